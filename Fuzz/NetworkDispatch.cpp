@@ -59,6 +59,12 @@ void CheckArray(System::ArrayOf<T>* array)
         CheckFits(uint64_t(array->get_Length()) * sizeof(T));
 }
 
+#define DONE_MEMBERS(X)                                                                            \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Method, MoveNext)                                                                            \
+    X(Method, get_Current)                                                                         \
+    X(Method, Reset)
+
 // Ends at once; a call that answers it starts a coroutine.
 class Done : public System::Object, public System::Collections::IEnumerator
 {
@@ -66,7 +72,22 @@ class Done : public System::Object, public System::Collections::IEnumerator
     bool MoveNext() override { return false; }
     System::Object* get_Current() override { return nullptr; }
     void Reset() override {}
+
+    TAVIX_MANAGED_MEMBERS(DONE_MEMBERS)
 };
+
+#define FUZZ_CALLS_RECEIVER_MEMBERS(X)                                                             \
+    X(Method, Every)                                                                               \
+    X(Attribute, TavixEngine::RPC)                                                                 \
+    X(Method, Arrays)                                                                              \
+    X(Attribute, TavixEngine::RPC)                                                                 \
+    X(Method, Texts)                                                                               \
+    X(Attribute, TavixEngine::RPC)                                                                 \
+    X(Method, Wide)                                                                                \
+    X(Attribute, TavixEngine::RPC)                                                                 \
+    X(Method, Unmarked)                                                                            \
+    X(Method, Later)                                                                               \
+    X(Attribute, TavixEngine::RPC)
 
 class Receiver : public TavixEngine::MonoBehaviour
 {
@@ -98,14 +119,24 @@ class Receiver : public TavixEngine::MonoBehaviour
     void Wide(double) {}
     void Unmarked(int32_t) {}
     System::Collections::IEnumerator* Later(int32_t) { return New<Done>(); }
+
+    TAVIX_MANAGED_MEMBERS(FUZZ_CALLS_RECEIVER_MEMBERS)
 };
+
+#define FALLBACK_MEMBERS(X)                                                                        \
+    X(Method, Wide)                                                                                \
+    X(Attribute, TavixEngine::RPC)
 
 // After the receiver: takes what the receiver's method does not match.
 class Fallback : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(Fallback, TavixEngine::MonoBehaviour)
     void Wide(int32_t) {}
+
+    TAVIX_MANAGED_MEMBERS(FALLBACK_MEMBERS)
 };
+
+#define FUZZ_CALLS_SERIALIZED_MEMBERS(X) X(Method, OnSerializeNetworkView)
 
 // Observed by a view: reads what the state holds.
 class Serialized : public TavixEngine::MonoBehaviour
@@ -123,34 +154,19 @@ class Serialized : public TavixEngine::MonoBehaviour
         packer->Pack(point, 0.0f);
         packer->Pack(view);
     }
+
+    TAVIX_MANAGED_MEMBERS(FUZZ_CALLS_SERIALIZED_MEMBERS)
 };
 }  // namespace FuzzCalls
 
-TAVIX_MANAGED_CLASS_METADATA(FuzzCalls::Done, "Assembly-Fuzz", "FuzzCalls", "Done")
-{
-    b.Interface<System::Collections::IEnumerator>();
-    b.Method("MoveNext", &FuzzCalls::Done::MoveNext);
-    b.Method("get_Current", &FuzzCalls::Done::get_Current);
-    b.Method("Reset", &FuzzCalls::Done::Reset);
-}
-TAVIX_MANAGED_CLASS_METADATA(FuzzCalls::Receiver, "Assembly-Fuzz", "FuzzCalls", "Receiver")
-{
-    using C = FuzzCalls::Receiver;
-    b.Method("Every", &C::Every).Attribute<TavixEngine::RPC>();
-    b.Method("Arrays", &C::Arrays).Attribute<TavixEngine::RPC>();
-    b.Method("Texts", &C::Texts).Attribute<TavixEngine::RPC>();
-    b.Method("Wide", &C::Wide).Attribute<TavixEngine::RPC>();
-    b.Method("Unmarked", &C::Unmarked);
-    b.Method("Later", &C::Later).Attribute<TavixEngine::RPC>();
-}
-TAVIX_MANAGED_CLASS_METADATA(FuzzCalls::Fallback, "Assembly-Fuzz", "FuzzCalls", "Fallback")
-{
-    b.Method("Wide", &FuzzCalls::Fallback::Wide).Attribute<TavixEngine::RPC>();
-}
-TAVIX_MANAGED_CLASS_METADATA(FuzzCalls::Serialized, "Assembly-Fuzz", "FuzzCalls", "Serialized")
-{
-    b.Method("OnSerializeNetworkView", &FuzzCalls::Serialized::OnSerializeNetworkView);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(FuzzCalls::Done, "Assembly-Fuzz", "FuzzCalls", "Done",
+                                 DONE_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(FuzzCalls::Receiver, "Assembly-Fuzz", "FuzzCalls", "Receiver",
+                                 FUZZ_CALLS_RECEIVER_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(FuzzCalls::Fallback, "Assembly-Fuzz", "FuzzCalls", "Fallback",
+                                 FALLBACK_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(FuzzCalls::Serialized, "Assembly-Fuzz", "FuzzCalls", "Serialized",
+                                 FUZZ_CALLS_SERIALIZED_MEMBERS);
 
 namespace
 {

@@ -28,75 +28,58 @@ namespace FuzzScripts
 template <typename T>
 using List = System::Collections::Generic::List<T>;
 
+#define PAIR_MEMBERS(X)                                                                            \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, int32_t, first, kScriptingFieldPublic)                                                \
+    X(Field, float, second, kScriptingFieldPublic)
+
 struct Pair
 {
     TAVIX_MANAGED_STRUCT(Pair)
-    int32_t first;
-    float second;
+    TAVIX_MANAGED_MEMBERS(PAIR_MEMBERS)
 };
+
+#define ENTRY_MEMBERS(X)                                                                           \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, System::String*, label, kScriptingFieldPublic)                                        \
+    X(Field, System::ArrayOf<int16_t>*, codes, kScriptingFieldPublic)
 
 class Entry : public System::Object
 {
     TAVIX_MANAGED_CLASS(Entry, System::Object)
-    System::String* label;
-    System::ArrayOf<int16_t>* codes;
+    TAVIX_MANAGED_MEMBERS(ENTRY_MEMBERS)
 };
+
+#define SUBJECT_MEMBERS(X)                                                                         \
+    X(Field, int32_t, number, kScriptingFieldPublic)                                               \
+    X(Field, bool, flag, kScriptingFieldPublic)                                                    \
+    X(Field, float, ratio, kScriptingFieldPublic)                                                  \
+    X(Field, System::String*, name, kScriptingFieldPublic)                                         \
+    X(Field, TavixEngine::Vector3, position, kScriptingFieldPublic)                                \
+    X(Field, TavixEngine::Color32, tint, kScriptingFieldPublic)                                    \
+    X(Field, TavixEngine::LayerMask, mask, kScriptingFieldPublic)                                  \
+    X(Field, Pair, pair, kScriptingFieldPublic)                                                    \
+    X(Field, Entry*, entry, kScriptingFieldPublic)                                                 \
+    X(Field, System::ArrayOf<uint8_t>*, bytes, kScriptingFieldPublic)                              \
+    X(Field, List<System::String*>*, names, kScriptingFieldPublic)                                 \
+    X(Field, System::ArrayOf<Pair>*, pairs, kScriptingFieldPublic)                                 \
+    X(Field, List<Entry*>*, entries, kScriptingFieldPublic)                                        \
+    X(Field, System::ArrayOf<TavixEngine::Vector2>*, points, kScriptingFieldPublic)                \
+    X(Field, TavixEngine::RectOffset*, offset, kScriptingFieldPublic)                              \
+    X(Field, TavixEngine::AnimationCurve*, curve, kScriptingFieldPublic)
 
 class Subject : public System::Object
 {
     TAVIX_MANAGED_CLASS(Subject, System::Object)
-    int32_t number;
-    bool flag;
-    float ratio;
-    System::String* name;
-    TavixEngine::Vector3 position;
-    TavixEngine::Color32 tint;
-    TavixEngine::LayerMask mask;
-    Pair pair;
-    Entry* entry;
-    System::ArrayOf<uint8_t>* bytes;
-    List<System::String*>* names;
-    System::ArrayOf<Pair>* pairs;
-    List<Entry*>* entries;
-    System::ArrayOf<TavixEngine::Vector2>* points;
-    TavixEngine::RectOffset* offset;
-    TavixEngine::AnimationCurve* curve;
+    TAVIX_MANAGED_MEMBERS(SUBJECT_MEMBERS)
 };
 
-TAVIX_MANAGED_CLASS_METADATA(Pair, "Assembly-Fuzz", "FuzzScripts", "Pair")
-{
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("first", &Pair::first);
-    b.Field("second", &Pair::second);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Pair, "Assembly-Fuzz", "FuzzScripts", "Pair", PAIR_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Entry, "Assembly-Fuzz", "FuzzScripts", "Entry")
-{
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("label", &Entry::label);
-    b.Field("codes", &Entry::codes);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Entry, "Assembly-Fuzz", "FuzzScripts", "Entry", ENTRY_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Subject, "Assembly-Fuzz", "FuzzScripts", "Subject")
-{
-    using C = Subject;
-    b.Field("number", &C::number);
-    b.Field("flag", &C::flag);
-    b.Field("ratio", &C::ratio);
-    b.Field("name", &C::name);
-    b.Field("position", &C::position);
-    b.Field("tint", &C::tint);
-    b.Field("mask", &C::mask);
-    b.Field("pair", &C::pair);
-    b.Field("entry", &C::entry);
-    b.Field("bytes", &C::bytes);
-    b.Field("names", &C::names);
-    b.Field("pairs", &C::pairs);
-    b.Field("entries", &C::entries);
-    b.Field("points", &C::points);
-    b.Field("offset", &C::offset);
-    b.Field("curve", &C::curve);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Subject, "Assembly-Fuzz", "FuzzScripts", "Subject",
+                                 SUBJECT_MEMBERS);
 
 namespace
 {

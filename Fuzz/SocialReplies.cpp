@@ -16,6 +16,16 @@ namespace
 {
 using namespace Game::Online;
 
+#define REPLY_COUNTER_MEMBERS(X)                                                                   \
+    X(Field, int32_t, calls, kScriptingFieldPublic)                                                \
+    X(Method, OnBool)                                                                              \
+    X(Method, OnBoard)                                                                             \
+    X(Method, OnScore)                                                                             \
+    X(Method, OnPermissions)                                                                       \
+    X(Method, OnProfile)                                                                           \
+    X(Method, OnText)                                                                              \
+    X(Method, OnRequests)
+
 // Counts the calls of every delegate kind it hands out.
 class ReplyCounter : public System::Object
 {
@@ -39,7 +49,7 @@ class ReplyCounter : public System::Object
             __builtin_trap();
     }
 
-    int32_t calls;
+    TAVIX_MANAGED_MEMBERS(REPLY_COUNTER_MEMBERS)
 };
 
 enum Handler : uint8_t
@@ -166,14 +176,5 @@ FuzzSeeds MakeFuzzSeeds()
     return FuzzTextSeeds(kSeeds);
 }
 
-TAVIX_MANAGED_CLASS_METADATA(ReplyCounter, "Fuzz.SocialReplies", "Fuzz", "ReplyCounter")
-{
-    b.Field("calls", &ReplyCounter::calls);
-    b.Method("OnBool", &ReplyCounter::OnBool);
-    b.Method("OnBoard", &ReplyCounter::OnBoard);
-    b.Method("OnScore", &ReplyCounter::OnScore);
-    b.Method("OnPermissions", &ReplyCounter::OnPermissions);
-    b.Method("OnProfile", &ReplyCounter::OnProfile);
-    b.Method("OnText", &ReplyCounter::OnText);
-    b.Method("OnRequests", &ReplyCounter::OnRequests);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(ReplyCounter, "Fuzz.SocialReplies", "Fuzz", "ReplyCounter",
+                                 REPLY_COUNTER_MEMBERS);

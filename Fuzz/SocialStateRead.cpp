@@ -153,6 +153,5 @@ FuzzSeeds MakeFuzzSeeds()
     return FuzzTextSeeds(kSeeds);
 }
 
-TAVIX_MANAGED_CLASS_METADATA(SocialListener, "Fuzz.SocialStateRead", "Fuzz", "SocialListener")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(SocialListener, "Fuzz.SocialStateRead", "Fuzz", "SocialListener",
+                                 TAVIX_NO_MEMBERS);

@@ -164,6 +164,5 @@ FuzzSeeds MakeFuzzSeeds()
     return FuzzTextSeeds(kSeeds);
 }
 
-TAVIX_MANAGED_CLASS_METADATA(StoreListener, "Fuzz.StoreStateRead", "Fuzz", "StoreListener")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(StoreListener, "Fuzz.StoreStateRead", "Fuzz", "StoreListener",
+                                 TAVIX_NO_MEMBERS);

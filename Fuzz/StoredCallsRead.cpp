@@ -31,6 +31,17 @@ namespace FuzzEvents
 {
 using namespace TavixEngine::Events;
 
+#define TARGET_MEMBERS(X)                                                                          \
+    X(Field, int32_t, calls, kScriptingFieldPrivate)                                               \
+    X(Method, Ping)                                                                                \
+    X(Method, TakesInt)                                                                            \
+    X(Method, TakesFloat, kScriptingMethodPrivate)                                                 \
+    X(Method, TakesText)                                                                           \
+    X(Method, TakesBool)                                                                           \
+    X(Method, TakesObject)                                                                         \
+    X(Method, TakesTarget)                                                                         \
+    X(Method, Answers)
+
 class Target : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(Target, TavixEngine::MonoBehaviour)
@@ -44,55 +55,47 @@ class Target : public TavixEngine::MonoBehaviour
     void TakesTarget(Target*) { ++calls; }
     int32_t Answers() { return ++calls; }
 
-    int32_t calls;
+    TAVIX_MANAGED_MEMBERS(TARGET_MEMBERS)
 };
+
+#define CLICKED_MEMBERS(X) X(Flags, kScriptingTypeSerializable)
 
 class Clicked : public SerializedEvent<>
 {
     TAVIX_MANAGED_CLASS(Clicked, SerializedEvent<>)
+
+    TAVIX_MANAGED_MEMBERS(CLICKED_MEMBERS)
 };
+
+#define MOVED_MEMBERS(X) X(Flags, kScriptingTypeSerializable)
 
 class Moved : public SerializedEvent<float>
 {
     TAVIX_MANAGED_CLASS(Moved, SerializedEvent<float>)
+
+    TAVIX_MANAGED_MEMBERS(MOVED_MEMBERS)
 };
+
+#define SUBJECT_MEMBERS(X)                                                                         \
+    X(Field, Clicked*, clicked, kScriptingFieldPublic)                                             \
+    X(Field, Moved*, moved, kScriptingFieldPublic)
 
 class Subject : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(Subject, TavixEngine::MonoBehaviour)
 
-    Clicked* clicked;
-    Moved* moved;
+    TAVIX_MANAGED_MEMBERS(SUBJECT_MEMBERS)
 };
 
-TAVIX_MANAGED_CLASS_METADATA(Target, "Assembly-Fuzz", "FuzzEvents", "Target")
-{
-    b.Field("calls", &Target::calls, kScriptingFieldPrivate);
-    b.Method("Ping", &Target::Ping);
-    b.Method("TakesInt", &Target::TakesInt);
-    b.Method("TakesFloat", &Target::TakesFloat, kScriptingMethodPrivate);
-    b.Method("TakesText", &Target::TakesText);
-    b.Method("TakesBool", &Target::TakesBool);
-    b.Method("TakesObject", &Target::TakesObject);
-    b.Method("TakesTarget", &Target::TakesTarget);
-    b.Method("Answers", &Target::Answers);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Target, "Assembly-Fuzz", "FuzzEvents", "Target", TARGET_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Clicked, "Assembly-Fuzz", "FuzzEvents", "Clicked")
-{
-    b.Flags(kScriptingTypeSerializable);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Clicked, "Assembly-Fuzz", "FuzzEvents", "Clicked",
+                                 CLICKED_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Moved, "Assembly-Fuzz", "FuzzEvents", "Moved")
-{
-    b.Flags(kScriptingTypeSerializable);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Moved, "Assembly-Fuzz", "FuzzEvents", "Moved", MOVED_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Subject, "Assembly-Fuzz", "FuzzEvents", "Subject")
-{
-    b.Field("clicked", &Subject::clicked);
-    b.Field("moved", &Subject::moved);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Subject, "Assembly-Fuzz", "FuzzEvents", "Subject",
+                                 SUBJECT_MEMBERS);
 
 namespace
 {

@@ -70,6 +70,10 @@ Kinds StartKinds()
     return kinds;
 }
 
+#define RECOLOUR_ACTION_MEMBERS(X)                                                                 \
+    X(Field, int32_t, Pass, kScriptingFieldPublic)                                                 \
+    X(Method, Apply)
+
 // Gives each tile of an applied group its new kind.
 class RecolourAction : public TileGroupAction
 {
@@ -87,7 +91,7 @@ class RecolourAction : public TileGroupAction
         }
     }
 
-    int32_t Pass;
+    TAVIX_MANAGED_MEMBERS(RECOLOUR_ACTION_MEMBERS)
 };
 
 namespace
@@ -250,10 +254,5 @@ BENCHMARK(CascadeBenchmarks::BM_PlainCascade);
 TAVIX_BENCHMARK_COMPARE("CascadeBenchmarks::BM_BoardCascade", "CascadeBenchmarks::BM_PlainCascade",
                         {"seconds_per_pass"});
 
-TAVIX_MANAGED_CLASS_METADATA(CascadeBenchmarks::RecolourAction, "Benchmarks", "Benchmarks",
-                             "RecolourAction")
-{
-    using A = CascadeBenchmarks::RecolourAction;
-    b.Field("Pass", &A::Pass);
-    b.Method("Apply", &A::Apply);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(CascadeBenchmarks::RecolourAction, "Benchmarks", "Benchmarks",
+                                 "RecolourAction", RECOLOUR_ACTION_MEMBERS);

@@ -52,78 +52,60 @@ enum class TileColor : uint8_t
 TAVIX_MANAGED_ENUM(TileColor)
 TAVIX_MANAGED_ENUM_METADATA(TileColor, "Assembly-Benchmarks", "Benchmarks", "TileColor");
 
+#define CELL_MEMBERS(X)                                                                            \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, int32_t, x, kScriptingFieldPublic)                                                    \
+    X(Field, int32_t, y, kScriptingFieldPublic)
+
 struct Cell
 {
     TAVIX_MANAGED_STRUCT(Cell)
-    int32_t x;
-    int32_t y;
+    TAVIX_MANAGED_MEMBERS(CELL_MEMBERS)
 };
+
+#define TILE_MEMBERS(X)                                                                            \
+    X(Field, int32_t, kind, kScriptingFieldPublic)                                                 \
+    X(Field, float, weight, kScriptingFieldPublic)                                                 \
+    X(Field, bool, locked, kScriptingFieldPublic)                                                  \
+    X(Field, TileColor, color, kScriptingFieldPublic)                                              \
+    X(Field, System::String*, name, kScriptingFieldPublic)                                         \
+    X(Field, TavixEngine::Vector2, position, kScriptingFieldPublic)                                \
+    X(Field, TavixEngine::Color32, tint, kScriptingFieldPublic)                                    \
+    X(Field, Cell, cell, kScriptingFieldPublic)                                                    \
+    X(Field, System::ArrayOf<int32_t>*, neighbours, kScriptingFieldPublic)                         \
+    X(Field, System::Collections::Generic::List<float>*, timings, kScriptingFieldPublic)
 
 class Tile : public System::Object
 {
     TAVIX_MANAGED_CLASS(Tile, System::Object)
-    int32_t kind;
-    float weight;
-    bool locked;
-    TileColor color;
-    System::String* name;
-    TavixEngine::Vector2 position;
-    TavixEngine::Color32 tint;
-    Cell cell;
-    System::ArrayOf<int32_t>* neighbours;
-    System::Collections::Generic::List<float>* timings;
+    TAVIX_MANAGED_MEMBERS(TILE_MEMBERS)
 };
 
-TAVIX_MANAGED_CLASS_METADATA(Cell, "Assembly-Benchmarks", "Benchmarks", "Cell")
-{
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("x", &Cell::x);
-    b.Field("y", &Cell::y);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Cell, "Assembly-Benchmarks", "Benchmarks", "Cell", CELL_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Tile, "Assembly-Benchmarks", "Benchmarks", "Tile")
-{
-    b.Field("kind", &Tile::kind);
-    b.Field("weight", &Tile::weight);
-    b.Field("locked", &Tile::locked);
-    b.Field("color", &Tile::color);
-    b.Field("name", &Tile::name);
-    b.Field("position", &Tile::position);
-    b.Field("tint", &Tile::tint);
-    b.Field("cell", &Tile::cell);
-    b.Field("neighbours", &Tile::neighbours);
-    b.Field("timings", &Tile::timings);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Tile, "Assembly-Benchmarks", "Benchmarks", "Tile", TILE_MEMBERS);
+
+#define SHUFFLED_TILE_MEMBERS(X)                                                                   \
+    X(Field, System::Collections::Generic::List<float>*, timings, kScriptingFieldPublic)           \
+    X(Field, Cell, cell, kScriptingFieldPublic)                                                    \
+    X(Field, System::String*, name, kScriptingFieldPublic)                                         \
+    X(Field, TavixEngine::Color32, tint, kScriptingFieldPublic)                                    \
+    X(Field, int32_t, kind, kScriptingFieldPublic)                                                 \
+    X(Field, System::ArrayOf<int32_t>*, neighbours, kScriptingFieldPublic)                         \
+    X(Field, TavixEngine::Vector2, position, kScriptingFieldPublic)                                \
+    X(Field, TileColor, color, kScriptingFieldPublic)                                              \
+    X(Field, float, weight, kScriptingFieldPublic)                                                 \
+    X(Field, bool, locked, kScriptingFieldPublic)
 
 // Tile's fields stored in another order.
 class ShuffledTile : public System::Object
 {
     TAVIX_MANAGED_CLASS(ShuffledTile, System::Object)
-    System::Collections::Generic::List<float>* timings;
-    Cell cell;
-    System::String* name;
-    TavixEngine::Color32 tint;
-    int32_t kind;
-    System::ArrayOf<int32_t>* neighbours;
-    TavixEngine::Vector2 position;
-    TileColor color;
-    float weight;
-    bool locked;
+    TAVIX_MANAGED_MEMBERS(SHUFFLED_TILE_MEMBERS)
 };
 
-TAVIX_MANAGED_CLASS_METADATA(ShuffledTile, "Assembly-Benchmarks", "Benchmarks", "ShuffledTile")
-{
-    b.Field("timings", &ShuffledTile::timings);
-    b.Field("cell", &ShuffledTile::cell);
-    b.Field("name", &ShuffledTile::name);
-    b.Field("tint", &ShuffledTile::tint);
-    b.Field("kind", &ShuffledTile::kind);
-    b.Field("neighbours", &ShuffledTile::neighbours);
-    b.Field("position", &ShuffledTile::position);
-    b.Field("color", &ShuffledTile::color);
-    b.Field("weight", &ShuffledTile::weight);
-    b.Field("locked", &ShuffledTile::locked);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(ShuffledTile, "Assembly-Benchmarks", "Benchmarks", "ShuffledTile",
+                                 SHUFFLED_TILE_MEMBERS);
 
 // The same record in plain C++, with its hand-written stream form.
 struct PlainTile

@@ -44,11 +44,14 @@
 // The managed classes the engine looks for (the engine assembly brings them later).
 namespace TavixEngine
 {
+#define TAVIX_ENGINE_OBJECT_MEMBERS(X)                                                             \
+    X(Field, int32_t, m_InstanceID, kScriptingFieldPrivate)                                        \
+    X(Field, void*, m_CachedPtr, kScriptingFieldPrivate)
+
 class Object : public System::Object
 {
     TAVIX_MANAGED_CLASS(Object, System::Object)
-    int32_t m_InstanceID;
-    void* m_CachedPtr;
+    TAVIX_MANAGED_MEMBERS(TAVIX_ENGINE_OBJECT_MEMBERS)
 };
 class TextAsset : public Object
 {
@@ -66,18 +69,33 @@ class MonoBehaviour : public Behaviour
 
 namespace WorldBenchmarks
 {
+#define WORLD_BENCHMARKS_SPINNER_MEMBERS(X)                                                        \
+    X(Field, int32_t, frames, kScriptingFieldPublic)                                               \
+    X(Method, Update)
+
 class Spinner : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(Spinner, TavixEngine::MonoBehaviour)
     [[gnu::noinline]] void Update() { ++frames; }
-    int32_t frames;
+    TAVIX_MANAGED_MEMBERS(WORLD_BENCHMARKS_SPINNER_MEMBERS)
 };
+
+#define IDLE_MEMBERS(X) X(Method, Update)
 
 class Idle : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(Idle, TavixEngine::MonoBehaviour)
     [[gnu::noinline]] void Update() {}
+
+    TAVIX_MANAGED_MEMBERS(IDLE_MEMBERS)
 };
+
+#define ONE_YIELD_MEMBERS(X)                                                                       \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Field, int32_t, steps, kScriptingFieldPublic)                                                \
+    X(Method, MoveNext)                                                                            \
+    X(Method, get_Current)                                                                         \
+    X(Method, Reset)
 
 // Yields null once, then ends.
 class OneYield : public System::Object, public System::Collections::IEnumerator
@@ -86,7 +104,7 @@ class OneYield : public System::Object, public System::Collections::IEnumerator
     bool MoveNext() override { return steps++ == 0; }
     System::Object* get_Current() override { return nullptr; }
     void Reset() override {}
-    int32_t steps;
+    TAVIX_MANAGED_MEMBERS(ONE_YIELD_MEMBERS)
 };
 
 // The same behaviour as a plain C++ class with a virtual Update.
@@ -103,41 +121,21 @@ struct PlainSpinner : PlainBehaviour
 };
 }  // namespace WorldBenchmarks
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Object, "TavixEngine", "TavixEngine", "Object")
-{
-    b.Field("m_InstanceID", &TavixEngine::Object::m_InstanceID, kScriptingFieldPrivate);
-    b.Field("m_CachedPtr", &TavixEngine::Object::m_CachedPtr, kScriptingFieldPrivate);
-}
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::TextAsset, "TavixEngine", "TavixEngine", "TextAsset")
-{
-}
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Behaviour, "TavixEngine", "TavixEngine", "Behaviour")
-{
-}
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::MonoBehaviour, "TavixEngine", "TavixEngine",
-                             "MonoBehaviour")
-{
-}
-TAVIX_MANAGED_CLASS_METADATA(WorldBenchmarks::Spinner, "Assembly-Benchmarks", "Benchmarks",
-                             "Spinner")
-{
-    b.Field("frames", &WorldBenchmarks::Spinner::frames);
-    b.Method("Update", &WorldBenchmarks::Spinner::Update);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::Object, "TavixEngine", "TavixEngine", "Object",
+                                 TAVIX_ENGINE_OBJECT_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::TextAsset, "TavixEngine", "TavixEngine", "TextAsset",
+                                 TAVIX_NO_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::Behaviour, "TavixEngine", "TavixEngine", "Behaviour",
+                                 TAVIX_NO_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::MonoBehaviour, "TavixEngine", "TavixEngine",
+                                 "MonoBehaviour", TAVIX_NO_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(WorldBenchmarks::Spinner, "Assembly-Benchmarks", "Benchmarks",
+                                 "Spinner", WORLD_BENCHMARKS_SPINNER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(WorldBenchmarks::Idle, "Assembly-Benchmarks", "Benchmarks", "Idle")
-{
-    b.Method("Update", &WorldBenchmarks::Idle::Update);
-}
-TAVIX_MANAGED_CLASS_METADATA(WorldBenchmarks::OneYield, "Assembly-Benchmarks", "Benchmarks",
-                             "OneYield")
-{
-    b.Interface<System::Collections::IEnumerator>();
-    b.Field("steps", &WorldBenchmarks::OneYield::steps);
-    b.Method("MoveNext", &WorldBenchmarks::OneYield::MoveNext);
-    b.Method("get_Current", &WorldBenchmarks::OneYield::get_Current);
-    b.Method("Reset", &WorldBenchmarks::OneYield::Reset);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(WorldBenchmarks::Idle, "Assembly-Benchmarks", "Benchmarks", "Idle",
+                                 IDLE_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(WorldBenchmarks::OneYield, "Assembly-Benchmarks", "Benchmarks",
+                                 "OneYield", ONE_YIELD_MEMBERS);
 
 namespace
 {

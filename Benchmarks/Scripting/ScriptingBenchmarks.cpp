@@ -52,6 +52,14 @@ class Object64 : public System::Object
 static_assert(sizeof(Object16) == 16 && sizeof(Object32) == 32 && sizeof(Object48) == 48 &&
               sizeof(Object64) == 64);
 
+#define SHAPE_MEMBERS(X)                                                                           \
+    X(Method, Corners)                                                                             \
+    X(Method, Tick)                                                                                \
+    X(Method, Mix)                                                                                 \
+    X(Method, Mix3)                                                                                \
+    X(Method, Add)                                                                                 \
+    X(Method, Touch)
+
 class Shape : public System::Object
 {
     TAVIX_MANAGED_CLASS(Shape, System::Object)
@@ -61,7 +69,16 @@ class Shape : public System::Object
     virtual int32_t Mix3(int32_t a, int32_t b, int32_t c) { return a + b + c; }
     static int32_t Add(int32_t a, int32_t b);
     static void Touch(int32_t a);
+
+    TAVIX_MANAGED_MEMBERS(SHAPE_MEMBERS)
 };
+#define SQUARE_MEMBERS(X)                                                                          \
+    X(Field, int32_t, ticks, kScriptingFieldPublic)                                                \
+    X(Method, Corners)                                                                             \
+    X(Method, Tick)                                                                                \
+    X(Method, Mix)                                                                                 \
+    X(Method, Mix3)
+
 class Square : public Shape
 {
     TAVIX_MANAGED_CLASS(Square, Shape)
@@ -69,7 +86,7 @@ class Square : public Shape
     void Tick() override { ++ticks; }
     int32_t Mix(int32_t a, int32_t b) override { return a - b; }
     int32_t Mix3(int32_t a, int32_t b, int32_t c) override { return a - b + c; }
-    int32_t ticks;
+    TAVIX_MANAGED_MEMBERS(SQUARE_MEMBERS)
 };
 
 [[gnu::noinline]] int32_t Shape::Add(int32_t a, int32_t b)
@@ -115,35 +132,16 @@ struct PlainSquareTicker : PlainTicker
 
 using namespace ScriptingBenchmarks;
 
-TAVIX_MANAGED_CLASS_METADATA(Object16, "Benchmarks", "Benchmarks", "Object16")
-{
-}
-TAVIX_MANAGED_CLASS_METADATA(Object32, "Benchmarks", "Benchmarks", "Object32")
-{
-}
-TAVIX_MANAGED_CLASS_METADATA(Object48, "Benchmarks", "Benchmarks", "Object48")
-{
-}
-TAVIX_MANAGED_CLASS_METADATA(Object64, "Benchmarks", "Benchmarks", "Object64")
-{
-}
-TAVIX_MANAGED_CLASS_METADATA(Shape, "Benchmarks", "Benchmarks", "Shape")
-{
-    b.Method("Corners", &Shape::Corners);
-    b.Method("Tick", &Shape::Tick);
-    b.Method("Mix", &Shape::Mix);
-    b.Method("Mix3", &Shape::Mix3);
-    b.Method("Add", &Shape::Add);
-    b.Method("Touch", &Shape::Touch);
-}
-TAVIX_MANAGED_CLASS_METADATA(Square, "Benchmarks", "Benchmarks", "Square")
-{
-    b.Field("ticks", &Square::ticks);
-    b.Method("Corners", &Square::Corners);
-    b.Method("Tick", &Square::Tick);
-    b.Method("Mix", &Square::Mix);
-    b.Method("Mix3", &Square::Mix3);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Object16, "Benchmarks", "Benchmarks", "Object16",
+                                 TAVIX_NO_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(Object32, "Benchmarks", "Benchmarks", "Object32",
+                                 TAVIX_NO_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(Object48, "Benchmarks", "Benchmarks", "Object48",
+                                 TAVIX_NO_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(Object64, "Benchmarks", "Benchmarks", "Object64",
+                                 TAVIX_NO_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(Shape, "Benchmarks", "Benchmarks", "Shape", SHAPE_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(Square, "Benchmarks", "Benchmarks", "Square", SQUARE_MEMBERS);
 
 namespace
 {

@@ -24,13 +24,18 @@ namespace UIBenchmarks
 {
 using namespace TavixEngine::UI;
 
+#define CLICK_COUNTER_MEMBERS(X)                                                                   \
+    X(Interface, PointerClickHandler)                                                              \
+    X(Field, int32_t, clicks, kScriptingFieldPublic)                                               \
+    X(Method, OnPointerClick)
+
 class ClickCounter : public TavixEngine::MonoBehaviour, public PointerClickHandler
 {
     TAVIX_MANAGED_CLASS(ClickCounter, TavixEngine::MonoBehaviour)
 
     void OnPointerClick(PointerEventData*) override { ++clicks; }
 
-    int32_t clicks;
+    TAVIX_MANAGED_MEMBERS(CLICK_COUNTER_MEMBERS)
 };
 }  // namespace UIBenchmarks
 
@@ -306,11 +311,5 @@ BENCHMARK(BM_PlainStepsTenLevels);
 TAVIX_BENCHMARK_COMPARE("BM_ExecuteHierarchyTenLevels", "BM_VirtualCallTenLevels");
 TAVIX_BENCHMARK_COMPARE("BM_ExecuteHierarchyTenLevels", "BM_PlainStepsTenLevels");
 
-TAVIX_MANAGED_CLASS_METADATA(UIBenchmarks::ClickCounter, "Assembly-Benchmarks", "Benchmarks",
-                             "ClickCounter")
-{
-    using C = UIBenchmarks::ClickCounter;
-    b.Interface<PointerClickHandler>();
-    b.Field("clicks", &C::clicks);
-    b.Method("OnPointerClick", &C::OnPointerClick);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(UIBenchmarks::ClickCounter, "Assembly-Benchmarks", "Benchmarks",
+                                 "ClickCounter", CLICK_COUNTER_MEMBERS);

@@ -37,6 +37,11 @@ namespace GUIBenchmarks
 constexpr int kRows = 20;
 constexpr int kColumns = 10;
 
+#define LABEL_GRID_MEMBERS(X)                                                                      \
+    X(Field, int32_t, passes, kScriptingFieldPublic)                                               \
+    X(StaticInline, System::ArrayOf<System::String*>*, s_Texts, kScriptingFieldPublic)             \
+    X(Method, OnGUI, kScriptingMethodPrivate)
+
 class LabelGrid : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(LabelGrid, TavixEngine::MonoBehaviour)
@@ -53,18 +58,12 @@ class LabelGrid : public TavixEngine::MonoBehaviour
         ++passes;
     }
 
-    int32_t passes;
-    static inline System::ArrayOf<System::String*>* s_Texts;
+    TAVIX_MANAGED_MEMBERS(LABEL_GRID_MEMBERS)
 };
 }  // namespace GUIBenchmarks
 
-TAVIX_MANAGED_CLASS_METADATA(GUIBenchmarks::LabelGrid, "Assembly-Benchmarks", "Benchmarks",
-                             "LabelGrid")
-{
-    b.Field("passes", &GUIBenchmarks::LabelGrid::passes);
-    b.StaticField("s_Texts", &GUIBenchmarks::LabelGrid::s_Texts);
-    b.Method("OnGUI", &GUIBenchmarks::LabelGrid::OnGUI, kScriptingMethodPrivate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(GUIBenchmarks::LabelGrid, "Assembly-Benchmarks", "Benchmarks",
+                                 "LabelGrid", LABEL_GRID_MEMBERS);
 
 namespace
 {

@@ -304,57 +304,11 @@ void SoundList::Start()
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::GameSoundPlayer, "Game.Data", "Game.Puzzle",
-                             "GameSoundPlayer")
-{
-    using P = Game::Puzzle::GameSoundPlayer;
-    using System::String;
-    b.Field("Sources", &P::Sources, kScriptingFieldPrivate);
-    b.Field("Entries", &P::Entries);
-    b.Field("VoiceTotal", &P::VoiceTotal, kScriptingFieldPrivate);
-    b.Field("DefaultSource", &P::DefaultSource, kScriptingFieldPrivate);
-    b.Field("CurrentMusic", &P::CurrentMusic, kScriptingFieldPrivate);
-    b.Field("FirstSwitchEvent", &P::FirstSwitchEvent, kScriptingFieldPrivate);
-    b.Field("SecondSwitchEvent", &P::SecondSwitchEvent, kScriptingFieldPrivate);
-    b.Method("Awake", &P::Awake, kScriptingMethodPrivate);
-    b.Method("Start", &P::Start, kScriptingMethodPrivate);
-    b.Method("OnDestroy", &P::OnDestroy, kScriptingMethodPrivate);
-    b.Method("AddEntry", &P::AddEntry);
-    b.Method("FindSource", &P::FindSource);
-    b.Method("RemoveEntry", &P::RemoveEntry);
-    b.Method("RemoveSource", &P::RemoveSource);
-    b.Method("RegisterClip", &P::RegisterClip);
-    b.Method("RegisterClips", &P::RegisterClips);
-    b.Method("PlayClip", &P::PlayClip);
-    b.Method("PlayLoop", &P::PlayLoop);
-    b.Method("Play", &P::Play);
-    b.Method("PlayMusic", &P::PlayMusic);
-    b.Method("StopMusic", &P::StopMusic);
-    b.Method("PlayRepeat", &P::PlayRepeat);
-    b.Method("Stop", &P::Stop);
-    b.Method("PlayOneShot", static_cast<void (P::*)(String*)>(&P::PlayOneShot));
-    b.Method("PlayOneShot", static_cast<void (P::*)(String*, float)>(&P::PlayOneShot));
-    b.Method("EnableAll", &P::EnableAll);
-    b.Method("DisableAll", &P::DisableAll);
-    b.Method("SetSoundEnabled", &P::SetSoundEnabled);
-    b.Method("SetMusicEnabled", &P::SetMusicEnabled);
-    b.Method("add_FirstSwitchEvent", &P::add_FirstSwitchEvent);
-    b.Method("remove_FirstSwitchEvent", &P::remove_FirstSwitchEvent);
-    b.Method("add_SecondSwitchEvent", &P::add_SecondSwitchEvent);
-    b.Method("remove_SecondSwitchEvent", &P::remove_SecondSwitchEvent);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::GameSoundPlayer, "Game.Data", "Game.Puzzle",
+                                 "GameSoundPlayer", GAME_SOUND_PLAYER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SoundSwitchHandler, "Game.Data", "Game.Puzzle",
-                             "SoundSwitchHandler")
-{
-    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
-    b.Method("Invoke", &Game::Puzzle::SoundSwitchHandler::Invoke);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SoundSwitchHandler, "Game.Data", "Game.Puzzle",
+                                 "SoundSwitchHandler", SOUND_SWITCH_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SoundList, "Game.Data", "Game.Puzzle", "SoundList")
-{
-    using L = Game::Puzzle::SoundList;
-    b.Field("SoundEntries", &L::SoundEntries);
-    b.Field("RegisterOnStart", &L::RegisterOnStart);
-    b.Method("Start", &L::Start, kScriptingMethodPrivate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SoundList, "Game.Data", "Game.Puzzle", "SoundList",
+                                 SOUND_LIST_MEMBERS);

@@ -21,6 +21,42 @@ extern const char* const kNoSoundNameWarning;
 extern const char* const kNoClipWarning;
 extern const char* const kUnknownSoundWarning;  // followed by the name
 
+#define GAME_SOUND_PLAYER_MEMBERS(X)                                                               \
+    X(Field, SoundSourceMap*, Sources, kScriptingFieldPrivate)                                     \
+    X(Field, SoundEntryList*, Entries, kScriptingFieldPublic)                                      \
+    X(Field, int32_t, VoiceTotal, kScriptingFieldPrivate)                                          \
+    X(Field, SoundSource*, DefaultSource, kScriptingFieldPrivate)                                  \
+    X(Field, System::String*, CurrentMusic, kScriptingFieldPrivate)                                \
+    X(Field, SoundSwitchHandler*, FirstSwitchEvent, kScriptingFieldPrivate)                        \
+    X(Field, SoundSwitchHandler*, SecondSwitchEvent, kScriptingFieldPrivate)                       \
+    X(Method, Awake, kScriptingMethodPrivate)                                                      \
+    X(Method, Start, kScriptingMethodPrivate)                                                      \
+    X(Method, OnDestroy, kScriptingMethodPrivate)                                                  \
+    X(Method, AddEntry)                                                                            \
+    X(Method, FindSource)                                                                          \
+    X(Method, RemoveEntry)                                                                         \
+    X(Method, RemoveSource)                                                                        \
+    X(Method, RegisterClip)                                                                        \
+    X(Method, RegisterClips)                                                                       \
+    X(Method, PlayClip)                                                                            \
+    X(Method, PlayLoop)                                                                            \
+    X(Method, Play)                                                                                \
+    X(Method, PlayMusic)                                                                           \
+    X(Method, StopMusic)                                                                           \
+    X(Method, PlayRepeat)                                                                          \
+    X(Method, Stop)                                                                                \
+    X(MethodAs, "PlayOneShot",                                                                     \
+      static_cast<void (GameSoundPlayer::*)(System::String*)>(&GameSoundPlayer::PlayOneShot))      \
+    X(MethodAs, "PlayOneShot",                                                                     \
+      static_cast<void (GameSoundPlayer::*)(System::String*, float)>(                              \
+          &GameSoundPlayer::PlayOneShot))                                                          \
+    X(Method, EnableAll)                                                                           \
+    X(Method, DisableAll)                                                                          \
+    X(Method, SetSoundEnabled)                                                                     \
+    X(Method, SetMusicEnabled)                                                                     \
+    X(Event, FirstSwitchEvent)                                                                     \
+    X(Event, SecondSwitchEvent)
+
 class GameSoundPlayer : public SingletonBehaviour<GameSoundPlayer>
 {
     TAVIX_MANAGED_CLASS(GameSoundPlayer, SingletonBehaviour<GameSoundPlayer>)
@@ -62,13 +98,7 @@ class GameSoundPlayer : public SingletonBehaviour<GameSoundPlayer>
     void SetSoundEnabled(bool on);
     void SetMusicEnabled(bool on);
 
-    SoundSourceMap* Sources;
-    SoundEntryList* Entries;
-    int32_t VoiceTotal;
-    SoundSource* DefaultSource;
-    System::String* CurrentMusic;
-    SoundSwitchHandler* FirstSwitchEvent;
-    SoundSwitchHandler* SecondSwitchEvent;
+    TAVIX_MANAGED_MEMBERS(GAME_SOUND_PLAYER_MEMBERS)
 
     void add_FirstSwitchEvent(SoundSwitchHandler* handler);
     void remove_FirstSwitchEvent(SoundSwitchHandler* handler);
@@ -80,11 +110,22 @@ private:
     SoundSource* SourceOrWarn(System::String* name);
 };
 
+#define SOUND_SWITCH_HANDLER_MEMBERS(X)                                                            \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
+
 // A callback with a boolean argument.
 class SoundSwitchHandler final : public System::TypedDelegate<SoundSwitchHandler, void(bool)>
 {
     TAVIX_MANAGED_CLASS(SoundSwitchHandler, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(SOUND_SWITCH_HANDLER_MEMBERS)
 };
+
+#define SOUND_LIST_MEMBERS(X)                                                                      \
+    X(Field, SoundEntryList*, SoundEntries, kScriptingFieldPublic)                                 \
+    X(Field, bool, RegisterOnStart, kScriptingFieldPublic)                                         \
+    X(Method, Start, kScriptingMethodPrivate)
 
 // Registers its entries with the sound player when its scene starts (when
 // asked to), then removes itself.
@@ -94,7 +135,6 @@ class SoundList : public TavixEngine::MonoBehaviour
 
     void Start();
 
-    SoundEntryList* SoundEntries;
-    bool RegisterOnStart;
+    TAVIX_MANAGED_MEMBERS(SOUND_LIST_MEMBERS)
 };
 }  // namespace Game::Puzzle

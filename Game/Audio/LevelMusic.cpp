@@ -173,51 +173,11 @@ void LevelMusic::remove_Event(LevelMusicHandler* handler)
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::MusicStage, "Game.Data", "Game.Puzzle", "MusicStage")
-{
-    using C = Game::Puzzle::MusicStage;
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("Kind", &C::Kind);
-    b.Field("Threshold", &C::Threshold);
-    b.Field("Clip", &C::Clip);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::MusicStage, "Game.Data", "Game.Puzzle", "MusicStage",
+                                 MUSIC_STAGE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LevelMusicHandler, "Game.Data", "Game.Puzzle",
-                             "LevelMusicHandler")
-{
-    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
-    b.Method("Invoke", &Game::Puzzle::LevelMusicHandler::Invoke);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LevelMusicHandler, "Game.Data", "Game.Puzzle",
+                                 "LevelMusicHandler", LEVEL_MUSIC_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LevelMusic, "Game.Data", "Game.Puzzle", "LevelMusic")
-{
-    using C = Game::Puzzle::LevelMusic;
-    b.Field("MusicName", &C::MusicName);
-    b.Field("Stages", &C::Stages);
-    b.Field("PlayOnStart", &C::PlayOnStart);
-    b.Field("StopOnDestroy", &C::StopOnDestroy);
-    b.Field("goal", &C::goal, kScriptingFieldPrivate);
-    b.Field("limit", &C::limit, kScriptingFieldPrivate);
-    b.Field("musicEntry", &C::musicEntry, kScriptingFieldPrivate);
-    b.StaticField("Event", &C::Event, kScriptingFieldPrivate);
-    b.Method(".ctor", &C::ctor);
-    b.Method("Start", &C::Start);
-    b.Method("OnDestroy", &C::OnDestroy);
-    b.Method("StopLevelMusic", &C::StopLevelMusic);
-    b.Method("Setup", &C::Setup);
-    b.Method("Subscribe", &C::Subscribe);
-    b.Method("Unsubscribe", &C::Unsubscribe);
-    b.Method("StartMusic", &C::StartMusic);
-    b.Method("UpdateStage", &C::UpdateStage);
-    b.Method("StepUp", &C::StepUp);
-    b.Method("StepDown", &C::StepDown);
-    b.Method("RegisterClip", &C::RegisterClip);
-    b.Method("GoalProgress", &C::GoalProgress);
-    b.Method("LimitProgress", &C::LimitProgress);
-    b.Method("ComputeStage", &C::ComputeStage);
-    b.Method("FindLayeredSource", &C::FindLayeredSource);
-    b.Method("add_Event", &C::add_Event);
-    b.Method("remove_Event", &C::remove_Event);
-    b.Method("OnGoalChanged", &C::OnGoalChanged);
-    b.Method("OnTimeTick", &C::OnTimeTick);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LevelMusic, "Game.Data", "Game.Puzzle", "LevelMusic",
+                                 LEVEL_MUSIC_MEMBERS);

@@ -27,20 +27,59 @@ class TimeLimit;
 constexpr int32_t kMusicStageLimitOnly = 1;
 constexpr int32_t kMusicStageGoalOnly = 2;
 
+#define MUSIC_STAGE_MEMBERS(X)                                                                     \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, int32_t, Kind, kScriptingFieldPublic)                                                 \
+    X(Field, float, Threshold, kScriptingFieldPublic)                                              \
+    X(Field, TavixEngine::AudioClip*, Clip, kScriptingFieldPublic)
+
 struct MusicStage
 {
     TAVIX_MANAGED_STRUCT(MusicStage)
 
-    int32_t Kind;
-    float Threshold;
-    TavixEngine::AudioClip* Clip;
+    TAVIX_MANAGED_MEMBERS(MUSIC_STAGE_MEMBERS)
 };
 using MusicStageList = System::Collections::Generic::List<MusicStage>;
+
+#define LEVEL_MUSIC_HANDLER_MEMBERS(X)                                                             \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
 
 class LevelMusicHandler final : public System::TypedDelegate<LevelMusicHandler, void(LevelMusic*)>
 {
     TAVIX_MANAGED_CLASS(LevelMusicHandler, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(LEVEL_MUSIC_HANDLER_MEMBERS)
 };
+
+#define LEVEL_MUSIC_MEMBERS(X)                                                                     \
+    X(Field, System::String*, MusicName, kScriptingFieldPublic)                                    \
+    X(Field, MusicStageList*, Stages, kScriptingFieldPublic)                                       \
+    X(Field, bool, PlayOnStart, kScriptingFieldPublic)                                             \
+    X(Field, bool, StopOnDestroy, kScriptingFieldPublic)                                           \
+    X(Field, LevelGoal*, goal, kScriptingFieldPrivate)                                             \
+    X(Field, LevelLimit*, limit, kScriptingFieldPrivate)                                           \
+    X(Field, LayeredSoundEntry*, musicEntry, kScriptingFieldPrivate)                               \
+    X(Static, LevelMusicHandler*, Event, kScriptingFieldPrivate)                                   \
+    X(Constructor)                                                                                 \
+    X(Method, Start)                                                                               \
+    X(Method, OnDestroy)                                                                           \
+    X(Method, StopLevelMusic)                                                                      \
+    X(Method, Setup)                                                                               \
+    X(Method, Subscribe)                                                                           \
+    X(Method, Unsubscribe)                                                                         \
+    X(Method, StartMusic)                                                                          \
+    X(Method, UpdateStage)                                                                         \
+    X(Method, StepUp)                                                                              \
+    X(Method, StepDown)                                                                            \
+    X(Method, RegisterClip)                                                                        \
+    X(Method, GoalProgress)                                                                        \
+    X(Method, LimitProgress)                                                                       \
+    X(Method, ComputeStage)                                                                        \
+    X(Method, FindLayeredSource)                                                                   \
+    X(Event, Event)                                                                                \
+    X(Method, OnGoalChanged)                                                                       \
+    X(Method, OnTimeTick)
 
 class LevelMusic : public TavixEngine::MonoBehaviour
 {
@@ -72,15 +111,7 @@ class LevelMusic : public TavixEngine::MonoBehaviour
     static void add_Event(LevelMusicHandler* handler);
     static void remove_Event(LevelMusicHandler* handler);
 
-    System::String* MusicName;
-    MusicStageList* Stages;
-    bool PlayOnStart;
-    bool StopOnDestroy;
-    LevelGoal* goal;
-    LevelLimit* limit;
-    LayeredSoundEntry* musicEntry;
-
-    static LevelMusicHandler* Event;
+    TAVIX_MANAGED_MEMBERS(LEVEL_MUSIC_MEMBERS)
 
 private:
     void OnGoalChanged(LevelGoal*, bool) { UpdateStage(); }

@@ -74,41 +74,8 @@ void LayeredSoundEntry::ctor(AudioClipList* clips, System::String* name)
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SoundEntry, "Game.Data", "Game.Puzzle", "SoundEntry")
-{
-    using E = Game::Puzzle::SoundEntry;
-    using TavixEngine::AudioClip;
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("Name", &E::Name);
-    b.Field("Clip", &E::Clip);
-    b.Field("Clips", &E::Clips);
-    b.Field("Voices", &E::Voices);
-    b.Field("Loop", &E::Loop);
-    b.Field("Priority", &E::Priority);
-    b.Field("Volume", &E::Volume);
-    b.Field("Pitch", &E::Pitch);
-    b.Field("Extra", &E::Extra);
-    b.Field("Spacing", &E::Spacing);
-    b.Field("MinInterval", &E::MinInterval);
-    b.Field("CurrentVolume", &E::CurrentVolume);
-    b.Field("CurrentPitch", &E::CurrentPitch);
-    b.Field("CurrentExtra", &E::CurrentExtra);
-    b.Method(".ctor", static_cast<void (E::*)()>(&E::ctor));
-    b.Method(".ctor", static_cast<void (E::*)(AudioClip*)>(&E::ctor));
-    b.Method(".ctor", static_cast<void (E::*)(AudioClip*, System::String*)>(&E::ctor));
-    b.Method(".ctor", static_cast<void (E::*)(AudioClip*, System::String*, int32_t)>(&E::ctor));
-    b.Method("Reset", &E::Reset);
-    b.Method("Equals", &E::Equals);
-    b.Method("GetHashCode", &E::GetHashCode);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SoundEntry, "Game.Data", "Game.Puzzle", "SoundEntry",
+                                 SOUND_ENTRY_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LayeredSoundEntry, "Game.Data", "Game.Puzzle",
-                             "LayeredSoundEntry")
-{
-    using E = Game::Puzzle::LayeredSoundEntry;
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("LayerClips", &E::LayerClips);
-    b.Method(".ctor", static_cast<void (E::*)()>(&E::ctor));
-    b.Method(".ctor",
-             static_cast<void (E::*)(Game::Puzzle::AudioClipList*, System::String*)>(&E::ctor));
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LayeredSoundEntry, "Game.Data", "Game.Puzzle",
+                                 "LayeredSoundEntry", LAYERED_SOUND_ENTRY_MEMBERS);

@@ -18,6 +18,35 @@ namespace Game::Puzzle
 {
 using AudioClipList = System::Collections::Generic::List<TavixEngine::AudioClip*>;
 
+#define SOUND_ENTRY_MEMBERS(X)                                                                     \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, System::String*, Name, kScriptingFieldPublic)                                         \
+    X(Field, TavixEngine::AudioClip*, Clip, kScriptingFieldPublic)                                 \
+    X(Field, System::ArrayOf<TavixEngine::AudioClip*>*, Clips, kScriptingFieldPublic)              \
+    X(Field, int32_t, Voices, kScriptingFieldPublic)                                               \
+    X(Field, bool, Loop, kScriptingFieldPublic)                                                    \
+    X(Field, int32_t, Priority, kScriptingFieldPublic)                                             \
+    X(Field, float, Volume, kScriptingFieldPublic)                                                 \
+    X(Field, float, Pitch, kScriptingFieldPublic)                                                  \
+    X(Field, float, Extra, kScriptingFieldPublic)                                                  \
+    X(Field, float, Spacing, kScriptingFieldPublic)                                                \
+    X(Field, float, MinInterval, kScriptingFieldPublic)                                            \
+    X(Field, float, CurrentVolume, kScriptingFieldPublic)                                          \
+    X(Field, float, CurrentPitch, kScriptingFieldPublic)                                           \
+    X(Field, float, CurrentExtra, kScriptingFieldPublic)                                           \
+    X(MethodAs, ".ctor", static_cast<void (SoundEntry::*)()>(&SoundEntry::ctor))                   \
+    X(MethodAs, ".ctor",                                                                           \
+      static_cast<void (SoundEntry::*)(TavixEngine::AudioClip*)>(&SoundEntry::ctor))               \
+    X(MethodAs, ".ctor",                                                                           \
+      static_cast<void (SoundEntry::*)(TavixEngine::AudioClip*, System::String*)>(                 \
+          &SoundEntry::ctor))                                                                      \
+    X(MethodAs, ".ctor",                                                                           \
+      static_cast<void (SoundEntry::*)(TavixEngine::AudioClip*, System::String*, int32_t)>(        \
+          &SoundEntry::ctor))                                                                      \
+    X(Method, Reset)                                                                               \
+    X(Method, Equals)                                                                              \
+    X(Method, GetHashCode)
+
 class SoundEntry : public System::Object
 {
     TAVIX_MANAGED_CLASS(SoundEntry, System::Object)
@@ -34,21 +63,16 @@ class SoundEntry : public System::Object
     bool Equals(System::Object* other) override;
     int32_t GetHashCode() override;
 
-    System::String* Name;
-    TavixEngine::AudioClip* Clip;
-    System::ArrayOf<TavixEngine::AudioClip*>* Clips;
-    int32_t Voices;
-    bool Loop;
-    int32_t Priority;
-    float Volume;
-    float Pitch;
-    float Extra;
-    float Spacing;
-    float MinInterval;
-    float CurrentVolume;
-    float CurrentPitch;
-    float CurrentExtra;
+    TAVIX_MANAGED_MEMBERS(SOUND_ENTRY_MEMBERS)
 };
+
+#define LAYERED_SOUND_ENTRY_MEMBERS(X)                                                             \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, AudioClipList*, LayerClips, kScriptingFieldPublic)                                    \
+    X(MethodAs, ".ctor", static_cast<void (LayeredSoundEntry::*)()>(&LayeredSoundEntry::ctor))     \
+    X(MethodAs, ".ctor",                                                                           \
+      static_cast<void (LayeredSoundEntry::*)(Game::Puzzle::AudioClipList*, System::String*)>(     \
+          &LayeredSoundEntry::ctor))
 
 class LayeredSoundEntry : public SoundEntry
 {
@@ -58,6 +82,6 @@ class LayeredSoundEntry : public SoundEntry
     // One voice per clip, in order.
     void ctor(AudioClipList* clips, System::String* name);
 
-    AudioClipList* LayerClips;
+    TAVIX_MANAGED_MEMBERS(LAYERED_SOUND_ENTRY_MEMBERS)
 };
 }  // namespace Game::Puzzle

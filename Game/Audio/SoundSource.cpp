@@ -492,93 +492,14 @@ void LayeredSoundSource::ApplyLayerVolumes()
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SoundSource, "Game.Data", "Game.Puzzle", "SoundSource")
-{
-    using S = Game::Puzzle::SoundSource;
-    b.Field("PendingCount", &S::PendingCount);
-    b.Field("Entry", &S::Entry);
-    b.Field("VoiceList", &S::VoiceList);
-    b.Field("NextVoice", &S::NextVoice);
-    b.Field("LastPlayTime", &S::LastPlayTime);
-    b.Field("FrameWait", &S::FrameWait, kScriptingFieldPrivate);
-    b.Field("BatchRunning", &S::BatchRunning, kScriptingFieldPrivate);
-    b.Method(".ctor", &S::ctor);
-    b.Method("Start", &S::Start, kScriptingMethodPrivate);
-    b.Method("OnDestroy", &S::OnDestroy, kScriptingMethodPrivate);
-    b.Method("Init", &S::Init);
-    b.Method("SetVolume", &S::SetVolume);
-    b.Method("Play", &S::Play);
-    b.Method("PlayDelayed", &S::PlayDelayed);
-    b.Method("FadeOut", &S::FadeOut);
-    b.Method("FadeIn", &S::FadeIn);
-    b.Method("ResetLayer", &S::ResetLayer);
-    b.Method("LayerUp", &S::LayerUp);
-    b.Method("LayerDown", &S::LayerDown);
-    b.Method("ApplyLayerVolumes", &S::ApplyLayerVolumes);
-    b.Method("IsLayeredEntry", &S::IsLayeredEntry);
-    b.Method("Stop", &S::Stop);
-    b.Method("CreateVoice", &S::CreateVoice);
-    b.Method("CanPlay", &S::CanPlay);
-    b.Method("PickClip", &S::PickClip);
-    b.Method("AdvanceVoice", &S::AdvanceVoice);
-    b.Method("PlayOneShot", &S::PlayOneShot);
-    b.Method("PlayBatched", &S::PlayBatched);
-    b.Method("StopNow", &S::StopNow);
-    b.Method("StopAll", &S::StopAll);
-    b.Method("FirstVoice", &S::FirstVoice);
-    b.Method("IsPlaying", &S::IsPlaying);
-    b.Method("SetClipAll", &S::SetClipAll);
-    b.Method("get_Name", &S::get_Name);
-    b.Method("set_Name", &S::set_Name);
-    b.Method("get_Clip", &S::get_Clip);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SoundSource, "Game.Data", "Game.Puzzle",
+                                 "SoundSource", SOUND_SOURCE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LayeredSoundSource, "Game.Data", "Game.Puzzle",
-                             "LayeredSoundSource")
-{
-    using S = Game::Puzzle::LayeredSoundSource;
-    b.Field("ActiveLayer", &S::ActiveLayer);
-    b.Field("LayerCount", &S::LayerCount);
-    b.Method("Init", &S::Init);
-    b.Method("SetVolume", &S::SetVolume);
-    b.Method("Play", &S::Play);
-    b.Method("PlayDelayed", &S::PlayDelayed);
-    b.Method("FadeOut", &S::FadeOut);
-    b.Method("FadeIn", &S::FadeIn);
-    b.Method("ResetLayer", &S::ResetLayer);
-    b.Method("LayerUp", &S::LayerUp);
-    b.Method("LayerDown", &S::LayerDown);
-    b.Method("ApplyLayerVolumes", &S::ApplyLayerVolumes);
-    b.Method("IsLayeredEntry", &S::IsLayeredEntry);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LayeredSoundSource, "Game.Data", "Game.Puzzle",
+                                 "LayeredSoundSource", LAYERED_SOUND_SOURCE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::BatchedPlay, "Game.Data", "Game.Puzzle", "BatchedPlay")
-{
-    using R = Game::Puzzle::BatchedPlay;
-    b.Interface<System::Collections::IEnumerator>();
-    b.Field("source", &R::source, kScriptingFieldPrivate);
-    b.Field("state", &R::state, kScriptingFieldPrivate);
-    b.Field("current", &R::current, kScriptingFieldPrivate);
-    b.NativeMember("routine", &R::routine);
-    b.Method(".ctor", &R::ctor);
-    b.Method("MoveNext", &R::MoveNext);
-    b.Method("get_Current", &R::get_Current);
-    b.Method("Reset", &R::Reset);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::BatchedPlay, "Game.Data", "Game.Puzzle",
+                                 "BatchedPlay", BATCHED_PLAY_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::VoiceFade, "Game.Data", "Game.Puzzle", "VoiceFade")
-{
-    using R = Game::Puzzle::VoiceFade;
-    b.Interface<System::Collections::IEnumerator>();
-    b.Field("voice", &R::voice, kScriptingFieldPrivate);
-    b.Field("fadeIn", &R::fadeIn, kScriptingFieldPrivate);
-    b.Field("started", &R::started, kScriptingFieldPrivate);
-    b.Field("Duration", &R::Duration, kScriptingFieldPrivate);
-    b.Field("StartVolume", &R::StartVolume, kScriptingFieldPrivate);
-    b.Field("Elapsed", &R::Elapsed, kScriptingFieldPrivate);
-    b.NativeMember("routine", &R::routine);
-    b.Method(".ctor", &R::ctor);
-    b.Method("MoveNext", &R::MoveNext);
-    b.Method("get_Current", &R::get_Current);
-    b.Method("Reset", &R::Reset);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::VoiceFade, "Game.Data", "Game.Puzzle", "VoiceFade",
+                                 VOICE_FADE_MEMBERS);

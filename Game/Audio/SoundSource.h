@@ -24,6 +24,44 @@ using AudioSourceList = System::Collections::Generic::List<TavixEngine::AudioSou
 // The error of a play without a voice at its index (followed by the index and the count).
 extern const char* const kNoVoiceError;
 
+#define SOUND_SOURCE_MEMBERS(X)                                                                    \
+    X(Field, int32_t, PendingCount, kScriptingFieldPublic)                                         \
+    X(Field, SoundEntry*, Entry, kScriptingFieldPublic)                                            \
+    X(Field, AudioSourceList*, VoiceList, kScriptingFieldPublic)                                   \
+    X(Field, int32_t, NextVoice, kScriptingFieldPublic)                                            \
+    X(Field, float, LastPlayTime, kScriptingFieldPublic)                                           \
+    X(Field, TavixEngine::WaitForEndOfFrame*, FrameWait, kScriptingFieldPrivate)                   \
+    X(Field, bool, BatchRunning, kScriptingFieldPrivate)                                           \
+    X(Constructor)                                                                                 \
+    X(Method, Start, kScriptingMethodPrivate)                                                      \
+    X(Method, OnDestroy, kScriptingMethodPrivate)                                                  \
+    X(Method, Init)                                                                                \
+    X(Method, SetVolume)                                                                           \
+    X(Method, Play)                                                                                \
+    X(Method, PlayDelayed)                                                                         \
+    X(Method, FadeOut)                                                                             \
+    X(Method, FadeIn)                                                                              \
+    X(Method, ResetLayer)                                                                          \
+    X(Method, LayerUp)                                                                             \
+    X(Method, LayerDown)                                                                           \
+    X(Method, ApplyLayerVolumes)                                                                   \
+    X(Method, IsLayeredEntry)                                                                      \
+    X(Method, Stop)                                                                                \
+    X(Method, CreateVoice)                                                                         \
+    X(Method, CanPlay)                                                                             \
+    X(Method, PickClip)                                                                            \
+    X(Method, AdvanceVoice)                                                                        \
+    X(Method, PlayOneShot)                                                                         \
+    X(Method, PlayBatched)                                                                         \
+    X(Method, StopNow)                                                                             \
+    X(Method, StopAll)                                                                             \
+    X(Method, FirstVoice)                                                                          \
+    X(Method, IsPlaying)                                                                           \
+    X(Method, SetClipAll)                                                                          \
+    X(Method, get_Name)                                                                            \
+    X(Method, set_Name)                                                                            \
+    X(Method, get_Clip)
+
 class SoundSource : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(SoundSource, TavixEngine::MonoBehaviour)
@@ -71,19 +109,28 @@ class SoundSource : public TavixEngine::MonoBehaviour
                                                      float seconds);
     System::Collections::IEnumerator* FadeInRoutine(TavixEngine::AudioSource* voice, float seconds);
 
-    int32_t PendingCount;
-    SoundEntry* Entry;
-    AudioSourceList* VoiceList;
-    int32_t NextVoice;
-    float LastPlayTime;
-    TavixEngine::WaitForEndOfFrame* FrameWait;
-    bool BatchRunning;
+    TAVIX_MANAGED_MEMBERS(SOUND_SOURCE_MEMBERS)
 
 protected:
     int32_t VoiceCount() const;
     bool HasVoice(int32_t index) const;
     void LogNoVoice(int32_t index) const;
 };
+
+#define LAYERED_SOUND_SOURCE_MEMBERS(X)                                                            \
+    X(Field, int32_t, ActiveLayer, kScriptingFieldPublic)                                          \
+    X(Field, int32_t, LayerCount, kScriptingFieldPublic)                                           \
+    X(Method, Init)                                                                                \
+    X(Method, SetVolume)                                                                           \
+    X(Method, Play)                                                                                \
+    X(Method, PlayDelayed)                                                                         \
+    X(Method, FadeOut)                                                                             \
+    X(Method, FadeIn)                                                                              \
+    X(Method, ResetLayer)                                                                          \
+    X(Method, LayerUp)                                                                             \
+    X(Method, LayerDown)                                                                           \
+    X(Method, ApplyLayerVolumes)                                                                   \
+    X(Method, IsLayeredEntry)
 
 class LayeredSoundSource : public SoundSource
 {
@@ -101,12 +148,22 @@ class LayeredSoundSource : public SoundSource
     void ApplyLayerVolumes() override;
     bool IsLayeredEntry(SoundEntry* entry) override;
 
-    int32_t ActiveLayer;
-    int32_t LayerCount;
+    TAVIX_MANAGED_MEMBERS(LAYERED_SOUND_SOURCE_MEMBERS)
 
 private:
     LayeredSoundEntry* Layered() const;
 };
+
+#define BATCHED_PLAY_MEMBERS(X)                                                                    \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Field, SoundSource*, source, kScriptingFieldPrivate)                                         \
+    X(Field, int32_t, state, kScriptingFieldPrivate)                                               \
+    X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
+    X(Native, ManagedRoutine, routine)                                                             \
+    X(Constructor)                                                                                 \
+    X(Method, MoveNext)                                                                            \
+    X(Method, get_Current)                                                                         \
+    X(Method, Reset)
 
 // The routines' steps, each MoveNext one frame.
 class BatchedPlay : public System::Object, public System::Collections::IEnumerator
@@ -119,11 +176,24 @@ class BatchedPlay : public System::Object, public System::Collections::IEnumerat
     void Reset() override;
     ManagedRoutine Steps();
 
-    SoundSource* source;
-    int32_t state;
-    System::Object* current;
-    ManagedRoutine routine;
+    TAVIX_MANAGED_MEMBERS(BATCHED_PLAY_MEMBERS)
 };
+
+#define VOICE_FADE_MEMBERS(X)                                                                      \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Field, TavixEngine::AudioSource*, voice, kScriptingFieldPrivate)                             \
+    X(Field, bool, fadeIn, kScriptingFieldPrivate)                                                 \
+    X(Field, bool, started, kScriptingFieldPrivate)                                                \
+    X(Field, float, Duration, kScriptingFieldPrivate)                                              \
+    X(Field, float, StartVolume,                                                                   \
+      kScriptingFieldPrivate) /* the fade-out's start, the fade-in's target */                     \
+    /* the fade-out's start, the fade-in's target */                                               \
+    X(Field, float, Elapsed, kScriptingFieldPrivate)                                               \
+    X(Native, ManagedRoutine, routine)                                                             \
+    X(Constructor)                                                                                 \
+    X(Method, MoveNext)                                                                            \
+    X(Method, get_Current)                                                                         \
+    X(Method, Reset)
 
 class VoiceFade : public System::Object, public System::Collections::IEnumerator
 {
@@ -135,12 +205,6 @@ class VoiceFade : public System::Object, public System::Collections::IEnumerator
     void Reset() override;
     ManagedRoutine Steps();
 
-    TavixEngine::AudioSource* voice;
-    bool fadeIn;
-    bool started;
-    float Duration;
-    float StartVolume;  // the fade-out's start, the fade-in's target
-    float Elapsed;
-    ManagedRoutine routine;
+    TAVIX_MANAGED_MEMBERS(VOICE_FADE_MEMBERS)
 };
 }  // namespace Game::Puzzle

@@ -130,34 +130,5 @@ void Antialiasing::OnRenderImage(RenderTexture* source, RenderTexture* destinati
 }
 }  // namespace Game::ImageEffects
 
-TAVIX_MANAGED_CLASS_METADATA(Game::ImageEffects::Antialiasing, "Game.ImageEffects",
-                             "Game.ImageEffects", "Antialiasing")
-{
-    using A = Game::ImageEffects::Antialiasing;
-    b.Field("mode", &A::mode);
-    b.Field("showGeneratedNormals", &A::showGeneratedNormals);
-    b.Field("offsetScale", &A::offsetScale);
-    b.Field("blurRadius", &A::blurRadius);
-    b.Field("edgeThresholdMin", &A::edgeThresholdMin);
-    b.Field("edgeThreshold", &A::edgeThreshold);
-    b.Field("edgeSharpness", &A::edgeSharpness);
-    b.Field("edgeDirectedSharp", &A::edgeDirectedSharp);
-    b.Field("supersampleShader", &A::supersampleShader);
-    b.Field("supersampleMaterial", &A::supersampleMaterial, kScriptingFieldPrivate);
-    b.Field("edgeDirectedShader", &A::edgeDirectedShader);
-    b.Field("edgeDirectedMaterial", &A::edgeDirectedMaterial, kScriptingFieldPrivate);
-    b.Field("edgeNormalsShader", &A::edgeNormalsShader);
-    b.Field("edgeNormalsMaterial", &A::edgeNormalsMaterial, kScriptingFieldPrivate);
-    b.Field("wideSpanShader", &A::wideSpanShader);
-    b.Field("wideSpanMaterial", &A::wideSpanMaterial, kScriptingFieldPrivate);
-    b.Field("narrowSpanShader", &A::narrowSpanShader);
-    b.Field("narrowSpanMaterial", &A::narrowSpanMaterial, kScriptingFieldPrivate);
-    b.Field("lumaDirectedShader", &A::lumaDirectedShader);
-    b.Field("lumaDirectedMaterial", &A::lumaDirectedMaterial, kScriptingFieldPrivate);
-    b.Field("edgeThresholdShader", &A::edgeThresholdShader);
-    b.Field("edgeThresholdMaterial", &A::edgeThresholdMaterial, kScriptingFieldPrivate);
-    b.Method(".ctor", &A::ctor);
-    b.Method("PrepareResources", &A::PrepareResources);
-    b.Method("ChooseMode", &A::ChooseMode);
-    b.Method("OnRenderImage", &A::OnRenderImage);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::ImageEffects::Antialiasing, "Game.ImageEffects",
+                                 "Game.ImageEffects", "Antialiasing", ANTIALIASING_MEMBERS);

@@ -24,6 +24,34 @@ enum : int32_t
 };
 }  // namespace AntialiasingMode
 
+#define ANTIALIASING_MEMBERS(X)                                                                    \
+    X(Field, int32_t, mode, kScriptingFieldPublic)                                                 \
+    X(Field, bool, showGeneratedNormals, kScriptingFieldPublic)                                    \
+    X(Field, float, offsetScale, kScriptingFieldPublic)                                            \
+    X(Field, float, blurRadius, kScriptingFieldPublic)                                             \
+    X(Field, float, edgeThresholdMin, kScriptingFieldPublic)                                       \
+    X(Field, float, edgeThreshold, kScriptingFieldPublic)                                          \
+    X(Field, float, edgeSharpness, kScriptingFieldPublic)                                          \
+    X(Field, bool, edgeDirectedSharp, kScriptingFieldPublic)                                       \
+    X(Field, Shader*, supersampleShader, kScriptingFieldPublic)                                    \
+    X(Field, Material*, supersampleMaterial, kScriptingFieldPrivate)                               \
+    X(Field, Shader*, edgeDirectedShader, kScriptingFieldPublic)                                   \
+    X(Field, Material*, edgeDirectedMaterial, kScriptingFieldPrivate)                              \
+    X(Field, Shader*, edgeNormalsShader, kScriptingFieldPublic)                                    \
+    X(Field, Material*, edgeNormalsMaterial, kScriptingFieldPrivate)                               \
+    X(Field, Shader*, wideSpanShader, kScriptingFieldPublic)                                       \
+    X(Field, Material*, wideSpanMaterial, kScriptingFieldPrivate)                                  \
+    X(Field, Shader*, narrowSpanShader, kScriptingFieldPublic)                                     \
+    X(Field, Material*, narrowSpanMaterial, kScriptingFieldPrivate)                                \
+    X(Field, Shader*, lumaDirectedShader, kScriptingFieldPublic)                                   \
+    X(Field, Material*, lumaDirectedMaterial, kScriptingFieldPrivate)                              \
+    X(Field, Shader*, edgeThresholdShader, kScriptingFieldPublic)                                  \
+    X(Field, Material*, edgeThresholdMaterial, kScriptingFieldPrivate)                             \
+    X(Constructor)                                                                                 \
+    X(Method, PrepareResources)                                                                    \
+    X(Method, ChooseMode)                                                                          \
+    X(Method, OnRenderImage)
+
 class Antialiasing : public EffectBase
 {
     TAVIX_MANAGED_CLASS(Antialiasing, EffectBase)
@@ -34,27 +62,6 @@ class Antialiasing : public EffectBase
     void ChooseMode();
     void OnRenderImage(RenderTexture* source, RenderTexture* destination);
 
-    int32_t mode;
-    bool showGeneratedNormals;
-    float offsetScale;
-    float blurRadius;
-    float edgeThresholdMin;
-    float edgeThreshold;
-    float edgeSharpness;
-    bool edgeDirectedSharp;
-    Shader* supersampleShader;
-    Material* supersampleMaterial;
-    Shader* edgeDirectedShader;
-    Material* edgeDirectedMaterial;
-    Shader* edgeNormalsShader;
-    Material* edgeNormalsMaterial;
-    Shader* wideSpanShader;
-    Material* wideSpanMaterial;
-    Shader* narrowSpanShader;
-    Material* narrowSpanMaterial;
-    Shader* lumaDirectedShader;
-    Material* lumaDirectedMaterial;
-    Shader* edgeThresholdShader;
-    Material* edgeThresholdMaterial;
+    TAVIX_MANAGED_MEMBERS(ANTIALIASING_MEMBERS)
 };
 }  // namespace Game::ImageEffects

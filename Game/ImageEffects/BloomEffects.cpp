@@ -494,84 +494,8 @@ void BloomAndFlares::OnRenderImage(RenderTexture* source, RenderTexture* destina
 }
 }  // namespace Game::ImageEffects
 
-TAVIX_MANAGED_CLASS_METADATA(Game::ImageEffects::Bloom, "Game.ImageEffects", "Game.ImageEffects",
-                             "Bloom")
-{
-    using B = Game::ImageEffects::Bloom;
-    b.Field("editorMode", &B::editorMode);
-    b.Field("blendMode", &B::blendMode);
-    b.Field("hdrMode", &B::hdrMode);
-    b.Field("hdrThisFrame", &B::hdrThisFrame, kScriptingFieldPrivate);
-    b.Field("blurSpread", &B::blurSpread);
-    b.Field("quality", &B::quality);
-    b.Field("bloomIntensity", &B::bloomIntensity);
-    b.Field("bloomThreshold", &B::bloomThreshold);
-    b.Field("thresholdColor", &B::thresholdColor);
-    b.Field("bloomBlurIterations", &B::bloomBlurIterations);
-    b.Field("flareBlurIterations", &B::flareBlurIterations);
-    b.Field("flareRotation", &B::flareRotation);
-    b.Field("lensFlareMode", &B::lensFlareMode);
-    b.Field("flareStretchWidth", &B::flareStretchWidth);
-    b.Field("lensFlareIntensity", &B::lensFlareIntensity);
-    b.Field("lensFlareThreshold", &B::lensFlareThreshold);
-    b.Field("flareSaturation", &B::flareSaturation);
-    b.Field("flareColorA", &B::flareColorA);
-    b.Field("flareColorB", &B::flareColorB);
-    b.Field("flareColorC", &B::flareColorC);
-    b.Field("flareColorD", &B::flareColorD);
-    b.Field("flareVignetteMask", &B::flareVignetteMask);
-    b.Field("lensFlareShader", &B::lensFlareShader);
-    b.Field("lensFlareMaterial", &B::lensFlareMaterial, kScriptingFieldPrivate);
-    b.Field("screenBlendShader", &B::screenBlendShader);
-    b.Field("screenBlendMaterial", &B::screenBlendMaterial, kScriptingFieldPrivate);
-    b.Field("blurAndFlaresShader", &B::blurAndFlaresShader);
-    b.Field("blurAndFlaresMaterial", &B::blurAndFlaresMaterial, kScriptingFieldPrivate);
-    b.Field("brightPassShader", &B::brightPassShader);
-    b.Field("brightPassMaterial", &B::brightPassMaterial, kScriptingFieldPrivate);
-    b.Method(".ctor", &B::ctor);
-    b.Method("PrepareResources", &B::PrepareResources);
-    b.Method("OnRenderImage", &B::OnRenderImage);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::ImageEffects::Bloom, "Game.ImageEffects",
+                                 "Game.ImageEffects", "Bloom", BLOOM_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::ImageEffects::BloomAndFlares, "Game.ImageEffects",
-                             "Game.ImageEffects", "BloomAndFlares")
-{
-    using B = Game::ImageEffects::BloomAndFlares;
-    b.Field("editorMode", &B::editorMode);
-    b.Field("blendMode", &B::blendMode);
-    b.Field("hdrMode", &B::hdrMode);
-    b.Field("hdrThisFrame", &B::hdrThisFrame, kScriptingFieldPrivate);
-    b.Field("blurSpread", &B::blurSpread);
-    b.Field("alphaMaskAmount", &B::alphaMaskAmount);
-    b.Field("bloomIntensity", &B::bloomIntensity);
-    b.Field("bloomThreshold", &B::bloomThreshold);
-    b.Field("bloomBlurIterations", &B::bloomBlurIterations);
-    b.Field("lensFlares", &B::lensFlares);
-    b.Field("flareBlurIterations", &B::flareBlurIterations);
-    b.Field("lensFlareMode", &B::lensFlareMode);
-    b.Field("flareStretchWidth", &B::flareStretchWidth);
-    b.Field("lensFlareIntensity", &B::lensFlareIntensity);
-    b.Field("lensFlareThreshold", &B::lensFlareThreshold);
-    b.Field("flareColorA", &B::flareColorA);
-    b.Field("flareColorB", &B::flareColorB);
-    b.Field("flareColorC", &B::flareColorC);
-    b.Field("flareColorD", &B::flareColorD);
-    b.Field("flareVignetteMask", &B::flareVignetteMask);
-    b.Field("lensFlareShader", &B::lensFlareShader);
-    b.Field("lensFlareMaterial", &B::lensFlareMaterial, kScriptingFieldPrivate);
-    b.Field("vignetteShader", &B::vignetteShader);
-    b.Field("vignetteMaterial", &B::vignetteMaterial, kScriptingFieldPrivate);
-    b.Field("separableBlurShader", &B::separableBlurShader);
-    b.Field("separableBlurMaterial", &B::separableBlurMaterial, kScriptingFieldPrivate);
-    b.Field("addBrightShader", &B::addBrightShader);
-    b.Field("addBrightMaterial", &B::addBrightMaterial, kScriptingFieldPrivate);
-    b.Field("screenBlendShader", &B::screenBlendShader);
-    b.Field("screenBlendMaterial", &B::screenBlendMaterial, kScriptingFieldPrivate);
-    b.Field("anamorphicFlaresShader", &B::anamorphicFlaresShader);
-    b.Field("anamorphicFlaresMaterial", &B::anamorphicFlaresMaterial, kScriptingFieldPrivate);
-    b.Field("brightPassShader", &B::brightPassShader);
-    b.Field("brightPassMaterial", &B::brightPassMaterial, kScriptingFieldPrivate);
-    b.Method(".ctor", &B::ctor);
-    b.Method("PrepareResources", &B::PrepareResources);
-    b.Method("OnRenderImage", &B::OnRenderImage);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::ImageEffects::BloomAndFlares, "Game.ImageEffects",
+                                 "Game.ImageEffects", "BloomAndFlares", BLOOM_AND_FLARES_MEMBERS);

@@ -41,6 +41,41 @@ enum : int32_t
 };
 }  // namespace ScreenBlendPass
 
+#define BLOOM_MEMBERS(X)                                                                           \
+    X(Field, int32_t, editorMode, kScriptingFieldPublic)                                           \
+    X(Field, int32_t, blendMode, kScriptingFieldPublic)                                            \
+    X(Field, int32_t, hdrMode, kScriptingFieldPublic)                                              \
+    X(Field, bool, hdrThisFrame, kScriptingFieldPrivate)                                           \
+    X(Field, float, blurSpread, kScriptingFieldPublic)                                             \
+    X(Field, int32_t, quality, kScriptingFieldPublic)                                              \
+    X(Field, float, bloomIntensity, kScriptingFieldPublic)                                         \
+    X(Field, float, bloomThreshold, kScriptingFieldPublic)                                         \
+    X(Field, TavixEngine::Color, thresholdColor, kScriptingFieldPublic)                            \
+    X(Field, int32_t, bloomBlurIterations, kScriptingFieldPublic)                                  \
+    X(Field, int32_t, flareBlurIterations, kScriptingFieldPublic)                                  \
+    X(Field, float, flareRotation, kScriptingFieldPublic)                                          \
+    X(Field, int32_t, lensFlareMode, kScriptingFieldPublic)                                        \
+    X(Field, float, flareStretchWidth, kScriptingFieldPublic)                                      \
+    X(Field, float, lensFlareIntensity, kScriptingFieldPublic)                                     \
+    X(Field, float, lensFlareThreshold, kScriptingFieldPublic)                                     \
+    X(Field, float, flareSaturation, kScriptingFieldPublic)                                        \
+    X(Field, TavixEngine::Color, flareColorA, kScriptingFieldPublic)                               \
+    X(Field, TavixEngine::Color, flareColorB, kScriptingFieldPublic)                               \
+    X(Field, TavixEngine::Color, flareColorC, kScriptingFieldPublic)                               \
+    X(Field, TavixEngine::Color, flareColorD, kScriptingFieldPublic)                               \
+    X(Field, TavixEngine::Texture2D*, flareVignetteMask, kScriptingFieldPublic)                    \
+    X(Field, Shader*, lensFlareShader, kScriptingFieldPublic)                                      \
+    X(Field, Material*, lensFlareMaterial, kScriptingFieldPrivate)                                 \
+    X(Field, Shader*, screenBlendShader, kScriptingFieldPublic)                                    \
+    X(Field, Material*, screenBlendMaterial, kScriptingFieldPrivate)                               \
+    X(Field, Shader*, blurAndFlaresShader, kScriptingFieldPublic)                                  \
+    X(Field, Material*, blurAndFlaresMaterial, kScriptingFieldPrivate)                             \
+    X(Field, Shader*, brightPassShader, kScriptingFieldPublic)                                     \
+    X(Field, Material*, brightPassMaterial, kScriptingFieldPrivate)                                \
+    X(Constructor)                                                                                 \
+    X(Method, PrepareResources)                                                                    \
+    X(Method, OnRenderImage)
+
 class Bloom : public EffectBase
 {
     TAVIX_MANAGED_CLASS(Bloom, EffectBase)
@@ -55,37 +90,47 @@ class Bloom : public EffectBase
     void BlendFlares(RenderTexture* from, RenderTexture* to);
     void AddTo(float amount, RenderTexture* from, RenderTexture* to);
 
-    int32_t editorMode;
-    int32_t blendMode;
-    int32_t hdrMode;
-    bool hdrThisFrame;
-    float blurSpread;
-    int32_t quality;
-    float bloomIntensity;
-    float bloomThreshold;
-    TavixEngine::Color thresholdColor;
-    int32_t bloomBlurIterations;
-    int32_t flareBlurIterations;
-    float flareRotation;
-    int32_t lensFlareMode;
-    float flareStretchWidth;
-    float lensFlareIntensity;
-    float lensFlareThreshold;
-    float flareSaturation;
-    TavixEngine::Color flareColorA;
-    TavixEngine::Color flareColorB;
-    TavixEngine::Color flareColorC;
-    TavixEngine::Color flareColorD;
-    TavixEngine::Texture2D* flareVignetteMask;
-    Shader* lensFlareShader;
-    Material* lensFlareMaterial;
-    Shader* screenBlendShader;
-    Material* screenBlendMaterial;
-    Shader* blurAndFlaresShader;
-    Material* blurAndFlaresMaterial;
-    Shader* brightPassShader;
-    Material* brightPassMaterial;
+    TAVIX_MANAGED_MEMBERS(BLOOM_MEMBERS)
 };
+
+#define BLOOM_AND_FLARES_MEMBERS(X)                                                                \
+    X(Field, int32_t, editorMode, kScriptingFieldPublic)                                           \
+    X(Field, int32_t, blendMode, kScriptingFieldPublic)                                            \
+    X(Field, int32_t, hdrMode, kScriptingFieldPublic)                                              \
+    X(Field, bool, hdrThisFrame, kScriptingFieldPrivate)                                           \
+    X(Field, float, blurSpread, kScriptingFieldPublic)                                             \
+    X(Field, float, alphaMaskAmount, kScriptingFieldPublic)                                        \
+    X(Field, float, bloomIntensity, kScriptingFieldPublic)                                         \
+    X(Field, float, bloomThreshold, kScriptingFieldPublic)                                         \
+    X(Field, int32_t, bloomBlurIterations, kScriptingFieldPublic)                                  \
+    X(Field, bool, lensFlares, kScriptingFieldPublic)                                              \
+    X(Field, int32_t, flareBlurIterations, kScriptingFieldPublic)                                  \
+    X(Field, int32_t, lensFlareMode, kScriptingFieldPublic)                                        \
+    X(Field, float, flareStretchWidth, kScriptingFieldPublic)                                      \
+    X(Field, float, lensFlareIntensity, kScriptingFieldPublic)                                     \
+    X(Field, float, lensFlareThreshold, kScriptingFieldPublic)                                     \
+    X(Field, TavixEngine::Color, flareColorA, kScriptingFieldPublic)                               \
+    X(Field, TavixEngine::Color, flareColorB, kScriptingFieldPublic)                               \
+    X(Field, TavixEngine::Color, flareColorC, kScriptingFieldPublic)                               \
+    X(Field, TavixEngine::Color, flareColorD, kScriptingFieldPublic)                               \
+    X(Field, TavixEngine::Texture2D*, flareVignetteMask, kScriptingFieldPublic)                    \
+    X(Field, Shader*, lensFlareShader, kScriptingFieldPublic)                                      \
+    X(Field, Material*, lensFlareMaterial, kScriptingFieldPrivate)                                 \
+    X(Field, Shader*, vignetteShader, kScriptingFieldPublic)                                       \
+    X(Field, Material*, vignetteMaterial, kScriptingFieldPrivate)                                  \
+    X(Field, Shader*, separableBlurShader, kScriptingFieldPublic)                                  \
+    X(Field, Material*, separableBlurMaterial, kScriptingFieldPrivate)                             \
+    X(Field, Shader*, addBrightShader, kScriptingFieldPublic)                                      \
+    X(Field, Material*, addBrightMaterial, kScriptingFieldPrivate)                                 \
+    X(Field, Shader*, screenBlendShader, kScriptingFieldPublic)                                    \
+    X(Field, Material*, screenBlendMaterial, kScriptingFieldPrivate)                               \
+    X(Field, Shader*, anamorphicFlaresShader, kScriptingFieldPublic)                               \
+    X(Field, Material*, anamorphicFlaresMaterial, kScriptingFieldPrivate)                          \
+    X(Field, Shader*, brightPassShader, kScriptingFieldPublic)                                     \
+    X(Field, Material*, brightPassMaterial, kScriptingFieldPrivate)                                \
+    X(Constructor)                                                                                 \
+    X(Method, PrepareResources)                                                                    \
+    X(Method, OnRenderImage)
 
 class BloomAndFlares : public EffectBase
 {
@@ -100,39 +145,6 @@ class BloomAndFlares : public EffectBase
     void BlendFlares(RenderTexture* from, RenderTexture* to);
     void AddTo(float amount, RenderTexture* from, RenderTexture* to);
 
-    int32_t editorMode;
-    int32_t blendMode;
-    int32_t hdrMode;
-    bool hdrThisFrame;
-    float blurSpread;
-    float alphaMaskAmount;
-    float bloomIntensity;
-    float bloomThreshold;
-    int32_t bloomBlurIterations;
-    bool lensFlares;
-    int32_t flareBlurIterations;
-    int32_t lensFlareMode;
-    float flareStretchWidth;
-    float lensFlareIntensity;
-    float lensFlareThreshold;
-    TavixEngine::Color flareColorA;
-    TavixEngine::Color flareColorB;
-    TavixEngine::Color flareColorC;
-    TavixEngine::Color flareColorD;
-    TavixEngine::Texture2D* flareVignetteMask;
-    Shader* lensFlareShader;
-    Material* lensFlareMaterial;
-    Shader* vignetteShader;
-    Material* vignetteMaterial;
-    Shader* separableBlurShader;
-    Material* separableBlurMaterial;
-    Shader* addBrightShader;
-    Material* addBrightMaterial;
-    Shader* screenBlendShader;
-    Material* screenBlendMaterial;
-    Shader* anamorphicFlaresShader;
-    Material* anamorphicFlaresMaterial;
-    Shader* brightPassShader;
-    Material* brightPassMaterial;
+    TAVIX_MANAGED_MEMBERS(BLOOM_AND_FLARES_MEMBERS)
 };
 }  // namespace Game::ImageEffects

@@ -215,50 +215,11 @@ void Blur::OnRenderImage(RenderTexture* source, RenderTexture* destination)
 }
 }  // namespace Game::ImageEffects
 
-TAVIX_MANAGED_CLASS_METADATA(Game::ImageEffects::BloomOptimized, "Game.ImageEffects",
-                             "Game.ImageEffects", "BloomOptimized")
-{
-    using B = Game::ImageEffects::BloomOptimized;
-    b.Field("threshold", &B::threshold);
-    b.Field("intensity", &B::intensity);
-    b.Field("blurSize", &B::blurSize);
-    b.Field("resolution", &B::resolution);
-    b.Field("blurIterations", &B::blurIterations);
-    b.Field("blurType", &B::blurType);
-    b.Field("fastBloomShader", &B::fastBloomShader);
-    b.Field("fastBloomMaterial", &B::fastBloomMaterial, kScriptingFieldPrivate);
-    b.Method(".ctor", &B::ctor);
-    b.Method("PrepareResources", &B::PrepareResources);
-    b.Method("OnDisable", &B::OnDisable);
-    b.Method("OnRenderImage", &B::OnRenderImage);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::ImageEffects::BloomOptimized, "Game.ImageEffects",
+                                 "Game.ImageEffects", "BloomOptimized", BLOOM_OPTIMIZED_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::ImageEffects::BlurOptimized, "Game.ImageEffects",
-                             "Game.ImageEffects", "BlurOptimized")
-{
-    using B = Game::ImageEffects::BlurOptimized;
-    b.Field("downsample", &B::downsample);
-    b.Field("blurSize", &B::blurSize);
-    b.Field("blurIterations", &B::blurIterations);
-    b.Field("blurType", &B::blurType);
-    b.Field("blurShader", &B::blurShader);
-    b.Field("blurMaterial", &B::blurMaterial, kScriptingFieldPrivate);
-    b.Method(".ctor", &B::ctor);
-    b.Method("PrepareResources", &B::PrepareResources);
-    b.Method("OnDisable", &B::OnDisable);
-    b.Method("OnRenderImage", &B::OnRenderImage);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::ImageEffects::BlurOptimized, "Game.ImageEffects",
+                                 "Game.ImageEffects", "BlurOptimized", BLUR_OPTIMIZED_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::ImageEffects::Blur, "Game.ImageEffects", "Game.ImageEffects",
-                             "Blur")
-{
-    using B = Game::ImageEffects::Blur;
-    b.Field("iterations", &B::iterations);
-    b.Field("blurSpread", &B::blurSpread);
-    b.Field("blurShader", &B::blurShader);
-    b.StaticField("s_Material", &B::s_Material);
-    b.Method(".ctor", &B::ctor);
-    b.Method("Start", &B::Start);
-    b.Method("OnDisable", &B::OnDisable);
-    b.Method("OnRenderImage", &B::OnRenderImage);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::ImageEffects::Blur, "Game.ImageEffects", "Game.ImageEffects",
+                                 "Blur", BLUR_MEMBERS);

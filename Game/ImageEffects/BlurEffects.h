@@ -7,6 +7,20 @@
 
 namespace Game::ImageEffects
 {
+#define BLOOM_OPTIMIZED_MEMBERS(X)                                                                 \
+    X(Field, float, threshold, kScriptingFieldPublic)                                              \
+    X(Field, float, intensity, kScriptingFieldPublic)                                              \
+    X(Field, float, blurSize, kScriptingFieldPublic)                                               \
+    X(Field, int32_t, resolution, kScriptingFieldPublic)                                           \
+    X(Field, int32_t, blurIterations, kScriptingFieldPublic)                                       \
+    X(Field, int32_t, blurType, kScriptingFieldPublic)                                             \
+    X(Field, Shader*, fastBloomShader, kScriptingFieldPublic)                                      \
+    X(Field, Material*, fastBloomMaterial, kScriptingFieldPrivate)                                 \
+    X(Constructor)                                                                                 \
+    X(Method, PrepareResources)                                                                    \
+    X(Method, OnDisable)                                                                           \
+    X(Method, OnRenderImage)
+
 // Bright parts blurred at a quarter (resolution 0) or half size and added
 // back: pass 1 the bright downsample, 2 and 3 (or 4 and 5 for the other blur
 // type) the blurs, 0 the composite.
@@ -19,15 +33,20 @@ class BloomOptimized : public EffectBase
     void OnDisable();
     void OnRenderImage(RenderTexture* source, RenderTexture* destination);
 
-    float threshold;
-    float intensity;
-    float blurSize;
-    int32_t resolution;
-    int32_t blurIterations;
-    int32_t blurType;
-    Shader* fastBloomShader;
-    Material* fastBloomMaterial;
+    TAVIX_MANAGED_MEMBERS(BLOOM_OPTIMIZED_MEMBERS)
 };
+
+#define BLUR_OPTIMIZED_MEMBERS(X)                                                                  \
+    X(Field, int32_t, downsample, kScriptingFieldPublic)                                           \
+    X(Field, float, blurSize, kScriptingFieldPublic)                                               \
+    X(Field, int32_t, blurIterations, kScriptingFieldPublic)                                       \
+    X(Field, int32_t, blurType, kScriptingFieldPublic)                                             \
+    X(Field, Shader*, blurShader, kScriptingFieldPublic)                                           \
+    X(Field, Material*, blurMaterial, kScriptingFieldPrivate)                                      \
+    X(Constructor)                                                                                 \
+    X(Method, PrepareResources)                                                                    \
+    X(Method, OnDisable)                                                                           \
+    X(Method, OnRenderImage)
 
 // The picture reduced by 2 to the downsample's power, then blurred: pass 0
 // the downsample, 1 and 2 (or 3 and 4 for the other blur type) the blurs.
@@ -40,13 +59,18 @@ class BlurOptimized : public EffectBase
     void OnDisable();
     void OnRenderImage(RenderTexture* source, RenderTexture* destination);
 
-    int32_t downsample;
-    float blurSize;
-    int32_t blurIterations;
-    int32_t blurType;
-    Shader* blurShader;
-    Material* blurMaterial;
+    TAVIX_MANAGED_MEMBERS(BLUR_OPTIMIZED_MEMBERS)
 };
+
+#define BLUR_MEMBERS(X)                                                                            \
+    X(Field, int32_t, iterations, kScriptingFieldPublic)                                           \
+    X(Field, float, blurSpread, kScriptingFieldPublic)                                             \
+    X(Field, Shader*, blurShader, kScriptingFieldPublic)                                           \
+    X(Static, Material*, s_Material, kScriptingFieldPublic)                                        \
+    X(Constructor)                                                                                 \
+    X(Method, Start)                                                                               \
+    X(Method, OnDisable)                                                                           \
+    X(Method, OnRenderImage)
 
 // A quarter-size copy blurred by four-tap cones that spread with each
 // iteration; one material for every instance, made from the first asker's
@@ -63,10 +87,6 @@ class Blur : public TavixEngine::MonoBehaviour
     void DownSample4x(RenderTexture* from, RenderTexture* to);
     void OnRenderImage(RenderTexture* source, RenderTexture* destination);
 
-    int32_t iterations;
-    float blurSpread;
-    Shader* blurShader;
-
-    static Material* s_Material;
+    TAVIX_MANAGED_MEMBERS(BLUR_MEMBERS)
 };
 }  // namespace Game::ImageEffects

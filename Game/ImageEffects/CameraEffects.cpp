@@ -314,82 +314,16 @@ void VignetteAndChromaticAberration::OnRenderImage(RenderTexture* source,
 }
 }  // namespace Game::ImageEffects
 
-TAVIX_MANAGED_CLASS_METADATA(Game::ImageEffects::EdgeDetection, "Game.ImageEffects",
-                             "Game.ImageEffects", "EdgeDetection")
-{
-    using E = Game::ImageEffects::EdgeDetection;
-    b.Field("mode", &E::mode);
-    b.Field("sensitivityDepth", &E::sensitivityDepth);
-    b.Field("sensitivityNormals", &E::sensitivityNormals);
-    b.Field("threshold", &E::threshold);
-    b.Field("edgeExponent", &E::edgeExponent);
-    b.Field("sampleDistance", &E::sampleDistance);
-    b.Field("edgesOnly", &E::edgesOnly);
-    b.Field("edgesOnlyBackground", &E::edgesOnlyBackground);
-    b.Field("edgeDetectShader", &E::edgeDetectShader);
-    b.Field("edgeDetectMaterial", &E::edgeDetectMaterial, kScriptingFieldPrivate);
-    b.Field("lastMode", &E::lastMode, kScriptingFieldPrivate);
-    b.Method(".ctor", &E::ctor);
-    b.Method("Start", &E::Start);
-    b.Method("OnEnable", &E::OnEnable);
-    b.Method("PrepareResources", &E::PrepareResources);
-    b.Method("OnRenderImage", &E::OnRenderImage).Attribute<TavixEngine::ImageEffectOpaque>();
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::ImageEffects::EdgeDetection, "Game.ImageEffects",
+                                 "Game.ImageEffects", "EdgeDetection", EDGE_DETECTION_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::ImageEffects::GlobalFog, "Game.ImageEffects",
-                             "Game.ImageEffects", "GlobalFog")
-{
-    using G = Game::ImageEffects::GlobalFog;
-    b.Field("distanceFog", &G::distanceFog);
-    b.Field("useRadialDistance", &G::useRadialDistance);
-    b.Field("heightFog", &G::heightFog);
-    b.Field("height", &G::height);
-    b.Field("heightDensity", &G::heightDensity);
-    b.Field("startDistance", &G::startDistance);
-    b.Field("fogShader", &G::fogShader);
-    b.Field("fogMaterial", &G::fogMaterial, kScriptingFieldPrivate);
-    b.Method(".ctor", &G::ctor);
-    b.Method("PrepareResources", &G::PrepareResources);
-    b.Method("OnRenderImage", &G::OnRenderImage).Attribute<TavixEngine::ImageEffectOpaque>();
-    b.Method("CustomGraphicsBlit", &G::CustomGraphicsBlit);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::ImageEffects::GlobalFog, "Game.ImageEffects",
+                                 "Game.ImageEffects", "GlobalFog", GLOBAL_FOG_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::ImageEffects::TiltShift, "Game.ImageEffects",
-                             "Game.ImageEffects", "TiltShift")
-{
-    using T = Game::ImageEffects::TiltShift;
-    b.Field("mode", &T::mode);
-    b.Field("quality", &T::quality);
-    b.Field("blurArea", &T::blurArea);
-    b.Field("maxBlurSize", &T::maxBlurSize);
-    b.Field("downsample", &T::downsample);
-    b.Field("tiltShiftShader", &T::tiltShiftShader);
-    b.Field("tiltShiftMaterial", &T::tiltShiftMaterial, kScriptingFieldPrivate);
-    b.Method(".ctor", &T::ctor);
-    b.Method("PrepareResources", &T::PrepareResources);
-    b.Method("OnRenderImage", &T::OnRenderImage);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::ImageEffects::TiltShift, "Game.ImageEffects",
+                                 "Game.ImageEffects", "TiltShift", TILT_SHIFT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::ImageEffects::VignetteAndChromaticAberration,
-                             "Game.ImageEffects", "Game.ImageEffects",
-                             "VignetteAndChromaticAberration")
-{
-    using V = Game::ImageEffects::VignetteAndChromaticAberration;
-    b.Field("mode", &V::mode);
-    b.Field("intensity", &V::intensity);
-    b.Field("chromaticAberration", &V::chromaticAberration);
-    b.Field("axialAberration", &V::axialAberration);
-    b.Field("blur", &V::blur);
-    b.Field("blurSpread", &V::blurSpread);
-    b.Field("luminanceDependency", &V::luminanceDependency);
-    b.Field("blurDistance", &V::blurDistance);
-    b.Field("vignetteShader", &V::vignetteShader);
-    b.Field("separableBlurShader", &V::separableBlurShader);
-    b.Field("chromAberrationShader", &V::chromAberrationShader);
-    b.Field("vignetteMaterial", &V::vignetteMaterial, kScriptingFieldPrivate);
-    b.Field("separableBlurMaterial", &V::separableBlurMaterial, kScriptingFieldPrivate);
-    b.Field("chromAberrationMaterial", &V::chromAberrationMaterial, kScriptingFieldPrivate);
-    b.Method(".ctor", &V::ctor);
-    b.Method("PrepareResources", &V::PrepareResources);
-    b.Method("OnRenderImage", &V::OnRenderImage);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::ImageEffects::VignetteAndChromaticAberration,
+                                 "Game.ImageEffects", "Game.ImageEffects",
+                                 "VignetteAndChromaticAberration",
+                                 VIGNETTE_AND_CHROMATIC_ABERRATION_MEMBERS);

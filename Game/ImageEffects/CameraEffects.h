@@ -7,6 +7,25 @@
 
 namespace Game::ImageEffects
 {
+#define EDGE_DETECTION_MEMBERS(X)                                                                  \
+    X(Field, int32_t, mode, kScriptingFieldPublic)                                                 \
+    X(Field, float, sensitivityDepth, kScriptingFieldPublic)                                       \
+    X(Field, float, sensitivityNormals, kScriptingFieldPublic)                                     \
+    X(Field, float, threshold, kScriptingFieldPublic)                                              \
+    X(Field, float, edgeExponent, kScriptingFieldPublic)                                           \
+    X(Field, float, sampleDistance, kScriptingFieldPublic)                                         \
+    X(Field, float, edgesOnly, kScriptingFieldPublic)                                              \
+    X(Field, TavixEngine::Color, edgesOnlyBackground, kScriptingFieldPublic)                       \
+    X(Field, Shader*, edgeDetectShader, kScriptingFieldPublic)                                     \
+    X(Field, Material*, edgeDetectMaterial, kScriptingFieldPrivate)                                \
+    X(Field, int32_t, lastMode, kScriptingFieldPrivate)                                            \
+    X(Constructor)                                                                                 \
+    X(Method, Start)                                                                               \
+    X(Method, OnEnable)                                                                            \
+    X(Method, PrepareResources)                                                                    \
+    X(Method, OnRenderImage)                                                                       \
+    X(Attribute, TavixEngine::ImageEffectOpaque)
+
 // Draws the edges its shader finds; the mode is also the shader pass (0 and
 // 1 from depth and normals, 2 and 3 from depth).
 class EdgeDetection : public EffectBase
@@ -21,18 +40,23 @@ class EdgeDetection : public EffectBase
     // Adds the mode's depth-texture bit to the camera's; never removes one.
     void SetCameraFlag();
 
-    int32_t mode;
-    float sensitivityDepth;
-    float sensitivityNormals;
-    float threshold;
-    float edgeExponent;
-    float sampleDistance;
-    float edgesOnly;
-    TavixEngine::Color edgesOnlyBackground;
-    Shader* edgeDetectShader;
-    Material* edgeDetectMaterial;
-    int32_t lastMode;
+    TAVIX_MANAGED_MEMBERS(EDGE_DETECTION_MEMBERS)
 };
+
+#define GLOBAL_FOG_MEMBERS(X)                                                                      \
+    X(Field, bool, distanceFog, kScriptingFieldPublic)                                             \
+    X(Field, bool, useRadialDistance, kScriptingFieldPublic)                                       \
+    X(Field, bool, heightFog, kScriptingFieldPublic)                                               \
+    X(Field, float, height, kScriptingFieldPublic)                                                 \
+    X(Field, float, heightDensity, kScriptingFieldPublic)                                          \
+    X(Field, float, startDistance, kScriptingFieldPublic)                                          \
+    X(Field, Shader*, fogShader, kScriptingFieldPublic)                                            \
+    X(Field, Material*, fogMaterial, kScriptingFieldPrivate)                                       \
+    X(Constructor)                                                                                 \
+    X(Method, PrepareResources)                                                                    \
+    X(Method, OnRenderImage)                                                                       \
+    X(Attribute, TavixEngine::ImageEffectOpaque)                                                   \
+    X(Method, CustomGraphicsBlit)
 
 // Distance and height fog over opaque geometry, from the camera's depth and
 // the frustum's corner rays; pass 0 both fogs, 1 distance only, 2 height only.
@@ -48,15 +72,20 @@ class GlobalFog : public EffectBase
     static void CustomGraphicsBlit(RenderTexture* source, RenderTexture* destination,
                                    Material* material, int32_t pass);
 
-    bool distanceFog;
-    bool useRadialDistance;
-    bool heightFog;
-    float height;
-    float heightDensity;
-    float startDistance;
-    Shader* fogShader;
-    Material* fogMaterial;
+    TAVIX_MANAGED_MEMBERS(GLOBAL_FOG_MEMBERS)
 };
+
+#define TILT_SHIFT_MEMBERS(X)                                                                      \
+    X(Field, int32_t, mode, kScriptingFieldPublic)                                                 \
+    X(Field, int32_t, quality, kScriptingFieldPublic)                                              \
+    X(Field, float, blurArea, kScriptingFieldPublic)                                               \
+    X(Field, float, maxBlurSize, kScriptingFieldPublic)                                            \
+    X(Field, int32_t, downsample, kScriptingFieldPublic)                                           \
+    X(Field, Shader*, tiltShiftShader, kScriptingFieldPublic)                                      \
+    X(Field, Material*, tiltShiftMaterial, kScriptingFieldPrivate)                                 \
+    X(Constructor)                                                                                 \
+    X(Method, PrepareResources)                                                                    \
+    X(Method, OnRenderImage)
 
 // Lens blur away from a band (mode 0) or a spot (other modes) in three
 // qualities (passes quality * 2 + mode), optionally at half size and laid
@@ -69,14 +98,27 @@ class TiltShift : public EffectBase
     bool PrepareResources() override;
     void OnRenderImage(RenderTexture* source, RenderTexture* destination);
 
-    int32_t mode;
-    int32_t quality;
-    float blurArea;
-    float maxBlurSize;
-    int32_t downsample;
-    Shader* tiltShiftShader;
-    Material* tiltShiftMaterial;
+    TAVIX_MANAGED_MEMBERS(TILT_SHIFT_MEMBERS)
 };
+
+#define VIGNETTE_AND_CHROMATIC_ABERRATION_MEMBERS(X)                                               \
+    X(Field, int32_t, mode, kScriptingFieldPublic)                                                 \
+    X(Field, float, intensity, kScriptingFieldPublic)                                              \
+    X(Field, float, chromaticAberration, kScriptingFieldPublic)                                    \
+    X(Field, float, axialAberration, kScriptingFieldPublic)                                        \
+    X(Field, float, blur, kScriptingFieldPublic)                                                   \
+    X(Field, float, blurSpread, kScriptingFieldPublic)                                             \
+    X(Field, float, luminanceDependency, kScriptingFieldPublic)                                    \
+    X(Field, float, blurDistance, kScriptingFieldPublic)                                           \
+    X(Field, Shader*, vignetteShader, kScriptingFieldPublic)                                       \
+    X(Field, Shader*, separableBlurShader, kScriptingFieldPublic)                                  \
+    X(Field, Shader*, chromAberrationShader, kScriptingFieldPublic)                                \
+    X(Field, Material*, vignetteMaterial, kScriptingFieldPrivate)                                  \
+    X(Field, Material*, separableBlurMaterial, kScriptingFieldPrivate)                             \
+    X(Field, Material*, chromAberrationMaterial, kScriptingFieldPrivate)                           \
+    X(Constructor)                                                                                 \
+    X(Method, PrepareResources)                                                                    \
+    X(Method, OnRenderImage)
 
 // A vignette (optionally blurring the edges), then a chromatic aberration:
 // mode 1 the axial one (pass 2), any other mode the simple one (pass 1).
@@ -88,19 +130,6 @@ class VignetteAndChromaticAberration : public EffectBase
     bool PrepareResources() override;
     void OnRenderImage(RenderTexture* source, RenderTexture* destination);
 
-    int32_t mode;
-    float intensity;
-    float chromaticAberration;
-    float axialAberration;
-    float blur;
-    float blurSpread;
-    float luminanceDependency;
-    float blurDistance;
-    Shader* vignetteShader;
-    Shader* separableBlurShader;
-    Shader* chromAberrationShader;
-    Material* vignetteMaterial;
-    Material* separableBlurMaterial;
-    Material* chromAberrationMaterial;
+    TAVIX_MANAGED_MEMBERS(VIGNETTE_AND_CHROMATIC_ABERRATION_MEMBERS)
 };
 }  // namespace Game::ImageEffects

@@ -300,43 +300,6 @@ void CameraMotionBlur::OnRenderImage(RenderTexture* source, RenderTexture* desti
 }
 }  // namespace Game::ImageEffects
 
-TAVIX_MANAGED_CLASS_METADATA(Game::ImageEffects::CameraMotionBlur, "Game.ImageEffects",
-                             "Game.ImageEffects", "CameraMotionBlur")
-{
-    using C = Game::ImageEffects::CameraMotionBlur;
-    b.Field("filterType", &C::filterType);
-    b.Field("preview", &C::preview);
-    b.Field("previewScale", &C::previewScale);
-    b.Field("movementScale", &C::movementScale);
-    b.Field("rotationScale", &C::rotationScale);
-    b.Field("maxVelocity", &C::maxVelocity);
-    b.Field("minVelocity", &C::minVelocity);
-    b.Field("velocityScale", &C::velocityScale);
-    b.Field("softZDistance", &C::softZDistance);
-    b.Field("velocityDownsample", &C::velocityDownsample);
-    b.Field("excludeLayers", &C::excludeLayers);
-    b.Field("tmpCam", &C::tmpCam, kScriptingFieldPrivate);
-    b.Field("shader", &C::shader);
-    b.Field("dx11MotionBlurShader", &C::dx11MotionBlurShader);
-    b.Field("replacementClear", &C::replacementClear);
-    b.Field("motionBlurMaterial", &C::motionBlurMaterial, kScriptingFieldPrivate);
-    b.Field("dx11MotionBlurMaterial", &C::dx11MotionBlurMaterial, kScriptingFieldPrivate);
-    b.Field("noiseTexture", &C::noiseTexture);
-    b.Field("jitter", &C::jitter);
-    b.Field("showVelocity", &C::showVelocity);
-    b.Field("showVelocityScale", &C::showVelocityScale);
-    b.Field("currentViewProjMat", &C::currentViewProjMat, kScriptingFieldPrivate);
-    b.Field("prevViewProjMat", &C::prevViewProjMat, kScriptingFieldPrivate);
-    b.Field("prevFrameCount", &C::prevFrameCount, kScriptingFieldPrivate);
-    b.Field("wasActive", &C::wasActive, kScriptingFieldPrivate);
-    b.Field("prevFrameForward", &C::prevFrameForward, kScriptingFieldPrivate);
-    b.Field("prevFrameUp", &C::prevFrameUp, kScriptingFieldPrivate);
-    b.Field("prevFramePos", &C::prevFramePos, kScriptingFieldPrivate);
-    b.Field("_camera", &C::camera, kScriptingFieldPrivate);
-    b.Method(".ctor", &C::ctor);
-    b.Method("PrepareResources", &C::PrepareResources);
-    b.Method("Start", &C::Start);
-    b.Method("OnEnable", &C::OnEnable);
-    b.Method("OnDisable", &C::OnDisable);
-    b.Method("OnRenderImage", &C::OnRenderImage);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::ImageEffects::CameraMotionBlur, "Game.ImageEffects",
+                                 "Game.ImageEffects", "CameraMotionBlur",
+                                 CAMERA_MOTION_BLUR_MEMBERS);

@@ -15,6 +15,43 @@ class GameObject;
 
 namespace Game::ImageEffects
 {
+#define CAMERA_MOTION_BLUR_MEMBERS(X)                                                              \
+    X(Field, int32_t, filterType, kScriptingFieldPublic)                                           \
+    X(Field, bool, preview, kScriptingFieldPublic)                                                 \
+    X(Field, TavixEngine::Vector3, previewScale, kScriptingFieldPublic)                            \
+    X(Field, float, movementScale, kScriptingFieldPublic)                                          \
+    X(Field, float, rotationScale, kScriptingFieldPublic)                                          \
+    X(Field, float, maxVelocity, kScriptingFieldPublic)                                            \
+    X(Field, float, minVelocity, kScriptingFieldPublic)                                            \
+    X(Field, float, velocityScale, kScriptingFieldPublic)                                          \
+    X(Field, float, softZDistance, kScriptingFieldPublic)                                          \
+    X(Field, int32_t, velocityDownsample, kScriptingFieldPublic)                                   \
+    X(Field, TavixEngine::LayerMask, excludeLayers, kScriptingFieldPublic)                         \
+    X(Field, TavixEngine::GameObject*, tmpCam, kScriptingFieldPrivate)                             \
+    X(Field, Shader*, shader, kScriptingFieldPublic)                                               \
+    X(Field, Shader*, dx11MotionBlurShader, kScriptingFieldPublic)                                 \
+    X(Field, Shader*, replacementClear, kScriptingFieldPublic)                                     \
+    X(Field, Material*, motionBlurMaterial, kScriptingFieldPrivate)                                \
+    X(Field, Material*, dx11MotionBlurMaterial, kScriptingFieldPrivate)                            \
+    X(Field, TavixEngine::Texture2D*, noiseTexture, kScriptingFieldPublic)                         \
+    X(Field, float, jitter, kScriptingFieldPublic)                                                 \
+    X(Field, bool, showVelocity, kScriptingFieldPublic)                                            \
+    X(Field, float, showVelocityScale, kScriptingFieldPublic)                                      \
+    X(Field, TavixEngine::Matrix4x4, currentViewProjMat, kScriptingFieldPrivate)                   \
+    X(Field, TavixEngine::Matrix4x4, prevViewProjMat, kScriptingFieldPrivate)                      \
+    X(Field, int32_t, prevFrameCount, kScriptingFieldPrivate)                                      \
+    X(Field, bool, wasActive, kScriptingFieldPrivate)                                              \
+    X(Field, TavixEngine::Vector3, prevFrameForward, kScriptingFieldPrivate)                       \
+    X(Field, TavixEngine::Vector3, prevFrameUp, kScriptingFieldPrivate)                            \
+    X(Field, TavixEngine::Vector3, prevFramePos, kScriptingFieldPrivate)                           \
+    X(FieldAs, "_camera", TavixEngine::Camera*, camera, kScriptingFieldPrivate)                    \
+    X(Constructor)                                                                                 \
+    X(Method, PrepareResources)                                                                    \
+    X(Method, Start)                                                                               \
+    X(Method, OnEnable)                                                                            \
+    X(Method, OnDisable)                                                                           \
+    X(Method, OnRenderImage)
+
 // Filter types: 0 the camera's motion (pass 6), 1 local blur (pass 5), 2
 // reconstruction (passes 2 and 3, final 4), 3 reconstruction on the
 // compute-capable material (its passes 0, 1, 2; type 2 without it), 4 the
@@ -38,34 +75,6 @@ class CameraMotionBlur : public EffectBase
     // The hidden camera that clears the excluded layers from the velocity.
     TavixEngine::Camera* GetTmpCam();
 
-    int32_t filterType;
-    bool preview;
-    TavixEngine::Vector3 previewScale;
-    float movementScale;
-    float rotationScale;
-    float maxVelocity;
-    float minVelocity;
-    float velocityScale;
-    float softZDistance;
-    int32_t velocityDownsample;
-    TavixEngine::LayerMask excludeLayers;
-    TavixEngine::GameObject* tmpCam;
-    Shader* shader;
-    Shader* dx11MotionBlurShader;
-    Shader* replacementClear;
-    Material* motionBlurMaterial;
-    Material* dx11MotionBlurMaterial;
-    TavixEngine::Texture2D* noiseTexture;
-    float jitter;
-    bool showVelocity;
-    float showVelocityScale;
-    TavixEngine::Matrix4x4 currentViewProjMat;
-    TavixEngine::Matrix4x4 prevViewProjMat;
-    int32_t prevFrameCount;
-    bool wasActive;
-    TavixEngine::Vector3 prevFrameForward;
-    TavixEngine::Vector3 prevFrameUp;
-    TavixEngine::Vector3 prevFramePos;
-    TavixEngine::Camera* camera;
+    TAVIX_MANAGED_MEMBERS(CAMERA_MOTION_BLUR_MEMBERS)
 };
 }  // namespace Game::ImageEffects

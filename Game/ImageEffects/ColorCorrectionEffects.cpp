@@ -273,64 +273,14 @@ void ColorCorrectionRamp::OnRenderImage(RenderTexture* source, RenderTexture* de
 }
 }  // namespace Game::ImageEffects
 
-TAVIX_MANAGED_CLASS_METADATA(Game::ImageEffects::ColorCorrectionCurves, "Game.ImageEffects",
-                             "Game.ImageEffects", "ColorCorrectionCurves")
-{
-    using C = Game::ImageEffects::ColorCorrectionCurves;
-    b.Field("redChannel", &C::redChannel);
-    b.Field("greenChannel", &C::greenChannel);
-    b.Field("blueChannel", &C::blueChannel);
-    b.Field("useDepthCorrection", &C::useDepthCorrection);
-    b.Field("zCurve", &C::zCurve);
-    b.Field("depthRedChannel", &C::depthRedChannel);
-    b.Field("depthGreenChannel", &C::depthGreenChannel);
-    b.Field("depthBlueChannel", &C::depthBlueChannel);
-    b.Field("ccMaterial", &C::ccMaterial, kScriptingFieldPrivate);
-    b.Field("ccDepthMaterial", &C::ccDepthMaterial, kScriptingFieldPrivate);
-    b.Field("selectiveCcMaterial", &C::selectiveCcMaterial, kScriptingFieldPrivate);
-    b.Field("rgbChannelTex", &C::rgbChannelTex, kScriptingFieldPrivate);
-    b.Field("rgbDepthChannelTex", &C::rgbDepthChannelTex, kScriptingFieldPrivate);
-    b.Field("zCurveTex", &C::zCurveTex, kScriptingFieldPrivate);
-    b.Field("saturation", &C::saturation);
-    b.Field("selectiveCc", &C::selectiveCc);
-    b.Field("selectiveFromColor", &C::selectiveFromColor);
-    b.Field("selectiveToColor", &C::selectiveToColor);
-    b.Field("mode", &C::mode);
-    b.Field("updateTextures", &C::updateTextures);
-    b.Field("colorCorrectionCurvesShader", &C::colorCorrectionCurvesShader);
-    b.Field("simpleColorCorrectionCurvesShader", &C::simpleColorCorrectionCurvesShader);
-    b.Field("colorCorrectionSelectiveShader", &C::colorCorrectionSelectiveShader);
-    b.Field("updateTexturesOnStartup", &C::updateTexturesOnStartup, kScriptingFieldPrivate);
-    b.Method(".ctor", &C::ctor);
-    b.Method("PrepareResources", &C::PrepareResources);
-    b.Method("Start", &C::Start);
-    b.Method("UpdateParameters", &C::UpdateParameters);
-    b.Method("UpdateTextures", &C::UpdateTextures);
-    b.Method("OnRenderImage", &C::OnRenderImage);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::ImageEffects::ColorCorrectionCurves, "Game.ImageEffects",
+                                 "Game.ImageEffects", "ColorCorrectionCurves",
+                                 COLOR_CORRECTION_CURVES_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::ImageEffects::ColorCorrectionLookup, "Game.ImageEffects",
-                             "Game.ImageEffects", "ColorCorrectionLookup")
-{
-    using C = Game::ImageEffects::ColorCorrectionLookup;
-    b.Field("shader", &C::shader);
-    b.Field("material", &C::material, kScriptingFieldPrivate);
-    b.Field("converted3DLut", &C::converted3DLut, kScriptingFieldPrivate);
-    b.Field("basedOnTempTex", &C::basedOnTempTex);
-    b.Method(".ctor", &C::ctor);
-    b.Method("PrepareResources", &C::PrepareResources);
-    b.Method("OnDisable", &C::OnDisable);
-    b.Method("OnDestroy", &C::OnDestroy);
-    b.Method("SetIdentityLookup", &C::SetIdentityLookup);
-    b.Method("ValidDimensions", &C::ValidDimensions);
-    b.Method("Convert", &C::Convert);
-    b.Method("OnRenderImage", &C::OnRenderImage);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::ImageEffects::ColorCorrectionLookup, "Game.ImageEffects",
+                                 "Game.ImageEffects", "ColorCorrectionLookup",
+                                 COLOR_CORRECTION_LOOKUP_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::ImageEffects::ColorCorrectionRamp, "Game.ImageEffects",
-                             "Game.ImageEffects", "ColorCorrectionRamp")
-{
-    using C = Game::ImageEffects::ColorCorrectionRamp;
-    b.Field("textureRamp", &C::textureRamp);
-    b.Method("OnRenderImage", &C::OnRenderImage);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::ImageEffects::ColorCorrectionRamp, "Game.ImageEffects",
+                                 "Game.ImageEffects", "ColorCorrectionRamp",
+                                 COLOR_CORRECTION_RAMP_MEMBERS);

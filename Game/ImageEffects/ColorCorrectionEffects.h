@@ -9,6 +9,38 @@
 
 namespace Game::ImageEffects
 {
+#define COLOR_CORRECTION_CURVES_MEMBERS(X)                                                         \
+    X(Field, TavixEngine::AnimationCurve*, redChannel, kScriptingFieldPublic)                      \
+    X(Field, TavixEngine::AnimationCurve*, greenChannel, kScriptingFieldPublic)                    \
+    X(Field, TavixEngine::AnimationCurve*, blueChannel, kScriptingFieldPublic)                     \
+    X(Field, bool, useDepthCorrection, kScriptingFieldPublic)                                      \
+    X(Field, TavixEngine::AnimationCurve*, zCurve, kScriptingFieldPublic)                          \
+    X(Field, TavixEngine::AnimationCurve*, depthRedChannel, kScriptingFieldPublic)                 \
+    X(Field, TavixEngine::AnimationCurve*, depthGreenChannel, kScriptingFieldPublic)               \
+    X(Field, TavixEngine::AnimationCurve*, depthBlueChannel, kScriptingFieldPublic)                \
+    X(Field, Material*, ccMaterial, kScriptingFieldPrivate)                                        \
+    X(Field, Material*, ccDepthMaterial, kScriptingFieldPrivate)                                   \
+    X(Field, Material*, selectiveCcMaterial, kScriptingFieldPrivate)                               \
+    X(Field, TavixEngine::Texture2D*, rgbChannelTex, kScriptingFieldPrivate)                       \
+    X(Field, TavixEngine::Texture2D*, rgbDepthChannelTex, kScriptingFieldPrivate)                  \
+    X(Field, TavixEngine::Texture2D*, zCurveTex, kScriptingFieldPrivate)                           \
+    X(Field, float, saturation, kScriptingFieldPublic)                                             \
+    X(Field, bool, selectiveCc, kScriptingFieldPublic)                                             \
+    X(Field, TavixEngine::Color, selectiveFromColor, kScriptingFieldPublic)                        \
+    X(Field, TavixEngine::Color, selectiveToColor, kScriptingFieldPublic)                          \
+    X(Field, int32_t, mode, kScriptingFieldPublic)                                                 \
+    X(Field, bool, updateTextures, kScriptingFieldPublic)                                          \
+    X(Field, Shader*, colorCorrectionCurvesShader, kScriptingFieldPublic)                          \
+    X(Field, Shader*, simpleColorCorrectionCurvesShader, kScriptingFieldPublic)                    \
+    X(Field, Shader*, colorCorrectionSelectiveShader, kScriptingFieldPublic)                       \
+    X(Field, bool, updateTexturesOnStartup, kScriptingFieldPrivate)                                \
+    X(Constructor)                                                                                 \
+    X(Method, PrepareResources)                                                                    \
+    X(Method, Start)                                                                               \
+    X(Method, UpdateParameters)                                                                    \
+    X(Method, UpdateTextures)                                                                      \
+    X(Method, OnRenderImage)
+
 class ColorCorrectionCurves : public EffectBase
 {
     TAVIX_MANAGED_CLASS(ColorCorrectionCurves, EffectBase)
@@ -22,31 +54,22 @@ class ColorCorrectionCurves : public EffectBase
     void UpdateTextures() { UpdateParameters(); }
     void OnRenderImage(RenderTexture* source, RenderTexture* destination);
 
-    TavixEngine::AnimationCurve* redChannel;
-    TavixEngine::AnimationCurve* greenChannel;
-    TavixEngine::AnimationCurve* blueChannel;
-    bool useDepthCorrection;
-    TavixEngine::AnimationCurve* zCurve;
-    TavixEngine::AnimationCurve* depthRedChannel;
-    TavixEngine::AnimationCurve* depthGreenChannel;
-    TavixEngine::AnimationCurve* depthBlueChannel;
-    Material* ccMaterial;
-    Material* ccDepthMaterial;
-    Material* selectiveCcMaterial;
-    TavixEngine::Texture2D* rgbChannelTex;
-    TavixEngine::Texture2D* rgbDepthChannelTex;
-    TavixEngine::Texture2D* zCurveTex;
-    float saturation;
-    bool selectiveCc;
-    TavixEngine::Color selectiveFromColor;
-    TavixEngine::Color selectiveToColor;
-    int32_t mode;
-    bool updateTextures;
-    Shader* colorCorrectionCurvesShader;
-    Shader* simpleColorCorrectionCurvesShader;
-    Shader* colorCorrectionSelectiveShader;
-    bool updateTexturesOnStartup;
+    TAVIX_MANAGED_MEMBERS(COLOR_CORRECTION_CURVES_MEMBERS)
 };
+
+#define COLOR_CORRECTION_LOOKUP_MEMBERS(X)                                                         \
+    X(Field, Shader*, shader, kScriptingFieldPublic)                                               \
+    X(Field, Material*, material, kScriptingFieldPrivate)                                          \
+    X(Field, TavixEngine::Texture3D*, converted3DLut, kScriptingFieldPrivate)                      \
+    X(Field, System::String*, basedOnTempTex, kScriptingFieldPublic)                               \
+    X(Constructor)                                                                                 \
+    X(Method, PrepareResources)                                                                    \
+    X(Method, OnDisable)                                                                           \
+    X(Method, OnDestroy)                                                                           \
+    X(Method, SetIdentityLookup)                                                                   \
+    X(Method, ValidDimensions)                                                                     \
+    X(Method, Convert)                                                                             \
+    X(Method, OnRenderImage)
 
 class ColorCorrectionLookup : public EffectBase
 {
@@ -65,11 +88,12 @@ class ColorCorrectionLookup : public EffectBase
     void Convert(TavixEngine::Texture2D* texture, System::String* path);
     void OnRenderImage(RenderTexture* source, RenderTexture* destination);
 
-    Shader* shader;
-    Material* material;
-    TavixEngine::Texture3D* converted3DLut;
-    System::String* basedOnTempTex;
+    TAVIX_MANAGED_MEMBERS(COLOR_CORRECTION_LOOKUP_MEMBERS)
 };
+
+#define COLOR_CORRECTION_RAMP_MEMBERS(X)                                                           \
+    X(Field, Texture*, textureRamp, kScriptingFieldPublic)                                         \
+    X(Method, OnRenderImage)
 
 class ColorCorrectionRamp : public SimpleShaderEffect
 {
@@ -77,6 +101,6 @@ class ColorCorrectionRamp : public SimpleShaderEffect
 
     void OnRenderImage(RenderTexture* source, RenderTexture* destination);
 
-    Texture* textureRamp;
+    TAVIX_MANAGED_MEMBERS(COLOR_CORRECTION_RAMP_MEMBERS)
 };
 }  // namespace Game::ImageEffects

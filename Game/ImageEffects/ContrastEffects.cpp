@@ -227,60 +227,11 @@ void CreaseShading::OnRenderImage(RenderTexture* source, RenderTexture* destinat
 }
 }  // namespace Game::ImageEffects
 
-TAVIX_MANAGED_CLASS_METADATA(Game::ImageEffects::ContrastEnhance, "Game.ImageEffects",
-                             "Game.ImageEffects", "ContrastEnhance")
-{
-    using C = Game::ImageEffects::ContrastEnhance;
-    b.Field("intensity", &C::intensity);
-    b.Field("threshold", &C::threshold);
-    b.Field("separableBlurMaterial", &C::separableBlurMaterial, kScriptingFieldPrivate);
-    b.Field("contrastCompositeMaterial", &C::contrastCompositeMaterial, kScriptingFieldPrivate);
-    b.Field("blurSpread", &C::blurSpread);
-    b.Field("separableBlurShader", &C::separableBlurShader);
-    b.Field("contrastCompositeShader", &C::contrastCompositeShader);
-    b.Method(".ctor", &C::ctor);
-    b.Method("PrepareResources", &C::PrepareResources);
-    b.Method("OnRenderImage", &C::OnRenderImage);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::ImageEffects::ContrastEnhance, "Game.ImageEffects",
+                                 "Game.ImageEffects", "ContrastEnhance", CONTRAST_ENHANCE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::ImageEffects::ContrastStretch, "Game.ImageEffects",
-                             "Game.ImageEffects", "ContrastStretch")
-{
-    using C = Game::ImageEffects::ContrastStretch;
-    b.Field("adaptationSpeed", &C::adaptationSpeed);
-    b.Field("limitMinimum", &C::limitMinimum);
-    b.Field("limitMaximum", &C::limitMaximum);
-    b.Field("adaptRenderTex", &C::adaptRenderTex, kScriptingFieldPrivate);
-    b.Field("curAdaptIndex", &C::curAdaptIndex, kScriptingFieldPrivate);
-    b.Field("shaderLum", &C::shaderLum);
-    b.Field("lumMaterial", &C::lumMaterial, kScriptingFieldPrivate);
-    b.Field("shaderReduce", &C::shaderReduce);
-    b.Field("reduceMaterial", &C::reduceMaterial, kScriptingFieldPrivate);
-    b.Field("shaderAdapt", &C::shaderAdapt);
-    b.Field("adaptMaterial", &C::adaptMaterial, kScriptingFieldPrivate);
-    b.Field("shaderApply", &C::shaderApply);
-    b.Field("applyMaterial", &C::applyMaterial, kScriptingFieldPrivate);
-    b.Method(".ctor", &C::ctor);
-    b.Method("Start", &C::Start);
-    b.Method("OnEnable", &C::OnEnable);
-    b.Method("OnDisable", &C::OnDisable);
-    b.Method("OnRenderImage", &C::OnRenderImage);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::ImageEffects::ContrastStretch, "Game.ImageEffects",
+                                 "Game.ImageEffects", "ContrastStretch", CONTRAST_STRETCH_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::ImageEffects::CreaseShading, "Game.ImageEffects",
-                             "Game.ImageEffects", "CreaseShading")
-{
-    using C = Game::ImageEffects::CreaseShading;
-    b.Field("intensity", &C::intensity);
-    b.Field("softness", &C::softness);
-    b.Field("spread", &C::spread);
-    b.Field("blurShader", &C::blurShader);
-    b.Field("blurMaterial", &C::blurMaterial, kScriptingFieldPrivate);
-    b.Field("depthFetchShader", &C::depthFetchShader);
-    b.Field("depthFetchMaterial", &C::depthFetchMaterial, kScriptingFieldPrivate);
-    b.Field("creaseApplyShader", &C::creaseApplyShader);
-    b.Field("creaseApplyMaterial", &C::creaseApplyMaterial, kScriptingFieldPrivate);
-    b.Method(".ctor", &C::ctor);
-    b.Method("PrepareResources", &C::PrepareResources);
-    b.Method("OnRenderImage", &C::OnRenderImage);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::ImageEffects::CreaseShading, "Game.ImageEffects",
+                                 "Game.ImageEffects", "CreaseShading", CREASE_SHADING_MEMBERS);

@@ -7,6 +7,18 @@
 
 namespace Game::ImageEffects
 {
+#define CONTRAST_ENHANCE_MEMBERS(X)                                                                \
+    X(Field, float, intensity, kScriptingFieldPublic)                                              \
+    X(Field, float, threshold, kScriptingFieldPublic)                                              \
+    X(Field, Material*, separableBlurMaterial, kScriptingFieldPrivate)                             \
+    X(Field, Material*, contrastCompositeMaterial, kScriptingFieldPrivate)                         \
+    X(Field, float, blurSpread, kScriptingFieldPublic)                                             \
+    X(Field, Shader*, separableBlurShader, kScriptingFieldPublic)                                  \
+    X(Field, Shader*, contrastCompositeShader, kScriptingFieldPublic)                              \
+    X(Constructor)                                                                                 \
+    X(Method, PrepareResources)                                                                    \
+    X(Method, OnRenderImage)
+
 class ContrastEnhance : public EffectBase
 {
     TAVIX_MANAGED_CLASS(ContrastEnhance, EffectBase)
@@ -15,14 +27,28 @@ class ContrastEnhance : public EffectBase
     bool PrepareResources() override;
     void OnRenderImage(RenderTexture* source, RenderTexture* destination);
 
-    float intensity;
-    float threshold;
-    Material* separableBlurMaterial;
-    Material* contrastCompositeMaterial;
-    float blurSpread;
-    Shader* separableBlurShader;
-    Shader* contrastCompositeShader;
+    TAVIX_MANAGED_MEMBERS(CONTRAST_ENHANCE_MEMBERS)
 };
+
+#define CONTRAST_STRETCH_MEMBERS(X)                                                                \
+    X(Field, float, adaptationSpeed, kScriptingFieldPublic)                                        \
+    X(Field, float, limitMinimum, kScriptingFieldPublic)                                           \
+    X(Field, float, limitMaximum, kScriptingFieldPublic)                                           \
+    X(Field, System::ArrayOf<RenderTexture*>*, adaptRenderTex, kScriptingFieldPrivate)             \
+    X(Field, int32_t, curAdaptIndex, kScriptingFieldPrivate)                                       \
+    X(Field, Shader*, shaderLum, kScriptingFieldPublic)                                            \
+    X(Field, Material*, lumMaterial, kScriptingFieldPrivate)                                       \
+    X(Field, Shader*, shaderReduce, kScriptingFieldPublic)                                         \
+    X(Field, Material*, reduceMaterial, kScriptingFieldPrivate)                                    \
+    X(Field, Shader*, shaderAdapt, kScriptingFieldPublic)                                          \
+    X(Field, Material*, adaptMaterial, kScriptingFieldPrivate)                                     \
+    X(Field, Shader*, shaderApply, kScriptingFieldPublic)                                          \
+    X(Field, Material*, applyMaterial, kScriptingFieldPrivate)                                     \
+    X(Constructor)                                                                                 \
+    X(Method, Start)                                                                               \
+    X(Method, OnEnable)                                                                            \
+    X(Method, OnDisable)                                                                           \
+    X(Method, OnRenderImage)
 
 // Reduces the picture's luminance to one texel, moves an adapted value
 // (kept in two 1 x 1 textures used in turn) towards it, and stretches the
@@ -42,20 +68,22 @@ class ContrastStretch : public TavixEngine::MonoBehaviour
     void CalculateAdaptation(Texture* current);
     void OnRenderImage(RenderTexture* source, RenderTexture* destination);
 
-    float adaptationSpeed;
-    float limitMinimum;
-    float limitMaximum;
-    System::ArrayOf<RenderTexture*>* adaptRenderTex;
-    int32_t curAdaptIndex;
-    Shader* shaderLum;
-    Material* lumMaterial;
-    Shader* shaderReduce;
-    Material* reduceMaterial;
-    Shader* shaderAdapt;
-    Material* adaptMaterial;
-    Shader* shaderApply;
-    Material* applyMaterial;
+    TAVIX_MANAGED_MEMBERS(CONTRAST_STRETCH_MEMBERS)
 };
+
+#define CREASE_SHADING_MEMBERS(X)                                                                  \
+    X(Field, float, intensity, kScriptingFieldPublic)                                              \
+    X(Field, int32_t, softness, kScriptingFieldPublic)                                             \
+    X(Field, float, spread, kScriptingFieldPublic)                                                 \
+    X(Field, Shader*, blurShader, kScriptingFieldPublic)                                           \
+    X(Field, Material*, blurMaterial, kScriptingFieldPrivate)                                      \
+    X(Field, Shader*, depthFetchShader, kScriptingFieldPublic)                                     \
+    X(Field, Material*, depthFetchMaterial, kScriptingFieldPrivate)                                \
+    X(Field, Shader*, creaseApplyShader, kScriptingFieldPublic)                                    \
+    X(Field, Material*, creaseApplyMaterial, kScriptingFieldPrivate)                               \
+    X(Constructor)                                                                                 \
+    X(Method, PrepareResources)                                                                    \
+    X(Method, OnRenderImage)
 
 class CreaseShading : public EffectBase
 {
@@ -65,14 +93,6 @@ class CreaseShading : public EffectBase
     bool PrepareResources() override;
     void OnRenderImage(RenderTexture* source, RenderTexture* destination);
 
-    float intensity;
-    int32_t softness;
-    float spread;
-    Shader* blurShader;
-    Material* blurMaterial;
-    Shader* depthFetchShader;
-    Material* depthFetchMaterial;
-    Shader* creaseApplyShader;
-    Material* creaseApplyMaterial;
+    TAVIX_MANAGED_MEMBERS(CREASE_SHADING_MEMBERS)
 };
 }  // namespace Game::ImageEffects

@@ -320,37 +320,5 @@ void DepthOfField::Splat(RenderTexture* source, RenderTexture* destination)
 }
 }  // namespace Game::ImageEffects
 
-TAVIX_MANAGED_CLASS_METADATA(Game::ImageEffects::DepthOfField, "Game.ImageEffects",
-                             "Game.ImageEffects", "DepthOfField")
-{
-    using D = Game::ImageEffects::DepthOfField;
-    b.Field("visualizeFocus", &D::visualizeFocus);
-    b.Field("focalLength", &D::focalLength);
-    b.Field("focalSize", &D::focalSize);
-    b.Field("aperture", &D::aperture);
-    b.Field("focalTransform", &D::focalTransform);
-    b.Field("maxBlurSize", &D::maxBlurSize);
-    b.Field("highResolution", &D::highResolution);
-    b.Field("blurType", &D::blurType);
-    b.Field("blurSampleCount", &D::blurSampleCount);
-    b.Field("nearBlur", &D::nearBlur);
-    b.Field("foregroundOverlap", &D::foregroundOverlap);
-    b.Field("dofHdrShader", &D::dofHdrShader);
-    b.Field("dofHdrMaterial", &D::dofHdrMaterial, kScriptingFieldPrivate);
-    b.Field("dx11BokehShader", &D::dx11BokehShader);
-    b.Field("dx11bokehMaterial", &D::dx11bokehMaterial, kScriptingFieldPrivate);
-    b.Field("dx11BokehThreshold", &D::dx11BokehThreshold);
-    b.Field("dx11SpawnHeuristic", &D::dx11SpawnHeuristic);
-    b.Field("dx11BokehTexture", &D::dx11BokehTexture);
-    b.Field("dx11BokehScale", &D::dx11BokehScale);
-    b.Field("dx11BokehIntensity", &D::dx11BokehIntensity);
-    b.Field("focalDistance01", &D::focalDistance01, kScriptingFieldPrivate);
-    b.Field("cbDrawArgs", &D::cbDrawArgs, kScriptingFieldPrivate);
-    b.Field("cbPoints", &D::cbPoints, kScriptingFieldPrivate);
-    b.Field("internalBlurWidth", &D::internalBlurWidth, kScriptingFieldPrivate);
-    b.Method(".ctor", &D::ctor);
-    b.Method("PrepareResources", &D::PrepareResources);
-    b.Method("OnEnable", &D::OnEnable);
-    b.Method("OnDisable", &D::OnDisable);
-    b.Method("OnRenderImage", &D::OnRenderImage);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::ImageEffects::DepthOfField, "Game.ImageEffects",
+                                 "Game.ImageEffects", "DepthOfField", DEPTH_OF_FIELD_MEMBERS);

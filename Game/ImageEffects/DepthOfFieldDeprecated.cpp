@@ -326,54 +326,6 @@ void DepthOfFieldDeprecated::ReleaseTextures()
 }
 }  // namespace Game::ImageEffects
 
-TAVIX_MANAGED_CLASS_METADATA(Game::ImageEffects::DepthOfFieldDeprecated, "Game.ImageEffects",
-                             "Game.ImageEffects", "DepthOfFieldDeprecated")
-{
-    using D = Game::ImageEffects::DepthOfFieldDeprecated;
-    b.Field("quality", &D::quality);
-    b.Field("resolution", &D::resolution);
-    b.Field("simpleTweakMode", &D::simpleTweakMode);
-    b.Field("focalPoint", &D::focalPoint);
-    b.Field("smoothness", &D::smoothness);
-    b.Field("focalZDistance", &D::focalZDistance);
-    b.Field("focalZStartCurve", &D::focalZStartCurve);
-    b.Field("focalZEndCurve", &D::focalZEndCurve);
-    b.Field("objectFocus", &D::objectFocus);
-    b.Field("focalSize", &D::focalSize);
-    b.Field("bluriness", &D::bluriness);
-    b.Field("maxBlurSpread", &D::maxBlurSpread);
-    b.Field("foregroundBlurExtrude", &D::foregroundBlurExtrude);
-    b.Field("dofBlurShader", &D::dofBlurShader);
-    b.Field("dofShader", &D::dofShader);
-    b.Field("visualize", &D::visualize);
-    b.Field("bokehDestination", &D::bokehDestination);
-    b.Field("bokeh", &D::bokeh);
-    b.Field("bokehSupport", &D::bokehSupport);
-    b.Field("bokehShader", &D::bokehShader);
-    b.Field("bokehTexture", &D::bokehTexture);
-    b.Field("bokehScale", &D::bokehScale);
-    b.Field("bokehIntensity", &D::bokehIntensity);
-    b.Field("bokehThresholdContrast", &D::bokehThresholdContrast);
-    b.Field("bokehThresholdLuminance", &D::bokehThresholdLuminance);
-    b.Field("bokehDownsample", &D::bokehDownsample);
-    b.Field("focalStartCurve", &D::focalStartCurve, kScriptingFieldPrivate);
-    b.Field("focalEndCurve", &D::focalEndCurve, kScriptingFieldPrivate);
-    b.Field("focalDistance01", &D::focalDistance01, kScriptingFieldPrivate);
-    b.Field("widthOverHeight", &D::widthOverHeight, kScriptingFieldPrivate);
-    b.Field("oneOverBaseSize", &D::oneOverBaseSize, kScriptingFieldPrivate);
-    b.Field("dofBlurMaterial", &D::dofBlurMaterial, kScriptingFieldPrivate);
-    b.Field("dofMaterial", &D::dofMaterial, kScriptingFieldPrivate);
-    b.Field("bokehMaterial", &D::bokehMaterial, kScriptingFieldPrivate);
-    b.Field("_camera", &D::camera, kScriptingFieldPrivate);
-    b.Field("foregroundTexture", &D::foregroundTexture, kScriptingFieldPrivate);
-    b.Field("mediumRezWorkTexture", &D::mediumRezWorkTexture, kScriptingFieldPrivate);
-    b.Field("finalDefocus", &D::finalDefocus, kScriptingFieldPrivate);
-    b.Field("lowRezWorkTexture", &D::lowRezWorkTexture, kScriptingFieldPrivate);
-    b.Field("bokehSource", &D::bokehSource, kScriptingFieldPrivate);
-    b.Field("bokehSource2", &D::bokehSource2, kScriptingFieldPrivate);
-    b.Method(".ctor", &D::ctor);
-    b.Method("OnEnable", &D::OnEnable);
-    b.Method("OnDisable", &D::OnDisable);
-    b.Method("PrepareResources", &D::PrepareResources);
-    b.Method("OnRenderImage", &D::OnRenderImage);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::ImageEffects::DepthOfFieldDeprecated, "Game.ImageEffects",
+                                 "Game.ImageEffects", "DepthOfFieldDeprecated",
+                                 DEPTH_OF_FIELD_DEPRECATED_MEMBERS);

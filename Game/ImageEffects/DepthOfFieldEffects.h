@@ -17,6 +17,37 @@ class Transform;
 
 namespace Game::ImageEffects
 {
+#define DEPTH_OF_FIELD_MEMBERS(X)                                                                  \
+    X(Field, bool, visualizeFocus, kScriptingFieldPublic)                                          \
+    X(Field, float, focalLength, kScriptingFieldPublic)                                            \
+    X(Field, float, focalSize, kScriptingFieldPublic)                                              \
+    X(Field, float, aperture, kScriptingFieldPublic)                                               \
+    X(Field, TavixEngine::Transform*, focalTransform, kScriptingFieldPublic)                       \
+    X(Field, float, maxBlurSize, kScriptingFieldPublic)                                            \
+    X(Field, bool, highResolution, kScriptingFieldPublic)                                          \
+    X(Field, int32_t, blurType, kScriptingFieldPublic)                                             \
+    X(Field, int32_t, blurSampleCount, kScriptingFieldPublic)                                      \
+    X(Field, bool, nearBlur, kScriptingFieldPublic)                                                \
+    X(Field, float, foregroundOverlap, kScriptingFieldPublic)                                      \
+    X(Field, Shader*, dofHdrShader, kScriptingFieldPublic)                                         \
+    X(Field, Material*, dofHdrMaterial, kScriptingFieldPrivate)                                    \
+    X(Field, Shader*, dx11BokehShader, kScriptingFieldPublic)                                      \
+    X(Field, Material*, dx11bokehMaterial, kScriptingFieldPrivate)                                 \
+    X(Field, float, dx11BokehThreshold, kScriptingFieldPublic)                                     \
+    X(Field, float, dx11SpawnHeuristic, kScriptingFieldPublic)                                     \
+    X(Field, TavixEngine::Texture2D*, dx11BokehTexture, kScriptingFieldPublic)                     \
+    X(Field, float, dx11BokehScale, kScriptingFieldPublic)                                         \
+    X(Field, float, dx11BokehIntensity, kScriptingFieldPublic)                                     \
+    X(Field, float, focalDistance01, kScriptingFieldPrivate)                                       \
+    X(Field, TavixEngine::ComputeBuffer*, cbDrawArgs, kScriptingFieldPrivate)                      \
+    X(Field, TavixEngine::ComputeBuffer*, cbPoints, kScriptingFieldPrivate)                        \
+    X(Field, float, internalBlurWidth, kScriptingFieldPrivate)                                     \
+    X(Constructor)                                                                                 \
+    X(Method, PrepareResources)                                                                    \
+    X(Method, OnEnable)                                                                            \
+    X(Method, OnDisable)                                                                           \
+    X(Method, OnRenderImage)
+
 // Depth of field by the circle of confusion. Its depth-of-field shader
 // writes the circle into alpha (0, or 13 with the foreground's dilation, fed
 // by 4 and 2), blurs it by discs (11 and 17, composed by 12 and 18, the high
@@ -41,36 +72,61 @@ class DepthOfField : public EffectBase
     float FocalDistance01(float worldDistance);
     void WriteCoc(RenderTexture* fromTo, bool fgDilate);
 
-    bool visualizeFocus;
-    float focalLength;
-    float focalSize;
-    float aperture;
-    TavixEngine::Transform* focalTransform;
-    float maxBlurSize;
-    bool highResolution;
-    int32_t blurType;
-    int32_t blurSampleCount;
-    bool nearBlur;
-    float foregroundOverlap;
-    Shader* dofHdrShader;
-    Material* dofHdrMaterial;
-    Shader* dx11BokehShader;
-    Material* dx11bokehMaterial;
-    float dx11BokehThreshold;
-    float dx11SpawnHeuristic;
-    TavixEngine::Texture2D* dx11BokehTexture;
-    float dx11BokehScale;
-    float dx11BokehIntensity;
-    float focalDistance01;
-    TavixEngine::ComputeBuffer* cbDrawArgs;
-    TavixEngine::ComputeBuffer* cbPoints;
-    float internalBlurWidth;
+    TAVIX_MANAGED_MEMBERS(DEPTH_OF_FIELD_MEMBERS)
 
 private:
     void Splat(RenderTexture* source, RenderTexture* destination);
     void SetBokehParameters(RenderTexture* blurred, RenderTexture* mask);
     void DrawPoints(RenderTexture* target, float width, float height, int32_t pass);
 };
+
+#define DEPTH_OF_FIELD_DEPRECATED_MEMBERS(X)                                                       \
+    X(Field, int32_t, quality, kScriptingFieldPublic)                                              \
+    X(Field, int32_t, resolution, kScriptingFieldPublic)                                           \
+    X(Field, bool, simpleTweakMode, kScriptingFieldPublic)                                         \
+    X(Field, float, focalPoint, kScriptingFieldPublic)                                             \
+    X(Field, float, smoothness, kScriptingFieldPublic)                                             \
+    X(Field, float, focalZDistance, kScriptingFieldPublic)                                         \
+    X(Field, float, focalZStartCurve, kScriptingFieldPublic)                                       \
+    X(Field, float, focalZEndCurve, kScriptingFieldPublic)                                         \
+    X(Field, TavixEngine::Transform*, objectFocus, kScriptingFieldPublic)                          \
+    X(Field, float, focalSize, kScriptingFieldPublic)                                              \
+    X(Field, int32_t, bluriness, kScriptingFieldPublic)                                            \
+    X(Field, float, maxBlurSpread, kScriptingFieldPublic)                                          \
+    X(Field, float, foregroundBlurExtrude, kScriptingFieldPublic)                                  \
+    X(Field, Shader*, dofBlurShader, kScriptingFieldPublic)                                        \
+    X(Field, Shader*, dofShader, kScriptingFieldPublic)                                            \
+    X(Field, bool, visualize, kScriptingFieldPublic)                                               \
+    X(Field, int32_t, bokehDestination, kScriptingFieldPublic)                                     \
+    X(Field, bool, bokeh, kScriptingFieldPublic)                                                   \
+    X(Field, bool, bokehSupport, kScriptingFieldPublic)                                            \
+    X(Field, Shader*, bokehShader, kScriptingFieldPublic)                                          \
+    X(Field, Texture*, bokehTexture, kScriptingFieldPublic)                                        \
+    X(Field, float, bokehScale, kScriptingFieldPublic)                                             \
+    X(Field, float, bokehIntensity, kScriptingFieldPublic)                                         \
+    X(Field, float, bokehThresholdContrast, kScriptingFieldPublic)                                 \
+    X(Field, float, bokehThresholdLuminance, kScriptingFieldPublic)                                \
+    X(Field, int32_t, bokehDownsample, kScriptingFieldPublic)                                      \
+    X(Field, float, focalStartCurve, kScriptingFieldPrivate)                                       \
+    X(Field, float, focalEndCurve, kScriptingFieldPrivate)                                         \
+    X(Field, float, focalDistance01, kScriptingFieldPrivate)                                       \
+    X(Field, float, widthOverHeight, kScriptingFieldPrivate)                                       \
+    X(Field, float, oneOverBaseSize, kScriptingFieldPrivate)                                       \
+    X(Field, Material*, dofBlurMaterial, kScriptingFieldPrivate)                                   \
+    X(Field, Material*, dofMaterial, kScriptingFieldPrivate)                                       \
+    X(Field, Material*, bokehMaterial, kScriptingFieldPrivate)                                     \
+    X(FieldAs, "_camera", TavixEngine::Camera*, camera, kScriptingFieldPrivate)                    \
+    X(Field, RenderTexture*, foregroundTexture, kScriptingFieldPrivate)                            \
+    X(Field, RenderTexture*, mediumRezWorkTexture, kScriptingFieldPrivate)                         \
+    X(Field, RenderTexture*, finalDefocus, kScriptingFieldPrivate)                                 \
+    X(Field, RenderTexture*, lowRezWorkTexture, kScriptingFieldPrivate)                            \
+    X(Field, RenderTexture*, bokehSource, kScriptingFieldPrivate)                                  \
+    X(Field, RenderTexture*, bokehSource2, kScriptingFieldPrivate)                                 \
+    X(Constructor)                                                                                 \
+    X(Method, OnEnable)                                                                            \
+    X(Method, OnDisable)                                                                           \
+    X(Method, PrepareResources)                                                                    \
+    X(Method, OnRenderImage)
 
 // The older depth of field. Its depth-of-field shader prepares the circle of
 // confusion (pass 3), downsamples (6), composes the background (0, or 2 to
@@ -94,48 +150,7 @@ class DepthOfFieldDeprecated : public EffectBase
     int32_t GetDividerBasedOnQuality();
     int32_t GetLowResolutionDividerBasedOnQuality(int32_t baseDivider);
 
-    int32_t quality;
-    int32_t resolution;
-    bool simpleTweakMode;
-    float focalPoint;
-    float smoothness;
-    float focalZDistance;
-    float focalZStartCurve;
-    float focalZEndCurve;
-    TavixEngine::Transform* objectFocus;
-    float focalSize;
-    int32_t bluriness;
-    float maxBlurSpread;
-    float foregroundBlurExtrude;
-    Shader* dofBlurShader;
-    Shader* dofShader;
-    bool visualize;
-    int32_t bokehDestination;
-    bool bokeh;
-    bool bokehSupport;
-    Shader* bokehShader;
-    Texture* bokehTexture;
-    float bokehScale;
-    float bokehIntensity;
-    float bokehThresholdContrast;
-    float bokehThresholdLuminance;
-    int32_t bokehDownsample;
-
-    float focalStartCurve;
-    float focalEndCurve;
-    float focalDistance01;
-    float widthOverHeight;
-    float oneOverBaseSize;
-    Material* dofBlurMaterial;
-    Material* dofMaterial;
-    Material* bokehMaterial;
-    TavixEngine::Camera* camera;
-    RenderTexture* foregroundTexture;
-    RenderTexture* mediumRezWorkTexture;
-    RenderTexture* finalDefocus;
-    RenderTexture* lowRezWorkTexture;
-    RenderTexture* bokehSource;
-    RenderTexture* bokehSource2;
+    TAVIX_MANAGED_MEMBERS(DEPTH_OF_FIELD_DEPRECATED_MEMBERS)
 
 private:
     void Blur(RenderTexture* from, RenderTexture* to, int32_t iterations, int32_t blurPass,

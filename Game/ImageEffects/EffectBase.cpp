@@ -218,26 +218,9 @@ void SimpleShaderEffect::OnDisable()
 }
 }  // namespace Game::ImageEffects
 
-TAVIX_MANAGED_CLASS_METADATA(Game::ImageEffects::EffectBase, "Game.ImageEffects",
-                             "Game.ImageEffects", "EffectBase")
-{
-    using E = Game::ImageEffects::EffectBase;
-    b.Field("supportsHDR", &E::supportsHDR, kScriptingFieldPrivate);
-    b.Field("supportsCompute", &E::supportsCompute, kScriptingFieldPrivate);
-    b.Field("isSupported", &E::isSupported, kScriptingFieldPrivate);
-    b.Field("missingShaderLogged", &E::missingShaderLogged, kScriptingFieldPrivate);
-    b.Method(".ctor", &E::ctor);
-    b.Method("OnEnable", &E::OnEnable);
-    b.Method("Start", &E::Start);
-    b.Method("PrepareResources", &E::PrepareResources);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::ImageEffects::EffectBase, "Game.ImageEffects",
+                                 "Game.ImageEffects", "EffectBase", EFFECT_BASE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::ImageEffects::SimpleShaderEffect, "Game.ImageEffects",
-                             "Game.ImageEffects", "SimpleShaderEffect")
-{
-    using S = Game::ImageEffects::SimpleShaderEffect;
-    b.Field("shader", &S::shader);
-    b.Field("material", &S::material, kScriptingFieldPrivate);
-    b.Method("Start", &S::Start);
-    b.Method("OnDisable", &S::OnDisable);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::ImageEffects::SimpleShaderEffect, "Game.ImageEffects",
+                                 "Game.ImageEffects", "SimpleShaderEffect",
+                                 SIMPLE_SHADER_EFFECT_MEMBERS);

@@ -19,6 +19,16 @@ namespace Game::ImageEffects
 // Adds the bits to the camera's depth-texture mode (nothing without a camera).
 void AddDepthTextureBits(TavixEngine::Camera* camera, int32_t bits);
 
+#define EFFECT_BASE_MEMBERS(X)                                                                     \
+    X(Field, bool, supportsHDR, kScriptingFieldPrivate)                                            \
+    X(Field, bool, supportsCompute, kScriptingFieldPrivate)                                        \
+    X(Field, bool, isSupported, kScriptingFieldPrivate)                                            \
+    X(Field, bool, missingShaderLogged, kScriptingFieldPrivate)                                    \
+    X(Constructor)                                                                                 \
+    X(Method, OnEnable)                                                                            \
+    X(Method, Start)                                                                               \
+    X(Method, PrepareResources)
+
 class EffectBase : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(EffectBase, TavixEngine::MonoBehaviour)
@@ -62,11 +72,14 @@ class EffectBase : public TavixEngine::MonoBehaviour
     // pass of the material.
     void DrawBorder(RenderTexture* destination, Material* material);
 
-    bool supportsHDR;
-    bool supportsCompute;
-    bool isSupported;
-    bool missingShaderLogged;
+    TAVIX_MANAGED_MEMBERS(EFFECT_BASE_MEMBERS)
 };
+
+#define SIMPLE_SHADER_EFFECT_MEMBERS(X)                                                            \
+    X(Field, Shader*, shader, kScriptingFieldPublic)                                               \
+    X(Field, Material*, material, kScriptingFieldPrivate)                                          \
+    X(Method, Start)                                                                               \
+    X(Method, OnDisable)
 
 class SimpleShaderEffect : public TavixEngine::MonoBehaviour
 {
@@ -79,7 +92,6 @@ class SimpleShaderEffect : public TavixEngine::MonoBehaviour
     // Destroys the material it holds.
     void OnDisable();
 
-    Shader* shader;
-    Material* material;
+    TAVIX_MANAGED_MEMBERS(SIMPLE_SHADER_EFFECT_MEMBERS)
 };
 }  // namespace Game::ImageEffects

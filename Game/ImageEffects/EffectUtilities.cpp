@@ -276,45 +276,17 @@ Mesh* TriangleMeshBatch::GetMesh(int32_t count, int32_t offset, int32_t width, i
 }
 }  // namespace Game::ImageEffects
 
-TAVIX_MANAGED_CLASS_METADATA(Game::ImageEffects::ImageEffectUtility, "Game.ImageEffects",
-                             "Game.ImageEffects", "ImageEffectUtility")
-{
-    using U = Game::ImageEffects::ImageEffectUtility;
-    b.Method("RenderDistortion", &U::RenderDistortion);
-    b.Method("Blit", &U::Blit);
-    b.Method("BlitWithMaterial", &U::BlitWithMaterial);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::ImageEffects::ImageEffectUtility, "Game.ImageEffects",
+                                 "Game.ImageEffects", "ImageEffectUtility",
+                                 IMAGE_EFFECT_UTILITY_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::ImageEffects::EffectDrawHelper, "Game.ImageEffects",
-                             "Game.ImageEffects", "EffectDrawHelper")
-{
-    using H = Game::ImageEffects::EffectDrawHelper;
-    b.Method("OnRenderImage", &H::OnRenderImage);
-    b.Method("DrawPlaneAlignedWithCamera", &H::DrawPlaneAlignedWithCamera);
-    b.Method("DrawBorder", &H::DrawBorder);
-    b.Method("DrawQuad", &H::DrawQuad);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::ImageEffects::EffectDrawHelper, "Game.ImageEffects",
+                                 "Game.ImageEffects", "EffectDrawHelper",
+                                 EFFECT_DRAW_HELPER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::ImageEffects::QuadMeshBatch, "Game.ImageEffects",
-                             "Game.ImageEffects", "QuadMeshBatch")
-{
-    using Q = Game::ImageEffects::QuadMeshBatch;
-    b.StaticField("meshes", &Q::meshes);
-    b.StaticField("currentCells", &Q::currentCells);
-    b.Method("HasMeshes", &Q::HasMeshes);
-    b.Method("Cleanup", &Q::Cleanup);
-    b.Method("GetMeshes", &Q::GetMeshes);
-    b.Method("GetMesh", &Q::GetMesh);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::ImageEffects::QuadMeshBatch, "Game.ImageEffects",
+                                 "Game.ImageEffects", "QuadMeshBatch", QUAD_MESH_BATCH_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::ImageEffects::TriangleMeshBatch, "Game.ImageEffects",
-                             "Game.ImageEffects", "TriangleMeshBatch")
-{
-    using T = Game::ImageEffects::TriangleMeshBatch;
-    b.StaticField("meshes", &T::meshes);
-    b.StaticField("currentCells", &T::currentCells);
-    b.Method("HasMeshes", &T::HasMeshes);
-    b.Method("Cleanup", &T::Cleanup);
-    b.Method("GetMeshes", &T::GetMeshes);
-    b.Method("GetMesh", &T::GetMesh);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::ImageEffects::TriangleMeshBatch, "Game.ImageEffects",
+                                 "Game.ImageEffects", "TriangleMeshBatch",
+                                 TRIANGLE_MESH_BATCH_MEMBERS);

@@ -15,6 +15,11 @@ class Camera;
 
 namespace Game::ImageEffects
 {
+#define IMAGE_EFFECT_UTILITY_MEMBERS(X)                                                            \
+    X(Method, RenderDistortion)                                                                    \
+    X(Method, Blit)                                                                                \
+    X(Method, BlitWithMaterial)
+
 class ImageEffectUtility : public System::Object
 {
     TAVIX_MANAGED_CLASS(ImageEffectUtility, System::Object)
@@ -29,7 +34,15 @@ class ImageEffectUtility : public System::Object
     static void Blit(RenderTexture* source, RenderTexture* destination);
     static void BlitWithMaterial(Material* material, RenderTexture* source,
                                  RenderTexture* destination);
+
+    TAVIX_MANAGED_MEMBERS(IMAGE_EFFECT_UTILITY_MEMBERS)
 };
+
+#define EFFECT_DRAW_HELPER_MEMBERS(X)                                                              \
+    X(Method, OnRenderImage)                                                                       \
+    X(Method, DrawPlaneAlignedWithCamera)                                                          \
+    X(Method, DrawBorder)                                                                          \
+    X(Method, DrawQuad)
 
 class EffectDrawHelper : public TavixEngine::MonoBehaviour
 {
@@ -46,7 +59,17 @@ class EffectDrawHelper : public TavixEngine::MonoBehaviour
     // The source in the rectangle (unit square coordinates) of the destination.
     static void DrawQuad(float x1, float x2, float y1, float y2, Texture* source,
                          RenderTexture* destination, Material* material);
+
+    TAVIX_MANAGED_MEMBERS(EFFECT_DRAW_HELPER_MEMBERS)
 };
+
+#define QUAD_MESH_BATCH_MEMBERS(X)                                                                 \
+    X(Static, System::ArrayOf<TavixEngine::Mesh*>*, meshes, kScriptingFieldPublic)                 \
+    X(Static, int32_t, currentCells, kScriptingFieldPublic)                                        \
+    X(Method, HasMeshes)                                                                           \
+    X(Method, Cleanup)                                                                             \
+    X(Method, GetMeshes)                                                                           \
+    X(Method, GetMesh)
 
 class QuadMeshBatch : public System::Object
 {
@@ -61,9 +84,16 @@ class QuadMeshBatch : public System::Object
     // count quads for cells offset, offset + 1, ... of the grid.
     static TavixEngine::Mesh* GetMesh(int32_t count, int32_t offset, int32_t width, int32_t height);
 
-    static System::ArrayOf<TavixEngine::Mesh*>* meshes;
-    static int32_t currentCells;
+    TAVIX_MANAGED_MEMBERS(QUAD_MESH_BATCH_MEMBERS)
 };
+
+#define TRIANGLE_MESH_BATCH_MEMBERS(X)                                                             \
+    X(Static, System::ArrayOf<TavixEngine::Mesh*>*, meshes, kScriptingFieldPublic)                 \
+    X(Static, int32_t, currentCells, kScriptingFieldPublic)                                        \
+    X(Method, HasMeshes)                                                                           \
+    X(Method, Cleanup)                                                                             \
+    X(Method, GetMeshes)                                                                           \
+    X(Method, GetMesh)
 
 class TriangleMeshBatch : public System::Object
 {
@@ -76,8 +106,7 @@ class TriangleMeshBatch : public System::Object
     static System::ArrayOf<TavixEngine::Mesh*>* GetMeshes(int32_t width, int32_t height);
     static TavixEngine::Mesh* GetMesh(int32_t count, int32_t offset, int32_t width, int32_t height);
 
-    static System::ArrayOf<TavixEngine::Mesh*>* meshes;
-    static int32_t currentCells;
+    TAVIX_MANAGED_MEMBERS(TRIANGLE_MESH_BATCH_MEMBERS)
 };
 
 // How a grid of cells splits into batch meshes of at most perMesh cells: the

@@ -311,65 +311,15 @@ void SunShafts::OnRenderImage(RenderTexture* source, RenderTexture* destination)
 }
 }  // namespace Game::ImageEffects
 
-TAVIX_MANAGED_CLASS_METADATA(Game::ImageEffects::ScreenSpaceAmbientObscurance, "Game.ImageEffects",
-                             "Game.ImageEffects", "ScreenSpaceAmbientObscurance")
-{
-    using A = Game::ImageEffects::ScreenSpaceAmbientObscurance;
-    b.Field("intensity", &A::intensity);
-    b.Field("radius", &A::radius);
-    b.Field("blurIterations", &A::blurIterations);
-    b.Field("blurFilterDistance", &A::blurFilterDistance);
-    b.Field("downsample", &A::downsample);
-    b.Field("rand", &A::rand);
-    b.Field("aoShader", &A::aoShader);
-    b.Field("aoMaterial", &A::aoMaterial, kScriptingFieldPrivate);
-    b.Method(".ctor", &A::ctor);
-    b.Method("PrepareResources", &A::PrepareResources);
-    b.Method("OnDisable", &A::OnDisable);
-    b.Method("OnRenderImage", &A::OnRenderImage).Attribute<TavixEngine::ImageEffectOpaque>();
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::ImageEffects::ScreenSpaceAmbientObscurance,
+                                 "Game.ImageEffects", "Game.ImageEffects",
+                                 "ScreenSpaceAmbientObscurance",
+                                 SCREEN_SPACE_AMBIENT_OBSCURANCE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::ImageEffects::ScreenSpaceAmbientOcclusion, "Game.ImageEffects",
-                             "Game.ImageEffects", "ScreenSpaceAmbientOcclusion")
-{
-    using O = Game::ImageEffects::ScreenSpaceAmbientOcclusion;
-    b.Field("m_Radius", &O::radius);
-    b.Field("m_SampleCount", &O::sampleCount);
-    b.Field("m_OcclusionIntensity", &O::occlusionIntensity);
-    b.Field("m_Blur", &O::blur);
-    b.Field("m_Downsampling", &O::downsampling);
-    b.Field("m_OcclusionAttenuation", &O::occlusionAttenuation);
-    b.Field("m_MinZ", &O::minZ);
-    b.Field("m_SSAOShader", &O::ssaoShader);
-    b.Field("m_RandomTexture", &O::randomTexture);
-    b.Field("m_SSAOMaterial", &O::ssaoMaterial, kScriptingFieldPrivate);
-    b.Field("m_Supported", &O::supported, kScriptingFieldPrivate);
-    b.Method(".ctor", &O::ctor);
-    b.Method("Start", &O::Start);
-    b.Method("OnEnable", &O::OnEnable);
-    b.Method("OnDisable", &O::OnDisable);
-    b.Method("OnRenderImage", &O::OnRenderImage).Attribute<TavixEngine::ImageEffectOpaque>();
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::ImageEffects::ScreenSpaceAmbientOcclusion,
+                                 "Game.ImageEffects", "Game.ImageEffects",
+                                 "ScreenSpaceAmbientOcclusion",
+                                 SCREEN_SPACE_AMBIENT_OCCLUSION_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::ImageEffects::SunShafts, "Game.ImageEffects",
-                             "Game.ImageEffects", "SunShafts")
-{
-    using S = Game::ImageEffects::SunShafts;
-    b.Field("resolution", &S::resolution);
-    b.Field("screenBlendMode", &S::screenBlendMode);
-    b.Field("sunTransform", &S::sunTransform);
-    b.Field("radialBlurIterations", &S::radialBlurIterations);
-    b.Field("sunColor", &S::sunColor);
-    b.Field("sunThreshold", &S::sunThreshold);
-    b.Field("sunShaftBlurRadius", &S::sunShaftBlurRadius);
-    b.Field("sunShaftIntensity", &S::sunShaftIntensity);
-    b.Field("maxRadius", &S::maxRadius);
-    b.Field("useDepthTexture", &S::useDepthTexture);
-    b.Field("sunShaftsShader", &S::sunShaftsShader);
-    b.Field("simpleClearShader", &S::simpleClearShader);
-    b.Field("sunShaftsMaterial", &S::sunShaftsMaterial, kScriptingFieldPrivate);
-    b.Field("simpleClearMaterial", &S::simpleClearMaterial, kScriptingFieldPrivate);
-    b.Method(".ctor", &S::ctor);
-    b.Method("PrepareResources", &S::PrepareResources);
-    b.Method("OnRenderImage", &S::OnRenderImage);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::ImageEffects::SunShafts, "Game.ImageEffects",
+                                 "Game.ImageEffects", "SunShafts", SUN_SHAFTS_MEMBERS);

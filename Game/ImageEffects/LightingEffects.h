@@ -12,6 +12,21 @@ class Transform;
 
 namespace Game::ImageEffects
 {
+#define SCREEN_SPACE_AMBIENT_OBSCURANCE_MEMBERS(X)                                                 \
+    X(Field, float, intensity, kScriptingFieldPublic)                                              \
+    X(Field, float, radius, kScriptingFieldPublic)                                                 \
+    X(Field, int32_t, blurIterations, kScriptingFieldPublic)                                       \
+    X(Field, float, blurFilterDistance, kScriptingFieldPublic)                                     \
+    X(Field, int32_t, downsample, kScriptingFieldPublic)                                           \
+    X(Field, Texture*, rand, kScriptingFieldPublic)                                                \
+    X(Field, Shader*, aoShader, kScriptingFieldPublic)                                             \
+    X(Field, Material*, aoMaterial, kScriptingFieldPrivate)                                        \
+    X(Constructor)                                                                                 \
+    X(Method, PrepareResources)                                                                    \
+    X(Method, OnDisable)                                                                           \
+    X(Method, OnRenderImage)                                                                       \
+    X(Attribute, TavixEngine::ImageEffectOpaque)
+
 // Obscurance from the depth texture (pass 0), scaled up from half size
 // (pass 4), blurred along each axis (pass 1) and laid over the picture
 // (pass 2).
@@ -24,15 +39,27 @@ class ScreenSpaceAmbientObscurance : public EffectBase
     void OnDisable();
     void OnRenderImage(RenderTexture* source, RenderTexture* destination);
 
-    float intensity;
-    float radius;
-    int32_t blurIterations;
-    float blurFilterDistance;
-    int32_t downsample;
-    Texture* rand;
-    Shader* aoShader;
-    Material* aoMaterial;
+    TAVIX_MANAGED_MEMBERS(SCREEN_SPACE_AMBIENT_OBSCURANCE_MEMBERS)
 };
+
+#define SCREEN_SPACE_AMBIENT_OCCLUSION_MEMBERS(X)                                                  \
+    X(FieldAs, "m_Radius", float, radius, kScriptingFieldPublic)                                   \
+    X(FieldAs, "m_SampleCount", int32_t, sampleCount, kScriptingFieldPublic)                       \
+    X(FieldAs, "m_OcclusionIntensity", float, occlusionIntensity, kScriptingFieldPublic)           \
+    X(FieldAs, "m_Blur", int32_t, blur, kScriptingFieldPublic)                                     \
+    X(FieldAs, "m_Downsampling", int32_t, downsampling, kScriptingFieldPublic)                     \
+    X(FieldAs, "m_OcclusionAttenuation", float, occlusionAttenuation, kScriptingFieldPublic)       \
+    X(FieldAs, "m_MinZ", float, minZ, kScriptingFieldPublic)                                       \
+    X(FieldAs, "m_SSAOShader", Shader*, ssaoShader, kScriptingFieldPublic)                         \
+    X(FieldAs, "m_RandomTexture", Texture*, randomTexture, kScriptingFieldPublic)                  \
+    X(FieldAs, "m_SSAOMaterial", Material*, ssaoMaterial, kScriptingFieldPrivate)                  \
+    X(FieldAs, "m_Supported", bool, supported, kScriptingFieldPrivate)                             \
+    X(Constructor)                                                                                 \
+    X(Method, Start)                                                                               \
+    X(Method, OnEnable)                                                                            \
+    X(Method, OnDisable)                                                                           \
+    X(Method, OnRenderImage)                                                                       \
+    X(Attribute, TavixEngine::ImageEffectOpaque)
 
 // Occlusion from the depth-and-normals texture with the sample count as the
 // pass (0, 1 or 2), blurred (pass 3) and laid over the picture (pass 4). Its
@@ -52,18 +79,27 @@ class ScreenSpaceAmbientOcclusion : public TavixEngine::MonoBehaviour
     void OnDisable();
     void OnRenderImage(RenderTexture* source, RenderTexture* destination);
 
-    float radius;
-    int32_t sampleCount;
-    float occlusionIntensity;
-    int32_t blur;
-    int32_t downsampling;
-    float occlusionAttenuation;
-    float minZ;
-    Shader* ssaoShader;
-    Texture* randomTexture;
-    Material* ssaoMaterial;
-    bool supported;
+    TAVIX_MANAGED_MEMBERS(SCREEN_SPACE_AMBIENT_OCCLUSION_MEMBERS)
 };
+
+#define SUN_SHAFTS_MEMBERS(X)                                                                      \
+    X(Field, int32_t, resolution, kScriptingFieldPublic)                                           \
+    X(Field, int32_t, screenBlendMode, kScriptingFieldPublic)                                      \
+    X(Field, TavixEngine::Transform*, sunTransform, kScriptingFieldPublic)                         \
+    X(Field, int32_t, radialBlurIterations, kScriptingFieldPublic)                                 \
+    X(Field, TavixEngine::Color, sunColor, kScriptingFieldPublic)                                  \
+    X(Field, TavixEngine::Color, sunThreshold, kScriptingFieldPublic)                              \
+    X(Field, float, sunShaftBlurRadius, kScriptingFieldPublic)                                     \
+    X(Field, float, sunShaftIntensity, kScriptingFieldPublic)                                      \
+    X(Field, float, maxRadius, kScriptingFieldPublic)                                              \
+    X(Field, bool, useDepthTexture, kScriptingFieldPublic)                                         \
+    X(Field, Shader*, sunShaftsShader, kScriptingFieldPublic)                                      \
+    X(Field, Shader*, simpleClearShader, kScriptingFieldPublic)                                    \
+    X(Field, Material*, sunShaftsMaterial, kScriptingFieldPrivate)                                 \
+    X(Field, Material*, simpleClearMaterial, kScriptingFieldPrivate)                               \
+    X(Constructor)                                                                                 \
+    X(Method, PrepareResources)                                                                    \
+    X(Method, OnRenderImage)
 
 // Shafts from the sun's screen position: a mask of the bright sky (from the
 // depth texture, pass 2, or from a skybox render, pass 3), blurred outwards
@@ -76,19 +112,6 @@ class SunShafts : public EffectBase
     bool PrepareResources() override;
     void OnRenderImage(RenderTexture* source, RenderTexture* destination);
 
-    int32_t resolution;
-    int32_t screenBlendMode;
-    TavixEngine::Transform* sunTransform;
-    int32_t radialBlurIterations;
-    TavixEngine::Color sunColor;
-    TavixEngine::Color sunThreshold;
-    float sunShaftBlurRadius;
-    float sunShaftIntensity;
-    float maxRadius;
-    bool useDepthTexture;
-    Shader* sunShaftsShader;
-    Shader* simpleClearShader;
-    Material* sunShaftsMaterial;
-    Material* simpleClearMaterial;
+    TAVIX_MANAGED_MEMBERS(SUN_SHAFTS_MEMBERS)
 };
 }  // namespace Game::ImageEffects

@@ -263,57 +263,9 @@ void NoiseAndScratches::OnRenderImage(RenderTexture* source, RenderTexture* dest
 }
 }  // namespace Game::ImageEffects
 
-TAVIX_MANAGED_CLASS_METADATA(Game::ImageEffects::NoiseAndGrain, "Game.ImageEffects",
-                             "Game.ImageEffects", "NoiseAndGrain")
-{
-    using N = Game::ImageEffects::NoiseAndGrain;
-    b.Field("intensityMultiplier", &N::intensityMultiplier);
-    b.Field("generalIntensity", &N::generalIntensity);
-    b.Field("blackIntensity", &N::blackIntensity);
-    b.Field("whiteIntensity", &N::whiteIntensity);
-    b.Field("midGrey", &N::midGrey);
-    b.Field("dx11Grain", &N::dx11Grain);
-    b.Field("softness", &N::softness);
-    b.Field("monochrome", &N::monochrome);
-    b.Field("intensities", &N::intensities);
-    b.Field("tiling", &N::tiling);
-    b.Field("monochromeTiling", &N::monochromeTiling);
-    b.Field("filterMode", &N::filterMode);
-    b.Field("noiseTexture", &N::noiseTexture);
-    b.Field("noiseShader", &N::noiseShader);
-    b.Field("dx11NoiseShader", &N::dx11NoiseShader);
-    b.Field("noiseMaterial", &N::noiseMaterial, kScriptingFieldPrivate);
-    b.Field("dx11NoiseMaterial", &N::dx11NoiseMaterial, kScriptingFieldPrivate);
-    b.Method(".ctor", &N::ctor);
-    b.Method("PrepareResources", &N::PrepareResources);
-    b.Method("OnRenderImage", &N::OnRenderImage);
-    b.Method("DrawNoiseQuadGrid", &N::DrawNoiseQuadGrid);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::ImageEffects::NoiseAndGrain, "Game.ImageEffects",
+                                 "Game.ImageEffects", "NoiseAndGrain", NOISE_AND_GRAIN_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::ImageEffects::NoiseAndScratches, "Game.ImageEffects",
-                             "Game.ImageEffects", "NoiseAndScratches")
-{
-    using N = Game::ImageEffects::NoiseAndScratches;
-    b.Field("monochrome", &N::monochrome);
-    b.Field("grainIntensityMin", &N::grainIntensityMin);
-    b.Field("grainIntensityMax", &N::grainIntensityMax);
-    b.Field("grainSize", &N::grainSize);
-    b.Field("scratchIntensityMin", &N::scratchIntensityMin);
-    b.Field("scratchIntensityMax", &N::scratchIntensityMax);
-    b.Field("scratchFPS", &N::scratchFPS);
-    b.Field("scratchJitter", &N::scratchJitter);
-    b.Field("grainTexture", &N::grainTexture);
-    b.Field("scratchTexture", &N::scratchTexture);
-    b.Field("shaderRGB", &N::shaderRGB);
-    b.Field("shaderYUV", &N::shaderYUV);
-    b.Field("m_MaterialRGB", &N::materialRGB, kScriptingFieldPrivate);
-    b.Field("m_MaterialYUV", &N::materialYUV, kScriptingFieldPrivate);
-    b.Field("rgbFallback", &N::rgbFallback, kScriptingFieldPrivate);
-    b.Field("scratchTimeLeft", &N::scratchTimeLeft, kScriptingFieldPrivate);
-    b.Field("scratchX", &N::scratchX, kScriptingFieldPrivate);
-    b.Field("scratchY", &N::scratchY, kScriptingFieldPrivate);
-    b.Method(".ctor", &N::ctor);
-    b.Method("Start", &N::Start);
-    b.Method("OnDisable", &N::OnDisable);
-    b.Method("OnRenderImage", &N::OnRenderImage);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::ImageEffects::NoiseAndScratches, "Game.ImageEffects",
+                                 "Game.ImageEffects", "NoiseAndScratches",
+                                 NOISE_AND_SCRATCHES_MEMBERS);

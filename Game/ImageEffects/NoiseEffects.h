@@ -7,6 +7,29 @@
 
 namespace Game::ImageEffects
 {
+#define NOISE_AND_GRAIN_MEMBERS(X)                                                                 \
+    X(Field, float, intensityMultiplier, kScriptingFieldPublic)                                    \
+    X(Field, float, generalIntensity, kScriptingFieldPublic)                                       \
+    X(Field, float, blackIntensity, kScriptingFieldPublic)                                         \
+    X(Field, float, whiteIntensity, kScriptingFieldPublic)                                         \
+    X(Field, float, midGrey, kScriptingFieldPublic)                                                \
+    X(Field, bool, dx11Grain, kScriptingFieldPublic)                                               \
+    X(Field, float, softness, kScriptingFieldPublic)                                               \
+    X(Field, bool, monochrome, kScriptingFieldPublic)                                              \
+    X(Field, TavixEngine::Vector3, intensities, kScriptingFieldPublic)                             \
+    X(Field, TavixEngine::Vector3, tiling, kScriptingFieldPublic)                                  \
+    X(Field, float, monochromeTiling, kScriptingFieldPublic)                                       \
+    X(Field, int32_t, filterMode, kScriptingFieldPublic)                                           \
+    X(Field, Texture*, noiseTexture, kScriptingFieldPublic)                                        \
+    X(Field, Shader*, noiseShader, kScriptingFieldPublic)                                          \
+    X(Field, Shader*, dx11NoiseShader, kScriptingFieldPublic)                                      \
+    X(Field, Material*, noiseMaterial, kScriptingFieldPrivate)                                     \
+    X(Field, Material*, dx11NoiseMaterial, kScriptingFieldPrivate)                                 \
+    X(Constructor)                                                                                 \
+    X(Method, PrepareResources)                                                                    \
+    X(Method, OnRenderImage)                                                                       \
+    X(Method, DrawNoiseQuadGrid)
+
 // Grain weighted by the picture's brightness (more in the blacks, the whites
 // or evenly). The plain shader draws the grid through pass 0 (straight over
 // the picture) or 2 (the grain alone into a smaller texture for softness,
@@ -26,28 +49,36 @@ class NoiseAndGrain : public EffectBase
     static void DrawNoiseQuadGrid(RenderTexture* source, RenderTexture* destination,
                                   Material* material, Texture* noise, int32_t pass);
 
-    float intensityMultiplier;
-    float generalIntensity;
-    float blackIntensity;
-    float whiteIntensity;
-    float midGrey;
-    bool dx11Grain;
-    float softness;
-    bool monochrome;
-    TavixEngine::Vector3 intensities;
-    TavixEngine::Vector3 tiling;
-    float monochromeTiling;
-    int32_t filterMode;
-    Texture* noiseTexture;
-    Shader* noiseShader;
-    Shader* dx11NoiseShader;
-    Material* noiseMaterial;
-    Material* dx11NoiseMaterial;
+    TAVIX_MANAGED_MEMBERS(NOISE_AND_GRAIN_MEMBERS)
 
 private:
     void DrawWithSoftness(RenderTexture* source, RenderTexture* destination, Material* material,
                           int32_t grainPass, int32_t applyPass);
 };
+
+#define NOISE_AND_SCRATCHES_MEMBERS(X)                                                             \
+    X(Field, bool, monochrome, kScriptingFieldPublic)                                              \
+    X(Field, float, grainIntensityMin, kScriptingFieldPublic)                                      \
+    X(Field, float, grainIntensityMax, kScriptingFieldPublic)                                      \
+    X(Field, float, grainSize, kScriptingFieldPublic)                                              \
+    X(Field, float, scratchIntensityMin, kScriptingFieldPublic)                                    \
+    X(Field, float, scratchIntensityMax, kScriptingFieldPublic)                                    \
+    X(Field, float, scratchFPS, kScriptingFieldPublic)                                             \
+    X(Field, float, scratchJitter, kScriptingFieldPublic)                                          \
+    X(Field, Texture*, grainTexture, kScriptingFieldPublic)                                        \
+    X(Field, Texture*, scratchTexture, kScriptingFieldPublic)                                      \
+    X(Field, Shader*, shaderRGB, kScriptingFieldPublic)                                            \
+    X(Field, Shader*, shaderYUV, kScriptingFieldPublic)                                            \
+    X(FieldAs, "m_MaterialRGB", Material*, materialRGB, kScriptingFieldPrivate)                    \
+    X(FieldAs, "m_MaterialYUV", Material*, materialYUV, kScriptingFieldPrivate)                    \
+    X(Field, bool, rgbFallback, kScriptingFieldPrivate)                                            \
+    X(Field, float, scratchTimeLeft, kScriptingFieldPrivate)                                       \
+    X(Field, float, scratchX, kScriptingFieldPrivate)                                              \
+    X(Field, float, scratchY, kScriptingFieldPrivate)                                              \
+    X(Constructor)                                                                                 \
+    X(Method, Start)                                                                               \
+    X(Method, OnDisable)                                                                           \
+    X(Method, OnRenderImage)
 
 // Grain and scratch textures at random offsets over the picture, through
 // every pass of the basic shader (monochrome, and where the colour one cannot
@@ -63,23 +94,6 @@ class NoiseAndScratches : public TavixEngine::MonoBehaviour
     void OnDisable();
     void OnRenderImage(RenderTexture* source, RenderTexture* destination);
 
-    bool monochrome;
-    float grainIntensityMin;
-    float grainIntensityMax;
-    float grainSize;
-    float scratchIntensityMin;
-    float scratchIntensityMax;
-    float scratchFPS;
-    float scratchJitter;
-    Texture* grainTexture;
-    Texture* scratchTexture;
-    Shader* shaderRGB;
-    Shader* shaderYUV;
-    Material* materialRGB;
-    Material* materialYUV;
-    bool rgbFallback;
-    float scratchTimeLeft;
-    float scratchX;
-    float scratchY;
+    TAVIX_MANAGED_MEMBERS(NOISE_AND_SCRATCHES_MEMBERS)
 };
 }  // namespace Game::ImageEffects

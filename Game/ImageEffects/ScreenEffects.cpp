@@ -165,79 +165,23 @@ void MotionBlur::OnRenderImage(RenderTexture* source, RenderTexture* destination
 }
 }  // namespace Game::ImageEffects
 
-TAVIX_MANAGED_CLASS_METADATA(Game::ImageEffects::Fisheye, "Game.ImageEffects", "Game.ImageEffects",
-                             "Fisheye")
-{
-    using F = Game::ImageEffects::Fisheye;
-    b.Field("strengthX", &F::strengthX);
-    b.Field("strengthY", &F::strengthY);
-    b.Field("fishEyeShader", &F::fishEyeShader);
-    b.Field("fisheyeMaterial", &F::fisheyeMaterial, kScriptingFieldPrivate);
-    b.Method(".ctor", &F::ctor);
-    b.Method("PrepareResources", &F::PrepareResources);
-    b.Method("OnRenderImage", &F::OnRenderImage);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::ImageEffects::Fisheye, "Game.ImageEffects",
+                                 "Game.ImageEffects", "Fisheye", FISHEYE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::ImageEffects::Twirl, "Game.ImageEffects", "Game.ImageEffects",
-                             "Twirl")
-{
-    using T = Game::ImageEffects::Twirl;
-    b.Field("radius", &T::radius);
-    b.Field("angle", &T::angle);
-    b.Field("center", &T::center);
-    b.Method(".ctor", &T::ctor);
-    b.Method("OnRenderImage", &T::OnRenderImage);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::ImageEffects::Twirl, "Game.ImageEffects",
+                                 "Game.ImageEffects", "Twirl", TWIRL_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::ImageEffects::Vortex, "Game.ImageEffects", "Game.ImageEffects",
-                             "Vortex")
-{
-    using V = Game::ImageEffects::Vortex;
-    b.Field("radius", &V::radius);
-    b.Field("angle", &V::angle);
-    b.Field("center", &V::center);
-    b.Method(".ctor", &V::ctor);
-    b.Method("OnRenderImage", &V::OnRenderImage);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::ImageEffects::Vortex, "Game.ImageEffects",
+                                 "Game.ImageEffects", "Vortex", VORTEX_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::ImageEffects::Grayscale, "Game.ImageEffects",
-                             "Game.ImageEffects", "Grayscale")
-{
-    using G = Game::ImageEffects::Grayscale;
-    b.Field("textureRamp", &G::textureRamp);
-    b.Field("rampOffset", &G::rampOffset);
-    b.Method("OnRenderImage", &G::OnRenderImage);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::ImageEffects::Grayscale, "Game.ImageEffects",
+                                 "Game.ImageEffects", "Grayscale", GRAYSCALE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::ImageEffects::SepiaTone, "Game.ImageEffects",
-                             "Game.ImageEffects", "SepiaTone")
-{
-    b.Method("OnRenderImage", &Game::ImageEffects::SepiaTone::OnRenderImage);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::ImageEffects::SepiaTone, "Game.ImageEffects",
+                                 "Game.ImageEffects", "SepiaTone", SEPIA_TONE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::ImageEffects::ScreenOverlay, "Game.ImageEffects",
-                             "Game.ImageEffects", "ScreenOverlay")
-{
-    using S = Game::ImageEffects::ScreenOverlay;
-    b.Field("blendMode", &S::blendMode);
-    b.Field("intensity", &S::intensity);
-    b.Field("texture", &S::texture);
-    b.Field("overlayShader", &S::overlayShader);
-    b.Field("overlayMaterial", &S::overlayMaterial, kScriptingFieldPrivate);
-    b.Method(".ctor", &S::ctor);
-    b.Method("PrepareResources", &S::PrepareResources);
-    b.Method("OnRenderImage", &S::OnRenderImage);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::ImageEffects::ScreenOverlay, "Game.ImageEffects",
+                                 "Game.ImageEffects", "ScreenOverlay", SCREEN_OVERLAY_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::ImageEffects::MotionBlur, "Game.ImageEffects",
-                             "Game.ImageEffects", "MotionBlur")
-{
-    using M = Game::ImageEffects::MotionBlur;
-    b.Field("blurAmount", &M::blurAmount);
-    b.Field("extraBlur", &M::extraBlur);
-    b.Field("accumTexture", &M::accumTexture, kScriptingFieldPrivate);
-    b.Method(".ctor", &M::ctor);
-    b.Method("Start", &M::Start);
-    b.Method("OnDisable", &M::OnDisable);
-    b.Method("OnRenderImage", &M::OnRenderImage);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::ImageEffects::MotionBlur, "Game.ImageEffects",
+                                 "Game.ImageEffects", "MotionBlur", MOTION_BLUR_MEMBERS);

@@ -172,28 +172,5 @@ void Tonemapping::OnRenderImage(RenderTexture* source, RenderTexture* destinatio
 }
 }  // namespace Game::ImageEffects
 
-TAVIX_MANAGED_CLASS_METADATA(Game::ImageEffects::Tonemapping, "Game.ImageEffects",
-                             "Game.ImageEffects", "Tonemapping")
-{
-    using T = Game::ImageEffects::Tonemapping;
-    b.Field("type", &T::type);
-    b.Field("adaptiveTextureSize", &T::adaptiveTextureSize);
-    b.Field("remapCurve", &T::remapCurve);
-    b.Field("exposureAdjustment", &T::exposureAdjustment);
-    b.Field("middleGrey", &T::middleGrey);
-    b.Field("white", &T::white);
-    b.Field("adaptionSpeed", &T::adaptionSpeed);
-    b.Field("tonemapper", &T::tonemapper);
-    b.Field("validRenderTextureFormat", &T::validRenderTextureFormat);
-    b.Field("curveTex", &T::curveTex, kScriptingFieldPrivate);
-    b.Field("tonemapMaterial", &T::tonemapMaterial, kScriptingFieldPrivate);
-    b.Field("rt", &T::rt, kScriptingFieldPrivate);
-    b.Field("rtFormat", &T::rtFormat, kScriptingFieldPrivate);
-    b.Method(".ctor", &T::ctor);
-    b.Method("PrepareResources", &T::PrepareResources);
-    b.Method("OnDisable", &T::OnDisable);
-    b.Method("UpdateCurve", &T::UpdateCurve);
-    b.Method("CreateInternalRenderTexture", &T::CreateInternalRenderTexture);
-    b.Method("OnRenderImage", &T::OnRenderImage)
-        .Attribute<TavixEngine::ImageEffectTransformsToLDR>();
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::ImageEffects::Tonemapping, "Game.ImageEffects",
+                                 "Game.ImageEffects", "Tonemapping", TONEMAPPING_MEMBERS);

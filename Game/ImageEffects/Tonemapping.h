@@ -9,6 +9,28 @@
 
 namespace Game::ImageEffects
 {
+#define TONEMAPPING_MEMBERS(X)                                                                     \
+    X(Field, int32_t, type, kScriptingFieldPublic)                                                 \
+    X(Field, int32_t, adaptiveTextureSize, kScriptingFieldPublic)                                  \
+    X(Field, TavixEngine::AnimationCurve*, remapCurve, kScriptingFieldPublic)                      \
+    X(Field, float, exposureAdjustment, kScriptingFieldPublic)                                     \
+    X(Field, float, middleGrey, kScriptingFieldPublic)                                             \
+    X(Field, float, white, kScriptingFieldPublic)                                                  \
+    X(Field, float, adaptionSpeed, kScriptingFieldPublic)                                          \
+    X(Field, Shader*, tonemapper, kScriptingFieldPublic)                                           \
+    X(Field, bool, validRenderTextureFormat, kScriptingFieldPublic)                                \
+    X(Field, TavixEngine::Texture2D*, curveTex, kScriptingFieldPrivate)                            \
+    X(Field, Material*, tonemapMaterial, kScriptingFieldPrivate)                                   \
+    X(Field, RenderTexture*, rt, kScriptingFieldPrivate)                                           \
+    X(Field, RenderTextureFormat, rtFormat, kScriptingFieldPrivate)                                \
+    X(Constructor)                                                                                 \
+    X(Method, PrepareResources)                                                                    \
+    X(Method, OnDisable)                                                                           \
+    X(Method, UpdateCurve)                                                                         \
+    X(Method, CreateInternalRenderTexture)                                                         \
+    X(Method, OnRenderImage)                                                                       \
+    X(Attribute, TavixEngine::ImageEffectTransformsToLDR)
+
 class Tonemapping : public EffectBase
 {
     TAVIX_MANAGED_CLASS(Tonemapping, EffectBase)
@@ -23,18 +45,6 @@ class Tonemapping : public EffectBase
     bool CreateInternalRenderTexture();
     void OnRenderImage(RenderTexture* source, RenderTexture* destination);
 
-    int32_t type;
-    int32_t adaptiveTextureSize;
-    TavixEngine::AnimationCurve* remapCurve;
-    float exposureAdjustment;
-    float middleGrey;
-    float white;
-    float adaptionSpeed;
-    Shader* tonemapper;
-    bool validRenderTextureFormat;
-    TavixEngine::Texture2D* curveTex;
-    Material* tonemapMaterial;
-    RenderTexture* rt;
-    RenderTextureFormat rtFormat;
+    TAVIX_MANAGED_MEMBERS(TONEMAPPING_MEMBERS)
 };
 }  // namespace Game::ImageEffects

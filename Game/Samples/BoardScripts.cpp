@@ -82,40 +82,17 @@ void LevelStarter::Start()
 }
 }  // namespace Game::Samples
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Samples::TileSwapper, "Game.Samples", "Game.Samples",
-                             "TileSwapper")
-{
-    using T = Game::Samples::TileSwapper;
-    b.Field("tile", &T::tile);
-    b.Field("sprite", &T::sprite);
-    b.Field("atFrame", &T::atFrame);
-    b.Method("Update", &T::Update);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Samples::TileSwapper, "Game.Samples", "Game.Samples",
+                                 "TileSwapper", TILE_SWAPPER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Samples::TileTap, "Game.Samples", "Game.Samples", "TileTap")
-{
-    using T = Game::Samples::TileTap;
-    b.Field("column", &T::column);
-    b.Field("row", &T::row);
-    b.Method("OnMouseDown", &T::OnMouseDown);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Samples::TileTap, "Game.Samples", "Game.Samples", "TileTap",
+                                 TILE_TAP_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Samples::SoundCue, "Game.Samples", "Game.Samples", "SoundCue")
-{
-    using T = Game::Samples::SoundCue;
-    b.Field("soundName", &T::soundName);
-    b.Field("music", &T::music);
-    b.Field("atFrame", &T::atFrame);
-    b.Method("Update", &T::Update);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Samples::SoundCue, "Game.Samples", "Game.Samples",
+                                 "SoundCue", SOUND_CUE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Samples::MapOpener, "Game.Samples", "Game.Samples", "MapOpener")
-{
-    using T = Game::Samples::MapOpener;
-    b.Field("level", &T::level);
-    b.Field("atFrame", &T::atFrame);
-    b.Method("Update", &T::Update);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Samples::MapOpener, "Game.Samples", "Game.Samples",
+                                 "MapOpener", MAP_OPENER_MEMBERS);
 
 namespace Game::Samples
 {
@@ -167,20 +144,8 @@ void LevelEndPopups::OnFailed()
 }
 }  // namespace Game::Samples
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Samples::LevelStarter, "Game.Samples", "Game.Samples",
-                             "LevelStarter")
-{
-    b.Method("Start", &Game::Samples::LevelStarter::Start);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Samples::LevelStarter, "Game.Samples", "Game.Samples",
+                                 "LevelStarter", LEVEL_STARTER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Samples::LevelEndPopups, "Game.Samples", "Game.Samples",
-                             "LevelEndPopups")
-{
-    using P = Game::Samples::LevelEndPopups;
-    b.Method("OnEnable", &P::OnEnable);
-    b.Method("OnDisable", &P::OnDisable);
-    b.Field("ScoreGoal", &P::ScoreGoal);
-    b.Method("OnScoreChanged", &P::OnScoreChanged);
-    b.Method("OnWon", &P::OnWon);
-    b.Method("OnFailed", &P::OnFailed);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Samples::LevelEndPopups, "Game.Samples", "Game.Samples",
+                                 "LevelEndPopups", LEVEL_END_POPUPS_MEMBERS);

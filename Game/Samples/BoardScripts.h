@@ -21,6 +21,12 @@ class ValueGoal;
 
 namespace Game::Samples
 {
+#define TILE_SWAPPER_MEMBERS(X)                                                                    \
+    X(Field, TavixEngine::SpriteRenderer*, tile, kScriptingFieldPublic)                            \
+    X(Field, TavixEngine::Sprite*, sprite, kScriptingFieldPublic)                                  \
+    X(Field, int32_t, atFrame, kScriptingFieldPublic)                                              \
+    X(Method, Update)
+
 class TileSwapper : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(TileSwapper, TavixEngine::MonoBehaviour)
@@ -29,10 +35,13 @@ class TileSwapper : public TavixEngine::MonoBehaviour
     // at frame N" is logged.
     void Update();
 
-    TavixEngine::SpriteRenderer* tile;
-    TavixEngine::Sprite* sprite;
-    int32_t atFrame;
+    TAVIX_MANAGED_MEMBERS(TILE_SWAPPER_MEMBERS)
 };
+
+#define TILE_TAP_MEMBERS(X)                                                                        \
+    X(Field, int32_t, column, kScriptingFieldPublic)                                               \
+    X(Field, int32_t, row, kScriptingFieldPublic)                                                  \
+    X(Method, OnMouseDown)
 
 class TileTap : public TavixEngine::MonoBehaviour
 {
@@ -41,9 +50,14 @@ class TileTap : public TavixEngine::MonoBehaviour
     // Logs "Tile tapped at cell (column, row)".
     void OnMouseDown();
 
-    int32_t column;
-    int32_t row;
+    TAVIX_MANAGED_MEMBERS(TILE_TAP_MEMBERS)
 };
+
+#define SOUND_CUE_MEMBERS(X)                                                                       \
+    X(Field, System::String*, soundName, kScriptingFieldPublic)                                    \
+    X(Field, bool, music, kScriptingFieldPublic)                                                   \
+    X(Field, int32_t, atFrame, kScriptingFieldPublic)                                              \
+    X(Method, Update)
 
 class SoundCue : public TavixEngine::MonoBehaviour
 {
@@ -53,10 +67,13 @@ class SoundCue : public TavixEngine::MonoBehaviour
     // is set) and "Sound cue NAME at frame N" is logged.
     void Update();
 
-    System::String* soundName;
-    bool music;
-    int32_t atFrame;
+    TAVIX_MANAGED_MEMBERS(SOUND_CUE_MEMBERS)
 };
+
+#define MAP_OPENER_MEMBERS(X)                                                                      \
+    X(Field, int32_t, level, kScriptingFieldPublic)                                                \
+    X(Field, int32_t, atFrame, kScriptingFieldPublic)                                              \
+    X(Method, Update)
 
 class MapOpener : public TavixEngine::MonoBehaviour
 {
@@ -67,9 +84,10 @@ class MapOpener : public TavixEngine::MonoBehaviour
     // build index level is loaded.
     void Update();
 
-    int32_t level;
-    int32_t atFrame;
+    TAVIX_MANAGED_MEMBERS(MAP_OPENER_MEMBERS)
 };
+#define LEVEL_STARTER_MEMBERS(X) X(Method, Start)
+
 class LevelStarter : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(LevelStarter, TavixEngine::MonoBehaviour)
@@ -77,7 +95,18 @@ class LevelStarter : public TavixEngine::MonoBehaviour
     // The current board controller sets its board up and starts play; "Level
     // started" is logged.
     void Start();
+
+    TAVIX_MANAGED_MEMBERS(LEVEL_STARTER_MEMBERS)
 };
+
+#define LEVEL_END_POPUPS_MEMBERS(X)                                                                \
+    X(Method, OnEnable)                                                                            \
+    X(Method, OnDisable)                                                                           \
+    /* The level's goal: the score to reach. */                                                    \
+    X(Field, Game::Puzzle::ValueGoal*, ScoreGoal, kScriptingFieldPublic)                           \
+    X(Method, OnScoreChanged)                                                                      \
+    X(Method, OnWon)                                                                               \
+    X(Method, OnFailed)
 
 class LevelEndPopups : public TavixEngine::MonoBehaviour
 {
@@ -93,7 +122,6 @@ class LevelEndPopups : public TavixEngine::MonoBehaviour
     void OnWon();
     void OnFailed();
 
-    // The level's goal: the score to reach.
-    Game::Puzzle::ValueGoal* ScoreGoal;
+    TAVIX_MANAGED_MEMBERS(LEVEL_END_POPUPS_MEMBERS)
 };
 }  // namespace Game::Samples

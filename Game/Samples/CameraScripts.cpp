@@ -54,15 +54,5 @@ void FitWidthToScreen::Fit()
 }
 }  // namespace Game::Samples
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Samples::FitWidthToScreen, "Game.Samples", "Game.Samples",
-                             "FitWidthToScreen")
-{
-    using F = Game::Samples::FitWidthToScreen;
-    b.Field("designAspect", &F::designAspect);
-    b.Field("camera", &F::camera, kScriptingFieldPrivate);
-    b.Field("storedSize", &F::storedSize, kScriptingFieldPrivate);
-    b.Field("storedFieldOfView", &F::storedFieldOfView, kScriptingFieldPrivate);
-    b.Field("fittedAspect", &F::fittedAspect, kScriptingFieldPrivate);
-    b.Method("Start", &F::Start);
-    b.Method("LateUpdate", &F::LateUpdate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Samples::FitWidthToScreen, "Game.Samples", "Game.Samples",
+                                 "FitWidthToScreen", FIT_WIDTH_TO_SCREEN_MEMBERS);

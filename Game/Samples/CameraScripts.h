@@ -18,6 +18,15 @@ namespace Game::Samples
 float WidenedOrthographicSize(float size, float designAspect, float aspect);
 float WidenedFieldOfView(float fieldOfView, float designAspect, float aspect);
 
+#define FIT_WIDTH_TO_SCREEN_MEMBERS(X)                                                             \
+    X(Field, float, designAspect, kScriptingFieldPublic)                                           \
+    X(Field, TavixEngine::Camera*, camera, kScriptingFieldPrivate)                                 \
+    X(Field, float, storedSize, kScriptingFieldPrivate)                                            \
+    X(Field, float, storedFieldOfView, kScriptingFieldPrivate)                                     \
+    X(Field, float, fittedAspect, kScriptingFieldPrivate)                                          \
+    X(Method, Start)                                                                               \
+    X(Method, LateUpdate)
+
 // Keeps the layout's width in view on screens narrower than designAspect
 // (width over height): from Start, and again whenever the camera's aspect
 // changes, its size (orthographic) or field of view (perspective) is the one
@@ -31,10 +40,6 @@ class FitWidthToScreen : public TavixEngine::MonoBehaviour
     void LateUpdate();
     void Fit();
 
-    float designAspect;
-    TavixEngine::Camera* camera;
-    float storedSize;
-    float storedFieldOfView;
-    float fittedAspect;
+    TAVIX_MANAGED_MEMBERS(FIT_WIDTH_TO_SCREEN_MEMBERS)
 };
 }  // namespace Game::Samples

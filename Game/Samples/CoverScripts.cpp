@@ -48,13 +48,5 @@ void CoverSeeder::Update()
 }
 }  // namespace Game::Samples
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Samples::CoverSeeder, "Game.Samples", "Game.Samples",
-                             "CoverSeeder")
-{
-    using T = Game::Samples::CoverSeeder;
-    b.Field("Template", &T::Template);
-    b.Field("Row", &T::Row);
-    b.Field("Column", &T::Column);
-    b.Field("atFrame", &T::atFrame);
-    b.Method("Update", &T::Update);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Samples::CoverSeeder, "Game.Samples", "Game.Samples",
+                                 "CoverSeeder", COVER_SEEDER_MEMBERS);

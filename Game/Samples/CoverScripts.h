@@ -13,6 +13,13 @@ class BoardCell;
 
 namespace Game::Samples
 {
+#define COVER_SEEDER_MEMBERS(X)                                                                    \
+    X(Field, Puzzle::BoardCell*, Template, kScriptingFieldPublic)                                  \
+    X(Field, int32_t, Row, kScriptingFieldPublic)                                                  \
+    X(Field, int32_t, Column, kScriptingFieldPublic)                                               \
+    X(Field, int32_t, atFrame, kScriptingFieldPublic)                                              \
+    X(Method, Update)
+
 class CoverSeeder : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(CoverSeeder, TavixEngine::MonoBehaviour)
@@ -21,9 +28,6 @@ class CoverSeeder : public TavixEngine::MonoBehaviour
     // to its neighbours, and takes its piece; "Cover placed at frame N" is logged.
     void Update();
 
-    Puzzle::BoardCell* Template;
-    int32_t Row;
-    int32_t Column;
-    int32_t atFrame;
+    TAVIX_MANAGED_MEMBERS(COVER_SEEDER_MEMBERS)
 };
 }  // namespace Game::Samples

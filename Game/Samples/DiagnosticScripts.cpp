@@ -30,8 +30,5 @@ void Stumbler::Trip()
 }
 }  // namespace Game::Samples
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Samples::Stumbler, "Game.Samples", "Game.Samples", "Stumbler")
-{
-    b.Method("Start", &Game::Samples::Stumbler::Start);
-    b.Method("Trip", &Game::Samples::Stumbler::Trip);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Samples::Stumbler, "Game.Samples", "Game.Samples",
+                                 "Stumbler", STUMBLER_MEMBERS);

@@ -8,6 +8,10 @@
 
 namespace Game::Samples
 {
+#define STUMBLER_MEMBERS(X)                                                                        \
+    X(Method, Start)                                                                               \
+    X(Method, Trip)
+
 class Stumbler : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(Stumbler, TavixEngine::MonoBehaviour)
@@ -16,5 +20,7 @@ class Stumbler : public TavixEngine::MonoBehaviour
     // Throws System.InvalidOperationException "Stumbled two calls deep". Never
     // inlined into Start, so that the trace names it on every compiler.
     [[gnu::noinline]] void Trip();
+
+    TAVIX_MANAGED_MEMBERS(STUMBLER_MEMBERS)
 };
 }  // namespace Game::Samples

@@ -11,9 +11,5 @@ void SunSwing::Update()
 }
 }  // namespace Game::Samples
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Samples::SunSwing, "Game.Samples", "Game.Samples", "SunSwing")
-{
-    using S = Game::Samples::SunSwing;
-    b.Field("degreesPerFrame", &S::degreesPerFrame);
-    b.Method("Update", &S::Update);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Samples::SunSwing, "Game.Samples", "Game.Samples",
+                                 "SunSwing", SUN_SWING_MEMBERS);

@@ -6,6 +6,10 @@
 
 namespace Game::Samples
 {
+#define SUN_SWING_MEMBERS(X)                                                                       \
+    X(Field, float, degreesPerFrame, kScriptingFieldPublic)                                        \
+    X(Method, Update)
+
 // Turns its transform by degreesPerFrame about its local x every frame.
 class SunSwing : public TavixEngine::MonoBehaviour
 {
@@ -13,6 +17,6 @@ class SunSwing : public TavixEngine::MonoBehaviour
 
     void Update();
 
-    float degreesPerFrame;
+    TAVIX_MANAGED_MEMBERS(SUN_SWING_MEMBERS)
 };
 }  // namespace Game::Samples

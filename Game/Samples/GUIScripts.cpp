@@ -89,14 +89,5 @@ void GUIPanel::Options(int32_t)
 }
 }  // namespace Game::Samples
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Samples::GUIPanel, "Game.Samples", "Game.Samples", "GUIPanel")
-{
-    using C = Game::Samples::GUIPanel;
-    b.Field("clicks", &C::clicks, kScriptingFieldPrivate);
-    b.Field("sound", &C::sound, kScriptingFieldPrivate);
-    b.Field("volume", &C::volume, kScriptingFieldPrivate);
-    b.Field("name", &C::name, kScriptingFieldPrivate);
-    b.Field("scroll", &C::scroll, kScriptingFieldPrivate);
-    b.Method("OnGUI", &C::OnGUI, kScriptingMethodPrivate);
-    b.Method("Options", &C::Options);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Samples::GUIPanel, "Game.Samples", "Game.Samples",
+                                 "GUIPanel", GUI_PANEL_MEMBERS);

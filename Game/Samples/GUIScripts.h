@@ -13,6 +13,15 @@
 
 namespace Game::Samples
 {
+#define GUI_PANEL_MEMBERS(X)                                                                       \
+    X(Field, int32_t, clicks, kScriptingFieldPrivate)                                              \
+    X(Field, bool, sound, kScriptingFieldPrivate)                                                  \
+    X(Field, float, volume, kScriptingFieldPrivate)                                                \
+    X(Field, System::String*, name, kScriptingFieldPrivate)                                        \
+    X(Field, TavixEngine::Vector2, scroll, kScriptingFieldPrivate)                                 \
+    X(Method, OnGUI, kScriptingMethodPrivate)                                                      \
+    X(Method, Options)
+
 class GUIPanel : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(GUIPanel, TavixEngine::MonoBehaviour)
@@ -21,10 +30,6 @@ class GUIPanel : public TavixEngine::MonoBehaviour
     // The window's function.
     void Options(int32_t windowID);
 
-    int32_t clicks;
-    bool sound;
-    float volume;
-    System::String* name;
-    TavixEngine::Vector2 scroll;
+    TAVIX_MANAGED_MEMBERS(GUI_PANEL_MEMBERS)
 };
 }  // namespace Game::Samples

@@ -319,99 +319,32 @@ void CanvasQuad::Update()
 }
 }  // namespace Game::Samples
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Samples::Greeter, "Game.Samples", "Game.Samples", "Greeter")
-{
-    using G = Game::Samples::Greeter;
-    b.Field("updates", &G::updates, kScriptingFieldPrivate);
-    b.Method("Awake", &G::Awake);
-    b.Method("Start", &G::Start);
-    b.Method("Update", &G::Update);
-    b.Method("OnApplicationPause", &G::OnApplicationPause);
-    b.Method("OnApplicationQuit", &G::OnApplicationQuit);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Samples::Greeter, "Game.Samples", "Game.Samples", "Greeter",
+                                 GREETER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Samples::PanelStateLogger, "Game.Samples", "Game.Samples",
-                             "PanelStateLogger")
-{
-    using P = Game::Samples::PanelStateLogger;
-    b.Field("stateName", &P::stateName);
-    b.Method("OnStateEnter", &P::OnStateEnter);
-    b.Method("OnStateExit", &P::OnStateExit);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Samples::PanelStateLogger, "Game.Samples", "Game.Samples",
+                                 "PanelStateLogger", PANEL_STATE_LOGGER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Samples::WaitOneSecond, "Game.Samples", "Game.Samples",
-                             "WaitOneSecond")
-{
-    using W = Game::Samples::WaitOneSecond;
-    b.Interface<System::Collections::IEnumerator>();
-    b.Field("owner", &W::owner, kScriptingFieldPrivate);
-    b.Field("step", &W::step, kScriptingFieldPrivate);
-    b.Field("current", &W::current, kScriptingFieldPrivate);
-    b.NativeMember("routine", &W::routine);
-    b.Method(".ctor", &W::ctor);
-    b.Method("MoveNext", &W::MoveNext);
-    b.Method("get_Current", &W::get_Current);
-    b.Method("Reset", &W::Reset);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Samples::WaitOneSecond, "Game.Samples", "Game.Samples",
+                                 "WaitOneSecond", WAIT_ONE_SECOND_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Samples::Spinner, "Game.Samples", "Game.Samples", "Spinner")
-{
-    using S = Game::Samples::Spinner;
-    b.Field("updates", &S::updates, kScriptingFieldPrivate);
-    b.Method("Awake", &S::Awake);
-    b.Method("Start", &S::Start);
-    b.Method("Update", &S::Update);
-    b.Method("OnApplicationQuit", &S::OnApplicationQuit);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Samples::Spinner, "Game.Samples", "Game.Samples", "Spinner",
+                                 GAME_SAMPLES_SPINNER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Samples::GrowingView, "Game.Samples", "Game.Samples",
-                             "GrowingView")
-{
-    b.Method("Start", &Game::Samples::GrowingView::Start);
-    b.Method("Update", &Game::Samples::GrowingView::Update);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Samples::GrowingView, "Game.Samples", "Game.Samples",
+                                 "GrowingView", GROWING_VIEW_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Samples::ScreenWatcher, "Game.Samples", "Game.Samples",
-                             "ScreenWatcher")
-{
-    using W = Game::Samples::ScreenWatcher;
-    b.Field("width", &W::width, kScriptingFieldPrivate);
-    b.Field("height", &W::height, kScriptingFieldPrivate);
-    b.Method("Update", &W::Update);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Samples::ScreenWatcher, "Game.Samples", "Game.Samples",
+                                 "ScreenWatcher", SCREEN_WATCHER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Samples::DisplayWatcher, "Game.Samples", "Game.Samples",
-                             "DisplayWatcher")
-{
-    using W = Game::Samples::DisplayWatcher;
-    b.Field("count", &W::count, kScriptingFieldPrivate);
-    b.Method("Awake", &W::Awake);
-    b.Method("Update", &W::Update);
-    b.Method("OnDisplaysUpdated", &W::OnDisplaysUpdated, kScriptingMethodPrivate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Samples::DisplayWatcher, "Game.Samples", "Game.Samples",
+                                 "DisplayWatcher", DISPLAY_WATCHER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Samples::LitQuad, "Game.Samples", "Game.Samples", "LitQuad")
-{
-    b.Method("Start", &Game::Samples::LitQuad::Start);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Samples::LitQuad, "Game.Samples", "Game.Samples", "LitQuad",
+                                 LIT_QUAD_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Samples::ViewFrame, "Game.Samples", "Game.Samples", "ViewFrame")
-{
-    using V = Game::Samples::ViewFrame;
-    b.Field("material", &V::material);
-    b.Field("quad", &V::quad, kScriptingFieldPrivate);
-    b.Field("handler", &V::handler, kScriptingFieldPrivate);
-    b.Field("drawn", &V::drawn, kScriptingFieldPrivate);
-    b.Method("OnEnable", &V::OnEnable);
-    b.Method("OnDisable", &V::OnDisable);
-    b.Method("DrawOver", &V::DrawOver, kScriptingMethodPrivate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Samples::ViewFrame, "Game.Samples", "Game.Samples",
+                                 "ViewFrame", VIEW_FRAME_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Samples::CanvasQuad, "Game.Samples", "Game.Samples",
-                             "CanvasQuad")
-{
-    using Q = Game::Samples::CanvasQuad;
-    b.Field("updates", &Q::updates, kScriptingFieldPrivate);
-    b.Method("Start", &Q::Start);
-    b.Method("Update", &Q::Update);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Samples::CanvasQuad, "Game.Samples", "Game.Samples",
+                                 "CanvasQuad", CANVAS_QUAD_MEMBERS);

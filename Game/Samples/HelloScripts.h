@@ -14,6 +14,14 @@
 
 namespace Game::Samples
 {
+#define GREETER_MEMBERS(X)                                                                         \
+    X(Field, int32_t, updates, kScriptingFieldPrivate)                                             \
+    X(Method, Awake)                                                                               \
+    X(Method, Start)                                                                               \
+    X(Method, Update)                                                                              \
+    X(Method, OnApplicationPause)                                                                  \
+    X(Method, OnApplicationQuit)
+
 // Walks one unit along x every frame; logs Awake, Start, its first three
 // updates, application pauses and the frame the application quits in; waits
 // one second in a coroutine started by Start, then asks for the second scene.
@@ -28,8 +36,13 @@ class Greeter : public TavixEngine::MonoBehaviour
     void OnApplicationPause(bool paused);
     void OnApplicationQuit();
 
-    int32_t updates;
+    TAVIX_MANAGED_MEMBERS(GREETER_MEMBERS)
 };
+
+#define PANEL_STATE_LOGGER_MEMBERS(X)                                                              \
+    X(Field, System::String*, stateName, kScriptingFieldPublic)                                    \
+    X(Method, OnStateEnter)                                                                        \
+    X(Method, OnStateExit)
 
 // On a state of the panel's controller: logs the state's enter and exit
 // with the frame, naming the state by its stored stateName.
@@ -42,8 +55,19 @@ class PanelStateLogger : public TavixEngine::StateMachineBehaviour
     void OnStateExit(TavixEngine::Animator* animator, TavixEngine::AnimatorStateInfo stateInfo,
                      int32_t layerIndex) override;
 
-    System::String* stateName;
+    TAVIX_MANAGED_MEMBERS(PANEL_STATE_LOGGER_MEMBERS)
 };
+
+#define WAIT_ONE_SECOND_MEMBERS(X)                                                                 \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Field, Greeter*, owner, kScriptingFieldPrivate)                                              \
+    X(Field, int32_t, step, kScriptingFieldPrivate)                                                \
+    X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
+    X(Native, ManagedRoutine, routine)                                                             \
+    X(Constructor)                                                                                 \
+    X(Method, MoveNext)                                                                            \
+    X(Method, get_Current)                                                                         \
+    X(Method, Reset)
 
 // Greeter's coroutine: one second of game time, then the load of the next scene.
 class WaitOneSecond : public System::Object, public System::Collections::IEnumerator
@@ -57,11 +81,15 @@ class WaitOneSecond : public System::Object, public System::Collections::IEnumer
     ManagedRoutine Steps();
     static int32_t& RoutineStep(WaitOneSecond& self) { return self.step; }
 
-    Greeter* owner;
-    int32_t step;
-    System::Object* current;
-    ManagedRoutine routine;
+    TAVIX_MANAGED_MEMBERS(WAIT_ONE_SECOND_MEMBERS)
 };
+
+#define GAME_SAMPLES_SPINNER_MEMBERS(X)                                                            \
+    X(Field, int32_t, updates, kScriptingFieldPrivate)                                             \
+    X(Method, Awake)                                                                               \
+    X(Method, Start)                                                                               \
+    X(Method, Update)                                                                              \
+    X(Method, OnApplicationQuit)
 
 // Turns a quarter about y every frame; logs Awake, Start, its first three
 // updates and the frame the application quits in.
@@ -74,8 +102,13 @@ class Spinner : public TavixEngine::MonoBehaviour
     void Update();
     void OnApplicationQuit();
 
-    int32_t updates;
+    TAVIX_MANAGED_MEMBERS(GAME_SAMPLES_SPINNER_MEMBERS)
 };
+
+#define CANVAS_QUAD_MEMBERS(X)                                                                     \
+    X(Field, int32_t, updates, kScriptingFieldPrivate)                                             \
+    X(Method, Start)                                                                               \
+    X(Method, Update)
 
 // Sets one orange quad of 200 x 200 canvas units around its canvas's middle
 // on its canvas renderer, drawn with the default UI material; logs the depth
@@ -87,8 +120,10 @@ class CanvasQuad : public TavixEngine::MonoBehaviour
     void Start();
     void Update();
 
-    int32_t updates;
+    TAVIX_MANAGED_MEMBERS(CANVAS_QUAD_MEMBERS)
 };
+
+#define LIT_QUAD_MEMBERS(X) X(Method, Start)
 
 // Builds a unit quad facing -z (four vertices with their normals, two
 // triangles) at its first frame and gives it to its game object's mesh
@@ -98,7 +133,13 @@ class LitQuad : public TavixEngine::MonoBehaviour
     TAVIX_MANAGED_CLASS(LitQuad, TavixEngine::MonoBehaviour)
 
     void Start();
+
+    TAVIX_MANAGED_MEMBERS(LIT_QUAD_MEMBERS)
 };
+
+#define GROWING_VIEW_MEMBERS(X)                                                                    \
+    X(Method, Start)                                                                               \
+    X(Method, Update)
 
 // Grows its camera's orthographic size by a quarter each frame from 0.3, so
 // that a LOD group in its view steps through its levels and then vanishes;
@@ -110,7 +151,18 @@ class GrowingView : public TavixEngine::MonoBehaviour
 
     void Start();
     void Update();
+
+    TAVIX_MANAGED_MEMBERS(GROWING_VIEW_MEMBERS)
 };
+
+#define VIEW_FRAME_MEMBERS(X)                                                                      \
+    X(Field, TavixEngine::Material*, material, kScriptingFieldPublic)                              \
+    X(Field, TavixEngine::Mesh*, quad, kScriptingFieldPrivate)                                     \
+    X(Field, TavixEngine::Camera::CameraCallback*, handler, kScriptingFieldPrivate)                \
+    X(Field, bool, drawn, kScriptingFieldPrivate)                                                  \
+    X(Method, OnEnable)                                                                            \
+    X(Method, OnDisable)                                                                           \
+    X(Method, DrawOver, kScriptingMethodPrivate)
 
 // Draws over its camera's picture once the camera has rendered (the cameras'
 // post-render event): a white frame of four lines around the view's unit
@@ -125,11 +177,13 @@ class ViewFrame : public TavixEngine::MonoBehaviour
     void OnDisable();
     void DrawOver(TavixEngine::Camera* camera);
 
-    TavixEngine::Material* material;
-    TavixEngine::Mesh* quad;
-    TavixEngine::Camera::CameraCallback* handler;
-    bool drawn;
+    TAVIX_MANAGED_MEMBERS(VIEW_FRAME_MEMBERS)
 };
+
+#define SCREEN_WATCHER_MEMBERS(X)                                                                  \
+    X(Field, int32_t, width, kScriptingFieldPrivate)                                               \
+    X(Field, int32_t, height, kScriptingFieldPrivate)                                              \
+    X(Method, Update)
 
 // Logs the screen's size as scripts read it, at the first update and whenever
 // it changes, with the frame.
@@ -139,9 +193,14 @@ class ScreenWatcher : public TavixEngine::MonoBehaviour
 
     void Update();
 
-    int32_t width;
-    int32_t height;
+    TAVIX_MANAGED_MEMBERS(SCREEN_WATCHER_MEMBERS)
 };
+
+#define DISPLAY_WATCHER_MEMBERS(X)                                                                 \
+    X(Field, int32_t, count, kScriptingFieldPrivate)                                               \
+    X(Method, Awake)                                                                               \
+    X(Method, Update)                                                                              \
+    X(Method, OnDisplaysUpdated, kScriptingMethodPrivate)
 
 // Logs the number of displays at the first update and whenever it changes,
 // and each displays-updated event, with the frame.
@@ -153,6 +212,6 @@ class DisplayWatcher : public TavixEngine::MonoBehaviour
     void Update();
     static void OnDisplaysUpdated();
 
-    int32_t count;
+    TAVIX_MANAGED_MEMBERS(DISPLAY_WATCHER_MEMBERS)
 };
 }  // namespace Game::Samples

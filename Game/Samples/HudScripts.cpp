@@ -27,12 +27,5 @@ void StarBarFeed::OnScoreChanged(float score)
 }
 }  // namespace Game::Samples
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Samples::StarBarFeed, "Game.Samples", "Game.Samples",
-                             "StarBarFeed")
-{
-    using P = Game::Samples::StarBarFeed;
-    b.Field("Bar", &P::Bar);
-    b.Method("OnEnable", &P::OnEnable);
-    b.Method("OnDisable", &P::OnDisable);
-    b.Method("OnScoreChanged", &P::OnScoreChanged);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Samples::StarBarFeed, "Game.Samples", "Game.Samples",
+                                 "StarBarFeed", STAR_BAR_FEED_MEMBERS);

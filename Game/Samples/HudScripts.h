@@ -11,6 +11,12 @@ class StarProgressBar;
 
 namespace Game::Samples
 {
+#define STAR_BAR_FEED_MEMBERS(X)                                                                   \
+    X(Field, Game::Screens::StarProgressBar*, Bar, kScriptingFieldPublic)                          \
+    X(Method, OnEnable)                                                                            \
+    X(Method, OnDisable)                                                                           \
+    X(Method, OnScoreChanged)
+
 class StarBarFeed : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(StarBarFeed, TavixEngine::MonoBehaviour)
@@ -21,6 +27,6 @@ class StarBarFeed : public TavixEngine::MonoBehaviour
     // The bar's stars reached and its fill's target.
     void OnScoreChanged(float score);
 
-    Game::Screens::StarProgressBar* Bar;
+    TAVIX_MANAGED_MEMBERS(STAR_BAR_FEED_MEMBERS)
 };
 }  // namespace Game::Samples

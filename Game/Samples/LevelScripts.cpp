@@ -65,26 +65,8 @@ void MainCameraLink::Awake()
 }
 }  // namespace Game::Samples
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Samples::LimitLabel, "Game.Samples", "Game.Samples",
-                             "LimitLabel")
-{
-    using T = Game::Samples::LimitLabel;
-    b.Field("Label", &T::Label);
-    b.Field("Display", &T::Display);
-    b.Field("movesKey", &T::movesKey);
-    b.Field("stepsKey", &T::stepsKey);
-    b.Field("secondsKey", &T::secondsKey);
-    b.Field("shownKey", &T::shownKey, kScriptingFieldPrivate);
-    b.Method("OnEnable", &T::OnEnable);
-    b.Method("OnDisable", &T::OnDisable);
-    b.Method("Update", &T::Update);
-    b.Method("OnTick", &T::OnTick);
-    b.Method("OnLanguageChanged", &T::OnLanguageChanged);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Samples::LimitLabel, "Game.Samples", "Game.Samples",
+                                 "LimitLabel", LIMIT_LABEL_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Samples::MainCameraLink, "Game.Samples", "Game.Samples",
-                             "MainCameraLink")
-{
-    b.Field("Canvas", &Game::Samples::MainCameraLink::Canvas);
-    b.Method("Awake", &Game::Samples::MainCameraLink::Awake);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Samples::MainCameraLink, "Game.Samples", "Game.Samples",
+                                 "MainCameraLink", MAIN_CAMERA_LINK_MEMBERS);

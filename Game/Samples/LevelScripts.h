@@ -27,6 +27,19 @@ class TimeLimit;
 
 namespace Game::Samples
 {
+#define LIMIT_LABEL_MEMBERS(X)                                                                     \
+    X(Field, TavixEngine::UI::Text*, Label, kScriptingFieldPublic)                                 \
+    X(Field, Game::Puzzle::HudLimitDisplay*, Display, kScriptingFieldPublic)                       \
+    X(Field, System::String*, movesKey, kScriptingFieldPublic)                                     \
+    X(Field, System::String*, stepsKey, kScriptingFieldPublic)                                     \
+    X(Field, System::String*, secondsKey, kScriptingFieldPublic)                                   \
+    X(Field, System::String*, shownKey, kScriptingFieldPrivate)                                    \
+    X(Method, OnEnable)                                                                            \
+    X(Method, OnDisable)                                                                           \
+    X(Method, Update)                                                                              \
+    X(Method, OnTick)                                                                              \
+    X(Method, OnLanguageChanged)
+
 class LimitLabel : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(LimitLabel, TavixEngine::MonoBehaviour)
@@ -39,13 +52,12 @@ class LimitLabel : public TavixEngine::MonoBehaviour
     void OnTick(Game::Puzzle::TimeLimit* limit);
     void OnLanguageChanged() { shownKey = nullptr; }
 
-    TavixEngine::UI::Text* Label;
-    Game::Puzzle::HudLimitDisplay* Display;
-    System::String* movesKey;
-    System::String* stepsKey;
-    System::String* secondsKey;
-    System::String* shownKey;
+    TAVIX_MANAGED_MEMBERS(LIMIT_LABEL_MEMBERS)
 };
+
+#define MAIN_CAMERA_LINK_MEMBERS(X)                                                                \
+    X(Field, TavixEngine::Canvas*, Canvas, kScriptingFieldPublic)                                  \
+    X(Method, Awake)
 
 // A board that scrolls brings its camera rig (layout switcher, board camera
 // and frame) in its prefab, which cannot name the scene's camera: as it
@@ -58,6 +70,6 @@ class MainCameraLink : public TavixEngine::MonoBehaviour
 
     void Awake();
 
-    TavixEngine::Canvas* Canvas;
+    TAVIX_MANAGED_MEMBERS(MAIN_CAMERA_LINK_MEMBERS)
 };
 }  // namespace Game::Samples

@@ -107,42 +107,14 @@ void MapWatch::OnScreenShown(Puzzle::ScreenBase* screen)
 }
 }  // namespace Game::Samples
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Samples::MapProgress, "Game.Samples", "Game.Samples",
-                             "MapProgress")
-{
-    using T = Game::Samples::MapProgress;
-    b.Field("completedLevels", &T::completedLevels);
-    b.Field("maxLives", &T::maxLives);
-    b.Method("Awake", &T::Awake);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Samples::MapProgress, "Game.Samples", "Game.Samples",
+                                 "MapProgress", MAP_PROGRESS_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Samples::MapStarter, "Game.Samples", "Game.Samples",
-                             "MapStarter")
-{
-    using T = Game::Samples::MapStarter;
-    b.Field("mainScreen", &T::mainScreen);
-    b.Field("livesWidget", &T::livesWidget);
-    b.Method("Start", &T::Start);
-    b.Method("OpenShop", &T::OpenShop);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Samples::MapStarter, "Game.Samples", "Game.Samples",
+                                 "MapStarter", MAP_STARTER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Samples::MapTapForwarder, "Game.Samples", "Game.Samples",
-                             "MapTapForwarder")
-{
-    using T = Game::Samples::MapTapForwarder;
-    b.Method("Start", &T::Start);
-    b.Method("OnTap", &T::OnTap);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Samples::MapTapForwarder, "Game.Samples", "Game.Samples",
+                                 "MapTapForwarder", MAP_TAP_FORWARDER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Samples::MapWatch, "Game.Samples", "Game.Samples", "MapWatch")
-{
-    using T = Game::Samples::MapWatch;
-    b.Field("livesWidget", &T::livesWidget);
-    b.Field("mainScreen", &T::mainScreen);
-    b.Method("Start", &T::Start);
-    b.Method("OnDestroy", &T::OnDestroy);
-    b.Method("OnScreenShown", &T::OnScreenShown);
-    b.Method("OpenScreen", &T::OpenScreen);
-    b.Method("Dismiss", &T::Dismiss);
-    b.Method("OnAvatarArrived", &T::OnAvatarArrived);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Samples::MapWatch, "Game.Samples", "Game.Samples",
+                                 "MapWatch", MAP_WATCH_MEMBERS);

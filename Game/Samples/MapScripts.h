@@ -22,6 +22,11 @@ class ScreenBase;
 
 namespace Game::Samples
 {
+#define MAP_PROGRESS_MEMBERS(X)                                                                    \
+    X(Field, int32_t, completedLevels, kScriptingFieldPublic)                                      \
+    X(Field, int32_t, maxLives, kScriptingFieldPublic)                                             \
+    X(Method, Awake)
+
 class MapProgress : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(MapProgress, TavixEngine::MonoBehaviour)
@@ -30,9 +35,14 @@ class MapProgress : public TavixEngine::MonoBehaviour
     // lives full at maxLives.
     void Awake();
 
-    int32_t completedLevels;
-    int32_t maxLives;
+    TAVIX_MANAGED_MEMBERS(MAP_PROGRESS_MEMBERS)
 };
+
+#define MAP_STARTER_MEMBERS(X)                                                                     \
+    X(Field, Game::Puzzle::ScreenBase*, mainScreen, kScriptingFieldPublic)                         \
+    X(Field, TavixEngine::MonoBehaviour*, livesWidget, kScriptingFieldPublic)                      \
+    X(Method, Start)                                                                               \
+    X(Method, OpenShop)
 
 // Shows the scene's main map screen once the scene has started (the screen
 // starts the map controller, which the game keeps across scene loads), and
@@ -44,9 +54,12 @@ class MapStarter : public TavixEngine::MonoBehaviour
     void Start();
     void OpenShop();
 
-    Game::Puzzle::ScreenBase* mainScreen;
-    TavixEngine::MonoBehaviour* livesWidget;
+    TAVIX_MANAGED_MEMBERS(MAP_STARTER_MEMBERS)
 };
+
+#define MAP_TAP_FORWARDER_MEMBERS(X)                                                               \
+    X(Method, Start)                                                                               \
+    X(Method, OnTap)
 
 class MapTapForwarder : public TavixEngine::MonoBehaviour
 {
@@ -56,7 +69,19 @@ class MapTapForwarder : public TavixEngine::MonoBehaviour
     void Start();
     // Handed to the map unless a screen is open over it.
     void OnTap(Tavix::Gestures::Gesture* tap);
+
+    TAVIX_MANAGED_MEMBERS(MAP_TAP_FORWARDER_MEMBERS)
 };
+
+#define MAP_WATCH_MEMBERS(X)                                                                       \
+    X(Field, TavixEngine::MonoBehaviour*, livesWidget, kScriptingFieldPublic)                      \
+    X(Field, TavixEngine::MonoBehaviour*, mainScreen, kScriptingFieldPublic)                       \
+    X(Method, Start)                                                                               \
+    X(Method, OnDestroy)                                                                           \
+    X(Method, OnScreenShown)                                                                       \
+    X(Method, OpenScreen)                                                                          \
+    X(Method, Dismiss)                                                                             \
+    X(Method, OnAvatarArrived)
 
 class MapWatch : public TavixEngine::MonoBehaviour
 {
@@ -74,7 +99,6 @@ class MapWatch : public TavixEngine::MonoBehaviour
     // "Map avatar arrived at L in frame F".
     void OnAvatarArrived(Game::Puzzle::LevelMapAvatar* avatar, Game::Puzzle::LevelMapNode* node);
 
-    TavixEngine::MonoBehaviour* livesWidget;
-    TavixEngine::MonoBehaviour* mainScreen;
+    TAVIX_MANAGED_MEMBERS(MAP_WATCH_MEMBERS)
 };
 }  // namespace Game::Samples

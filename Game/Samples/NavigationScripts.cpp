@@ -28,8 +28,5 @@ void NavigationGoal::Start()
 }
 }  // namespace Game::Samples
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Samples::NavigationGoal, "Game.Samples", "Game.Samples",
-                             "NavigationGoal")
-{
-    b.Method("Start", &Game::Samples::NavigationGoal::Start);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Samples::NavigationGoal, "Game.Samples", "Game.Samples",
+                                 "NavigationGoal", NAVIGATION_GOAL_MEMBERS);

@@ -7,11 +7,15 @@
 
 namespace Game::Samples
 {
+#define NAVIGATION_GOAL_MEMBERS(X) X(Method, Start)
+
 class NavigationGoal : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(NavigationGoal, TavixEngine::MonoBehaviour)
 
     // "NavigationGoal sent <n> agents"
     void Start();
+
+    TAVIX_MANAGED_MEMBERS(NAVIGATION_GOAL_MEMBERS)
 };
 }  // namespace Game::Samples

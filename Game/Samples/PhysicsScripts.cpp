@@ -90,27 +90,11 @@ void RayProbe::Update()
 }
 }  // namespace Game::Samples
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Samples::ContactLogger, "Game.Samples", "Game.Samples",
-                             "ContactLogger")
-{
-    using T = Game::Samples::ContactLogger;
-    b.Method("OnCollisionEnter", &T::OnCollisionEnter);
-    b.Method("OnTriggerEnter", &T::OnTriggerEnter);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Samples::ContactLogger, "Game.Samples", "Game.Samples",
+                                 "ContactLogger", CONTACT_LOGGER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Samples::ContactLogger2D, "Game.Samples", "Game.Samples",
-                             "ContactLogger2D")
-{
-    using T = Game::Samples::ContactLogger2D;
-    b.Method("OnCollisionEnter2D", &T::OnCollisionEnter2D);
-    b.Method("OnCollisionExit2D", &T::OnCollisionExit2D);
-    b.Method("OnTriggerEnter2D", &T::OnTriggerEnter2D);
-    b.Method("OnTriggerExit2D", &T::OnTriggerExit2D);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Samples::ContactLogger2D, "Game.Samples", "Game.Samples",
+                                 "ContactLogger2D", CONTACT_LOGGER2_D_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Samples::RayProbe, "Game.Samples", "Game.Samples", "RayProbe")
-{
-    using T = Game::Samples::RayProbe;
-    b.Field("m_NextCast", &T::m_NextCast, kScriptingFieldPrivate);
-    b.Method("Update", &T::Update);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Samples::RayProbe, "Game.Samples", "Game.Samples",
+                                 "RayProbe", RAY_PROBE_MEMBERS);

@@ -14,6 +14,10 @@ class Collision2D;
 
 namespace Game::Samples
 {
+#define CONTACT_LOGGER_MEMBERS(X)                                                                  \
+    X(Method, OnCollisionEnter)                                                                    \
+    X(Method, OnTriggerEnter)
+
 class ContactLogger : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(ContactLogger, TavixEngine::MonoBehaviour)
@@ -22,7 +26,15 @@ class ContactLogger : public TavixEngine::MonoBehaviour
     void OnCollisionEnter(TavixEngine::Collision* collision);
     // "<name> OnTriggerEnter <other collider's name>"
     void OnTriggerEnter(TavixEngine::Component* other);
+
+    TAVIX_MANAGED_MEMBERS(CONTACT_LOGGER_MEMBERS)
 };
+
+#define CONTACT_LOGGER2_D_MEMBERS(X)                                                               \
+    X(Method, OnCollisionEnter2D)                                                                  \
+    X(Method, OnCollisionExit2D)                                                                   \
+    X(Method, OnTriggerEnter2D)                                                                    \
+    X(Method, OnTriggerExit2D)
 
 class ContactLogger2D : public TavixEngine::MonoBehaviour
 {
@@ -33,7 +45,13 @@ class ContactLogger2D : public TavixEngine::MonoBehaviour
     void OnCollisionExit2D(TavixEngine::Collision2D* collision);
     void OnTriggerEnter2D(TavixEngine::Component* other);
     void OnTriggerExit2D(TavixEngine::Component* other);
+
+    TAVIX_MANAGED_MEMBERS(CONTACT_LOGGER2_D_MEMBERS)
 };
+
+#define RAY_PROBE_MEMBERS(X)                                                                       \
+    X(Field, float, m_NextCast, kScriptingFieldPrivate, 0.0f)                                      \
+    X(Method, Update)
 
 class RayProbe : public TavixEngine::MonoBehaviour
 {
@@ -44,6 +62,6 @@ class RayProbe : public TavixEngine::MonoBehaviour
     void Update();
 
 private:
-    float m_NextCast = 0.0f;
+    TAVIX_MANAGED_MEMBERS(RAY_PROBE_MEMBERS)
 };
 }  // namespace Game::Samples

@@ -78,17 +78,5 @@ void PowerUpTray::OnDeactivated(Puzzle::PowerUp* item)
 }
 }  // namespace Game::Samples
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Samples::PowerUpTray, "Game.Samples", "Game.Samples",
-                             "PowerUpTray")
-{
-    using T = Game::Samples::PowerUpTray;
-    b.Field("Inventory", &T::Inventory);
-    b.Field("Keys", &T::Keys);
-    b.Field("Slots", &T::Slots);
-    b.Field("Stock", &T::Stock);
-    b.Method("Awake", &T::Awake);
-    b.Method("OnDestroy", &T::OnDestroy);
-    b.Method("Update", &T::Update);
-    b.Method("StockOf", &T::StockOf);
-    b.Method("OnDeactivated", &T::OnDeactivated);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Samples::PowerUpTray, "Game.Samples", "Game.Samples",
+                                 "PowerUpTray", POWER_UP_TRAY_MEMBERS);

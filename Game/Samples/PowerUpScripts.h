@@ -17,6 +17,17 @@ class PowerUpInventory;
 
 namespace Game::Samples
 {
+#define POWER_UP_TRAY_MEMBERS(X)                                                                   \
+    X(Field, Puzzle::PowerUpInventory*, Inventory, kScriptingFieldPublic)                          \
+    X(Field, System::ArrayOf<System::String*>*, Keys, kScriptingFieldPublic)                       \
+    X(Field, System::ArrayOf<TavixEngine::Transform*>*, Slots, kScriptingFieldPublic)              \
+    X(Field, int32_t, Stock, kScriptingFieldPublic)                                                \
+    X(Method, Awake)                                                                               \
+    X(Method, OnDestroy)                                                                           \
+    X(Method, Update)                                                                              \
+    X(Method, StockOf)                                                                             \
+    X(Method, OnDeactivated)
+
 class PowerUpTray : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(PowerUpTray, TavixEngine::MonoBehaviour)
@@ -30,9 +41,6 @@ class PowerUpTray : public TavixEngine::MonoBehaviour
     // The inventory lets go of the selected item once its work is over.
     void OnDeactivated(Puzzle::PowerUp* item);
 
-    Puzzle::PowerUpInventory* Inventory;
-    System::ArrayOf<System::String*>* Keys;
-    System::ArrayOf<TavixEngine::Transform*>* Slots;
-    int32_t Stock;
+    TAVIX_MANAGED_MEMBERS(POWER_UP_TRAY_MEMBERS)
 };
 }  // namespace Game::Samples

@@ -114,33 +114,8 @@ void TransitionWatch::OnFinished(int32_t scene)
 }
 }  // namespace Game::Samples
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Samples::TransitionWatch, "Game.Samples", "Game.Samples",
-                             "TransitionWatch")
-{
-    using T = Game::Samples::TransitionWatch;
-    b.Field("shownFrame", &T::shownFrame);
-    b.Field("changeFrame", &T::changeFrame);
-    b.Field("changeScene", &T::changeScene);
-    b.Field("secondFrame", &T::secondFrame);
-    b.Field("secondScene", &T::secondScene);
-    b.Field("forceFrame", &T::forceFrame);
-    b.Method("Awake", &T::Awake);
-    b.Method("OnDestroy", &T::OnDestroy);
-    b.Method("Update", &T::Update);
-    b.Method("OnLevelLoaded", &T::OnLevelLoaded);
-    b.Method("OnFinished", &T::OnFinished);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Samples::TransitionWatch, "Game.Samples", "Game.Samples",
+                                 "TransitionWatch", TRANSITION_WATCH_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Samples::LoaderWatch, "Game.Samples", "Game.Samples",
-                             "LoaderWatch")
-{
-    using T = Game::Samples::LoaderWatch;
-    b.Field("firstScene", &T::firstScene);
-    b.Field("secondScene", &T::secondScene);
-    b.Field("atFrame", &T::atFrame);
-    b.Field("secondAsked", &T::secondAsked, kScriptingFieldPrivate);
-    b.Field("lastState", &T::lastState, kScriptingFieldPrivate);
-    b.Method(".ctor", &T::ctor);
-    b.Method("Awake", &T::Awake);
-    b.Method("Update", &T::Update);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Samples::LoaderWatch, "Game.Samples", "Game.Samples",
+                                 "LoaderWatch", LOADER_WATCH_MEMBERS);

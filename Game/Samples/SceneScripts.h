@@ -8,6 +8,17 @@
 
 namespace Game::Samples
 {
+#define LOADER_WATCH_MEMBERS(X)                                                                    \
+    X(Field, int32_t, firstScene, kScriptingFieldPublic)                                           \
+    X(Field, int32_t, secondScene, kScriptingFieldPublic) /* below 0: none */                      \
+    /* below 0: none */                                                                            \
+    X(Field, int32_t, atFrame, kScriptingFieldPublic)                                              \
+    X(Field, bool, secondAsked, kScriptingFieldPrivate)                                            \
+    X(Field, int32_t, lastState, kScriptingFieldPrivate)                                           \
+    X(Constructor)                                                                                 \
+    X(Method, Awake)                                                                               \
+    X(Method, Update)
+
 class LoaderWatch : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(LoaderWatch, TavixEngine::MonoBehaviour)
@@ -19,12 +30,25 @@ class LoaderWatch : public TavixEngine::MonoBehaviour
     // from the last frame's (F the frame, L the loaded scene).
     void Update();
 
-    int32_t firstScene;
-    int32_t secondScene;  // below 0: none
-    int32_t atFrame;
-    bool secondAsked;
-    int32_t lastState;
+    TAVIX_MANAGED_MEMBERS(LOADER_WATCH_MEMBERS)
 };
+
+#define TRANSITION_WATCH_MEMBERS(X)                                                                \
+    X(Field, int32_t, shownFrame, kScriptingFieldPublic) /* asks for the shown scene */            \
+    /* asks for the shown scene */                                                                 \
+    X(Field, int32_t, changeFrame, kScriptingFieldPublic) /* asks for changeScene */               \
+    /* asks for changeScene */                                                                     \
+    X(Field, int32_t, changeScene, kScriptingFieldPublic)                                          \
+    X(Field, int32_t, secondFrame,                                                                 \
+      kScriptingFieldPublic) /* asks for secondScene, during the change */                         \
+    /* asks for secondScene, during the change */                                                  \
+    X(Field, int32_t, secondScene, kScriptingFieldPublic)                                          \
+    X(Field, int32_t, forceFrame, kScriptingFieldPublic) /* reloads the shown scene by force */    \
+    X(Method, Awake)                                                                               \
+    X(Method, OnDestroy)                                                                           \
+    X(Method, Update)                                                                              \
+    X(Method, OnLevelLoaded)                                                                       \
+    X(Method, OnFinished)
 
 // Asks the scene transition manager for scenes in given frames: the shown
 // scene, then a change and, during it, another target, then a forced reload;
@@ -40,11 +64,6 @@ class TransitionWatch : public TavixEngine::MonoBehaviour
     void OnLevelLoaded(int32_t scene);
     void OnFinished(int32_t scene);
 
-    int32_t shownFrame;   // asks for the shown scene
-    int32_t changeFrame;  // asks for changeScene
-    int32_t changeScene;
-    int32_t secondFrame;  // asks for secondScene, during the change
-    int32_t secondScene;
-    int32_t forceFrame;  // reloads the shown scene by force
+    TAVIX_MANAGED_MEMBERS(TRANSITION_WATCH_MEMBERS)
 };
 }  // namespace Game::Samples

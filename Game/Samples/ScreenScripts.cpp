@@ -164,53 +164,15 @@ void FadingTransitionEffect::SetAlpha(float value)
 }
 }  // namespace Game::Samples
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Samples::DateSample, "Game.Samples", "Game.Samples",
-                             "DateSample")
-{
-    using D = Game::Samples::DateSample;
-    b.Field("Label", &D::Label);
-    b.Field("Receiver", &D::Receiver);
-    b.Method("OnEnable", &D::OnEnable);
-    b.Method("OnDisable", &D::OnDisable);
-    b.Method("OnPickTapped", &D::OnPickTapped);
-    b.Method("OnDateChosen", &D::OnDateChosen);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Samples::DateSample, "Game.Samples", "Game.Samples",
+                                 "DateSample", DATE_SAMPLE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Samples::RankingSample, "Game.Samples", "Game.Samples",
-                             "RankingSample")
-{
-    using R = Game::Samples::RankingSample;
-    b.Field("Rows", &R::Rows);
-    b.Field("shown", &R::shown, kScriptingFieldPrivate);
-    b.Method("Awake", &R::Awake);
-    b.Method("Update", &R::Update);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Samples::RankingSample, "Game.Samples", "Game.Samples",
+                                 "RankingSample", RANKING_SAMPLE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Samples::ScreenFlowSample, "Game.Samples", "Game.Samples",
-                             "ScreenFlowSample")
-{
-    using F = Game::Samples::ScreenFlowSample;
-    b.Field("FirstKind", &F::FirstKind);
-    b.Field("PopupKind", &F::PopupKind);
-    b.Field("ShowFrame", &F::ShowFrame);
-    b.Field("PopupFrame", &F::PopupFrame);
-    b.Field("CloseFrame", &F::CloseFrame);
-    b.Field("ChangeFrame", &F::ChangeFrame);
-    b.Field("TargetScene", &F::TargetScene);
-    b.Field("frame", &F::frame, kScriptingFieldPrivate);
-    b.Field("popup", &F::popup, kScriptingFieldPrivate);
-    b.Method("Awake", &F::Awake);
-    b.Method("OnDestroy", &F::OnDestroy);
-    b.Method("Update", &F::Update);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Samples::ScreenFlowSample, "Game.Samples", "Game.Samples",
+                                 "ScreenFlowSample", SCREEN_FLOW_SAMPLE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Samples::FadingTransitionEffect, "Game.Samples", "Game.Samples",
-                             "FadingTransitionEffect")
-{
-    using E = Game::Samples::FadingTransitionEffect;
-    b.Field("Image", &E::Image);
-    b.Field("FadeSeconds", &E::FadeSeconds);
-    b.Field("alpha", &E::alpha, kScriptingFieldPrivate);
-    b.Field("direction", &E::direction, kScriptingFieldPrivate);
-    b.Method("Update", &E::Update);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Samples::FadingTransitionEffect, "Game.Samples",
+                                 "Game.Samples", "FadingTransitionEffect",
+                                 FADING_TRANSITION_EFFECT_MEMBERS);

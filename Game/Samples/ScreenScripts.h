@@ -26,6 +26,14 @@ class ScreenBase;
 
 namespace Game::Samples
 {
+#define DATE_SAMPLE_MEMBERS(X)                                                                     \
+    X(Field, TavixEngine::UI::Text*, Label, kScriptingFieldPublic)                                 \
+    X(Field, TavixEngine::GameObject*, Receiver, kScriptingFieldPublic)                            \
+    X(Method, OnEnable)                                                                            \
+    X(Method, OnDisable)                                                                           \
+    X(Method, OnPickTapped)                                                                        \
+    X(Method, OnDateChosen)
+
 class DateSample : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(DateSample, TavixEngine::MonoBehaviour)
@@ -36,9 +44,14 @@ class DateSample : public TavixEngine::MonoBehaviour
     void OnPickTapped();
     void OnDateChosen(System::DateTime date);
 
-    TavixEngine::UI::Text* Label;
-    TavixEngine::GameObject* Receiver;
+    TAVIX_MANAGED_MEMBERS(DATE_SAMPLE_MEMBERS)
 };
+
+#define RANKING_SAMPLE_MEMBERS(X)                                                                  \
+    X(Field, TavixEngine::Transform*, Rows, kScriptingFieldPublic)                                 \
+    X(Field, System::String*, shown, kScriptingFieldPrivate)                                       \
+    X(Method, Awake)                                                                               \
+    X(Method, Update)
 
 class RankingSample : public TavixEngine::MonoBehaviour
 {
@@ -47,9 +60,22 @@ class RankingSample : public TavixEngine::MonoBehaviour
     void Awake();
     void Update();
 
-    TavixEngine::Transform* Rows;
-    System::String* shown;
+    TAVIX_MANAGED_MEMBERS(RANKING_SAMPLE_MEMBERS)
 };
+
+#define SCREEN_FLOW_SAMPLE_MEMBERS(X)                                                              \
+    X(Field, int32_t, FirstKind, kScriptingFieldPublic)                                            \
+    X(Field, int32_t, PopupKind, kScriptingFieldPublic)                                            \
+    X(Field, int32_t, ShowFrame, kScriptingFieldPublic)                                            \
+    X(Field, int32_t, PopupFrame, kScriptingFieldPublic)                                           \
+    X(Field, int32_t, CloseFrame, kScriptingFieldPublic)                                           \
+    X(Field, int32_t, ChangeFrame, kScriptingFieldPublic)                                          \
+    X(Field, int32_t, TargetScene, kScriptingFieldPublic)                                          \
+    X(Field, int32_t, frame, kScriptingFieldPrivate)                                               \
+    X(Field, Puzzle::ScreenBase*, popup, kScriptingFieldPrivate)                                   \
+    X(Method, Awake)                                                                               \
+    X(Method, OnDestroy)                                                                           \
+    X(Method, Update)
 
 // Kept across loads, it counts the frames it updates: at ShowFrame the UI
 // root shows FirstKind, at PopupFrame PopupKind over it (the first stays
@@ -67,16 +93,15 @@ class ScreenFlowSample : public TavixEngine::MonoBehaviour
     void OnScreenShown(Puzzle::ScreenBase* screen);
     void OnTransitionFinished(int32_t scene);
 
-    int32_t FirstKind;
-    int32_t PopupKind;
-    int32_t ShowFrame;
-    int32_t PopupFrame;
-    int32_t CloseFrame;
-    int32_t ChangeFrame;
-    int32_t TargetScene;
-    int32_t frame;
-    Puzzle::ScreenBase* popup;
+    TAVIX_MANAGED_MEMBERS(SCREEN_FLOW_SAMPLE_MEMBERS)
 };
+
+#define FADING_TRANSITION_EFFECT_MEMBERS(X)                                                        \
+    X(Field, TavixEngine::UI::Graphic*, Image, kScriptingFieldPublic)                              \
+    X(Field, float, FadeSeconds, kScriptingFieldPublic)                                            \
+    X(Field, float, alpha, kScriptingFieldPrivate)                                                 \
+    X(Field, float, direction, kScriptingFieldPrivate)                                             \
+    X(Method, Update)
 
 // An effect whose image fades in over FadeSeconds when shown, which ends its
 // opening (the change loads then), and out when hidden, which ends its
@@ -90,9 +115,6 @@ class FadingTransitionEffect : public Puzzle::TransitionEffect
     void Update();
     void SetAlpha(float value);
 
-    TavixEngine::UI::Graphic* Image;
-    float FadeSeconds;
-    float alpha;
-    float direction;
+    TAVIX_MANAGED_MEMBERS(FADING_TRANSITION_EFFECT_MEMBERS)
 };
 }  // namespace Game::Samples

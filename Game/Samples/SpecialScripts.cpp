@@ -42,14 +42,5 @@ void SpecialPieceSeeder::Update()
 }
 }  // namespace Game::Samples
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Samples::SpecialPieceSeeder, "Game.Samples", "Game.Samples",
-                             "SpecialPieceSeeder")
-{
-    using T = Game::Samples::SpecialPieceSeeder;
-    b.Field("Templates", &T::Templates);
-    b.Field("Rows", &T::Rows);
-    b.Field("Columns", &T::Columns);
-    b.Field("atFrame", &T::atFrame);
-    b.Field("KeepKinds", &T::KeepKinds);
-    b.Method("Update", &T::Update);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Samples::SpecialPieceSeeder, "Game.Samples", "Game.Samples",
+                                 "SpecialPieceSeeder", SPECIAL_PIECE_SEEDER_MEMBERS);

@@ -14,6 +14,15 @@ class DefaultTile;
 
 namespace Game::Samples
 {
+#define SPECIAL_PIECE_SEEDER_MEMBERS(X)                                                            \
+    X(Field, System::ArrayOf<Puzzle::DefaultTile*>*, Templates, kScriptingFieldPublic)             \
+    X(Field, System::ArrayOf<int32_t>*, Rows, kScriptingFieldPublic)                               \
+    X(Field, System::ArrayOf<int32_t>*, Columns, kScriptingFieldPublic)                            \
+    X(Field, int32_t, atFrame, kScriptingFieldPublic)                                              \
+    /* The copies keep their templates' kinds (pieces that match nothing). */                      \
+    X(Field, bool, KeepKinds, kScriptingFieldPublic)                                               \
+    X(Method, Update)
+
 class SpecialPieceSeeder : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(SpecialPieceSeeder, TavixEngine::MonoBehaviour)
@@ -22,11 +31,6 @@ class SpecialPieceSeeder : public TavixEngine::MonoBehaviour
     // Columns[i]); "Special pieces placed at frame N" is logged.
     void Update();
 
-    System::ArrayOf<Puzzle::DefaultTile*>* Templates;
-    System::ArrayOf<int32_t>* Rows;
-    System::ArrayOf<int32_t>* Columns;
-    int32_t atFrame;
-    // The copies keep their templates' kinds (pieces that match nothing).
-    bool KeepKinds;
+    TAVIX_MANAGED_MEMBERS(SPECIAL_PIECE_SEEDER_MEMBERS)
 };
 }  // namespace Game::Samples

@@ -91,15 +91,5 @@ void StartupWatch::OnFinished(int32_t scene)
 }
 }  // namespace Game::Samples
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Samples::StartupWatch, "Game.Samples", "Game.Samples",
-                             "StartupWatch")
-{
-    using W = Game::Samples::StartupWatch;
-    b.Field("ageGateFrame", &W::ageGateFrame);
-    b.Field("eventsLogged", &W::eventsLogged, kScriptingFieldPrivate);
-    b.Method("Awake", &W::Awake);
-    b.Method("OnDestroy", &W::OnDestroy);
-    b.Method("Update", &W::Update);
-    b.Method("OnFinished", &W::OnFinished);
-    b.Method("OnScreenShown", &W::OnScreenShown);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Samples::StartupWatch, "Game.Samples", "Game.Samples",
+                                 "StartupWatch", STARTUP_WATCH_MEMBERS);

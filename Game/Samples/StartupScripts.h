@@ -18,6 +18,15 @@ class ScreenBase;
 
 namespace Game::Samples
 {
+#define STARTUP_WATCH_MEMBERS(X)                                                                   \
+    X(Field, int32_t, ageGateFrame, kScriptingFieldPublic)                                         \
+    X(Field, int32_t, eventsLogged, kScriptingFieldPrivate)                                        \
+    X(Method, Awake)                                                                               \
+    X(Method, OnDestroy)                                                                           \
+    X(Method, Update)                                                                              \
+    X(Method, OnFinished)                                                                          \
+    X(Method, OnScreenShown)
+
 class StartupWatch : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(StartupWatch, TavixEngine::MonoBehaviour)
@@ -28,7 +37,6 @@ class StartupWatch : public TavixEngine::MonoBehaviour
     void OnFinished(int32_t scene);
     void OnScreenShown(Game::Puzzle::ScreenBase* screen);
 
-    int32_t ageGateFrame;
-    int32_t eventsLogged;
+    TAVIX_MANAGED_MEMBERS(STARTUP_WATCH_MEMBERS)
 };
 }  // namespace Game::Samples

@@ -49,15 +49,5 @@ void TapReporter::OnNameEntered(System::String* text)
 }
 }  // namespace Game::Samples
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Samples::TapReporter, "Game.Samples", "Game.Samples",
-                             "TapReporter")
-{
-    using T = Game::Samples::TapReporter;
-    b.Field("taps", &T::taps, kScriptingFieldPrivate);
-    b.Field("boxTaps", &T::boxTaps, kScriptingFieldPrivate);
-    b.Method("OnButtonTapped", &T::OnButtonTapped);
-    b.Method("OnToggleChanged", &T::OnToggleChanged);
-    b.Method("OnSliderChanged", &T::OnSliderChanged);
-    b.Method("OnNameEntered", &T::OnNameEntered);
-    b.Method("OnBoxTapped", &T::OnBoxTapped);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Samples::TapReporter, "Game.Samples", "Game.Samples",
+                                 "TapReporter", TAP_REPORTER_MEMBERS);

@@ -7,6 +7,15 @@
 
 namespace Game::Samples
 {
+#define TAP_REPORTER_MEMBERS(X)                                                                    \
+    X(Field, int32_t, taps, kScriptingFieldPrivate)                                                \
+    X(Field, int32_t, boxTaps, kScriptingFieldPrivate)                                             \
+    X(Method, OnButtonTapped)                                                                      \
+    X(Method, OnToggleChanged)                                                                     \
+    X(Method, OnSliderChanged)                                                                     \
+    X(Method, OnNameEntered)                                                                       \
+    X(Method, OnBoxTapped)
+
 class TapReporter : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(TapReporter, TavixEngine::MonoBehaviour)
@@ -22,7 +31,6 @@ class TapReporter : public TavixEngine::MonoBehaviour
     // "Box tapped N", N counting the taps on the box.
     void OnBoxTapped();
 
-    int32_t taps;
-    int32_t boxTaps;
+    TAVIX_MANAGED_MEMBERS(TAP_REPORTER_MEMBERS)
 };
 }  // namespace Game::Samples

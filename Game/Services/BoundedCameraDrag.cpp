@@ -133,47 +133,8 @@ void BoundedCameraDrag::remove_Dragged(CameraDraggedHandler* handler)
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::CameraDraggedHandler, "Game.Data", "Game.Puzzle",
-                             "CameraDraggedHandler")
-{
-    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
-    b.Method("Invoke", &Game::Puzzle::CameraDraggedHandler::Invoke);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::CameraDraggedHandler, "Game.Data", "Game.Puzzle",
+                                 "CameraDraggedHandler", CAMERA_DRAGGED_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::BoundedCameraDrag, "Game.Data", "Game.Puzzle",
-                             "BoundedCameraDrag")
-{
-    using C = Game::Puzzle::BoundedCameraDrag;
-    b.Field("CachedTransform", &C::CachedTransform);
-    b.Field("DragFactor", &C::DragFactor);
-    b.Field("Smoothing", &C::Smoothing);
-    b.Field("ViewOffset", &C::ViewOffset);
-    b.Field("AreaMargin", &C::AreaMargin);
-    b.Field("LockHorizontal", &C::LockHorizontal);
-    b.Field("LockVertical", &C::LockVertical);
-    b.Field("StartPosition", &C::StartPosition);
-    b.Field("TargetPosition", &C::TargetPosition);
-    b.Field("ActiveDrag", &C::ActiveDrag);
-    b.Field("AreaMin", &C::AreaMin);
-    b.Field("AreaMax", &C::AreaMax);
-    b.Field("AreaMinViewport", &C::AreaMinViewport);
-    b.Field("AreaMaxViewport", &C::AreaMaxViewport);
-    b.Field("Camera", &C::Camera);
-    b.Field("RightExtent", &C::RightExtent);
-    b.Field("TopExtent", &C::TopExtent);
-    b.Field("AreaRenderer", &C::AreaRenderer);
-    b.StaticField("Dragged", &C::Dragged, kScriptingFieldPrivate);
-    b.Method(".ctor", &C::ctor);
-    b.Method("Awake", &C::Awake);
-    b.Method("Start", &C::Start);
-    b.Method("OnDrag", &C::OnDrag);
-    b.Method("Update", &C::Update);
-    b.Method("ProjectToPlane", &C::ProjectToPlane);
-    b.Method("JumpTo", &C::JumpTo);
-    b.Method("MoveTo", &C::MoveTo);
-    b.Method("ClampToArea", &C::ClampToArea);
-    b.Method("ComputeBounds", &C::ComputeBounds);
-    b.Method("OnDrawGizmos", &C::OnDrawGizmos);
-    b.Method("add_Dragged", &C::add_Dragged);
-    b.Method("remove_Dragged", &C::remove_Dragged);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::BoundedCameraDrag, "Game.Data", "Game.Puzzle",
+                                 "BoundedCameraDrag", BOUNDED_CAMERA_DRAG_MEMBERS);

@@ -23,13 +23,52 @@ namespace Game::Puzzle
 {
 class BoundedCameraDrag;
 
+#define CAMERA_DRAGGED_HANDLER_MEMBERS(X)                                                          \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
+
 // The drag behaviour and the world offset it took off its target.
 class CameraDraggedHandler final
     : public System::TypedDelegate<CameraDraggedHandler,
                                    void(BoundedCameraDrag*, TavixEngine::Vector3)>
 {
     TAVIX_MANAGED_CLASS(CameraDraggedHandler, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(CAMERA_DRAGGED_HANDLER_MEMBERS)
 };
+
+#define BOUNDED_CAMERA_DRAG_MEMBERS(X)                                                             \
+    X(Field, TavixEngine::Transform*, CachedTransform, kScriptingFieldPublic)                      \
+    X(Field, float, DragFactor, kScriptingFieldPublic)                                             \
+    X(Field, float, Smoothing, kScriptingFieldPublic)                                              \
+    X(Field, TavixEngine::Vector3, ViewOffset, kScriptingFieldPublic)                              \
+    X(Field, TavixEngine::Vector3, AreaMargin, kScriptingFieldPublic)                              \
+    X(Field, bool, LockHorizontal, kScriptingFieldPublic)                                          \
+    X(Field, bool, LockVertical, kScriptingFieldPublic)                                            \
+    X(Field, TavixEngine::Vector3, StartPosition, kScriptingFieldPublic)                           \
+    X(Field, TavixEngine::Vector3, TargetPosition, kScriptingFieldPublic)                          \
+    X(Field, Tavix::Gestures::Gesture*, ActiveDrag, kScriptingFieldPublic)                         \
+    X(Field, TavixEngine::Vector3, AreaMin, kScriptingFieldPublic)                                 \
+    X(Field, TavixEngine::Vector3, AreaMax, kScriptingFieldPublic)                                 \
+    X(Field, TavixEngine::Vector3, AreaMinViewport, kScriptingFieldPublic)                         \
+    X(Field, TavixEngine::Vector3, AreaMaxViewport, kScriptingFieldPublic)                         \
+    X(Field, TavixEngine::Camera*, Camera, kScriptingFieldPublic)                                  \
+    X(Field, TavixEngine::Vector3, RightExtent, kScriptingFieldPublic)                             \
+    X(Field, TavixEngine::Vector3, TopExtent, kScriptingFieldPublic)                               \
+    X(Field, TavixEngine::Renderer*, AreaRenderer, kScriptingFieldPublic)                          \
+    X(Static, CameraDraggedHandler*, Dragged, kScriptingFieldPrivate)                              \
+    X(Constructor)                                                                                 \
+    X(Method, Awake)                                                                               \
+    X(Method, Start)                                                                               \
+    X(Method, OnDrag)                                                                              \
+    X(Method, Update)                                                                              \
+    X(Method, ProjectToPlane)                                                                      \
+    X(Method, JumpTo)                                                                              \
+    X(Method, MoveTo)                                                                              \
+    X(Method, ClampToArea)                                                                         \
+    X(Method, ComputeBounds)                                                                       \
+    X(Method, OnDrawGizmos)                                                                        \
+    X(Event, Dragged)
 
 class BoundedCameraDrag : public TavixEngine::MonoBehaviour
 {
@@ -58,25 +97,6 @@ class BoundedCameraDrag : public TavixEngine::MonoBehaviour
     static void add_Dragged(CameraDraggedHandler* handler);
     static void remove_Dragged(CameraDraggedHandler* handler);
 
-    TavixEngine::Transform* CachedTransform;
-    float DragFactor;
-    float Smoothing;
-    TavixEngine::Vector3 ViewOffset;
-    TavixEngine::Vector3 AreaMargin;
-    bool LockHorizontal;
-    bool LockVertical;
-    TavixEngine::Vector3 StartPosition;
-    TavixEngine::Vector3 TargetPosition;
-    Tavix::Gestures::Gesture* ActiveDrag;
-    TavixEngine::Vector3 AreaMin;
-    TavixEngine::Vector3 AreaMax;
-    TavixEngine::Vector3 AreaMinViewport;
-    TavixEngine::Vector3 AreaMaxViewport;
-    TavixEngine::Camera* Camera;
-    TavixEngine::Vector3 RightExtent;
-    TavixEngine::Vector3 TopExtent;
-    TavixEngine::Renderer* AreaRenderer;
-
-    static CameraDraggedHandler* Dragged;
+    TAVIX_MANAGED_MEMBERS(BOUNDED_CAMERA_DRAG_MEMBERS)
 };
 }  // namespace Game::Puzzle

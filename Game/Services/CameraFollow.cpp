@@ -188,41 +188,5 @@ void CameraFollow::LateUpdate()
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::CameraFollow, "Game.Data", "Game.Puzzle", "CameraFollow")
-{
-    using C = Game::Puzzle::CameraFollow;
-    b.Field("CachedTransform", &C::CachedTransform);
-    b.Field("FollowCamera", &C::FollowCamera);
-    b.Field("DragFactor", &C::DragFactor);
-    b.Field("Smoothing", &C::Smoothing);
-    b.Field("TargetPosition", &C::TargetPosition);
-    b.Field("ActiveDrag", &C::ActiveDrag);
-    b.Field("LockVertical", &C::LockVertical);
-    b.Field("LockHorizontal", &C::LockHorizontal);
-    b.Field("AreaWidth", &C::AreaWidth);
-    b.Field("AreaHeight", &C::AreaHeight);
-    b.Field("Distance", &C::Distance);
-    b.Field("ViewHalfWidth", &C::ViewHalfWidth);
-    b.Field("ViewHalfHeight", &C::ViewHalfHeight);
-    b.Field("MinX", &C::MinX);
-    b.Field("MaxX", &C::MaxX);
-    b.Field("OrthoHalfHeight", &C::OrthoHalfHeight);
-    b.Field("StartPosition", &C::StartPosition);
-    b.Field("HeightReference", &C::HeightReference);
-    b.Field("DragEnabled", &C::DragEnabled);
-    b.Method(".ctor", &C::ctor);
-    b.Method("Awake", &C::Awake);
-    b.Method("Start", &C::Start);
-    b.Method("OnDrag", &C::OnDrag);
-    b.Method("OnDrawGizmos", &C::OnDrawGizmos);
-    b.Method("UpdateBounds", &C::UpdateBounds);
-    b.Method("ProjectToPlane", &C::ProjectToPlane);
-    b.Method("JumpTo", &C::JumpTo);
-    b.Method("MoveTo", static_cast<void (C::*)(TavixEngine::Vector3)>(&C::MoveTo));
-    b.Method("MoveTo", static_cast<void (C::*)(TavixEngine::Transform*)>(&C::MoveTo));
-    b.Method("Configure", &C::Configure);
-    b.Method("Update", &C::Update);
-    b.Method("LateUpdate", &C::LateUpdate);
-    b.Method("get_DragEnabled", &C::get_DragEnabled);
-    b.Method("set_DragEnabled", &C::set_DragEnabled);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::CameraFollow, "Game.Data", "Game.Puzzle",
+                                 "CameraFollow", CAMERA_FOLLOW_MEMBERS);

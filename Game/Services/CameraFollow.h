@@ -48,6 +48,44 @@ TavixEngine::Vector3 ProjectOntoPlane(TavixEngine::Transform* transform,
 TavixEngine::Vector3 DragOffset(TavixEngine::Transform* transform, Tavix::Gestures::Gesture* drag,
                                 float factor);
 
+#define CAMERA_FOLLOW_MEMBERS(X)                                                                   \
+    X(Field, TavixEngine::Transform*, CachedTransform, kScriptingFieldPublic)                      \
+    X(Field, TavixEngine::Camera*, FollowCamera, kScriptingFieldPublic)                            \
+    X(Field, float, DragFactor, kScriptingFieldPublic)                                             \
+    X(Field, float, Smoothing, kScriptingFieldPublic)                                              \
+    X(Field, TavixEngine::Vector3, TargetPosition, kScriptingFieldPublic)                          \
+    X(Field, Tavix::Gestures::Gesture*, ActiveDrag, kScriptingFieldPublic)                         \
+    X(Field, bool, LockVertical, kScriptingFieldPublic)                                            \
+    X(Field, bool, LockHorizontal, kScriptingFieldPublic)                                          \
+    X(Field, float, AreaWidth, kScriptingFieldPublic)                                              \
+    X(Field, float, AreaHeight, kScriptingFieldPublic)                                             \
+    X(Field, float, Distance, kScriptingFieldPublic)                                               \
+    X(Field, float, ViewHalfWidth, kScriptingFieldPublic)                                          \
+    X(Field, float, ViewHalfHeight, kScriptingFieldPublic)                                         \
+    X(Field, float, MinX, kScriptingFieldPublic)                                                   \
+    X(Field, float, MaxX, kScriptingFieldPublic)                                                   \
+    X(Field, float, OrthoHalfHeight, kScriptingFieldPublic)                                        \
+    X(Field, TavixEngine::Vector3, StartPosition, kScriptingFieldPublic)                           \
+    X(Field, TavixEngine::Transform*, HeightReference, kScriptingFieldPublic)                      \
+    X(Field, bool, DragEnabled, kScriptingFieldPublic)                                             \
+    X(Constructor)                                                                                 \
+    X(Method, Awake)                                                                               \
+    X(Method, Start)                                                                               \
+    X(Method, OnDrag)                                                                              \
+    X(Method, OnDrawGizmos)                                                                        \
+    X(Method, UpdateBounds)                                                                        \
+    X(Method, ProjectToPlane)                                                                      \
+    X(Method, JumpTo)                                                                              \
+    X(MethodAs, "MoveTo",                                                                          \
+      static_cast<void (CameraFollow::*)(TavixEngine::Vector3)>(&CameraFollow::MoveTo))            \
+    X(MethodAs, "MoveTo",                                                                          \
+      static_cast<void (CameraFollow::*)(TavixEngine::Transform*)>(&CameraFollow::MoveTo))         \
+    X(Method, Configure)                                                                           \
+    X(Method, Update)                                                                              \
+    X(Method, LateUpdate)                                                                          \
+    X(Method, get_DragEnabled)                                                                     \
+    X(Method, set_DragEnabled)
+
 class CameraFollow : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(CameraFollow, TavixEngine::MonoBehaviour)
@@ -82,25 +120,7 @@ class CameraFollow : public TavixEngine::MonoBehaviour
     bool get_DragEnabled() { return DragEnabled; }
     void set_DragEnabled(bool value) { DragEnabled = value; }
 
-    TavixEngine::Transform* CachedTransform;
-    TavixEngine::Camera* FollowCamera;
-    float DragFactor;
-    float Smoothing;
-    TavixEngine::Vector3 TargetPosition;
-    Tavix::Gestures::Gesture* ActiveDrag;
-    bool LockVertical;
-    bool LockHorizontal;
-    float AreaWidth;
-    float AreaHeight;
-    float Distance;
-    float ViewHalfWidth;
-    float ViewHalfHeight;
-    float MinX;
-    float MaxX;
-    float OrthoHalfHeight;
-    TavixEngine::Vector3 StartPosition;
-    TavixEngine::Transform* HeightReference;
-    bool DragEnabled;
+    TAVIX_MANAGED_MEMBERS(CAMERA_FOLLOW_MEMBERS)
 
 private:
     void ApplyLocks();

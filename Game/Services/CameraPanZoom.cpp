@@ -251,53 +251,5 @@ void CameraPanZoom::OnDrawGizmos()
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::CameraPanZoom, "Game.Data", "Game.Puzzle",
-                             "CameraPanZoom")
-{
-    using C = Game::Puzzle::CameraPanZoom;
-    b.Field("PanSpeedX", &C::PanSpeedX);
-    b.Field("PanSpeedY", &C::PanSpeedY);
-    b.Field("InputEnabled", &C::InputEnabled);
-    b.Field("OrthoZoomSpeed", &C::OrthoZoomSpeed);
-    b.Field("FovZoomSpeed", &C::FovZoomSpeed);
-    b.Field("MinOrthoSize", &C::MinOrthoSize);
-    b.Field("MaxOrthoSize", &C::MaxOrthoSize);
-    b.Field("MinFov", &C::MinFov);
-    b.Field("MaxFov", &C::MaxFov);
-    b.Field("MoveWithFingerX", &C::MoveWithFingerX);
-    b.Field("MoveWithFingerY", &C::MoveWithFingerY);
-    b.Field("AreaWidth", &C::AreaWidth);
-    b.Field("AreaHeight", &C::AreaHeight);
-    b.Field("Distance", &C::Distance);
-    b.Field("InertiaDuration", &C::InertiaDuration);
-    b.Field("MinInertiaSpeed", &C::MinInertiaSpeed);
-    b.Field("Camera", &C::Camera);
-    b.Field("LockVertical", &C::LockVertical);
-    b.Field("LockHorizontal", &C::LockHorizontal);
-    b.Field("ViewHalfWidth", &C::ViewHalfWidth);
-    b.Field("ViewHalfHeight", &C::ViewHalfHeight);
-    b.Field("MinX", &C::MinX);
-    b.Field("MinY", &C::MinY);
-    b.Field("MaxX", &C::MaxX);
-    b.Field("MaxY", &C::MaxY);
-    b.Field("InertiaSpeed", &C::InertiaSpeed);
-    b.Field("ReleaseTime", &C::ReleaseTime);
-    b.Field("InertiaDirection", &C::InertiaDirection);
-    b.Field("InitialSize", &C::InitialSize);
-    b.Field("DragGesture", &C::DragGesture);
-    b.Field("PinchGesture", &C::PinchGesture);
-    b.Field("UseGestures", &C::UseGestures);
-    b.Field("StartPosition", &C::StartPosition);
-    b.Method(".ctor", &C::ctor);
-    b.Method("Start", &C::Start);
-    b.Method("Update", &C::Update);
-    b.Method("LateUpdate", &C::LateUpdate);
-    b.Method("OnDrawGizmos", &C::OnDrawGizmos);
-    b.Method("OnDrag", &C::OnDrag);
-    b.Method("OnPinch", &C::OnPinch);
-    b.Method("UpdateBounds", &C::UpdateBounds);
-    b.Method("MoveBy", &C::MoveBy);
-    b.Method("DragBy", &C::DragBy);
-    b.Method("Drift", &C::Drift);
-    b.Method("Zoom", &C::Zoom);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::CameraPanZoom, "Game.Data", "Game.Puzzle",
+                                 "CameraPanZoom", CAMERA_PAN_ZOOM_MEMBERS);

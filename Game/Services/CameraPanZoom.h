@@ -20,6 +20,53 @@ class Gesture;
 
 namespace Game::Puzzle
 {
+#define CAMERA_PAN_ZOOM_MEMBERS(X)                                                                 \
+    X(Field, float, PanSpeedX, kScriptingFieldPublic)                                              \
+    X(Field, float, PanSpeedY, kScriptingFieldPublic)                                              \
+    X(Field, bool, InputEnabled, kScriptingFieldPublic)                                            \
+    X(Field, float, OrthoZoomSpeed, kScriptingFieldPublic)                                         \
+    X(Field, float, FovZoomSpeed, kScriptingFieldPublic)                                           \
+    X(Field, float, MinOrthoSize, kScriptingFieldPublic)                                           \
+    X(Field, float, MaxOrthoSize, kScriptingFieldPublic)                                           \
+    X(Field, float, MinFov, kScriptingFieldPublic)                                                 \
+    X(Field, float, MaxFov, kScriptingFieldPublic)                                                 \
+    X(Field, bool, MoveWithFingerX, kScriptingFieldPublic)                                         \
+    X(Field, bool, MoveWithFingerY, kScriptingFieldPublic)                                         \
+    X(Field, float, AreaWidth, kScriptingFieldPublic)                                              \
+    X(Field, float, AreaHeight, kScriptingFieldPublic)                                             \
+    X(Field, float, Distance, kScriptingFieldPublic)                                               \
+    X(Field, float, InertiaDuration, kScriptingFieldPublic)                                        \
+    X(Field, float, MinInertiaSpeed, kScriptingFieldPublic)                                        \
+    X(Field, TavixEngine::Camera*, Camera, kScriptingFieldPublic)                                  \
+    X(Field, bool, LockVertical, kScriptingFieldPublic)                                            \
+    X(Field, bool, LockHorizontal, kScriptingFieldPublic)                                          \
+    X(Field, float, ViewHalfWidth, kScriptingFieldPublic)                                          \
+    X(Field, float, ViewHalfHeight, kScriptingFieldPublic)                                         \
+    X(Field, float, MinX, kScriptingFieldPublic)                                                   \
+    X(Field, float, MinY, kScriptingFieldPublic)                                                   \
+    X(Field, float, MaxX, kScriptingFieldPublic)                                                   \
+    X(Field, float, MaxY, kScriptingFieldPublic)                                                   \
+    X(Field, float, InertiaSpeed, kScriptingFieldPublic)                                           \
+    X(Field, float, ReleaseTime, kScriptingFieldPublic)                                            \
+    X(Field, TavixEngine::Vector2, InertiaDirection, kScriptingFieldPublic)                        \
+    X(Field, float, InitialSize, kScriptingFieldPublic)                                            \
+    X(Field, Tavix::Gestures::Gesture*, DragGesture, kScriptingFieldPublic)                        \
+    X(Field, Tavix::Gestures::Gesture*, PinchGesture, kScriptingFieldPublic)                       \
+    X(Field, bool, UseGestures, kScriptingFieldPublic)                                             \
+    X(Field, TavixEngine::Vector3, StartPosition, kScriptingFieldPublic)                           \
+    X(Constructor)                                                                                 \
+    X(Method, Start)                                                                               \
+    X(Method, Update)                                                                              \
+    X(Method, LateUpdate)                                                                          \
+    X(Method, OnDrawGizmos)                                                                        \
+    X(Method, OnDrag)                                                                              \
+    X(Method, OnPinch)                                                                             \
+    X(Method, UpdateBounds)                                                                        \
+    X(Method, MoveBy)                                                                              \
+    X(Method, DragBy)                                                                              \
+    X(Method, Drift)                                                                               \
+    X(Method, Zoom)
+
 class CameraPanZoom : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(CameraPanZoom, TavixEngine::MonoBehaviour)
@@ -46,39 +93,7 @@ class CameraPanZoom : public TavixEngine::MonoBehaviour
     // The size or field of view by the amount, clamped to the limits.
     void Zoom(float amount);
 
-    float PanSpeedX;
-    float PanSpeedY;
-    bool InputEnabled;
-    float OrthoZoomSpeed;
-    float FovZoomSpeed;
-    float MinOrthoSize;
-    float MaxOrthoSize;
-    float MinFov;
-    float MaxFov;
-    bool MoveWithFingerX;
-    bool MoveWithFingerY;
-    float AreaWidth;
-    float AreaHeight;
-    float Distance;
-    float InertiaDuration;
-    float MinInertiaSpeed;
-    TavixEngine::Camera* Camera;
-    bool LockVertical;
-    bool LockHorizontal;
-    float ViewHalfWidth;
-    float ViewHalfHeight;
-    float MinX;
-    float MinY;
-    float MaxX;
-    float MaxY;
-    float InertiaSpeed;
-    float ReleaseTime;
-    TavixEngine::Vector2 InertiaDirection;
-    float InitialSize;
-    Tavix::Gestures::Gesture* DragGesture;
-    Tavix::Gestures::Gesture* PinchGesture;
-    bool UseGestures;
-    TavixEngine::Vector3 StartPosition;
+    TAVIX_MANAGED_MEMBERS(CAMERA_PAN_ZOOM_MEMBERS)
 
 private:
     void ApplyLocks();

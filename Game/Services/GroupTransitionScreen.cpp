@@ -174,32 +174,5 @@ void GroupTransitionScreen::ShowIntro(int32_t group)
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::GroupTransitionScreen, "Game.Data", "Game.Puzzle",
-                             "GroupTransitionScreen")
-{
-    using S = Game::Puzzle::GroupTransitionScreen;
-    b.Field("SecondaryObject", &S::SecondaryObject);
-    b.Field("PrimaryObject", &S::PrimaryObject);
-    b.Field("GroupIntroNames", &S::GroupIntroNames);
-    b.Field("goToGroupRequested", &S::goToGroupRequested, kScriptingFieldPrivate);
-    b.Field("loading", &S::loading, kScriptingFieldPrivate);
-    b.Field("closeRequested", &S::closeRequested, kScriptingFieldPrivate);
-    b.Field("pendingLoad", &S::pendingLoad, kScriptingFieldPrivate);
-    b.Field("TransitionSound", &S::TransitionSound);
-    b.StaticField("PendingGroup", &S::PendingGroup);
-    b.StaticField("PendingSecond", &S::PendingSecond);
-    b.StaticField("ActivateSecondary", &S::ActivateSecondary);
-    b.StaticField("IntrosEnabled", &S::IntrosEnabled);
-    b.Method("Configure", &S::Configure);
-    b.Method("Show", &S::Show);
-    b.Method("OnEnable", &S::OnEnable);
-    b.Method("Start", &S::Start);
-    b.Method("Update", &S::Update);
-    b.Method("RequestGoToGroup", &S::RequestGoToGroup);
-    b.Method("RequestClose", &S::RequestClose);
-    b.Method("RunGoToGroup", &S::RunGoToGroup);
-    b.Method("RunClose", &S::RunClose);
-    b.Method("HasIntro", &S::HasIntro);
-    b.Method("LoadIntro", &S::LoadIntro);
-    b.Method("ShowIntro", &S::ShowIntro);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::GroupTransitionScreen, "Game.Data", "Game.Puzzle",
+                                 "GroupTransitionScreen", GROUP_TRANSITION_SCREEN_MEMBERS);

@@ -22,6 +22,33 @@ extern const char* const kLastLevelsReachedKey;
 extern const char* const kIntroPathPrefix;
 extern const char* const kMissingIntroFormat;
 
+#define GROUP_TRANSITION_SCREEN_MEMBERS(X)                                                         \
+    X(Field, TavixEngine::Component*, SecondaryObject, kScriptingFieldPublic)                      \
+    X(Field, TavixEngine::Component*, PrimaryObject, kScriptingFieldPublic)                        \
+    X(Field, System::Collections::Generic::List<System::String*>*, GroupIntroNames,                \
+      kScriptingFieldPublic)                                                                       \
+    X(Field, bool, goToGroupRequested, kScriptingFieldPrivate)                                     \
+    X(Field, bool, loading, kScriptingFieldPrivate)                                                \
+    X(Field, bool, closeRequested, kScriptingFieldPrivate)                                         \
+    X(Field, TavixEngine::ResourceRequest*, pendingLoad, kScriptingFieldPrivate)                   \
+    X(Field, TavixEngine::AudioClip*, TransitionSound, kScriptingFieldPublic)                      \
+    X(Static, int32_t, PendingGroup, kScriptingFieldPublic)                                        \
+    X(Static, int32_t, PendingSecond, kScriptingFieldPublic)                                       \
+    X(Static, bool, ActivateSecondary, kScriptingFieldPublic)                                      \
+    X(Static, bool, IntrosEnabled, kScriptingFieldPublic)                                          \
+    X(Method, Configure)                                                                           \
+    X(Method, Show)                                                                                \
+    X(Method, OnEnable)                                                                            \
+    X(Method, Start)                                                                               \
+    X(Method, Update)                                                                              \
+    X(Method, RequestGoToGroup)                                                                    \
+    X(Method, RequestClose)                                                                        \
+    X(Method, RunGoToGroup)                                                                        \
+    X(Method, RunClose)                                                                            \
+    X(Method, HasIntro)                                                                            \
+    X(Method, LoadIntro)                                                                           \
+    X(Method, ShowIntro)
+
 class GroupTransitionScreen : public ScreenBase
 {
     TAVIX_MANAGED_CLASS(GroupTransitionScreen, ScreenBase)
@@ -55,18 +82,6 @@ class GroupTransitionScreen : public ScreenBase
     // The intro in place of the map, or a warning when its prefab is missing.
     void ShowIntro(int32_t group);
 
-    TavixEngine::Component* SecondaryObject;
-    TavixEngine::Component* PrimaryObject;
-    System::Collections::Generic::List<System::String*>* GroupIntroNames;
-    bool goToGroupRequested;
-    bool loading;
-    bool closeRequested;
-    TavixEngine::ResourceRequest* pendingLoad;
-    TavixEngine::AudioClip* TransitionSound;
-
-    static int32_t PendingGroup;
-    static int32_t PendingSecond;
-    static bool ActivateSecondary;
-    static bool IntrosEnabled;
+    TAVIX_MANAGED_MEMBERS(GROUP_TRANSITION_SCREEN_MEMBERS)
 };
 }  // namespace Game::Puzzle

@@ -640,103 +640,21 @@ bool RemoteAdsEnabled()
 }  // namespace
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::UpdateNotice, "Game.Data", "Game.Puzzle", "UpdateNotice")
-{
-    using R = Game::Puzzle::UpdateNotice;
-    b.Field("LatestVersion", &R::LatestVersion);
-    b.Field("Repeat", &R::Repeat);
-    b.Field("FirstText", &R::FirstText);
-    b.Field("SecondText", &R::SecondText);
-    b.Method("get_LatestVersion", &R::get_LatestVersion);
-    b.Method("get_Repeat", &R::get_Repeat);
-    b.Method("get_FirstText", &R::get_FirstText);
-    b.Method("get_SecondText", &R::get_SecondText);
-    b.Method("IsUpToDate", &R::IsUpToDate);
-    b.Method("Parse", &R::Parse);
-    b.Method("ToString", &R::ToString);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::UpdateNotice, "Game.Data", "Game.Puzzle",
+                                 "UpdateNotice", UPDATE_NOTICE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::AdsConfig, "Game.Data", "Game.Puzzle", "AdsConfig")
-{
-    using R = Game::Puzzle::AdsConfig;
-    b.Field("Enabled", &R::Enabled);
-    b.Field("PromptBlocked", &R::PromptBlocked);
-    b.Field("PromptFromLevel", &R::PromptFromLevel);
-    b.Field("SamplePercent", &R::SamplePercent);
-    b.Method(".ctor", &R::ctor);
-    b.Method("get_Enabled", &R::get_Enabled);
-    b.Method("get_PromptBlocked", &R::get_PromptBlocked);
-    b.Method("get_PromptFromLevel", &R::get_PromptFromLevel);
-    b.Method("get_SamplePercent", &R::get_SamplePercent);
-    b.Method("Parse", &R::Parse);
-    b.Method("ToString", &R::ToString);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::AdsConfig, "Game.Data", "Game.Puzzle", "AdsConfig",
+                                 ADS_CONFIG_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::AchievementConfig, "Game.Data", "Game.Puzzle",
-                             "AchievementConfig")
-{
-    using R = Game::Puzzle::AchievementConfig;
-    b.Field("Switch", &R::Switch);
-    b.Method("get_Switch", &R::get_Switch);
-    b.Method("Parse", &R::Parse);
-    b.Method("ToString", &R::ToString);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::AchievementConfig, "Game.Data", "Game.Puzzle",
+                                 "AchievementConfig", ACHIEVEMENT_CONFIG_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::FileStoreHandler, "Game.Data", "Game.Puzzle",
-                             "FileStoreHandler")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::FileStoreHandler, "Game.Data", "Game.Puzzle",
+                                 "FileStoreHandler", TAVIX_NO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::JsonFileStore, "Game.Data", "Game.Puzzle",
-                             "JsonFileStore")
-{
-    using S = Game::Puzzle::JsonFileStore;
-    b.Field("NoticeShown", &S::NoticeShown);
-    b.Field("LoadFailed", &S::LoadFailed);
-    b.Field("UpdateNotice", &S::UpdateNotice);
-    b.Field("AdsConfig", &S::AdsConfig);
-    b.Field("AchievementConfig", &S::AchievementConfig);
-    b.StaticField("Directory", &S::Directory);
-    b.StaticField("FileExtension", &S::FileExtension);
-    b.StaticField("SectionKey", &S::SectionKey);
-    b.StaticField("ConfigUrl", &S::ConfigUrl);
-    b.StaticField("Loaded", &S::Loaded);
-    b.ClassInitializer(&S::cctor);
-    b.Method("get_UpdateNotice", &S::get_UpdateNotice);
-    b.Method("set_UpdateNotice", &S::set_UpdateNotice);
-    b.Method("get_AdsConfig", &S::get_AdsConfig);
-    b.Method("set_AdsConfig", &S::set_AdsConfig);
-    b.Method("get_AchievementConfig", &S::get_AchievementConfig);
-    b.Method("set_AchievementConfig", &S::set_AchievementConfig);
-    b.Method("add_Loaded", &S::add_Loaded);
-    b.Method("remove_Loaded", &S::remove_Loaded);
-    b.Method("Reset", &S::Reset);
-    b.Method("Load", &S::Load);
-    b.Method("ShouldShowUpdateNotice", &S::ShouldShowUpdateNotice);
-    b.Method("ShowUpdateNoticeIfNeeded", &S::ShowUpdateNoticeIfNeeded);
-    b.Method("Apply", &S::Apply);
-    b.Method("RaiseLoaded", &S::RaiseLoaded);
-    b.Method("ReadFile", &S::ReadFile);
-    b.Method("WriteFile", &S::WriteFile);
-    b.Method("MapPath", &S::MapPath);
-    b.Method("LogException", &S::LogException);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::JsonFileStore, "Game.Data", "Game.Puzzle",
+                                 "JsonFileStore", JSON_FILE_STORE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::JsonFileStore::LoadRoutine, "Game.Data", "Game.Puzzle",
-                             "JsonFileStore/LoadRoutine")
-{
-    using R = Game::Puzzle::JsonFileStore::LoadRoutine;
-    b.Interface<System::Collections::IEnumerator>();
-    b.Field("store", &R::store, kScriptingFieldPrivate);
-    b.Field("url", &R::url, kScriptingFieldPrivate);
-    b.Field("storedText", &R::storedText, kScriptingFieldPrivate);
-    b.Field("downloadedText", &R::downloadedText, kScriptingFieldPrivate);
-    b.Field("request", &R::request, kScriptingFieldPrivate);
-    b.Field("elapsed", &R::elapsed, kScriptingFieldPrivate);
-    b.Field("state", &R::state, kScriptingFieldPrivate);
-    b.NativeMember("routine", &R::routine);
-    b.Method("MoveNext", &R::MoveNext);
-    b.Method("get_Current", &R::get_Current);
-    b.Method("Reset", &R::Reset);
-    b.Method("Dispose", &R::Dispose);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::JsonFileStore::LoadRoutine, "Game.Data",
+                                 "Game.Puzzle", "JsonFileStore/LoadRoutine",
+                                 JSON_FILE_STORE_LOAD_ROUTINE_MEMBERS);

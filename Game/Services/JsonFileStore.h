@@ -54,6 +54,19 @@ extern const char* const kMissingSectionLogHead;
 // The update notice screen.
 constexpr int32_t kUpdateNoticeScreen = 76;
 
+#define UPDATE_NOTICE_MEMBERS(X)                                                                   \
+    X(Field, System::String*, LatestVersion, kScriptingFieldPublic)                                \
+    X(Field, bool, Repeat, kScriptingFieldPublic)                                                  \
+    X(Field, System::String*, FirstText, kScriptingFieldPublic)                                    \
+    X(Field, System::String*, SecondText, kScriptingFieldPublic)                                   \
+    X(Method, get_LatestVersion)                                                                   \
+    X(Method, get_Repeat)                                                                          \
+    X(Method, get_FirstText)                                                                       \
+    X(Method, get_SecondText)                                                                      \
+    X(Method, IsUpToDate)                                                                          \
+    X(Method, Parse)                                                                               \
+    X(Method, ToString)
+
 // The records take a member's JSON object as text; members that are absent
 // leave their fields as they are.
 class UpdateNotice : public System::Object
@@ -69,11 +82,21 @@ class UpdateNotice : public System::Object
     void Parse(System::String* json);
     System::String* ToString() override;
 
-    System::String* LatestVersion;
-    bool Repeat;
-    System::String* FirstText;
-    System::String* SecondText;
+    TAVIX_MANAGED_MEMBERS(UPDATE_NOTICE_MEMBERS)
 };
+
+#define ADS_CONFIG_MEMBERS(X)                                                                      \
+    X(Field, bool, Enabled, kScriptingFieldPublic)                                                 \
+    X(Field, bool, PromptBlocked, kScriptingFieldPublic)                                           \
+    X(Field, int32_t, PromptFromLevel, kScriptingFieldPublic)                                      \
+    X(Field, int32_t, SamplePercent, kScriptingFieldPublic)                                        \
+    X(Constructor)                                                                                 \
+    X(Method, get_Enabled)                                                                         \
+    X(Method, get_PromptBlocked)                                                                   \
+    X(Method, get_PromptFromLevel)                                                                 \
+    X(Method, get_SamplePercent)                                                                   \
+    X(Method, Parse)                                                                               \
+    X(Method, ToString)
 
 class AdsConfig : public System::Object
 {
@@ -91,11 +114,14 @@ class AdsConfig : public System::Object
     void Parse(System::String* json);
     System::String* ToString() override;
 
-    bool Enabled;
-    bool PromptBlocked;
-    int32_t PromptFromLevel;
-    int32_t SamplePercent;
+    TAVIX_MANAGED_MEMBERS(ADS_CONFIG_MEMBERS)
 };
+
+#define ACHIEVEMENT_CONFIG_MEMBERS(X)                                                              \
+    X(Field, bool, Switch, kScriptingFieldPublic)                                                  \
+    X(Method, get_Switch)                                                                          \
+    X(Method, Parse)                                                                               \
+    X(Method, ToString)
 
 class AchievementConfig : public System::Object
 {
@@ -105,7 +131,7 @@ class AchievementConfig : public System::Object
     void Parse(System::String* json);
     System::String* ToString() override;
 
-    bool Switch;
+    TAVIX_MANAGED_MEMBERS(ACHIEVEMENT_CONFIG_MEMBERS)
 };
 
 class JsonFileStore;
@@ -113,6 +139,37 @@ class FileStoreHandler final : public System::TypedDelegate<FileStoreHandler, vo
 {
     TAVIX_MANAGED_CLASS(FileStoreHandler, System::MulticastDelegate)
 };
+
+#define JSON_FILE_STORE_MEMBERS(X)                                                                 \
+    X(Field, bool, NoticeShown, kScriptingFieldPublic)                                             \
+    X(Field, bool, LoadFailed, kScriptingFieldPublic)                                              \
+    X(Field, Puzzle::UpdateNotice*, UpdateNotice, kScriptingFieldPublic)                           \
+    X(Field, Puzzle::AdsConfig*, AdsConfig, kScriptingFieldPublic)                                 \
+    X(Field, Puzzle::AchievementConfig*, AchievementConfig, kScriptingFieldPublic)                 \
+    X(Static, System::String*, Directory, kScriptingFieldPublic)                                   \
+    X(Static, System::String*, FileExtension, kScriptingFieldPublic)                               \
+    X(Static, System::String*, SectionKey, kScriptingFieldPublic)                                  \
+    /* The settings server's address; unset, the download fails at once. */                        \
+    X(Static, System::String*, ConfigUrl, kScriptingFieldPublic)                                   \
+    X(Static, FileStoreHandler*, Loaded, kScriptingFieldPublic)                                    \
+    X(ClassInitializer, &JsonFileStore::cctor)                                                     \
+    X(Method, get_UpdateNotice)                                                                    \
+    X(Method, set_UpdateNotice)                                                                    \
+    X(Method, get_AdsConfig)                                                                       \
+    X(Method, set_AdsConfig)                                                                       \
+    X(Method, get_AchievementConfig)                                                               \
+    X(Method, set_AchievementConfig)                                                               \
+    X(Event, Loaded)                                                                               \
+    X(Method, Reset)                                                                               \
+    X(Method, Load)                                                                                \
+    X(Method, ShouldShowUpdateNotice)                                                              \
+    X(Method, ShowUpdateNoticeIfNeeded)                                                            \
+    X(Method, Apply)                                                                               \
+    X(Method, RaiseLoaded)                                                                         \
+    X(Method, ReadFile)                                                                            \
+    X(Method, WriteFile)                                                                           \
+    X(Method, MapPath)                                                                             \
+    X(Method, LogException)
 
 class JsonFileStore : public SingletonBehaviour<JsonFileStore>
 {
@@ -163,20 +220,23 @@ class JsonFileStore : public SingletonBehaviour<JsonFileStore>
     static System::String* MapPath(System::String* name, System::String* extension);
     static void LogException(System::Exception* exception);
 
-    bool NoticeShown;
-    bool LoadFailed;
-    Puzzle::UpdateNotice* UpdateNotice;
-    Puzzle::AdsConfig* AdsConfig;
-    Puzzle::AchievementConfig* AchievementConfig;
-
-    static System::String* Directory;
-    static System::String* FileExtension;
-    static System::String* SectionKey;
-    // The settings server's address; unset, the download fails at once.
-    static System::String* ConfigUrl;
-    static FileStoreHandler* Loaded;
+    TAVIX_MANAGED_MEMBERS(JSON_FILE_STORE_MEMBERS)
 };
 
+#define JSON_FILE_STORE_LOAD_ROUTINE_MEMBERS(X)                                                    \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Field, JsonFileStore*, store, kScriptingFieldPrivate)                                        \
+    X(Field, System::String*, url, kScriptingFieldPrivate)                                         \
+    X(Field, System::String*, storedText, kScriptingFieldPrivate)                                  \
+    X(Field, System::String*, downloadedText, kScriptingFieldPrivate)                              \
+    X(Field, TavixEngine::WWW*, request, kScriptingFieldPrivate)                                   \
+    X(Field, float, elapsed, kScriptingFieldPrivate)                                               \
+    X(Field, int32_t, state, kScriptingFieldPrivate)                                               \
+    X(Native, ManagedRoutine, routine)                                                             \
+    X(Method, MoveNext)                                                                            \
+    X(Method, get_Current)                                                                         \
+    X(Method, Reset)                                                                               \
+    X(Method, Dispose)
 // One step per frame: the stored text read and the request started, then
 // each frame until the request is done or 5 s have passed, then the newer of
 // the two documents applied and the load announced.
@@ -192,14 +252,7 @@ class JsonFileStore::LoadRoutine : public System::Object, public System::Collect
     // Ends the routine; the request is cancelled.
     void Dispose();
 
-    JsonFileStore* store;
-    System::String* url;
-    System::String* storedText;
-    System::String* downloadedText;
-    TavixEngine::WWW* request;
-    float elapsed;
-    int32_t state;
-    ManagedRoutine routine;
+    TAVIX_MANAGED_MEMBERS(JSON_FILE_STORE_LOAD_ROUTINE_MEMBERS)
 
 private:
     void Begin();

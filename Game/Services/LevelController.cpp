@@ -474,15 +474,11 @@ void LevelStartWatcher::NotifyLevelStart(int32_t level)
 TAVIX_MANAGED_ENUM_METADATA(LevelState, "Game.Data", "Game.Puzzle", "LevelState");
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SceneCompanion, "Game.Data", "Game.Puzzle",
-                             "SceneCompanion")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SceneCompanion, "Game.Data", "Game.Puzzle",
+                                 "SceneCompanion", TAVIX_NO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::IntroPanelComponent, "Game.Data", "Game.Puzzle",
-                             "IntroPanelComponent")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::IntroPanelComponent, "Game.Data", "Game.Puzzle",
+                                 "IntroPanelComponent", TAVIX_NO_MEMBERS);
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LevelController, "Game.Data", "Game.Puzzle",
                              "LevelController")
@@ -536,11 +532,5 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LevelController, "Game.Data", "Game.P
     b.Method("RefreshCell", &T::RefreshCell);
 }
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LevelStartWatcher, "Game.Data", "Game.Puzzle",
-                             "LevelStartWatcher")
-{
-    using W = Game::Puzzle::LevelStartWatcher;
-    b.Field("StartedLevel", &W::StartedLevel);
-    b.Field("Starts", &W::Starts);
-    b.Method("NotifyLevelStart", &W::NotifyLevelStart);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LevelStartWatcher, "Game.Data", "Game.Puzzle",
+                                 "LevelStartWatcher", LEVEL_START_WATCHER_MEMBERS);

@@ -159,6 +159,11 @@ private:
     System::Collections::Generic::List<DefaultTile*>* collectedTiles;
 };
 
+#define LEVEL_START_WATCHER_MEMBERS(X)                                                             \
+    X(Field, int32_t, StartedLevel, kScriptingFieldPublic)                                         \
+    X(Field, int32_t, Starts, kScriptingFieldPublic)                                               \
+    X(Method, NotifyLevelStart)
+
 // Told when a level's play starts: keeps the level number.
 class LevelStartWatcher : public SingletonBehaviour<LevelStartWatcher>
 {
@@ -166,7 +171,6 @@ class LevelStartWatcher : public SingletonBehaviour<LevelStartWatcher>
 
     void NotifyLevelStart(int32_t level);
 
-    int32_t StartedLevel;
-    int32_t Starts;
+    TAVIX_MANAGED_MEMBERS(LEVEL_START_WATCHER_MEMBERS)
 };
 }  // namespace Game::Puzzle

@@ -72,24 +72,5 @@ void LinkPrompt::remove_Requested(System::Action* handler)
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LinkPrompt, "Game.Data", "Game.Puzzle", "LinkPrompt")
-{
-    using L = Game::Puzzle::LinkPrompt;
-    b.Field("LinkUrl", &L::LinkUrl);
-    b.Field("SecondUrl", &L::SecondUrl);
-    b.Field("TriggerLevel", &L::TriggerLevel);
-    b.Field("Interval", &L::Interval);
-    b.Field("AskCounter", &L::AskCounter);
-    b.Field("Done", &L::Done);
-    b.Field("Requested", &L::Requested);
-    b.StaticField("Instance", &L::Instance, kScriptingFieldPrivate);
-    b.Method(".ctor", &L::ctor);
-    b.Method("Start", &L::Start);
-    b.Method("Initialise", &L::Initialise);
-    b.Method("get_Instance", &L::get_Instance);
-    b.Method("ShouldAsk", &L::ShouldAsk);
-    b.Method("MarkDone", &L::MarkDone);
-    b.Method("RaiseRequested", &L::RaiseRequested);
-    b.Method("add_Requested", &L::add_Requested);
-    b.Method("remove_Requested", &L::remove_Requested);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LinkPrompt, "Game.Data", "Game.Puzzle", "LinkPrompt",
+                                 LINK_PROMPT_MEMBERS);

@@ -18,6 +18,24 @@ extern const char* const kLinkPromptCounterKey;
 extern const char* const kLinkPromptDoneKey;
 extern const char* const kLinkPromptFirstKey;
 
+#define LINK_PROMPT_MEMBERS(X)                                                                     \
+    X(Field, System::String*, LinkUrl, kScriptingFieldPublic)                                      \
+    X(Field, System::String*, SecondUrl, kScriptingFieldPublic)                                    \
+    X(Field, int32_t, TriggerLevel, kScriptingFieldPublic)                                         \
+    X(Field, int32_t, Interval, kScriptingFieldPublic)                                             \
+    X(Field, int32_t, AskCounter, kScriptingFieldPublic)                                           \
+    X(Field, bool, Done, kScriptingFieldPublic)                                                    \
+    X(Field, System::Action*, Requested, kScriptingFieldPublic)                                    \
+    X(Static, LinkPrompt*, Instance, kScriptingFieldPrivate)                                       \
+    X(Constructor)                                                                                 \
+    X(Method, Start)                                                                               \
+    X(Method, Initialise)                                                                          \
+    X(Method, get_Instance)                                                                        \
+    X(Method, ShouldAsk)                                                                           \
+    X(Method, MarkDone)                                                                            \
+    X(Method, RaiseRequested)                                                                      \
+    X(Event, Requested)
+
 class LinkPrompt : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(LinkPrompt, TavixEngine::MonoBehaviour)
@@ -35,14 +53,6 @@ class LinkPrompt : public TavixEngine::MonoBehaviour
     void add_Requested(System::Action* handler);
     void remove_Requested(System::Action* handler);
 
-    System::String* LinkUrl;
-    System::String* SecondUrl;
-    int32_t TriggerLevel;
-    int32_t Interval;
-    int32_t AskCounter;
-    bool Done;
-    System::Action* Requested;
-
-    static LinkPrompt* Instance;
+    TAVIX_MANAGED_MEMBERS(LINK_PROMPT_MEMBERS)
 };
 }  // namespace Game::Puzzle

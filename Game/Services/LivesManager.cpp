@@ -115,30 +115,5 @@ void LivesManager::SaveNextLifeTime()
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LivesManager, "Game.Data", "Game.Puzzle", "LivesManager")
-{
-    using L = Game::Puzzle::LivesManager;
-    b.Field("initialised", &L::initialised, kScriptingFieldPrivate);
-    b.Field("Lives", &L::Lives, kScriptingFieldPrivate);
-    b.Field("MaxLives", &L::MaxLives, kScriptingFieldPrivate);
-    b.Field("RefillSeconds", &L::RefillSeconds, kScriptingFieldPrivate);
-    b.Field("NextLifeTime", &L::NextLifeTime, kScriptingFieldPrivate);
-    b.Method("Initialise", &L::Initialise);
-    b.Method("HasLives", &L::HasLives);
-    b.Method("AddLives", &L::AddLives);
-    b.Method("AddLife", &L::AddLife);
-    b.Method("RefillAll", &L::RefillAll);
-    b.Method("UseLife", &L::UseLife);
-    b.Method("GetSecondsToNextLife", &L::GetSecondsToNextLife);
-    b.Method("RefillByElapsedTime", &L::RefillByElapsedTime);
-    b.Method("LoadNextLifeTime", &L::LoadNextLifeTime);
-    b.Method("SaveNextLifeTime", &L::SaveNextLifeTime);
-    b.Method("get_Lives", &L::get_Lives);
-    b.Method("set_Lives", &L::set_Lives);
-    b.Method("get_MaxLives", &L::get_MaxLives);
-    b.Method("set_MaxLives", &L::set_MaxLives);
-    b.Method("get_RefillSeconds", &L::get_RefillSeconds);
-    b.Method("set_RefillSeconds", &L::set_RefillSeconds);
-    b.Method("get_NextLifeTime", &L::get_NextLifeTime);
-    b.Method("set_NextLifeTime", &L::set_NextLifeTime);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LivesManager, "Game.Data", "Game.Puzzle",
+                                 "LivesManager", LIVES_MANAGER_MEMBERS);

@@ -14,6 +14,31 @@ namespace Game::Puzzle
 extern const char* const kNextLifeTimeKey;
 extern const char* const kStoredDateTimeFormat;
 
+#define LIVES_MANAGER_MEMBERS(X)                                                                   \
+    X(Field, bool, initialised, kScriptingFieldPrivate)                                            \
+    X(Field, int32_t, Lives, kScriptingFieldPrivate)                                               \
+    X(Field, int32_t, MaxLives, kScriptingFieldPrivate)                                            \
+    X(Field, int32_t, RefillSeconds, kScriptingFieldPrivate)                                       \
+    X(Field, System::DateTime, NextLifeTime, kScriptingFieldPrivate)                               \
+    X(Method, Initialise)                                                                          \
+    X(Method, HasLives)                                                                            \
+    X(Method, AddLives)                                                                            \
+    X(Method, AddLife)                                                                             \
+    X(Method, RefillAll)                                                                           \
+    X(Method, UseLife)                                                                             \
+    X(Method, GetSecondsToNextLife)                                                                \
+    X(Method, RefillByElapsedTime)                                                                 \
+    X(Method, LoadNextLifeTime)                                                                    \
+    X(Method, SaveNextLifeTime)                                                                    \
+    X(Method, get_Lives)                                                                           \
+    X(Method, set_Lives)                                                                           \
+    X(Method, get_MaxLives)                                                                        \
+    X(Method, set_MaxLives)                                                                        \
+    X(Method, get_RefillSeconds)                                                                   \
+    X(Method, set_RefillSeconds)                                                                   \
+    X(Method, get_NextLifeTime)                                                                    \
+    X(Method, set_NextLifeTime)
+
 class LivesManager : public SingletonBehaviour<LivesManager>
 {
     TAVIX_MANAGED_CLASS(LivesManager, SingletonBehaviour<LivesManager>)
@@ -49,10 +74,6 @@ class LivesManager : public SingletonBehaviour<LivesManager>
     System::DateTime get_NextLifeTime() { return NextLifeTime; }
     void set_NextLifeTime(System::DateTime value) { NextLifeTime = value; }
 
-    bool initialised;
-    int32_t Lives;
-    int32_t MaxLives;
-    int32_t RefillSeconds;
-    System::DateTime NextLifeTime;
+    TAVIX_MANAGED_MEMBERS(LIVES_MANAGER_MEMBERS)
 };
 }  // namespace Game::Puzzle

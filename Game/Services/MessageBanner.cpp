@@ -212,52 +212,8 @@ void MessageBanner::OnViewHidden()
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::MessageBannerView, "Game.Data", "Game.Puzzle",
-                             "MessageBannerView")
-{
-    using C = Game::Puzzle::MessageBannerView;
-    b.Field("IsShown", &C::IsShown);
-    b.Field("Kind", &C::Kind);
-    b.Field("Panel", &C::Panel);
-    b.Field("Label", &C::Label);
-    b.Field("Shown", &C::Shown, kScriptingFieldPrivate);
-    b.Field("Hidden", &C::Hidden, kScriptingFieldPrivate);
-    b.Method("Awake", &C::Awake);
-    b.Method("add_Shown", &C::add_Shown);
-    b.Method("remove_Shown", &C::remove_Shown);
-    b.Method("add_Hidden", &C::add_Hidden);
-    b.Method("remove_Hidden", &C::remove_Hidden);
-    b.Method("SetText", &C::SetText);
-    b.Method("ClearText", &C::ClearText);
-    b.Method("Show", &C::Show);
-    b.Method("Hide", &C::Hide);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::MessageBannerView, "Game.Data", "Game.Puzzle",
+                                 "MessageBannerView", MESSAGE_BANNER_VIEW_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::MessageBanner, "Game.Data", "Game.Puzzle",
-                             "MessageBanner")
-{
-    using C = Game::Puzzle::MessageBanner;
-    b.Field("views", &C::views, kScriptingFieldPrivate);
-    b.Field("showing", &C::showing, kScriptingFieldPrivate);
-    b.Field("queue", &C::queue, kScriptingFieldPrivate);
-    b.Field("currentView", &C::currentView, kScriptingFieldPrivate);
-    b.Field("currentText", &C::currentText, kScriptingFieldPrivate);
-    b.Field("hideDelay", &C::hideDelay, kScriptingFieldPrivate);
-    b.Field("nextDelay", &C::nextDelay, kScriptingFieldPrivate);
-    b.Field("Finished", &C::Finished, kScriptingFieldPrivate);
-    b.StaticField("instance", &C::instance, kScriptingFieldPrivate);
-    b.StaticField("quitting", &C::quitting, kScriptingFieldPrivate);
-    b.Method("get_Instance", &C::get_Instance);
-    b.Method("OnDestroy", &C::OnDestroy);
-    b.Method("Awake", &C::Awake);
-    b.Method("add_Finished", &C::add_Finished);
-    b.Method("remove_Finished", &C::remove_Finished);
-    b.Method("Enqueue", &C::Enqueue);
-    b.Method("Show", &C::Show);
-    b.Method("ShowNext", &C::ShowNext);
-    b.Method("Hide", &C::Hide);
-    b.Method("Refresh", &C::Refresh);
-    b.Method("FindView", &C::FindView);
-    b.Method("OnViewShown", &C::OnViewShown);
-    b.Method("OnViewHidden", &C::OnViewHidden);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::MessageBanner, "Game.Data", "Game.Puzzle",
+                                 "MessageBanner", MESSAGE_BANNER_MEMBERS);

@@ -24,6 +24,21 @@ extern const char* const kBannerResource;
 extern const char* const kBannerNextLogText;
 extern const char* const kBannerViewMissingError;
 
+#define MESSAGE_BANNER_VIEW_MEMBERS(X)                                                             \
+    X(Field, bool, IsShown, kScriptingFieldPublic)                                                 \
+    X(Field, int32_t, Kind, kScriptingFieldPublic)                                                 \
+    X(Field, TavixEngine::GameObject*, Panel, kScriptingFieldPublic)                               \
+    X(Field, TavixEngine::UI::Text*, Label, kScriptingFieldPublic)                                 \
+    X(Field, System::Action*, Shown, kScriptingFieldPrivate)                                       \
+    X(Field, System::Action*, Hidden, kScriptingFieldPrivate)                                      \
+    X(Method, Awake)                                                                               \
+    X(Event, Shown)                                                                                \
+    X(Event, Hidden)                                                                               \
+    X(Method, SetText)                                                                             \
+    X(Method, ClearText)                                                                           \
+    X(Method, Show)                                                                                \
+    X(Method, Hide)
+
 // One banner view: its kind, by which the banner picks it, and a panel with
 // a text, shown and hidden on request. Shown and Hidden are raised once per
 // change of state (a handler added twice runs twice).
@@ -45,15 +60,34 @@ class MessageBannerView : public TavixEngine::MonoBehaviour
     void SetText(System::String* text);
     void ClearText();
 
-    bool IsShown;
-    int32_t Kind;
-    TavixEngine::GameObject* Panel;
-    TavixEngine::UI::Text* Label;
-    System::Action* Shown;
-    System::Action* Hidden;
+    TAVIX_MANAGED_MEMBERS(MESSAGE_BANNER_VIEW_MEMBERS)
 };
 
 using BannerViewArray = System::ArrayOf<MessageBannerView*>;
+
+#define MESSAGE_BANNER_MEMBERS(X)                                                                  \
+    X(Field, BannerViewArray*, views, kScriptingFieldPrivate)                                      \
+    X(Field, bool, showing, kScriptingFieldPrivate)                                                \
+    X(Field, System::Collections::Generic::List<System::String*>*, queue, kScriptingFieldPrivate)  \
+    X(Field, MessageBannerView*, currentView, kScriptingFieldPrivate)                              \
+    X(Field, System::String*, currentText, kScriptingFieldPrivate)                                 \
+    X(Field, float, hideDelay, kScriptingFieldPrivate)                                             \
+    X(Field, float, nextDelay, kScriptingFieldPrivate)                                             \
+    X(Field, System::Action*, Finished, kScriptingFieldPrivate)                                    \
+    X(Static, MessageBanner*, instance, kScriptingFieldPrivate)                                    \
+    X(Static, bool, quitting, kScriptingFieldPrivate)                                              \
+    X(Method, get_Instance)                                                                        \
+    X(Method, OnDestroy)                                                                           \
+    X(Method, Awake)                                                                               \
+    X(Event, Finished)                                                                             \
+    X(Method, Enqueue)                                                                             \
+    X(Method, Show)                                                                                \
+    X(Method, ShowNext)                                                                            \
+    X(Method, Hide)                                                                                \
+    X(Method, Refresh)                                                                             \
+    X(Method, FindView)                                                                            \
+    X(Method, OnViewShown)                                                                         \
+    X(Method, OnViewHidden)
 
 class MessageBanner : public TavixEngine::MonoBehaviour
 {
@@ -77,17 +111,7 @@ class MessageBanner : public TavixEngine::MonoBehaviour
     // The host of a new banner: the tagged object, else a copy of the resource.
     static TavixEngine::GameObject* MakeHost();
 
-    BannerViewArray* views;
-    bool showing;
-    System::Collections::Generic::List<System::String*>* queue;
-    MessageBannerView* currentView;
-    System::String* currentText;
-    float hideDelay;
-    float nextDelay;
-    System::Action* Finished;
-
-    static MessageBanner* instance;
-    static bool quitting;
+    TAVIX_MANAGED_MEMBERS(MESSAGE_BANNER_MEMBERS)
 
 private:
     void ScheduleNext();

@@ -223,41 +223,12 @@ void NotificationScheduler::OnApplicationPause(bool)
 TAVIX_MANAGED_ENUM_METADATA(NotificationKind, "Game.Data", "Game.Puzzle", "NotificationKind");
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::NotificationContent, "Game.Data", "Game.Puzzle",
-                             "NotificationContent")
-{
-    using C = Game::Puzzle::NotificationContent;
-    b.Field("Kind", &C::Kind);
-    b.Field("ActionText", &C::ActionText);
-    b.Field("Body", &C::Body);
-    b.Field("Delay", &C::Delay);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::NotificationContent, "Game.Data", "Game.Puzzle",
+                                 "NotificationContent", NOTIFICATION_CONTENT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::NotificationContentFactory, "Game.Data", "Game.Puzzle",
-                             "NotificationContentFactory")
-{
-    using F = Game::Puzzle::NotificationContentFactory;
-    b.Method("Create", &F::Create);
-    b.Method("AvoidNight", &F::AvoidNight);
-    b.Method("SnapToEvening", &F::SnapToEvening);
-    b.Method("SecondsToBirthday", &F::SecondsToBirthday);
-    b.Method("SecondsToTomorrowEvening", &F::SecondsToTomorrowEvening);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::NotificationContentFactory, "Game.Data",
+                                 "Game.Puzzle", "NotificationContentFactory",
+                                 NOTIFICATION_CONTENT_FACTORY_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::NotificationScheduler, "Game.Data", "Game.Puzzle",
-                             "NotificationScheduler")
-{
-    using S = Game::Puzzle::NotificationScheduler;
-    b.Field("initialised", &S::initialised, kScriptingFieldPrivate);
-    b.Field("contents", &S::contents, kScriptingFieldPrivate);
-    b.Field("EnabledFlag", &S::EnabledFlag);
-    b.Method("Start", &S::Start);
-    b.Method("RegisterAndReset", &S::RegisterAndReset);
-    b.Method("ScheduleAll", &S::ScheduleAll);
-    b.Method("Reschedule", &S::Reschedule);
-    b.Method("Schedule", &S::Schedule);
-    b.Method("CancelAll", &S::CancelAll);
-    b.Method("SetNotificationsEnabled", &S::SetNotificationsEnabled);
-    b.Method("AreNotificationsEnabled", &S::AreNotificationsEnabled);
-    b.Method("OnApplicationPause", &S::OnApplicationPause);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::NotificationScheduler, "Game.Data", "Game.Puzzle",
+                                 "NotificationScheduler", NOTIFICATION_SCHEDULER_MEMBERS);

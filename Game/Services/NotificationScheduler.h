@@ -35,18 +35,28 @@ extern const char* const kMonthReminderTextKey;
 extern const char* const kBirthdayReminderTextKey;
 extern const char* const kDailyReminderTextKey;
 
+#define NOTIFICATION_CONTENT_MEMBERS(X)                                                            \
+    X(Field, NotificationKind, Kind, kScriptingFieldPublic)                                        \
+    X(Field, System::String*, ActionText, kScriptingFieldPublic)                                   \
+    X(Field, System::String*, Body, kScriptingFieldPublic)                                         \
+    X(Field, float, Delay, kScriptingFieldPublic) /* seconds from creation to the fire date */
+
 class NotificationContent : public System::Object
 {
     TAVIX_MANAGED_CLASS(NotificationContent, System::Object)
 
-    NotificationKind Kind;
-    System::String* ActionText;
-    System::String* Body;
-    float Delay;  // seconds from creation to the fire date
+    TAVIX_MANAGED_MEMBERS(NOTIFICATION_CONTENT_MEMBERS)
 };
 
 using NotificationContents =
     System::Collections::Generic::Dictionary<NotificationKind, NotificationContent*>;
+
+#define NOTIFICATION_CONTENT_FACTORY_MEMBERS(X)                                                    \
+    X(Method, Create)                                                                              \
+    X(Method, AvoidNight)                                                                          \
+    X(Method, SnapToEvening)                                                                       \
+    X(Method, SecondsToBirthday)                                                                   \
+    X(Method, SecondsToTomorrowEvening)
 
 class NotificationContentFactory : public TavixEngine::MonoBehaviour
 {
@@ -65,7 +75,24 @@ class NotificationContentFactory : public TavixEngine::MonoBehaviour
     // 29 February in a year without it).
     static float SecondsToBirthday();
     static float SecondsToTomorrowEvening();
+
+    TAVIX_MANAGED_MEMBERS(NOTIFICATION_CONTENT_FACTORY_MEMBERS)
 };
+
+#define NOTIFICATION_SCHEDULER_MEMBERS(X)                                                          \
+    X(Field, bool, initialised, kScriptingFieldPrivate)                                            \
+    X(Field, NotificationContents*, contents, kScriptingFieldPrivate)                              \
+    /* The settings screen's copy of the switch. */                                                \
+    X(Field, bool, EnabledFlag, kScriptingFieldPublic)                                             \
+    X(Method, Start)                                                                               \
+    X(Method, RegisterAndReset)                                                                    \
+    X(Method, ScheduleAll)                                                                         \
+    X(Method, Reschedule)                                                                          \
+    X(Method, Schedule)                                                                            \
+    X(Method, CancelAll)                                                                           \
+    X(Method, SetNotificationsEnabled)                                                             \
+    X(Method, AreNotificationsEnabled)                                                             \
+    X(Method, OnApplicationPause)
 
 class NotificationScheduler : public SingletonBehaviour<NotificationScheduler>
 {
@@ -86,9 +113,6 @@ class NotificationScheduler : public SingletonBehaviour<NotificationScheduler>
     // Rebuilds and reschedules once started; before that cancels everything.
     void OnApplicationPause(bool paused);
 
-    bool initialised;
-    NotificationContents* contents;
-    // The settings screen's copy of the switch.
-    bool EnabledFlag;
+    TAVIX_MANAGED_MEMBERS(NOTIFICATION_SCHEDULER_MEMBERS)
 };
 }  // namespace Game::Puzzle

@@ -235,29 +235,8 @@ void CandidateCollector::Visit(BoardCell* cell)
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::PendingBoosters, "Game.Data", "Game.Puzzle",
-                             "PendingBoosters")
-{
-    using P = Game::Puzzle::PendingBoosters;
-    b.StaticField("freeBoosters", &P::freeBoosters, kScriptingFieldPrivate);
-    b.Method("SavePending", &P::SavePending);
-    b.Method("LoadPendingIds", &P::LoadPendingIds);
-    b.Method("ClearPending", &P::ClearPending);
-    b.Method("GetBoosterProducts", &P::GetBoosterProducts);
-    b.Method("FindProduct", &P::FindProduct);
-    b.Method("ApplyPending", &P::ApplyPending);
-    b.Method("ApplyBooster", &P::ApplyBooster);
-    b.Method("ConsumeBooster", &P::ConsumeBooster);
-    b.Method("SpawnPlacementEffect", &P::SpawnPlacementEffect);
-    b.Method("IsReservedByTutorial", &P::IsReservedByTutorial);
-    b.Method("CollectCandidates", &P::CollectCandidates);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PendingBoosters, "Game.Data", "Game.Puzzle",
+                                 "PendingBoosters", PENDING_BOOSTERS_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::CandidateCollector, "Game.Data", "Game.Puzzle",
-                             "CandidateCollector")
-{
-    using C = Game::Puzzle::CandidateCollector;
-    b.Field("tutorialEntry", &C::tutorialEntry);
-    b.Field("candidates", &C::candidates);
-    b.Method("Visit", &C::Visit);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::CandidateCollector, "Game.Data", "Game.Puzzle",
+                                 "CandidateCollector", CANDIDATE_COLLECTOR_MEMBERS);

@@ -20,6 +20,20 @@ extern const char* const kTwoWayBoosterId;
 
 using TextList = System::Collections::Generic::List<System::String*>;
 
+#define PENDING_BOOSTERS_MEMBERS(X)                                                                \
+    X(Static, bool, freeBoosters, kScriptingFieldPrivate)                                          \
+    X(Method, SavePending)                                                                         \
+    X(Method, LoadPendingIds)                                                                      \
+    X(Method, ClearPending)                                                                        \
+    X(Method, GetBoosterProducts)                                                                  \
+    X(Method, FindProduct)                                                                         \
+    X(Method, ApplyPending)                                                                        \
+    X(Method, ApplyBooster)                                                                        \
+    X(Method, ConsumeBooster)                                                                      \
+    X(Method, SpawnPlacementEffect)                                                                \
+    X(Method, IsReservedByTutorial)                                                                \
+    X(Method, CollectCandidates)
+
 class PendingBoosters : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(PendingBoosters, TavixEngine::MonoBehaviour)
@@ -45,8 +59,13 @@ class PendingBoosters : public TavixEngine::MonoBehaviour
     static System::Collections::Generic::List<BoardCell*>*
     CollectCandidates(TutorialEntry* tutorialEntry);
 
-    static bool freeBoosters;
+    TAVIX_MANAGED_MEMBERS(PENDING_BOOSTERS_MEMBERS)
 };
+
+#define CANDIDATE_COLLECTOR_MEMBERS(X)                                                             \
+    X(Field, TutorialEntry*, tutorialEntry, kScriptingFieldPublic)                                 \
+    X(Field, System::Collections::Generic::List<BoardCell*>*, candidates, kScriptingFieldPublic)   \
+    X(Method, Visit)
 
 // The per-cell test of a booster's candidates.
 class CandidateCollector : public System::Object
@@ -55,7 +74,6 @@ class CandidateCollector : public System::Object
 
     void Visit(BoardCell* cell);
 
-    TutorialEntry* tutorialEntry;
-    System::Collections::Generic::List<BoardCell*>* candidates;
+    TAVIX_MANAGED_MEMBERS(CANDIDATE_COLLECTOR_MEMBERS)
 };
 }  // namespace Game::Puzzle

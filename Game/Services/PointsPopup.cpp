@@ -134,28 +134,8 @@ void PointsPopupSpawner::ShowNumberAt(int32_t count, TavixEngine::Component* anc
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::PointsPopup, "Game.Data", "Game.Puzzle", "PointsPopup")
-{
-    using P = Game::Puzzle::PointsPopup;
-    b.Field("DigitSet", &P::DigitSet);
-    b.Field("DigitTexture", &P::DigitTexture, kScriptingFieldPrivate);
-    b.Field("DigitSpacing", &P::DigitSpacing);
-    b.Field("DigitMaterial", &P::DigitMaterial);
-    b.Method("ShowNumber", &P::ShowNumber);
-    b.Method("ChooseSkin", &P::ChooseSkin);
-    b.Method("Digits", &P::Digits);
-    b.Method("DigitPosition", &P::DigitPosition);
-    b.Method("SpawnDigit", &P::SpawnDigit);
-    b.Method("RemoveSelf", &P::RemoveSelf);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PointsPopup, "Game.Data", "Game.Puzzle",
+                                 "PointsPopup", POINTS_POPUP_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::PointsPopupSpawner, "Game.Data", "Game.Puzzle",
-                             "PointsPopupSpawner")
-{
-    using S = Game::Puzzle::PointsPopupSpawner;
-    b.Field("PopupPrefab", &S::PopupPrefab);
-    b.Method("OnEnable", &S::OnEnable);
-    b.Method("OnDisable", &S::OnDisable);
-    b.Method("ShowPoints", &S::ShowPoints);
-    b.Method("ShowNumberAt", &S::ShowNumberAt);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PointsPopupSpawner, "Game.Data", "Game.Puzzle",
+                                 "PointsPopupSpawner", POINTS_POPUP_SPAWNER_MEMBERS);

@@ -28,6 +28,18 @@ extern const char* const kDefaultDigitStyle;
 extern const char* const kDigitTextureProperty;
 extern const char* const kRemovePopupStep;
 
+#define POINTS_POPUP_MEMBERS(X)                                                                    \
+    X(Field, ElementStyleTable*, DigitSet, kScriptingFieldPublic)                                  \
+    X(Field, TavixEngine::Texture*, DigitTexture, kScriptingFieldPrivate)                          \
+    X(Field, float, DigitSpacing, kScriptingFieldPublic)                                           \
+    X(Field, TavixEngine::Material*, DigitMaterial, kScriptingFieldPublic)                         \
+    X(Method, ShowNumber)                                                                          \
+    X(Method, ChooseSkin)                                                                          \
+    X(Method, Digits)                                                                              \
+    X(Method, DigitPosition)                                                                       \
+    X(Method, SpawnDigit)                                                                          \
+    X(Method, RemoveSelf)
+
 class PointsPopup : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(PointsPopup, TavixEngine::MonoBehaviour)
@@ -46,11 +58,15 @@ class PointsPopup : public TavixEngine::MonoBehaviour
     void SpawnDigit(int32_t digit, TavixEngine::Vector3 position);
     void RemoveSelf();
 
-    ElementStyleTable* DigitSet;
-    TavixEngine::Texture* DigitTexture;
-    float DigitSpacing;
-    TavixEngine::Material* DigitMaterial;
+    TAVIX_MANAGED_MEMBERS(POINTS_POPUP_MEMBERS)
 };
+
+#define POINTS_POPUP_SPAWNER_MEMBERS(X)                                                            \
+    X(Field, PointsPopup*, PopupPrefab, kScriptingFieldPublic)                                     \
+    X(Method, OnEnable)                                                                            \
+    X(Method, OnDisable)                                                                           \
+    X(Method, ShowPoints)                                                                          \
+    X(Method, ShowNumberAt)
 
 class PointsPopupSpawner : public TavixEngine::MonoBehaviour
 {
@@ -68,6 +84,6 @@ class PointsPopupSpawner : public TavixEngine::MonoBehaviour
     // template or an anchor.
     void ShowNumberAt(int32_t count, TavixEngine::Component* anchor, bool usePoints);
 
-    PointsPopup* PopupPrefab;
+    TAVIX_MANAGED_MEMBERS(POINTS_POPUP_SPAWNER_MEMBERS)
 };
 }  // namespace Game::Puzzle

@@ -58,31 +58,11 @@ void PopupSpawner::CloseCurrent()
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SpawnedPopup, "Game.Data", "Game.Puzzle", "SpawnedPopup")
-{
-    using C = Game::Puzzle::SpawnedPopup;
-    b.Field("PopupId", &C::PopupId);
-    b.Field("target", &C::target);
-    b.Field("flag", &C::flag);
-    b.Field("value", &C::value);
-    b.Method("ShowPopup", &C::ShowPopup);
-    b.Method("ClosePopup", &C::ClosePopup);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SpawnedPopup, "Game.Data", "Game.Puzzle",
+                                 "SpawnedPopup", SPAWNED_POPUP_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::PopupCatalog, "Game.Data", "Game.Puzzle", "PopupCatalog")
-{
-    b.Field("Popups", &Game::Puzzle::PopupCatalog::Popups);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PopupCatalog, "Game.Data", "Game.Puzzle",
+                                 "PopupCatalog", POPUP_CATALOG_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::PopupSpawner, "Game.Data", "Game.Puzzle", "PopupSpawner")
-{
-    using C = Game::Puzzle::PopupSpawner;
-    b.Field("catalog", &C::catalog, kScriptingFieldPrivate);
-    b.Field("currentPopup", &C::currentPopup, kScriptingFieldPrivate);
-    b.Method("Awake", &C::Awake);
-    b.Method("OnEnable", &C::OnEnable);
-    b.Method("Start", &C::Start);
-    b.Method("LoadCatalog", &C::LoadCatalog);
-    b.Method("Spawn", &C::Spawn);
-    b.Method("CloseCurrent", &C::CloseCurrent);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PopupSpawner, "Game.Data", "Game.Puzzle",
+                                 "PopupSpawner", POPUP_SPAWNER_MEMBERS);

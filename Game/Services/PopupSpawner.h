@@ -12,6 +12,14 @@ namespace Game::Puzzle
 extern const char* const kPopupCatalogResource;
 extern const char* const kPopupCatalogLogText;
 
+#define SPAWNED_POPUP_MEMBERS(X)                                                                   \
+    X(Field, int32_t, PopupId, kScriptingFieldPublic)                                              \
+    X(Field, TavixEngine::Object*, target, kScriptingFieldPublic)                                  \
+    X(Field, bool, flag, kScriptingFieldPublic)                                                    \
+    X(Field, float, value, kScriptingFieldPublic)                                                  \
+    X(Method, ShowPopup)                                                                           \
+    X(Method, ClosePopup)
+
 // The behaviour on each popup prefab.
 class SpawnedPopup : public TavixEngine::MonoBehaviour
 {
@@ -21,20 +29,29 @@ class SpawnedPopup : public TavixEngine::MonoBehaviour
     virtual void ShowPopup() {}
     virtual void ClosePopup() {}
 
-    int32_t PopupId;
-    TavixEngine::Object* target;
-    bool flag;
-    float value;
+    TAVIX_MANAGED_MEMBERS(SPAWNED_POPUP_MEMBERS)
 };
 
 using PopupList = System::Collections::Generic::List<SpawnedPopup*>;
+
+#define POPUP_CATALOG_MEMBERS(X) X(Field, PopupList*, Popups, kScriptingFieldPublic)
 
 class PopupCatalog : public TavixEngine::ScriptableObject
 {
     TAVIX_MANAGED_CLASS(PopupCatalog, TavixEngine::ScriptableObject)
 
-    PopupList* Popups;
+    TAVIX_MANAGED_MEMBERS(POPUP_CATALOG_MEMBERS)
 };
+
+#define POPUP_SPAWNER_MEMBERS(X)                                                                   \
+    X(Field, PopupCatalog*, catalog, kScriptingFieldPrivate)                                       \
+    X(Field, SpawnedPopup*, currentPopup, kScriptingFieldPrivate)                                  \
+    X(Method, Awake)                                                                               \
+    X(Method, OnEnable)                                                                            \
+    X(Method, Start)                                                                               \
+    X(Method, LoadCatalog)                                                                         \
+    X(Method, Spawn)                                                                               \
+    X(Method, CloseCurrent)
 
 class PopupSpawner : public SingletonBehaviour<PopupSpawner>
 {
@@ -50,7 +67,6 @@ class PopupSpawner : public SingletonBehaviour<PopupSpawner>
     void Spawn(int32_t id, TavixEngine::Object* target, bool flag, float value);
     void CloseCurrent();
 
-    PopupCatalog* catalog;
-    SpawnedPopup* currentPopup;
+    TAVIX_MANAGED_MEMBERS(POPUP_SPAWNER_MEMBERS)
 };
 }  // namespace Game::Puzzle

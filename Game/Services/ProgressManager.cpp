@@ -480,57 +480,5 @@ bool SavedMusicEnabled()
 }  // namespace
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ProgressManager, "Game.Data", "Game.Puzzle",
-                             "ProgressManager")
-{
-    using P = Game::Puzzle::ProgressManager;
-    b.Field("Record", &P::Record);
-    b.Method("OnDestroy", &P::OnDestroy);
-    b.Method("Initialise", &P::Initialise);
-    b.Method("Awake", &P::Awake, kScriptingMethodPrivate);
-    b.Method("Load", &P::Load);
-    b.Method("Save", &P::Save);
-    b.Method("SetLevelResult", &P::SetLevelResult);
-    b.Method("StoreSaveText", &P::StoreSaveText);
-    b.Method("GetLives", &P::GetLives);
-    b.Method("SetLives", &P::SetLives);
-    b.Method("GetCoins", &P::GetCoins);
-    b.Method("SetCoins", &P::SetCoins);
-    b.Method("GetLastLevelNumber", &P::GetLastLevelNumber);
-    b.Method("GetLevelResults", &P::GetLevelResults);
-    b.Method("GetNextLevelNumber", &P::GetNextLevelNumber);
-    b.Method("GetCurrentLevelNumber", &P::GetCurrentLevelNumber);
-    b.Method("GetLevelResult", &P::GetLevelResult);
-    b.Method("GetBestScore", &P::GetBestScore);
-    b.Method("GetBestStars", &P::GetBestStars);
-    b.Method("SaveLevelResult", &P::SaveLevelResult);
-    b.Method("GetLastResultLevel", &P::GetLastResultLevel);
-    b.Method("GetSettings", &P::GetSettings);
-    b.Method("SetSettings", &P::SetSettings);
-    b.Method("AddLives", &P::AddLives);
-    b.Method("RemoveLives", &P::RemoveLives);
-    b.Method("SetNotificationsEnabled", &P::SetNotificationsEnabled);
-    b.Method("AddCoins", &P::AddCoins);
-    b.Method("RemoveCoins", &P::RemoveCoins);
-    b.Method("GetLevelResultsOfGroup", &P::GetLevelResultsOfGroup);
-    b.Method("SetCurrentLevelNumber", &P::SetCurrentLevelNumber);
-    b.Method("GetTotalScore", &P::GetTotalScore);
-    b.Method("GetInventory", &P::GetInventory);
-    b.Method("FindItem", &P::FindItem);
-    b.Method("GetItems", &P::GetItems);
-    b.Method("AddItem", &P::AddItem);
-    b.Method("UseItem", &P::UseItem);
-    b.Method("ConsumeItem", &P::ConsumeItem);
-    b.Method("ConsumeItemById", &P::ConsumeItemById);
-    b.Method("GetCategory0Items", &P::GetCategory0Items);
-    b.Method("GetCategory1Items", &P::GetCategory1Items);
-    b.Method("GetItemCount", &P::GetItemCount);
-    b.Method("SetItemCount", &P::SetItemCount);
-    b.Method("GetSaveRecord", &P::GetSaveRecord);
-    b.Method("ApplyLanguage", &P::ApplyLanguage);
-    b.Method("GetTotalPlayMinutes", &P::GetTotalPlayMinutes);
-    b.Method("StorePlayMinutes", &P::StorePlayMinutes);
-    b.StaticField("CoinsChanged", &P::CoinsChanged, kScriptingFieldPrivate);
-    b.Method("add_CoinsChanged", &P::add_CoinsChanged);
-    b.Method("remove_CoinsChanged", &P::remove_CoinsChanged);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ProgressManager, "Game.Data", "Game.Puzzle",
+                                 "ProgressManager", PROGRESS_MANAGER_MEMBERS);

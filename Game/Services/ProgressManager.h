@@ -27,6 +27,56 @@ extern const char* const kSaveRecordBackupKey;
 // The language the kit takes when neither the device nor the record names one.
 extern const char* const kDefaultLanguageCode;
 
+#define PROGRESS_MANAGER_MEMBERS(X)                                                                \
+    X(Field, PlayerSaveRecord*, Record, kScriptingFieldPublic)                                     \
+    X(Method, OnDestroy)                                                                           \
+    X(Method, Initialise)                                                                          \
+    X(Method, Awake, kScriptingMethodPrivate)                                                      \
+    X(Method, Load)                                                                                \
+    X(Method, Save)                                                                                \
+    X(Method, SetLevelResult)                                                                      \
+    X(Method, StoreSaveText)                                                                       \
+    X(Method, GetLives)                                                                            \
+    X(Method, SetLives)                                                                            \
+    X(Method, GetCoins)                                                                            \
+    X(Method, SetCoins)                                                                            \
+    X(Method, GetLastLevelNumber)                                                                  \
+    X(Method, GetLevelResults)                                                                     \
+    X(Method, GetNextLevelNumber)                                                                  \
+    X(Method, GetCurrentLevelNumber)                                                               \
+    X(Method, GetLevelResult)                                                                      \
+    X(Method, GetBestScore)                                                                        \
+    X(Method, GetBestStars)                                                                        \
+    X(Method, SaveLevelResult)                                                                     \
+    X(Method, GetLastResultLevel)                                                                  \
+    X(Method, GetSettings)                                                                         \
+    X(Method, SetSettings)                                                                         \
+    X(Method, AddLives)                                                                            \
+    X(Method, RemoveLives)                                                                         \
+    X(Method, SetNotificationsEnabled)                                                             \
+    X(Method, AddCoins)                                                                            \
+    X(Method, RemoveCoins)                                                                         \
+    X(Method, GetLevelResultsOfGroup)                                                              \
+    X(Method, SetCurrentLevelNumber)                                                               \
+    X(Method, GetTotalScore)                                                                       \
+    X(Method, GetInventory)                                                                        \
+    X(Method, FindItem)                                                                            \
+    X(Method, GetItems)                                                                            \
+    X(Method, AddItem)                                                                             \
+    X(Method, UseItem)                                                                             \
+    X(Method, ConsumeItem)                                                                         \
+    X(Method, ConsumeItemById)                                                                     \
+    X(Method, GetCategory0Items)                                                                   \
+    X(Method, GetCategory1Items)                                                                   \
+    X(Method, GetItemCount)                                                                        \
+    X(Method, SetItemCount)                                                                        \
+    X(Method, GetSaveRecord)                                                                       \
+    X(Method, ApplyLanguage)                                                                       \
+    X(Method, GetTotalPlayMinutes)                                                                 \
+    X(Method, StorePlayMinutes)                                                                    \
+    X(Static, System::ActionOf<int32_t>*, CoinsChanged, kScriptingFieldPrivate)                    \
+    X(Event, CoinsChanged)
+
 class ProgressManager : public SingletonBehaviour<ProgressManager>
 {
     TAVIX_MANAGED_CLASS(ProgressManager, SingletonBehaviour<ProgressManager>)
@@ -118,8 +168,7 @@ class ProgressManager : public SingletonBehaviour<ProgressManager>
     static void add_CoinsChanged(System::ActionOf<int32_t>* handler);
     static void remove_CoinsChanged(System::ActionOf<int32_t>* handler);
 
-    PlayerSaveRecord* Record;
-    static System::ActionOf<int32_t>* CoinsChanged;
+    TAVIX_MANAGED_MEMBERS(PROGRESS_MANAGER_MEMBERS)
 
     // The record of a stored text; null when the text cannot be read.
     static PlayerSaveRecord* ReadStoredText(System::String* text);

@@ -32,23 +32,11 @@ bool PromptGate::IsDue()
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::IPromptRule, "Game.Data", "Game.Puzzle", "IPromptRule")
-{
-    b.Method("IsDue", &Game::Puzzle::IPromptRule::IsDue);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::IPromptRule, "Game.Data", "Game.Puzzle",
+                                 "IPromptRule", I_PROMPT_RULE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LevelPromptRule, "Game.Data", "Game.Puzzle",
-                             "LevelPromptRule")
-{
-    b.Method("IsDue", &Game::Puzzle::LevelPromptRule::IsDue);
-    b.Method("Evaluate", &Game::Puzzle::LevelPromptRule::Evaluate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LevelPromptRule, "Game.Data", "Game.Puzzle",
+                                 "LevelPromptRule", LEVEL_PROMPT_RULE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::PromptGate, "Game.Data", "Game.Puzzle", "PromptGate")
-{
-    using G = Game::Puzzle::PromptGate;
-    b.Field("Rule", &G::Rule);
-    b.Method(".ctor", &G::ctor);
-    b.Method("Init", &G::Init);
-    b.Method("IsDue", &G::IsDue);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PromptGate, "Game.Data", "Game.Puzzle", "PromptGate",
+                                 PROMPT_GATE_MEMBERS);

@@ -8,12 +8,20 @@
 
 namespace Game::Puzzle
 {
+#define I_PROMPT_RULE_MEMBERS(X) X(Method, IsDue)
+
 class IPromptRule : public System::Object
 {
     TAVIX_MANAGED_CLASS(IPromptRule, System::Object)
 
     virtual bool IsDue() { return false; }
+
+    TAVIX_MANAGED_MEMBERS(I_PROMPT_RULE_MEMBERS)
 };
+
+#define LEVEL_PROMPT_RULE_MEMBERS(X)                                                               \
+    X(Method, IsDue)                                                                               \
+    X(Method, Evaluate)
 
 class LevelPromptRule : public IPromptRule
 {
@@ -22,7 +30,15 @@ class LevelPromptRule : public IPromptRule
     bool IsDue() override { return Evaluate(); }
     // Never due while the remote settings have no ads record.
     static bool Evaluate();
+
+    TAVIX_MANAGED_MEMBERS(LEVEL_PROMPT_RULE_MEMBERS)
 };
+
+#define PROMPT_GATE_MEMBERS(X)                                                                     \
+    X(Field, IPromptRule*, Rule, kScriptingFieldPublic)                                            \
+    X(Constructor)                                                                                 \
+    X(Method, Init)                                                                                \
+    X(Method, IsDue)
 
 class PromptGate : public SingletonBehaviour<PromptGate>
 {
@@ -34,6 +50,6 @@ class PromptGate : public SingletonBehaviour<PromptGate>
     // The rule's answer; a missing rule is a null reference.
     bool IsDue();
 
-    IPromptRule* Rule;
+    TAVIX_MANAGED_MEMBERS(PROMPT_GATE_MEMBERS)
 };
 }  // namespace Game::Puzzle

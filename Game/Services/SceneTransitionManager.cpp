@@ -333,65 +333,11 @@ TAVIX_TRANSITION_DELEGATE_METADATA(TransitionStep)
 TAVIX_TRANSITION_DELEGATE_METADATA(EffectCallback)
 #undef TAVIX_TRANSITION_DELEGATE_METADATA
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TransitionEffect, "Game.Data", "Game.Puzzle",
-                             "TransitionEffect")
-{
-    using C = Game::Puzzle::TransitionEffect;
-    b.Field("Completed", &C::Completed, kScriptingFieldPrivate);
-    b.Field("EffectAnimator", &C::EffectAnimator);
-    b.Method("Show", &C::Show);
-    b.Method("SetProgress", &C::SetProgress);
-    b.Method("Hide", &C::Hide);
-    b.Method("GetAnimator", &C::GetAnimator);
-    b.Method("OnOpened", &C::OnOpened);
-    b.Method("OnClosed", &C::OnClosed);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TransitionEffect, "Game.Data", "Game.Puzzle",
+                                 "TransitionEffect", TRANSITION_EFFECT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SceneTransitionManager, "Game.Data", "Game.Puzzle",
-                             "SceneTransitionManager")
-{
-    using C = Game::Puzzle::SceneTransitionManager;
-    b.Field("effectNames", &C::effectNames, kScriptingFieldPrivate);
-    b.Field("CurrentLevel", &C::CurrentLevel);
-    b.Field("TargetLevel", &C::TargetLevel);
-    b.Field("unloadOperation", &C::unloadOperation, kScriptingFieldPrivate);
-    b.Field("loadOperation", &C::loadOperation, kScriptingFieldPrivate);
-    b.Field("state", &C::state);
-    b.Field("stateSteps", &C::stateSteps, kScriptingFieldPrivate);
-    b.Field("currentEffect", &C::currentEffect, kScriptingFieldPrivate);
-    b.Field("effects", &C::effects, kScriptingFieldPrivate);
-    b.Field("busy", &C::busy, kScriptingFieldPrivate);
-    b.Field("routineRunning", &C::routineRunning, kScriptingFieldPrivate);
-    b.Field("effectShown", &C::effectShown, kScriptingFieldPrivate);
-    b.StaticField("LevelLoaded", &C::LevelLoaded);
-    b.StaticField("TransitionFinished", &C::TransitionFinished, kScriptingFieldPrivate);
-    b.Method(".ctor", &C::ctor);
-    b.Method("Awake", &C::Awake);
-    b.Method("OnDestroy", &C::OnDestroy);
-    b.Method("LoadLevel", &C::LoadLevel);
-    b.Method("RestartLevel", &C::RestartLevel);
-    b.Method("add_LevelLoaded", &C::add_LevelLoaded);
-    b.Method("remove_LevelLoaded", &C::remove_LevelLoaded);
-    b.Method("add_TransitionFinished", &C::add_TransitionFinished);
-    b.Method("remove_TransitionFinished", &C::remove_TransitionFinished);
-    b.Method("Begin", &C::Begin);
-    b.Method("ShowEffect", &C::ShowEffect);
-    b.Method("StartLoading", &C::StartLoading);
-    b.Method("Loading", &C::Loading);
-    b.Method("Unloading", &C::Unloading);
-    b.Method("Loaded", &C::Loaded);
-    b.Method("Finish", &C::Finish);
-    b.Method("End", &C::End);
-    b.Method("TransitionRoutine", &C::TransitionRoutine);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SceneTransitionManager, "Game.Data", "Game.Puzzle",
+                                 "SceneTransitionManager", SCENE_TRANSITION_MANAGER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TransitionTicks, "Game.Data", "Game.Puzzle",
-                             "TransitionTicks")
-{
-    using R = Game::Puzzle::TransitionTicks;
-    b.Interface<System::Collections::IEnumerator>();
-    b.Field("manager", &R::manager, kScriptingFieldPrivate);
-    b.Field("current", &R::current, kScriptingFieldPrivate);
-    b.Field("ending", &R::ending, kScriptingFieldPrivate);
-    b.NativeMember("routine", &R::routine);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TransitionTicks, "Game.Data", "Game.Puzzle",
+                                 "TransitionTicks", TRANSITION_TICKS_MEMBERS);

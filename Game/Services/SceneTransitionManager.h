@@ -49,6 +49,16 @@ class EffectCallback final : public System::TypedDelegate<EffectCallback, void(T
     TAVIX_MANAGED_CLASS(EffectCallback, System::MulticastDelegate)
 };
 
+#define TRANSITION_EFFECT_MEMBERS(X)                                                               \
+    X(Field, EffectCallback*, Completed, kScriptingFieldPrivate)                                   \
+    X(Field, TavixEngine::Animator*, EffectAnimator, kScriptingFieldPublic)                        \
+    X(Method, Show)                                                                                \
+    X(Method, SetProgress)                                                                         \
+    X(Method, Hide)                                                                                \
+    X(Method, GetAnimator)                                                                         \
+    X(Method, OnOpened)                                                                            \
+    X(Method, OnClosed)
+
 class TransitionEffect : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(TransitionEffect, TavixEngine::MonoBehaviour)
@@ -73,9 +83,41 @@ class TransitionEffect : public TavixEngine::MonoBehaviour
     // Called by the closing animation's last event.
     void OnClosed();
 
-    EffectCallback* Completed;
-    TavixEngine::Animator* EffectAnimator;
+    TAVIX_MANAGED_MEMBERS(TRANSITION_EFFECT_MEMBERS)
 };
+
+#define SCENE_TRANSITION_MANAGER_MEMBERS(X)                                                        \
+    X(Field, System::ArrayOf<System::String*>*, effectNames, kScriptingFieldPrivate)               \
+    X(Field, int32_t, CurrentLevel, kScriptingFieldPublic)                                         \
+    X(Field, int32_t, TargetLevel, kScriptingFieldPublic)                                          \
+    X(Field, TavixEngine::AsyncOperation*, unloadOperation, kScriptingFieldPrivate)                \
+    X(Field, TavixEngine::AsyncOperation*, loadOperation, kScriptingFieldPrivate)                  \
+    X(Field, TransitionState, state, kScriptingFieldPublic)                                        \
+    X(Field, System::ArrayOf<TransitionStep*>*, stateSteps, kScriptingFieldPrivate)                \
+    X(Field, TransitionEffect*, currentEffect, kScriptingFieldPrivate)                             \
+    X(Field, System::ArrayOf<TransitionEffect*>*, effects, kScriptingFieldPrivate)                 \
+    X(Field, bool, busy, kScriptingFieldPrivate)                                                   \
+    /* One tick loop carries a change, and each change shows one effect. */                        \
+    X(Field, bool, routineRunning, kScriptingFieldPrivate)                                         \
+    X(Field, bool, effectShown, kScriptingFieldPrivate)                                            \
+    X(Static, CountHandler*, LevelLoaded, kScriptingFieldPublic)                                   \
+    X(Static, CountHandler*, TransitionFinished, kScriptingFieldPrivate)                           \
+    X(Constructor)                                                                                 \
+    X(Method, Awake)                                                                               \
+    X(Method, OnDestroy)                                                                           \
+    X(Method, LoadLevel)                                                                           \
+    X(Method, RestartLevel)                                                                        \
+    X(Event, LevelLoaded)                                                                          \
+    X(Event, TransitionFinished)                                                                   \
+    X(Method, Begin)                                                                               \
+    X(Method, ShowEffect)                                                                          \
+    X(Method, StartLoading)                                                                        \
+    X(Method, Loading)                                                                             \
+    X(Method, Unloading)                                                                           \
+    X(Method, Loaded)                                                                              \
+    X(Method, Finish)                                                                              \
+    X(Method, End)                                                                                 \
+    X(Method, TransitionRoutine)
 
 class SceneTransitionManager : public SingletonBehaviour<SceneTransitionManager>
 {
@@ -108,27 +150,19 @@ class SceneTransitionManager : public SingletonBehaviour<SceneTransitionManager>
     void End();
     System::Collections::IEnumerator* TransitionRoutine();
 
-    System::ArrayOf<System::String*>* effectNames;
-    int32_t CurrentLevel;
-    int32_t TargetLevel;
-    TavixEngine::AsyncOperation* unloadOperation;
-    TavixEngine::AsyncOperation* loadOperation;
-    TransitionState state;
-    System::ArrayOf<TransitionStep*>* stateSteps;
-    TransitionEffect* currentEffect;
-    System::ArrayOf<TransitionEffect*>* effects;
-    bool busy;
-    // One tick loop carries a change, and each change shows one effect.
-    bool routineRunning;
-    bool effectShown;
-
-    static CountHandler* LevelLoaded;
-    static CountHandler* TransitionFinished;
+    TAVIX_MANAGED_MEMBERS(SCENE_TRANSITION_MANAGER_MEMBERS)
 
 private:
     void StartChange(int32_t index);
     void CreateEffects();
 };
+
+#define TRANSITION_TICKS_MEMBERS(X)                                                                \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Field, SceneTransitionManager*, manager, kScriptingFieldPrivate)                             \
+    X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
+    X(Field, bool, ending, kScriptingFieldPrivate)                                                 \
+    X(Native, ManagedRoutine, routine)
 
 // SceneTransitionManager::TransitionRoutine's ticks; it cannot be reset.
 class TransitionTicks : public System::Object, public System::Collections::IEnumerator
@@ -141,9 +175,6 @@ class TransitionTicks : public System::Object, public System::Collections::IEnum
     void Reset() override;
     ManagedRoutine Steps();
 
-    SceneTransitionManager* manager;
-    System::Object* current;
-    bool ending;
-    ManagedRoutine routine;
+    TAVIX_MANAGED_MEMBERS(TRANSITION_TICKS_MEMBERS)
 };
 }  // namespace Game::Puzzle

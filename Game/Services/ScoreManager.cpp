@@ -254,39 +254,5 @@ void ScoreManager::remove_PointsAwarded(PointsHandler* handler)
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ScoreManager, "Game.Data", "Game.Puzzle", "ScoreManager")
-{
-    using S = Game::Puzzle::ScoreManager;
-    b.Field("BonusPoints", &S::BonusPoints);
-    b.Field("Score", &S::Score);
-    b.Field("Stars", &S::Stars);
-    b.Field("LastPoints", &S::LastPoints);
-    b.Field("CollectedCount", &S::CollectedCount);
-    b.Field("Entries", &S::Entries);
-    b.Field("StarThresholds", &S::StarThresholds);
-    b.StaticField("ScoreChanged", &S::ScoreChanged, kScriptingFieldPrivate);
-    b.StaticField("StarsChanged", &S::StarsChanged, kScriptingFieldPrivate);
-    b.StaticField("PointsAwarded", &S::PointsAwarded, kScriptingFieldPrivate);
-    b.Method(".ctor", &S::ctor);
-    b.Method("Start", &S::Start);
-    b.Method("OnDestroy", &S::OnDestroy);
-    b.Method("get_Score", &S::get_Score);
-    b.Method("set_Score", &S::set_Score);
-    b.Method("ResetForLevel", &S::ResetForLevel);
-    b.Method("ResetScore", &S::ResetScore);
-    b.Method("AddPoints", &S::AddPoints);
-    b.Method("UpdateStars", &S::UpdateStars);
-    b.Method("PointsForGroup", &S::PointsForGroup);
-    b.Method("CollectTile", &S::CollectTile);
-    b.Method("AddCollectedTile", &S::AddCollectedTile);
-    b.Method("AwardCollectedTiles", &S::AwardCollectedTiles);
-    b.Method("OnGroupMatched", &S::OnGroupMatched);
-    b.Method("OnSpecialTileCleared", &S::OnSpecialTileCleared);
-    b.Method("OnTileRemoved", &S::OnTileRemoved);
-    b.Method("add_ScoreChanged", &S::add_ScoreChanged);
-    b.Method("remove_ScoreChanged", &S::remove_ScoreChanged);
-    b.Method("add_StarsChanged", &S::add_StarsChanged);
-    b.Method("remove_StarsChanged", &S::remove_StarsChanged);
-    b.Method("add_PointsAwarded", &S::add_PointsAwarded);
-    b.Method("remove_PointsAwarded", &S::remove_PointsAwarded);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ScoreManager, "Game.Data", "Game.Puzzle",
+                                 "ScoreManager", SCORE_MANAGER_MEMBERS);

@@ -23,6 +23,38 @@ class TileGroupAction;
 extern const char* const kScoreResetLogText;
 extern const char* const kScoreLogText;
 
+#define SCORE_MANAGER_MEMBERS(X)                                                                   \
+    X(Field, float, BonusPoints, kScriptingFieldPublic)                                            \
+    X(Field, float, Score, kScriptingFieldPublic)                                                  \
+    X(Field, int32_t, Stars, kScriptingFieldPublic)                                                \
+    X(Field, float, LastPoints, kScriptingFieldPublic)                                             \
+    X(Field, int32_t, CollectedCount, kScriptingFieldPublic)                                       \
+    X(Field, ScoreEntryList*, Entries, kScriptingFieldPublic)                                      \
+    /* One, two and three stars, in that order. */                                                 \
+    X(Field, System::ArrayOf<float>*, StarThresholds, kScriptingFieldPublic)                       \
+    X(Static, ValueHandler*, ScoreChanged, kScriptingFieldPrivate)                                 \
+    X(Static, ValueHandler*, StarsChanged, kScriptingFieldPrivate)                                 \
+    X(Static, PointsHandler*, PointsAwarded, kScriptingFieldPrivate)                               \
+    X(Constructor)                                                                                 \
+    X(Method, Start)                                                                               \
+    X(Method, OnDestroy)                                                                           \
+    X(Method, get_Score)                                                                           \
+    X(Method, set_Score)                                                                           \
+    X(Method, ResetForLevel)                                                                       \
+    X(Method, ResetScore)                                                                          \
+    X(Method, AddPoints)                                                                           \
+    X(Method, UpdateStars)                                                                         \
+    X(Method, PointsForGroup)                                                                      \
+    X(Method, CollectTile)                                                                         \
+    X(Method, AddCollectedTile)                                                                    \
+    X(Method, AwardCollectedTiles)                                                                 \
+    X(Method, OnGroupMatched)                                                                      \
+    X(Method, OnSpecialTileCleared)                                                                \
+    X(Method, OnTileRemoved)                                                                       \
+    X(Event, ScoreChanged)                                                                         \
+    X(Event, StarsChanged)                                                                         \
+    X(Event, PointsAwarded)
+
 class ScoreManager : public SingletonBehaviour<ScoreManager>
 {
     TAVIX_MANAGED_CLASS(ScoreManager, SingletonBehaviour<ScoreManager>)
@@ -69,18 +101,7 @@ class ScoreManager : public SingletonBehaviour<ScoreManager>
     static void add_PointsAwarded(PointsHandler* handler);
     static void remove_PointsAwarded(PointsHandler* handler);
 
-    float BonusPoints;
-    float Score;
-    int32_t Stars;
-    float LastPoints;
-    int32_t CollectedCount;
-    ScoreEntryList* Entries;
-    // One, two and three stars, in that order.
-    System::ArrayOf<float>* StarThresholds;
-
-    static ValueHandler* ScoreChanged;
-    static ValueHandler* StarsChanged;
-    static PointsHandler* PointsAwarded;
+    TAVIX_MANAGED_MEMBERS(SCORE_MANAGER_MEMBERS)
 
 private:
     void Award(float points);

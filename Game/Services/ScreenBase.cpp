@@ -285,59 +285,11 @@ void ScreenBase::SyncLanguage()
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ScreenBase, "Game.Data", "Game.Puzzle", "ScreenBase")
-{
-    using C = Game::Puzzle::ScreenBase;
-    b.Field("ScreenIndex", &C::ScreenIndex);
-    b.Field("OpenSound", &C::OpenSound);
-    b.Field("CloseSound", &C::CloseSound);
-    b.Field("ScreenMusic", &C::ScreenMusic);
-    b.Field("PreloadFollowUp", &C::PreloadFollowUp);
-    b.Field("FollowsOrientation", &C::FollowsOrientation);
-    b.Field("screenAnimator", &C::screenAnimator, kScriptingFieldPrivate);
-    b.Field("IsReused", &C::IsReused, kScriptingFieldPrivate);
-    b.Field("HasOrientationLayout", &C::HasOrientationLayout);
-    b.Method(".ctor", &C::ctor);
-    b.Method("Awake", &C::Awake);
-    b.Method("OnEnable", &C::OnEnable);
-    b.Method("OnDisable", &C::OnDisable);
-    b.Method("Show", &C::Show);
-    b.Method("Hide", &C::Hide);
-    b.Method("OnScreenOpenChanged", &C::OnScreenOpenChanged);
-    b.Method("ShowScreen", &C::ShowScreen);
-    b.Method("ShowScreenForOrientation", &C::ShowScreenForOrientation);
-    b.Method("Close", &C::Close);
-    b.Method("PlaySound", &C::PlaySound);
-    b.Method("PreloadFollowUpScreen", &C::PreloadFollowUpScreen);
-    b.Method("PreloadScreen", &C::PreloadScreen);
-    b.Method("PreloadScreenForOrientation", &C::PreloadScreenForOrientation);
-    b.Method("OnScreenShown", &C::OnScreenShown);
-    b.Method("OnScreenHidden", &C::OnScreenHidden);
-    b.Method("OnOrientationChanged", &C::OnOrientationChanged);
-    b.Method("GetPortraitIndex", &C::GetPortraitIndex);
-    b.Method("GetLandscapeIndex", &C::GetLandscapeIndex);
-    b.Method("SwitchOrientation", &C::SwitchOrientation);
-    b.Method("IsScreenForMode", &C::IsScreenForMode);
-    b.Method("OnOrientationLayout", &C::OnOrientationLayout);
-    b.Method("Start", &C::Start);
-    b.Method("HideScreenForOrientation", &C::HideScreenForOrientation);
-    b.Method("HandleScreenOpenChanged", &C::HandleScreenOpenChanged);
-    b.Method("GetCurrentIndex", &C::GetCurrentIndex);
-    b.Method("OnShowFinished", &C::OnShowFinished);
-    b.Method("OnHideFinished", &C::OnHideFinished);
-    b.Method("ShowForOrientation", &C::ShowForOrientation);
-    b.Method("SyncLanguage", &C::SyncLanguage);
-    b.Method("get_IsReused", &C::get_IsReused);
-    b.Method("set_IsReused", &C::set_IsReused);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ScreenBase, "Game.Data", "Game.Puzzle", "ScreenBase",
+                                 GAME_PUZZLE_SCREEN_BASE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ScreenStateEvents, "Game.Data", "Game.Puzzle",
-                             "ScreenStateEvents")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ScreenStateEvents, "Game.Data", "Game.Puzzle",
+                                 "ScreenStateEvents", TAVIX_NO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TriggeredScreen, "Game.Data", "Game.Puzzle",
-                             "TriggeredScreen")
-{
-    b.Method("SetUp", &Game::Puzzle::TriggeredScreen::SetUp);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TriggeredScreen, "Game.Data", "Game.Puzzle",
+                                 "TriggeredScreen", TRIGGERED_SCREEN_MEMBERS);

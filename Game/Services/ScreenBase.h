@@ -24,6 +24,50 @@ extern const char* const kScreenShowTrigger;
 extern const char* const kScreenSwapInTrigger;
 extern const char* const kScreenHideTrigger;
 
+#define GAME_PUZZLE_SCREEN_BASE_MEMBERS(X)                                                         \
+    X(Field, ScreenKind, ScreenIndex, kScriptingFieldPublic)                                       \
+    X(Field, TavixEngine::AudioClip*, OpenSound, kScriptingFieldPublic)                            \
+    X(Field, TavixEngine::AudioClip*, CloseSound, kScriptingFieldPublic)                           \
+    X(Field, TavixEngine::AudioClip*, ScreenMusic, kScriptingFieldPublic)                          \
+    X(Field, bool, PreloadFollowUp, kScriptingFieldPublic)                                         \
+    X(Field, bool, FollowsOrientation, kScriptingFieldPublic)                                      \
+    X(Field, TavixEngine::Animator*, screenAnimator, kScriptingFieldPrivate)                       \
+    X(Field, bool, IsReused, kScriptingFieldPrivate)                                               \
+    /* Turns reach OnOrientationLayout. */                                                         \
+    X(Field, bool, HasOrientationLayout, kScriptingFieldPublic)                                    \
+    X(Constructor)                                                                                 \
+    X(Method, Awake)                                                                               \
+    X(Method, OnEnable)                                                                            \
+    X(Method, OnDisable)                                                                           \
+    X(Method, Show)                                                                                \
+    X(Method, Hide)                                                                                \
+    X(Method, OnScreenOpenChanged)                                                                 \
+    X(Method, ShowScreen)                                                                          \
+    X(Method, ShowScreenForOrientation)                                                            \
+    X(Method, Close)                                                                               \
+    X(Method, PlaySound)                                                                           \
+    X(Method, PreloadFollowUpScreen)                                                               \
+    X(Method, PreloadScreen)                                                                       \
+    X(Method, PreloadScreenForOrientation)                                                         \
+    X(Method, OnScreenShown)                                                                       \
+    X(Method, OnScreenHidden)                                                                      \
+    X(Method, OnOrientationChanged)                                                                \
+    X(Method, GetPortraitIndex)                                                                    \
+    X(Method, GetLandscapeIndex)                                                                   \
+    X(Method, SwitchOrientation)                                                                   \
+    X(Method, IsScreenForMode)                                                                     \
+    X(Method, OnOrientationLayout)                                                                 \
+    X(Method, Start)                                                                               \
+    X(Method, HideScreenForOrientation)                                                            \
+    X(Method, HandleScreenOpenChanged)                                                             \
+    X(Method, GetCurrentIndex)                                                                     \
+    X(Method, OnShowFinished)                                                                      \
+    X(Method, OnHideFinished)                                                                      \
+    X(Method, ShowForOrientation)                                                                  \
+    X(Method, SyncLanguage)                                                                        \
+    X(Method, get_IsReused)                                                                        \
+    X(Method, set_IsReused)
+
 class ScreenBase : public AnimatedBehaviour
 {
     TAVIX_MANAGED_CLASS(ScreenBase, AnimatedBehaviour)
@@ -84,16 +128,7 @@ class ScreenBase : public AnimatedBehaviour
     bool get_IsReused() { return IsReused; }
     void set_IsReused(bool value) { IsReused = value; }
 
-    ScreenKind ScreenIndex;
-    TavixEngine::AudioClip* OpenSound;
-    TavixEngine::AudioClip* CloseSound;
-    TavixEngine::AudioClip* ScreenMusic;
-    bool PreloadFollowUp;
-    bool FollowsOrientation;
-    TavixEngine::Animator* screenAnimator;
-    bool IsReused;
-    // Turns reach OnOrientationLayout.
-    bool HasOrientationLayout;
+    TAVIX_MANAGED_MEMBERS(GAME_PUZZLE_SCREEN_BASE_MEMBERS)
 };
 }  // namespace Game::Puzzle
 

@@ -160,37 +160,5 @@ LevelResultRecord* ServiceRegistry::StampAttempts(LevelResultRecord* result)
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ServiceRegistry, "Game.Data", "Game.Puzzle",
-                             "ServiceRegistry")
-{
-    using R = Game::Puzzle::ServiceRegistry;
-    b.Field("Context", &R::Context);
-    b.Field("ContextText", &R::ContextText);
-    b.Field("Adapters", &R::Adapters);
-    b.Field("initialised", &R::initialised, kScriptingFieldPrivate);
-    b.Method("Awake", &R::Awake);
-    b.Method("OnApplicationPause", &R::OnApplicationPause);
-    b.Method("OnDestroy", &R::OnDestroy);
-    b.Method("Initialise", &R::Initialise);
-    b.Method("CreateAdapters", &R::CreateAdapters);
-    b.Method("InitialiseAdapters", &R::InitialiseAdapters);
-    b.Method("ResumeAdapters", &R::ResumeAdapters);
-    b.Method("Get", &R::Get);
-    b.Method("ConfigureAdapters", &R::ConfigureAdapters);
-    b.Method("NotifyAdapters", &R::NotifyAdapters);
-    b.Method("LevelStarted", &R::LevelStarted);
-    b.Method("LevelFinished", &R::LevelFinished);
-    b.Method("SetLevelOutcome", &R::SetLevelOutcome);
-    b.Method("SetLevelScore", &R::SetLevelScore);
-    b.Method("CountMove", &R::CountMove);
-    b.Method("CountBoosterUse", &R::CountBoosterUse);
-    b.Method("StampAttempts", &R::StampAttempts);
-    b.Method("ReportAchievement", &R::ReportAchievement);
-    b.Method("SetAnalyticsContext", &R::SetAnalyticsContext);
-    b.Method("ReportBoosterUse", &R::ReportBoosterUse);
-    b.Method("ReportBoosterUseB", &R::ReportBoosterUseB);
-    b.Method("ReportRewardClaim", &R::ReportRewardClaim);
-    b.Method("ReportGrant", &R::ReportGrant);
-    b.Method("BeginPurchase", &R::BeginPurchase);
-    b.Method("AfterPurchase", &R::AfterPurchase);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ServiceRegistry, "Game.Data", "Game.Puzzle",
+                                 "ServiceRegistry", SERVICE_REGISTRY_MEMBERS);

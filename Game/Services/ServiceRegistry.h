@@ -22,6 +22,37 @@ class StoreProductRecord;
 
 using AdapterMap = System::Collections::Generic::Dictionary<ServiceKey, ServiceAdapter*>;
 
+#define SERVICE_REGISTRY_MEMBERS(X)                                                                \
+    X(Field, AnalyticsRecords*, Context, kScriptingFieldPublic)                                    \
+    X(Field, System::String*, ContextText, kScriptingFieldPublic)                                  \
+    X(Field, AdapterMap*, Adapters, kScriptingFieldPublic)                                         \
+    X(Field, bool, initialised, kScriptingFieldPrivate)                                            \
+    X(Method, Awake)                                                                               \
+    X(Method, OnApplicationPause)                                                                  \
+    X(Method, OnDestroy)                                                                           \
+    X(Method, Initialise)                                                                          \
+    X(Method, CreateAdapters)                                                                      \
+    X(Method, InitialiseAdapters)                                                                  \
+    X(Method, ResumeAdapters)                                                                      \
+    X(Method, Get)                                                                                 \
+    X(Method, ConfigureAdapters)                                                                   \
+    X(Method, NotifyAdapters)                                                                      \
+    X(Method, LevelStarted)                                                                        \
+    X(Method, LevelFinished)                                                                       \
+    X(Method, SetLevelOutcome)                                                                     \
+    X(Method, SetLevelScore)                                                                       \
+    X(Method, CountMove)                                                                           \
+    X(Method, CountBoosterUse)                                                                     \
+    X(Method, StampAttempts)                                                                       \
+    X(Method, ReportAchievement)                                                                   \
+    X(Method, SetAnalyticsContext)                                                                 \
+    X(Method, ReportBoosterUse)                                                                    \
+    X(Method, ReportBoosterUseB)                                                                   \
+    X(Method, ReportRewardClaim)                                                                   \
+    X(Method, ReportGrant)                                                                         \
+    X(Method, BeginPurchase)                                                                       \
+    X(Method, AfterPurchase)
+
 class ServiceRegistry : public SingletonBehaviour<ServiceRegistry>
 {
     TAVIX_MANAGED_CLASS(ServiceRegistry, SingletonBehaviour<ServiceRegistry>)
@@ -73,9 +104,6 @@ class ServiceRegistry : public SingletonBehaviour<ServiceRegistry>
     // the purchase reported.
     static void AfterPurchase();
 
-    AnalyticsRecords* Context;
-    System::String* ContextText;
-    AdapterMap* Adapters;
-    bool initialised;
+    TAVIX_MANAGED_MEMBERS(SERVICE_REGISTRY_MEMBERS)
 };
 }  // namespace Game::Puzzle

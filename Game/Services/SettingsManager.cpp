@@ -122,38 +122,8 @@ void SettingsManager::remove_RestrictedModeChanged(RestrictedModeHandler* handle
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::RestrictedModeHandler, "Game.Data", "Game.Puzzle",
-                             "RestrictedModeHandler")
-{
-    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
-    b.Method("Invoke", &Game::Puzzle::RestrictedModeHandler::Invoke);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::RestrictedModeHandler, "Game.Data", "Game.Puzzle",
+                                 "RestrictedModeHandler", RESTRICTED_MODE_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SettingsManager, "Game.Data", "Game.Puzzle",
-                             "SettingsManager")
-{
-    using S = Game::Puzzle::SettingsManager;
-    b.Field("MinimumAgeYears", &S::MinimumAgeYears);
-    b.Field("IsOldEnough", &S::IsOldEnough, kScriptingFieldPrivate);
-    b.Field("IsEvaluated", &S::IsEvaluated, kScriptingFieldPrivate);
-    b.Field("BirthDateEnteredThisRun", &S::BirthDateEnteredThisRun, kScriptingFieldPrivate);
-    b.StaticField("RestrictedModeChanged", &S::RestrictedModeChanged, kScriptingFieldPrivate);
-    b.Method(".ctor", &S::ctor);
-    b.Method("Evaluate", &S::Evaluate);
-    b.Method("ResetEntryFlag", &S::ResetEntryFlag);
-    b.Method("SetRestrictedMode", &S::SetRestrictedMode);
-    b.Method("IsRestrictedMode", &S::IsRestrictedMode);
-    b.Method("PassesAgeTest", &S::PassesAgeTest);
-    b.Method("SetBirthDate", &S::SetBirthDate);
-    b.Method("GetBirthDate", &S::GetBirthDate);
-    b.Method("ClearBirthDate", &S::ClearBirthDate);
-    b.Method("HasNode", &S::HasNode);
-    b.Method("add_RestrictedModeChanged", &S::add_RestrictedModeChanged);
-    b.Method("remove_RestrictedModeChanged", &S::remove_RestrictedModeChanged);
-    b.Method("get_IsOldEnough", &S::get_IsOldEnough);
-    b.Method("set_IsOldEnough", &S::set_IsOldEnough);
-    b.Method("get_IsEvaluated", &S::get_IsEvaluated);
-    b.Method("set_IsEvaluated", &S::set_IsEvaluated);
-    b.Method("get_BirthDateEnteredThisRun", &S::get_BirthDateEnteredThisRun);
-    b.Method("set_BirthDateEnteredThisRun", &S::set_BirthDateEnteredThisRun);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SettingsManager, "Game.Data", "Game.Puzzle",
+                                 "SettingsManager", SETTINGS_MANAGER_MEMBERS);

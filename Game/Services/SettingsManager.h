@@ -19,11 +19,41 @@ extern const char* const kBirthDateKey;
 // Logged at error level with the switch's new value ("True" or "False").
 extern const char* const kRestrictedModeLogFormat;
 
+#define RESTRICTED_MODE_HANDLER_MEMBERS(X)                                                         \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
+
 // The restricted mode's new value.
 class RestrictedModeHandler final : public System::TypedDelegate<RestrictedModeHandler, void(bool)>
 {
     TAVIX_MANAGED_CLASS(RestrictedModeHandler, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(RESTRICTED_MODE_HANDLER_MEMBERS)
 };
+
+#define SETTINGS_MANAGER_MEMBERS(X)                                                                \
+    X(Field, int32_t, MinimumAgeYears, kScriptingFieldPublic)                                      \
+    X(Field, bool, IsOldEnough, kScriptingFieldPrivate)                                            \
+    X(Field, bool, IsEvaluated, kScriptingFieldPrivate)                                            \
+    X(Field, bool, BirthDateEnteredThisRun, kScriptingFieldPrivate)                                \
+    X(Static, RestrictedModeHandler*, RestrictedModeChanged, kScriptingFieldPrivate)               \
+    X(Constructor)                                                                                 \
+    X(Method, Evaluate)                                                                            \
+    X(Method, ResetEntryFlag)                                                                      \
+    X(Method, SetRestrictedMode)                                                                   \
+    X(Method, IsRestrictedMode)                                                                    \
+    X(Method, PassesAgeTest)                                                                       \
+    X(Method, SetBirthDate)                                                                        \
+    X(Method, GetBirthDate)                                                                        \
+    X(Method, ClearBirthDate)                                                                      \
+    X(Method, HasNode)                                                                             \
+    X(Event, RestrictedModeChanged)                                                                \
+    X(Method, get_IsOldEnough)                                                                     \
+    X(Method, set_IsOldEnough)                                                                     \
+    X(Method, get_IsEvaluated)                                                                     \
+    X(Method, set_IsEvaluated)                                                                     \
+    X(Method, get_BirthDateEnteredThisRun)                                                         \
+    X(Method, set_BirthDateEnteredThisRun)
 
 class SettingsManager : public SingletonBehaviour<SettingsManager>
 {
@@ -58,11 +88,7 @@ class SettingsManager : public SingletonBehaviour<SettingsManager>
     bool get_BirthDateEnteredThisRun() { return BirthDateEnteredThisRun; }
     void set_BirthDateEnteredThisRun(bool value) { BirthDateEnteredThisRun = value; }
 
-    int32_t MinimumAgeYears;
-    bool IsOldEnough;
-    bool IsEvaluated;
-    bool BirthDateEnteredThisRun;
-    static RestrictedModeHandler* RestrictedModeChanged;
+    TAVIX_MANAGED_MEMBERS(SETTINGS_MANAGER_MEMBERS)
 
 private:
     // The age rule: MinimumAgeYears * 365 days (with fractions) from the date to now.

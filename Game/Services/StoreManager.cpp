@@ -631,76 +631,8 @@ TAVIX_STORE_EVENT(RestoreFinished, RestoreEndedHandler)
 #undef TAVIX_STORE_EVENT
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::StoreCatalogAsset, "Game.Data", "Game.Puzzle",
-                             "StoreCatalogAsset")
-{
-    using C = Game::Puzzle::StoreCatalogAsset;
-    b.Field("Products", &C::Products);
-    b.Field("ExtendedProducts", &C::ExtendedProducts);
-    b.Field("SimpleProducts", &C::SimpleProducts);
-    b.Field("StoreProducts", &C::StoreProducts);
-    b.Field("ExtraProducts", &C::ExtraProducts);
-    b.Field("Switch", &C::Switch);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::StoreCatalogAsset, "Game.Data", "Game.Puzzle",
+                                 "StoreCatalogAsset", STORE_CATALOG_ASSET_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::StoreManager, "Game.Data", "Game.Puzzle", "StoreManager")
-{
-    using S = Game::Puzzle::StoreManager;
-    b.Field("Label", &S::Label);
-    b.Field("CatalogueSwitch", &S::CatalogueSwitch);
-    b.Field("Products", &S::Products);
-    b.Field("StoreProducts", &S::StoreProducts);
-    b.Field("StorePriceValues", &S::StorePriceValues);
-    b.Field("Catalogue", &S::Catalogue);
-    b.Field("Service", &S::Service);
-    b.Field("PurchaseInProgress", &S::PurchaseInProgress);
-    b.StaticField("PurchaseFinished", &S::PurchaseFinished, kScriptingFieldPrivate);
-    b.StaticField("PurchaseFailed", &S::PurchaseFailed, kScriptingFieldPrivate);
-    b.StaticField("PurchaseCancelled", &S::PurchaseCancelled, kScriptingFieldPrivate);
-    b.StaticField("RestoreFinished", &S::RestoreFinished, kScriptingFieldPrivate);
-    b.Method(".ctor", &S::ctor);
-    b.Method("Awake", &S::Awake);
-    b.Method("OnDestroy", &S::OnDestroy);
-    b.Method("Initialise", &S::Initialise);
-    b.Method("LoadCatalogue", &S::LoadCatalogue);
-    b.Method("AddProduct", &S::AddProduct);
-    b.Method("ReplaceProduct", &S::ReplaceProduct);
-    b.Method("TakeProduct", &S::TakeProduct);
-    b.Method("GetProduct", &S::GetProduct);
-    b.Method("GetStoreProducts", &S::GetStoreProducts);
-    b.Method("BuildStorePriceValues", &S::BuildStorePriceValues);
-    b.Method("GetStorePriceValue", &S::GetStorePriceValue);
-    b.Method("RebuildCatalogueLists", &S::RebuildCatalogueLists);
-    b.Method("MergeCatalogueJson", &S::MergeCatalogueJson);
-    b.Method("GetProductsOfKind", &S::GetProductsOfKind);
-    b.Method("GetRewardProducts", &S::GetRewardProducts);
-    b.Method("FindOfferBundle", &S::FindOfferBundle);
-    b.Method("FindStoreProduct", &S::FindStoreProduct);
-    b.Method("IsAffordable", &S::IsAffordable);
-    b.Method("IsUnlocked", &S::IsUnlocked);
-    b.Method("SetPurchaseInProgress", &S::SetPurchaseInProgress);
-    b.Method("Purchase", &S::Purchase);
-    b.Method("GrantProduct", &S::GrantProduct);
-    b.Method("FinishPurchase", &S::FinishPurchase);
-    b.Method("RestorePurchases", &S::RestorePurchases);
-    b.Method("MakeItemRecord2", &S::MakeItemRecord2);
-    b.Method("MakeItemRecord3", &S::MakeItemRecord3);
-    b.Method("OnProductsReceived", &S::OnProductsReceived);
-    b.Method("OnProductsRequestFailed", &S::OnProductsRequestFailed);
-    b.Method("OnPurchaseSucceeded", &S::OnPurchaseSucceeded);
-    b.Method("OnPurchaseCancelled", &S::OnPurchaseCancelled);
-    b.Method("OnPurchaseFailed", &S::OnPurchaseFailed);
-    b.Method("OnRestoreFinished", &S::OnRestoreFinished);
-    b.Method("OnStoreProductsLoaded", &S::OnStoreProductsLoaded);
-    b.Method("OnPurchaseReported", &S::OnPurchaseReported);
-    b.Method("OnServicePurchaseDone", &S::OnServicePurchaseDone);
-    b.Method("OnScreenHiddenForPurchase", &S::OnScreenHiddenForPurchase);
-    b.Method("add_PurchaseFinished", &S::add_PurchaseFinished);
-    b.Method("remove_PurchaseFinished", &S::remove_PurchaseFinished);
-    b.Method("add_PurchaseFailed", &S::add_PurchaseFailed);
-    b.Method("remove_PurchaseFailed", &S::remove_PurchaseFailed);
-    b.Method("add_PurchaseCancelled", &S::add_PurchaseCancelled);
-    b.Method("remove_PurchaseCancelled", &S::remove_PurchaseCancelled);
-    b.Method("add_RestoreFinished", &S::add_RestoreFinished);
-    b.Method("remove_RestoreFinished", &S::remove_RestoreFinished);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::StoreManager, "Game.Data", "Game.Puzzle",
+                                 "StoreManager", STORE_MANAGER_MEMBERS);

@@ -36,18 +36,21 @@ using SimpleRecordList = System::Collections::Generic::List<SimpleProductRecord*
 using PriceValueMap = System::Collections::Generic::Dictionary<System::String*, int32_t>;
 using StoreProductInfoList = System::Collections::Generic::List<StoreProductInfo*>;
 
+#define STORE_CATALOG_ASSET_MEMBERS(X)                                                             \
+    X(Field, ProductList*, Products, kScriptingFieldPublic)                                        \
+    /* Typed, so that a stored catalogue keeps each record's own fields. */                        \
+    X(Field, ExtendedRecordList*, ExtendedProducts, kScriptingFieldPublic)                         \
+    X(Field, SimpleRecordList*, SimpleProducts, kScriptingFieldPublic)                             \
+    X(Field, StoreRecordList*, StoreProducts, kScriptingFieldPublic)                               \
+    X(Field, ProductList*, ExtraProducts, kScriptingFieldPublic)                                   \
+    X(Field, bool, Switch, kScriptingFieldPublic)
+
 // The catalogue asset: five lists of product records and a switch.
 class StoreCatalogAsset : public TavixEngine::ScriptableObject
 {
     TAVIX_MANAGED_CLASS(StoreCatalogAsset, TavixEngine::ScriptableObject)
 
-    ProductList* Products;
-    // Typed, so that a stored catalogue keeps each record's own fields.
-    ExtendedRecordList* ExtendedProducts;
-    SimpleRecordList* SimpleProducts;
-    StoreRecordList* StoreProducts;
-    ProductList* ExtraProducts;
-    bool Switch;
+    TAVIX_MANAGED_MEMBERS(STORE_CATALOG_ASSET_MEMBERS)
 };
 
 // The manager's label; the catalogue asset's resource path; the store service
@@ -74,6 +77,61 @@ extern const char* const kRewardProductIds[kRewardProductCount];
 // The screens shown when a coin purchase cannot be paid, portrait and landscape.
 constexpr int32_t kTooFewCoinsPortraitScreen = 9;
 constexpr int32_t kTooFewCoinsLandscapeScreen = 10;
+
+#define STORE_MANAGER_MEMBERS(X)                                                                   \
+    X(Field, System::String*, Label, kScriptingFieldPublic)                                        \
+    X(Field, bool, CatalogueSwitch, kScriptingFieldPublic)                                         \
+    X(Field, ProductMap*, Products, kScriptingFieldPublic)                                         \
+    X(Field, StoreRecordList*, StoreProducts, kScriptingFieldPublic)                               \
+    X(Field, PriceValueMap*, StorePriceValues, kScriptingFieldPublic)                              \
+    X(Field, StoreCatalogAsset*, Catalogue, kScriptingFieldPublic)                                 \
+    X(Field, StoreService*, Service, kScriptingFieldPublic)                                        \
+    X(Field, bool, PurchaseInProgress, kScriptingFieldPublic)                                      \
+    X(Static, PurchaseFinishedHandler*, PurchaseFinished, kScriptingFieldPrivate)                  \
+    X(Static, PurchaseEndedHandler*, PurchaseFailed, kScriptingFieldPrivate)                       \
+    X(Static, PurchaseEndedHandler*, PurchaseCancelled, kScriptingFieldPrivate)                    \
+    X(Static, RestoreEndedHandler*, RestoreFinished, kScriptingFieldPrivate)                       \
+    X(Constructor)                                                                                 \
+    X(Method, Awake)                                                                               \
+    X(Method, OnDestroy)                                                                           \
+    X(Method, Initialise)                                                                          \
+    X(Method, LoadCatalogue)                                                                       \
+    X(Method, AddProduct)                                                                          \
+    X(Method, ReplaceProduct)                                                                      \
+    X(Method, TakeProduct)                                                                         \
+    X(Method, GetProduct)                                                                          \
+    X(Method, GetStoreProducts)                                                                    \
+    X(Method, BuildStorePriceValues)                                                               \
+    X(Method, GetStorePriceValue)                                                                  \
+    X(Method, RebuildCatalogueLists)                                                               \
+    X(Method, MergeCatalogueJson)                                                                  \
+    X(Method, GetProductsOfKind)                                                                   \
+    X(Method, GetRewardProducts)                                                                   \
+    X(Method, FindOfferBundle)                                                                     \
+    X(Method, FindStoreProduct)                                                                    \
+    X(Method, IsAffordable)                                                                        \
+    X(Method, IsUnlocked)                                                                          \
+    X(Method, SetPurchaseInProgress)                                                               \
+    X(Method, Purchase)                                                                            \
+    X(Method, GrantProduct)                                                                        \
+    X(Method, FinishPurchase)                                                                      \
+    X(Method, RestorePurchases)                                                                    \
+    X(Method, MakeItemRecord2)                                                                     \
+    X(Method, MakeItemRecord3)                                                                     \
+    X(Method, OnProductsReceived)                                                                  \
+    X(Method, OnProductsRequestFailed)                                                             \
+    X(Method, OnPurchaseSucceeded)                                                                 \
+    X(Method, OnPurchaseCancelled)                                                                 \
+    X(Method, OnPurchaseFailed)                                                                    \
+    X(Method, OnRestoreFinished)                                                                   \
+    X(Method, OnStoreProductsLoaded)                                                               \
+    X(Method, OnPurchaseReported)                                                                  \
+    X(Method, OnServicePurchaseDone)                                                               \
+    X(Method, OnScreenHiddenForPurchase)                                                           \
+    X(Event, PurchaseFinished)                                                                     \
+    X(Event, PurchaseFailed)                                                                       \
+    X(Event, PurchaseCancelled)                                                                    \
+    X(Event, RestoreFinished)
 
 class StoreManager : public SingletonBehaviour<StoreManager>
 {
@@ -165,19 +223,7 @@ class StoreManager : public SingletonBehaviour<StoreManager>
     static void add_RestoreFinished(RestoreEndedHandler* handler);
     static void remove_RestoreFinished(RestoreEndedHandler* handler);
 
-    System::String* Label;
-    bool CatalogueSwitch;
-    ProductMap* Products;
-    StoreRecordList* StoreProducts;
-    PriceValueMap* StorePriceValues;
-    StoreCatalogAsset* Catalogue;
-    StoreService* Service;
-    bool PurchaseInProgress;
-
-    static PurchaseFinishedHandler* PurchaseFinished;
-    static PurchaseEndedHandler* PurchaseFailed;
-    static PurchaseEndedHandler* PurchaseCancelled;
-    static RestoreEndedHandler* RestoreFinished;
+    TAVIX_MANAGED_MEMBERS(STORE_MANAGER_MEMBERS)
 
 private:
     void CreateService();

@@ -290,37 +290,11 @@ void StoreEventAdapter::OnDownloadsUpdated(StoreKitDownloadList* downloads)
 TAVIX_MANAGED_ENUM_METADATA(TransactionState, "Game.Data", "Game.Puzzle", "TransactionState");
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::StoreTransaction, "Game.Data", "Game.Puzzle",
-                             "StoreTransaction")
-{
-    using T = Game::Puzzle::StoreTransaction;
-    b.Field("ProductId", &T::ProductId);
-    b.Field("TransactionId", &T::TransactionId);
-    b.Field("Receipt", &T::Receipt);
-    b.Field("Quantity", &T::Quantity);
-    b.Field("State", &T::State);
-    b.Field("DownloadCount", &T::DownloadCount);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::StoreTransaction, "Game.Data", "Game.Puzzle",
+                                 "StoreTransaction", STORE_TRANSACTION_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::StoreProductInfo, "Game.Data", "Game.Puzzle",
-                             "StoreProductInfo")
-{
-    using P = Game::Puzzle::StoreProductInfo;
-    b.Field("StoreId", &P::StoreId);
-    b.Field("Title", &P::Title);
-    b.Field("Description", &P::Description);
-    b.Field("Price", &P::Price);
-    b.Field("DisplayPrice", &P::DisplayPrice);
-    b.Field("CurrencyText", &P::CurrencyText);
-    b.Field("CurrencyCodeText", &P::CurrencyCodeText);
-    b.Field("FormattedPrice", &P::FormattedPrice);
-    b.Field("SpareText1", &P::SpareText1);
-    b.Field("SpareText2", &P::SpareText2);
-    b.Field("CountryText", &P::CountryText);
-    b.Field("DownloadVersion", &P::DownloadVersion);
-    b.Field("Downloadable", &P::Downloadable);
-    b.Field("DownloadSizes", &P::DownloadSizes);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::StoreProductInfo, "Game.Data", "Game.Puzzle",
+                                 "StoreProductInfo", STORE_PRODUCT_INFO_MEMBERS);
 
 #define TAVIX_STORE_DELEGATE(Name)                                                                 \
     TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::Name, "Game.Data", "Game.Puzzle", #Name)            \
@@ -333,41 +307,8 @@ TAVIX_STORE_DELEGATE(StoreResultHandler)
 TAVIX_STORE_DELEGATE(StoreProductsHandler)
 #undef TAVIX_STORE_DELEGATE
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::StoreService, "Game.Data", "Game.Puzzle", "StoreService")
-{
-    using S = Game::Puzzle::StoreService;
-    b.Field("ReceiptRefreshed", &S::ReceiptRefreshed, kScriptingFieldPrivate);
-    b.Field("TransactionUpdated", &S::TransactionUpdated, kScriptingFieldPrivate);
-    b.Field("PurchaseAwaitingConfirmation", &S::PurchaseAwaitingConfirmation,
-            kScriptingFieldPrivate);
-    b.Field("PurchaseSucceeded", &S::PurchaseSucceeded, kScriptingFieldPrivate);
-    b.Field("PurchaseCancelled", &S::PurchaseCancelled, kScriptingFieldPrivate);
-    b.Field("PurchaseFailed", &S::PurchaseFailed, kScriptingFieldPrivate);
-    b.Field("ProductsReceived", &S::ProductsReceived, kScriptingFieldPrivate);
-    b.Field("ProductsRequestFailed", &S::ProductsRequestFailed, kScriptingFieldPrivate);
-    b.Field("SpareTextEvent", &S::SpareTextEvent, kScriptingFieldPrivate);
-    b.Field("RestoreFinished", &S::RestoreFinished, kScriptingFieldPrivate);
-    b.Field("SpareEvent", &S::SpareEvent, kScriptingFieldPrivate);
-    b.StaticField("PendingProductsCompletion", &S::PendingProductsCompletion,
-                  kScriptingFieldPrivate);
-    b.StaticField("PendingPurchaseCompletion", &S::PendingPurchaseCompletion,
-                  kScriptingFieldPrivate);
-    b.StaticField("PendingRestoreCompletion", &S::PendingRestoreCompletion, kScriptingFieldPrivate);
-    b.Method("RequestProducts", &S::RequestProducts);
-    b.Method("Purchase", &S::Purchase);
-    b.Method("RestorePurchases", &S::RestorePurchases);
-    b.Method("RaiseReceiptRefreshed", &S::RaiseReceiptRefreshed);
-    b.Method("RaiseTransactionUpdated", &S::RaiseTransactionUpdated);
-    b.Method("RaisePurchaseAwaitingConfirmation", &S::RaisePurchaseAwaitingConfirmation);
-    b.Method("RaisePurchaseSucceeded", &S::RaisePurchaseSucceeded);
-    b.Method("RaisePurchaseCancelled", &S::RaisePurchaseCancelled);
-    b.Method("RaisePurchaseFailed", &S::RaisePurchaseFailed);
-    b.Method("RaiseProductsReceived", &S::RaiseProductsReceived);
-    b.Method("RaiseProductsRequestFailed", &S::RaiseProductsRequestFailed);
-    b.Method("RaiseRestoreFinished", &S::RaiseRestoreFinished);
-    b.Method("RaiseSpareEvent", &S::RaiseSpareEvent);
-    b.Method("StoreIdsOf", &S::StoreIdsOf);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::StoreService, "Game.Data", "Game.Puzzle",
+                                 "StoreService", STORE_SERVICE_MEMBERS);
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::StoreEventAdapter, "Game.Data", "Game.Puzzle",
                              "StoreEventAdapter")

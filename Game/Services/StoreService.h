@@ -33,6 +33,15 @@ enum class TransactionState : int32_t
 };
 TAVIX_MANAGED_ENUM(TransactionState);
 
+#define STORE_TRANSACTION_MEMBERS(X)                                                               \
+    X(Field, System::String*, ProductId, kScriptingFieldPublic)                                    \
+    X(Field, System::String*, TransactionId, kScriptingFieldPublic)                                \
+    X(Field, System::String*, Receipt, kScriptingFieldPublic) /* base64 */                         \
+    /* base64 */                                                                                   \
+    X(Field, int32_t, Quantity, kScriptingFieldPublic)                                             \
+    X(Field, TransactionState, State, kScriptingFieldPublic)                                       \
+    X(Field, int32_t, DownloadCount, kScriptingFieldPublic)
+
 class StoreTransaction : public System::Object
 {
     TAVIX_MANAGED_CLASS(StoreTransaction, System::Object)
@@ -41,12 +50,7 @@ class StoreTransaction : public System::Object
     // The six values of the plug-in's transaction.
     void ctor(Tavix::Store::StoreKitTransaction* transaction);
 
-    System::String* ProductId;
-    System::String* TransactionId;
-    System::String* Receipt;  // base64
-    int32_t Quantity;
-    TransactionState State;
-    int32_t DownloadCount;
+    TAVIX_MANAGED_MEMBERS(STORE_TRANSACTION_MEMBERS)
 };
 
 using DownloadSizeList = System::Collections::Generic::List<int64_t>;
@@ -54,6 +58,24 @@ using DownloadSizeList = System::Collections::Generic::List<int64_t>;
 // The text of a product info's ToString: the store id, title, price,
 // description and currency code.
 extern const char* const kProductInfoFormat;
+
+#define STORE_PRODUCT_INFO_MEMBERS(X)                                                              \
+    X(Field, System::String*, StoreId, kScriptingFieldPublic)                                      \
+    X(Field, System::String*, Title, kScriptingFieldPublic)                                        \
+    X(Field, System::String*, Description, kScriptingFieldPublic)                                  \
+    X(Field, System::String*, Price, kScriptingFieldPublic)                                        \
+    X(Field, System::String*, DisplayPrice, kScriptingFieldPublic)                                 \
+    X(Field, System::String*, CurrencyText, kScriptingFieldPublic)                                 \
+    X(Field, System::String*, CurrencyCodeText, kScriptingFieldPublic)                             \
+    X(Field, System::String*, FormattedPrice, kScriptingFieldPublic)                               \
+    X(Field, System::String*, SpareText1, kScriptingFieldPublic) /* never set */                   \
+    /* never set */                                                                                \
+    X(Field, System::String*, SpareText2, kScriptingFieldPublic) /* never set */                   \
+    /* never set */                                                                                \
+    X(Field, System::String*, CountryText, kScriptingFieldPublic)                                  \
+    X(Field, System::String*, DownloadVersion, kScriptingFieldPublic)                              \
+    X(Field, bool, Downloadable, kScriptingFieldPublic)                                            \
+    X(Field, DownloadSizeList*, DownloadSizes, kScriptingFieldPublic)
 
 class StoreProductInfo : public System::Object
 {
@@ -63,20 +85,7 @@ class StoreProductInfo : public System::Object
     void ctor(Tavix::Store::StoreKitProduct* product);
     System::String* ToString() override;
 
-    System::String* StoreId;
-    System::String* Title;
-    System::String* Description;
-    System::String* Price;
-    System::String* DisplayPrice;
-    System::String* CurrencyText;
-    System::String* CurrencyCodeText;
-    System::String* FormattedPrice;
-    System::String* SpareText1;  // never set
-    System::String* SpareText2;  // never set
-    System::String* CountryText;
-    System::String* DownloadVersion;
-    bool Downloadable;
-    DownloadSizeList* DownloadSizes;
+    TAVIX_MANAGED_MEMBERS(STORE_PRODUCT_INFO_MEMBERS)
 };
 
 using StoreProductInfoList = System::Collections::Generic::List<StoreProductInfo*>;
@@ -101,6 +110,36 @@ class StoreProductsHandler final
 };
 
 using StoreTextHandler = System::ActionOf<System::String*>;
+
+#define STORE_SERVICE_MEMBERS(X)                                                                   \
+    X(Field, StoreResultHandler*, ReceiptRefreshed, kScriptingFieldPrivate)                        \
+    X(Field, StoreTransactionHandler*, TransactionUpdated, kScriptingFieldPrivate)                 \
+    X(Field, StoreTransactionHandler*, PurchaseAwaitingConfirmation, kScriptingFieldPrivate)       \
+    X(Field, StoreTransactionHandler*, PurchaseSucceeded, kScriptingFieldPrivate)                  \
+    X(Field, StoreTextHandler*, PurchaseCancelled, kScriptingFieldPrivate)                         \
+    X(Field, StoreTextHandler*, PurchaseFailed, kScriptingFieldPrivate)                            \
+    X(Field, StoreProductsHandler*, ProductsReceived, kScriptingFieldPrivate)                      \
+    X(Field, StoreTextHandler*, ProductsRequestFailed, kScriptingFieldPrivate)                     \
+    X(Field, StoreTextHandler*, SpareTextEvent, kScriptingFieldPrivate)                            \
+    X(Field, StoreResultHandler*, RestoreFinished, kScriptingFieldPrivate)                         \
+    X(Field, System::Action*, SpareEvent, kScriptingFieldPrivate)                                  \
+    X(Static, StoreProductsHandler*, PendingProductsCompletion, kScriptingFieldPrivate)            \
+    X(Static, StoreResultHandler*, PendingPurchaseCompletion, kScriptingFieldPrivate)              \
+    X(Static, StoreTextHandler*, PendingRestoreCompletion, kScriptingFieldPrivate)                 \
+    X(Method, RequestProducts)                                                                     \
+    X(Method, Purchase)                                                                            \
+    X(Method, RestorePurchases)                                                                    \
+    X(Method, RaiseReceiptRefreshed)                                                               \
+    X(Method, RaiseTransactionUpdated)                                                             \
+    X(Method, RaisePurchaseAwaitingConfirmation)                                                   \
+    X(Method, RaisePurchaseSucceeded)                                                              \
+    X(Method, RaisePurchaseCancelled)                                                              \
+    X(Method, RaisePurchaseFailed)                                                                 \
+    X(Method, RaiseProductsReceived)                                                               \
+    X(Method, RaiseProductsRequestFailed)                                                          \
+    X(Method, RaiseRestoreFinished)                                                                \
+    X(Method, RaiseSpareEvent)                                                                     \
+    X(Method, StoreIdsOf)
 
 class StoreService : public TavixEngine::MonoBehaviour
 {
@@ -146,23 +185,8 @@ class StoreService : public TavixEngine::MonoBehaviour
     TAVIX_STORE_SERVICE_EVENT(SpareTextEvent, StoreTextHandler)
     TAVIX_STORE_SERVICE_EVENT(RestoreFinished, StoreResultHandler)
     TAVIX_STORE_SERVICE_EVENT(SpareEvent, System::Action)
-#undef TAVIX_STORE_SERVICE_EVENT
 
-    StoreResultHandler* ReceiptRefreshed;
-    StoreTransactionHandler* TransactionUpdated;
-    StoreTransactionHandler* PurchaseAwaitingConfirmation;
-    StoreTransactionHandler* PurchaseSucceeded;
-    StoreTextHandler* PurchaseCancelled;
-    StoreTextHandler* PurchaseFailed;
-    StoreProductsHandler* ProductsReceived;
-    StoreTextHandler* ProductsRequestFailed;
-    StoreTextHandler* SpareTextEvent;
-    StoreResultHandler* RestoreFinished;
-    System::Action* SpareEvent;
-
-    static StoreProductsHandler* PendingProductsCompletion;
-    static StoreResultHandler* PendingPurchaseCompletion;
-    static StoreTextHandler* PendingRestoreCompletion;
+    TAVIX_MANAGED_MEMBERS(STORE_SERVICE_MEMBERS)
 };
 
 using StoreKitProductList = System::Collections::Generic::List<Tavix::Store::StoreKitProduct*>;

@@ -250,33 +250,8 @@ void TimedRewardManager::remove_RewardClaimed(RewardClaimedHandler* handler)
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::RewardClaimedHandler, "Game.Data", "Game.Puzzle",
-                             "RewardClaimedHandler")
-{
-    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
-    b.Method("Invoke", &Game::Puzzle::RewardClaimedHandler::Invoke);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::RewardClaimedHandler, "Game.Data", "Game.Puzzle",
+                                 "RewardClaimedHandler", REWARD_CLAIMED_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TimedRewardManager, "Game.Data", "Game.Puzzle",
-                             "TimedRewardManager")
-{
-    using T = Game::Puzzle::TimedRewardManager;
-    b.Field("lastClaimText", &T::lastClaimText, kScriptingFieldPrivate);
-    b.Field("ClaimStreak", &T::ClaimStreak);
-    b.Field("RepeatAfterHours", &T::RepeatAfterHours);
-    b.Field("rewards", &T::rewards, kScriptingFieldPrivate);
-    b.StaticField("RewardClaimed", &T::RewardClaimed, kScriptingFieldPrivate);
-    b.Method(".ctor", &T::ctor);
-    b.Method("Start", &T::Start);
-    b.Method("OnApplicationPause", &T::OnApplicationPause);
-    b.Method("LoadRewardList", &T::LoadRewardList);
-    b.Method("LoadLastClaimTime", &T::LoadLastClaimTime);
-    b.Method("GetLastClaimTime", &T::GetLastClaimTime);
-    b.Method("SetLastClaimTime", &T::SetLastClaimTime);
-    b.Method("SaveLastClaimTime", &T::SaveLastClaimTime);
-    b.Method("IsRewardAvailable", &T::IsRewardAvailable);
-    b.Method("ClaimReward", &T::ClaimReward);
-    b.Method("DrawRewardKind", &T::DrawRewardKind);
-    b.Method("add_RewardClaimed", &T::add_RewardClaimed);
-    b.Method("remove_RewardClaimed", &T::remove_RewardClaimed);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TimedRewardManager, "Game.Data", "Game.Puzzle",
+                                 "TimedRewardManager", TIMED_REWARD_MANAGER_MEMBERS);

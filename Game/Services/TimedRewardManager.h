@@ -21,13 +21,38 @@ class TimedRewardManager;
 // The preferences key of the last claim's local time (kStoredDateTimeFormat).
 extern const char* const kLastClaimTimeKey;
 
+#define REWARD_CLAIMED_HANDLER_MEMBERS(X)                                                          \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
+
 class RewardClaimedHandler final
     : public System::TypedDelegate<RewardClaimedHandler, void(TimedRewardManager*)>
 {
     TAVIX_MANAGED_CLASS(RewardClaimedHandler, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(REWARD_CLAIMED_HANDLER_MEMBERS)
 };
 
 using RewardList = System::Collections::Generic::List<StoreProductRecord*>;
+
+#define TIMED_REWARD_MANAGER_MEMBERS(X)                                                            \
+    X(Field, System::String*, lastClaimText, kScriptingFieldPrivate)                               \
+    X(Field, int32_t, ClaimStreak, kScriptingFieldPublic)                                          \
+    X(Field, double, RepeatAfterHours, kScriptingFieldPublic)                                      \
+    X(Field, RewardList*, rewards, kScriptingFieldPrivate)                                         \
+    X(Static, RewardClaimedHandler*, RewardClaimed, kScriptingFieldPrivate)                        \
+    X(Constructor)                                                                                 \
+    X(Method, Start)                                                                               \
+    X(Method, OnApplicationPause)                                                                  \
+    X(Method, LoadRewardList)                                                                      \
+    X(Method, LoadLastClaimTime)                                                                   \
+    X(Method, GetLastClaimTime)                                                                    \
+    X(Method, SetLastClaimTime)                                                                    \
+    X(Method, SaveLastClaimTime)                                                                   \
+    X(Method, IsRewardAvailable)                                                                   \
+    X(Method, ClaimReward)                                                                         \
+    X(Method, DrawRewardKind)                                                                      \
+    X(Event, RewardClaimed)
 
 class TimedRewardManager : public SingletonBehaviour<TimedRewardManager>
 {
@@ -61,11 +86,6 @@ class TimedRewardManager : public SingletonBehaviour<TimedRewardManager>
     static void add_RewardClaimed(RewardClaimedHandler* handler);
     static void remove_RewardClaimed(RewardClaimedHandler* handler);
 
-    System::String* lastClaimText;
-    int32_t ClaimStreak;
-    double RepeatAfterHours;
-    RewardList* rewards;
-
-    static RewardClaimedHandler* RewardClaimed;
+    TAVIX_MANAGED_MEMBERS(TIMED_REWARD_MANAGER_MEMBERS)
 };
 }  // namespace Game::Puzzle

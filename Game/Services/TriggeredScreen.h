@@ -9,10 +9,14 @@ namespace Game::Puzzle
 {
 class PopupTrigger;
 
+#define TRIGGERED_SCREEN_MEMBERS(X) X(Method, SetUp)
+
 class TriggeredScreen : public ScreenBase
 {
     TAVIX_MANAGED_CLASS(TriggeredScreen, ScreenBase)
 
     virtual void SetUp(PopupTrigger*) {}
+
+    TAVIX_MANAGED_MEMBERS(TRIGGERED_SCREEN_MEMBERS)
 };
 }  // namespace Game::Puzzle

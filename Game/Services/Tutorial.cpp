@@ -610,179 +610,35 @@ void TutorialHint::remove_Hidden(TutorialHintFlagHandler* handler)
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TutorialEntry, "Game.Data", "Game.Puzzle",
-                             "TutorialEntry")
-{
-    using E = Game::Puzzle::TutorialEntry;
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("Id", &E::Id);
-    b.Field("Kind", &E::Kind);
-    b.Field("NextId", &E::NextId);
-    b.Field("Positions", &E::Positions);
-    b.Field("PortraitPrefab", &E::PortraitPrefab);
-    b.Field("LandscapePrefab", &E::LandscapePrefab);
-    b.Field("AutoClose", &E::AutoClose);
-    b.Field("TriggerKind", &E::TriggerKind);
-    b.Field("TriggerState", &E::TriggerState);
-    b.Field("TriggerValue", &E::TriggerValue);
-    b.Field("TargetId", &E::TargetId);
-    b.Method("HasPosition", &E::HasPosition);
-    b.Method("IsTriggeredBy", &E::IsTriggeredBy);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TutorialEntry, "Game.Data", "Game.Puzzle",
+                                 "TutorialEntry", TUTORIAL_ENTRY_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TutorialAsset, "Game.Data", "Game.Puzzle",
-                             "TutorialAsset")
-{
-    b.Field("Entries", &Game::Puzzle::TutorialAsset::Entries);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TutorialAsset, "Game.Data", "Game.Puzzle",
+                                 "TutorialAsset", TUTORIAL_ASSET_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TutorialPopupHandler, "Game.Data", "Game.Puzzle",
-                             "TutorialPopupHandler")
-{
-    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
-    b.Method("Invoke", &Game::Puzzle::TutorialPopupHandler::Invoke);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TutorialPopupHandler, "Game.Data", "Game.Puzzle",
+                                 "TutorialPopupHandler", TUTORIAL_POPUP_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TutorialPopupFlagHandler, "Game.Data", "Game.Puzzle",
-                             "TutorialPopupFlagHandler")
-{
-    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
-    b.Method("Invoke", &Game::Puzzle::TutorialPopupFlagHandler::Invoke);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TutorialPopupFlagHandler, "Game.Data", "Game.Puzzle",
+                                 "TutorialPopupFlagHandler", TUTORIAL_POPUP_FLAG_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TutorialManager, "Game.Data", "Game.Puzzle",
-                             "TutorialManager")
-{
-    using M = Game::Puzzle::TutorialManager;
-    b.Field("ResourceFolder", &M::ResourceFolder);
-    b.Field("AssetName", &M::AssetName);
-    b.Field("Entries", &M::Entries);
-    b.Field("CurrentTutorialId", &M::CurrentTutorialId);
-    b.Field("Popup", &M::Popup);
-    b.Field("ShownCount", &M::ShownCount);
-    b.Field("WaitingId", &M::WaitingId, kScriptingFieldPrivate);
-    b.Method(".ctor", &M::ctor);
-    b.Method("OnCreated", &M::OnCreated);
-    b.Method("PrepareLevel", &M::PrepareLevel);
-    b.Method("LoadEntries", &M::LoadEntries);
-    b.Method("Subscribe", &M::Subscribe);
-    b.Method("Unsubscribe", &M::Unsubscribe);
-    b.Method("OnDestroy", &M::OnDestroy);
-    b.Method("ResetCurrent", &M::ResetCurrent);
-    b.Method("StartLevelTutorial", &M::StartLevelTutorial);
-    b.Method("TryShow", &M::TryShow);
-    b.Method("Show", &M::Show);
-    b.Method("ClosePopup", &M::ClosePopup);
-    b.Method("CloseTutorial", &M::CloseTutorial);
-    b.Method("NotifyPopup", &M::NotifyPopup);
-    b.Method("FindEntry", &M::FindEntry);
-    b.Method("GetPopupPrefab", &M::GetPopupPrefab);
-    b.Method("OnTileEvent", &M::OnTileEvent);
-    b.Method("OnCellTileEvent", &M::OnCellTileEvent);
-    b.Method("OnPopupClosed", &M::OnPopupClosed);
-    b.Method("OnOrientationChanged", &M::OnOrientationChanged);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TutorialManager, "Game.Data", "Game.Puzzle",
+                                 "TutorialManager", TUTORIAL_MANAGER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TutorialPopup, "Game.Data", "Game.Puzzle",
-                             "TutorialPopup")
-{
-    using P = Game::Puzzle::TutorialPopup;
-    b.Field("HighlightDelay", &P::HighlightDelay);
-    b.Field("AutoCloseDelay", &P::AutoCloseDelay);
-    b.Field("Entry", &P::Entry);
-    b.Field("Pointer", &P::Pointer);
-    b.StaticField("Opened", &P::Opened, kScriptingFieldPrivate);
-    b.StaticField("Notified", &P::Notified, kScriptingFieldPrivate);
-    b.StaticField("Closed", &P::Closed, kScriptingFieldPrivate);
-    b.StaticField("Finished", &P::Finished, kScriptingFieldPrivate);
-    b.Method(".ctor", &P::ctor);
-    b.Method("OnCreated", &P::OnCreated);
-    b.Method("OnShown", &P::OnShown);
-    b.Method("StopListening", &P::StopListening);
-    b.Method("Open", &P::Open);
-    b.Method("Show", &P::Show);
-    b.Method("Notify", &P::Notify);
-    b.Method("Complete", &P::Complete);
-    b.Method("Close", &P::Close);
-    b.Method("Finish", &P::Finish);
-    b.Method("GetEntryId", &P::GetEntryId);
-    b.Method("GetNextId", &P::GetNextId);
-    b.Method("BlockInput", &P::BlockInput);
-    b.Method("UnblockInput", &P::UnblockInput);
-    b.Method("OnGesture", &P::OnGesture);
-    b.Method("OnOtherTouched", &P::OnOtherTouched);
-    b.Method("OnTargetTouched", &P::OnTargetTouched);
-    b.Method("Highlight", &P::Highlight);
-    b.Method("ShowPointer", &P::ShowPointer);
-    b.Method("HighlightOn", &P::HighlightOn);
-    b.Method("IsTarget", &P::IsTarget);
-    b.Method("PlayClip", &P::PlayClip);
-    b.Method("OnHidden", &P::OnHidden);
-    b.Method("DestroySelf", &P::DestroySelf);
-    b.Method("OnDestroy", &P::OnDestroy);
-    b.Method("CloseAfterDelay", &P::CloseAfterDelay);
-    b.Method("add_Opened", &P::add_Opened);
-    b.Method("remove_Opened", &P::remove_Opened);
-    b.Method("add_Notified", &P::add_Notified);
-    b.Method("remove_Notified", &P::remove_Notified);
-    b.Method("add_Closed", &P::add_Closed);
-    b.Method("remove_Closed", &P::remove_Closed);
-    b.Method("add_Finished", &P::add_Finished);
-    b.Method("remove_Finished", &P::remove_Finished);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TutorialPopup, "Game.Data", "Game.Puzzle",
+                                 "TutorialPopup", TUTORIAL_POPUP_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TutorialPointer, "Game.Data", "Game.Puzzle",
-                             "TutorialPointer")
-{
-    using T = Game::Puzzle::TutorialPointer;
-    b.Field("PointerAnimator", &T::PointerAnimator, kScriptingFieldPrivate);
-    b.Method("Awake", &T::Awake);
-    b.Method("SetPosition", &T::SetPosition);
-    b.Method("Hide", &T::Hide);
-    b.Method("OnAnimatorStateExit", &T::OnAnimatorStateExit);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TutorialPointer, "Game.Data", "Game.Puzzle",
+                                 "TutorialPointer", TUTORIAL_POINTER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TutorialHintRecord, "Game.Data", "Game.Puzzle",
-                             "TutorialHintRecord")
-{
-    using R = Game::Puzzle::TutorialHintRecord;
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("Id", &R::Id);
-    b.Field("Kind", &R::Kind);
-    b.Field("TextKey", &R::TextKey);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TutorialHintRecord, "Game.Data", "Game.Puzzle",
+                                 "TutorialHintRecord", TUTORIAL_HINT_RECORD_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TutorialHintHandler, "Game.Data", "Game.Puzzle",
-                             "TutorialHintHandler")
-{
-    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
-    b.Method("Invoke", &Game::Puzzle::TutorialHintHandler::Invoke);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TutorialHintHandler, "Game.Data", "Game.Puzzle",
+                                 "TutorialHintHandler", TUTORIAL_HINT_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TutorialHintFlagHandler, "Game.Data", "Game.Puzzle",
-                             "TutorialHintFlagHandler")
-{
-    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
-    b.Method("Invoke", &Game::Puzzle::TutorialHintFlagHandler::Invoke);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TutorialHintFlagHandler, "Game.Data", "Game.Puzzle",
+                                 "TutorialHintFlagHandler", TUTORIAL_HINT_FLAG_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TutorialHint, "Game.Data", "Game.Puzzle", "TutorialHint")
-{
-    using H = Game::Puzzle::TutorialHint;
-    b.Field("Record", &H::Record);
-    b.Field("TargetId", &H::TargetId);
-    b.Field("Dismissed", &H::Dismissed, kScriptingFieldPrivate);
-    b.StaticField("Shown", &H::Shown, kScriptingFieldPrivate);
-    b.StaticField("Hidden", &H::Hidden, kScriptingFieldPrivate);
-    b.Method("Start", &H::Start);
-    b.Method("StartStep", &H::StartStep);
-    b.Method("Show", &H::Show);
-    b.Method("Hide", &H::Hide);
-    b.Method("Dismiss", &H::Dismiss);
-    b.Method("OnHidden", &H::OnHidden);
-    b.Method("DestroySelf", &H::DestroySelf);
-    b.Method("add_Shown", &H::add_Shown);
-    b.Method("remove_Shown", &H::remove_Shown);
-    b.Method("add_Hidden", &H::add_Hidden);
-    b.Method("remove_Hidden", &H::remove_Hidden);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TutorialHint, "Game.Data", "Game.Puzzle",
+                                 "TutorialHint", TUTORIAL_HINT_MEMBERS);

@@ -54,6 +54,26 @@ extern const char* const kPointerHideTrigger;
 
 using PositionList = System::Collections::Generic::List<GridPosition>;
 
+#define TUTORIAL_ENTRY_MEMBERS(X)                                                                  \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, int32_t, Id, kScriptingFieldPublic)                                                   \
+    /* 0 a message popup, 2 a guided move. */                                                      \
+    X(Field, int32_t, Kind, kScriptingFieldPublic)                                                 \
+    /* -1: none. */                                                                                \
+    X(Field, int32_t, NextId, kScriptingFieldPublic)                                               \
+    X(Field, PositionList*, Positions, kScriptingFieldPublic)                                      \
+    X(Field, TutorialPopup*, PortraitPrefab, kScriptingFieldPublic)                                \
+    X(Field, TutorialPopup*, LandscapePrefab, kScriptingFieldPublic)                               \
+    X(Field, bool, AutoClose, kScriptingFieldPublic)                                               \
+    /* 0 at once; 1 by the tile's state, 2 by its kind, 3 both; other values any tile event. */    \
+    X(Field, int32_t, TriggerKind, kScriptingFieldPublic)                                          \
+    X(Field, int32_t, TriggerState, kScriptingFieldPublic)                                         \
+    X(Field, int32_t, TriggerValue, kScriptingFieldPublic)                                         \
+    /* The id of the power-up the entry points at; empty for none. */                              \
+    X(Field, System::String*, TargetId, kScriptingFieldPublic)                                     \
+    X(Method, HasPosition)                                                                         \
+    X(Method, IsTriggeredBy)
+
 class TutorialEntry : public System::Object
 {
     TAVIX_MANAGED_CLASS(TutorialEntry, System::Object)
@@ -63,43 +83,73 @@ class TutorialEntry : public System::Object
     // Whether the tile matches the entry's trigger (any tile for a kind other than 1, 2 and 3).
     bool IsTriggeredBy(DefaultTile* tile);
 
-    int32_t Id;
-    // 0 a message popup, 2 a guided move.
-    int32_t Kind;
-    // -1: none.
-    int32_t NextId;
-    PositionList* Positions;
-    TutorialPopup* PortraitPrefab;
-    TutorialPopup* LandscapePrefab;
-    bool AutoClose;
-    // 0 at once; 1 by the tile's state, 2 by its kind, 3 both; other values any tile event.
-    int32_t TriggerKind;
-    int32_t TriggerState;
-    int32_t TriggerValue;
-    // The id of the power-up the entry points at; empty for none.
-    System::String* TargetId;
+    TAVIX_MANAGED_MEMBERS(TUTORIAL_ENTRY_MEMBERS)
 };
 
 using TutorialEntryList = System::Collections::Generic::List<TutorialEntry*>;
+
+#define TUTORIAL_ASSET_MEMBERS(X) X(Field, TutorialEntryList*, Entries, kScriptingFieldPublic)
 
 class TutorialAsset : public TavixEngine::ScriptableObject
 {
     TAVIX_MANAGED_CLASS(TutorialAsset, TavixEngine::ScriptableObject)
 
-    TutorialEntryList* Entries;
+    TAVIX_MANAGED_MEMBERS(TUTORIAL_ASSET_MEMBERS)
 };
+
+#define TUTORIAL_POPUP_HANDLER_MEMBERS(X)                                                          \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
 
 class TutorialPopupHandler final
     : public System::TypedDelegate<TutorialPopupHandler, void(TutorialPopup*)>
 {
     TAVIX_MANAGED_CLASS(TutorialPopupHandler, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(TUTORIAL_POPUP_HANDLER_MEMBERS)
 };
+
+#define TUTORIAL_POPUP_FLAG_HANDLER_MEMBERS(X)                                                     \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
 
 class TutorialPopupFlagHandler final
     : public System::TypedDelegate<TutorialPopupFlagHandler, void(TutorialPopup*, bool)>
 {
     TAVIX_MANAGED_CLASS(TutorialPopupFlagHandler, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(TUTORIAL_POPUP_FLAG_HANDLER_MEMBERS)
 };
+
+#define TUTORIAL_MANAGER_MEMBERS(X)                                                                \
+    X(Field, System::String*, ResourceFolder, kScriptingFieldPublic)                               \
+    X(Field, System::String*, AssetName, kScriptingFieldPublic)                                    \
+    X(Field, TutorialEntryList*, Entries, kScriptingFieldPublic)                                   \
+    X(Field, int32_t, CurrentTutorialId, kScriptingFieldPublic)                                    \
+    X(Field, TutorialPopup*, Popup, kScriptingFieldPublic)                                         \
+    X(Field, int32_t, ShownCount, kScriptingFieldPublic)                                           \
+    /* The entry waiting for its trigger; 0 for none. */                                           \
+    X(Field, int32_t, WaitingId, kScriptingFieldPrivate)                                           \
+    X(Constructor)                                                                                 \
+    X(Method, OnCreated)                                                                           \
+    X(Method, PrepareLevel)                                                                        \
+    X(Method, LoadEntries)                                                                         \
+    X(Method, Subscribe)                                                                           \
+    X(Method, Unsubscribe)                                                                         \
+    X(Method, OnDestroy)                                                                           \
+    X(Method, ResetCurrent)                                                                        \
+    X(Method, StartLevelTutorial)                                                                  \
+    X(Method, TryShow)                                                                             \
+    X(Method, Show)                                                                                \
+    X(Method, ClosePopup)                                                                          \
+    X(Method, CloseTutorial)                                                                       \
+    X(Method, NotifyPopup)                                                                         \
+    X(Method, FindEntry)                                                                           \
+    X(Method, GetPopupPrefab)                                                                      \
+    X(Method, OnTileEvent)                                                                         \
+    X(Method, OnCellTileEvent)                                                                     \
+    X(Method, OnPopupClosed)                                                                       \
+    X(Method, OnOrientationChanged)
 
 class TutorialManager : public SingletonBehaviour<TutorialManager>
 {
@@ -133,14 +183,7 @@ class TutorialManager : public SingletonBehaviour<TutorialManager>
     void OnPopupClosed(TutorialPopup* popup, bool flag);
     void OnOrientationChanged(ScreenOrientationMode orientation);
 
-    System::String* ResourceFolder;
-    System::String* AssetName;
-    TutorialEntryList* Entries;
-    int32_t CurrentTutorialId;
-    TutorialPopup* Popup;
-    int32_t ShownCount;
-    // The entry waiting for its trigger; 0 for none.
-    int32_t WaitingId;
+    TAVIX_MANAGED_MEMBERS(TUTORIAL_MANAGER_MEMBERS)
 
 private:
     void AddTileHandlers();
@@ -148,6 +191,46 @@ private:
     void OpenPopup(TutorialEntry* entry, ScreenOrientationMode orientation);
     static void Report(const char* action);
 };
+
+#define TUTORIAL_POPUP_MEMBERS(X)                                                                  \
+    X(Field, float, HighlightDelay, kScriptingFieldPublic)                                         \
+    X(Field, float, AutoCloseDelay, kScriptingFieldPublic)                                         \
+    X(Field, TutorialEntry*, Entry, kScriptingFieldPublic)                                         \
+    X(Field, TutorialPointer*, Pointer, kScriptingFieldPublic)                                     \
+    X(Static, TutorialPopupHandler*, Opened, kScriptingFieldPrivate)                               \
+    X(Static, TutorialPopupHandler*, Notified, kScriptingFieldPrivate)                             \
+    X(Static, TutorialPopupFlagHandler*, Closed, kScriptingFieldPrivate)                           \
+    X(Static, TutorialPopupFlagHandler*, Finished, kScriptingFieldPrivate)                         \
+    X(Constructor)                                                                                 \
+    X(Method, OnCreated)                                                                           \
+    X(Method, OnShown)                                                                             \
+    X(Method, StopListening)                                                                       \
+    X(Method, Open)                                                                                \
+    X(Method, Show)                                                                                \
+    X(Method, Notify)                                                                              \
+    X(Method, Complete)                                                                            \
+    X(Method, Close)                                                                               \
+    X(Method, Finish)                                                                              \
+    X(Method, GetEntryId)                                                                          \
+    X(Method, GetNextId)                                                                           \
+    X(Method, BlockInput)                                                                          \
+    X(Method, UnblockInput)                                                                        \
+    X(Method, OnGesture)                                                                           \
+    X(Method, OnOtherTouched)                                                                      \
+    X(Method, OnTargetTouched)                                                                     \
+    X(Method, Highlight)                                                                           \
+    X(Method, ShowPointer)                                                                         \
+    X(Method, HighlightOn)                                                                         \
+    X(Method, IsTarget)                                                                            \
+    X(Method, PlayClip)                                                                            \
+    X(Method, OnHidden)                                                                            \
+    X(Method, DestroySelf)                                                                         \
+    X(Method, OnDestroy)                                                                           \
+    X(Method, CloseAfterDelay)                                                                     \
+    X(Event, Opened)                                                                               \
+    X(Event, Notified)                                                                             \
+    X(Event, Closed)                                                                               \
+    X(Event, Finished)
 
 class TutorialPopup : public AnimatedBehaviour
 {
@@ -198,15 +281,7 @@ class TutorialPopup : public AnimatedBehaviour
     static void add_Finished(TutorialPopupFlagHandler* handler);
     static void remove_Finished(TutorialPopupFlagHandler* handler);
 
-    float HighlightDelay;
-    float AutoCloseDelay;
-    TutorialEntry* Entry;
-    TutorialPointer* Pointer;
-
-    static TutorialPopupHandler* Opened;
-    static TutorialPopupHandler* Notified;
-    static TutorialPopupFlagHandler* Closed;
-    static TutorialPopupFlagHandler* Finished;
+    TAVIX_MANAGED_MEMBERS(TUTORIAL_POPUP_MEMBERS)
 
 private:
     void SwitchInput(bool boardOn);
@@ -215,6 +290,13 @@ private:
     template <class F>
     void ForEachGuidedCell(F&& visit);
 };
+
+#define TUTORIAL_POINTER_MEMBERS(X)                                                                \
+    X(Field, TavixEngine::Animator*, PointerAnimator, kScriptingFieldPrivate)                      \
+    X(Method, Awake)                                                                               \
+    X(Method, SetPosition)                                                                         \
+    X(Method, Hide)                                                                                \
+    X(Method, OnAnimatorStateExit)
 
 class TutorialPointer : public AnimatedBehaviour
 {
@@ -227,32 +309,65 @@ class TutorialPointer : public AnimatedBehaviour
     void OnAnimatorStateExit(TavixEngine::Animator* animator, TavixEngine::AnimatorStateInfo state,
                              int32_t layer) override;
 
-    TavixEngine::Animator* PointerAnimator;
+    TAVIX_MANAGED_MEMBERS(TUTORIAL_POINTER_MEMBERS)
 };
+
+#define TUTORIAL_HINT_RECORD_MEMBERS(X)                                                            \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, int32_t, Id, kScriptingFieldPublic)                                                   \
+    X(Field, int32_t, Kind, kScriptingFieldPublic)                                                 \
+    X(Field, System::String*, TextKey, kScriptingFieldPublic)
 
 // A hint's data: its id, its kind and the key of its text.
 class TutorialHintRecord : public System::Object
 {
     TAVIX_MANAGED_CLASS(TutorialHintRecord, System::Object)
 
-    int32_t Id;
-    int32_t Kind;
-    System::String* TextKey;
+    TAVIX_MANAGED_MEMBERS(TUTORIAL_HINT_RECORD_MEMBERS)
 };
 
 class TutorialHint;
+
+#define TUTORIAL_HINT_HANDLER_MEMBERS(X)                                                           \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
 
 class TutorialHintHandler final
     : public System::TypedDelegate<TutorialHintHandler, void(TutorialHint*)>
 {
     TAVIX_MANAGED_CLASS(TutorialHintHandler, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(TUTORIAL_HINT_HANDLER_MEMBERS)
 };
+
+#define TUTORIAL_HINT_FLAG_HANDLER_MEMBERS(X)                                                      \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
 
 class TutorialHintFlagHandler final
     : public System::TypedDelegate<TutorialHintFlagHandler, void(TutorialHint*, bool)>
 {
     TAVIX_MANAGED_CLASS(TutorialHintFlagHandler, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(TUTORIAL_HINT_FLAG_HANDLER_MEMBERS)
 };
+
+#define TUTORIAL_HINT_MEMBERS(X)                                                                   \
+    X(Field, TutorialHintRecord*, Record, kScriptingFieldPublic)                                   \
+    /* The id of the power-up the hint points at. */                                               \
+    X(Field, System::String*, TargetId, kScriptingFieldPublic)                                     \
+    X(Field, bool, Dismissed, kScriptingFieldPrivate)                                              \
+    X(Static, TutorialHintHandler*, Shown, kScriptingFieldPrivate)                                 \
+    X(Static, TutorialHintFlagHandler*, Hidden, kScriptingFieldPrivate)                            \
+    X(Method, Start)                                                                               \
+    X(Method, StartStep)                                                                           \
+    X(Method, Show)                                                                                \
+    X(Method, Hide)                                                                                \
+    X(Method, Dismiss)                                                                             \
+    X(Method, OnHidden)                                                                            \
+    X(Method, DestroySelf)                                                                         \
+    X(Event, Shown)                                                                                \
+    X(Event, Hidden)
 
 class TutorialHint : public AnimatedBehaviour
 {
@@ -278,12 +393,6 @@ class TutorialHint : public AnimatedBehaviour
     static void add_Hidden(TutorialHintFlagHandler* handler);
     static void remove_Hidden(TutorialHintFlagHandler* handler);
 
-    TutorialHintRecord* Record;
-    // The id of the power-up the hint points at.
-    System::String* TargetId;
-    bool Dismissed;
-
-    static TutorialHintHandler* Shown;
-    static TutorialHintFlagHandler* Hidden;
+    TAVIX_MANAGED_MEMBERS(TUTORIAL_HINT_MEMBERS)
 };
 }  // namespace Game::Puzzle

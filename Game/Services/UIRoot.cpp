@@ -320,59 +320,14 @@ void ScreenOpenNotifier::AnnounceScreenOpen()
 TAVIX_MANAGED_ENUM_METADATA(ScreenKind, "Game.Data", "Game.Puzzle", "ScreenKind");
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ScreenHandler, "Game.Data", "Game.Puzzle",
-                             "ScreenHandler")
-{
-    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
-    b.Method("Invoke", &Game::Puzzle::ScreenHandler::Invoke);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ScreenHandler, "Game.Data", "Game.Puzzle",
+                                 "ScreenHandler", SCREEN_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::UICameraMarker, "Game.Data", "Game.Puzzle",
-                             "UICameraMarker")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::UICameraMarker, "Game.Data", "Game.Puzzle",
+                                 "UICameraMarker", TAVIX_NO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::UIRoot, "Game.Data", "Game.Puzzle", "UIRoot")
-{
-    using C = Game::Puzzle::UIRoot;
-    b.Field("History", &C::History);
-    b.Field("Cache", &C::Cache);
-    b.Field("UICamera", &C::UICamera);
-    b.Field("ScreensRoot", &C::ScreensRoot);
-    b.StaticField("ScreenShown", &C::ScreenShown);
-    b.StaticField("ScreenHidden", &C::ScreenHidden);
-    b.StaticField("ScreenPaths", &C::ScreenPaths, kScriptingFieldPrivate);
-    b.ClassInitializer(&C::cctor);
-    b.Method("Start", &C::Start);
-    b.Method("Initialise", &C::Initialise);
-    b.Method("ShowScreen", &C::ShowScreen);
-    b.Method("ShowOrientedScreen", &C::ShowOrientedScreen);
-    b.Method("PreloadScreen", &C::PreloadScreen);
-    b.Method("CloseScreen", &C::CloseScreen);
-    b.Method("CloseAll", &C::CloseAll);
-    b.Method("HideScreen", &C::HideScreen);
-    b.Method("GetScreen", &C::GetScreen);
-    b.Method("get_CurrentScreen", &C::get_CurrentScreen);
-    b.Method("AttachCamera", &C::AttachCamera);
-    b.Method("SetRaycasterEnabled", &C::SetRaycasterEnabled);
-    b.Method("AddToCache", &C::AddToCache);
-    b.Method("ClearCache", &C::ClearCache);
-    b.Method("TrimCache", &C::TrimCache);
-    b.Method("PushHistory", &C::PushHistory);
-    b.Method("RemoveFromHistory", &C::RemoveFromHistory);
-    b.Method("HideAllScreens", &C::HideAllScreens);
-    b.Method("add_ScreenShown", &C::add_ScreenShown);
-    b.Method("remove_ScreenShown", &C::remove_ScreenShown);
-    b.Method("add_ScreenHidden", &C::add_ScreenHidden);
-    b.Method("remove_ScreenHidden", &C::remove_ScreenHidden);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::UIRoot, "Game.Data", "Game.Puzzle", "UIRoot",
+                                 UI_ROOT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ScreenOpenNotifier, "Game.Data", "Game.Puzzle",
-                             "ScreenOpenNotifier")
-{
-    using C = Game::Puzzle::ScreenOpenNotifier;
-    b.StaticField("ScreenOpenChanged", &C::ScreenOpenChanged, kScriptingFieldPrivate);
-    b.Method("add_ScreenOpenChanged", &C::add_ScreenOpenChanged);
-    b.Method("remove_ScreenOpenChanged", &C::remove_ScreenOpenChanged);
-    b.Method("AnnounceScreenOpen", &C::AnnounceScreenOpen);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ScreenOpenNotifier, "Game.Data", "Game.Puzzle",
+                                 "ScreenOpenNotifier", SCREEN_OPEN_NOTIFIER_MEMBERS);

@@ -37,9 +37,15 @@ extern const char* const kScreenPaths[kScreenKindCount];
 // The parent object of every cached screen.
 extern const char* const kScreensRootName;
 
+#define SCREEN_HANDLER_MEMBERS(X)                                                                  \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
+
 class ScreenHandler final : public System::TypedDelegate<ScreenHandler, void(ScreenBase*)>
 {
     TAVIX_MANAGED_CLASS(ScreenHandler, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(SCREEN_HANDLER_MEMBERS)
 };
 
 // Marks the camera that the screens' canvases render with.
@@ -50,6 +56,36 @@ class UICameraMarker : public TavixEngine::MonoBehaviour
 
 using ScreenList = System::Collections::Generic::List<ScreenBase*>;
 using ScreenCache = System::Collections::Generic::Dictionary<ScreenKind, ScreenBase*>;
+
+#define UI_ROOT_MEMBERS(X)                                                                         \
+    X(Field, ScreenList*, History, kScriptingFieldPublic)                                          \
+    X(Field, ScreenCache*, Cache, kScriptingFieldPublic)                                           \
+    X(Field, TavixEngine::Camera*, UICamera, kScriptingFieldPublic)                                \
+    X(Field, TavixEngine::GameObject*, ScreensRoot, kScriptingFieldPublic)                         \
+    X(Static, ScreenHandler*, ScreenShown, kScriptingFieldPublic)                                  \
+    X(Static, ScreenHandler*, ScreenHidden, kScriptingFieldPublic)                                 \
+    X(Static, System::ArrayOf<System::String*>*, ScreenPaths, kScriptingFieldPrivate)              \
+    X(ClassInitializer, &UIRoot::cctor)                                                            \
+    X(Method, Start)                                                                               \
+    X(Method, Initialise)                                                                          \
+    X(Method, ShowScreen)                                                                          \
+    X(Method, ShowOrientedScreen)                                                                  \
+    X(Method, PreloadScreen)                                                                       \
+    X(Method, CloseScreen)                                                                         \
+    X(Method, CloseAll)                                                                            \
+    X(Method, HideScreen)                                                                          \
+    X(Method, GetScreen)                                                                           \
+    X(Method, get_CurrentScreen)                                                                   \
+    X(Method, AttachCamera)                                                                        \
+    X(Method, SetRaycasterEnabled)                                                                 \
+    X(Method, AddToCache)                                                                          \
+    X(Method, ClearCache)                                                                          \
+    X(Method, TrimCache)                                                                           \
+    X(Method, PushHistory)                                                                         \
+    X(Method, RemoveFromHistory)                                                                   \
+    X(Method, HideAllScreens)                                                                      \
+    X(Event, ScreenShown)                                                                          \
+    X(Event, ScreenHidden)
 
 class UIRoot : public SingletonBehaviour<UIRoot>
 {
@@ -98,15 +134,13 @@ class UIRoot : public SingletonBehaviour<UIRoot>
     static void add_ScreenHidden(ScreenHandler* handler);
     static void remove_ScreenHidden(ScreenHandler* handler);
 
-    ScreenList* History;
-    ScreenCache* Cache;
-    TavixEngine::Camera* UICamera;
-    TavixEngine::GameObject* ScreensRoot;
-
-    static ScreenHandler* ScreenShown;
-    static ScreenHandler* ScreenHidden;
-    static System::ArrayOf<System::String*>* ScreenPaths;
+    TAVIX_MANAGED_MEMBERS(UI_ROOT_MEMBERS)
 };
+
+#define SCREEN_OPEN_NOTIFIER_MEMBERS(X)                                                            \
+    X(Static, FlagHandler*, ScreenOpenChanged, kScriptingFieldPrivate)                             \
+    X(Event, ScreenOpenChanged)                                                                    \
+    X(Method, AnnounceScreenOpen)
 
 class ScreenOpenNotifier : public SingletonBehaviour<ScreenOpenNotifier>
 {
@@ -117,6 +151,6 @@ class ScreenOpenNotifier : public SingletonBehaviour<ScreenOpenNotifier>
     // ScreenOpenChanged with whether the UI root has a current screen.
     static void AnnounceScreenOpen();
 
-    static FlagHandler* ScreenOpenChanged;
+    TAVIX_MANAGED_MEMBERS(SCREEN_OPEN_NOTIFIER_MEMBERS)
 };
 }  // namespace Game::Puzzle

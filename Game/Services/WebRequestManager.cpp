@@ -280,40 +280,11 @@ void PurchaseReplyRoutine::Reset()
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::PurchaseReportHandler, "Game.Data", "Game.Puzzle",
-                             "PurchaseReportHandler")
-{
-    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
-    b.Method("Invoke", &Game::Puzzle::PurchaseReportHandler::Invoke);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PurchaseReportHandler, "Game.Data", "Game.Puzzle",
+                                 "PurchaseReportHandler", PURCHASE_REPORT_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::WebRequestManager, "Game.Data", "Game.Puzzle",
-                             "WebRequestManager")
-{
-    using W = Game::Puzzle::WebRequestManager;
-    b.StaticField("PurchaseReportUrl", &W::PurchaseReportUrl, kScriptingFieldPrivate);
-    b.StaticField("PurchaseSigningKey", &W::PurchaseSigningKey, kScriptingFieldPrivate);
-    b.StaticField("RequestFinished", &W::RequestFinished, kScriptingFieldPrivate);
-    b.Method("SendPurchaseReport", &W::SendPurchaseReport);
-    b.Method("BuildPayload", &W::BuildPayload);
-    b.Method("EncodePayload", &W::EncodePayload);
-    b.Method("SignPayload", &W::SignPayload);
-    b.Method("Sign", &W::Sign);
-    b.Method("DecodeBase64Text", &W::DecodeBase64Text);
-    b.Method("OnReplyFinished", &W::OnReplyFinished);
-    b.Method("add_RequestFinished", &W::add_RequestFinished);
-    b.Method("remove_RequestFinished", &W::remove_RequestFinished);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::WebRequestManager, "Game.Data", "Game.Puzzle",
+                                 "WebRequestManager", WEB_REQUEST_MANAGER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::PurchaseReplyRoutine, "Game.Data", "Game.Puzzle",
-                             "PurchaseReplyRoutine")
-{
-    using R = Game::Puzzle::PurchaseReplyRoutine;
-    b.Interface<System::Collections::IEnumerator>();
-    b.Field("request", &R::request, kScriptingFieldPrivate);
-    b.Field("transaction", &R::transaction, kScriptingFieldPrivate);
-    b.Field("owner", &R::owner, kScriptingFieldPrivate);
-    b.Field("step", &R::step, kScriptingFieldPrivate);
-    b.Field("current", &R::current, kScriptingFieldPrivate);
-    b.NativeMember("routine", &R::routine);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PurchaseReplyRoutine, "Game.Data", "Game.Puzzle",
+                                 "PurchaseReplyRoutine", PURCHASE_REPLY_ROUTINE_MEMBERS);

@@ -37,12 +37,32 @@ extern const char* const kHexStripText;
 extern const char* const kReplyFailureKey;
 extern const char* const kReplyFailureCodeKey;
 
+#define PURCHASE_REPORT_HANDLER_MEMBERS(X)                                                         \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
+
 // A report's transaction and whether the server accepted it.
 class PurchaseReportHandler final
     : public System::TypedDelegate<PurchaseReportHandler, void(StoreTransaction*, bool)>
 {
     TAVIX_MANAGED_CLASS(PurchaseReportHandler, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(PURCHASE_REPORT_HANDLER_MEMBERS)
 };
+
+#define WEB_REQUEST_MANAGER_MEMBERS(X)                                                             \
+    /* The settings: the report endpoint's address and the signing key. */                         \
+    X(Static, System::String*, PurchaseReportUrl, kScriptingFieldPrivate)                          \
+    X(Static, System::String*, PurchaseSigningKey, kScriptingFieldPrivate)                         \
+    X(Static, PurchaseReportHandler*, RequestFinished, kScriptingFieldPrivate)                     \
+    X(Method, SendPurchaseReport)                                                                  \
+    X(Method, BuildPayload)                                                                        \
+    X(Method, EncodePayload)                                                                       \
+    X(Method, SignPayload)                                                                         \
+    X(Method, Sign)                                                                                \
+    X(Method, DecodeBase64Text)                                                                    \
+    X(Method, OnReplyFinished)                                                                     \
+    X(Event, RequestFinished)
 
 class WebRequestManager : public SingletonBehaviour<WebRequestManager>
 {
@@ -75,11 +95,17 @@ class WebRequestManager : public SingletonBehaviour<WebRequestManager>
     static void add_RequestFinished(PurchaseReportHandler* handler);
     static void remove_RequestFinished(PurchaseReportHandler* handler);
 
-    // The settings: the report endpoint's address and the signing key.
-    static System::String* PurchaseReportUrl;
-    static System::String* PurchaseSigningKey;
-    static PurchaseReportHandler* RequestFinished;
+    TAVIX_MANAGED_MEMBERS(WEB_REQUEST_MANAGER_MEMBERS)
 };
+
+#define PURCHASE_REPLY_ROUTINE_MEMBERS(X)                                                          \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Field, TavixEngine::WWW*, request, kScriptingFieldPrivate)                                   \
+    X(Field, StoreTransaction*, transaction, kScriptingFieldPrivate)                               \
+    X(Field, WebRequestManager*, owner, kScriptingFieldPrivate)                                    \
+    X(Field, int32_t, step, kScriptingFieldPrivate)                                                \
+    X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
+    X(Native, ManagedRoutine, routine)
 
 // The reply coroutine of one report: waits for the request, then hands its
 // outcome to the manager.
@@ -94,11 +120,6 @@ class PurchaseReplyRoutine : public System::Object, public System::Collections::
     ManagedRoutine Steps();
     static int32_t& RoutineStep(PurchaseReplyRoutine& self) { return self.step; }
 
-    TavixEngine::WWW* request;
-    StoreTransaction* transaction;
-    WebRequestManager* owner;
-    int32_t step;
-    System::Object* current;
-    ManagedRoutine routine;
+    TAVIX_MANAGED_MEMBERS(PURCHASE_REPLY_ROUTINE_MEMBERS)
 };
 }  // namespace Game::Puzzle

@@ -28,16 +28,18 @@ public:
 };
 
 // System.Predicate<T>: whether the argument satisfies a condition.
+#define GENERIC_PREDICATE_MEMBERS(X)                                                               \
+    X(GenericArgument, ScriptingClassOfType<T>)                                                    \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
+
 template <typename T>
 class Predicate final : public TypedDelegate<Predicate<T>, bool(T)>
 {
 public:
-    TAVIX_MANAGED_GENERIC_CLASS(Predicate, MulticastDelegate, "mscorlib", "System", "Predicate`1")
-    {
-        b.GenericArgument(ScriptingClassOfType<T>);
-        b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
-        b.Method("Invoke", &Predicate::Invoke);
-    }
+    TAVIX_MANAGED_GENERIC_CLASS_REGISTRATION(Predicate, MulticastDelegate, "mscorlib", "System",
+                                             "Predicate`1", GENERIC_PREDICATE_MEMBERS)
+    TAVIX_MANAGED_MEMBERS(GENERIC_PREDICATE_MEMBERS)
 };
 
 namespace Collections::Generic

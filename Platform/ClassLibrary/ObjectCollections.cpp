@@ -64,28 +64,8 @@ bool Hashtable::Contains(Object* key)
 }
 }  // namespace System::Collections
 
-TAVIX_MANAGED_CLASS_METADATA(System::Collections::ArrayList, "mscorlib", "System.Collections",
-                             "ArrayList")
-{
-    using System::Collections::ArrayList;
-    b.Interface<System::Collections::IList>();
-    b.Field("_items", &ArrayList::_items, kScriptingFieldPrivate);
-    b.Method(".ctor", &ArrayList::ctor);
-    b.Method("get_Count", &ArrayList::get_Count);
-    b.Method("get_Item", &ArrayList::get_Item);
-    b.Method("set_Item", &ArrayList::set_Item);
-    b.Method("Add", &ArrayList::Add);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(System::Collections::ArrayList, "mscorlib", "System.Collections",
+                                 "ArrayList", ARRAY_LIST_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(System::Collections::Hashtable, "mscorlib", "System.Collections",
-                             "Hashtable")
-{
-    using System::Collections::Hashtable;
-    b.Interface<System::Collections::IDictionary>();
-    b.Field("_entries", &Hashtable::_entries, kScriptingFieldPrivate);
-    b.Method(".ctor", &Hashtable::ctor);
-    b.Method("get_Count", &Hashtable::get_Count);
-    b.Method("get_Item", &Hashtable::get_Item);
-    b.Method("set_Item", &Hashtable::set_Item);
-    b.Method("Contains", &Hashtable::Contains);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(System::Collections::Hashtable, "mscorlib", "System.Collections",
+                                 "Hashtable", HASHTABLE_MEMBERS);

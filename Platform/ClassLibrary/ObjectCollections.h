@@ -8,6 +8,15 @@
 
 namespace System::Collections
 {
+#define ARRAY_LIST_MEMBERS(X)                                                                      \
+    X(Interface, System::Collections::IList)                                                       \
+    X(Field, Generic::List<Object*>*, _items, kScriptingFieldPrivate)                              \
+    X(Constructor)                                                                                 \
+    X(Method, get_Count)                                                                           \
+    X(Method, get_Item)                                                                            \
+    X(Method, set_Item)                                                                            \
+    X(Method, Add)
+
 class ArrayList : public Object, public IList
 {
     TAVIX_MANAGED_CLASS(ArrayList, Object)
@@ -19,8 +28,17 @@ class ArrayList : public Object, public IList
     void set_Item(int32_t index, Object* value) override;
     int32_t Add(Object* value) override;
 
-    Generic::List<Object*>* _items;
+    TAVIX_MANAGED_MEMBERS(ARRAY_LIST_MEMBERS)
 };
+
+#define HASHTABLE_MEMBERS(X)                                                                       \
+    X(Interface, System::Collections::IDictionary)                                                 \
+    X(Field, (Generic::Dictionary<Object*, Object*>*), _entries, kScriptingFieldPrivate)           \
+    X(Constructor)                                                                                 \
+    X(Method, get_Count)                                                                           \
+    X(Method, get_Item)                                                                            \
+    X(Method, set_Item)                                                                            \
+    X(Method, Contains)
 
 // A null key raises System.ArgumentNullException; a missing key reads as null.
 class Hashtable : public Object, public IDictionary
@@ -33,6 +51,6 @@ class Hashtable : public Object, public IDictionary
     void set_Item(Object* key, Object* value) override;
     bool Contains(Object* key) override;
 
-    Generic::Dictionary<Object*, Object*>* _entries;
+    TAVIX_MANAGED_MEMBERS(HASHTABLE_MEMBERS)
 };
 }  // namespace System::Collections

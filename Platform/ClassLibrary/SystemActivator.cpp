@@ -58,8 +58,5 @@ void Activator::ThrowMissingConstructor(const ScriptingClass* klass)
 }
 }  // namespace System
 
-TAVIX_MANAGED_CLASS_METADATA(System::Activator, "mscorlib", "System", "Activator")
-{
-    b.Flags(kScriptingTypeAbstract | kScriptingTypeSealed);
-    b.Method("CreateInstance", &System::Activator::CreateInstance);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(System::Activator, "mscorlib", "System", "Activator",
+                                 ACTIVATOR_MEMBERS);

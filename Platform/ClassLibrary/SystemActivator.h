@@ -7,6 +7,10 @@ namespace System
 {
 class Type;
 
+#define ACTIVATOR_MEMBERS(X)                                                                       \
+    X(Flags, kScriptingTypeAbstract | kScriptingTypeSealed)                                        \
+    X(Method, CreateInstance)
+
 class Activator final : public Object
 {
     TAVIX_MANAGED_CLASS(Activator, Object)
@@ -20,5 +24,7 @@ class Activator final : public Object
 
 private:
     [[noreturn]] static void ThrowMissingConstructor(const ScriptingClass* klass);
+
+    TAVIX_MANAGED_MEMBERS(ACTIVATOR_MEMBERS)
 };
 }  // namespace System

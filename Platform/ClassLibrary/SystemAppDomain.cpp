@@ -45,30 +45,12 @@ bool AppDomain::RaiseUnhandledException(Object* exception)
 }
 }  // namespace System
 
-TAVIX_MANAGED_CLASS_METADATA(System::UnhandledExceptionEventArgs, "mscorlib", "System",
-                             "UnhandledExceptionEventArgs")
-{
-    using System::UnhandledExceptionEventArgs;
-    b.Field("m_ExceptionObject", &UnhandledExceptionEventArgs::m_ExceptionObject,
-            kScriptingFieldPrivate);
-    b.Field("m_IsTerminating", &UnhandledExceptionEventArgs::m_IsTerminating,
-            kScriptingFieldPrivate);
-    b.Method(".ctor", &UnhandledExceptionEventArgs::ctor);
-    b.Method("get_ExceptionObject", &UnhandledExceptionEventArgs::get_ExceptionObject);
-    b.Method("get_IsTerminating", &UnhandledExceptionEventArgs::get_IsTerminating);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(System::UnhandledExceptionEventArgs, "mscorlib", "System",
+                                 "UnhandledExceptionEventArgs",
+                                 UNHANDLED_EXCEPTION_EVENT_ARGS_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(System::UnhandledExceptionEventHandler, "mscorlib", "System",
-                             "UnhandledExceptionEventHandler")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(System::UnhandledExceptionEventHandler, "mscorlib", "System",
+                                 "UnhandledExceptionEventHandler", TAVIX_NO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(System::AppDomain, "mscorlib", "System", "AppDomain")
-{
-    using System::AppDomain;
-    b.Field("m_UnhandledException", &AppDomain::m_UnhandledException, kScriptingFieldPrivate);
-    b.StaticField("s_CurrentDomain", &AppDomain::s_CurrentDomain, kScriptingFieldPrivate);
-    b.Method("get_CurrentDomain", &AppDomain::get_CurrentDomain);
-    b.Method("add_UnhandledException", &AppDomain::add_UnhandledException);
-    b.Method("remove_UnhandledException", &AppDomain::remove_UnhandledException);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(System::AppDomain, "mscorlib", "System", "AppDomain",
+                                 APP_DOMAIN_MEMBERS);

@@ -7,6 +7,13 @@
 
 namespace System
 {
+#define UNHANDLED_EXCEPTION_EVENT_ARGS_MEMBERS(X)                                                  \
+    X(Field, Object*, m_ExceptionObject, kScriptingFieldPrivate)                                   \
+    X(Field, bool, m_IsTerminating, kScriptingFieldPrivate)                                        \
+    X(Constructor)                                                                                 \
+    X(Method, get_ExceptionObject)                                                                 \
+    X(Method, get_IsTerminating)
+
 class UnhandledExceptionEventArgs : public Object
 {
     TAVIX_MANAGED_CLASS(UnhandledExceptionEventArgs, Object)
@@ -19,8 +26,7 @@ class UnhandledExceptionEventArgs : public Object
     Object* get_ExceptionObject() { return m_ExceptionObject; }
     bool get_IsTerminating() { return m_IsTerminating; }
 
-    Object* m_ExceptionObject;
-    bool m_IsTerminating;
+    TAVIX_MANAGED_MEMBERS(UNHANDLED_EXCEPTION_EVENT_ARGS_MEMBERS)
 };
 
 class UnhandledExceptionEventHandler final
@@ -29,6 +35,12 @@ class UnhandledExceptionEventHandler final
 {
     TAVIX_MANAGED_CLASS(UnhandledExceptionEventHandler, MulticastDelegate)
 };
+
+#define APP_DOMAIN_MEMBERS(X)                                                                      \
+    X(Field, UnhandledExceptionEventHandler*, m_UnhandledException, kScriptingFieldPrivate)        \
+    X(Static, AppDomain*, s_CurrentDomain, kScriptingFieldPrivate)                                 \
+    X(Method, get_CurrentDomain)                                                                   \
+    X(Event, UnhandledException)
 
 class AppDomain : public Object
 {
@@ -43,8 +55,6 @@ class AppDomain : public Object
     // when it has no handler.
     static bool RaiseUnhandledException(Object* exception);
 
-    UnhandledExceptionEventHandler* m_UnhandledException;
-
-    static AppDomain* s_CurrentDomain;
+    TAVIX_MANAGED_MEMBERS(APP_DOMAIN_MEMBERS)
 };
 }  // namespace System

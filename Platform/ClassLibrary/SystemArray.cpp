@@ -20,10 +20,4 @@ Array* NewArray(ScriptingClass* elementClass, int32_t length)
 }
 }  // namespace System
 
-TAVIX_MANAGED_CLASS_METADATA(System::Array, "mscorlib", "System", "Array")
-{
-    b.Flags(kScriptingTypeAbstract | kScriptingTypeSerializable);
-    b.NativeMember("m_Bounds", &System::Array::m_Bounds);
-    b.NativeMember("m_Length", &System::Array::m_Length);
-    b.Method("get_Length", &System::Array::get_Length);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(System::Array, "mscorlib", "System", "Array", ARRAY_MEMBERS);

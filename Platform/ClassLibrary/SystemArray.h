@@ -8,6 +8,13 @@
 
 namespace System
 {
+#define ARRAY_MEMBERS(X)                                                                           \
+    X(Flags, kScriptingTypeAbstract | kScriptingTypeSerializable)                                  \
+    X(Native, void*, m_Bounds) /* null for one-dimensional arrays */                               \
+    /* null for one-dimensional arrays */                                                          \
+    X(Native, uintptr_t, m_Length) /* the element count is its low 32 bits */                      \
+    X(Method, get_Length)
+
 class Array : public Object
 {
     TAVIX_MANAGED_CLASS(Array, Object)
@@ -16,8 +23,7 @@ class Array : public Object
     void* GetData() { return reinterpret_cast<char*>(this) + 32; }
     const void* GetData() const { return reinterpret_cast<const char*>(this) + 32; }
 
-    void* m_Bounds;      // null for one-dimensional arrays
-    uintptr_t m_Length;  // the element count is its low 32 bits
+    TAVIX_MANAGED_MEMBERS(ARRAY_MEMBERS)
 };
 
 [[noreturn]] void ThrowIndexOutOfRangeException();

@@ -2,11 +2,8 @@
 
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 
-TAVIX_MANAGED_CLASS_METADATA(System::IDisposable, "mscorlib", "System", "IDisposable")
-{
-    b.Method("Dispose", &System::IDisposable::Dispose,
-             kScriptingMethodPublic | kScriptingMethodAbstract);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(System::IDisposable, "mscorlib", "System", "IDisposable",
+                                 I_DISPOSABLE_MEMBERS);
 
 TAVIX_MANAGED_CLASS_METADATA(System::Collections::IEnumerator, "mscorlib", "System.Collections",
                              "IEnumerator")

@@ -6,11 +6,16 @@
 
 namespace System
 {
+#define I_DISPOSABLE_MEMBERS(X)                                                                    \
+    X(Method, Dispose, kScriptingMethodPublic | kScriptingMethodAbstract)
+
 class IDisposable
 {
     TAVIX_MANAGED_INTERFACE(IDisposable)
 
     virtual void Dispose() = 0;
+
+    TAVIX_MANAGED_MEMBERS(I_DISPOSABLE_MEMBERS)
 };
 
 namespace Collections

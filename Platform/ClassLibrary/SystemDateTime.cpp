@@ -325,24 +325,5 @@ DateTime DateTimeMaxValue()
 TAVIX_MANAGED_ENUM_METADATA(DateTimeKind, "mscorlib", "System", "DateTimeKind");
 }  // namespace System
 
-TAVIX_MANAGED_CLASS_METADATA(System::DateTime, "mscorlib", "System", "DateTime")
-{
-    using D = System::DateTime;
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("dateData", &D::m_DateData, kScriptingFieldPrivate);
-    b.Method(".ctor", static_cast<void (D::*)(int64_t, System::DateTimeKind)>(&D::ctor));
-    b.Method(".ctor", static_cast<void (D::*)(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
-                                              System::DateTimeKind)>(&D::ctor));
-    b.Method("get_Ticks", &D::get_Ticks);
-    b.Method("get_Kind", &D::get_Kind);
-    b.Method("ToUniversalTime", &D::ToUniversalTime);
-    b.Method("get_Now", &D::get_Now);
-    b.Method("AddSeconds", &D::AddSeconds);
-    b.Method("AddDays", &D::AddDays);
-    b.Method("ToString", static_cast<System::String* (D::*)() const>(&D::ToString));
-    b.Method("ToString", static_cast<System::String* (D::*)(System::String*) const>(&D::ToString));
-    b.Method("get_Year", &D::get_Year);
-    b.Method("get_Month", &D::get_Month);
-    b.Method("get_Day", &D::get_Day);
-    b.Method("get_Hour", &D::get_Hour);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(System::DateTime, "mscorlib", "System", "DateTime",
+                                 DATE_TIME_MEMBERS);

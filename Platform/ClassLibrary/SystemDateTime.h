@@ -19,6 +19,30 @@ enum class DateTimeKind : int32_t
 };
 TAVIX_MANAGED_ENUM(DateTimeKind)
 
+#define DATE_TIME_MEMBERS(X)                                                                       \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    /* The ticks in the low 62 bits, the kind in the top two. */                                   \
+    X(FieldAs, "dateData", uint64_t, m_DateData, kScriptingFieldPrivate)                           \
+    X(MethodAs, ".ctor",                                                                           \
+      static_cast<void (DateTime::*)(int64_t, System::DateTimeKind)>(&DateTime::ctor))             \
+    X(MethodAs, ".ctor",                                                                           \
+      static_cast<void (DateTime::*)(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,         \
+                                     System::DateTimeKind)>(&DateTime::ctor))                      \
+    X(Method, get_Ticks)                                                                           \
+    X(Method, get_Kind)                                                                            \
+    X(Method, ToUniversalTime)                                                                     \
+    X(Method, get_Now)                                                                             \
+    X(Method, AddSeconds)                                                                          \
+    X(Method, AddDays)                                                                             \
+    X(MethodAs, "ToString",                                                                        \
+      static_cast<System::String* (DateTime::*)() const>(&DateTime::ToString))                     \
+    X(MethodAs, "ToString",                                                                        \
+      static_cast<System::String* (DateTime::*)(System::String*) const>(&DateTime::ToString))      \
+    X(Method, get_Year)                                                                            \
+    X(Method, get_Month)                                                                           \
+    X(Method, get_Day)                                                                             \
+    X(Method, get_Hour)
+
 struct DateTime
 {
     TAVIX_MANAGED_STRUCT(DateTime)
@@ -69,8 +93,7 @@ struct DateTime
     double SecondsSince(const DateTime& earlier) const;
     double DaysSince(const DateTime& earlier) const;
 
-    // The ticks in the low 62 bits, the kind in the top two.
-    uint64_t m_DateData;
+    TAVIX_MANAGED_MEMBERS(DATE_TIME_MEMBERS)
 };
 
 // The earliest and latest representable times, of unspecified kind.

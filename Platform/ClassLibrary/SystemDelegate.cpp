@@ -212,20 +212,7 @@ TAVIX_MANAGED_CLASS_METADATA(System::Delegate, "mscorlib", "System", "Delegate")
     b.Method("GetHashCode", &Delegate::GetHashCode);
 }
 
-TAVIX_MANAGED_CLASS_METADATA(System::MulticastDelegate, "mscorlib", "System", "MulticastDelegate")
-{
-    using System::MulticastDelegate;
-    b.Flags(kScriptingTypeAbstract | kScriptingTypeSerializable);
-    b.Field("m_InvocationList", &MulticastDelegate::m_InvocationList, kScriptingFieldPrivate);
-    b.Method("Combine", &MulticastDelegate::Combine);
-    b.Method("Remove", &MulticastDelegate::Remove);
-    b.Method("GetInvocationList", &MulticastDelegate::GetInvocationList);
-    b.Method("Equals", &MulticastDelegate::Equals);
-    b.Method("GetHashCode", &MulticastDelegate::GetHashCode);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(System::MulticastDelegate, "mscorlib", "System",
+                                 "MulticastDelegate", MULTICAST_DELEGATE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(System::Action, "mscorlib", "System", "Action")
-{
-    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
-    b.Method("Invoke", &System::Action::Invoke);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(System::Action, "mscorlib", "System", "Action", ACTION_MEMBERS);

@@ -68,6 +68,16 @@ void CheckDelegateSignature(const ScriptingMethod* method, ScriptingClass* resul
 // instance method without a target throws System.NullReferenceException.
 void InvokeDelegateMethod(const Delegate* delegate, void** args, void* result);
 
+#define MULTICAST_DELEGATE_MEMBERS(X)                                                              \
+    X(Flags, kScriptingTypeAbstract | kScriptingTypeSerializable)                                  \
+    X(Field, ArrayOf<Delegate*>*, m_InvocationList,                                                \
+      kScriptingFieldPrivate) /* null for a single delegate */                                     \
+    X(Method, Combine)                                                                             \
+    X(Method, Remove)                                                                              \
+    X(Method, GetInvocationList)                                                                   \
+    X(Method, Equals)                                                                              \
+    X(Method, GetHashCode)
+
 class MulticastDelegate : public Delegate
 {
     TAVIX_MANAGED_CLASS(MulticastDelegate, Delegate)
@@ -85,7 +95,7 @@ class MulticastDelegate : public Delegate
     bool Equals(Object* other) override;
     int32_t GetHashCode() override;
 
-    ArrayOf<Delegate*>* m_InvocationList;  // null for a single delegate
+    TAVIX_MANAGED_MEMBERS(MULTICAST_DELEGATE_MEMBERS)
 };
 
 template <typename Self, typename Signature>
@@ -235,8 +245,14 @@ private:
     }
 };
 
+#define ACTION_MEMBERS(X)                                                                          \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
+
 class Action final : public TypedDelegate<Action, void()>
 {
     TAVIX_MANAGED_CLASS(Action, MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(ACTION_MEMBERS)
 };
 }  // namespace System

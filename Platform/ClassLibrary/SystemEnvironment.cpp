@@ -13,8 +13,5 @@ String* Environment::get_StackTrace()
 }
 }  // namespace System
 
-TAVIX_MANAGED_CLASS_METADATA(System::Environment, "mscorlib", "System", "Environment")
-{
-    b.Flags(kScriptingTypeAbstract | kScriptingTypeSealed);
-    b.Method("get_StackTrace", &System::Environment::get_StackTrace);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(System::Environment, "mscorlib", "System", "Environment",
+                                 ENVIRONMENT_MEMBERS);

@@ -64,21 +64,8 @@ void ThrowInvalidCast(const ScriptingClass* from, const ScriptingClass* to)
 }
 }  // namespace System
 
-TAVIX_MANAGED_CLASS_METADATA(System::Exception, "mscorlib", "System", "Exception")
-{
-    using System::Exception;
-    using System::String;
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("m_Message", &Exception::m_Message, kScriptingFieldPrivate);
-    b.Field("m_InnerException", &Exception::m_InnerException, kScriptingFieldPrivate);
-    b.Field("m_StackTrace", &Exception::m_StackTrace, kScriptingFieldPrivate);
-    b.Method(".ctor", static_cast<void (Exception::*)()>(&Exception::ctor));
-    b.Method(".ctor", static_cast<void (Exception::*)(String*)>(&Exception::ctor));
-    b.Method(".ctor", static_cast<void (Exception::*)(String*, Exception*)>(&Exception::ctor));
-    b.Method("get_Message", &Exception::get_Message);
-    b.Method("get_InnerException", &Exception::get_InnerException);
-    b.Method("get_StackTrace", &Exception::get_StackTrace);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(System::Exception, "mscorlib", "System", "Exception",
+                                 EXCEPTION_MEMBERS);
 
 // The exceptions add nothing but their class.
 #define TAVIX_EXCEPTION_METADATA(Type, nameSpace, name)                                            \

@@ -6,6 +6,19 @@
 
 namespace System
 {
+#define EXCEPTION_MEMBERS(X)                                                                       \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, String*, m_Message, kScriptingFieldPrivate)                                           \
+    X(Field, Exception*, m_InnerException, kScriptingFieldPrivate)                                 \
+    X(Field, String*, m_StackTrace, kScriptingFieldPrivate)                                        \
+    X(MethodAs, ".ctor", static_cast<void (Exception::*)()>(&Exception::ctor))                     \
+    X(MethodAs, ".ctor", static_cast<void (Exception::*)(System::String*)>(&Exception::ctor))      \
+    X(MethodAs, ".ctor",                                                                           \
+      static_cast<void (Exception::*)(System::String*, Exception*)>(&Exception::ctor))             \
+    X(Method, get_Message)                                                                         \
+    X(Method, get_InnerException)                                                                  \
+    X(Method, get_StackTrace)
+
 class Exception : public Object
 {
     TAVIX_MANAGED_CLASS(Exception, Object)
@@ -24,9 +37,7 @@ class Exception : public Object
     // The class's full name, then ": " and the message when there is one.
     String* ToString() override;
 
-    String* m_Message;
-    Exception* m_InnerException;
-    String* m_StackTrace;
+    TAVIX_MANAGED_MEMBERS(EXCEPTION_MEMBERS)
 };
 
 class SystemException : public Exception

@@ -502,103 +502,26 @@ String* StringReader::ReadLine()
 }
 }  // namespace System::IO
 
-TAVIX_MANAGED_CLASS_METADATA(System::IO::IOException, "mscorlib", "System.IO", "IOException")
-{
-    b.Flags(kScriptingTypeSerializable);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(System::IO::IOException, "mscorlib", "System.IO", "IOException",
+                                 IO_EXCEPTION_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(System::IO::EndOfStreamException, "mscorlib", "System.IO",
-                             "EndOfStreamException")
-{
-    b.Flags(kScriptingTypeSerializable);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(System::IO::EndOfStreamException, "mscorlib", "System.IO",
+                                 "EndOfStreamException", END_OF_STREAM_EXCEPTION_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(System::IO::Stream, "mscorlib", "System.IO", "Stream")
-{
-    using S = System::IO::Stream;
-    b.Flags(kScriptingTypeSerializable | kScriptingTypeAbstract);
-    b.Method("Read", &S::Read);
-    b.Method("Write", &S::Write);
-    b.Method("ReadByte", &S::ReadByte);
-    b.Method("WriteByte", &S::WriteByte);
-    b.Method("Flush", &S::Flush);
-    b.Method("Close", &S::Close);
-    b.Method("Dispose", &S::Dispose);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(System::IO::Stream, "mscorlib", "System.IO", "Stream",
+                                 STREAM_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(System::IO::MemoryStream, "mscorlib", "System.IO", "MemoryStream")
-{
-    using M = System::IO::MemoryStream;
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("_buffer", &M::_buffer, kScriptingFieldPrivate);
-    b.Field("_capacity", &M::_capacity, kScriptingFieldPrivate);
-    b.Field("_length", &M::_length, kScriptingFieldPrivate);
-    b.Field("_position", &M::_position, kScriptingFieldPrivate);
-    b.Field("_closed", &M::_closed, kScriptingFieldPrivate);
-    b.Method(".ctor", static_cast<void (M::*)()>(&M::ctor));
-    b.Method(".ctor", static_cast<void (M::*)(int32_t)>(&M::ctor));
-    b.Method(".ctor", static_cast<void (M::*)(System::ArrayOf<uint8_t>*)>(&M::ctor));
-    b.Method("WriteByte", &M::WriteByte);
-    b.Method("Write", &M::Write);
-    b.Method("Read", &M::Read);
-    b.Method("ReadByte", &M::ReadByte);
-    b.Method("Close", &M::Close);
-    b.Method("get_Length", &M::get_Length);
-    b.Method("get_Capacity", &M::get_Capacity);
-    b.Method("get_Position", &M::get_Position);
-    b.Method("set_Position", &M::set_Position);
-    b.Method("ToArray", &M::ToArray);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(System::IO::MemoryStream, "mscorlib", "System.IO", "MemoryStream",
+                                 MEMORY_STREAM_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(System::IO::FileStream, "mscorlib", "System.IO", "FileStream")
-{
-    using F = System::IO::FileStream;
-    b.Field("_path", &F::_path, kScriptingFieldPrivate);
-    b.Field("_fd", &F::_fd, kScriptingFieldPrivate);
-    b.Method(".ctor", &F::ctor);
-    b.Method("Read", &F::Read);
-    b.Method("Write", &F::Write);
-    b.Method("ReadByte", &F::ReadByte);
-    b.Method("WriteByte", &F::WriteByte);
-    b.Method("Close", &F::Close);
-    b.Method("get_Length", &F::get_Length);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(System::IO::FileStream, "mscorlib", "System.IO", "FileStream",
+                                 FILE_STREAM_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(System::IO::BinaryWriter, "mscorlib", "System.IO", "BinaryWriter")
-{
-    using W = System::IO::BinaryWriter;
-    b.Field("OutStream", &W::OutStream, kScriptingFieldFamily);
-    b.Method(".ctor", &W::ctor);
-    b.Method("Write", static_cast<void (W::*)(uint8_t)>(&W::Write));
-    b.Method("Write", static_cast<void (W::*)(bool)>(&W::Write));
-    b.Method("Write", static_cast<void (W::*)(int32_t)>(&W::Write));
-    b.Method("Write", static_cast<void (W::*)(float)>(&W::Write));
-    b.Method("Write", static_cast<void (W::*)(double)>(&W::Write));
-    b.Method("Write", static_cast<void (W::*)(System::String*)>(&W::Write));
-    b.Method("Close", &W::Close);
-    b.Method("get_BaseStream", &W::get_BaseStream);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(System::IO::BinaryWriter, "mscorlib", "System.IO", "BinaryWriter",
+                                 BINARY_WRITER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(System::IO::BinaryReader, "mscorlib", "System.IO", "BinaryReader")
-{
-    using R = System::IO::BinaryReader;
-    b.Field("m_stream", &R::InStream, kScriptingFieldPrivate);
-    b.Method(".ctor", &R::ctor);
-    b.Method("ReadByte", &R::ReadByte);
-    b.Method("ReadBoolean", &R::ReadBoolean);
-    b.Method("ReadInt32", &R::ReadInt32);
-    b.Method("ReadSingle", &R::ReadSingle);
-    b.Method("ReadDouble", &R::ReadDouble);
-    b.Method("ReadString", &R::ReadString);
-    b.Method("Close", &R::Close);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(System::IO::BinaryReader, "mscorlib", "System.IO", "BinaryReader",
+                                 BINARY_READER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(System::IO::StringReader, "mscorlib", "System.IO", "StringReader")
-{
-    using R = System::IO::StringReader;
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("_s", &R::_s, kScriptingFieldPrivate);
-    b.Field("_pos", &R::_pos, kScriptingFieldPrivate);
-    b.Method(".ctor", &R::ctor);
-    b.Method("ReadLine", &R::ReadLine);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(System::IO::StringReader, "mscorlib", "System.IO", "StringReader",
+                                 STRING_READER_MEMBERS);

@@ -15,18 +15,36 @@
 
 namespace System::IO
 {
+#define IO_EXCEPTION_MEMBERS(X) X(Flags, kScriptingTypeSerializable)
+
 class IOException : public SystemException
 {
     TAVIX_MANAGED_CLASS(IOException, SystemException)
+
+    TAVIX_MANAGED_MEMBERS(IO_EXCEPTION_MEMBERS)
 };
+
+#define END_OF_STREAM_EXCEPTION_MEMBERS(X) X(Flags, kScriptingTypeSerializable)
 
 class EndOfStreamException : public IOException
 {
     TAVIX_MANAGED_CLASS(EndOfStreamException, IOException)
+
+    TAVIX_MANAGED_MEMBERS(END_OF_STREAM_EXCEPTION_MEMBERS)
 };
 
 // Raises System.IO.IOException with the message.
 [[noreturn]] void ThrowIOException(const std::string& message);
+
+#define STREAM_MEMBERS(X)                                                                          \
+    X(Flags, kScriptingTypeSerializable | kScriptingTypeAbstract)                                  \
+    X(Method, Read)                                                                                \
+    X(Method, Write)                                                                               \
+    X(Method, ReadByte)                                                                            \
+    X(Method, WriteByte)                                                                           \
+    X(Method, Flush)                                                                               \
+    X(Method, Close)                                                                               \
+    X(Method, Dispose)
 
 class Stream : public Object
 {
@@ -42,7 +60,31 @@ class Stream : public Object
     // Releases what the stream holds; a closed stream refuses reads and writes.
     virtual void Close() {}
     void Dispose() { Close(); }
+
+    TAVIX_MANAGED_MEMBERS(STREAM_MEMBERS)
 };
+
+#define MEMORY_STREAM_MEMBERS(X)                                                                   \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, ArrayOf<uint8_t>*, _buffer, kScriptingFieldPrivate)                                   \
+    X(Field, int32_t, _capacity, kScriptingFieldPrivate)                                           \
+    X(Field, int32_t, _length, kScriptingFieldPrivate)                                             \
+    X(Field, int32_t, _position, kScriptingFieldPrivate)                                           \
+    X(Field, bool, _closed, kScriptingFieldPrivate)                                                \
+    X(MethodAs, ".ctor", static_cast<void (MemoryStream::*)()>(&MemoryStream::ctor))               \
+    X(MethodAs, ".ctor", static_cast<void (MemoryStream::*)(int32_t)>(&MemoryStream::ctor))        \
+    X(MethodAs, ".ctor",                                                                           \
+      static_cast<void (MemoryStream::*)(System::ArrayOf<uint8_t>*)>(&MemoryStream::ctor))         \
+    X(Method, WriteByte)                                                                           \
+    X(Method, Write)                                                                               \
+    X(Method, Read)                                                                                \
+    X(Method, ReadByte)                                                                            \
+    X(Method, Close)                                                                               \
+    X(Method, get_Length)                                                                          \
+    X(Method, get_Capacity)                                                                        \
+    X(Method, get_Position)                                                                        \
+    X(Method, set_Position)                                                                        \
+    X(Method, ToArray)
 
 class MemoryStream : public Stream
 {
@@ -72,11 +114,7 @@ class MemoryStream : public Stream
     // A new array of the written bytes.
     ArrayOf<uint8_t>* ToArray();
 
-    ArrayOf<uint8_t>* _buffer;
-    int32_t _capacity;
-    int32_t _length;
-    int32_t _position;
-    bool _closed;
+    TAVIX_MANAGED_MEMBERS(MEMORY_STREAM_MEMBERS)
 
 private:
     void Reserve(int64_t size);
@@ -93,6 +131,17 @@ enum class FileMode : int32_t
     Append = 6,
 };
 TAVIX_MANAGED_ENUM(FileMode)
+
+#define FILE_STREAM_MEMBERS(X)                                                                     \
+    X(Field, String*, _path, kScriptingFieldPrivate)                                               \
+    X(Field, int32_t, _fd, kScriptingFieldPrivate) /* -1 once closed */                            \
+    X(Constructor)                                                                                 \
+    X(Method, Read)                                                                                \
+    X(Method, Write)                                                                               \
+    X(Method, ReadByte)                                                                            \
+    X(Method, WriteByte)                                                                           \
+    X(Method, Close)                                                                               \
+    X(Method, get_Length)
 
 // A file opened by path, read or written from the start; Close releases the
 // descriptor (a file left open keeps it until the process ends).
@@ -111,9 +160,21 @@ class FileStream : public Stream
     void Close() override;
     int64_t get_Length();
 
-    String* _path;
-    int32_t _fd;  // -1 once closed
+    TAVIX_MANAGED_MEMBERS(FILE_STREAM_MEMBERS)
 };
+
+#define BINARY_WRITER_MEMBERS(X)                                                                   \
+    X(Field, Stream*, OutStream, kScriptingFieldFamily)                                            \
+    X(Constructor)                                                                                 \
+    X(MethodAs, "Write", static_cast<void (BinaryWriter::*)(uint8_t)>(&BinaryWriter::Write))       \
+    X(MethodAs, "Write", static_cast<void (BinaryWriter::*)(bool)>(&BinaryWriter::Write))          \
+    X(MethodAs, "Write", static_cast<void (BinaryWriter::*)(int32_t)>(&BinaryWriter::Write))       \
+    X(MethodAs, "Write", static_cast<void (BinaryWriter::*)(float)>(&BinaryWriter::Write))         \
+    X(MethodAs, "Write", static_cast<void (BinaryWriter::*)(double)>(&BinaryWriter::Write))        \
+    X(MethodAs, "Write",                                                                           \
+      static_cast<void (BinaryWriter::*)(System::String*)>(&BinaryWriter::Write))                  \
+    X(Method, Close)                                                                               \
+    X(Method, get_BaseStream)
 
 class BinaryWriter : public Object
 {
@@ -132,11 +193,22 @@ class BinaryWriter : public Object
     void Close();
     Stream* get_BaseStream() { return OutStream; }
 
-    Stream* OutStream;
+    TAVIX_MANAGED_MEMBERS(BINARY_WRITER_MEMBERS)
 
 private:
     void WriteBytes(const uint8_t* bytes, int32_t count);
 };
+
+#define BINARY_READER_MEMBERS(X)                                                                   \
+    X(FieldAs, "m_stream", Stream*, InStream, kScriptingFieldPrivate)                              \
+    X(Constructor)                                                                                 \
+    X(Method, ReadByte)                                                                            \
+    X(Method, ReadBoolean)                                                                         \
+    X(Method, ReadInt32)                                                                           \
+    X(Method, ReadSingle)                                                                          \
+    X(Method, ReadDouble)                                                                          \
+    X(Method, ReadString)                                                                          \
+    X(Method, Close)
 
 // Every read past the end raises System.IO.EndOfStreamException. A text's
 // bytes are read in bounded pieces, so a length read from damaged data never
@@ -156,7 +228,7 @@ class BinaryReader : public Object
     // Closes the stream too.
     void Close();
 
-    Stream* InStream;
+    TAVIX_MANAGED_MEMBERS(BINARY_READER_MEMBERS)
 
 private:
     void ReadBytes(uint8_t* bytes, int32_t count);
@@ -176,6 +248,13 @@ void DirectoryCreate(String* path);
 // The path up to its last separator, or the empty text when it has none.
 String* PathGetDirectoryName(String* path);
 
+#define STRING_READER_MEMBERS(X)                                                                   \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, String*, _s, kScriptingFieldPrivate)                                                  \
+    X(Field, int32_t, _pos, kScriptingFieldPrivate)                                                \
+    X(Constructor)                                                                                 \
+    X(Method, ReadLine)
+
 class StringReader : public Object
 {
     TAVIX_MANAGED_CLASS(StringReader, Object)
@@ -185,7 +264,6 @@ class StringReader : public Object
     // The next line without its end (CR, LF or CR LF); null after the last.
     String* ReadLine();
 
-    String* _s;
-    int32_t _pos;
+    TAVIX_MANAGED_MEMBERS(STRING_READER_MEMBERS)
 };
 }  // namespace System::IO

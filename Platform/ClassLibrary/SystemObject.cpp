@@ -57,27 +57,13 @@ Type* Object::GetType()
 }
 }  // namespace System
 
-TAVIX_MANAGED_CLASS_METADATA(System::Object, "mscorlib", "System", "Object")
-{
-    using System::Object;
-    b.Flags(kScriptingTypeSerializable);
-    b.Method(".ctor", &Object::ctor);
-    b.Method("Equals", &Object::Equals);
-    b.Method("GetHashCode", &Object::GetHashCode);
-    b.Method("ToString", &Object::ToString);
-    b.Method("Finalize", &Object::Finalize, kScriptingMethodFamily);
-    b.Method("GetType", &Object::GetType);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(System::Object, "mscorlib", "System", "Object",
+                                 SYSTEM_OBJECT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(System::ValueType, "mscorlib", "System", "ValueType")
-{
-    b.Flags(kScriptingTypeAbstract | kScriptingTypeSerializable);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(System::ValueType, "mscorlib", "System", "ValueType",
+                                 VALUE_TYPE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(System::Enum, "mscorlib", "System", "Enum")
-{
-    b.Flags(kScriptingTypeAbstract | kScriptingTypeSerializable);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(System::Enum, "mscorlib", "System", "Enum", ENUM_MEMBERS);
 
 // The built-in value types: the C++ arithmetic types, void and void* (IntPtr).
 namespace

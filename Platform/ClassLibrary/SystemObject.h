@@ -12,6 +12,15 @@ namespace System
 class String;
 class Type;
 
+#define SYSTEM_OBJECT_MEMBERS(X)                                                                   \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Constructor)                                                                                 \
+    X(Method, Equals)                                                                              \
+    X(Method, GetHashCode)                                                                         \
+    X(Method, ToString)                                                                            \
+    X(Method, Finalize, kScriptingMethodFamily)                                                    \
+    X(Method, GetType)
+
 class Object
 {
     TAVIX_MANAGED_ROOT_CLASS(Object)
@@ -33,19 +42,29 @@ class Object
 protected:
     // The second header word. Unused; kept zero.
     uintptr_t m_Monitor;
+
+    TAVIX_MANAGED_MEMBERS(SYSTEM_OBJECT_MEMBERS)
 };
+
+#define VALUE_TYPE_MEMBERS(X) X(Flags, kScriptingTypeAbstract | kScriptingTypeSerializable)
 
 // The base of every value type, boxed. Adds no virtual methods: the runtime
 // copies its vtable for the boxes of every value type.
 class ValueType : public Object
 {
     TAVIX_MANAGED_CLASS(ValueType, Object)
+
+    TAVIX_MANAGED_MEMBERS(VALUE_TYPE_MEMBERS)
 };
+
+#define ENUM_MEMBERS(X) X(Flags, kScriptingTypeAbstract | kScriptingTypeSerializable)
 
 // The base of every enumeration, boxed. Adds no virtual methods either.
 class Enum : public ValueType
 {
     TAVIX_MANAGED_CLASS(Enum, ValueType)
+
+    TAVIX_MANAGED_MEMBERS(ENUM_MEMBERS)
 };
 
 // The full name of a class, as the runtime names it in its messages.

@@ -78,14 +78,5 @@ int32_t Random::Next(int32_t maxValue)
 }
 }  // namespace System
 
-TAVIX_MANAGED_CLASS_METADATA(System::Random, "mscorlib", "System", "Random")
-{
-    using R = System::Random;
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("inext", &R::inext, kScriptingFieldPrivate);
-    b.Field("inextp", &R::inextp, kScriptingFieldPrivate);
-    b.Field("SeedArray", &R::SeedArray, kScriptingFieldPrivate);
-    b.Method(".ctor", &R::ctor);
-    b.Method("Next", &R::Next);
-    b.Method("Sample", &R::Sample, kScriptingMethodPrivate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(System::Random, "mscorlib", "System", "Random",
+                                 SYSTEM_RANDOM_MEMBERS);

@@ -9,6 +9,15 @@
 
 namespace System
 {
+#define SYSTEM_RANDOM_MEMBERS(X)                                                                   \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, int32_t, inext, kScriptingFieldPrivate)                                               \
+    X(Field, int32_t, inextp, kScriptingFieldPrivate)                                              \
+    X(Field, ArrayOf<int32_t>*, SeedArray, kScriptingFieldPrivate)                                 \
+    X(Constructor)                                                                                 \
+    X(Method, Next)                                                                                \
+    X(Method, Sample, kScriptingMethodPrivate)
+
 class Random : public Object
 {
     TAVIX_MANAGED_CLASS(Random, Object)
@@ -20,9 +29,7 @@ class Random : public Object
     // From 0 up to 1, 1 excluded.
     double Sample();
 
-    int32_t inext;
-    int32_t inextp;
-    ArrayOf<int32_t>* SeedArray;
+    TAVIX_MANAGED_MEMBERS(SYSTEM_RANDOM_MEMBERS)
 
 private:
     int32_t InternalSample();

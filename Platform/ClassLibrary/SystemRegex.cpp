@@ -32,8 +32,5 @@ String* Regex::Replace(String* input, String* pattern, String* replacement)
 }
 }  // namespace System::Text::RegularExpressions
 
-TAVIX_MANAGED_CLASS_METADATA(System::Text::RegularExpressions::Regex, "System",
-                             "System.Text.RegularExpressions", "Regex")
-{
-    b.Method("Replace", &System::Text::RegularExpressions::Regex::Replace);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(System::Text::RegularExpressions::Regex, "System",
+                                 "System.Text.RegularExpressions", "Regex", REGEX_MEMBERS);

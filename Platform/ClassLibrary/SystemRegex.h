@@ -10,6 +10,8 @@ class String;
 
 namespace Text::RegularExpressions
 {
+#define REGEX_MEMBERS(X) X(Method, Replace)
+
 class Regex final : public Object
 {
     TAVIX_MANAGED_CLASS(Regex, Object)
@@ -18,6 +20,8 @@ class Regex final : public Object
     // ($1 and the like name groups). A null argument raises
     // ArgumentNullException, a malformed pattern ArgumentException.
     static String* Replace(String* input, String* pattern, String* replacement);
+
+    TAVIX_MANAGED_MEMBERS(REGEX_MEMBERS)
 };
 }  // namespace Text::RegularExpressions
 }  // namespace System

@@ -139,15 +139,4 @@ int32_t String::GetHashCode()
 }
 }  // namespace System
 
-TAVIX_MANAGED_CLASS_METADATA(System::String, "mscorlib", "System", "String")
-{
-    using System::String;
-    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
-    b.Field("m_Length", &String::m_Length, kScriptingFieldPrivate);
-    b.Field("m_FirstChar", &String::m_FirstChar, kScriptingFieldPrivate);
-    b.Method("get_Length", &String::get_Length);
-
-    b.Method("Equals", &String::Equals);
-    b.Method("GetHashCode", &String::GetHashCode);
-    b.Method("ToString", &String::ToString);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(System::String, "mscorlib", "System", "String", STRING_MEMBERS);

@@ -12,6 +12,16 @@ namespace System
 template <typename T>
 class ArrayOf;
 
+#define STRING_MEMBERS(X)                                                                          \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    /* The length field and the first unit; the others follow the first. */                        \
+    X(Field, int32_t, m_Length, kScriptingFieldPrivate)                                            \
+    X(Field, char16_t, m_FirstChar, kScriptingFieldPrivate)                                        \
+    X(Method, get_Length)                                                                          \
+    X(Method, Equals)                                                                              \
+    X(Method, GetHashCode)                                                                         \
+    X(Method, ToString)
+
 class String final : public Object
 {
     TAVIX_MANAGED_CLASS(String, Object)
@@ -44,9 +54,7 @@ class String final : public Object
     int32_t GetHashCode() override;
     String* ToString() override { return this; }
 
-    // The length field and the first unit; the others follow the first.
-    int32_t m_Length;
-    char16_t m_FirstChar;
+    TAVIX_MANAGED_MEMBERS(STRING_MEMBERS)
 };
 
 // Char.IsWhiteSpace of one UTF-16 unit.

@@ -199,19 +199,5 @@ int32_t IndexOfFrom(const String* text, char16_t c, int32_t start)
 }
 }  // namespace System::Text
 
-TAVIX_MANAGED_CLASS_METADATA(System::Text::Encoding, "mscorlib", "System.Text", "Encoding")
-{
-    using E = System::Text::Encoding;
-    using System::ArrayOf;
-    using System::String;
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("codePage", &E::codePage, kScriptingFieldPrivate);
-    b.Method("get_ASCII", &E::get_ASCII);
-    b.Method("get_UTF8", &E::get_UTF8);
-    b.Method("GetEncoding", &E::GetEncoding);
-    b.Method("get_CodePage", &E::get_CodePage);
-    b.Method("GetBytes", &E::GetBytes);
-    b.Method("GetString", static_cast<String* (E::*)(ArrayOf<uint8_t>*)>(&E::GetString));
-    b.Method("GetString",
-             static_cast<String* (E::*)(ArrayOf<uint8_t>*, int32_t, int32_t)>(&E::GetString));
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(System::Text::Encoding, "mscorlib", "System.Text", "Encoding",
+                                 ENCODING_MEMBERS);

@@ -10,6 +10,20 @@
 
 namespace System::Text
 {
+#define ENCODING_MEMBERS(X)                                                                        \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, int32_t, codePage, kScriptingFieldPrivate)                                            \
+    X(Method, get_ASCII)                                                                           \
+    X(Method, get_UTF8)                                                                            \
+    X(Method, GetEncoding)                                                                         \
+    X(Method, get_CodePage)                                                                        \
+    X(Method, GetBytes)                                                                            \
+    X(MethodAs, "GetString",                                                                       \
+      static_cast<System::String* (Encoding::*)(System::ArrayOf<uint8_t>*)>(&Encoding::GetString)) \
+    X(MethodAs, "GetString",                                                                       \
+      static_cast<System::String* (Encoding::*)(System::ArrayOf<uint8_t>*, int32_t, int32_t)>(     \
+          &Encoding::GetString))
+
 class Encoding : public Object
 {
     TAVIX_MANAGED_CLASS(Encoding, Object)
@@ -27,7 +41,7 @@ class Encoding : public Object
     // System.ArgumentOutOfRangeException.
     String* GetString(ArrayOf<uint8_t>* bytes, int32_t index, int32_t count);
 
-    int32_t codePage;
+    TAVIX_MANAGED_MEMBERS(ENCODING_MEMBERS)
 };
 
 // Text operations of the class library that web requests use.

@@ -397,10 +397,4 @@ const ScriptingMethod* FindDeclaredInstanceMethod(const ScriptingClass* klass, c
 TAVIX_MANAGED_ENUM_METADATA(BindingFlags, "mscorlib", "System.Reflection", "BindingFlags");
 }  // namespace System::Reflection
 
-TAVIX_MANAGED_CLASS_METADATA(System::Type, "mscorlib", "System", "Type")
-{
-    using System::Type;
-    b.Field("m_Handle", &Type::m_Handle, kScriptingFieldPrivate);
-    b.Method("InvokeMember", &Type::InvokeMember);
-    b.Method("GetType", static_cast<Type* (*)(System::String*)>(&Type::GetType));
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(System::Type, "mscorlib", "System", "Type", TYPE_MEMBERS);

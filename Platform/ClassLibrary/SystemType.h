@@ -31,6 +31,11 @@ constexpr BindingFlags operator|(BindingFlags a, BindingFlags b)
 }
 }  // namespace Reflection
 
+#define TYPE_MEMBERS(X)                                                                            \
+    X(Field, void*, m_Handle, kScriptingFieldPrivate) /* the runtime class it describes */         \
+    X(Method, InvokeMember)                                                                        \
+    X(MethodAs, "GetType", static_cast<Type* (*)(System::String*)>(&Type::GetType))
+
 class Type final : public Object
 {
     TAVIX_MANAGED_CLASS(Type, Object)
@@ -60,7 +65,7 @@ class Type final : public Object
     // when the name names no image. Null when there is no such class.
     static Type* GetType(String* typeName);
 
-    void* m_Handle;  // the runtime class it describes
+    TAVIX_MANAGED_MEMBERS(TYPE_MEMBERS)
 };
 
 namespace Reflection

@@ -193,17 +193,7 @@ void Uri::ctor(Uri* baseUri, String* relativeUri)
 }
 }  // namespace System
 
-TAVIX_MANAGED_CLASS_METADATA(System::UriFormatException, "System", "System", "UriFormatException")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(System::UriFormatException, "System", "System",
+                                 "UriFormatException", TAVIX_NO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(System::Uri, "System", "System", "Uri")
-{
-    using System::String;
-    using System::Uri;
-    b.Field("m_String", &Uri::m_String, kScriptingFieldPrivate);
-    b.Method(".ctor", static_cast<void (Uri::*)(String*)>(&Uri::ctor));
-    b.Method(".ctor", static_cast<void (Uri::*)(Uri*, String*)>(&Uri::ctor));
-    b.Method("get_AbsoluteUri", &Uri::get_AbsoluteUri);
-    b.Method("ToString", &Uri::ToString);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(System::Uri, "System", "System", "Uri", URI_MEMBERS);

@@ -14,6 +14,13 @@ class UriFormatException : public FormatException
     TAVIX_MANAGED_CLASS(UriFormatException, FormatException)
 };
 
+#define URI_MEMBERS(X)                                                                             \
+    X(Field, String*, m_String, kScriptingFieldPrivate)                                            \
+    X(MethodAs, ".ctor", static_cast<void (Uri::*)(System::String*)>(&Uri::ctor))                  \
+    X(MethodAs, ".ctor", static_cast<void (Uri::*)(Uri*, System::String*)>(&Uri::ctor))            \
+    X(Method, get_AbsoluteUri)                                                                     \
+    X(Method, ToString)
+
 class Uri : public Object
 {
     TAVIX_MANAGED_CLASS(Uri, Object)
@@ -27,7 +34,7 @@ class Uri : public Object
     String* get_AbsoluteUri() { return m_String; }
     String* ToString() override { return m_String; }
 
-    String* m_String;
+    TAVIX_MANAGED_MEMBERS(URI_MEMBERS)
 };
 
 // The reference resolved against an absolute base (both UTF-8 texts).

@@ -9,6 +9,9 @@
 #include <type_traits>
 #include <typeinfo>
 
+#include "Platform/ScriptRuntime/ManagedMembers.h"
+#include "Platform/ScriptRuntime/ScriptingMetadataFlags.h"
+
 struct ScriptingClass;
 class ScriptingClassBuilder;
 template <typename T>
@@ -82,6 +85,7 @@ void ScriptingDescribeEnum(ScriptingClassBuilder& builder);
 #define TAVIX_MANAGED_CLASS_DECLARATIONS(Self, Kind)                                               \
 public:                                                                                            \
     static constexpr ScriptingTypeKind kScriptingKind = Kind;                                      \
+    using ScriptingSelf = Self;                                                                    \
     static ScriptingClass* GetScriptingClassStatic()                                               \
     {                                                                                              \
         return s_ScriptingRegistration.klass;                                                      \
@@ -135,6 +139,27 @@ public:                                                                         
                                 true,      typeid(Self).name()};                                   \
     static void RegisterScriptingMetadata([[maybe_unused]] ScriptingClassBuilderOf<Self>& b)
 
+// The same for a generic class template, in its body, with the member list that
+// the body expands; each instantiation is a class of its own, registered when
+// it is first used:
+//   TAVIX_MANAGED_GENERIC_CLASS_REGISTRATION(List, System::Object, "mscorlib",
+//                                            "System.Collections.Generic", "List`1",
+//                                            GENERIC_LIST_MEMBERS)
+#define TAVIX_MANAGED_GENERIC_CLASS_REGISTRATION(Self, Parent, imageName, nameSpace, className,    \
+                                                 list)                                             \
+    TAVIX_MANAGED_CLASS_DECLARATIONS(Self, kScriptingKindClass)                                    \
+    using ScriptingParent = Parent;                                                                \
+    static inline ScriptingClassRegistration                                                       \
+        s_ScriptingRegistration{imageName, nameSpace,                                              \
+                                className, &ScriptingDescribeClass<Self>,                          \
+                                true,      typeid(Self).name()};                                   \
+    static void RegisterScriptingMetadata([[maybe_unused]] ScriptingClassBuilderOf<Self>& b)       \
+    {                                                                                              \
+        static_assert(ScriptingSameText(TAVIX_MM_OWN_LIST_OF(Self), #list),                        \
+                      "the class body expands TAVIX_MANAGED_MEMBERS(" #list ")");                  \
+        list(TAVIX_MM_REGISTER)                                                                    \
+    }
+
 // The registration block of a class, value type or interface, in its .cpp file:
 //   TAVIX_MANAGED_CLASS_METADATA(Board, "Assembly-Game", "Game", "Board") { b.Field(...); ... }
 #define TAVIX_MANAGED_CLASS_METADATA(Self, imageName, nameSpace, className)                        \
@@ -142,6 +167,22 @@ public:                                                                         
                                                              &ScriptingDescribeClass<Self>, false, \
                                                              typeid(Self).name());                 \
     void Self::RegisterScriptingMetadata([[maybe_unused]] ScriptingClassBuilderOf<Self>& b)
+
+// The registration record of a class, value type or interface, in its .cpp
+// file, with the member list that its body expands (ManagedMembers.h):
+//   TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board, "Game.Board", "Game.Puzzle", "Board",
+//                                    BOARD_MEMBERS);
+#define TAVIX_MANAGED_CLASS_REGISTRATION(Self, imageName, nameSpace, className, list)              \
+    ScriptingClassRegistration Self::s_ScriptingRegistration(imageName, nameSpace, className,      \
+                                                             &ScriptingDescribeClass<Self>, false, \
+                                                             typeid(Self).name());                 \
+    void Self::RegisterScriptingMetadata([[maybe_unused]] ScriptingClassBuilderOf<Self>& b)        \
+    {                                                                                              \
+        static_assert(ScriptingSameText(TAVIX_MM_OWN_LIST_OF(Self), #list),                        \
+                      "the class body expands TAVIX_MANAGED_MEMBERS(" #list ")");                  \
+        list(TAVIX_MM_REGISTER)                                                                    \
+    }                                                                                              \
+    static_assert(true)
 
 // After an enum (in its namespace, in the header), and its registration in a .cpp
 // file (same namespace). The enum's underlying type is its base type.

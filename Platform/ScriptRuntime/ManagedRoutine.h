@@ -3,8 +3,18 @@
 //
 // A routine is a managed class that implements IEnumerator. Its steps are one
 // coroutine member function, Steps(); its fields keep `int32_t state` and
-// `System::Object* current` (either may be left out), and a ManagedRoutine
-// member that the scripts never see (a NativeMember of its registration):
+// `System::Object* current` (either may be left out), and its member list a
+// ManagedRoutine that the scripts never see:
+//
+//   #define BLINK_MEMBERS(X)
+//       X(Interface, System::Collections::IEnumerator)
+//       X(Field, Renderer*, target, kScriptingFieldPrivate)
+//       X(Field, int32_t, state, kScriptingFieldPrivate)
+//       X(Field, System::Object*, current, kScriptingFieldPrivate)
+//       X(Native, ManagedRoutine, routine)
+//       X(Method, MoveNext)
+//       X(Method, get_Current)
+//       X(Method, Reset)
 //
 //   class Blink : public System::Object, public System::Collections::IEnumerator
 //   {
@@ -14,10 +24,7 @@
 //       void Reset() override {}
 //       ManagedRoutine Steps();
 //
-//       Renderer* target;
-//       int32_t state;
-//       System::Object* current;
-//       ManagedRoutine routine;
+//       TAVIX_MANAGED_MEMBERS(BLINK_MEMBERS)
 //   };
 //
 //   ManagedRoutine Blink::Steps()

@@ -385,8 +385,8 @@ public:
         AddLayoutPart(static_cast<size_t>(offset), sizeof(M), alignof(M), name);
         if constexpr (T::kScriptingKind == kScriptingKindStruct)
             offset += 16;  // value type fields count from the object start of the box
-        return Member(m_Core, kScriptingMemberField,
-                      m_Core.AddField(name, &ScriptingClassOfType<M>, offset, flags, nullptr));
+        return Remember(kScriptingMemberField,
+                        m_Core.AddField(name, &ScriptingClassOfType<M>, offset, flags, nullptr));
     }
 
     // A C++ member that is no managed field (it holds no managed type): the
@@ -405,10 +405,10 @@ public:
     template <typename M>
     Member StaticField(const char* name, M* storage, uint16_t flags = kScriptingFieldPublic)
     {
-        return Member(m_Core, kScriptingMemberField,
-                      m_Core.AddField(name, &ScriptingClassOfType<M>, -1,
-                                      static_cast<uint16_t>(flags | kScriptingFieldStatic),
-                                      const_cast<std::remove_cv_t<M>*>(storage)));
+        return Remember(kScriptingMemberField,
+                        m_Core.AddField(name, &ScriptingClassOfType<M>, -1,
+                                        static_cast<uint16_t>(flags | kScriptingFieldStatic),
+                                        const_cast<std::remove_cv_t<M>*>(storage)));
     }
 
     // A method: a member function or a static function. Overloads are told apart
@@ -447,7 +447,7 @@ public:
             if constexpr (T::kScriptingKind == kScriptingKindStruct)
                 d.thisAdjust += 16;  // a value type's methods run on the data of its box
         }
-        return Member(m_Core, kScriptingMemberMethod, m_Core.AddMethod(d));
+        return Remember(kScriptingMemberMethod, m_Core.AddMethod(d));
     }
 
     // An open generic method definition: listed, never invoked.
@@ -460,7 +460,7 @@ public:
         d.flags = flags;
         d.runtimeFlags = 1;
         d.virtualSlot = -1;
-        return Member(m_Core, kScriptingMemberMethod, m_Core.AddMethod(d));
+        return Remember(kScriptingMemberMethod, m_Core.AddMethod(d));
     }
 
     // An interface the class implements (a C++ base class of it).
@@ -490,6 +490,14 @@ public:
         return *this;
     }
 
+    // The field or method added last (what an Attribute entry of a member list
+    // applies to).
+    Member LastMember()
+    {
+        TAVIX_ASSERT(m_LastKind != kScriptingMemberClass);
+        return Member(m_Core, m_LastKind, m_LastIndex);
+    }
+
     // The layout check, once the block has run (debug and sanitizer builds).
     void CheckLayout()
     {
@@ -516,6 +524,13 @@ public:
     }
 
 private:
+    Member Remember(ScriptingMemberKind kind, int32_t index)
+    {
+        m_LastKind = kind;
+        m_LastIndex = index;
+        return Member(m_Core, kind, index);
+    }
+
     void AddLayoutPart([[maybe_unused]] size_t offset, [[maybe_unused]] size_t size,
                        [[maybe_unused]] size_t align, [[maybe_unused]] const char* name)
     {
@@ -526,6 +541,8 @@ private:
     }
 
     ScriptingClassBuilder& m_Core;
+    ScriptingMemberKind m_LastKind = kScriptingMemberClass;
+    int32_t m_LastIndex = 0;
 #if TAVIX_ASSERTIONS_ENABLED
     static constexpr int kMaxLayoutParts = 256;
     ScriptingLayoutPart m_Parts[kMaxLayoutParts];

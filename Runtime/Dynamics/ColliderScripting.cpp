@@ -21,12 +21,5 @@ void Collider::set_enabled(bool value)
 
 }  // namespace TavixEngine
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Collider, "TavixEngine", "TavixEngine", "Collider")
-{
-    using C = TavixEngine::Collider;
-    b.Method("get_enabled", &C::get_enabled);
-    b.Method("set_enabled", &C::set_enabled);
-    b.Method("get_bounds", &C::get_bounds);
-    b.Method("Internal_Raycast", &C::Internal_Raycast, kScriptingMethodPrivate);
-    b.Method("Raycast", &C::Raycast);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::Collider, "TavixEngine", "TavixEngine", "Collider",
+                                 COLLIDER_MEMBERS);

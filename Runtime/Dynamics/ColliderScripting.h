@@ -10,6 +10,13 @@ struct Bounds;
 struct Ray;
 struct RaycastHit;
 
+#define COLLIDER_MEMBERS(X)                                                                        \
+    X(Method, get_enabled)                                                                         \
+    X(Method, set_enabled)                                                                         \
+    X(Method, get_bounds)                                                                          \
+    X(Method, Internal_Raycast, kScriptingMethodPrivate)                                           \
+    X(Method, Raycast)
+
 class Collider : public Component
 {
     TAVIX_MANAGED_CLASS(Collider, Component)
@@ -22,5 +29,7 @@ class Collider : public Component
     static bool Internal_Raycast(Collider* collider, Ray ray, RaycastHit& hit, float maxDistance);
     // Casts against this collider only.
     bool Raycast(Ray ray, RaycastHit& hit, float maxDistance);
+
+    TAVIX_MANAGED_MEMBERS(COLLIDER_MEMBERS)
 };
 }  // namespace TavixEngine

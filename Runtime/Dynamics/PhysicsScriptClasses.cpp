@@ -239,84 +239,20 @@ TAVIX_MANAGED_ENUM_METADATA(RigidbodyConstraints, "TavixEngine", "TavixEngine",
                             "RigidbodyConstraints");
 }  // namespace TavixEngine
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Physics, "TavixEngine", "TavixEngine", "Physics")
-{
-    using C = TavixEngine::Physics;
-    using TavixEngine::Collider;
-    using TavixEngine::Ray;
-    using TavixEngine::RaycastHit;
-    using TavixEngine::Vector3;
-    b.Flags(kScriptingTypeSealed);
-    b.Method("Internal_Raycast", &C::Internal_Raycast, kScriptingMethodPrivate);
-    b.Method("Raycast",
-             static_cast<bool (*)(Vector3, Vector3, RaycastHit&, float, int32_t)>(&C::Raycast));
-    b.Method("Raycast", static_cast<bool (*)(Ray, RaycastHit&)>(&C::Raycast));
-    b.Method("Raycast", static_cast<bool (*)(Ray, RaycastHit&, float, int32_t)>(&C::Raycast));
-    b.Method("Internal_CapsuleCast", &C::Internal_CapsuleCast, kScriptingMethodPrivate);
-    b.Method("SphereCast",
-             static_cast<bool (*)(Vector3, float, Vector3, RaycastHit&, float, int32_t)>(
-                 &C::SphereCast));
-    b.Method("SphereCast",
-             static_cast<bool (*)(Ray, float, RaycastHit&, float, int32_t)>(&C::SphereCast));
-    b.Method("RaycastAll",
-             static_cast<System::ArrayOf<RaycastHit>* (*)(Vector3, Vector3, float, int32_t)>(
-                 &C::RaycastAll));
-    b.Method("RaycastAll",
-             static_cast<System::ArrayOf<RaycastHit>* (*)(Ray, float, int32_t)>(&C::RaycastAll));
-    b.Method("IgnoreCollision",
-             static_cast<void (*)(Collider*, Collider*, bool)>(&C::IgnoreCollision));
-    b.Method("IgnoreCollision", static_cast<void (*)(Collider*, Collider*)>(&C::IgnoreCollision));
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::Physics, "TavixEngine", "TavixEngine", "Physics",
+                                 PHYSICS_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Rigidbody, "TavixEngine", "TavixEngine", "Rigidbody")
-{
-    using C = TavixEngine::Rigidbody;
-    b.Flags(kScriptingTypeSealed);
-    b.Method("set_velocity", &C::set_velocity);
-    b.Method("get_mass", &C::get_mass);
-    b.Method("set_mass", &C::set_mass);
-    b.Method("get_useGravity", &C::get_useGravity);
-    b.Method("set_useGravity", &C::set_useGravity);
-    b.Method("get_isKinematic", &C::get_isKinematic);
-    b.Method("set_isKinematic", &C::set_isKinematic);
-    b.Method("set_freezeRotation", &C::set_freezeRotation);
-    b.Method("set_constraints", &C::set_constraints);
-    b.Method("get_position", &C::get_position);
-    b.Method("MovePosition", &C::MovePosition);
-    b.Method("MoveRotation", &C::MoveRotation);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::Rigidbody, "TavixEngine", "TavixEngine", "Rigidbody",
+                                 RIGIDBODY_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Joint, "TavixEngine", "TavixEngine", "Joint")
-{
-    using C = TavixEngine::Joint;
-    b.Method("get_connectedBody", &C::get_connectedBody);
-    b.Method("set_connectedBody", &C::set_connectedBody);
-    b.Method("set_axis", &C::set_axis);
-    b.Method("get_connectedAnchor", &C::get_connectedAnchor);
-    b.Method("set_connectedAnchor", &C::set_connectedAnchor);
-    b.Method("set_enableCollision", &C::set_enableCollision);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::Joint, "TavixEngine", "TavixEngine", "Joint",
+                                 JOINT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::HingeJoint, "TavixEngine", "TavixEngine", "HingeJoint")
-{
-    using C = TavixEngine::HingeJoint;
-    b.Flags(kScriptingTypeSealed);
-    b.Method("set_limits", &C::set_limits);
-    b.Method("set_useLimits", &C::set_useLimits);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::HingeJoint, "TavixEngine", "TavixEngine",
+                                 "HingeJoint", HINGE_JOINT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::BoxCollider, "TavixEngine", "TavixEngine", "BoxCollider")
-{
-    using C = TavixEngine::BoxCollider;
-    b.Flags(kScriptingTypeSealed);
-    b.Method("get_center", &C::get_center);
-    b.Method("set_center", &C::set_center);
-    b.Method("set_size", &C::set_size);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::BoxCollider, "TavixEngine", "TavixEngine",
+                                 "BoxCollider", BOX_COLLIDER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::SphereCollider, "TavixEngine", "TavixEngine",
-                             "SphereCollider")
-{
-    b.Flags(kScriptingTypeSealed);
-    b.Method("set_radius", &TavixEngine::SphereCollider::set_radius);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::SphereCollider, "TavixEngine", "TavixEngine",
+                                 "SphereCollider", SPHERE_COLLIDER_MEMBERS);

@@ -27,6 +27,38 @@ TAVIX_MANAGED_ENUM(RigidbodyConstraints)
 
 class Rigidbody;
 
+#define PHYSICS_MEMBERS(X)                                                                         \
+    X(Flags, kScriptingTypeSealed)                                                                 \
+    X(Method, Internal_Raycast, kScriptingMethodPrivate)                                           \
+    X(MethodAs, "Raycast",                                                                         \
+      static_cast<bool (*)(TavixEngine::Vector3, TavixEngine::Vector3, TavixEngine::RaycastHit&,   \
+                           float, int32_t)>(&Physics::Raycast))                                    \
+    X(MethodAs, "Raycast",                                                                         \
+      static_cast<bool (*)(TavixEngine::Ray, TavixEngine::RaycastHit&)>(&Physics::Raycast))        \
+    X(MethodAs, "Raycast",                                                                         \
+      static_cast<bool (*)(TavixEngine::Ray, TavixEngine::RaycastHit&, float, int32_t)>(           \
+          &Physics::Raycast))                                                                      \
+    X(Method, Internal_CapsuleCast, kScriptingMethodPrivate)                                       \
+    X(MethodAs, "SphereCast",                                                                      \
+      static_cast<bool (*)(TavixEngine::Vector3, float, TavixEngine::Vector3,                      \
+                           TavixEngine::RaycastHit&, float, int32_t)>(&Physics::SphereCast))       \
+    X(MethodAs, "SphereCast",                                                                      \
+      static_cast<bool (*)(TavixEngine::Ray, float, TavixEngine::RaycastHit&, float, int32_t)>(    \
+          &Physics::SphereCast))                                                                   \
+    X(MethodAs, "RaycastAll",                                                                      \
+      static_cast<System::ArrayOf<TavixEngine::RaycastHit>* (*)(TavixEngine::Vector3,              \
+                                                                TavixEngine::Vector3, float,       \
+                                                                int32_t)>(&Physics::RaycastAll))   \
+    X(MethodAs, "RaycastAll",                                                                      \
+      static_cast<System::ArrayOf<TavixEngine::RaycastHit>* (*)(TavixEngine::Ray, float,           \
+                                                                int32_t)>(&Physics::RaycastAll))   \
+    X(MethodAs, "IgnoreCollision",                                                                 \
+      static_cast<void (*)(TavixEngine::Collider*, TavixEngine::Collider*, bool)>(                 \
+          &Physics::IgnoreCollision))                                                              \
+    X(MethodAs, "IgnoreCollision",                                                                 \
+      static_cast<void (*)(TavixEngine::Collider*, TavixEngine::Collider*)>(                       \
+          &Physics::IgnoreCollision))
+
 class Physics : public System::Object
 {
     TAVIX_MANAGED_CLASS(Physics, System::Object)
@@ -55,7 +87,24 @@ public:
     static System::ArrayOf<RaycastHit>* RaycastAll(Ray ray, float maxDistance, int32_t layerMask);
     static void IgnoreCollision(Collider* collider1, Collider* collider2, bool ignore);
     static void IgnoreCollision(Collider* collider1, Collider* collider2);
+
+    TAVIX_MANAGED_MEMBERS(PHYSICS_MEMBERS)
 };
+
+#define RIGIDBODY_MEMBERS(X)                                                                       \
+    X(Flags, kScriptingTypeSealed)                                                                 \
+    X(Method, set_velocity)                                                                        \
+    X(Method, get_mass)                                                                            \
+    X(Method, set_mass)                                                                            \
+    X(Method, get_useGravity)                                                                      \
+    X(Method, set_useGravity)                                                                      \
+    X(Method, get_isKinematic)                                                                     \
+    X(Method, set_isKinematic)                                                                     \
+    X(Method, set_freezeRotation)                                                                  \
+    X(Method, set_constraints)                                                                     \
+    X(Method, get_position)                                                                        \
+    X(Method, MovePosition)                                                                        \
+    X(Method, MoveRotation)
 
 class Rigidbody : public Component
 {
@@ -75,7 +124,17 @@ public:
     Vector3 get_position();
     void MovePosition(Vector3 position);
     void MoveRotation(Quaternion rotation);
+
+    TAVIX_MANAGED_MEMBERS(RIGIDBODY_MEMBERS)
 };
+
+#define JOINT_MEMBERS(X)                                                                           \
+    X(Method, get_connectedBody)                                                                   \
+    X(Method, set_connectedBody)                                                                   \
+    X(Method, set_axis)                                                                            \
+    X(Method, get_connectedAnchor)                                                                 \
+    X(Method, set_connectedAnchor)                                                                 \
+    X(Method, set_enableCollision)
 
 class Joint : public Component
 {
@@ -89,7 +148,14 @@ public:
     Vector3 get_connectedAnchor();
     void set_connectedAnchor(Vector3 value);
     void set_enableCollision(bool value);
+
+    TAVIX_MANAGED_MEMBERS(JOINT_MEMBERS)
 };
+
+#define HINGE_JOINT_MEMBERS(X)                                                                     \
+    X(Flags, kScriptingTypeSealed)                                                                 \
+    X(Method, set_limits)                                                                          \
+    X(Method, set_useLimits)
 
 class HingeJoint : public Joint
 {
@@ -98,7 +164,15 @@ class HingeJoint : public Joint
 public:
     void set_limits(JointLimits value);
     void set_useLimits(bool value);
+
+    TAVIX_MANAGED_MEMBERS(HINGE_JOINT_MEMBERS)
 };
+
+#define BOX_COLLIDER_MEMBERS(X)                                                                    \
+    X(Flags, kScriptingTypeSealed)                                                                 \
+    X(Method, get_center)                                                                          \
+    X(Method, set_center)                                                                          \
+    X(Method, set_size)
 
 class BoxCollider : public Collider
 {
@@ -109,7 +183,13 @@ public:
     Vector3 get_center();
     void set_center(Vector3 value);
     void set_size(Vector3 value);
+
+    TAVIX_MANAGED_MEMBERS(BOX_COLLIDER_MEMBERS)
 };
+
+#define SPHERE_COLLIDER_MEMBERS(X)                                                                 \
+    X(Flags, kScriptingTypeSealed)                                                                 \
+    X(Method, set_radius)
 
 class SphereCollider : public Collider
 {
@@ -117,5 +197,7 @@ class SphereCollider : public Collider
 
 public:
     void set_radius(float value);
+
+    TAVIX_MANAGED_MEMBERS(SPHERE_COLLIDER_MEMBERS)
 };
 }  // namespace TavixEngine

@@ -266,29 +266,8 @@ static_assert(offsetof(TavixEngine::RaycastHit, m_UV) == offsetof(RaycastHitReco
 static_assert(offsetof(TavixEngine::RaycastHit, m_Collider) ==
               offsetof(RaycastHitRecord, collider));
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::RaycastHit, "TavixEngine", "TavixEngine", "RaycastHit")
-{
-    using H = TavixEngine::RaycastHit;
-    b.Field("m_Point", &H::m_Point, kScriptingFieldPrivate);
-    b.Field("m_Normal", &H::m_Normal, kScriptingFieldPrivate);
-    b.Field("m_FaceID", &H::m_FaceID, kScriptingFieldPrivate);
-    b.Field("m_Distance", &H::m_Distance, kScriptingFieldPrivate);
-    b.Field("m_UV", &H::m_UV, kScriptingFieldPrivate);
-    b.Field("m_Collider", &H::m_Collider, kScriptingFieldPrivate);
-    b.Method("get_point", &H::get_point);
-    b.Method("get_normal", &H::get_normal);
-    b.Method("get_distance", &H::get_distance);
-    b.Method("get_collider", &H::get_collider);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::RaycastHit, "TavixEngine", "TavixEngine",
+                                 "RaycastHit", RAYCAST_HIT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::JointLimits, "TavixEngine", "TavixEngine", "JointLimits")
-{
-    using L = TavixEngine::JointLimits;
-    b.Field("m_Min", &L::m_Min, kScriptingFieldPrivate);
-    b.Field("m_Max", &L::m_Max, kScriptingFieldPrivate);
-    b.Field("m_Bounciness", &L::m_Bounciness, kScriptingFieldPrivate);
-    b.Field("m_BounceMinVelocity", &L::m_BounceMinVelocity, kScriptingFieldPrivate);
-    b.Field("m_ContactDistance", &L::m_ContactDistance, kScriptingFieldPrivate);
-    b.Method("set_min", &L::set_min);
-    b.Method("set_max", &L::set_max);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::JointLimits, "TavixEngine", "TavixEngine",
+                                 "JointLimits", JOINT_LIMITS_MEMBERS);

@@ -14,17 +14,25 @@
 
 namespace TavixEngine
 {
+#define RAYCAST_HIT_MEMBERS(X)                                                                     \
+    X(Field, Vector3, m_Point, kScriptingFieldPrivate)                                             \
+    X(Field, Vector3, m_Normal, kScriptingFieldPrivate)                                            \
+    X(Field, int32_t, m_FaceID, kScriptingFieldPrivate)                                            \
+    X(Field, float, m_Distance, kScriptingFieldPrivate)                                            \
+    X(Field, Vector2, m_UV, kScriptingFieldPrivate) /* barycentric */                              \
+    /* barycentric */                                                                              \
+    X(Field, Collider*, m_Collider, kScriptingFieldPrivate)                                        \
+    X(Method, get_point)                                                                           \
+    X(Method, get_normal)                                                                          \
+    X(Method, get_distance)                                                                        \
+    X(Method, get_collider)
+
 // Laid out as the engine's RaycastHitRecord.
 struct RaycastHit
 {
     TAVIX_MANAGED_STRUCT(RaycastHit)
 
-    Vector3 m_Point;
-    Vector3 m_Normal;
-    int32_t m_FaceID;
-    float m_Distance;
-    Vector2 m_UV;  // barycentric
-    Collider* m_Collider;
+    TAVIX_MANAGED_MEMBERS(RAYCAST_HIT_MEMBERS)
 
     Vector3 get_point() const { return m_Point; }
     Vector3 get_normal() const { return m_Normal; }
@@ -33,16 +41,21 @@ struct RaycastHit
 };
 static_assert(sizeof(void*) != 8 || sizeof(RaycastHit) == 48);
 
+#define JOINT_LIMITS_MEMBERS(X)                                                                    \
+    X(Field, float, m_Min, kScriptingFieldPrivate)                                                 \
+    X(Field, float, m_Max, kScriptingFieldPrivate)                                                 \
+    X(Field, float, m_Bounciness, kScriptingFieldPrivate)                                          \
+    X(Field, float, m_BounceMinVelocity, kScriptingFieldPrivate)                                   \
+    X(Field, float, m_ContactDistance, kScriptingFieldPrivate)                                     \
+    X(Method, set_min)                                                                             \
+    X(Method, set_max)
+
 // Laid out as the engine's JointLimits (degrees).
 struct JointLimits
 {
     TAVIX_MANAGED_STRUCT(JointLimits)
 
-    float m_Min;
-    float m_Max;
-    float m_Bounciness;
-    float m_BounceMinVelocity;
-    float m_ContactDistance;
+    TAVIX_MANAGED_MEMBERS(JOINT_LIMITS_MEMBERS)
 
     void set_min(float value) { m_Min = value; }
     void set_max(float value) { m_Max = value; }

@@ -658,50 +658,14 @@ void GUI::CallWindowDelegate(WindowFunction* function, int32_t id, GUISkin* skin
 }
 }  // namespace TavixEngine
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::GUIClip, "TavixEngine", "TavixEngine", "GUIClip")
-{
-    using C = TavixEngine::GUIClip;
-    b.Method("Push", &C::Push);
-    b.Method("Pop", &C::Pop);
-    b.Method("SetMatrix", &C::SetMatrix);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::GUIClip, "TavixEngine", "TavixEngine", "GUIClip",
+                                 GUI_CLIP_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::ScrollViewState, "TavixEngine", "TavixEngine",
-                             "ScrollViewState")
-{
-    using C = TavixEngine::ScrollViewState;
-    b.Field("position", &C::position);
-    b.Field("visibleRect", &C::visibleRect);
-    b.Field("viewRect", &C::viewRect);
-    b.Field("scrollPosition", &C::scrollPosition);
-    b.Field("apply", &C::apply);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::ScrollViewState, "TavixEngine", "TavixEngine",
+                                 "ScrollViewState", SCROLL_VIEW_STATE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::GUI::WindowFunction, "TavixEngine", "TavixEngine",
-                             "GUI/WindowFunction")
-{
-    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
-    b.Method("Invoke", &TavixEngine::GUI::WindowFunction::Invoke);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::GUI::WindowFunction, "TavixEngine", "TavixEngine",
+                                 "GUI/WindowFunction", WINDOW_FUNCTION_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::GUI, "TavixEngine", "TavixEngine", "GUI")
-{
-    using C = TavixEngine::GUI;
-    b.StaticField("s_ScrollStepSize", &C::s_ScrollStepSize, kScriptingFieldPrivate);
-    b.StaticField("s_HotTextField", &C::s_HotTextField, kScriptingFieldPrivate);
-    b.StaticField("s_BoxHash", &C::s_BoxHash, kScriptingFieldPrivate);
-    b.StaticField("s_RepeatButtonHash", &C::s_RepeatButtonHash, kScriptingFieldPrivate);
-    b.StaticField("s_ToggleHash", &C::s_ToggleHash, kScriptingFieldPrivate);
-    b.StaticField("s_SliderHash", &C::s_SliderHash, kScriptingFieldPrivate);
-    b.StaticField("s_BeginGroupHash", &C::s_BeginGroupHash, kScriptingFieldPrivate);
-    b.StaticField("s_ScrollviewHash", &C::s_ScrollviewHash, kScriptingFieldPrivate);
-    b.StaticField("s_ScrollControlID", &C::s_ScrollControlID, kScriptingFieldPrivate);
-    b.StaticField("s_ScrollTroughSide", &C::s_ScrollTroughSide, kScriptingFieldPrivate);
-    b.StaticField("s_Skin", &C::s_Skin, kScriptingFieldPrivate);
-    b.StaticField("s_ScrollViewStates", &C::s_ScrollViewStates, kScriptingFieldPrivate);
-    b.StaticField("s_PlainSkin", &C::s_PlainSkin, kScriptingFieldPrivate);
-    b.ClassInitializer(&C::cctor);
-    b.Method("get_skin", &C::get_skin);
-    b.Method("set_skin", &C::set_skin);
-    b.Method("CallWindowDelegate", &C::CallWindowDelegate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::GUI, "TavixEngine", "TavixEngine", "GUI",
+                                 GUI_MEMBERS);

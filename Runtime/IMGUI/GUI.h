@@ -26,6 +26,11 @@ class GUISkin;
 class GUIStyle;
 class Texture;
 
+#define GUI_CLIP_MEMBERS(X)                                                                        \
+    X(Method, Push)                                                                                \
+    X(Method, Pop)                                                                                 \
+    X(Method, SetMatrix)
+
 class GUIClip : public System::Object
 {
     TAVIX_MANAGED_CLASS(GUIClip, System::Object)
@@ -33,7 +38,16 @@ class GUIClip : public System::Object
     static void Push(Rect screenRect, Vector2 scrollOffset, Vector2 renderOffset, bool resetOffset);
     static void Pop();
     static void SetMatrix(Matrix4x4 matrix);
+
+    TAVIX_MANAGED_MEMBERS(GUI_CLIP_MEMBERS)
 };
+
+#define SCROLL_VIEW_STATE_MEMBERS(X)                                                               \
+    X(Field, Rect, position, kScriptingFieldPublic)                                                \
+    X(Field, Rect, visibleRect, kScriptingFieldPublic)                                             \
+    X(Field, Rect, viewRect, kScriptingFieldPublic)                                                \
+    X(Field, Vector2, scrollPosition, kScriptingFieldPublic)                                       \
+    X(Field, bool, apply, kScriptingFieldPublic)
 
 // One scroll view's state, kept per control ID: the wheel's scroll carries
 // into the next BeginScrollView through apply.
@@ -41,20 +55,41 @@ class ScrollViewState : public System::Object
 {
     TAVIX_MANAGED_CLASS(ScrollViewState, System::Object)
 
-    Rect position;
-    Rect visibleRect;
-    Rect viewRect;
-    Vector2 scrollPosition;
-    bool apply;
+    TAVIX_MANAGED_MEMBERS(SCROLL_VIEW_STATE_MEMBERS)
 };
+
+#define GUI_MEMBERS(X)                                                                             \
+    X(StaticInline, float, s_ScrollStepSize, kScriptingFieldPrivate)                               \
+    X(StaticInline, int32_t, s_HotTextField, kScriptingFieldPrivate)                               \
+    X(StaticInline, int32_t, s_BoxHash, kScriptingFieldPrivate)                                    \
+    X(StaticInline, int32_t, s_RepeatButtonHash, kScriptingFieldPrivate)                           \
+    X(StaticInline, int32_t, s_ToggleHash, kScriptingFieldPrivate)                                 \
+    X(StaticInline, int32_t, s_SliderHash, kScriptingFieldPrivate)                                 \
+    X(StaticInline, int32_t, s_BeginGroupHash, kScriptingFieldPrivate)                             \
+    X(StaticInline, int32_t, s_ScrollviewHash, kScriptingFieldPrivate)                             \
+    X(StaticInline, int32_t, s_ScrollControlID, kScriptingFieldPrivate)                            \
+    X(StaticInline, int32_t, s_ScrollTroughSide, kScriptingFieldPrivate)                           \
+    X(StaticInline, GUISkin*, s_Skin, kScriptingFieldPrivate)                                      \
+    X(StaticInline, System::Collections::Stack*, s_ScrollViewStates, kScriptingFieldPrivate)       \
+    X(StaticInline, GUISkin*, s_PlainSkin, kScriptingFieldPrivate)                                 \
+    X(ClassInitializer, &GUI::cctor)                                                               \
+    X(Method, get_skin)                                                                            \
+    X(Method, set_skin)                                                                            \
+    X(Method, CallWindowDelegate)
 
 class GUI : public System::Object
 {
     TAVIX_MANAGED_CLASS(GUI, System::Object)
 
+#define WINDOW_FUNCTION_MEMBERS(X)                                                                 \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
+
     class WindowFunction final : public System::TypedDelegate<WindowFunction, void(int32_t)>
     {
         TAVIX_MANAGED_CLASS(WindowFunction, System::MulticastDelegate)
+
+        TAVIX_MANAGED_MEMBERS(WINDOW_FUNCTION_MEMBERS)
     };
 
     // The scroll step, the hot text field and the control-kind hints.
@@ -149,20 +184,8 @@ class GUI : public System::Object
     static void CallWindowDelegate(WindowFunction* function, int32_t id, GUISkin* skin,
                                    int32_t forceRect, float width, float height, GUIStyle* style);
 
-    static inline float s_ScrollStepSize;
-    static inline int32_t s_HotTextField;
-    static inline int32_t s_BoxHash;
-    static inline int32_t s_RepeatButtonHash;
-    static inline int32_t s_ToggleHash;
-    static inline int32_t s_SliderHash;
-    static inline int32_t s_BeginGroupHash;
-    static inline int32_t s_ScrollviewHash;
-    static inline int32_t s_ScrollControlID;
-    static inline int32_t s_ScrollTroughSide;
-    static inline GUISkin* s_Skin;
-    static inline System::Collections::Stack* s_ScrollViewStates;
     static inline System::DateTime s_NextScrollStepTime;
-    static inline GUISkin* s_PlainSkin;
+    TAVIX_MANAGED_MEMBERS(GUI_MEMBERS)
 
 private:
     static void EnsureInitialized();

@@ -690,43 +690,14 @@ GUILayoutOption* GUILayout::ExpandHeight(bool expand)
 
 using namespace TavixEngine;
 
-TAVIX_MANAGED_CLASS_METADATA(LayoutCache, "TavixEngine", "TavixEngine",
-                             "GUILayoutUtility/LayoutCache")
-{
-    // The trees are the layout's own (their groups are made again at the next
-    // layout event): no field leads a script to them.
-    b.Field("topLevel", &LayoutCache::topLevel, kScriptingFieldPrivate);
-    b.Field("layoutGroups", &LayoutCache::layoutGroups, kScriptingFieldPrivate);
-    b.Field("windows", &LayoutCache::windows, kScriptingFieldPrivate);
-    b.Method(".ctor", &LayoutCache::ctor);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(LayoutCache, "TavixEngine", "TavixEngine",
+                                 "GUILayoutUtility/LayoutCache", LAYOUT_CACHE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(GUILayoutUtility, "TavixEngine", "TavixEngine", "GUILayoutUtility")
-{
-    using C = GUILayoutUtility;
-    b.StaticField("s_StoredLayouts", &C::s_StoredLayouts, kScriptingFieldPrivate);
-    b.StaticField("s_StoredWindows", &C::s_StoredWindows, kScriptingFieldPrivate);
-    b.StaticField("current", &C::current, kScriptingFieldPrivate);
-    b.StaticField("kDummyRect", &C::kDummyRect, kScriptingFieldPrivate);
-    b.StaticField("s_SpaceStyle", &C::s_SpaceStyle, kScriptingFieldPrivate);
-    b.ClassInitializer(&C::cctor);
-    b.Method("BeginLayoutPass", &C::BeginLayoutPass);
-    b.Method("BeginWindow", &C::BeginWindow);
-    b.Method("Layout", &C::Layout);
-    b.Method("get_spaceStyle", &C::get_spaceStyle);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(GUILayoutUtility, "TavixEngine", "TavixEngine", "GUILayoutUtility",
+                                 GUI_LAYOUT_UTILITY_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(LayoutWindowFunction, "TavixEngine", "TavixEngine",
-                             "GUILayout/LayoutedWindow")
-{
-    using C = LayoutWindowFunction;
-    b.Field("m_Func", &C::m_Func, kScriptingFieldPrivate);
-    b.Field("m_Rect", &C::m_Rect, kScriptingFieldPrivate);
-    b.Field("m_Options", &C::m_Options, kScriptingFieldPrivate);
-    b.Field("m_Style", &C::m_Style, kScriptingFieldPrivate);
-    b.Method("DoWindow", &C::DoWindow);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(LayoutWindowFunction, "TavixEngine", "TavixEngine",
+                                 "GUILayout/LayoutedWindow", LAYOUT_WINDOW_FUNCTION_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(GUILayout, "TavixEngine", "TavixEngine", "GUILayout")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(GUILayout, "TavixEngine", "TavixEngine", "GUILayout",
+                                 TAVIX_NO_MEMBERS);

@@ -18,6 +18,14 @@ namespace TavixEngine
 class GUIContent;
 class GUIStyle;
 
+#define LAYOUT_CACHE_MEMBERS(X)                                                                    \
+    /* The trees are the layout's own (their groups are made again at the next */                  \
+    /* layout event): no field leads a script to them. */                                          \
+    X(Field, GUILayoutGroup*, topLevel, kScriptingFieldPrivate)                                    \
+    X(Field, System::Collections::Stack*, layoutGroups, kScriptingFieldPrivate)                    \
+    X(Field, GUILayoutGroup*, windows, kScriptingFieldPrivate)                                     \
+    X(Constructor)
+
 // One layout tree: its top-level group, the open groups (innermost on top)
 // and the areas' and windows' groups.
 class LayoutCache : public System::Object
@@ -26,10 +34,20 @@ class LayoutCache : public System::Object
 
     void ctor();
 
-    GUILayoutGroup* topLevel;
-    System::Collections::Stack* layoutGroups;
-    GUILayoutGroup* windows;
+    TAVIX_MANAGED_MEMBERS(LAYOUT_CACHE_MEMBERS)
 };
+
+#define GUI_LAYOUT_UTILITY_MEMBERS(X)                                                              \
+    X(StaticInline, Caches*, s_StoredLayouts, kScriptingFieldPrivate)                              \
+    X(StaticInline, Caches*, s_StoredWindows, kScriptingFieldPrivate)                              \
+    X(StaticInline, LayoutCache*, current, kScriptingFieldPrivate)                                 \
+    X(StaticInline, Rect, kDummyRect, kScriptingFieldPrivate)                                      \
+    X(StaticInline, GUIStyle*, s_SpaceStyle, kScriptingFieldPrivate)                               \
+    X(ClassInitializer, &GUILayoutUtility::cctor)                                                  \
+    X(Method, BeginLayoutPass)                                                                     \
+    X(Method, BeginWindow)                                                                         \
+    X(Method, Layout)                                                                              \
+    X(Method, get_spaceStyle)
 
 class GUILayoutUtility : public System::Object
 {
@@ -81,11 +99,7 @@ class GUILayoutUtility : public System::Object
     // Spaces are told apart by this style; made on first use.
     static GUIStyle* get_spaceStyle();
 
-    static inline Caches* s_StoredLayouts;
-    static inline Caches* s_StoredWindows;
-    static inline LayoutCache* current;
-    static inline Rect kDummyRect;
-    static inline GUIStyle* s_SpaceStyle;
+    TAVIX_MANAGED_MEMBERS(GUI_LAYOUT_UTILITY_MEMBERS)
 
     static void EnsureInitialized()
     {
@@ -111,6 +125,13 @@ private:
                                                       GUILayoutOptions* options);
 };
 
+#define LAYOUT_WINDOW_FUNCTION_MEMBERS(X)                                                          \
+    X(Field, GUI::WindowFunction*, m_Func, kScriptingFieldPrivate)                                 \
+    X(Field, Rect, m_Rect, kScriptingFieldPrivate)                                                 \
+    X(Field, GUILayoutOptions*, m_Options, kScriptingFieldPrivate)                                 \
+    X(Field, GUIStyle*, m_Style, kScriptingFieldPrivate)                                           \
+    X(Method, DoWindow)
+
 // The window function a layout window gives the window manager: it opens the
 // window's tree before the script's function runs.
 class LayoutWindowFunction : public System::Object
@@ -121,10 +142,7 @@ class LayoutWindowFunction : public System::Object
               GUILayoutOptions* options, GUIStyle* style);
     void DoWindow(int32_t windowID);
 
-    GUI::WindowFunction* m_Func;
-    Rect m_Rect;
-    GUILayoutOptions* m_Options;
-    GUIStyle* m_Style;
+    TAVIX_MANAGED_MEMBERS(LAYOUT_WINDOW_FUNCTION_MEMBERS)
 };
 
 class GUILayout : public System::Object

@@ -1370,93 +1370,20 @@ GUILayoutEntry* GUILayoutRecycler::NewEntryAllocated(float minWidth, float maxWi
 
 using namespace TavixEngine;
 
-TAVIX_MANAGED_CLASS_METADATA(GUILayoutRecycler, "TavixEngine", "TavixEngine", "GUILayoutRecycler")
-{
-    using C = GUILayoutRecycler;
-    b.Flags(kScriptingTypeAbstract | kScriptingTypeSealed);
-    b.StaticField("s_Groups", &C::s_Groups, kScriptingFieldPrivate);
-    b.StaticField("s_Entries", &C::s_Entries, kScriptingFieldPrivate);
-    b.ClassInitializer(&C::cctor);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(GUILayoutRecycler, "TavixEngine", "TavixEngine",
+                                 "GUILayoutRecycler", GUI_LAYOUT_RECYCLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(GUILayoutOption, "TavixEngine", "TavixEngine", "GUILayoutOption")
-{
-    b.Flags(kScriptingTypeSealed);
-    b.Field("type", &GUILayoutOption::type, kScriptingFieldPrivate);
-    b.Field("value", &GUILayoutOption::value, kScriptingFieldPrivate);
-    b.Method(".ctor", &GUILayoutOption::ctor);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(GUILayoutOption, "TavixEngine", "TavixEngine", "GUILayoutOption",
+                                 GUI_LAYOUT_OPTION_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(GUILayoutEntry, "TavixEngine", "TavixEngine", "GUILayoutEntry")
-{
-    using C = GUILayoutEntry;
-    b.Field("minWidth", &C::minWidth);
-    b.Field("maxWidth", &C::maxWidth);
-    b.Field("minHeight", &C::minHeight);
-    b.Field("maxHeight", &C::maxHeight);
-    b.Field("rect", &C::rect);
-    b.Field("stretchWidth", &C::stretchWidth);
-    b.Field("stretchHeight", &C::stretchHeight);
-    b.Field("m_Style", &C::m_Style, kScriptingFieldPrivate);
-    b.Method("get_margin", &C::get_margin);
-    b.Method("CalcWidth", &C::CalcWidth);
-    b.Method("CalcHeight", &C::CalcHeight);
-    b.Method("SetHorizontal", &C::SetHorizontal);
-    b.Method("SetVertical", &C::SetVertical);
-    b.Method("ApplyStyleSettings", &C::ApplyStyleSettings);
-    b.Method("ApplyOptions", &C::ApplyOptions);
-    b.Method("ToString", &C::ToString);
-    b.StaticField("indent", &C::indent, kScriptingFieldPrivate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(GUILayoutEntry, "TavixEngine", "TavixEngine", "GUILayoutEntry",
+                                 GUI_LAYOUT_ENTRY_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(GUILayoutGroup, "TavixEngine", "TavixEngine", "GUILayoutGroup")
-{
-    using C = GUILayoutGroup;
-    b.Field("entries", &C::entries);
-    b.Field("isVertical", &C::isVertical);
-    b.Field("resetCoords", &C::resetCoords);
-    b.Field("spacing", &C::spacing);
-    b.Field("isWindow", &C::isWindow);
-    b.Field("windowID", &C::windowID);
-    b.Field("cursor", &C::cursor, kScriptingFieldPrivate);
-    b.Field("stretchableCountX", &C::stretchableCountX);
-    b.Field("stretchableCountY", &C::stretchableCountY);
-    b.Field("heightOptionGiven", &C::heightOptionGiven);
-    b.Field("widthOptionGiven", &C::widthOptionGiven);
-    b.Field("childMinWidth", &C::childMinWidth);
-    b.Field("childMaxWidth", &C::childMaxWidth);
-    b.Field("childMinHeight", &C::childMinHeight);
-    b.Field("childMaxHeight", &C::childMaxHeight);
-    b.Field("ownMargin", &C::ownMargin, kScriptingFieldPrivate);
-    b.Method(".ctor", &C::ctor);
-    b.Method("Add", &C::Add);
-    b.Method("ResetCursor", &C::ResetCursor);
-    b.Method("GetNext", &C::GetNext);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(GUILayoutGroup, "TavixEngine", "TavixEngine", "GUILayoutGroup",
+                                 GUI_LAYOUT_GROUP_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(GUIScrollGroup, "TavixEngine", "TavixEngine", "GUIScrollGroup")
-{
-    using C = GUIScrollGroup;
-    b.Field("calcMinWidth", &C::calcMinWidth);
-    b.Field("calcMaxWidth", &C::calcMaxWidth);
-    b.Field("calcMinHeight", &C::calcMinHeight);
-    b.Field("calcMaxHeight", &C::calcMaxHeight);
-    b.Field("clientWidth", &C::clientWidth);
-    b.Field("clientHeight", &C::clientHeight);
-    b.Field("allowHorizontalScroll", &C::allowHorizontalScroll);
-    b.Field("allowVerticalScroll", &C::allowVerticalScroll);
-    b.Field("needsHorizontalScrollbar", &C::needsHorizontalScrollbar);
-    b.Field("needsVerticalScrollbar", &C::needsVerticalScrollbar);
-    b.Field("horizontalScrollbar", &C::horizontalScrollbar);
-    b.Field("verticalScrollbar", &C::verticalScrollbar);
-    b.Method(".ctor", &C::ctor);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(GUIScrollGroup, "TavixEngine", "TavixEngine", "GUIScrollGroup",
+                                 GUI_SCROLL_GROUP_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(GUIWordWrapSizer, "TavixEngine", "TavixEngine", "GUIWordWrapSizer")
-{
-    using C = GUIWordWrapSizer;
-    b.Field("m_Content", &C::m_Content, kScriptingFieldPrivate);
-    b.Field("m_ForcedMinHeight", &C::m_ForcedMinHeight, kScriptingFieldPrivate);
-    b.Field("m_ForcedMaxHeight", &C::m_ForcedMaxHeight, kScriptingFieldPrivate);
-    b.Method(".ctor", &C::ctor);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(GUIWordWrapSizer, "TavixEngine", "TavixEngine", "GUIWordWrapSizer",
+                                 GUI_WORD_WRAP_SIZER_MEMBERS);

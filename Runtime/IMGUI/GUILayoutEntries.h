@@ -19,6 +19,12 @@ class GUIContent;
 class GUIStyle;
 class RectOffset;
 
+#define GUI_LAYOUT_OPTION_MEMBERS(X)                                                               \
+    X(Flags, kScriptingTypeSealed)                                                                 \
+    X(Field, int32_t, type, kScriptingFieldPrivate)                                                \
+    X(Field, System::Object*, value, kScriptingFieldPrivate)                                       \
+    X(Constructor)
+
 // One size constraint of a layout call: a float for kinds 0 to 5, an int for
 // 6, 7 and 13.
 class GUILayoutOption : public System::Object
@@ -43,11 +49,30 @@ class GUILayoutOption : public System::Object
     float FloatValue();
     int32_t IntValue();
 
-    int32_t type;
-    System::Object* value;
+    TAVIX_MANAGED_MEMBERS(GUI_LAYOUT_OPTION_MEMBERS)
 };
 
 using GUILayoutOptions = System::ArrayOf<GUILayoutOption*>;
+
+#define GUI_LAYOUT_ENTRY_MEMBERS(X)                                                                \
+    X(Field, float, minWidth, kScriptingFieldPublic)                                               \
+    X(Field, float, maxWidth, kScriptingFieldPublic)                                               \
+    X(Field, float, minHeight, kScriptingFieldPublic)                                              \
+    X(Field, float, maxHeight, kScriptingFieldPublic)                                              \
+    X(Field, Rect, rect, kScriptingFieldPublic)                                                    \
+    X(Field, int32_t, stretchWidth, kScriptingFieldPublic)                                         \
+    X(Field, int32_t, stretchHeight, kScriptingFieldPublic)                                        \
+    X(Field, GUIStyle*, m_Style, kScriptingFieldPrivate)                                           \
+    X(Method, get_margin)                                                                          \
+    X(Method, CalcWidth)                                                                           \
+    X(Method, CalcHeight)                                                                          \
+    X(Method, SetHorizontal)                                                                       \
+    X(Method, SetVertical)                                                                         \
+    X(Method, ApplyStyleSettings)                                                                  \
+    X(Method, ApplyOptions)                                                                        \
+    X(Method, ToString)                                                                            \
+    /* The indentation of ToString's lines. */                                                     \
+    X(StaticInline, int32_t, indent, kScriptingFieldPrivate)
 
 class GUILayoutEntry : public System::Object
 {
@@ -88,17 +113,7 @@ class GUILayoutEntry : public System::Object
     // One line: the style, the type, the rectangle and the sizes.
     System::String* ToString() override;
 
-    float minWidth;
-    float maxWidth;
-    float minHeight;
-    float maxHeight;
-    Rect rect;
-    int32_t stretchWidth;
-    int32_t stretchHeight;
-    GUIStyle* m_Style;
-
-    // The indentation of ToString's lines.
-    static inline int32_t indent;
+    TAVIX_MANAGED_MEMBERS(GUI_LAYOUT_ENTRY_MEMBERS)
 
 protected:
     // The entry's ApplyStyleSettings: the stretch flags from the style's fixed
@@ -119,6 +134,28 @@ protected:
         m_Style = style;
     }
 };
+
+#define GUI_LAYOUT_GROUP_MEMBERS(X)                                                                \
+    X(Field, System::Collections::Generic::List<GUILayoutEntry*>*, entries, kScriptingFieldPublic) \
+    X(Field, bool, isVertical, kScriptingFieldPublic)                                              \
+    X(Field, bool, resetCoords, kScriptingFieldPublic)                                             \
+    X(Field, float, spacing, kScriptingFieldPublic)                                                \
+    X(Field, bool, isWindow, kScriptingFieldPublic)                                                \
+    X(Field, int32_t, windowID, kScriptingFieldPublic)                                             \
+    X(Field, int32_t, cursor, kScriptingFieldPrivate)                                              \
+    X(Field, int32_t, stretchableCountX, kScriptingFieldPublic)                                    \
+    X(Field, int32_t, stretchableCountY, kScriptingFieldPublic)                                    \
+    X(Field, bool, heightOptionGiven, kScriptingFieldPublic)                                       \
+    X(Field, bool, widthOptionGiven, kScriptingFieldPublic)                                        \
+    X(Field, float, childMinWidth, kScriptingFieldPublic)                                          \
+    X(Field, float, childMaxWidth, kScriptingFieldPublic)                                          \
+    X(Field, float, childMinHeight, kScriptingFieldPublic)                                         \
+    X(Field, float, childMaxHeight, kScriptingFieldPublic)                                         \
+    X(Field, RectOffset*, ownMargin, kScriptingFieldPrivate)                                       \
+    X(Constructor)                                                                                 \
+    X(Method, Add)                                                                                 \
+    X(Method, ResetCursor)                                                                         \
+    X(Method, GetNext)
 
 class GUILayoutGroup : public GUILayoutEntry
 {
@@ -158,26 +195,26 @@ class GUILayoutGroup : public GUILayoutEntry
     // Its own line, then each child's, indented.
     System::String* ToString() override;
 
-    System::Collections::Generic::List<GUILayoutEntry*>* entries;
-    bool isVertical;
-    bool resetCoords;
-    float spacing;
-    bool isWindow;
-    int32_t windowID;
-    int32_t cursor;
-    int32_t stretchableCountX;
-    int32_t stretchableCountY;
-    bool heightOptionGiven;
-    bool widthOptionGiven;
-    float childMinWidth;
-    float childMaxWidth;
-    float childMinHeight;
-    float childMaxHeight;
-    RectOffset* ownMargin;
+    TAVIX_MANAGED_MEMBERS(GUI_LAYOUT_GROUP_MEMBERS)
 
 private:
     [[noreturn, gnu::cold, gnu::noinline]] void RaisePastLastEntry();
 };
+
+#define GUI_SCROLL_GROUP_MEMBERS(X)                                                                \
+    X(Field, float, calcMinWidth, kScriptingFieldPublic)                                           \
+    X(Field, float, calcMaxWidth, kScriptingFieldPublic)                                           \
+    X(Field, float, calcMinHeight, kScriptingFieldPublic)                                          \
+    X(Field, float, calcMaxHeight, kScriptingFieldPublic)                                          \
+    X(Field, float, clientWidth, kScriptingFieldPublic)                                            \
+    X(Field, float, clientHeight, kScriptingFieldPublic)                                           \
+    X(Field, bool, allowHorizontalScroll, kScriptingFieldPublic)                                   \
+    X(Field, bool, allowVerticalScroll, kScriptingFieldPublic)                                     \
+    X(Field, bool, needsHorizontalScrollbar, kScriptingFieldPublic)                                \
+    X(Field, bool, needsVerticalScrollbar, kScriptingFieldPublic)                                  \
+    X(Field, GUIStyle*, horizontalScrollbar, kScriptingFieldPublic)                                \
+    X(Field, GUIStyle*, verticalScrollbar, kScriptingFieldPublic)                                  \
+    X(Constructor)
 
 // The group of a scroll view: its content may be larger than its rectangle.
 class GUIScrollGroup : public GUILayoutGroup
@@ -191,19 +228,14 @@ class GUIScrollGroup : public GUILayoutGroup
     void CalcHeight() override;
     void SetVertical(float y, float height) override;
 
-    float calcMinWidth;
-    float calcMaxWidth;
-    float calcMinHeight;
-    float calcMaxHeight;
-    float clientWidth;
-    float clientHeight;
-    bool allowHorizontalScroll;
-    bool allowVerticalScroll;
-    bool needsHorizontalScrollbar;
-    bool needsVerticalScrollbar;
-    GUIStyle* horizontalScrollbar;
-    GUIStyle* verticalScrollbar;
+    TAVIX_MANAGED_MEMBERS(GUI_SCROLL_GROUP_MEMBERS)
 };
+
+#define GUI_WORD_WRAP_SIZER_MEMBERS(X)                                                             \
+    X(Field, GUIContent*, m_Content, kScriptingFieldPrivate)                                       \
+    X(Field, float, m_ForcedMinHeight, kScriptingFieldPrivate)                                     \
+    X(Field, float, m_ForcedMaxHeight, kScriptingFieldPrivate)                                     \
+    X(Constructor)
 
 // Word-wrapped content: its height is measured at its final width.
 class GUIWordWrapSizer : public GUILayoutEntry
@@ -215,10 +247,16 @@ class GUIWordWrapSizer : public GUILayoutEntry
     void CalcWidth() override;
     void CalcHeight() override;
 
-    GUIContent* m_Content;
-    float m_ForcedMinHeight;
-    float m_ForcedMaxHeight;
+    TAVIX_MANAGED_MEMBERS(GUI_WORD_WRAP_SIZER_MEMBERS)
 };
+
+#define GUI_LAYOUT_RECYCLER_MEMBERS(X)                                                             \
+    X(Flags, kScriptingTypeAbstract | kScriptingTypeSealed)                                        \
+    X(StaticInline, System::Collections::Generic::List<GUILayoutGroup*>*, s_Groups,                \
+      kScriptingFieldPrivate)                                                                      \
+    X(StaticInline, System::Collections::Generic::List<GUILayoutEntry*>*, s_Entries,               \
+      kScriptingFieldPrivate)                                                                      \
+    X(ClassInitializer, &GUILayoutRecycler::cctor)
 
 // The plain entries and groups of the trees that layout events replaced, made
 // again for the next tree instead of allocated: a tree is rebuilt at every
@@ -256,8 +294,7 @@ class GUILayoutRecycler : public System::Object
     // Entries made together when none is kept: a 4 KB page of 64-byte entries.
     static constexpr int32_t kEntriesPerBlock = 63;
 
-    static inline System::Collections::Generic::List<GUILayoutGroup*>* s_Groups;
-    static inline System::Collections::Generic::List<GUILayoutEntry*>* s_Entries;
+    TAVIX_MANAGED_MEMBERS(GUI_LAYOUT_RECYCLER_MEMBERS)
 
 private:
     [[gnu::noinline]] static GUILayoutEntry* NewEntryAllocated(float minWidth, float maxWidth,

@@ -308,16 +308,8 @@ GUISliderState* GUISliderHandler::State() const
 }
 }  // namespace TavixEngine
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::ScriptClock, "TavixEngine", "TavixEngine", "ScriptClock")
-{
-    b.Method("get_now", &TavixEngine::ScriptClock::get_now);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::ScriptClock, "TavixEngine", "TavixEngine",
+                                 "ScriptClock", SCRIPT_CLOCK_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::GUISliderState, "TavixEngine", "TavixEngine",
-                             "SliderState")
-{
-    using C = TavixEngine::GUISliderState;
-    b.Field("dragStartPos", &C::dragStartPos);
-    b.Field("dragStartValue", &C::dragStartValue);
-    b.Field("isDragging", &C::isDragging);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::GUISliderState, "TavixEngine", "TavixEngine",
+                                 "SliderState", GUI_SLIDER_STATE_MEMBERS);

@@ -12,6 +12,8 @@
 
 namespace TavixEngine
 {
+#define SCRIPT_CLOCK_MEMBERS(X) X(Method, get_now)
+
 // The runtime's local current date-time; tests set another source.
 class ScriptClock : public System::Object
 {
@@ -22,16 +24,21 @@ class ScriptClock : public System::Object
     using Source = System::DateTime (*)();
     // Null goes back to the system clock.
     static void SetSource(Source source);
+
+    TAVIX_MANAGED_MEMBERS(SCRIPT_CLOCK_MEMBERS)
 };
+
+#define GUI_SLIDER_STATE_MEMBERS(X)                                                                \
+    X(Field, float, dragStartPos, kScriptingFieldPublic)                                           \
+    X(Field, float, dragStartValue, kScriptingFieldPublic)                                         \
+    X(Field, bool, isDragging, kScriptingFieldPublic)
 
 // One slider's drag, kept per control ID.
 class GUISliderState : public System::Object
 {
     TAVIX_MANAGED_CLASS(GUISliderState, System::Object)
 
-    float dragStartPos;
-    float dragStartValue;
-    bool isDragging;
+    TAVIX_MANAGED_MEMBERS(GUI_SLIDER_STATE_MEMBERS)
 };
 
 // The handler of one slider call: its nine values, and the event it handles.

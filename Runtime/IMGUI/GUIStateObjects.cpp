@@ -22,34 +22,11 @@ System::Object* GUIControlStateCache::GetOrCreate(System::Type* type, int32_t co
 }
 }  // namespace TavixEngine
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::GUIControlStateCache, "TavixEngine", "TavixEngine",
-                             "GUIControlStateCache")
-{
-    using C = TavixEngine::GUIControlStateCache;
-    b.Flags(kScriptingTypeAbstract | kScriptingTypeSealed);
-    b.StaticField("s_States", &C::s_States, kScriptingFieldPrivate);
-    b.ClassInitializer(&C::cctor);
-    b.Method("GetOrCreate", &C::GetOrCreate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::GUIControlStateCache, "TavixEngine", "TavixEngine",
+                                 "GUIControlStateCache", GUI_CONTROL_STATE_CACHE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::GUISliderRecord, "TavixEngine", "TavixEngine",
-                             "GUISliderRecord")
-{
-    using R = TavixEngine::GUISliderRecord;
-    b.Field("position", &R::position, kScriptingFieldPrivate);
-    b.Field("value", &R::value, kScriptingFieldPrivate);
-    b.Field("size", &R::size, kScriptingFieldPrivate);
-    b.Field("start", &R::start, kScriptingFieldPrivate);
-    b.Field("end", &R::end, kScriptingFieldPrivate);
-    b.Field("trackStyle", &R::trackStyle, kScriptingFieldPrivate);
-    b.Field("thumbStyle", &R::thumbStyle, kScriptingFieldPrivate);
-    b.Field("horizontal", &R::horizontal, kScriptingFieldPrivate);
-    b.Field("controlID", &R::controlID, kScriptingFieldPrivate);
-    b.Method(".ctor", &R::ctor);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::GUISliderRecord, "TavixEngine", "TavixEngine",
+                                 "GUISliderRecord", GUI_SLIDER_RECORD_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::GUIObjectStack, "TavixEngine", "TavixEngine",
-                             "GUIObjectStack")
-{
-    b.Method(".ctor", &TavixEngine::GUIObjectStack::ctor);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::GUIObjectStack, "TavixEngine", "TavixEngine",
+                                 "GUIObjectStack", GUI_OBJECT_STACK_MEMBERS);

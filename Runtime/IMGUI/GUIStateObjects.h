@@ -11,6 +11,13 @@
 
 namespace TavixEngine
 {
+#define GUI_CONTROL_STATE_CACHE_MEMBERS(X)                                                         \
+    X(Flags, kScriptingTypeAbstract | kScriptingTypeSealed)                                        \
+    X(StaticInline, (System::Collections::Generic::Dictionary<int32_t, System::Object*>*),         \
+      s_States, kScriptingFieldPrivate)                                                            \
+    X(ClassInitializer, &GUIControlStateCache::cctor)                                              \
+    X(Method, GetOrCreate)
+
 // One state object per control ID for the life of the process.
 class GUIControlStateCache final : public System::Object
 {
@@ -24,8 +31,20 @@ class GUIControlStateCache final : public System::Object
     // entry stays as it was.
     static System::Object* GetOrCreate(System::Type* type, int32_t controlID);
 
-    static inline System::Collections::Generic::Dictionary<int32_t, System::Object*>* s_States;
+    TAVIX_MANAGED_MEMBERS(GUI_CONTROL_STATE_CACHE_MEMBERS)
 };
+
+#define GUI_SLIDER_RECORD_MEMBERS(X)                                                               \
+    X(Field, Rect, position, kScriptingFieldPrivate)                                               \
+    X(Field, float, value, kScriptingFieldPrivate)                                                 \
+    X(Field, float, size, kScriptingFieldPrivate)                                                  \
+    X(Field, float, start, kScriptingFieldPrivate)                                                 \
+    X(Field, float, end, kScriptingFieldPrivate)                                                   \
+    X(Field, GUIStyle*, trackStyle, kScriptingFieldPrivate)                                        \
+    X(Field, GUIStyle*, thumbStyle, kScriptingFieldPrivate)                                        \
+    X(Field, bool, horizontal, kScriptingFieldPrivate)                                             \
+    X(Field, int32_t, controlID, kScriptingFieldPrivate)                                           \
+    X(Constructor)
 
 struct GUISliderRecord
 {
@@ -45,15 +64,7 @@ struct GUISliderRecord
         controlID = controlID_;
     }
 
-    Rect position;
-    float value;
-    float size;
-    float start;
-    float end;
-    GUIStyle* trackStyle;
-    GUIStyle* thumbStyle;
-    bool horizontal;
-    int32_t controlID;
+    TAVIX_MANAGED_MEMBERS(GUI_SLIDER_RECORD_MEMBERS)
 };
 static_assert(offsetof(GUISliderRecord, value) == 16);
 static_assert(offsetof(GUISliderRecord, end) == 28);
@@ -64,11 +75,15 @@ static_assert(sizeof(bool) == 1);
 static_assert(offsetof(GUISliderRecord, controlID) == 52);
 static_assert(sizeof(GUISliderRecord) == 56);
 
+#define GUI_OBJECT_STACK_MEMBERS(X) X(Constructor)
+
 // The stack of the GUI's open scroll views and layout groups.
 class GUIObjectStack final : public System::Collections::Stack
 {
     TAVIX_MANAGED_CLASS(GUIObjectStack, System::Collections::Stack)
 
     void ctor() { Stack::ctor(); }
+
+    TAVIX_MANAGED_MEMBERS(GUI_OBJECT_STACK_MEMBERS)
 };
 }  // namespace TavixEngine

@@ -130,25 +130,8 @@ void GUIUtility::ExitGUI()
 }
 }  // namespace TavixEngine
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::ExitGUIException, "TavixEngine", "TavixEngine",
-                             "ExitGUIException")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::ExitGUIException, "TavixEngine", "TavixEngine",
+                                 "ExitGUIException", TAVIX_NO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::GUIUtility, "TavixEngine", "TavixEngine", "GUIUtility")
-{
-    using C = TavixEngine::GUIUtility;
-    b.StaticField("s_SkinMode", &C::s_SkinMode, kScriptingFieldPrivate);
-    b.StaticField("s_OriginalID", &C::s_OriginalID, kScriptingFieldPrivate);
-    b.Method("BeginGUI", &C::BeginGUI);
-    b.Method("EndGUI", &C::EndGUI);
-    b.Method("EndGUIFromException", &C::EndGUIFromException);
-    b.Method("CheckOnGUI", &C::CheckOnGUI);
-    b.Method("get_hotControl", &C::get_hotControl);
-    b.Method("set_hotControl", &C::set_hotControl);
-    b.Method("get_keyboardControl", &C::get_keyboardControl);
-    b.Method("set_keyboardControl", &C::set_keyboardControl);
-    b.Method("GetDefaultSkin", &C::GetDefaultSkin);
-    b.Method("GetStateObject", &C::GetStateObject);
-    b.Method("ExitGUI", &C::ExitGUI);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::GUIUtility, "TavixEngine", "TavixEngine",
+                                 "GUIUtility", GUI_UTILITY_MEMBERS);

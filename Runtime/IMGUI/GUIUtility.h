@@ -20,6 +20,21 @@ class ExitGUIException : public System::Exception
     TAVIX_MANAGED_CLASS(ExitGUIException, System::Exception)
 };
 
+#define GUI_UTILITY_MEMBERS(X)                                                                     \
+    X(StaticInline, int32_t, s_SkinMode, kScriptingFieldPrivate)                                   \
+    X(StaticInline, int32_t, s_OriginalID, kScriptingFieldPrivate)                                 \
+    X(Method, BeginGUI)                                                                            \
+    X(Method, EndGUI)                                                                              \
+    X(Method, EndGUIFromException)                                                                 \
+    X(Method, CheckOnGUI)                                                                          \
+    X(Method, get_hotControl)                                                                      \
+    X(Method, set_hotControl)                                                                      \
+    X(Method, get_keyboardControl)                                                                 \
+    X(Method, set_keyboardControl)                                                                 \
+    X(Method, GetDefaultSkin)                                                                      \
+    X(Method, GetStateObject)                                                                      \
+    X(Method, ExitGUI)
+
 class GUIUtility : public System::Object
 {
     TAVIX_MANAGED_CLASS(GUIUtility, System::Object)
@@ -53,8 +68,7 @@ class GUIUtility : public System::Object
     static System::Object* GetStateObject(System::Type* type, int32_t controlID);
     static void ExitGUI();
 
-    static inline int32_t s_SkinMode;
-    static inline int32_t s_OriginalID;
+    TAVIX_MANAGED_MEMBERS(GUI_UTILITY_MEMBERS)
 
 private:
     [[noreturn, gnu::cold, gnu::noinline]] static void RaiseOutsideOnGUI();

@@ -219,30 +219,5 @@ void TextEditor::SyncFocusAndClamp()
 }
 }  // namespace TavixEngine
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::TextEditor, "TavixEngine", "TavixEngine", "TextEditor")
-{
-    using C = TavixEngine::TextEditor;
-    b.Field("keyboardOnScreen", &C::keyboardOnScreen);
-    b.Field("cursorIndex", &C::cursorIndex);
-    b.Field("selectIndex", &C::selectIndex);
-    b.Field("controlID", &C::controlID);
-    b.Field("content", &C::content);
-    b.Field("style", &C::style);
-    b.Field("position", &C::position);
-    b.Field("multiline", &C::multiline);
-    b.Field("hasHorizontalCursorPos", &C::hasHorizontalCursorPos);
-    b.Field("isPasswordField", &C::isPasswordField);
-    b.Field("m_HasFocus", &C::m_HasFocus, kScriptingFieldPrivate);
-    b.Field("scrollOffset", &C::scrollOffset);
-    b.Field("m_TextHeightPotentiallyChanged", &C::m_TextHeightPotentiallyChanged,
-            kScriptingFieldPrivate);
-    b.Field("graphicalCursorPos", &C::graphicalCursorPos);
-    b.Field("m_iAltCursorPos", &C::m_iAltCursorPos, kScriptingFieldPrivate);
-    b.Field("oldText", &C::oldText, kScriptingFieldPrivate);
-    b.Field("oldPos", &C::oldPos, kScriptingFieldPrivate);
-    b.Field("oldSelectPos", &C::oldSelectPos, kScriptingFieldPrivate);
-    b.Method(".ctor", &C::ctor);
-    b.Method("Copy", &C::Copy);
-    b.Method("Paste", &C::Paste);
-    b.Method("SelectAll", &C::SelectAll);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::TextEditor, "TavixEngine", "TavixEngine",
+                                 "TextEditor", TEXT_EDITOR_MEMBERS);

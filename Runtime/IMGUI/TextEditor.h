@@ -15,6 +15,30 @@ class GUIContent;
 class GUIStyle;
 class TouchScreenKeyboard;
 
+#define TEXT_EDITOR_MEMBERS(X)                                                                     \
+    X(Field, TouchScreenKeyboard*, keyboardOnScreen, kScriptingFieldPublic)                        \
+    X(Field, int32_t, cursorIndex, kScriptingFieldPublic)                                          \
+    X(Field, int32_t, selectIndex, kScriptingFieldPublic)                                          \
+    X(Field, int32_t, controlID, kScriptingFieldPublic)                                            \
+    X(Field, GUIContent*, content, kScriptingFieldPublic)                                          \
+    X(Field, GUIStyle*, style, kScriptingFieldPublic)                                              \
+    X(Field, Rect, position, kScriptingFieldPublic)                                                \
+    X(Field, bool, multiline, kScriptingFieldPublic)                                               \
+    X(Field, bool, hasHorizontalCursorPos, kScriptingFieldPublic)                                  \
+    X(Field, bool, isPasswordField, kScriptingFieldPublic)                                         \
+    X(Field, bool, m_HasFocus, kScriptingFieldPrivate)                                             \
+    X(Field, Vector2, scrollOffset, kScriptingFieldPublic)                                         \
+    X(Field, bool, m_TextHeightPotentiallyChanged, kScriptingFieldPrivate)                         \
+    X(Field, Vector2, graphicalCursorPos, kScriptingFieldPublic)                                   \
+    X(Field, int32_t, m_iAltCursorPos, kScriptingFieldPrivate)                                     \
+    X(Field, System::String*, oldText, kScriptingFieldPrivate)                                     \
+    X(Field, int32_t, oldPos, kScriptingFieldPrivate)                                              \
+    X(Field, int32_t, oldSelectPos, kScriptingFieldPrivate)                                        \
+    X(Constructor)                                                                                 \
+    X(Method, Copy)                                                                                \
+    X(Method, Paste)                                                                               \
+    X(Method, SelectAll)
+
 class TextEditor : public System::Object
 {
     TAVIX_MANAGED_CLASS(TextEditor, System::Object)
@@ -43,23 +67,6 @@ class TextEditor : public System::Object
     // Focus follows the keyboard control; the indices stay within the text.
     void SyncFocusAndClamp();
 
-    TouchScreenKeyboard* keyboardOnScreen;
-    int32_t cursorIndex;
-    int32_t selectIndex;
-    int32_t controlID;
-    GUIContent* content;
-    GUIStyle* style;
-    Rect position;
-    bool multiline;
-    bool hasHorizontalCursorPos;
-    bool isPasswordField;
-    bool m_HasFocus;
-    Vector2 scrollOffset;
-    bool m_TextHeightPotentiallyChanged;
-    Vector2 graphicalCursorPos;
-    int32_t m_iAltCursorPos;
-    System::String* oldText;
-    int32_t oldPos;
-    int32_t oldSelectPos;
+    TAVIX_MANAGED_MEMBERS(TEXT_EDITOR_MEMBERS)
 };
 }  // namespace TavixEngine

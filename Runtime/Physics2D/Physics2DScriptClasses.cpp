@@ -215,95 +215,29 @@ namespace TavixEngine
 TAVIX_MANAGED_ENUM_METADATA(ForceMode2D, "TavixEngine", "TavixEngine", "ForceMode2D");
 }  // namespace TavixEngine
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Physics2D, "TavixEngine", "TavixEngine", "Physics2D")
-{
-    using C = TavixEngine::Physics2D;
-    using TavixEngine::RaycastHit2D;
-    using TavixEngine::Vector2;
-    b.Flags(kScriptingTypeSealed);
-    b.Method("IgnoreCollision",
-             static_cast<void (*)(TavixEngine::Collider2D*, TavixEngine::Collider2D*, bool)>(
-                 &C::IgnoreCollision));
-    b.Method("IgnoreCollision",
-             static_cast<void (*)(TavixEngine::Collider2D*, TavixEngine::Collider2D*)>(
-                 &C::IgnoreCollision));
-    b.Method("Internal_Raycast", &C::Internal_Raycast, kScriptingMethodPrivate);
-    b.Method(
-        "Raycast",
-        static_cast<RaycastHit2D (*)(Vector2, Vector2, float, int32_t, float, float)>(&C::Raycast));
-    b.Method("Raycast",
-             static_cast<RaycastHit2D (*)(Vector2, Vector2, float, int32_t)>(&C::Raycast));
-    b.Method("RaycastAll", &C::RaycastAll);
-    b.Method("Internal_CircleCast", &C::Internal_CircleCast, kScriptingMethodPrivate);
-    b.Method("CircleCast",
-             static_cast<RaycastHit2D (*)(Vector2, float, Vector2, float, int32_t, float, float)>(
-                 &C::CircleCast));
-    b.Method("CircleCast", static_cast<RaycastHit2D (*)(Vector2, float, Vector2, float, int32_t)>(
-                               &C::CircleCast));
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::Physics2D, "TavixEngine", "TavixEngine", "Physics2D",
+                                 PHYSICS2_D_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Rigidbody2D, "TavixEngine", "TavixEngine", "Rigidbody2D")
-{
-    using C = TavixEngine::Rigidbody2D;
-    b.Flags(kScriptingTypeSealed);
-    b.Method("get_position", &C::get_position);
-    b.Method("get_mass", &C::get_mass);
-    b.Method("set_mass", &C::set_mass);
-    b.Method("set_gravityScale", &C::set_gravityScale);
-    b.Method("set_isKinematic", &C::set_isKinematic);
-    b.Method("AddForce", &C::AddForce);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::Rigidbody2D, "TavixEngine", "TavixEngine",
+                                 "Rigidbody2D", RIGIDBODY2_D_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Collider2D, "TavixEngine", "TavixEngine", "Collider2D")
-{
-    using C = TavixEngine::Collider2D;
-    b.Method("set_isTrigger", &C::set_isTrigger);
-    b.Method("set_offset", &C::set_offset);
-    b.Method("get_attachedRigidbody", &C::get_attachedRigidbody);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::Collider2D, "TavixEngine", "TavixEngine",
+                                 "Collider2D", COLLIDER2_D_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::CircleCollider2D, "TavixEngine", "TavixEngine",
-                             "CircleCollider2D")
-{
-    b.Flags(kScriptingTypeSealed);
-    b.Method("set_radius", &TavixEngine::CircleCollider2D::set_radius);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::CircleCollider2D, "TavixEngine", "TavixEngine",
+                                 "CircleCollider2D", CIRCLE_COLLIDER2_D_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::BoxCollider2D, "TavixEngine", "TavixEngine",
-                             "BoxCollider2D")
-{
-    b.Flags(kScriptingTypeSealed);
-    b.Method("set_size", &TavixEngine::BoxCollider2D::set_size);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::BoxCollider2D, "TavixEngine", "TavixEngine",
+                                 "BoxCollider2D", BOX_COLLIDER2_D_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::PolygonCollider2D, "TavixEngine", "TavixEngine",
-                             "PolygonCollider2D")
-{
-    using C = TavixEngine::PolygonCollider2D;
-    b.Flags(kScriptingTypeSealed);
-    b.Method("get_points", &C::get_points);
-    b.Method("set_points", &C::set_points);
-    b.Method("SetPath", &C::SetPath);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::PolygonCollider2D, "TavixEngine", "TavixEngine",
+                                 "PolygonCollider2D", POLYGON_COLLIDER2_D_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Joint2D, "TavixEngine", "TavixEngine", "Joint2D")
-{
-    using C = TavixEngine::Joint2D;
-    b.Method("get_connectedBody", &C::get_connectedBody);
-    b.Method("set_connectedBody", &C::set_connectedBody);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::Joint2D, "TavixEngine", "TavixEngine", "Joint2D",
+                                 JOINT2_D_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::AnchoredJoint2D, "TavixEngine", "TavixEngine",
-                             "AnchoredJoint2D")
-{
-    b.Method("set_connectedAnchor", &TavixEngine::AnchoredJoint2D::set_connectedAnchor);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::AnchoredJoint2D, "TavixEngine", "TavixEngine",
+                                 "AnchoredJoint2D", ANCHORED_JOINT2_D_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::HingeJoint2D, "TavixEngine", "TavixEngine",
-                             "HingeJoint2D")
-{
-    using C = TavixEngine::HingeJoint2D;
-    b.Flags(kScriptingTypeSealed);
-    b.Method("set_useLimits", &C::set_useLimits);
-    b.Method("set_limits", &C::set_limits);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::HingeJoint2D, "TavixEngine", "TavixEngine",
+                                 "HingeJoint2D", HINGE_JOINT2_D_MEMBERS);

@@ -17,6 +17,31 @@ enum class ForceMode2D : int32_t
 };
 TAVIX_MANAGED_ENUM(ForceMode2D)
 
+#define PHYSICS2_D_MEMBERS(X)                                                                      \
+    X(Flags, kScriptingTypeSealed)                                                                 \
+    X(MethodAs, "IgnoreCollision",                                                                 \
+      static_cast<void (*)(TavixEngine::Collider2D*, TavixEngine::Collider2D*, bool)>(             \
+          &Physics2D::IgnoreCollision))                                                            \
+    X(MethodAs, "IgnoreCollision",                                                                 \
+      static_cast<void (*)(TavixEngine::Collider2D*, TavixEngine::Collider2D*)>(                   \
+          &Physics2D::IgnoreCollision))                                                            \
+    X(Method, Internal_Raycast, kScriptingMethodPrivate)                                           \
+    X(MethodAs, "Raycast",                                                                         \
+      static_cast<TavixEngine::RaycastHit2D (*)(TavixEngine::Vector2, TavixEngine::Vector2, float, \
+                                                int32_t, float, float)>(&Physics2D::Raycast))      \
+    X(MethodAs, "Raycast",                                                                         \
+      static_cast<TavixEngine::RaycastHit2D (*)(TavixEngine::Vector2, TavixEngine::Vector2, float, \
+                                                int32_t)>(&Physics2D::Raycast))                    \
+    X(Method, RaycastAll)                                                                          \
+    X(Method, Internal_CircleCast, kScriptingMethodPrivate)                                        \
+    X(MethodAs, "CircleCast",                                                                      \
+      static_cast<TavixEngine::RaycastHit2D (*)(TavixEngine::Vector2, float, TavixEngine::Vector2, \
+                                                float, int32_t, float, float)>(                    \
+          &Physics2D::CircleCast))                                                                 \
+    X(MethodAs, "CircleCast",                                                                      \
+      static_cast<TavixEngine::RaycastHit2D (*)(TavixEngine::Vector2, float, TavixEngine::Vector2, \
+                                                float, int32_t)>(&Physics2D::CircleCast))
+
 class Physics2D : public System::Object
 {
     TAVIX_MANAGED_CLASS(Physics2D, System::Object)
@@ -45,7 +70,18 @@ public:
                                    int32_t layerMask, float minDepth, float maxDepth);
     static RaycastHit2D CircleCast(Vector2 origin, float radius, Vector2 direction, float distance,
                                    int32_t layerMask);
+
+    TAVIX_MANAGED_MEMBERS(PHYSICS2_D_MEMBERS)
 };
+
+#define RIGIDBODY2_D_MEMBERS(X)                                                                    \
+    X(Flags, kScriptingTypeSealed)                                                                 \
+    X(Method, get_position)                                                                        \
+    X(Method, get_mass)                                                                            \
+    X(Method, set_mass)                                                                            \
+    X(Method, set_gravityScale)                                                                    \
+    X(Method, set_isKinematic)                                                                     \
+    X(Method, AddForce)
 
 class Rigidbody2D : public Component
 {
@@ -59,7 +95,14 @@ public:
     void set_isKinematic(bool value);
     // A force (mode 0).
     void AddForce(Vector2 force);
+
+    TAVIX_MANAGED_MEMBERS(RIGIDBODY2_D_MEMBERS)
 };
+
+#define COLLIDER2_D_MEMBERS(X)                                                                     \
+    X(Method, set_isTrigger)                                                                       \
+    X(Method, set_offset)                                                                          \
+    X(Method, get_attachedRigidbody)
 
 class Collider2D : public Component
 {
@@ -70,7 +113,13 @@ public:
     void set_offset(Vector2 value);
     // The body the collider belongs to, or null.
     Rigidbody2D* get_attachedRigidbody();
+
+    TAVIX_MANAGED_MEMBERS(COLLIDER2_D_MEMBERS)
 };
+
+#define CIRCLE_COLLIDER2_D_MEMBERS(X)                                                              \
+    X(Flags, kScriptingTypeSealed)                                                                 \
+    X(Method, set_radius)
 
 class CircleCollider2D : public Collider2D
 {
@@ -78,7 +127,13 @@ class CircleCollider2D : public Collider2D
 
 public:
     void set_radius(float value);
+
+    TAVIX_MANAGED_MEMBERS(CIRCLE_COLLIDER2_D_MEMBERS)
 };
+
+#define BOX_COLLIDER2_D_MEMBERS(X)                                                                 \
+    X(Flags, kScriptingTypeSealed)                                                                 \
+    X(Method, set_size)
 
 class BoxCollider2D : public Collider2D
 {
@@ -86,7 +141,15 @@ class BoxCollider2D : public Collider2D
 
 public:
     void set_size(Vector2 value);
+
+    TAVIX_MANAGED_MEMBERS(BOX_COLLIDER2_D_MEMBERS)
 };
+
+#define POLYGON_COLLIDER2_D_MEMBERS(X)                                                             \
+    X(Flags, kScriptingTypeSealed)                                                                 \
+    X(Method, get_points)                                                                          \
+    X(Method, set_points)                                                                          \
+    X(Method, SetPath)
 
 class PolygonCollider2D : public Collider2D
 {
@@ -97,7 +160,13 @@ public:
     System::ArrayOf<Vector2>* get_points();
     void set_points(System::ArrayOf<Vector2>* value);
     void SetPath(int32_t index, System::ArrayOf<Vector2>* points);
+
+    TAVIX_MANAGED_MEMBERS(POLYGON_COLLIDER2_D_MEMBERS)
 };
+
+#define JOINT2_D_MEMBERS(X)                                                                        \
+    X(Method, get_connectedBody)                                                                   \
+    X(Method, set_connectedBody)
 
 class Joint2D : public Component
 {
@@ -106,7 +175,11 @@ class Joint2D : public Component
 public:
     Rigidbody2D* get_connectedBody();
     void set_connectedBody(Rigidbody2D* value);
+
+    TAVIX_MANAGED_MEMBERS(JOINT2_D_MEMBERS)
 };
+
+#define ANCHORED_JOINT2_D_MEMBERS(X) X(Method, set_connectedAnchor)
 
 class AnchoredJoint2D : public Joint2D
 {
@@ -114,7 +187,14 @@ class AnchoredJoint2D : public Joint2D
 
 public:
     void set_connectedAnchor(Vector2 value);
+
+    TAVIX_MANAGED_MEMBERS(ANCHORED_JOINT2_D_MEMBERS)
 };
+
+#define HINGE_JOINT2_D_MEMBERS(X)                                                                  \
+    X(Flags, kScriptingTypeSealed)                                                                 \
+    X(Method, set_useLimits)                                                                       \
+    X(Method, set_limits)
 
 class HingeJoint2D : public AnchoredJoint2D
 {
@@ -123,5 +203,7 @@ class HingeJoint2D : public AnchoredJoint2D
 public:
     void set_useLimits(bool value);
     void set_limits(JointAngleLimits2D value);
+
+    TAVIX_MANAGED_MEMBERS(HINGE_JOINT2_D_MEMBERS)
 };
 }  // namespace TavixEngine

@@ -209,30 +209,8 @@ void RegisterPhysics2DInternalCalls()
 #undef TAVIX_REGISTER_PHYSICS2D_CALL
 }
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::RaycastHit2D, "TavixEngine", "TavixEngine",
-                             "RaycastHit2D")
-{
-    using H = TavixEngine::RaycastHit2D;
-    b.Field("castCentre", &H::castCentre, kScriptingFieldPrivate);
-    b.Field("point", &H::point, kScriptingFieldPrivate);
-    b.Field("normal", &H::normal, kScriptingFieldPrivate);
-    b.Field("distance", &H::distance, kScriptingFieldPrivate);
-    b.Field("fraction", &H::fraction, kScriptingFieldPrivate);
-    b.Field("collider", &H::collider, kScriptingFieldPrivate);
-    b.Method("get_point", &H::get_point);
-    b.Method("get_normal", &H::get_normal);
-    b.Method("get_fraction", &H::get_fraction);
-    b.Method("get_collider", &H::get_collider);
-    b.Method("get_rigidbody", &H::get_rigidbody);
-    b.Method("get_transform", &H::get_transform);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::RaycastHit2D, "TavixEngine", "TavixEngine",
+                                 "RaycastHit2D", RAYCAST_HIT2_D_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::JointAngleLimits2D, "TavixEngine", "TavixEngine",
-                             "JointAngleLimits2D")
-{
-    using L = TavixEngine::JointAngleLimits2D;
-    b.Field("m_LowerAngle", &L::m_LowerAngle, kScriptingFieldPrivate);
-    b.Field("m_UpperAngle", &L::m_UpperAngle, kScriptingFieldPrivate);
-    b.Method("set_min", &L::set_min);
-    b.Method("set_max", &L::set_max);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::JointAngleLimits2D, "TavixEngine", "TavixEngine",
+                                 "JointAngleLimits2D", JOINT_ANGLE_LIMITS2_D_MEMBERS);

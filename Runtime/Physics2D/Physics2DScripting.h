@@ -17,17 +17,28 @@ namespace TavixEngine
 class Collider2D;
 class Rigidbody2D;
 
+#define RAYCAST_HIT2_D_MEMBERS(X)                                                                  \
+    X(Field, Vector2, castCentre,                                                                  \
+      kScriptingFieldPrivate) /* where the cast shape touches (for a ray, the point) */            \
+    /* where the cast shape touches (for a ray, the point) */                                      \
+    X(Field, Vector2, point, kScriptingFieldPrivate)                                               \
+    X(Field, Vector2, normal, kScriptingFieldPrivate)                                              \
+    X(Field, float, distance, kScriptingFieldPrivate)                                              \
+    X(Field, float, fraction, kScriptingFieldPrivate)                                              \
+    X(Field, Component*, collider, kScriptingFieldPrivate)                                         \
+    X(Method, get_point)                                                                           \
+    X(Method, get_normal)                                                                          \
+    X(Method, get_fraction)                                                                        \
+    X(Method, get_collider)                                                                        \
+    X(Method, get_rigidbody)                                                                       \
+    X(Method, get_transform)
+
 // Laid out as the engine's RaycastHit2D.
 struct RaycastHit2D
 {
     TAVIX_MANAGED_STRUCT(RaycastHit2D)
 
-    Vector2 castCentre;  // where the cast shape touches (for a ray, the point)
-    Vector2 point;
-    Vector2 normal;
-    float distance;
-    float fraction;
-    Component* collider;
+    TAVIX_MANAGED_MEMBERS(RAYCAST_HIT2_D_MEMBERS)
 
     Vector2 get_point() const { return point; }
     Vector2 get_normal() const { return normal; }
@@ -42,13 +53,18 @@ static_assert(sizeof(RaycastHit2D) == sizeof(::RaycastHit2D));
 static_assert(offsetof(RaycastHit2D, distance) == offsetof(::RaycastHit2D, distance));
 static_assert(offsetof(RaycastHit2D, collider) == offsetof(::RaycastHit2D, collider));
 
+#define JOINT_ANGLE_LIMITS2_D_MEMBERS(X)                                                           \
+    X(Field, float, m_LowerAngle, kScriptingFieldPrivate)                                          \
+    X(Field, float, m_UpperAngle, kScriptingFieldPrivate)                                          \
+    X(Method, set_min)                                                                             \
+    X(Method, set_max)
+
 // Laid out as the engine's JointAngleLimits2D (degrees).
 struct JointAngleLimits2D
 {
     TAVIX_MANAGED_STRUCT(JointAngleLimits2D)
 
-    float m_LowerAngle;
-    float m_UpperAngle;
+    TAVIX_MANAGED_MEMBERS(JOINT_ANGLE_LIMITS2_D_MEMBERS)
 
     void set_min(float value) { m_LowerAngle = value; }
     void set_max(float value) { m_UpperAngle = value; }

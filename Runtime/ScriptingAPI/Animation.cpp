@@ -54,22 +54,8 @@ AnimationState* GetStateAtIndex(Animation* self, int32_t index)
 }  // namespace AnimationInternalCalls
 }  // namespace TavixEngine
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Animation::Enumerator, "TavixEngine", "TavixEngine",
-                             "Animation/Enumerator")
-{
-    using E = TavixEngine::Animation::Enumerator;
-    b.Interface<System::Collections::IEnumerator>();
-    b.Field("m_Outer", &E::m_Outer, kScriptingFieldPrivate);
-    b.Field("m_CurrentIndex", &E::m_CurrentIndex, kScriptingFieldPrivate);
-    b.Method("MoveNext", &E::MoveNext);
-    b.Method("get_Current", &E::get_Current);
-    b.Method("Reset", &E::Reset);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::Animation::Enumerator, "TavixEngine", "TavixEngine",
+                                 "Animation/Enumerator", TAVIX_ENGINE_ANIMATION_ENUMERATOR_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Animation, "TavixEngine", "TavixEngine", "Animation")
-{
-    using A = TavixEngine::Animation;
-    b.Method("GetStateCount", &A::GetStateCount);
-    b.Method("GetStateAtIndex", &A::GetStateAtIndex);
-    b.Method("GetEnumerator", &A::GetEnumerator);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::Animation, "TavixEngine", "TavixEngine", "Animation",
+                                 ANIMATION_MEMBERS);

@@ -10,6 +10,11 @@
 
 namespace TavixEngine
 {
+#define ANIMATION_MEMBERS(X)                                                                       \
+    X(Method, GetStateCount)                                                                       \
+    X(Method, GetStateAtIndex)                                                                     \
+    X(Method, GetEnumerator)
+
 class Animation : public Behaviour
 {
     TAVIX_MANAGED_CLASS(Animation, Behaviour)
@@ -17,6 +22,14 @@ class Animation : public Behaviour
     int32_t GetStateCount();
     // TavixException "Animation State out of bounds!" outside [0, count).
     AnimationState* GetStateAtIndex(int32_t index);
+
+#define TAVIX_ENGINE_ANIMATION_ENUMERATOR_MEMBERS(X)                                               \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Field, Animation*, m_Outer, kScriptingFieldPrivate)                                          \
+    X(Field, int32_t, m_CurrentIndex, kScriptingFieldPrivate)                                      \
+    X(Method, MoveNext)                                                                            \
+    X(Method, get_Current)                                                                         \
+    X(Method, Reset)
 
     // The states in list order; the count is asked again before every step.
     class Enumerator : public System::Object, public System::Collections::IEnumerator
@@ -32,10 +45,14 @@ class Animation : public Behaviour
         System::Object* get_Current() override;
         void Reset() override { m_CurrentIndex = -1; }
 
-        Animation* m_Outer;
-        int32_t m_CurrentIndex;
+        TAVIX_MANAGED_MEMBERS(TAVIX_ENGINE_ANIMATION_ENUMERATOR_MEMBERS)
     };
-    Enumerator* GetEnumerator() { return New<Enumerator>(this); }
+    Enumerator* GetEnumerator()
+    {
+        return New<Enumerator>(this);
+    }
+
+    TAVIX_MANAGED_MEMBERS(ANIMATION_MEMBERS)
 };
 
 namespace AnimationInternalCalls

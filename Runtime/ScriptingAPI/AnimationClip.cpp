@@ -65,39 +65,14 @@ float get_length(AnimationClip* self)
 }  // namespace AnimationClipInternalCalls
 }  // namespace TavixEngine
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::AnimationClip, "TavixEngine", "TavixEngine",
-                             "AnimationClip")
-{
-    b.Method("get_length", &TavixEngine::AnimationClip::get_length);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::AnimationClip, "TavixEngine", "TavixEngine",
+                                 "AnimationClip", ANIMATION_CLIP_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::SkeletonBone, "TavixEngine", "TavixEngine",
-                             "SkeletonBone")
-{
-    b.Field("name", &TavixEngine::SkeletonBone::name);
-    b.Field("position", &TavixEngine::SkeletonBone::position);
-    b.Field("rotation", &TavixEngine::SkeletonBone::rotation);
-    b.Field("scale", &TavixEngine::SkeletonBone::scale);
-    b.Field("transformModified", &TavixEngine::SkeletonBone::transformModified);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::SkeletonBone, "TavixEngine", "TavixEngine",
+                                 "SkeletonBone", SKELETON_BONE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::HumanLimit, "TavixEngine", "TavixEngine", "HumanLimit")
-{
-    b.Field("m_Min", &TavixEngine::HumanLimit::m_Min, kScriptingFieldPrivate);
-    b.Field("m_Max", &TavixEngine::HumanLimit::m_Max, kScriptingFieldPrivate);
-    b.Field("m_Center", &TavixEngine::HumanLimit::m_Center, kScriptingFieldPrivate);
-    b.Field("m_AxisLength", &TavixEngine::HumanLimit::m_AxisLength, kScriptingFieldPrivate);
-    b.Field("m_UseDefaultValues", &TavixEngine::HumanLimit::m_UseDefaultValues,
-            kScriptingFieldPrivate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::HumanLimit, "TavixEngine", "TavixEngine",
+                                 "HumanLimit", HUMAN_LIMIT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::HumanBone, "TavixEngine", "TavixEngine", "HumanBone")
-{
-    b.Field("m_BoneName", &TavixEngine::HumanBone::m_BoneName, kScriptingFieldPrivate);
-    b.Field("m_HumanBoneName", &TavixEngine::HumanBone::m_HumanBoneName, kScriptingFieldPrivate);
-    b.Field("limit", &TavixEngine::HumanBone::limit);
-    b.Method("get_boneName", &TavixEngine::HumanBone::get_boneName);
-    b.Method("set_boneName", &TavixEngine::HumanBone::set_boneName);
-    b.Method("get_humanBoneName", &TavixEngine::HumanBone::get_humanBoneName);
-    b.Method("set_humanBoneName", &TavixEngine::HumanBone::set_humanBoneName);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::HumanBone, "TavixEngine", "TavixEngine", "HumanBone",
+                                 HUMAN_BONE_MEMBERS);

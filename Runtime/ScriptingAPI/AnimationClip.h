@@ -16,37 +16,56 @@
 
 namespace TavixEngine
 {
+#define ANIMATION_CLIP_MEMBERS(X) X(Method, get_length)
+
 class AnimationClip : public Object
 {
     TAVIX_MANAGED_CLASS(AnimationClip, Object)
 
     // Seconds.
     float get_length();
+
+    TAVIX_MANAGED_MEMBERS(ANIMATION_CLIP_MEMBERS)
 };
+
+#define SKELETON_BONE_MEMBERS(X)                                                                   \
+    X(Field, System::String*, name, kScriptingFieldPublic)                                         \
+    X(Field, Vector3, position, kScriptingFieldPublic)                                             \
+    X(Field, Quaternion, rotation, kScriptingFieldPublic)                                          \
+    X(Field, Vector3, scale, kScriptingFieldPublic)                                                \
+    X(Field, int32_t, transformModified, kScriptingFieldPublic)
 
 struct SkeletonBone
 {
     TAVIX_MANAGED_STRUCT(SkeletonBone)
 
-    System::String* name;
-    Vector3 position;
-    Quaternion rotation;
-    Vector3 scale;
-    int32_t transformModified;
+    TAVIX_MANAGED_MEMBERS(SKELETON_BONE_MEMBERS)
 };
+
+#define HUMAN_LIMIT_MEMBERS(X)                                                                     \
+    X(Field, Vector3, m_Min, kScriptingFieldPrivate)                                               \
+    X(Field, Vector3, m_Max, kScriptingFieldPrivate)                                               \
+    X(Field, Vector3, m_Center, kScriptingFieldPrivate)                                            \
+    X(Field, float, m_AxisLength, kScriptingFieldPrivate)                                          \
+    X(Field, int32_t, m_UseDefaultValues, kScriptingFieldPrivate)
 
 // A bone's limits, copied as they are.
 struct HumanLimit
 {
     TAVIX_MANAGED_STRUCT(HumanLimit)
 
-    Vector3 m_Min;
-    Vector3 m_Max;
-    Vector3 m_Center;
-    float m_AxisLength;
-    int32_t m_UseDefaultValues;
+    TAVIX_MANAGED_MEMBERS(HUMAN_LIMIT_MEMBERS)
 };
 static_assert(sizeof(HumanLimit) == 44);
+
+#define HUMAN_BONE_MEMBERS(X)                                                                      \
+    X(Field, System::String*, m_BoneName, kScriptingFieldPrivate)                                  \
+    X(Field, System::String*, m_HumanBoneName, kScriptingFieldPrivate)                             \
+    X(Field, HumanLimit, limit, kScriptingFieldPublic)                                             \
+    X(Method, get_boneName)                                                                        \
+    X(Method, set_boneName)                                                                        \
+    X(Method, get_humanBoneName)                                                                   \
+    X(Method, set_humanBoneName)
 
 struct HumanBone
 {
@@ -57,9 +76,7 @@ struct HumanBone
     System::String* get_humanBoneName() { return m_HumanBoneName; }
     void set_humanBoneName(System::String* value) { m_HumanBoneName = value; }
 
-    System::String* m_BoneName;
-    System::String* m_HumanBoneName;
-    HumanLimit limit;
+    TAVIX_MANAGED_MEMBERS(HUMAN_BONE_MEMBERS)
 };
 
 // The native forms. Their texts belong to the BoneTexts that made them.

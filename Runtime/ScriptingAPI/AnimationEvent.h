@@ -14,14 +14,53 @@
 
 namespace TavixEngine
 {
+#define ANIMATION_STATE_MEMBERS(X) X(Field, void*, m_Ptr, kScriptingFieldPrivate)
+
 // A legacy animation state as scripts hold it; the engine clears the pointer
 // when the state goes.
 class AnimationState : public System::Object
 {
     TAVIX_MANAGED_CLASS(AnimationState, System::Object)
 
-    void* m_Ptr;
+    TAVIX_MANAGED_MEMBERS(ANIMATION_STATE_MEMBERS)
 };
+
+#define ANIMATION_EVENT_MEMBERS(X)                                                                 \
+    X(Field, float, m_Time, kScriptingFieldPrivate)                                                \
+    X(Field, System::String*, m_FunctionName, kScriptingFieldPrivate)                              \
+    X(Field, System::String*, m_Data, kScriptingFieldPrivate)                                      \
+    X(Field, Object*, m_ObjectReferenceParameter, kScriptingFieldPrivate)                          \
+    X(Field, float, m_FloatParameter, kScriptingFieldPrivate)                                      \
+    X(Field, int32_t, m_IntParameter, kScriptingFieldPrivate)                                      \
+    X(Field, int32_t, m_MessageOptions, kScriptingFieldPrivate)                                    \
+    X(Field, int32_t, m_Source,                                                                    \
+      kScriptingFieldPrivate) /* 0 none, 1 a legacy animation, 2 an animator */                    \
+    /* 0 none, 1 a legacy animation, 2 an animator */                                              \
+    X(Field, AnimationState*, m_StateSender, kScriptingFieldPrivate)                               \
+    X(Field, AnimatorStateInfo, m_AnimatorStateInfo, kScriptingFieldPrivate)                       \
+    X(Field, AnimatorClipInfo, m_AnimatorClipInfo, kScriptingFieldPrivate)                         \
+    X(Constructor)                                                                                 \
+    X(Method, get_time)                                                                            \
+    X(Method, set_time)                                                                            \
+    X(Method, get_functionName)                                                                    \
+    X(Method, set_functionName)                                                                    \
+    X(Method, get_data)                                                                            \
+    X(Method, set_data)                                                                            \
+    X(Method, get_textParameter)                                                                   \
+    X(Method, set_textParameter)                                                                   \
+    X(Method, get_objectReferenceParameter)                                                        \
+    X(Method, set_objectReferenceParameter)                                                        \
+    X(Method, get_floatParameter)                                                                  \
+    X(Method, set_floatParameter)                                                                  \
+    X(Method, get_intParameter)                                                                    \
+    X(Method, set_intParameter)                                                                    \
+    X(Method, get_messageOptions)                                                                  \
+    X(Method, set_messageOptions)                                                                  \
+    X(Method, get_firedByLegacyAnimation)                                                          \
+    X(Method, get_firedByAnimator)                                                                 \
+    X(Method, get_firingState)                                                                     \
+    X(Method, get_firingStateInfo)                                                                 \
+    X(Method, get_firingClipInfo)
 
 class AnimationEvent : public System::Object
 {
@@ -55,16 +94,6 @@ class AnimationEvent : public System::Object
     AnimatorStateInfo get_firingStateInfo();
     AnimatorClipInfo get_firingClipInfo();
 
-    float m_Time;
-    System::String* m_FunctionName;
-    System::String* m_Data;
-    Object* m_ObjectReferenceParameter;
-    float m_FloatParameter;
-    int32_t m_IntParameter;
-    int32_t m_MessageOptions;
-    int32_t m_Source;  // 0 none, 1 a legacy animation, 2 an animator
-    AnimationState* m_StateSender;
-    AnimatorStateInfo m_AnimatorStateInfo;
-    AnimatorClipInfo m_AnimatorClipInfo;
+    TAVIX_MANAGED_MEMBERS(ANIMATION_EVENT_MEMBERS)
 };
 }  // namespace TavixEngine

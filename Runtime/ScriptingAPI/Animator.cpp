@@ -283,106 +283,24 @@ AnimationClip* ClipInstanceToScriptingObject(int32_t instanceID)
 }  // namespace AnimatorInternalCalls
 }  // namespace TavixEngine
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::AnimatorStateInfo, "TavixEngine", "TavixEngine",
-                             "AnimatorStateInfo")
-{
-    using I = TavixEngine::AnimatorStateInfo;
-    b.Field("nameHash", &I::nameHash, kScriptingFieldPrivate);
-    b.Field("pathHash", &I::pathHash, kScriptingFieldPrivate);
-    b.Field("fullPathHash", &I::fullPathHash, kScriptingFieldPrivate);
-    b.Field("normalizedTime", &I::normalizedTime, kScriptingFieldPrivate);
-    b.Field("length", &I::length, kScriptingFieldPrivate);
-    b.Field("tagHash", &I::tagHash, kScriptingFieldPrivate);
-    b.Field("loop", &I::loop, kScriptingFieldPrivate);
-    b.Method("MatchesName", &I::MatchesName);
-    b.Method("MatchesTag", &I::MatchesTag);
-    b.Method("get_fullPathHash", &I::get_fullPathHash);
-    b.Method("get_pathHash", &I::get_pathHash);
-    b.Method("get_nameHash", &I::get_nameHash);
-    b.Method("get_normalizedTime", &I::get_normalizedTime);
-    b.Method("get_length", &I::get_length);
-    b.Method("get_tagHash", &I::get_tagHash);
-    b.Method("get_loop", &I::get_loop);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::AnimatorStateInfo, "TavixEngine", "TavixEngine",
+                                 "AnimatorStateInfo", ANIMATOR_STATE_INFO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::AnimatorTransitionInfo, "TavixEngine", "TavixEngine",
-                             "AnimatorTransitionInfo")
-{
-    using I = TavixEngine::AnimatorTransitionInfo;
-    b.Field("fullPathHash", &I::fullPathHash, kScriptingFieldPrivate);
-    b.Field("userNameHash", &I::userNameHash, kScriptingFieldPrivate);
-    b.Field("nameHash", &I::nameHash, kScriptingFieldPrivate);
-    b.Field("normalizedTime", &I::normalizedTime, kScriptingFieldPrivate);
-    b.Field("fromAnyState", &I::fromAnyState, kScriptingFieldPrivate);
-    b.Field("transitionType", &I::transitionType, kScriptingFieldPrivate);
-    b.Method("MatchesName", &I::MatchesName);
-    b.Method("MatchesUserName", &I::MatchesUserName);
-    b.Method("get_fullPathHash", &I::get_fullPathHash);
-    b.Method("get_nameHash", &I::get_nameHash);
-    b.Method("get_userNameHash", &I::get_userNameHash);
-    b.Method("get_normalizedTime", &I::get_normalizedTime);
-    b.Method("get_fromAnyState", &I::get_fromAnyState);
-    b.Method("get_entry", &I::get_entry);
-    b.Method("get_exit", &I::get_exit);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::AnimatorTransitionInfo, "TavixEngine", "TavixEngine",
+                                 "AnimatorTransitionInfo", ANIMATOR_TRANSITION_INFO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::AnimatorClipInfo, "TavixEngine", "TavixEngine",
-                             "AnimatorClipInfo")
-{
-    using I = TavixEngine::AnimatorClipInfo;
-    b.Field("clipInstanceID", &I::clipInstanceID, kScriptingFieldPrivate);
-    b.Field("weight", &I::weight, kScriptingFieldPrivate);
-    b.Method("get_clip", &I::get_clip);
-    b.Method("get_weight", &I::get_weight);
-    b.Method("ClipInstanceToScriptingObject", &I::ClipInstanceToScriptingObject);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::AnimatorClipInfo, "TavixEngine", "TavixEngine",
+                                 "AnimatorClipInfo", ANIMATOR_CLIP_INFO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::RuntimeAnimatorController, "TavixEngine", "TavixEngine",
-                             "RuntimeAnimatorController")
-{
-    (void)b;
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::RuntimeAnimatorController, "TavixEngine",
+                                 "TavixEngine", "RuntimeAnimatorController", TAVIX_NO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Animator, "TavixEngine", "TavixEngine", "Animator")
-{
-    using A = TavixEngine::Animator;
-    b.Method("SetFloat", &A::SetFloat);
-    b.Method("SetBool", &A::SetBool);
-    b.Method("SetInteger", &A::SetInteger);
-    b.Method("SetTrigger", &A::SetTrigger);
-    b.Method("ResetTrigger", &A::ResetTrigger);
-    b.Method("get_layerCount", &A::get_layerCount);
-    b.Method("GetLayerIndex", &A::GetLayerIndex);
-    b.Method("GetLayerWeight", &A::GetLayerWeight);
-    b.Method("SetLayerWeight", &A::SetLayerWeight);
-    b.Method("GetCurrentAnimatorStateInfo", &A::GetCurrentAnimatorStateInfo);
-    b.Method("GetNextAnimatorStateInfo", &A::GetNextAnimatorStateInfo);
-    b.Method("GetCurrentAnimatorClipInfo", &A::GetCurrentAnimatorClipInfo);
-    b.Method("GetNextAnimatorClipInfo", &A::GetNextAnimatorClipInfo);
-    b.Method("get_runtimeAnimatorController", &A::get_runtimeAnimatorController);
-    b.Method("StringToHash", &A::StringToHash);
-    b.Method("SetFloatString", &A::SetFloatString);
-    b.Method("SetBoolString", &A::SetBoolString);
-    b.Method("SetIntegerString", &A::SetIntegerString);
-    b.Method("SetTriggerString", &A::SetTriggerString);
-    b.Method("ResetTriggerString", &A::ResetTriggerString);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::Animator, "TavixEngine", "TavixEngine", "Animator",
+                                 ANIMATOR_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::StateMachineBehaviour, "TavixEngine", "TavixEngine",
-                             "StateMachineBehaviour")
-{
-    using S = TavixEngine::StateMachineBehaviour;
-    b.Method("OnStateEnter", &S::OnStateEnter);
-    b.Method("OnStateUpdate", &S::OnStateUpdate);
-    b.Method("OnStateExit", &S::OnStateExit);
-    b.Method("OnStateMove", &S::OnStateMove);
-    b.Method("OnStateIK", &S::OnStateIK);
-    b.Method("OnStateMachineEnter", &S::OnStateMachineEnter);
-    b.Method("OnStateMachineExit", &S::OnStateMachineExit);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::StateMachineBehaviour, "TavixEngine", "TavixEngine",
+                                 "StateMachineBehaviour", STATE_MACHINE_BEHAVIOUR_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::SharedBetweenAnimatorsAttribute, "TavixEngine",
-                             "TavixEngine", "SharedBetweenAnimatorsAttribute")
-{
-    (void)b;
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::SharedBetweenAnimatorsAttribute, "TavixEngine",
+                                 "TavixEngine", "SharedBetweenAnimatorsAttribute",
+                                 TAVIX_NO_MEMBERS);

@@ -15,6 +15,24 @@
 
 namespace TavixEngine
 {
+#define ANIMATOR_STATE_INFO_MEMBERS(X)                                                             \
+    X(Field, int32_t, nameHash, kScriptingFieldPrivate)                                            \
+    X(Field, int32_t, pathHash, kScriptingFieldPrivate)                                            \
+    X(Field, int32_t, fullPathHash, kScriptingFieldPrivate)                                        \
+    X(Field, float, normalizedTime, kScriptingFieldPrivate)                                        \
+    X(Field, float, length, kScriptingFieldPrivate)                                                \
+    X(Field, int32_t, tagHash, kScriptingFieldPrivate)                                             \
+    X(Field, int32_t, loop, kScriptingFieldPrivate)                                                \
+    X(Method, MatchesName)                                                                         \
+    X(Method, MatchesTag)                                                                          \
+    X(Method, get_fullPathHash)                                                                    \
+    X(Method, get_pathHash)                                                                        \
+    X(Method, get_nameHash)                                                                        \
+    X(Method, get_normalizedTime)                                                                  \
+    X(Method, get_length)                                                                          \
+    X(Method, get_tagHash)                                                                         \
+    X(Method, get_loop)
+
 struct AnimatorStateInfo
 {
     TAVIX_MANAGED_STRUCT(AnimatorStateInfo)
@@ -30,15 +48,28 @@ struct AnimatorStateInfo
     int32_t get_tagHash() { return tagHash; }
     bool get_loop() { return loop != 0; }
 
-    int32_t nameHash;
-    int32_t pathHash;
-    int32_t fullPathHash;
-    float normalizedTime;
-    float length;
-    int32_t tagHash;
-    int32_t loop;
+    TAVIX_MANAGED_MEMBERS(ANIMATOR_STATE_INFO_MEMBERS)
 };
 static_assert(sizeof(AnimatorStateInfo) == 28);
+
+#define ANIMATOR_TRANSITION_INFO_MEMBERS(X)                                                        \
+    X(Field, int32_t, fullPathHash, kScriptingFieldPrivate)                                        \
+    X(Field, int32_t, userNameHash, kScriptingFieldPrivate)                                        \
+    X(Field, int32_t, nameHash, kScriptingFieldPrivate)                                            \
+    X(Field, float, normalizedTime, kScriptingFieldPrivate)                                        \
+    X(Field, int32_t, fromAnyState,                                                                \
+      kScriptingFieldPrivate) /* four bytes across; any non-zero value is true */                  \
+    /* four bytes across; any non-zero value is true */                                            \
+    X(Field, int32_t, transitionType, kScriptingFieldPrivate)                                      \
+    X(Method, MatchesName)                                                                         \
+    X(Method, MatchesUserName)                                                                     \
+    X(Method, get_fullPathHash)                                                                    \
+    X(Method, get_nameHash)                                                                        \
+    X(Method, get_userNameHash)                                                                    \
+    X(Method, get_normalizedTime)                                                                  \
+    X(Method, get_fromAnyState)                                                                    \
+    X(Method, get_entry)                                                                           \
+    X(Method, get_exit)
 
 struct AnimatorTransitionInfo
 {
@@ -56,14 +87,17 @@ struct AnimatorTransitionInfo
     bool get_entry() { return (transitionType & 2) != 0; }
     bool get_exit() { return (transitionType & 4) != 0; }
 
-    int32_t fullPathHash;
-    int32_t userNameHash;
-    int32_t nameHash;
-    float normalizedTime;
-    int32_t fromAnyState;  // four bytes across; any non-zero value is true
-    int32_t transitionType;
+    TAVIX_MANAGED_MEMBERS(ANIMATOR_TRANSITION_INFO_MEMBERS)
 };
 static_assert(sizeof(AnimatorTransitionInfo) == 24);
+
+#define ANIMATOR_CLIP_INFO_MEMBERS(X)                                                              \
+    X(Field, int32_t, clipInstanceID, kScriptingFieldPrivate) /* 0: none */                        \
+    /* 0: none */                                                                                  \
+    X(Field, float, weight, kScriptingFieldPrivate)                                                \
+    X(Method, get_clip)                                                                            \
+    X(Method, get_weight)                                                                          \
+    X(Method, ClipInstanceToScriptingObject)
 
 struct AnimatorClipInfo
 {
@@ -74,8 +108,7 @@ struct AnimatorClipInfo
     float get_weight() { return weight; }
     static AnimationClip* ClipInstanceToScriptingObject(int32_t instanceID);
 
-    int32_t clipInstanceID;  // 0: none
-    float weight;
+    TAVIX_MANAGED_MEMBERS(ANIMATOR_CLIP_INFO_MEMBERS)
 };
 static_assert(sizeof(AnimatorClipInfo) == 8);
 
@@ -83,6 +116,28 @@ class RuntimeAnimatorController : public Object
 {
     TAVIX_MANAGED_CLASS(RuntimeAnimatorController, Object)
 };
+
+#define ANIMATOR_MEMBERS(X)                                                                        \
+    X(Method, SetFloat)                                                                            \
+    X(Method, SetBool)                                                                             \
+    X(Method, SetInteger)                                                                          \
+    X(Method, SetTrigger)                                                                          \
+    X(Method, ResetTrigger)                                                                        \
+    X(Method, get_layerCount)                                                                      \
+    X(Method, GetLayerIndex)                                                                       \
+    X(Method, GetLayerWeight)                                                                      \
+    X(Method, SetLayerWeight)                                                                      \
+    X(Method, GetCurrentAnimatorStateInfo)                                                         \
+    X(Method, GetNextAnimatorStateInfo)                                                            \
+    X(Method, GetCurrentAnimatorClipInfo)                                                          \
+    X(Method, GetNextAnimatorClipInfo)                                                             \
+    X(Method, get_runtimeAnimatorController)                                                       \
+    X(Method, StringToHash)                                                                        \
+    X(Method, SetFloatString)                                                                      \
+    X(Method, SetBoolString)                                                                       \
+    X(Method, SetIntegerString)                                                                    \
+    X(Method, SetTriggerString)                                                                    \
+    X(Method, ResetTriggerString)
 
 class Animator : public Behaviour
 {
@@ -113,7 +168,18 @@ class Animator : public Behaviour
     void SetIntegerString(System::String* name, int32_t value);
     void SetTriggerString(System::String* name);
     void ResetTriggerString(System::String* name);
+
+    TAVIX_MANAGED_MEMBERS(ANIMATOR_MEMBERS)
 };
+
+#define STATE_MACHINE_BEHAVIOUR_MEMBERS(X)                                                         \
+    X(Method, OnStateEnter)                                                                        \
+    X(Method, OnStateUpdate)                                                                       \
+    X(Method, OnStateExit)                                                                         \
+    X(Method, OnStateMove)                                                                         \
+    X(Method, OnStateIK)                                                                           \
+    X(Method, OnStateMachineEnter)                                                                 \
+    X(Method, OnStateMachineExit)
 
 // The base of scripts attached to a controller's states: the animator calls
 // them, on the main thread, as a state is entered, updated, left, moved and
@@ -129,6 +195,8 @@ class StateMachineBehaviour : public ScriptableObject
     virtual void OnStateIK(Animator*, AnimatorStateInfo, int32_t /*layerIndex*/) {}
     virtual void OnStateMachineEnter(Animator*, int32_t /*stateMachinePathHash*/) {}
     virtual void OnStateMachineExit(Animator*, int32_t /*stateMachinePathHash*/) {}
+
+    TAVIX_MANAGED_MEMBERS(STATE_MACHINE_BEHAVIOUR_MEMBERS)
 };
 
 // On a state machine behaviour's class: every animator shares the controller's

@@ -23,65 +23,32 @@ int32_t DefaultValueText::GetHashCode()
 
 using namespace TavixEngine;
 
-TAVIX_MANAGED_CLASS_METADATA(InternalCallMarker, "TavixEngine", "TavixEngine", "InternalCallMarker")
-{
-}
-TAVIX_MANAGED_CLASS_METADATA(NumberedAttribute, "TavixEngine", "TavixEngine", "NumberedAttribute")
-{
-    b.Field("value", &NumberedAttribute::value);
-}
-TAVIX_MANAGED_CLASS_METADATA(MenuPathAttribute, "TavixEngine", "TavixEngine", "MenuPathAttribute")
-{
-    b.Field("path", &MenuPathAttribute::path, kScriptingFieldPrivate);
-    b.Field("order", &MenuPathAttribute::order, kScriptingFieldPrivate);
-}
-TAVIX_MANAGED_CLASS_METADATA(AssemblyIsEditorAssembly, "TavixEngine", "TavixEngine",
-                             "AssemblyIsEditorAssembly")
-{
-}
-TAVIX_MANAGED_CLASS_METADATA(PlainMarkerAttribute, "TavixEngine", "TavixEngine",
-                             "PlainMarkerAttribute")
-{
-}
-TAVIX_MANAGED_CLASS_METADATA(DefaultValueText, "TavixEngine", "TavixEngine", "DefaultValueText")
-{
-    b.Field("value", &DefaultValueText::value, kScriptingFieldPrivate);
-    b.Method("Equals", &DefaultValueText::Equals);
-    b.Method("GetHashCode", &DefaultValueText::GetHashCode);
-}
-TAVIX_MANAGED_CLASS_METADATA(EnumValueText, "TavixEngine", "TavixEngine", "EnumValueText")
-{
-    b.Field("value", &EnumValueText::value, kScriptingFieldPrivate);
-}
-TAVIX_MANAGED_CLASS_METADATA(TooltipText, "TavixEngine", "TavixEngine", "TooltipText")
-{
-    b.Field("text", &TooltipText::text);
-}
-TAVIX_MANAGED_CLASS_METADATA(ObsoleteText, "TavixEngine", "TavixEngine", "ObsoleteText")
-{
-    b.Field("message", &ObsoleteText::message);
-}
-TAVIX_MANAGED_CLASS_METADATA(HeaderText, "TavixEngine", "TavixEngine", "HeaderText")
-{
-    b.Field("text", &HeaderText::text);
-}
-TAVIX_MANAGED_CLASS_METADATA(ValueRange, "TavixEngine", "TavixEngine", "ValueRange")
-{
-    b.Field("min", &ValueRange::min);
-    b.Field("max", &ValueRange::max);
-}
-TAVIX_MANAGED_CLASS_METADATA(SpacingAmount, "TavixEngine", "TavixEngine", "SpacingAmount")
-{
-    b.Field("height", &SpacingAmount::height);
-}
-TAVIX_MANAGED_CLASS_METADATA(LineCountRange, "TavixEngine", "TavixEngine", "LineCountRange")
-{
-    b.Field("minLines", &LineCountRange::minLines);
-    b.Field("maxLines", &LineCountRange::maxLines);
-}
-TAVIX_MANAGED_CLASS_METADATA(FormerlySerializedAsAttribute, "TavixEngine", "TavixEngine",
-                             "FormerlySerializedAsAttribute")
-{
-    b.Field("m_oldName", &FormerlySerializedAsAttribute::m_oldName, kScriptingFieldPrivate);
-    b.Method("get_oldName", &FormerlySerializedAsAttribute::get_oldName);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(InternalCallMarker, "TavixEngine", "TavixEngine",
+                                 "InternalCallMarker", TAVIX_NO_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(NumberedAttribute, "TavixEngine", "TavixEngine",
+                                 "NumberedAttribute", NUMBERED_ATTRIBUTE_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(MenuPathAttribute, "TavixEngine", "TavixEngine",
+                                 "MenuPathAttribute", MENU_PATH_ATTRIBUTE_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(AssemblyIsEditorAssembly, "TavixEngine", "TavixEngine",
+                                 "AssemblyIsEditorAssembly", TAVIX_NO_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(PlainMarkerAttribute, "TavixEngine", "TavixEngine",
+                                 "PlainMarkerAttribute", TAVIX_NO_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(DefaultValueText, "TavixEngine", "TavixEngine", "DefaultValueText",
+                                 DEFAULT_VALUE_TEXT_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(EnumValueText, "TavixEngine", "TavixEngine", "EnumValueText",
+                                 ENUM_VALUE_TEXT_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(TooltipText, "TavixEngine", "TavixEngine", "TooltipText",
+                                 TOOLTIP_TEXT_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(ObsoleteText, "TavixEngine", "TavixEngine", "ObsoleteText",
+                                 OBSOLETE_TEXT_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(HeaderText, "TavixEngine", "TavixEngine", "HeaderText",
+                                 HEADER_TEXT_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(ValueRange, "TavixEngine", "TavixEngine", "ValueRange",
+                                 VALUE_RANGE_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(SpacingAmount, "TavixEngine", "TavixEngine", "SpacingAmount",
+                                 SPACING_AMOUNT_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(LineCountRange, "TavixEngine", "TavixEngine", "LineCountRange",
+                                 LINE_COUNT_RANGE_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(FormerlySerializedAsAttribute, "TavixEngine", "TavixEngine",
+                                 "FormerlySerializedAsAttribute",
+                                 FORMERLY_SERIALIZED_AS_ATTRIBUTE_MEMBERS);

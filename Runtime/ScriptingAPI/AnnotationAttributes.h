@@ -15,14 +15,20 @@ class InternalCallMarker : public System::Object
     TAVIX_MANAGED_CLASS(InternalCallMarker, System::Object)
 };
 
+#define NUMBERED_ATTRIBUTE_MEMBERS(X) X(Field, int32_t, value, kScriptingFieldPublic)
+
 class NumberedAttribute : public System::Object
 {
     TAVIX_MANAGED_CLASS(NumberedAttribute, System::Object)
 
     void ctor() { value = 1; }
 
-    int32_t value;
+    TAVIX_MANAGED_MEMBERS(NUMBERED_ATTRIBUTE_MEMBERS)
 };
+
+#define MENU_PATH_ATTRIBUTE_MEMBERS(X)                                                             \
+    X(Field, System::String*, path, kScriptingFieldPrivate)                                        \
+    X(Field, int32_t, order, kScriptingFieldPrivate)
 
 // The place of a script class in the component menu, e.g. "UI/Image".
 class MenuPathAttribute : public System::Object
@@ -36,8 +42,7 @@ class MenuPathAttribute : public System::Object
         order = order_;
     }
 
-    System::String* path;
-    int32_t order;
+    TAVIX_MANAGED_MEMBERS(MENU_PATH_ATTRIBUTE_MEMBERS)
 };
 
 // Marks an assembly built for the editor.
@@ -51,6 +56,11 @@ class PlainMarkerAttribute : public System::Object
     TAVIX_MANAGED_CLASS(PlainMarkerAttribute, System::Object)
 };
 
+#define DEFAULT_VALUE_TEXT_MEMBERS(X)                                                              \
+    X(Field, System::String*, value, kScriptingFieldPrivate)                                       \
+    X(Method, Equals)                                                                              \
+    X(Method, GetHashCode)
+
 // The default value of a parameter or field as text; equal when the texts are.
 class DefaultValueText : public System::Object
 {
@@ -61,8 +71,10 @@ class DefaultValueText : public System::Object
     bool Equals(System::Object* other) override;
     int32_t GetHashCode() override;
 
-    System::String* value;
+    TAVIX_MANAGED_MEMBERS(DEFAULT_VALUE_TEXT_MEMBERS)
 };
+
+#define ENUM_VALUE_TEXT_MEMBERS(X) X(Field, System::String*, value, kScriptingFieldPrivate)
 
 // The text form of an enumeration value.
 class EnumValueText : public System::Object
@@ -71,8 +83,10 @@ class EnumValueText : public System::Object
 
     void ctor(System::Object* enumValue) { value = enumValue->ToString(); }
 
-    System::String* value;
+    TAVIX_MANAGED_MEMBERS(ENUM_VALUE_TEXT_MEMBERS)
 };
+
+#define TOOLTIP_TEXT_MEMBERS(X) X(Field, System::String*, text, kScriptingFieldPublic)
 
 class TooltipText : public System::Object
 {
@@ -80,8 +94,10 @@ class TooltipText : public System::Object
 
     void ctor(System::String* text_) { text = text_; }
 
-    System::String* text;
+    TAVIX_MANAGED_MEMBERS(TOOLTIP_TEXT_MEMBERS)
 };
+
+#define OBSOLETE_TEXT_MEMBERS(X) X(Field, System::String*, message, kScriptingFieldPublic)
 
 // Marks a member kept only for old scripts, with the text telling what replaces it.
 class ObsoleteText : public System::Object
@@ -90,8 +106,10 @@ class ObsoleteText : public System::Object
 
     void ctor(System::String* message_) { message = message_; }
 
-    System::String* message;
+    TAVIX_MANAGED_MEMBERS(OBSOLETE_TEXT_MEMBERS)
 };
+
+#define HEADER_TEXT_MEMBERS(X) X(Field, System::String*, text, kScriptingFieldPublic)
 
 class HeaderText : public System::Object
 {
@@ -99,8 +117,12 @@ class HeaderText : public System::Object
 
     void ctor(System::String* text_) { text = text_; }
 
-    System::String* text;
+    TAVIX_MANAGED_MEMBERS(HEADER_TEXT_MEMBERS)
 };
+
+#define VALUE_RANGE_MEMBERS(X)                                                                     \
+    X(Field, float, min, kScriptingFieldPublic)                                                    \
+    X(Field, float, max, kScriptingFieldPublic)
 
 class ValueRange : public System::Object
 {
@@ -112,9 +134,10 @@ class ValueRange : public System::Object
         max = max_;
     }
 
-    float min;
-    float max;
+    TAVIX_MANAGED_MEMBERS(VALUE_RANGE_MEMBERS)
 };
+
+#define SPACING_AMOUNT_MEMBERS(X) X(Field, float, height, kScriptingFieldPublic)
 
 class SpacingAmount : public System::Object
 {
@@ -122,8 +145,12 @@ class SpacingAmount : public System::Object
 
     void ctor(float height_) { height = height_; }
 
-    float height;
+    TAVIX_MANAGED_MEMBERS(SPACING_AMOUNT_MEMBERS)
 };
+
+#define LINE_COUNT_RANGE_MEMBERS(X)                                                                \
+    X(Field, int32_t, minLines, kScriptingFieldPublic)                                             \
+    X(Field, int32_t, maxLines, kScriptingFieldPublic)
 
 class LineCountRange : public System::Object
 {
@@ -135,9 +162,12 @@ class LineCountRange : public System::Object
         maxLines = maxLines_;
     }
 
-    int32_t minLines;
-    int32_t maxLines;
+    TAVIX_MANAGED_MEMBERS(LINE_COUNT_RANGE_MEMBERS)
 };
+
+#define FORMERLY_SERIALIZED_AS_ATTRIBUTE_MEMBERS(X)                                                \
+    X(Field, System::String*, m_oldName, kScriptingFieldPrivate)                                   \
+    X(Method, get_oldName)
 
 // A former serialized name of the field; loading accepts data stored under it.
 class FormerlySerializedAsAttribute : public System::Object
@@ -147,6 +177,6 @@ class FormerlySerializedAsAttribute : public System::Object
     void ctor(System::String* oldName) { m_oldName = oldName; }
     System::String* get_oldName() { return m_oldName; }
 
-    System::String* m_oldName;
+    TAVIX_MANAGED_MEMBERS(FORMERLY_SERIALIZED_AS_ATTRIBUTE_MEMBERS)
 };
 }  // namespace TavixEngine

@@ -423,24 +423,11 @@ void SetLogCallbackDefined(bool defined, bool threaded)
 }  // namespace ApplicationInternalCalls
 }  // namespace TavixEngine
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Application, "TavixEngine", "TavixEngine", "Application")
-{
-    using A = TavixEngine::Application;
-    b.StaticField("s_LogCallbackHandler", &A::s_LogCallbackHandler, kScriptingFieldPrivate);
-    b.StaticField("s_LogCallbackHandlerThreaded", &A::s_LogCallbackHandlerThreaded,
-                  kScriptingFieldPrivate);
-    b.StaticField("s_RegisterLogCallbackDeprecated", &A::s_RegisterLogCallbackDeprecated,
-                  kScriptingFieldPrivate);
-    b.Method("CallLogCallback", &A::CallLogCallback, kScriptingMethodPrivate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::Application, "TavixEngine", "TavixEngine",
+                                 "Application", APPLICATION_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Application::LogCallback, "TavixEngine", "TavixEngine",
-                             "Application/LogCallback")
-{
-    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
-    b.Method("Invoke", &TavixEngine::Application::LogCallback::Invoke);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::Application::LogCallback, "TavixEngine",
+                                 "TavixEngine", "Application/LogCallback", LOG_CALLBACK_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::ApiString, "TavixEngine", "TavixEngine", "ApiString")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::ApiString, "TavixEngine", "TavixEngine", "ApiString",
+                                 TAVIX_NO_MEMBERS);

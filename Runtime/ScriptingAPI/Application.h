@@ -13,9 +13,19 @@ namespace TavixEngine
 {
 class AsyncOperation;
 
+#define APPLICATION_MEMBERS(X)                                                                     \
+    X(Static, LogCallback*, s_LogCallbackHandler, kScriptingFieldPrivate)                          \
+    X(Static, LogCallback*, s_LogCallbackHandlerThreaded, kScriptingFieldPrivate)                  \
+    X(Static, LogCallback*, s_RegisterLogCallbackDeprecated, kScriptingFieldPrivate)               \
+    X(Method, CallLogCallback, kScriptingMethodPrivate)
+
 class Application : public System::Object
 {
     TAVIX_MANAGED_CLASS(Application, System::Object)
+
+#define LOG_CALLBACK_MEMBERS(X)                                                                    \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
 
     // A forwarded log message: text, stack trace and the engine's log type.
     class LogCallback final
@@ -23,6 +33,8 @@ class Application : public System::Object
                                                          System::String* stackTrace, int32_t type)>
     {
         TAVIX_MANAGED_CLASS(LogCallback, System::MulticastDelegate)
+
+        TAVIX_MANAGED_MEMBERS(LOG_CALLBACK_MEMBERS)
     };
 
     static void Quit();
@@ -64,9 +76,7 @@ class Application : public System::Object
     static void CallLogCallback(System::String* condition, System::String* stackTrace, int32_t type,
                                 bool invokedOnMainThread);
 
-    static LogCallback* s_LogCallbackHandler;
-    static LogCallback* s_LogCallbackHandlerThreaded;
-    static LogCallback* s_RegisterLogCallbackDeprecated;
+    TAVIX_MANAGED_MEMBERS(APPLICATION_MEMBERS)
 };
 
 class ApiString : public System::Object

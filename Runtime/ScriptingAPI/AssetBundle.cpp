@@ -108,26 +108,12 @@ AssetBundle* get_assetBundle(AssetBundleCreateRequest* self)
 }  // namespace AssetBundleInternalCalls
 }  // namespace TavixEngine
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::AssetBundle, "TavixEngine", "TavixEngine", "AssetBundle")
-{
-    b.Method("LoadAsset", &TavixEngine::AssetBundle::LoadAsset);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::AssetBundle, "TavixEngine", "TavixEngine",
+                                 "AssetBundle", ASSET_BUNDLE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::AssetBundleRequest, "TavixEngine", "TavixEngine",
-                             "AssetBundleRequest")
-{
-    using R = TavixEngine::AssetBundleRequest;
-    b.Field("m_AssetBundle", &R::m_AssetBundle, kScriptingFieldPrivate);
-    b.Field("m_Path", &R::m_Path, kScriptingFieldPrivate);
-    b.Field("m_Type", &R::m_Type, kScriptingFieldPrivate);
-    b.Method("get_asset", &R::get_asset);
-    b.Method("get_allAssets", &R::get_allAssets);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::AssetBundleRequest, "TavixEngine", "TavixEngine",
+                                 "AssetBundleRequest", ASSET_BUNDLE_REQUEST_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::AssetBundleCreateRequest, "TavixEngine", "TavixEngine",
-                             "AssetBundleCreateRequest")
-{
-    using R = TavixEngine::AssetBundleCreateRequest;
-    b.Method("get_assetBundle", &R::get_assetBundle);
-    b.Method("DisableCompatibilityChecks", &R::DisableCompatibilityChecks);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::AssetBundleCreateRequest, "TavixEngine",
+                                 "TavixEngine", "AssetBundleCreateRequest",
+                                 ASSET_BUNDLE_CREATE_REQUEST_MEMBERS);

@@ -9,6 +9,8 @@
 
 namespace TavixEngine
 {
+#define ASSET_BUNDLE_MEMBERS(X) X(Method, LoadAsset)
+
 class AssetBundle : public Object
 {
     TAVIX_MANAGED_CLASS(AssetBundle, Object)
@@ -21,7 +23,16 @@ class AssetBundle : public Object
     // Every such asset of the name, or of the bundle for an empty name.
     System::ArrayOf<Object*>* LoadAssetWithSubAssets_Internal(System::String* name,
                                                               System::Type* type);
+
+    TAVIX_MANAGED_MEMBERS(ASSET_BUNDLE_MEMBERS)
 };
+
+#define ASSET_BUNDLE_REQUEST_MEMBERS(X)                                                            \
+    X(Field, AssetBundle*, m_AssetBundle, kScriptingFieldPrivate)                                  \
+    X(Field, System::String*, m_Path, kScriptingFieldPrivate)                                      \
+    X(Field, System::Type*, m_Type, kScriptingFieldPrivate)                                        \
+    X(Method, get_asset)                                                                           \
+    X(Method, get_allAssets)
 
 class AssetBundleRequest : public AsyncOperation
 {
@@ -31,10 +42,12 @@ class AssetBundleRequest : public AsyncOperation
     TavixEngine::Object* get_asset();
     System::ArrayOf<TavixEngine::Object*>* get_allAssets();
 
-    AssetBundle* m_AssetBundle;
-    System::String* m_Path;
-    System::Type* m_Type;
+    TAVIX_MANAGED_MEMBERS(ASSET_BUNDLE_REQUEST_MEMBERS)
 };
+
+#define ASSET_BUNDLE_CREATE_REQUEST_MEMBERS(X)                                                     \
+    X(Method, get_assetBundle)                                                                     \
+    X(Method, DisableCompatibilityChecks)
 
 // Its operation handle is the engine's AssetBundleCreateOperation.
 class AssetBundleCreateRequest : public AsyncOperation
@@ -43,6 +56,8 @@ class AssetBundleCreateRequest : public AsyncOperation
 
     AssetBundle* get_assetBundle();
     void DisableCompatibilityChecks();
+
+    TAVIX_MANAGED_MEMBERS(ASSET_BUNDLE_CREATE_REQUEST_MEMBERS)
 };
 
 // The texts of LoadAsset's argument checks.

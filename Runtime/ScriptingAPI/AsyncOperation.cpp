@@ -137,8 +137,5 @@ void set_allowSceneActivation(AsyncOperation* self, bool value)
 }  // namespace AsyncOperationInternalCalls
 }  // namespace TavixEngine
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::AsyncOperation, "TavixEngine", "TavixEngine",
-                             "AsyncOperation")
-{
-    b.Field("m_Ptr", &TavixEngine::AsyncOperation::m_Ptr, kScriptingFieldPrivate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::AsyncOperation, "TavixEngine", "TavixEngine",
+                                 "AsyncOperation", ASYNC_OPERATION_MEMBERS);

@@ -11,6 +11,9 @@ class AsyncOperation;
 
 namespace TavixEngine
 {
+#define ASYNC_OPERATION_MEMBERS(X)                                                                 \
+    X(Field, void*, m_Ptr, kScriptingFieldPrivate) /* the engine's AsyncOperation */
+
 class AsyncOperation : public YieldInstruction
 {
     TAVIX_MANAGED_CLASS(AsyncOperation, YieldInstruction)
@@ -27,7 +30,7 @@ class AsyncOperation : public YieldInstruction
     static AsyncOperation* Wrap(::AsyncOperation* operation,
                                 ScriptingClass* klass = GetScriptingClassStatic());
 
-    void* m_Ptr;  // the engine's AsyncOperation
+    TAVIX_MANAGED_MEMBERS(ASYNC_OPERATION_MEMBERS)
 };
 
 // Gives back the operations that handles still hold and leaves those handles

@@ -17,25 +17,13 @@ void AudioClip::InvokePcmPositionCallback(int32_t position)
 }
 }  // namespace TavixEngine
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::AudioClip, "TavixEngine", "TavixEngine", "AudioClip")
-{
-    using C = TavixEngine::AudioClip;
-    b.Method("InvokePcmReaderCallback", &C::InvokePcmReaderCallback);
-    b.Method("InvokePcmPositionCallback", &C::InvokePcmPositionCallback);
-    b.Field("m_ReaderCallback", &C::m_ReaderCallback, kScriptingFieldPrivate);
-    b.Field("m_PositionCallback", &C::m_PositionCallback, kScriptingFieldPrivate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::AudioClip, "TavixEngine", "TavixEngine", "AudioClip",
+                                 AUDIO_CLIP_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::AudioClip::PcmReaderCallback, "TavixEngine",
-                             "TavixEngine", "AudioClip/PcmReaderCallback")
-{
-    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
-    b.Method("Invoke", &TavixEngine::AudioClip::PcmReaderCallback::Invoke);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::AudioClip::PcmReaderCallback, "TavixEngine",
+                                 "TavixEngine", "AudioClip/PcmReaderCallback",
+                                 PCM_READER_CALLBACK_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::AudioClip::PcmPositionCallback, "TavixEngine",
-                             "TavixEngine", "AudioClip/PcmPositionCallback")
-{
-    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
-    b.Method("Invoke", &TavixEngine::AudioClip::PcmPositionCallback::Invoke);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::AudioClip::PcmPositionCallback, "TavixEngine",
+                                 "TavixEngine", "AudioClip/PcmPositionCallback",
+                                 PCM_POSITION_CALLBACK_MEMBERS);

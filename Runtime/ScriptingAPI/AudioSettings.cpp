@@ -26,21 +26,10 @@ void AudioSettings::InvokeOnAudioConfigurationChanged(bool deviceWasChanged)
 }
 }  // namespace TavixEngine
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::AudioSettings, "TavixEngine", "TavixEngine",
-                             "AudioSettings")
-{
-    using A = TavixEngine::AudioSettings;
-    b.Flags(kScriptingTypeSealed | kScriptingTypeAbstract);
-    b.StaticField("OnAudioConfigurationChanged", &A::OnAudioConfigurationChanged,
-                  kScriptingFieldPrivate);
-    b.Method("add_OnAudioConfigurationChanged", &A::add_OnAudioConfigurationChanged);
-    b.Method("remove_OnAudioConfigurationChanged", &A::remove_OnAudioConfigurationChanged);
-    b.Method("InvokeOnAudioConfigurationChanged", &A::InvokeOnAudioConfigurationChanged);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::AudioSettings, "TavixEngine", "TavixEngine",
+                                 "AudioSettings", AUDIO_SETTINGS_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::AudioSettings::ConfigurationChangedHandler, "TavixEngine",
-                             "TavixEngine", "AudioSettings/ConfigurationChangedHandler")
-{
-    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
-    b.Method("Invoke", &TavixEngine::AudioSettings::ConfigurationChangedHandler::Invoke);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::AudioSettings::ConfigurationChangedHandler,
+                                 "TavixEngine", "TavixEngine",
+                                 "AudioSettings/ConfigurationChangedHandler",
+                                 CONFIGURATION_CHANGED_HANDLER_MEMBERS);

@@ -6,14 +6,26 @@
 
 namespace TavixEngine
 {
+#define AUDIO_SETTINGS_MEMBERS(X)                                                                  \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeAbstract)                                        \
+    X(Static, ConfigurationChangedHandler*, OnAudioConfigurationChanged, kScriptingFieldPrivate)   \
+    X(Event, OnAudioConfigurationChanged)                                                          \
+    X(Method, InvokeOnAudioConfigurationChanged)
+
 class AudioSettings : public System::Object
 {
     TAVIX_MANAGED_CLASS(AudioSettings, System::Object)
+
+#define CONFIGURATION_CHANGED_HANDLER_MEMBERS(X)                                                   \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
 
     class ConfigurationChangedHandler final
         : public System::TypedDelegate<ConfigurationChangedHandler, void(bool deviceWasChanged)>
     {
         TAVIX_MANAGED_CLASS(ConfigurationChangedHandler, System::MulticastDelegate)
+
+        TAVIX_MANAGED_MEMBERS(CONFIGURATION_CHANGED_HANDLER_MEMBERS)
     };
 
     static void add_OnAudioConfigurationChanged(ConfigurationChangedHandler* handler);
@@ -22,6 +34,6 @@ class AudioSettings : public System::Object
     // A listener's exception goes out to the caller.
     static void InvokeOnAudioConfigurationChanged(bool deviceWasChanged);
 
-    static ConfigurationChangedHandler* OnAudioConfigurationChanged;
+    TAVIX_MANAGED_MEMBERS(AUDIO_SETTINGS_MEMBERS)
 };
 }  // namespace TavixEngine

@@ -185,21 +185,5 @@ void set_priority(AudioSource* self, int32_t value)
 }  // namespace AudioSourceInternalCalls
 }  // namespace TavixEngine
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::AudioSource, "TavixEngine", "TavixEngine", "AudioSource")
-{
-    using A = TavixEngine::AudioSource;
-    b.Method("get_volume", &A::get_volume);
-    b.Method("set_volume", &A::set_volume);
-    b.Method("get_pitch", &A::get_pitch);
-    b.Method("set_pitch", &A::set_pitch);
-    b.Method("set_clip", &A::set_clip);
-    b.Method("set_loop", &A::set_loop);
-    b.Method("set_playOnAwake", &A::set_playOnAwake);
-    b.Method("set_priority", &A::set_priority);
-    b.Method("get_isPlaying", &A::get_isPlaying);
-    b.Method("Play", static_cast<void (A::*)(uint64_t)>(&A::Play));
-    b.Method("PlayDelayed", &A::PlayDelayed);
-    b.Method("Stop", &A::Stop);
-    b.Method("PlayOneShot",
-             static_cast<void (A::*)(TavixEngine::AudioClip*, float)>(&A::PlayOneShot));
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::AudioSource, "TavixEngine", "TavixEngine",
+                                 "AudioSource", AUDIO_SOURCE_MEMBERS);

@@ -6,6 +6,23 @@
 
 namespace TavixEngine
 {
+#define AUDIO_SOURCE_MEMBERS(X)                                                                    \
+    X(Method, get_volume)                                                                          \
+    X(Method, set_volume)                                                                          \
+    X(Method, get_pitch)                                                                           \
+    X(Method, set_pitch)                                                                           \
+    X(Method, set_clip)                                                                            \
+    X(Method, set_loop)                                                                            \
+    X(Method, set_playOnAwake)                                                                     \
+    X(Method, set_priority)                                                                        \
+    X(Method, get_isPlaying)                                                                       \
+    X(MethodAs, "Play", static_cast<void (AudioSource::*)(uint64_t)>(&AudioSource::Play))          \
+    X(Method, PlayDelayed)                                                                         \
+    X(Method, Stop)                                                                                \
+    X(MethodAs, "PlayOneShot",                                                                     \
+      static_cast<void (AudioSource::*)(TavixEngine::AudioClip*, float)>(                          \
+          &AudioSource::PlayOneShot))
+
 class AudioSource : public Behaviour
 {
     TAVIX_MANAGED_CLASS(AudioSource, Behaviour)
@@ -26,6 +43,8 @@ class AudioSource : public Behaviour
     // Stops the main sound and every one-shot.
     void Stop();
     void PlayOneShot(AudioClip* clip, float volumeScale = 1.0f);
+
+    TAVIX_MANAGED_MEMBERS(AUDIO_SOURCE_MEMBERS)
 };
 
 namespace AudioSourceInternalCalls

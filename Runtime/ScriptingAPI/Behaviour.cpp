@@ -279,42 +279,22 @@ TAVIX_MANAGED_CLASS_METADATA(TavixEngine::MonoBehaviour, "TavixEngine", "TavixEn
 {
 }
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::YieldInstruction, "TavixEngine", "TavixEngine",
-                             "YieldInstruction")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::YieldInstruction, "TavixEngine", "TavixEngine",
+                                 "YieldInstruction", TAVIX_NO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::WaitForSeconds, "TavixEngine", "TavixEngine",
-                             "WaitForSeconds")
-{
-    b.Field("m_Seconds", &TavixEngine::WaitForSeconds::m_Seconds, kScriptingFieldPrivate);
-    b.Method(".ctor", &TavixEngine::WaitForSeconds::ctor);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::WaitForSeconds, "TavixEngine", "TavixEngine",
+                                 "WaitForSeconds", WAIT_FOR_SECONDS_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::WaitForFixedUpdate, "TavixEngine", "TavixEngine",
-                             "WaitForFixedUpdate")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::WaitForFixedUpdate, "TavixEngine", "TavixEngine",
+                                 "WaitForFixedUpdate", TAVIX_NO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::WaitForEndOfFrame, "TavixEngine", "TavixEngine",
-                             "WaitForEndOfFrame")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::WaitForEndOfFrame, "TavixEngine", "TavixEngine",
+                                 "WaitForEndOfFrame", TAVIX_NO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Coroutine, "TavixEngine", "TavixEngine", "Coroutine")
-{
-    b.Field("m_Ptr", &TavixEngine::Coroutine::m_Ptr, kScriptingFieldPrivate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::Coroutine, "TavixEngine", "TavixEngine", "Coroutine",
+                                 COROUTINE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::ScriptableObject, "TavixEngine", "TavixEngine",
-                             "ScriptableObject")
-{
-    b.Method(".ctor", &TavixEngine::ScriptableObject::ctor);
-}
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::SetupCoroutine, "TavixEngine", "TavixEngine",
-                             "SetupCoroutine")
-{
-    using TavixEngine::SetupCoroutine;
-    b.Method("InvokeMember", &SetupCoroutine::InvokeMember);
-    b.Method("InvokeStatic", &SetupCoroutine::InvokeStatic);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::ScriptableObject, "TavixEngine", "TavixEngine",
+                                 "ScriptableObject", SCRIPTABLE_OBJECT_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::SetupCoroutine, "TavixEngine", "TavixEngine",
+                                 "SetupCoroutine", SETUP_COROUTINE_MEMBERS);

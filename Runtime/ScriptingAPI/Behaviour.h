@@ -46,6 +46,10 @@ class YieldInstruction : public System::Object
     TAVIX_MANAGED_CLASS(YieldInstruction, System::Object)
 };
 
+#define WAIT_FOR_SECONDS_MEMBERS(X)                                                                \
+    X(Field, float, m_Seconds, kScriptingFieldPrivate) /* read by the engine */                    \
+    X(Constructor)
+
 // Resumes in the update pass once the seconds have passed.
 class WaitForSeconds : public YieldInstruction
 {
@@ -53,7 +57,7 @@ class WaitForSeconds : public YieldInstruction
 
     void ctor(float seconds) { m_Seconds = seconds; }
 
-    float m_Seconds;  // read by the engine
+    TAVIX_MANAGED_MEMBERS(WAIT_FOR_SECONDS_MEMBERS)
 };
 
 // Resumes after the next fixed step.
@@ -68,6 +72,9 @@ class WaitForEndOfFrame : public YieldInstruction
     TAVIX_MANAGED_CLASS(WaitForEndOfFrame, YieldInstruction)
 };
 
+#define COROUTINE_MEMBERS(X)                                                                       \
+    X(Field, void*, m_Ptr, kScriptingFieldPrivate) /* the engine's coroutine record */
+
 // A running coroutine, made by the engine; yielding it waits for its end.
 class Coroutine : public YieldInstruction
 {
@@ -76,8 +83,10 @@ class Coroutine : public YieldInstruction
     // Tells the engine that no script holds the record any more.
     void Finalize() override;
 
-    void* m_Ptr;  // the engine's coroutine record
+    TAVIX_MANAGED_MEMBERS(COROUTINE_MEMBERS)
 };
+
+#define SCRIPTABLE_OBJECT_MEMBERS(X) X(Constructor)
 
 class ScriptableObject : public Object
 {
@@ -92,7 +101,13 @@ class ScriptableObject : public Object
     {
         return CastTo<T>(CreateInstance(System::TypeOf<T>()));
     }
+
+    TAVIX_MANAGED_MEMBERS(SCRIPTABLE_OBJECT_MEMBERS)
 };
+
+#define SETUP_COROUTINE_MEMBERS(X)                                                                 \
+    X(Method, InvokeMember)                                                                        \
+    X(Method, InvokeStatic)
 
 // Calls of script methods by name through reflection, for the engine: used
 // when it cannot pass a message's argument to the method's parameter itself.
@@ -107,6 +122,8 @@ class SetupCoroutine : public System::Object
     // The same for a static method of the class.
     static System::Object* InvokeStatic(System::Type* klass, System::String* name,
                                         System::Object* argument);
+
+    TAVIX_MANAGED_MEMBERS(SETUP_COROUTINE_MEMBERS)
 };
 
 namespace BehaviourInternalCalls

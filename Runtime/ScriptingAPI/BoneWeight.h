@@ -8,18 +8,23 @@
 
 namespace TavixEngine
 {
+#define BONE_WEIGHT_MEMBERS(X)                                                                     \
+    X(Field, float, m_Weight0, kScriptingFieldPrivate)                                             \
+    X(Field, float, m_Weight1, kScriptingFieldPrivate)                                             \
+    X(Field, float, m_Weight2, kScriptingFieldPrivate)                                             \
+    X(Field, float, m_Weight3, kScriptingFieldPrivate)                                             \
+    X(Field, int32_t, m_BoneIndex0, kScriptingFieldPrivate)                                        \
+    X(Field, int32_t, m_BoneIndex1, kScriptingFieldPrivate)                                        \
+    X(Field, int32_t, m_BoneIndex2, kScriptingFieldPrivate)                                        \
+    X(Field, int32_t, m_BoneIndex3, kScriptingFieldPrivate)                                        \
+    X(Method, Equals)                                                                              \
+    X(Method, GetHashCode)
+
 struct BoneWeight
 {
     TAVIX_MANAGED_STRUCT(BoneWeight)
 
-    float m_Weight0;
-    float m_Weight1;
-    float m_Weight2;
-    float m_Weight3;
-    int32_t m_BoneIndex0;
-    int32_t m_BoneIndex1;
-    int32_t m_BoneIndex2;
-    int32_t m_BoneIndex3;
+    TAVIX_MANAGED_MEMBERS(BONE_WEIGHT_MEMBERS)
 
     float get_weight0() const { return m_Weight0; }
     void set_weight0(float value) { m_Weight0 = value; }

@@ -424,68 +424,14 @@ TAVIX_MANAGED_ENUM_METADATA(CameraClearFlags, "TavixEngine", "TavixEngine", "Cam
 TAVIX_MANAGED_ENUM_METADATA(DepthTextureMode, "TavixEngine", "TavixEngine", "DepthTextureMode");
 }  // namespace TavixEngine
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Camera, "TavixEngine", "TavixEngine", "Camera")
-{
-    using C = TavixEngine::Camera;
-    b.Flags(kScriptingTypeSealed);
-    b.StaticField("onPreCull", &C::onPreCull);
-    b.StaticField("onPreRender", &C::onPreRender);
-    b.StaticField("onPostRender", &C::onPostRender);
-    b.Method("get_fieldOfView", &C::get_fieldOfView);
-    b.Method("set_fieldOfView", &C::set_fieldOfView);
-    b.Method("get_nearClipPlane", &C::get_nearClipPlane);
-    b.Method("get_farClipPlane", &C::get_farClipPlane);
-    b.Method("get_orthographicSize", &C::get_orthographicSize);
-    b.Method("set_orthographicSize", &C::set_orthographicSize);
-    b.Method("get_orthographic", &C::get_orthographic);
-    b.Method("get_depth", &C::get_depth);
-    b.Method("get_hdr", &C::get_hdr);
-    b.Method("get_aspect", &C::get_aspect);
-    b.Method("get_cullingMask", &C::get_cullingMask);
-    b.Method("set_cullingMask", &C::set_cullingMask);
-    b.Method("get_eventMask", &C::get_eventMask);
-    b.Method("get_targetTexture", &C::get_targetTexture);
-    b.Method("set_targetTexture", &C::set_targetTexture);
-    b.Method("get_pixelWidth", &C::get_pixelWidth);
-    b.Method("get_pixelHeight", &C::get_pixelHeight);
-    b.Method("get_pixelRect", &C::get_pixelRect);
-    b.Method("get_clearFlags", &C::get_clearFlags);
-    b.Method("set_clearFlags", &C::set_clearFlags);
-    b.Method("get_depthTextureMode", &C::get_depthTextureMode);
-    b.Method("set_depthTextureMode", &C::set_depthTextureMode);
-    b.Method("get_worldToCameraMatrix", &C::get_worldToCameraMatrix);
-    b.Method("get_projectionMatrix", &C::get_projectionMatrix);
-    b.Method("WorldToScreenPoint", &C::WorldToScreenPoint);
-    b.Method("WorldToViewportPoint", &C::WorldToViewportPoint);
-    b.Method("ViewportToWorldPoint", &C::ViewportToWorldPoint);
-    b.Method("ScreenToWorldPoint", &C::ScreenToWorldPoint);
-    b.Method("ScreenToViewportPoint", &C::ScreenToViewportPoint);
-    b.Method("ScreenPointToRay", &C::ScreenPointToRay);
-    b.Method("get_main", &C::get_main);
-    b.Method("get_allCamerasCount", &C::get_allCamerasCount);
-    b.Method("GetAllCameras", &C::GetAllCameras);
-    b.Method("CopyFrom", &C::CopyFrom);
-    b.Method("RenderWithShader", &C::RenderWithShader);
-    b.Method("FireOnPreCull", &C::FireOnPreCull, kScriptingMethodPrivate);
-    b.Method("FireOnPreRender", &C::FireOnPreRender, kScriptingMethodPrivate);
-    b.Method("FireOnPostRender", &C::FireOnPostRender, kScriptingMethodPrivate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::Camera, "TavixEngine", "TavixEngine", "Camera",
+                                 CAMERA_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Camera::CameraCallback, "TavixEngine", "TavixEngine",
-                             "Camera/CameraCallback")
-{
-    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
-    b.Method("Invoke", &TavixEngine::Camera::CameraCallback::Invoke);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::Camera::CameraCallback, "TavixEngine", "TavixEngine",
+                                 "Camera/CameraCallback", CAMERA_CALLBACK_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::ImageEffectOpaque, "TavixEngine", "TavixEngine",
-                             "ImageEffectOpaque")
-{
-    (void)b;
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::ImageEffectOpaque, "TavixEngine", "TavixEngine",
+                                 "ImageEffectOpaque", TAVIX_NO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::ImageEffectTransformsToLDR, "TavixEngine", "TavixEngine",
-                             "ImageEffectTransformsToLDR")
-{
-    (void)b;
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::ImageEffectTransformsToLDR, "TavixEngine",
+                                 "TavixEngine", "ImageEffectTransformsToLDR", TAVIX_NO_MEMBERS);

@@ -32,13 +32,63 @@ enum class DepthTextureMode : int32_t
 };
 TAVIX_MANAGED_ENUM(DepthTextureMode)
 
+#define CAMERA_MEMBERS(X)                                                                          \
+    X(Flags, kScriptingTypeSealed)                                                                 \
+    X(StaticInline, CameraCallback*, onPreCull, kScriptingFieldPublic)                             \
+    X(StaticInline, CameraCallback*, onPreRender, kScriptingFieldPublic)                           \
+    X(StaticInline, CameraCallback*, onPostRender, kScriptingFieldPublic)                          \
+    X(Method, get_fieldOfView)                                                                     \
+    X(Method, set_fieldOfView)                                                                     \
+    X(Method, get_nearClipPlane)                                                                   \
+    X(Method, get_farClipPlane)                                                                    \
+    X(Method, get_orthographicSize)                                                                \
+    X(Method, set_orthographicSize)                                                                \
+    X(Method, get_orthographic)                                                                    \
+    X(Method, get_depth)                                                                           \
+    X(Method, get_hdr)                                                                             \
+    X(Method, get_aspect)                                                                          \
+    X(Method, get_cullingMask)                                                                     \
+    X(Method, set_cullingMask)                                                                     \
+    X(Method, get_eventMask)                                                                       \
+    X(Method, get_targetTexture)                                                                   \
+    X(Method, set_targetTexture)                                                                   \
+    X(Method, get_pixelWidth)                                                                      \
+    X(Method, get_pixelHeight)                                                                     \
+    X(Method, get_pixelRect)                                                                       \
+    X(Method, get_clearFlags)                                                                      \
+    X(Method, set_clearFlags)                                                                      \
+    X(Method, get_depthTextureMode)                                                                \
+    X(Method, set_depthTextureMode)                                                                \
+    X(Method, get_worldToCameraMatrix)                                                             \
+    X(Method, get_projectionMatrix)                                                                \
+    X(Method, WorldToScreenPoint)                                                                  \
+    X(Method, WorldToViewportPoint)                                                                \
+    X(Method, ViewportToWorldPoint)                                                                \
+    X(Method, ScreenToWorldPoint)                                                                  \
+    X(Method, ScreenToViewportPoint)                                                               \
+    X(Method, ScreenPointToRay)                                                                    \
+    X(Method, get_main)                                                                            \
+    X(Method, get_allCamerasCount)                                                                 \
+    X(Method, GetAllCameras)                                                                       \
+    X(Method, CopyFrom)                                                                            \
+    X(Method, RenderWithShader)                                                                    \
+    X(Method, FireOnPreCull, kScriptingMethodPrivate)                                              \
+    X(Method, FireOnPreRender, kScriptingMethodPrivate)                                            \
+    X(Method, FireOnPostRender, kScriptingMethodPrivate)
+
 class Camera : public Behaviour
 {
     TAVIX_MANAGED_CLASS(Camera, Behaviour)
 
+#define CAMERA_CALLBACK_MEMBERS(X)                                                                 \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
+
     class CameraCallback final : public System::TypedDelegate<CameraCallback, void(Camera* camera)>
     {
         TAVIX_MANAGED_CLASS(CameraCallback, System::MulticastDelegate)
+
+        TAVIX_MANAGED_MEMBERS(CAMERA_CALLBACK_MEMBERS)
     };
 
     float get_fieldOfView();
@@ -92,9 +142,7 @@ class Camera : public Behaviour
     static void FireOnPreRender(Camera* camera);
     static void FireOnPostRender(Camera* camera);
 
-    static inline CameraCallback* onPreCull;
-    static inline CameraCallback* onPreRender;
-    static inline CameraCallback* onPostRender;
+    TAVIX_MANAGED_MEMBERS(CAMERA_MEMBERS)
 };
 
 // On a script's OnRenderImage: the filter runs after the camera's opaque

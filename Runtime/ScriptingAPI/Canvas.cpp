@@ -362,71 +362,18 @@ Rect RectTransformUtility_PixelAdjustRect(RectTransform* rectTransform, Canvas* 
 }  // namespace CanvasInternalCalls
 }  // namespace TavixEngine
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::RaycastFilter, "TavixEngine", "TavixEngine",
-                             "RaycastFilter")
-{
-    b.Method("IsRaycastLocationValid", &TavixEngine::RaycastFilter::IsRaycastLocationValid);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::RaycastFilter, "TavixEngine", "TavixEngine",
+                                 "RaycastFilter", RAYCAST_FILTER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Canvas, "TavixEngine", "TavixEngine", "Canvas")
-{
-    using C = TavixEngine::Canvas;
-    b.Flags(kScriptingTypeSealed);
-    b.StaticField("canvasesWillRender", &C::canvasesWillRender, kScriptingFieldPrivate);
-    b.Method("get_renderMode", &C::get_renderMode);
-    b.Method("get_isRootCanvas", &C::get_isRootCanvas);
-    b.Method("get_worldCamera", &C::get_worldCamera);
-    b.Method("set_worldCamera", &C::set_worldCamera);
-    b.Method("get_scaleFactor", &C::get_scaleFactor);
-    b.Method("set_scaleFactor", &C::set_scaleFactor);
-    b.Method("get_referencePixelsPerUnit", &C::get_referencePixelsPerUnit);
-    b.Method("set_referencePixelsPerUnit", &C::set_referencePixelsPerUnit);
-    b.Method("get_pixelPerfect", &C::get_pixelPerfect);
-    b.Method("get_renderOrder", &C::get_renderOrder);
-    b.Method("get_sortingOrder", &C::get_sortingOrder);
-    b.Method("get_cachedSortingLayerValue", &C::get_cachedSortingLayerValue);
-    b.Method("GetDefaultCanvasMaterial", &C::GetDefaultCanvasMaterial);
-    b.Method("GetDefaultCanvasTextMaterial", &C::GetDefaultCanvasTextMaterial);
-    b.Method("add_canvasesWillRender", &C::add_canvasesWillRender);
-    b.Method("remove_canvasesWillRender", &C::remove_canvasesWillRender);
-    b.Method("SendWillRenderCanvases", &C::SendWillRenderCanvases, kScriptingMethodPrivate);
-    b.Method("UpdateCanvasesNow", &C::UpdateCanvasesNow);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::Canvas, "TavixEngine", "TavixEngine", "Canvas",
+                                 CANVAS_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Canvas::WillRenderCanvases, "TavixEngine", "TavixEngine",
-                             "Canvas/WillRenderCanvases")
-{
-    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
-    b.Method("Invoke", &TavixEngine::Canvas::WillRenderCanvases::Invoke);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::Canvas::WillRenderCanvases, "TavixEngine",
+                                 "TavixEngine", "Canvas/WillRenderCanvases",
+                                 WILL_RENDER_CANVASES_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::CanvasGroup, "TavixEngine", "TavixEngine", "CanvasGroup")
-{
-    using G = TavixEngine::CanvasGroup;
-    b.Flags(kScriptingTypeSealed);
-    b.Interface<TavixEngine::RaycastFilter>();
-    b.Method("get_interactable", &G::get_interactable);
-    b.Method("get_blocksRaycasts", &G::get_blocksRaycasts);
-    b.Method("get_ignoreParentGroups", &G::get_ignoreParentGroups);
-    b.Method("AcceptsRaycastAt", &G::AcceptsRaycastAt);
-    b.Method("IsRaycastLocationValid", &G::IsRaycastLocationValid);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::CanvasGroup, "TavixEngine", "TavixEngine",
+                                 "CanvasGroup", CANVAS_GROUP_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::CanvasRenderer, "TavixEngine", "TavixEngine",
-                             "CanvasRenderer")
-{
-    using R = TavixEngine::CanvasRenderer;
-    b.Flags(kScriptingTypeSealed);
-    b.Method("SetColor", &R::SetColor);
-    b.Method("GetColor", &R::GetColor);
-    b.Method("set_isMask", &R::set_isMask);
-    b.Method("SetMaterial", &R::SetMaterial);
-    b.Method("SetVertices",
-             static_cast<void (R::*)(System::Collections::Generic::List<TavixEngine::UIVertex>*)>(
-                 &R::SetVertices));
-    b.Method("SetVertices",
-             static_cast<void (R::*)(System::ArrayOf<TavixEngine::UIVertex>*, int32_t)>(
-                 &R::SetVertices));
-    b.Method("Clear", &R::Clear);
-    b.Method("get_absoluteDepth", &R::get_absoluteDepth);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::CanvasRenderer, "TavixEngine", "TavixEngine",
+                                 "CanvasRenderer", CANVAS_RENDERER_MEMBERS);

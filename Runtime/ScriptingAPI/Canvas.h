@@ -22,21 +22,52 @@ class Texture;
 class RectTransform;
 class Transform;
 
+#define RAYCAST_FILTER_MEMBERS(X) X(Method, IsRaycastLocationValid)
+
 // Whether a component lets a raycast through at a screen point.
 class RaycastFilter
 {
     TAVIX_MANAGED_INTERFACE(RaycastFilter)
 
     virtual bool IsRaycastLocationValid(Vector2 screenPoint, Camera* eventCamera) = 0;
+
+    TAVIX_MANAGED_MEMBERS(RAYCAST_FILTER_MEMBERS)
 };
+
+#define CANVAS_MEMBERS(X)                                                                          \
+    X(Flags, kScriptingTypeSealed)                                                                 \
+    X(Static, WillRenderCanvases*, canvasesWillRender, kScriptingFieldPrivate)                     \
+    X(Method, get_renderMode)                                                                      \
+    X(Method, get_isRootCanvas)                                                                    \
+    X(Method, get_worldCamera)                                                                     \
+    X(Method, set_worldCamera)                                                                     \
+    X(Method, get_scaleFactor)                                                                     \
+    X(Method, set_scaleFactor)                                                                     \
+    X(Method, get_referencePixelsPerUnit)                                                          \
+    X(Method, set_referencePixelsPerUnit)                                                          \
+    X(Method, get_pixelPerfect)                                                                    \
+    X(Method, get_renderOrder)                                                                     \
+    X(Method, get_sortingOrder)                                                                    \
+    X(Method, get_cachedSortingLayerValue)                                                         \
+    X(Method, GetDefaultCanvasMaterial)                                                            \
+    X(Method, GetDefaultCanvasTextMaterial)                                                        \
+    X(Event, canvasesWillRender)                                                                   \
+    X(Method, SendWillRenderCanvases, kScriptingMethodPrivate)                                     \
+    X(Method, UpdateCanvasesNow)
 
 class Canvas : public Behaviour
 {
     TAVIX_MANAGED_CLASS(Canvas, Behaviour)
 
+#define WILL_RENDER_CANVASES_MEMBERS(X)                                                            \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
+
     class WillRenderCanvases final : public System::TypedDelegate<WillRenderCanvases, void()>
     {
         TAVIX_MANAGED_CLASS(WillRenderCanvases, System::MulticastDelegate)
+
+        TAVIX_MANAGED_MEMBERS(WILL_RENDER_CANVASES_MEMBERS)
     };
 
     // The root's mode, overlay for a camera canvas without a camera.
@@ -64,8 +95,17 @@ class Canvas : public Behaviour
     // The same pass at once, for scripts.
     static void UpdateCanvasesNow();
 
-    static WillRenderCanvases* canvasesWillRender;
+    TAVIX_MANAGED_MEMBERS(CANVAS_MEMBERS)
 };
+
+#define CANVAS_GROUP_MEMBERS(X)                                                                    \
+    X(Flags, kScriptingTypeSealed)                                                                 \
+    X(Interface, TavixEngine::RaycastFilter)                                                       \
+    X(Method, get_interactable)                                                                    \
+    X(Method, get_blocksRaycasts)                                                                  \
+    X(Method, get_ignoreParentGroups)                                                              \
+    X(Method, AcceptsRaycastAt)                                                                    \
+    X(Method, IsRaycastLocationValid)
 
 class CanvasGroup : public Behaviour, public RaycastFilter
 {
@@ -80,7 +120,25 @@ class CanvasGroup : public Behaviour, public RaycastFilter
     {
         return AcceptsRaycastAt(screenPoint, eventCamera);
     }
+
+    TAVIX_MANAGED_MEMBERS(CANVAS_GROUP_MEMBERS)
 };
+
+#define CANVAS_RENDERER_MEMBERS(X)                                                                 \
+    X(Flags, kScriptingTypeSealed)                                                                 \
+    X(Method, SetColor)                                                                            \
+    X(Method, GetColor)                                                                            \
+    X(Method, set_isMask)                                                                          \
+    X(Method, SetMaterial)                                                                         \
+    X(MethodAs, "SetVertices",                                                                     \
+      static_cast<void (CanvasRenderer::*)(                                                        \
+          System::Collections::Generic::List<TavixEngine::UIVertex>*)>(                            \
+          &CanvasRenderer::SetVertices))                                                           \
+    X(MethodAs, "SetVertices",                                                                     \
+      static_cast<void (CanvasRenderer::*)(System::ArrayOf<TavixEngine::UIVertex>*, int32_t)>(     \
+          &CanvasRenderer::SetVertices))                                                           \
+    X(Method, Clear)                                                                               \
+    X(Method, get_absoluteDepth)
 
 class CanvasRenderer : public Component
 {
@@ -99,6 +157,8 @@ class CanvasRenderer : public Component
     void Clear();
     // -1 until the renderer's canvas has collected it.
     int32_t get_absoluteDepth();
+
+    TAVIX_MANAGED_MEMBERS(CANVAS_RENDERER_MEMBERS)
 };
 
 // What the canvas classes' internal calls ask of the engine's canvas module,

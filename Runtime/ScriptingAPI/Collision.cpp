@@ -49,20 +49,8 @@ TavixEngine::Collision* CreateScriptCollision(const NativeCollision& native)
 using TavixEngine::Collision;
 using TavixEngine::ContactPoint;
 
-TAVIX_MANAGED_CLASS_METADATA(ContactPoint, "TavixEngine", "TavixEngine", "ContactPoint")
-{
-    b.Field("m_Point", &ContactPoint::m_Point, kScriptingFieldPrivate);
-    b.Field("m_Normal", &ContactPoint::m_Normal, kScriptingFieldPrivate);
-    b.Field("m_ThisColliderInstanceID", &ContactPoint::m_ThisColliderInstanceID,
-            kScriptingFieldPrivate);
-    b.Field("m_OtherColliderInstanceID", &ContactPoint::m_OtherColliderInstanceID,
-            kScriptingFieldPrivate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(ContactPoint, "TavixEngine", "TavixEngine", "ContactPoint",
+                                 CONTACT_POINT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Collision, "TavixEngine", "TavixEngine", "Collision")
-{
-    b.Field("m_RelativeVelocity", &Collision::m_RelativeVelocity, kScriptingFieldPrivate);
-    b.Field("m_Rigidbody", &Collision::m_Rigidbody, kScriptingFieldPrivate);
-    b.Field("m_Collider", &Collision::m_Collider, kScriptingFieldPrivate);
-    b.Field("m_Contacts", &Collision::m_Contacts, kScriptingFieldPrivate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Collision, "TavixEngine", "TavixEngine", "Collision",
+                                 COLLISION_MEMBERS);

@@ -13,31 +13,37 @@ class Object;
 
 namespace TavixEngine
 {
+#define CONTACT_POINT_MEMBERS(X)                                                                   \
+    X(Field, Vector3, m_Point, kScriptingFieldPrivate)                                             \
+    X(Field, Vector3, m_Normal, kScriptingFieldPrivate)                                            \
+    X(Field, int32_t, m_ThisColliderInstanceID, kScriptingFieldPrivate)                            \
+    X(Field, int32_t, m_OtherColliderInstanceID, kScriptingFieldPrivate)
+
 // One contact: 32 bytes.
 struct ContactPoint
 {
     TAVIX_MANAGED_STRUCT(ContactPoint)
 
-    Vector3 m_Point;
-    Vector3 m_Normal;
-    int32_t m_ThisColliderInstanceID;
-    int32_t m_OtherColliderInstanceID;
+    TAVIX_MANAGED_MEMBERS(CONTACT_POINT_MEMBERS)
 };
 static_assert(sizeof(ContactPoint) == 32);
 static_assert(offsetof(ContactPoint, m_Normal) == 12);
 static_assert(offsetof(ContactPoint, m_ThisColliderInstanceID) == 24);
 static_assert(offsetof(ContactPoint, m_OtherColliderInstanceID) == 28);
 
+#define COLLISION_MEMBERS(X)                                                                       \
+    X(Field, Vector3, m_RelativeVelocity, kScriptingFieldPrivate)                                  \
+    /* The managed wrappers of the rigid body and the collider (null for none). */                 \
+    X(Field, System::Object*, m_Rigidbody, kScriptingFieldPrivate)                                 \
+    X(Field, System::Object*, m_Collider, kScriptingFieldPrivate)                                  \
+    X(Field, System::ArrayOf<ContactPoint>*, m_Contacts, kScriptingFieldPrivate)
+
 class Collision : public System::Object
 {
     TAVIX_MANAGED_CLASS(Collision, System::Object)
 
 public:
-    Vector3 m_RelativeVelocity;
-    // The managed wrappers of the rigid body and the collider (null for none).
-    System::Object* m_Rigidbody;
-    System::Object* m_Collider;
-    System::ArrayOf<ContactPoint>* m_Contacts;
+    TAVIX_MANAGED_MEMBERS(COLLISION_MEMBERS)
 };
 TAVIX_ASSERT_MANAGED_OFFSET(Collision, m_RelativeVelocity, 16)
 TAVIX_ASSERT_MANAGED_OFFSET(Collision, m_Rigidbody, 32)

@@ -73,41 +73,12 @@ System::String* Color32::ToString() const
 
 using namespace TavixEngine;
 
-TAVIX_MANAGED_CLASS_METADATA(Color, "TavixEngine", "TavixEngine", "Color")
-{
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("r", &Color::r);
-    b.Field("g", &Color::g);
-    b.Field("b", &Color::b);
-    b.Field("a", &Color::a);
-    b.Method(".ctor", static_cast<void (Color::*)(float, float, float, float)>(&Color::ctor));
-    b.Method(".ctor", static_cast<void (Color::*)(float, float, float)>(&Color::ctor));
-    b.Method("Equals", &Color::Equals);
-    b.Method("GetHashCode", &Color::GetHashCode);
-    b.Method("ToString", &Color::ToString);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Color, "TavixEngine", "TavixEngine", "Color", COLOR_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Color32, "TavixEngine", "TavixEngine", "Color32")
-{
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("r", &Color32::r);
-    b.Field("g", &Color32::g);
-    b.Field("b", &Color32::b);
-    b.Field("a", &Color32::a);
-    b.Method(".ctor", &Color32::ctor);
-    b.Method("ToString", &Color32::ToString);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Color32, "TavixEngine", "TavixEngine", "Color32", COLOR32_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(GradientColorKey, "TavixEngine", "TavixEngine", "GradientColorKey")
-{
-    b.Field("color", &GradientColorKey::color);
-    b.Field("time", &GradientColorKey::time);
-    b.Method(".ctor", &GradientColorKey::ctor);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(GradientColorKey, "TavixEngine", "TavixEngine", "GradientColorKey",
+                                 GRADIENT_COLOR_KEY_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(GradientAlphaKey, "TavixEngine", "TavixEngine", "GradientAlphaKey")
-{
-    b.Field("alpha", &GradientAlphaKey::alpha);
-    b.Field("time", &GradientAlphaKey::time);
-    b.Method(".ctor", &GradientAlphaKey::ctor);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(GradientAlphaKey, "TavixEngine", "TavixEngine", "GradientAlphaKey",
+                                 GRADIENT_ALPHA_KEY_MEMBERS);

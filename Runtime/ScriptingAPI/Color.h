@@ -14,14 +14,23 @@
 
 namespace TavixEngine
 {
+#define COLOR_MEMBERS(X)                                                                           \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, float, r, kScriptingFieldPublic)                                                      \
+    X(Field, float, g, kScriptingFieldPublic)                                                      \
+    X(Field, float, b, kScriptingFieldPublic)                                                      \
+    X(Field, float, a, kScriptingFieldPublic)                                                      \
+    X(MethodAs, ".ctor", static_cast<void (Color::*)(float, float, float, float)>(&Color::ctor))   \
+    X(MethodAs, ".ctor", static_cast<void (Color::*)(float, float, float)>(&Color::ctor))          \
+    X(Method, Equals)                                                                              \
+    X(Method, GetHashCode)                                                                         \
+    X(Method, ToString)
+
 struct Color
 {
     TAVIX_MANAGED_STRUCT(Color)
 
-    float r;
-    float g;
-    float b;
-    float a;
+    TAVIX_MANAGED_MEMBERS(COLOR_MEMBERS)
 
     void ctor(float inR, float inG, float inB, float inA)
     {
@@ -69,14 +78,20 @@ inline Color operator*(float f, Color c)
     return {c.r * f, c.g * f, c.b * f, c.a * f};
 }
 
+#define COLOR32_MEMBERS(X)                                                                         \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, uint8_t, r, kScriptingFieldPublic)                                                    \
+    X(Field, uint8_t, g, kScriptingFieldPublic)                                                    \
+    X(Field, uint8_t, b, kScriptingFieldPublic)                                                    \
+    X(Field, uint8_t, a, kScriptingFieldPublic)                                                    \
+    X(Constructor)                                                                                 \
+    X(Method, ToString)
+
 struct Color32
 {
     TAVIX_MANAGED_STRUCT(Color32)
 
-    uint8_t r;
-    uint8_t g;
-    uint8_t b;
-    uint8_t a;
+    TAVIX_MANAGED_MEMBERS(COLOR32_MEMBERS)
 
     void ctor(uint8_t inR, uint8_t inG, uint8_t inB, uint8_t inA)
     {
@@ -116,12 +131,16 @@ inline Color32 Color32::FromColor(Color c)
 }
 #endif
 
+#define GRADIENT_COLOR_KEY_MEMBERS(X)                                                              \
+    X(Field, Color, color, kScriptingFieldPublic)                                                  \
+    X(Field, float, time, kScriptingFieldPublic)                                                   \
+    X(Constructor)
+
 struct GradientColorKey
 {
     TAVIX_MANAGED_STRUCT(GradientColorKey)
 
-    Color color;
-    float time;
+    TAVIX_MANAGED_MEMBERS(GRADIENT_COLOR_KEY_MEMBERS)
 
     void ctor(Color inColor, float inTime)
     {
@@ -130,12 +149,16 @@ struct GradientColorKey
     }
 };
 
+#define GRADIENT_ALPHA_KEY_MEMBERS(X)                                                              \
+    X(Field, float, alpha, kScriptingFieldPublic)                                                  \
+    X(Field, float, time, kScriptingFieldPublic)                                                   \
+    X(Constructor)
+
 struct GradientAlphaKey
 {
     TAVIX_MANAGED_STRUCT(GradientAlphaKey)
 
-    float alpha;
-    float time;
+    TAVIX_MANAGED_MEMBERS(GRADIENT_ALPHA_KEY_MEMBERS)
 
     void ctor(float inAlpha, float inTime)
     {

@@ -110,31 +110,15 @@ bool AttributeHelperEngine::CheckIsEditorScript(System::Type* type)
 }
 }  // namespace TavixEngine
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::SingleComponentAttribute, "TavixEngine", "TavixEngine",
-                             "SingleComponentAttribute")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::SingleComponentAttribute, "TavixEngine",
+                                 "TavixEngine", "SingleComponentAttribute", TAVIX_NO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::NeedsComponentsAttribute, "TavixEngine", "TavixEngine",
-                             "NeedsComponentsAttribute")
-{
-    using N = TavixEngine::NeedsComponentsAttribute;
-    b.Field("first", &N::first);
-    b.Field("second", &N::second);
-    b.Field("third", &N::third);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::NeedsComponentsAttribute, "TavixEngine",
+                                 "TavixEngine", "NeedsComponentsAttribute",
+                                 NEEDS_COMPONENTS_ATTRIBUTE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::RunInEditorAttribute, "TavixEngine", "TavixEngine",
-                             "RunInEditorAttribute")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::RunInEditorAttribute, "TavixEngine", "TavixEngine",
+                                 "RunInEditorAttribute", TAVIX_NO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::AttributeHelperEngine, "TavixEngine", "TavixEngine",
-                             "AttributeHelperEngine")
-{
-    using A = TavixEngine::AttributeHelperEngine;
-    b.Method("GetParentTypeDisallowingMultipleInclusion",
-             &A::GetParentTypeDisallowingMultipleInclusion);
-    b.Method("GetRequiredComponents", &A::GetRequiredComponents);
-    b.Method("CheckIsEditorScript", &A::CheckIsEditorScript);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::AttributeHelperEngine, "TavixEngine", "TavixEngine",
+                                 "AttributeHelperEngine", ATTRIBUTE_HELPER_ENGINE_MEMBERS);

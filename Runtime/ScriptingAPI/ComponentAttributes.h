@@ -17,6 +17,11 @@ class SingleComponentAttribute : public System::Object
     TAVIX_MANAGED_CLASS(SingleComponentAttribute, System::Object)
 };
 
+#define NEEDS_COMPONENTS_ATTRIBUTE_MEMBERS(X)                                                      \
+    X(Field, System::Type*, first, kScriptingFieldPublic)                                          \
+    X(Field, System::Type*, second, kScriptingFieldPublic)                                         \
+    X(Field, System::Type*, third, kScriptingFieldPublic)
+
 // The components a script class needs on its game object; unused slots are null.
 class NeedsComponentsAttribute : public System::Object
 {
@@ -35,9 +40,7 @@ class NeedsComponentsAttribute : public System::Object
         third = third_;
     }
 
-    System::Type* first;
-    System::Type* second;
-    System::Type* third;
+    TAVIX_MANAGED_MEMBERS(NEEDS_COMPONENTS_ATTRIBUTE_MEMBERS)
 };
 
 // The script class runs in the editor as well.
@@ -45,6 +48,11 @@ class RunInEditorAttribute : public System::Object
 {
     TAVIX_MANAGED_CLASS(RunInEditorAttribute, System::Object)
 };
+
+#define ATTRIBUTE_HELPER_ENGINE_MEMBERS(X)                                                         \
+    X(Method, GetParentTypeDisallowingMultipleInclusion)                                           \
+    X(Method, GetRequiredComponents)                                                               \
+    X(Method, CheckIsEditorScript)
 
 class AttributeHelperEngine : public System::Object
 {
@@ -57,5 +65,7 @@ class AttributeHelperEngine : public System::Object
     static System::ArrayOf<System::Type*>* GetRequiredComponents(System::Type* type);
     // Whether a class of the chain carries RunInEditorAttribute.
     static bool CheckIsEditorScript(System::Type* type);
+
+    TAVIX_MANAGED_MEMBERS(ATTRIBUTE_HELPER_ENGINE_MEMBERS)
 };
 }  // namespace TavixEngine

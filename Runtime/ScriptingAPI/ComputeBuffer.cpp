@@ -123,18 +123,5 @@ namespace TavixEngine
 TAVIX_MANAGED_ENUM_METADATA(ComputeBufferType, "TavixEngine", "TavixEngine", "ComputeBufferType");
 }
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::ComputeBuffer, "TavixEngine", "TavixEngine",
-                             "ComputeBuffer")
-{
-    using C = TavixEngine::ComputeBuffer;
-    b.Field("m_Ptr", &C::m_Ptr, kScriptingFieldPrivate);
-    b.Method(".ctor", &C::ctor);
-    b.Method("Finalize", &C::Finalize, kScriptingMethodFamily);
-    b.Method("Dispose", static_cast<void (C::*)(bool)>(&C::Dispose), kScriptingMethodFamily);
-    b.Method("Dispose", static_cast<void (C::*)()>(&C::Dispose));
-    b.Method("Release", &C::Release);
-    b.Method("get_count", &C::get_count);
-    b.Method("get_stride", &C::get_stride);
-    b.Method("SetData", &C::SetData);
-    b.Method("CopyCount", &C::CopyCount);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::ComputeBuffer, "TavixEngine", "TavixEngine",
+                                 "ComputeBuffer", COMPUTE_BUFFER_MEMBERS);

@@ -23,6 +23,19 @@ enum class ComputeBufferType : int32_t
 };
 TAVIX_MANAGED_ENUM(ComputeBufferType)
 
+#define COMPUTE_BUFFER_MEMBERS(X)                                                                  \
+    X(Field, void*, m_Ptr, kScriptingFieldPrivate) /* the engine's ComputeBuffer record */         \
+    X(Constructor)                                                                                 \
+    X(Method, Finalize, kScriptingMethodFamily)                                                    \
+    X(MethodAs, "Dispose", static_cast<void (ComputeBuffer::*)(bool)>(&ComputeBuffer::Dispose),    \
+      kScriptingMethodFamily)                                                                      \
+    X(MethodAs, "Dispose", static_cast<void (ComputeBuffer::*)()>(&ComputeBuffer::Dispose))        \
+    X(Method, Release)                                                                             \
+    X(Method, get_count)                                                                           \
+    X(Method, get_stride)                                                                          \
+    X(Method, SetData)                                                                             \
+    X(Method, CopyCount)
+
 class ComputeBuffer : public System::Object
 {
     TAVIX_MANAGED_CLASS(ComputeBuffer, System::Object)
@@ -45,7 +58,7 @@ class ComputeBuffer : public System::Object
     static void CopyCount(ComputeBuffer* source, ComputeBuffer* destination,
                           int32_t destinationOffset);
 
-    void* m_Ptr;  // the engine's ComputeBuffer record
+    TAVIX_MANAGED_MEMBERS(COMPUTE_BUFFER_MEMBERS)
 };
 
 // The engine's record of a script's buffer, and the record's device buffer:

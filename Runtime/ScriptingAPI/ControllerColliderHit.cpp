@@ -22,14 +22,5 @@ CreateScriptControllerColliderHit(const NativeControllerHit& native)
 
 using TavixEngine::ControllerColliderHit;
 
-TAVIX_MANAGED_CLASS_METADATA(ControllerColliderHit, "TavixEngine", "TavixEngine",
-                             "ControllerColliderHit")
-{
-    b.Field("m_Controller", &ControllerColliderHit::m_Controller, kScriptingFieldPrivate);
-    b.Field("m_Collider", &ControllerColliderHit::m_Collider, kScriptingFieldPrivate);
-    b.Field("m_Point", &ControllerColliderHit::m_Point, kScriptingFieldPrivate);
-    b.Field("m_Normal", &ControllerColliderHit::m_Normal, kScriptingFieldPrivate);
-    b.Field("m_MoveDirection", &ControllerColliderHit::m_MoveDirection, kScriptingFieldPrivate);
-    b.Field("m_MoveLength", &ControllerColliderHit::m_MoveLength, kScriptingFieldPrivate);
-    b.Field("m_Push", &ControllerColliderHit::m_Push, kScriptingFieldPrivate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(ControllerColliderHit, "TavixEngine", "TavixEngine",
+                                 "ControllerColliderHit", CONTROLLER_COLLIDER_HIT_MEMBERS);

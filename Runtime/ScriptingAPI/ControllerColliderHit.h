@@ -12,20 +12,23 @@ class Object;
 
 namespace TavixEngine
 {
+#define CONTROLLER_COLLIDER_HIT_MEMBERS(X)                                                         \
+    /* The managed wrappers of the moving controller and the collider it hit. */                   \
+    X(Field, System::Object*, m_Controller, kScriptingFieldPrivate)                                \
+    X(Field, System::Object*, m_Collider, kScriptingFieldPrivate)                                  \
+    X(Field, Vector3, m_Point, kScriptingFieldPrivate)                                             \
+    X(Field, Vector3, m_Normal, kScriptingFieldPrivate)                                            \
+    X(Field, Vector3, m_MoveDirection, kScriptingFieldPrivate)                                     \
+    X(Field, float, m_MoveLength, kScriptingFieldPrivate)                                          \
+    /* Whether the controller pushed what it hit; always 0 from the engine. */                     \
+    X(Field, int32_t, m_Push, kScriptingFieldPrivate)
+
 class ControllerColliderHit : public System::Object
 {
     TAVIX_MANAGED_CLASS(ControllerColliderHit, System::Object)
 
 public:
-    // The managed wrappers of the moving controller and the collider it hit.
-    System::Object* m_Controller;
-    System::Object* m_Collider;
-    Vector3 m_Point;
-    Vector3 m_Normal;
-    Vector3 m_MoveDirection;
-    float m_MoveLength;
-    // Whether the controller pushed what it hit; always 0 from the engine.
-    int32_t m_Push;
+    TAVIX_MANAGED_MEMBERS(CONTROLLER_COLLIDER_HIT_MEMBERS)
 };
 TAVIX_ASSERT_MANAGED_OFFSET(ControllerColliderHit, m_Controller, 16)
 TAVIX_ASSERT_MANAGED_OFFSET(ControllerColliderHit, m_Collider, 24)

@@ -200,15 +200,9 @@ void NativeUnhandledExceptionHandler()
 }  // namespace DebugInternalCalls
 }  // namespace TavixEngine
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Debug, "TavixEngine", "TavixEngine", "Debug")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::Debug, "TavixEngine", "TavixEngine", "Debug",
+                                 TAVIX_NO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::UnhandledExceptionHandler, "TavixEngine", "TavixEngine",
-                             "UnhandledExceptionHandler")
-{
-    using H = TavixEngine::UnhandledExceptionHandler;
-    b.Method("RegisterUECatcher", &H::RegisterUECatcher, kScriptingMethodPrivate);
-    b.Method("HandleUnhandledException", &H::HandleUnhandledException, kScriptingMethodPrivate);
-    b.Method("PrintException", &H::PrintException, kScriptingMethodPrivate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::UnhandledExceptionHandler, "TavixEngine",
+                                 "TavixEngine", "UnhandledExceptionHandler",
+                                 UNHANDLED_EXCEPTION_HANDLER_MEMBERS);

@@ -46,6 +46,11 @@ class Debug : public System::Object
     static bool get_isDebugBuild();
 };
 
+#define UNHANDLED_EXCEPTION_HANDLER_MEMBERS(X)                                                     \
+    X(Method, RegisterUECatcher, kScriptingMethodPrivate)                                          \
+    X(Method, HandleUnhandledException, kScriptingMethodPrivate)                                   \
+    X(Method, PrintException, kScriptingMethodPrivate)
+
 class UnhandledExceptionHandler : public System::Object
 {
     TAVIX_MANAGED_CLASS(UnhandledExceptionHandler, System::Object)
@@ -57,6 +62,8 @@ class UnhandledExceptionHandler : public System::Object
     // One error line for the exception under the title, then one for each inner
     // exception, outermost first.
     static void PrintException(System::String* title, System::Exception* exception);
+
+    TAVIX_MANAGED_MEMBERS(UNHANDLED_EXCEPTION_HANDLER_MEMBERS)
 };
 
 namespace DebugInternalCalls

@@ -206,38 +206,9 @@ void SetRenderingResolutionImpl(void* display, int32_t width, int32_t height)
 }  // namespace DisplayInternalCalls
 }  // namespace TavixEngine
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Display, "TavixEngine", "TavixEngine", "Display")
-{
-    using D = TavixEngine::Display;
-    b.Flags(kScriptingTypeSealed);
-    b.Field("nativeDisplay", &D::nativeDisplay, kScriptingFieldPrivate);
-    b.StaticField("displays", &D::displays);
-    b.StaticField("_mainDisplay", &D::_mainDisplay, kScriptingFieldPrivate);
-    b.StaticField("onDisplaysUpdated", &D::onDisplaysUpdated, kScriptingFieldPrivate);
-    b.ClassInitializer(&D::cctor);
-    b.Method(".ctor", static_cast<void (D::*)()>(&D::ctor));
-    b.Method(".ctor", static_cast<void (D::*)(void*)>(&D::ctor), kScriptingMethodPrivate);
-    b.Method("get_renderingWidth", &D::get_renderingWidth);
-    b.Method("get_renderingHeight", &D::get_renderingHeight);
-    b.Method("get_systemWidth", &D::get_systemWidth);
-    b.Method("get_systemHeight", &D::get_systemHeight);
-    b.Method("get_colorBuffer", &D::get_colorBuffer);
-    b.Method("get_depthBuffer", &D::get_depthBuffer);
-    b.Method("Activate", static_cast<void (D::*)()>(&D::Activate));
-    b.Method("Activate", static_cast<void (D::*)(int32_t, int32_t, int32_t)>(&D::Activate));
-    b.Method("SetParams", &D::SetParams);
-    b.Method("SetRenderingResolution", &D::SetRenderingResolution);
-    b.Method("RelativeMouseAt", &D::RelativeMouseAt);
-    b.Method("get_main", &D::get_main);
-    b.Method("RecreateDisplayList", &D::RecreateDisplayList, kScriptingMethodPrivate);
-    b.Method("FireDisplaysUpdated", &D::FireDisplaysUpdated, kScriptingMethodPrivate);
-    b.Method("add_onDisplaysUpdated", &D::add_onDisplaysUpdated);
-    b.Method("remove_onDisplaysUpdated", &D::remove_onDisplaysUpdated);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::Display, "TavixEngine", "TavixEngine", "Display",
+                                 DISPLAY_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Display::DisplaysUpdatedDelegate, "TavixEngine",
-                             "TavixEngine", "Display/DisplaysUpdatedDelegate")
-{
-    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
-    b.Method("Invoke", &TavixEngine::Display::DisplaysUpdatedDelegate::Invoke);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::Display::DisplaysUpdatedDelegate, "TavixEngine",
+                                 "TavixEngine", "Display/DisplaysUpdatedDelegate",
+                                 DISPLAYS_UPDATED_DELEGATE_MEMBERS);

@@ -10,14 +10,47 @@
 
 namespace TavixEngine
 {
+#define DISPLAY_MEMBERS(X)                                                                         \
+    X(Flags, kScriptingTypeSealed)                                                                 \
+    X(Field, void*, nativeDisplay, kScriptingFieldPrivate)                                         \
+    X(StaticInline, System::ArrayOf<Display*>*, displays, kScriptingFieldPublic)                   \
+    X(StaticInline, Display*, _mainDisplay, kScriptingFieldPrivate)                                \
+    X(StaticInline, DisplaysUpdatedDelegate*, onDisplaysUpdated, kScriptingFieldPrivate)           \
+    X(ClassInitializer, &Display::cctor)                                                           \
+    X(MethodAs, ".ctor", static_cast<void (Display::*)()>(&Display::ctor))                         \
+    X(MethodAs, ".ctor", static_cast<void (Display::*)(void*)>(&Display::ctor),                    \
+      kScriptingMethodPrivate)                                                                     \
+    X(Method, get_renderingWidth)                                                                  \
+    X(Method, get_renderingHeight)                                                                 \
+    X(Method, get_systemWidth)                                                                     \
+    X(Method, get_systemHeight)                                                                    \
+    X(Method, get_colorBuffer)                                                                     \
+    X(Method, get_depthBuffer)                                                                     \
+    X(MethodAs, "Activate", static_cast<void (Display::*)()>(&Display::Activate))                  \
+    X(MethodAs, "Activate",                                                                        \
+      static_cast<void (Display::*)(int32_t, int32_t, int32_t)>(&Display::Activate))               \
+    X(Method, SetParams)                                                                           \
+    X(Method, SetRenderingResolution)                                                              \
+    X(Method, RelativeMouseAt)                                                                     \
+    X(Method, get_main)                                                                            \
+    X(Method, RecreateDisplayList, kScriptingMethodPrivate)                                        \
+    X(Method, FireDisplaysUpdated, kScriptingMethodPrivate)                                        \
+    X(Event, onDisplaysUpdated)
+
 class Display : public System::Object
 {
     TAVIX_MANAGED_CLASS(Display, System::Object)
+
+#define DISPLAYS_UPDATED_DELEGATE_MEMBERS(X)                                                       \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
 
     class DisplaysUpdatedDelegate final
         : public System::TypedDelegate<DisplaysUpdatedDelegate, void()>
     {
         TAVIX_MANAGED_CLASS(DisplaysUpdatedDelegate, System::MulticastDelegate)
+
+        TAVIX_MANAGED_MEMBERS(DISPLAYS_UPDATED_DELEGATE_MEMBERS)
     };
 
     // A display of handle zero.
@@ -50,11 +83,7 @@ class Display : public System::Object
     static void add_onDisplaysUpdated(DisplaysUpdatedDelegate* handler);
     static void remove_onDisplaysUpdated(DisplaysUpdatedDelegate* handler);
 
-    void* nativeDisplay;
-
-    static inline System::ArrayOf<Display*>* displays;
-    static inline Display* _mainDisplay;
-    static inline DisplaysUpdatedDelegate* onDisplaysUpdated;
+    TAVIX_MANAGED_MEMBERS(DISPLAY_MEMBERS)
 
 private:
     static void EnsureInitialized();

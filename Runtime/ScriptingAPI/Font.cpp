@@ -99,61 +99,14 @@ TAVIX_MANAGED_ENUM_METADATA(FontStyle, "TavixEngine", "TavixEngine", "FontStyle"
 using TavixEngine::CharacterInfo;
 using TavixEngine::Font;
 
-TAVIX_MANAGED_CLASS_METADATA(Font, "TavixEngine", "TavixEngine", "Font")
-{
-    b.Flags(kScriptingTypeSealed);
-    b.Field("m_FontTextureRebuildCallback", &Font::m_FontTextureRebuildCallback,
-            kScriptingFieldPrivate);
-    b.StaticField("glyphTextureRebuilt", &Font::glyphTextureRebuilt, kScriptingFieldPrivate);
-    b.Method("get_material", &Font::get_material);
-    b.Method("HasCharacter", &Font::HasCharacter);
-    b.Method("get_dynamic", &Font::get_dynamic);
-    b.Method("get_fontSize", &Font::get_fontSize);
-    b.Method("add_glyphTextureRebuilt", &Font::add_glyphTextureRebuilt);
-    b.Method("remove_glyphTextureRebuilt", &Font::remove_glyphTextureRebuilt);
-    b.Method("InvokeTextureRebuilt_Internal", &Font::InvokeTextureRebuilt_Internal,
-             kScriptingMethodPrivate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Font, "TavixEngine", "TavixEngine", "Font", FONT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Font::FontTextureRebuildCallback, "TavixEngine", "TavixEngine",
-                             "Font/FontTextureRebuildCallback")
-{
-    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
-    b.Method("Invoke", &Font::FontTextureRebuildCallback::Invoke);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Font::FontTextureRebuildCallback, "TavixEngine", "TavixEngine",
+                                 "Font/FontTextureRebuildCallback",
+                                 FONT_TEXTURE_REBUILD_CALLBACK_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Font::GlyphTextureRebuilt, "TavixEngine", "TavixEngine",
-                             "Font/GlyphTextureRebuilt")
-{
-    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
-    b.Method("Invoke", &Font::GlyphTextureRebuilt::Invoke);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Font::GlyphTextureRebuilt, "TavixEngine", "TavixEngine",
+                                 "Font/GlyphTextureRebuilt", GLYPH_TEXTURE_REBUILT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(CharacterInfo, "TavixEngine", "TavixEngine", "CharacterInfo")
-{
-    using C = CharacterInfo;
-    b.Field("index", &C::index);
-    b.Field("uv", &C::uv);
-    b.Field("vert", &C::vert);
-    b.Field("width", &C::width);
-    b.Field("size", &C::size);
-    b.Field("style", &C::style);
-    b.Field("flipped", &C::flipped);
-    b.Field("ascent", &C::ascent);
-    b.Method("get_advanceWidth", &C::get_advanceWidth);
-    b.Method("get_glyphPixelWidth", &C::get_glyphPixelWidth);
-    b.Method("get_glyphPixelHeight", &C::get_glyphPixelHeight);
-    b.Method("get_leftBearing", &C::get_leftBearing);
-    b.Method("get_minX", &C::get_minX);
-    b.Method("get_maxX", &C::get_maxX);
-    b.Method("get_minY", &C::get_minY);
-    b.Method("get_maxY", &C::get_maxY);
-    b.Method("get_uvBottomLeftUnflipped", &C::get_uvBottomLeftUnflipped);
-    b.Method("get_uvBottomRightUnflipped", &C::get_uvBottomRightUnflipped);
-    b.Method("get_uvTopRightUnflipped", &C::get_uvTopRightUnflipped);
-    b.Method("get_uvTopLeftUnflipped", &C::get_uvTopLeftUnflipped);
-    b.Method("get_uvBottomLeft", &C::get_uvBottomLeft);
-    b.Method("get_uvBottomRight", &C::get_uvBottomRight);
-    b.Method("get_uvTopRight", &C::get_uvTopRight);
-    b.Method("get_uvTopLeft", &C::get_uvTopLeft);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(CharacterInfo, "TavixEngine", "TavixEngine", "CharacterInfo",
+                                 CHARACTER_INFO_MEMBERS);

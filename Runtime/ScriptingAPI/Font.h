@@ -22,18 +22,41 @@ enum class FontStyle : int32_t
 };
 TAVIX_MANAGED_ENUM(FontStyle)
 
+#define FONT_MEMBERS(X)                                                                            \
+    X(Flags, kScriptingTypeSealed)                                                                 \
+    X(Field, FontTextureRebuildCallback*, m_FontTextureRebuildCallback, kScriptingFieldPrivate)    \
+    X(Static, GlyphTextureRebuilt*, glyphTextureRebuilt, kScriptingFieldPrivate)                   \
+    X(Method, get_material)                                                                        \
+    X(Method, HasCharacter)                                                                        \
+    X(Method, get_dynamic)                                                                         \
+    X(Method, get_fontSize)                                                                        \
+    X(Event, glyphTextureRebuilt)                                                                  \
+    X(Method, InvokeTextureRebuilt_Internal, kScriptingMethodPrivate)
+
 class Font : public Object
 {
     TAVIX_MANAGED_CLASS(Font, Object)
+
+#define FONT_TEXTURE_REBUILD_CALLBACK_MEMBERS(X)                                                   \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
 
     class FontTextureRebuildCallback final
         : public System::TypedDelegate<FontTextureRebuildCallback, void()>
     {
         TAVIX_MANAGED_CLASS(FontTextureRebuildCallback, System::MulticastDelegate)
+
+        TAVIX_MANAGED_MEMBERS(FONT_TEXTURE_REBUILD_CALLBACK_MEMBERS)
     };
+#define GLYPH_TEXTURE_REBUILT_MEMBERS(X)                                                           \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
+
     class GlyphTextureRebuilt final : public System::TypedDelegate<GlyphTextureRebuilt, void(Font*)>
     {
         TAVIX_MANAGED_CLASS(GlyphTextureRebuilt, System::MulticastDelegate)
+
+        TAVIX_MANAGED_MEMBERS(GLYPH_TEXTURE_REBUILT_MEMBERS)
     };
 
     Material* get_material();
@@ -49,24 +72,41 @@ class Font : public Object
     // rebuilt: the class-wide event, then the font's own callback.
     static void InvokeTextureRebuilt_Internal(Font* font);
 
-    static GlyphTextureRebuilt* glyphTextureRebuilt;
-
-    FontTextureRebuildCallback* m_FontTextureRebuildCallback;
+    TAVIX_MANAGED_MEMBERS(FONT_MEMBERS)
 };
+
+#define CHARACTER_INFO_MEMBERS(X)                                                                  \
+    X(Field, int32_t, index, kScriptingFieldPublic)                                                \
+    X(Field, Rect, uv, kScriptingFieldPublic)                                                      \
+    X(Field, Rect, vert, kScriptingFieldPublic)                                                    \
+    X(Field, float, width, kScriptingFieldPublic)                                                  \
+    X(Field, int32_t, size, kScriptingFieldPublic)                                                 \
+    X(Field, FontStyle, style, kScriptingFieldPublic)                                              \
+    X(Field, bool, flipped, kScriptingFieldPublic)                                                 \
+    X(Field, int32_t, ascent, kScriptingFieldPublic)                                               \
+    X(Method, get_advanceWidth)                                                                    \
+    X(Method, get_glyphPixelWidth)                                                                 \
+    X(Method, get_glyphPixelHeight)                                                                \
+    X(Method, get_leftBearing)                                                                     \
+    X(Method, get_minX)                                                                            \
+    X(Method, get_maxX)                                                                            \
+    X(Method, get_minY)                                                                            \
+    X(Method, get_maxY)                                                                            \
+    X(Method, get_uvBottomLeftUnflipped)                                                           \
+    X(Method, get_uvBottomRightUnflipped)                                                          \
+    X(Method, get_uvTopRightUnflipped)                                                             \
+    X(Method, get_uvTopLeftUnflipped)                                                              \
+    X(Method, get_uvBottomLeft)                                                                    \
+    X(Method, get_uvBottomRight)                                                                   \
+    X(Method, get_uvTopRight)                                                                      \
+    X(Method, get_uvTopLeft)
 
 // One glyph of a font. Integer metrics truncate toward zero.
 struct CharacterInfo
 {
     TAVIX_MANAGED_STRUCT(CharacterInfo)
 
-    int32_t index;
-    Rect uv;
-    Rect vert;
-    float width;
-    int32_t size;
-    FontStyle style;
-    bool flipped;
-    int32_t ascent;
+    TAVIX_MANAGED_MEMBERS(CHARACTER_INFO_MEMBERS)
 
     int32_t get_advanceWidth() const { return int32_t(width); }
     int32_t get_glyphPixelWidth() const { return int32_t(vert.m_Width); }

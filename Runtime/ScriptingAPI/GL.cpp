@@ -200,20 +200,4 @@ void PopMatrix()
 }  // namespace GLInternalCalls
 }  // namespace TavixEngine
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::GL, "TavixEngine", "TavixEngine", "GL")
-{
-    using C = TavixEngine::GL;
-    b.Method("Begin", &C::Begin);
-    b.Method("End", &C::End);
-    b.Method("Vertex3", &C::Vertex3);
-    b.Method("TexCoord2", &C::TexCoord2);
-    b.Method("MultiTexCoord2", &C::MultiTexCoord2);
-    b.Method("LoadOrtho", &C::LoadOrtho);
-    b.Method("LoadIdentity", &C::LoadIdentity);
-    b.Method("LoadProjectionMatrix", &C::LoadProjectionMatrix);
-    b.Method("PushMatrix", &C::PushMatrix);
-    b.Method("PopMatrix", &C::PopMatrix);
-    b.Method("Clear", &C::Clear);
-    b.Method("ClearWithSkybox", &C::ClearWithSkybox);
-    b.Method("GetGPUProjectionMatrix", &C::GetGPUProjectionMatrix);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::GL, "TavixEngine", "TavixEngine", "GL", GL_MEMBERS);

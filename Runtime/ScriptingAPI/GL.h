@@ -11,6 +11,21 @@ namespace TavixEngine
 {
 class Camera;
 
+#define GL_MEMBERS(X)                                                                              \
+    X(Method, Begin)                                                                               \
+    X(Method, End)                                                                                 \
+    X(Method, Vertex3)                                                                             \
+    X(Method, TexCoord2)                                                                           \
+    X(Method, MultiTexCoord2)                                                                      \
+    X(Method, LoadOrtho)                                                                           \
+    X(Method, LoadIdentity)                                                                        \
+    X(Method, LoadProjectionMatrix)                                                                \
+    X(Method, PushMatrix)                                                                          \
+    X(Method, PopMatrix)                                                                           \
+    X(Method, Clear)                                                                               \
+    X(Method, ClearWithSkybox)                                                                     \
+    X(Method, GetGPUProjectionMatrix)
+
 class GL : public System::Object
 {
     TAVIX_MANAGED_CLASS(GL, System::Object)
@@ -42,6 +57,8 @@ class GL : public System::Object
     // The projection as the device takes it (into a render texture or the
     // screen): its clip depth range and, where the device flips, its y.
     static Matrix4x4 GetGPUProjectionMatrix(Matrix4x4 projection, bool renderIntoTexture);
+
+    TAVIX_MANAGED_MEMBERS(GL_MEMBERS)
 };
 
 namespace GLInternalCalls

@@ -92,22 +92,5 @@ GUIContent& GUIContent::FromScript(TavixEngine::GUIContent* content)
     return temporary;
 }
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::GUIContent, "TavixEngine", "TavixEngine", "GUIContent")
-{
-    using C = TavixEngine::GUIContent;
-    b.Field("m_Text", &C::m_Text);
-    b.Field("m_Image", &C::m_Image);
-    b.Field("m_Tooltip", &C::m_Tooltip);
-    b.StaticField("none", &C::none);
-    b.StaticField("s_EmptyText", &C::s_EmptyText, kScriptingFieldPrivate);
-    b.StaticField("s_Text", &C::s_Text, kScriptingFieldPrivate);
-    b.StaticField("s_Image", &C::s_Image, kScriptingFieldPrivate);
-    b.StaticField("s_TextImage", &C::s_TextImage, kScriptingFieldPrivate);
-    b.ClassInitializer(&C::cctor);
-    b.Method(".ctor", static_cast<void (C::*)()>(&C::ctor));
-    b.Method(".ctor", static_cast<void (C::*)(System::String*)>(&C::ctor));
-    b.Method(".ctor", static_cast<void (C::*)(C*)>(&C::ctor));
-    b.Method("Temp", static_cast<C* (*)(System::String*)>(&C::Temp));
-    b.Method("Temp", static_cast<C* (*)(TavixEngine::Texture*)>(&C::Temp));
-    b.Method("ClearStaticCache", &C::ClearStaticCache);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::GUIContent, "TavixEngine", "TavixEngine",
+                                 "GUIContent", GUI_CONTENT_MEMBERS);

@@ -9,6 +9,23 @@
 
 namespace TavixEngine
 {
+#define GUI_CONTENT_MEMBERS(X)                                                                     \
+    X(Field, System::String*, m_Text, kScriptingFieldPublic)                                       \
+    X(Field, Texture*, m_Image, kScriptingFieldPublic)                                             \
+    X(Field, System::String*, m_Tooltip, kScriptingFieldPublic)                                    \
+    X(StaticInline, GUIContent*, none, kScriptingFieldPublic)                                      \
+    X(StaticInline, System::String*, s_EmptyText, kScriptingFieldPrivate)                          \
+    X(StaticInline, GUIContent*, s_Text, kScriptingFieldPrivate)                                   \
+    X(StaticInline, GUIContent*, s_Image, kScriptingFieldPrivate)                                  \
+    X(StaticInline, GUIContent*, s_TextImage, kScriptingFieldPrivate)                              \
+    X(ClassInitializer, &GUIContent::cctor)                                                        \
+    X(MethodAs, ".ctor", static_cast<void (GUIContent::*)()>(&GUIContent::ctor))                   \
+    X(MethodAs, ".ctor", static_cast<void (GUIContent::*)(System::String*)>(&GUIContent::ctor))    \
+    X(MethodAs, ".ctor", static_cast<void (GUIContent::*)(GUIContent*)>(&GUIContent::ctor))        \
+    X(MethodAs, "Temp", static_cast<GUIContent* (*)(System::String*)>(&GUIContent::Temp))          \
+    X(MethodAs, "Temp", static_cast<GUIContent* (*)(TavixEngine::Texture*)>(&GUIContent::Temp))    \
+    X(Method, ClearStaticCache)
+
 class GUIContent : public System::Object
 {
     TAVIX_MANAGED_CLASS(GUIContent, System::Object)
@@ -37,15 +54,7 @@ class GUIContent : public System::Object
     // The shared empty text, made on its first use.
     [[gnu::noinline]] static System::String* MakeEmptyText();
 
-    System::String* m_Text;
-    Texture* m_Image;
-    System::String* m_Tooltip;
-
-    static inline GUIContent* none;
-    static inline GUIContent* s_Text;
-    static inline GUIContent* s_Image;
-    static inline GUIContent* s_TextImage;
-    static inline System::String* s_EmptyText;
+    TAVIX_MANAGED_MEMBERS(GUI_CONTENT_MEMBERS)
 
 private:
     static void EnsureInitialized()

@@ -256,31 +256,5 @@ bool PopEvent(Event* outEvent)
 }  // namespace EventInternalCalls
 }  // namespace TavixEngine
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Event, "TavixEngine", "TavixEngine", "Event")
-{
-    using C = TavixEngine::Event;
-    b.Flags(kScriptingTypeSealed);
-    b.Field("m_Ptr", &C::m_Ptr, kScriptingFieldPrivate);
-    b.StaticField("s_Current", &C::s_Current, kScriptingFieldPrivate);
-    b.Method(".ctor", &C::ctor);
-    b.Method("Finalize", &C::Finalize, kScriptingMethodFamily);
-    b.Method("get_rawType", &C::get_rawType);
-    b.Method("get_type", &C::get_type);
-    b.Method("GetTypeForControl", &C::GetTypeForControl);
-    b.Method("get_mousePosition", &C::get_mousePosition);
-    b.Method("get_delta", &C::get_delta);
-    b.Method("get_modifiers", &C::get_modifiers);
-    b.Method("get_character", &C::get_character);
-    b.Method("get_commandName", &C::get_commandName);
-    b.Method("get_keyCode", &C::get_keyCode);
-    b.Method("Use", &C::Use);
-    b.Method("PopEvent", &C::PopEvent);
-    b.Method("get_current", &C::get_current);
-    b.StaticField("s_MasterEvent", &C::s_MasterEvent, kScriptingFieldPrivate);
-    b.Method("Internal_MakeMasterEventCurrent", &C::Internal_MakeMasterEventCurrent);
-    b.Method("get_isKey", &C::get_isKey);
-    b.Method("get_isMouse", &C::get_isMouse);
-    b.Method("GetHashCode", &C::GetHashCode);
-    b.Method("Equals", &C::Equals);
-    b.Method("ToString", &C::ToString);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::Event, "TavixEngine", "TavixEngine", "Event",
+                                 EVENT_MEMBERS);

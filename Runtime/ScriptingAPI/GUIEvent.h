@@ -11,6 +11,33 @@
 
 namespace TavixEngine
 {
+#define EVENT_MEMBERS(X)                                                                           \
+    X(Flags, kScriptingTypeSealed)                                                                 \
+    X(Field, void*, m_Ptr, kScriptingFieldPrivate) /* the engine record */                         \
+    /* the engine record */                                                                        \
+    X(StaticInline, Event*, s_Current, kScriptingFieldPrivate)                                     \
+    X(Constructor)                                                                                 \
+    X(Method, Finalize, kScriptingMethodFamily)                                                    \
+    X(Method, get_rawType)                                                                         \
+    X(Method, get_type)                                                                            \
+    X(Method, GetTypeForControl)                                                                   \
+    X(Method, get_mousePosition)                                                                   \
+    X(Method, get_delta)                                                                           \
+    X(Method, get_modifiers)                                                                       \
+    X(Method, get_character)                                                                       \
+    X(Method, get_commandName)                                                                     \
+    X(Method, get_keyCode)                                                                         \
+    X(Method, Use)                                                                                 \
+    X(Method, PopEvent)                                                                            \
+    X(Method, get_current)                                                                         \
+    X(StaticInline, Event*, s_MasterEvent, kScriptingFieldPrivate)                                 \
+    X(Method, Internal_MakeMasterEventCurrent)                                                     \
+    X(Method, get_isKey)                                                                           \
+    X(Method, get_isMouse)                                                                         \
+    X(Method, GetHashCode)                                                                         \
+    X(Method, Equals)                                                                              \
+    X(Method, ToString)
+
 class Event : public System::Object
 {
     TAVIX_MANAGED_CLASS(Event, System::Object)
@@ -47,10 +74,7 @@ class Event : public System::Object
     bool Equals(System::Object* other) override;
     System::String* ToString() override;
 
-    void* m_Ptr;  // the engine record
-
-    static inline Event* s_Current;
-    static inline Event* s_MasterEvent;
+    TAVIX_MANAGED_MEMBERS(EVENT_MEMBERS)
 };
 
 namespace EventInternalCalls

@@ -176,34 +176,11 @@ GUIStyle* GUISkin::get_error()
 
 }  // namespace TavixEngine
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::GUISettings, "TavixEngine", "TavixEngine", "GUISettings")
-{
-    using C = TavixEngine::GUISettings;
-    b.Flags(kScriptingTypeSerializable | kScriptingTypeSealed);
-    using TavixEngine::SerializeField;
-    b.Field("m_DoubleClickSelectsWord", &C::m_DoubleClickSelectsWord, kScriptingFieldPrivate)
-        .Attribute<SerializeField>();
-    b.Field("m_TripleClickSelectsLine", &C::m_TripleClickSelectsLine, kScriptingFieldPrivate)
-        .Attribute<SerializeField>();
-    b.Field("m_CursorColor", &C::m_CursorColor, kScriptingFieldPrivate).Attribute<SerializeField>();
-    b.Field("m_CursorFlashSpeed", &C::m_CursorFlashSpeed, kScriptingFieldPrivate)
-        .Attribute<SerializeField>();
-    b.Field("m_SelectionColor", &C::m_SelectionColor, kScriptingFieldPrivate)
-        .Attribute<SerializeField>();
-    b.Method(".ctor", &C::ctor);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::GUISettings, "TavixEngine", "TavixEngine",
+                                 "GUISettings", GUI_SETTINGS_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::GUISkinStyles, "TavixEngine", "TavixEngine",
-                             "GUISkin/StyleEnumerator")
-{
-    using C = TavixEngine::GUISkinStyles;
-    b.Interface<System::Collections::IEnumerator>();
-    b.Field("styles", &C::styles, kScriptingFieldPrivate);
-    b.Field("index", &C::index, kScriptingFieldPrivate);
-    b.Method("MoveNext", &C::MoveNext);
-    b.Method("get_Current", &C::get_Current);
-    b.Method("Reset", &C::Reset);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::GUISkinStyles, "TavixEngine", "TavixEngine",
+                                 "GUISkin/StyleEnumerator", GUI_SKIN_STYLES_MEMBERS);
 
 TAVIX_MANAGED_CLASS_METADATA(TavixEngine::GUISkin, "TavixEngine", "TavixEngine", "GUISkin")
 {

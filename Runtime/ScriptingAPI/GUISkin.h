@@ -20,6 +20,20 @@ namespace TavixEngine
 {
 class Font;
 
+#define GUI_SETTINGS_MEMBERS(X)                                                                    \
+    X(Flags, kScriptingTypeSerializable | kScriptingTypeSealed)                                    \
+    X(Field, bool, m_DoubleClickSelectsWord, kScriptingFieldPrivate)                               \
+    X(Attribute, SerializeField)                                                                   \
+    X(Field, bool, m_TripleClickSelectsLine, kScriptingFieldPrivate)                               \
+    X(Attribute, SerializeField)                                                                   \
+    X(Field, Color, m_CursorColor, kScriptingFieldPrivate)                                         \
+    X(Attribute, SerializeField)                                                                   \
+    X(Field, float, m_CursorFlashSpeed, kScriptingFieldPrivate)                                    \
+    X(Attribute, SerializeField)                                                                   \
+    X(Field, Color, m_SelectionColor, kScriptingFieldPrivate)                                      \
+    X(Attribute, SerializeField)                                                                   \
+    X(Constructor)
+
 // Stored with the skin; no GUI code reads it.
 class GUISettings : public System::Object
 {
@@ -27,11 +41,7 @@ class GUISettings : public System::Object
 
     void ctor();
 
-    bool m_DoubleClickSelectsWord;
-    bool m_TripleClickSelectsLine;
-    Color m_CursorColor;
-    float m_CursorFlashSpeed;
-    Color m_SelectionColor;
+    TAVIX_MANAGED_MEMBERS(GUI_SETTINGS_MEMBERS)
 };
 
 // The built-in slots in their stored order: X(field, accessor, name).
@@ -59,6 +69,14 @@ class GUISettings : public System::Object
     X(m_verticalScrollbarDownButton, verticalScrollbarDownButton, "verticalscrollbardownbutton")   \
     X(m_ScrollView, scrollView, "scrollview")
 
+#define GUI_SKIN_STYLES_MEMBERS(X)                                                                 \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Field, System::ArrayOf<GUIStyle*>*, styles, kScriptingFieldPrivate)                          \
+    X(Field, int32_t, index, kScriptingFieldPrivate)                                               \
+    X(Method, MoveNext)                                                                            \
+    X(Method, get_Current)                                                                         \
+    X(Method, Reset)
+
 // The styles of a skin's table at the time it was asked for, in the table's
 // order.
 class GUISkinStyles : public System::Object, public System::Collections::IEnumerator
@@ -74,8 +92,7 @@ class GUISkinStyles : public System::Object, public System::Collections::IEnumer
     System::Object* get_Current() override { return styles->Data()[index]; }
     void Reset() override { index = -1; }
 
-    System::ArrayOf<GUIStyle*>* styles;
-    int32_t index;
+    TAVIX_MANAGED_MEMBERS(GUI_SKIN_STYLES_MEMBERS)
 };
 
 class GUISkin : public ScriptableObject

@@ -79,27 +79,14 @@ void INTERNAL_set_pixelInset(GUITexture* self, Rect& value)
 }  // namespace GUITextureInternalCalls
 }  // namespace TavixEngine
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::GUIElement, "TavixEngine", "TavixEngine", "GUIElement")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::GUIElement, "TavixEngine", "TavixEngine",
+                                 "GUIElement", TAVIX_NO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::GUILayer, "TavixEngine", "TavixEngine", "GUILayer")
-{
-    b.Flags(kScriptingTypeSealed);
-    b.Method("HitTest", &TavixEngine::GUILayer::HitTest);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::GUILayer, "TavixEngine", "TavixEngine", "GUILayer",
+                                 GUI_LAYER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::GUIText, "TavixEngine", "TavixEngine", "GUIText")
-{
-    b.Flags(kScriptingTypeSealed);
-    b.Method("set_text", &TavixEngine::GUIText::set_text);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::GUIText, "TavixEngine", "TavixEngine", "GUIText",
+                                 GUI_TEXT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::GUITexture, "TavixEngine", "TavixEngine", "GUITexture")
-{
-    using T = TavixEngine::GUITexture;
-    b.Flags(kScriptingTypeSealed);
-    b.Method("set_texture", &T::set_texture);
-    b.Method("get_pixelInset", &T::get_pixelInset);
-    b.Method("set_pixelInset", &T::set_pixelInset);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::GUITexture, "TavixEngine", "TavixEngine",
+                                 "GUITexture", GUI_TEXTURE_MEMBERS);

@@ -17,12 +17,24 @@ class GUIElement : public Behaviour
     TAVIX_MANAGED_CLASS(GUIElement, Behaviour)
 };
 
+#define GUI_TEXT_MEMBERS(X)                                                                        \
+    X(Flags, kScriptingTypeSealed)                                                                 \
+    X(Method, set_text)
+
 class GUIText : public GUIElement
 {
     TAVIX_MANAGED_CLASS(GUIText, GUIElement)
 
     void set_text(System::String* value);
+
+    TAVIX_MANAGED_MEMBERS(GUI_TEXT_MEMBERS)
 };
+
+#define GUI_TEXTURE_MEMBERS(X)                                                                     \
+    X(Flags, kScriptingTypeSealed)                                                                 \
+    X(Method, set_texture)                                                                         \
+    X(Method, get_pixelInset)                                                                      \
+    X(Method, set_pixelInset)
 
 class GUITexture : public GUIElement
 {
@@ -31,7 +43,13 @@ class GUITexture : public GUIElement
     void set_texture(Texture* value);
     Rect get_pixelInset();
     void set_pixelInset(Rect value);
+
+    TAVIX_MANAGED_MEMBERS(GUI_TEXTURE_MEMBERS)
 };
+
+#define GUI_LAYER_MEMBERS(X)                                                                       \
+    X(Flags, kScriptingTypeSealed)                                                                 \
+    X(Method, HitTest)
 
 class GUILayer : public Behaviour
 {
@@ -40,6 +58,8 @@ class GUILayer : public Behaviour
     // The topmost element under the screen position (z ignored) for the
     // layer's camera; null when there is none.
     GUIElement* HitTest(Vector3 screenPosition);
+
+    TAVIX_MANAGED_MEMBERS(GUI_LAYER_MEMBERS)
 };
 
 namespace GUILayerInternalCalls

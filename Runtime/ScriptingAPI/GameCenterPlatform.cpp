@@ -781,74 +781,26 @@ void GcLeaderboard_Internal_LoadScoresWithUsers(GcLeaderboard* self, System::Str
 
 using namespace TavixEngine::SocialPlatforms::GameCenter;
 
-TAVIX_MANAGED_CLASS_METADATA(GcUserProfileData, "TavixEngine",
-                             "TavixEngine.SocialPlatforms.GameCenter", "GcUserProfileData")
-{
-    b.Field("userName", &GcUserProfileData::userName);
-    b.Field("userID", &GcUserProfileData::userID);
-    b.Field("isFriend", &GcUserProfileData::isFriend);
-    b.Field("image", &GcUserProfileData::image);
-    b.Method("ToUserProfile", &GcUserProfileData::ToUserProfile);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(GcUserProfileData, "TavixEngine",
+                                 "TavixEngine.SocialPlatforms.GameCenter", "GcUserProfileData",
+                                 GC_USER_PROFILE_DATA_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(GcAchievementDescriptionData, "TavixEngine",
-                             "TavixEngine.SocialPlatforms.GameCenter",
-                             "GcAchievementDescriptionData")
-{
-    using C = GcAchievementDescriptionData;
-    b.Field("m_Identifier", &C::identifier);
-    b.Field("m_Title", &C::title);
-    b.Field("m_Image", &C::image);
-    b.Field("m_AchievedDescription", &C::achievedDescription);
-    b.Field("m_UnachievedDescription", &C::unachievedDescription);
-    b.Field("m_Hidden", &C::hidden);
-    b.Field("m_Points", &C::points);
-    b.Method("ToAchievementDescription", &C::ToAchievementDescription);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(GcAchievementDescriptionData, "TavixEngine",
+                                 "TavixEngine.SocialPlatforms.GameCenter",
+                                 "GcAchievementDescriptionData",
+                                 GC_ACHIEVEMENT_DESCRIPTION_DATA_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(GcAchievementData, "TavixEngine",
-                             "TavixEngine.SocialPlatforms.GameCenter", "GcAchievementData")
-{
-    using C = GcAchievementData;
-    b.Field("m_Identifier", &C::identifier);
-    b.Field("m_PercentCompleted", &C::percentCompleted);
-    b.Field("m_Completed", &C::completed);
-    b.Field("m_Hidden", &C::hidden);
-    b.Field("m_LastReportedDate", &C::lastReportedDate);
-    b.Method("ToAchievement", &C::ToAchievement);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(GcAchievementData, "TavixEngine",
+                                 "TavixEngine.SocialPlatforms.GameCenter", "GcAchievementData",
+                                 GC_ACHIEVEMENT_DATA_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(GcScoreData, "TavixEngine", "TavixEngine.SocialPlatforms.GameCenter",
-                             "GcScoreData")
-{
-    using C = GcScoreData;
-    b.Field("m_Category", &C::category);
-    b.Field("m_ValueLow", &C::valueLow);
-    b.Field("m_ValueHigh", &C::valueHigh);
-    b.Field("m_Date", &C::date);
-    b.Field("m_FormattedValue", &C::formattedValue);
-    b.Field("m_PlayerID", &C::playerID);
-    b.Field("m_Rank", &C::rank);
-    b.Method("ToScore", &C::ToScore);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(GcScoreData, "TavixEngine",
+                                 "TavixEngine.SocialPlatforms.GameCenter", "GcScoreData",
+                                 GC_SCORE_DATA_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(GcLeaderboard, "TavixEngine", "TavixEngine.SocialPlatforms.GameCenter",
-                             "GcLeaderboard")
-{
-    using C = GcLeaderboard;
-    b.Field("m_InternalLeaderboard", &C::m_InternalLeaderboard, kScriptingFieldPrivate);
-    b.Field("m_GenericLeaderboard", &C::m_GenericLeaderboard, kScriptingFieldPrivate);
-    b.Method(".ctor", &C::ctor);
-    b.Method("Contains", &C::Contains);
-    b.Method("SetScores", &C::SetScores);
-    b.Method("SetLocalScore", &C::SetLocalScore);
-    b.Method("SetMaxRange", &C::SetMaxRange);
-    b.Method("SetTitle", &C::SetTitle);
-    b.Method("Internal_LoadScores", &C::Internal_LoadScores);
-    b.Method("Internal_LoadScoresWithUsers", &C::Internal_LoadScoresWithUsers);
-    b.Method("Loading", &C::Loading);
-    b.Method("Dispose", &C::Dispose);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(GcLeaderboard, "TavixEngine",
+                                 "TavixEngine.SocialPlatforms.GameCenter", "GcLeaderboard",
+                                 GC_LEADERBOARD_MEMBERS);
 
 TAVIX_MANAGED_CLASS_METADATA(GameCenterPlatform, "TavixEngine",
                              "TavixEngine.SocialPlatforms.GameCenter", "GameCenterPlatform")

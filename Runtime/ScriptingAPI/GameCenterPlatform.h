@@ -20,6 +20,13 @@ class Texture2D;
 
 namespace SocialPlatforms::GameCenter
 {
+#define GC_USER_PROFILE_DATA_MEMBERS(X)                                                            \
+    X(Field, System::String*, userName, kScriptingFieldPublic)                                     \
+    X(Field, System::String*, userID, kScriptingFieldPublic)                                       \
+    X(Field, int32_t, isFriend, kScriptingFieldPublic)                                             \
+    X(Field, Texture2D*, image, kScriptingFieldPublic)                                             \
+    X(Method, ToUserProfile)
+
 // The native records, laid out by the engine's game-center layer.
 struct GcUserProfileData
 {
@@ -27,12 +34,21 @@ struct GcUserProfileData
 
     SocialUserProfile* ToUserProfile();
 
-    System::String* userName;
-    System::String* userID;
-    int32_t isFriend;
-    Texture2D* image;
+    TAVIX_MANAGED_MEMBERS(GC_USER_PROFILE_DATA_MEMBERS)
 };
 static_assert(sizeof(GcUserProfileData) == 32);
+
+#define GC_ACHIEVEMENT_DESCRIPTION_DATA_MEMBERS(X)                                                 \
+    X(FieldAs, "m_Identifier", System::String*, identifier, kScriptingFieldPublic)                 \
+    X(FieldAs, "m_Title", System::String*, title, kScriptingFieldPublic)                           \
+    X(FieldAs, "m_Image", Texture2D*, image, kScriptingFieldPublic)                                \
+    X(FieldAs, "m_AchievedDescription", System::String*, achievedDescription,                      \
+      kScriptingFieldPublic)                                                                       \
+    X(FieldAs, "m_UnachievedDescription", System::String*, unachievedDescription,                  \
+      kScriptingFieldPublic)                                                                       \
+    X(FieldAs, "m_Hidden", int32_t, hidden, kScriptingFieldPublic)                                 \
+    X(FieldAs, "m_Points", int32_t, points, kScriptingFieldPublic)                                 \
+    X(Method, ToAchievementDescription)
 
 struct GcAchievementDescriptionData
 {
@@ -40,16 +56,19 @@ struct GcAchievementDescriptionData
 
     SocialAchievementDescription* ToAchievementDescription();
 
-    System::String* identifier;
-    System::String* title;
-    Texture2D* image;
-    System::String* achievedDescription;
-    System::String* unachievedDescription;
-    int32_t hidden;
-    int32_t points;
+    TAVIX_MANAGED_MEMBERS(GC_ACHIEVEMENT_DESCRIPTION_DATA_MEMBERS)
 };
 static_assert(sizeof(GcAchievementDescriptionData) == 48);
 static_assert(offsetof(GcAchievementDescriptionData, hidden) == 40);
+
+#define GC_ACHIEVEMENT_DATA_MEMBERS(X)                                                             \
+    X(FieldAs, "m_Identifier", System::String*, identifier, kScriptingFieldPublic)                 \
+    X(FieldAs, "m_PercentCompleted", double, percentCompleted, kScriptingFieldPublic)              \
+    X(FieldAs, "m_Completed", int32_t, completed, kScriptingFieldPublic)                           \
+    X(FieldAs, "m_Hidden", int32_t, hidden, kScriptingFieldPublic)                                 \
+    X(FieldAs, "m_LastReportedDate", int32_t, lastReportedDate,                                    \
+      kScriptingFieldPublic) /* seconds since 1970-01-01 00:00:00 */                               \
+    X(Method, ToAchievement)
 
 struct GcAchievementData
 {
@@ -57,14 +76,22 @@ struct GcAchievementData
 
     SocialAchievement* ToAchievement();
 
-    System::String* identifier;
-    double percentCompleted;
-    int32_t completed;
-    int32_t hidden;
-    int32_t lastReportedDate;  // seconds since 1970-01-01 00:00:00
+    TAVIX_MANAGED_MEMBERS(GC_ACHIEVEMENT_DATA_MEMBERS)
 };
 static_assert(sizeof(GcAchievementData) == 32);
 static_assert(offsetof(GcAchievementData, lastReportedDate) == 24);
+
+#define GC_SCORE_DATA_MEMBERS(X)                                                                   \
+    X(FieldAs, "m_Category", System::String*, category, kScriptingFieldPublic)                     \
+    X(FieldAs, "m_ValueLow", int32_t, valueLow, kScriptingFieldPublic)                             \
+    X(FieldAs, "m_ValueHigh", int32_t, valueHigh, kScriptingFieldPublic)                           \
+    X(FieldAs, "m_Date", int32_t, date,                                                            \
+      kScriptingFieldPublic) /* seconds since 1970-01-01 00:00:00 */                               \
+    /* seconds since 1970-01-01 00:00:00 */                                                        \
+    X(FieldAs, "m_FormattedValue", System::String*, formattedValue, kScriptingFieldPublic)         \
+    X(FieldAs, "m_PlayerID", System::String*, playerID, kScriptingFieldPublic)                     \
+    X(FieldAs, "m_Rank", int32_t, rank, kScriptingFieldPublic)                                     \
+    X(Method, ToScore)
 
 struct GcScoreData
 {
@@ -72,13 +99,7 @@ struct GcScoreData
 
     SocialScore* ToScore();
 
-    System::String* category;
-    int32_t valueLow;
-    int32_t valueHigh;
-    int32_t date;  // seconds since 1970-01-01 00:00:00
-    System::String* formattedValue;
-    System::String* playerID;
-    int32_t rank;
+    TAVIX_MANAGED_MEMBERS(GC_SCORE_DATA_MEMBERS)
 };
 static_assert(sizeof(GcScoreData) == 48);
 static_assert(offsetof(GcScoreData, formattedValue) == 24);
@@ -86,6 +107,22 @@ static_assert(offsetof(GcScoreData, rank) == 40);
 
 // 1970-01-01 00:00:00 plus the seconds.
 System::DateTime DateFromSeconds(int32_t seconds);
+
+#define GC_LEADERBOARD_MEMBERS(X)                                                                  \
+    X(Field, void*, m_InternalLeaderboard,                                                         \
+      kScriptingFieldPrivate) /* the engine's GameCenterLeaderboard */                             \
+    /* the engine's GameCenterLeaderboard */                                                       \
+    X(Field, SocialLeaderboard*, m_GenericLeaderboard, kScriptingFieldPrivate)                     \
+    X(Constructor)                                                                                 \
+    X(Method, Contains)                                                                            \
+    X(Method, SetScores)                                                                           \
+    X(Method, SetLocalScore)                                                                       \
+    X(Method, SetMaxRange)                                                                         \
+    X(Method, SetTitle)                                                                            \
+    X(Method, Internal_LoadScores)                                                                 \
+    X(Method, Internal_LoadScoresWithUsers)                                                        \
+    X(Method, Loading)                                                                             \
+    X(Method, Dispose)
 
 // One leaderboard request: the native query and the leaderboard it fills.
 class GcLeaderboard : public System::Object
@@ -109,8 +146,7 @@ class GcLeaderboard : public System::Object
     void Dispose();
     void Finalize() override;
 
-    void* m_InternalLeaderboard;  // the engine's GameCenterLeaderboard
-    SocialLeaderboard* m_GenericLeaderboard;
+    TAVIX_MANAGED_MEMBERS(GC_LEADERBOARD_MEMBERS)
 };
 
 class GameCenterPlatform : public System::Object, public SocialPlatform

@@ -106,41 +106,10 @@ System::String* Rect::ToString() const
 
 using namespace TavixEngine;
 
-TAVIX_MANAGED_CLASS_METADATA(Bounds, "TavixEngine", "TavixEngine", "Bounds")
-{
-    b.Field("m_Center", &Bounds::m_Center, kScriptingFieldPrivate);
-    b.Field("m_Extents", &Bounds::m_Extents, kScriptingFieldPrivate);
-    b.Method(".ctor", &Bounds::ctor);
-    b.Method("Equals", &Bounds::Equals);
-    b.Method("GetHashCode", &Bounds::GetHashCode);
-    b.Method("ToString", static_cast<System::String* (Bounds::*)() const>(&Bounds::ToString));
-    b.Method("ToString",
-             static_cast<System::String* (Bounds::*)(System::String*) const>(&Bounds::ToString));
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Bounds, "TavixEngine", "TavixEngine", "Bounds", BOUNDS_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Ray, "TavixEngine", "TavixEngine", "Ray")
-{
-    b.Field("m_Origin", &Ray::m_Origin, kScriptingFieldPrivate);
-    b.Field("m_Direction", &Ray::m_Direction, kScriptingFieldPrivate);
-    b.Method(".ctor", &Ray::ctor);
-    b.Method("ToString", &Ray::ToString);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Ray, "TavixEngine", "TavixEngine", "Ray", RAY_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Plane, "TavixEngine", "TavixEngine", "Plane")
-{
-    b.Field("m_Normal", &Plane::m_Normal, kScriptingFieldPrivate);
-    b.Field("m_Distance", &Plane::m_Distance, kScriptingFieldPrivate);
-    b.Method(".ctor", &Plane::ctor);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Plane, "TavixEngine", "TavixEngine", "Plane", PLANE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Rect, "TavixEngine", "TavixEngine", "Rect")
-{
-    b.Field("m_XMin", &Rect::m_XMin, kScriptingFieldPrivate);
-    b.Field("m_YMin", &Rect::m_YMin, kScriptingFieldPrivate);
-    b.Field("m_Width", &Rect::m_Width, kScriptingFieldPrivate);
-    b.Field("m_Height", &Rect::m_Height, kScriptingFieldPrivate);
-    b.Method(".ctor", static_cast<void (Rect::*)(float, float, float, float)>(&Rect::ctor));
-    b.Method("Equals", &Rect::Equals);
-    b.Method("GetHashCode", &Rect::GetHashCode);
-    b.Method("ToString", &Rect::ToString);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Rect, "TavixEngine", "TavixEngine", "Rect", RECT_MEMBERS);

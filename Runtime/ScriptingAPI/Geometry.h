@@ -11,13 +11,22 @@ namespace TavixEngine
 {
 struct Ray;
 
+#define BOUNDS_MEMBERS(X)                                                                          \
+    X(Field, Vector3, m_Center, kScriptingFieldPrivate)                                            \
+    X(Field, Vector3, m_Extents, kScriptingFieldPrivate)                                           \
+    X(Constructor)                                                                                 \
+    X(Method, Equals)                                                                              \
+    X(Method, GetHashCode)                                                                         \
+    X(MethodAs, "ToString", static_cast<System::String* (Bounds::*)() const>(&Bounds::ToString))   \
+    X(MethodAs, "ToString",                                                                        \
+      static_cast<System::String* (Bounds::*)(System::String*) const>(&Bounds::ToString))
+
 // An axis-aligned box by its centre and half size.
 struct Bounds
 {
     TAVIX_MANAGED_STRUCT(Bounds)
 
-    Vector3 m_Center;
-    Vector3 m_Extents;
+    TAVIX_MANAGED_MEMBERS(BOUNDS_MEMBERS)
 
     void ctor(Vector3 center, Vector3 size)
     {
@@ -83,12 +92,17 @@ inline bool operator!=(const Bounds& a, const Bounds& b)
     return !(a == b);
 }
 
+#define RAY_MEMBERS(X)                                                                             \
+    X(Field, Vector3, m_Origin, kScriptingFieldPrivate)                                            \
+    X(Field, Vector3, m_Direction, kScriptingFieldPrivate)                                         \
+    X(Constructor)                                                                                 \
+    X(Method, ToString)
+
 struct Ray
 {
     TAVIX_MANAGED_STRUCT(Ray)
 
-    Vector3 m_Origin;
-    Vector3 m_Direction;
+    TAVIX_MANAGED_MEMBERS(RAY_MEMBERS)
 
     void ctor(Vector3 origin, Vector3 direction)
     {
@@ -103,13 +117,17 @@ struct Ray
     System::String* ToString() const;
 };
 
+#define PLANE_MEMBERS(X)                                                                           \
+    X(Field, Vector3, m_Normal, kScriptingFieldPrivate)                                            \
+    X(Field, float, m_Distance, kScriptingFieldPrivate)                                            \
+    X(Constructor)
+
 // The points p with normal · p + distance = 0.
 struct Plane
 {
     TAVIX_MANAGED_STRUCT(Plane)
 
-    Vector3 m_Normal;
-    float m_Distance;
+    TAVIX_MANAGED_MEMBERS(PLANE_MEMBERS)
 
     void ctor(Vector3 inNormal, Vector3 inPoint)
     {
@@ -124,14 +142,21 @@ struct Plane
     bool Raycast(Ray ray, float& enter) const;
 };
 
+#define RECT_MEMBERS(X)                                                                            \
+    X(Field, float, m_XMin, kScriptingFieldPrivate)                                                \
+    X(Field, float, m_YMin, kScriptingFieldPrivate)                                                \
+    X(Field, float, m_Width, kScriptingFieldPrivate)                                               \
+    X(Field, float, m_Height, kScriptingFieldPrivate)                                              \
+    X(MethodAs, ".ctor", static_cast<void (Rect::*)(float, float, float, float)>(&Rect::ctor))     \
+    X(Method, Equals)                                                                              \
+    X(Method, GetHashCode)                                                                         \
+    X(Method, ToString)
+
 struct Rect
 {
     TAVIX_MANAGED_STRUCT(Rect)
 
-    float m_XMin;
-    float m_YMin;
-    float m_Width;
-    float m_Height;
+    TAVIX_MANAGED_MEMBERS(RECT_MEMBERS)
 
     void ctor(float x, float y, float width, float height)
     {

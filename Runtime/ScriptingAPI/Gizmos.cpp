@@ -58,13 +58,5 @@ void INTERNAL_set_color(Color&)
 }  // namespace GizmosInternalCalls
 }  // namespace TavixEngine
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Gizmos, "TavixEngine", "TavixEngine", "Gizmos")
-{
-    using C = TavixEngine::Gizmos;
-    b.Method("DrawLine", &C::DrawLine);
-    b.Method("DrawWireSphere", &C::DrawWireSphere);
-    b.Method("DrawSphere", &C::DrawSphere);
-    b.Method("DrawWireCube", &C::DrawWireCube);
-    b.Method("DrawIcon", &C::DrawIcon);
-    b.Method("set_color", &C::set_color);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::Gizmos, "TavixEngine", "TavixEngine", "Gizmos",
+                                 GIZMOS_MEMBERS);

@@ -9,6 +9,14 @@
 
 namespace TavixEngine
 {
+#define GIZMOS_MEMBERS(X)                                                                          \
+    X(Method, DrawLine)                                                                            \
+    X(Method, DrawWireSphere)                                                                      \
+    X(Method, DrawSphere)                                                                          \
+    X(Method, DrawWireCube)                                                                        \
+    X(Method, DrawIcon)                                                                            \
+    X(Method, set_color)
+
 class Gizmos : public System::Object
 {
     TAVIX_MANAGED_CLASS(Gizmos, System::Object)
@@ -20,6 +28,8 @@ class Gizmos : public System::Object
     // The icon scales with its distance.
     static void DrawIcon(Vector3 center, System::String* name);
     static void set_color(Color value);
+
+    TAVIX_MANAGED_MEMBERS(GIZMOS_MEMBERS)
 };
 
 namespace GizmosInternalCalls

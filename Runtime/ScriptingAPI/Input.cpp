@@ -215,55 +215,10 @@ TAVIX_MANAGED_ENUM_METADATA(TouchPhase, "TavixEngine", "TavixEngine", "TouchPhas
 TAVIX_MANAGED_ENUM_METADATA(KeyCode, "TavixEngine", "TavixEngine", "KeyCode");
 TAVIX_MANAGED_ENUM_METADATA(IMECompositionMode, "TavixEngine", "TavixEngine", "IMECompositionMode");
 
-TAVIX_MANAGED_CLASS_METADATA(Touch, "TavixEngine", "TavixEngine", "Touch")
-{
-    b.Field("m_FingerId", &Touch::m_FingerId, kScriptingFieldPrivate);
-    b.Field("m_Position", &Touch::m_Position, kScriptingFieldPrivate);
-    b.Field("m_RawPosition", &Touch::m_RawPosition, kScriptingFieldPrivate);
-    b.Field("m_PositionDelta", &Touch::m_PositionDelta, kScriptingFieldPrivate);
-    b.Field("m_TimeDelta", &Touch::m_TimeDelta, kScriptingFieldPrivate);
-    b.Field("m_TapCount", &Touch::m_TapCount, kScriptingFieldPrivate);
-    b.Field("m_Phase", &Touch::m_Phase, kScriptingFieldPrivate);
-    b.Method("get_fingerId", &Touch::get_fingerId);
-    b.Method("get_position", &Touch::get_position);
-    b.Method("get_deltaPosition", &Touch::get_deltaPosition);
-    b.Method("get_deltaTime", &Touch::get_deltaTime);
-    b.Method("get_phase", &Touch::get_phase);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Touch, "TavixEngine", "TavixEngine", "Touch", TOUCH_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(LocationRecord, "TavixEngine", "TavixEngine", "LocationRecord")
-{
-    b.Field("m_Timestamp", &LocationRecord::m_Timestamp, kScriptingFieldPrivate);
-    b.Field("m_Latitude", &LocationRecord::m_Latitude, kScriptingFieldPrivate);
-    b.Field("m_Longitude", &LocationRecord::m_Longitude, kScriptingFieldPrivate);
-    b.Field("m_Altitude", &LocationRecord::m_Altitude, kScriptingFieldPrivate);
-    b.Field("m_HorizontalAccuracy", &LocationRecord::m_HorizontalAccuracy, kScriptingFieldPrivate);
-    b.Field("m_VerticalAccuracy", &LocationRecord::m_VerticalAccuracy, kScriptingFieldPrivate);
-    b.Method("get_latitude", &LocationRecord::get_latitude);
-    b.Method("get_longitude", &LocationRecord::get_longitude);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(LocationRecord, "TavixEngine", "TavixEngine", "LocationRecord",
+                                 LOCATION_RECORD_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Input, "TavixEngine", "TavixEngine", "Input")
-{
-    b.Method("get_touchCount", &Input::get_touchCount);
-    b.Method("GetTouch", &Input::GetTouch);
-    b.Method("get_touches", &Input::get_touches);
-    b.Method("get_isTouchSupported", &Input::get_isTouchSupported);
-    b.Method("get_mousePosition", &Input::get_mousePosition);
-    b.Method("get_mouseScrollDelta", &Input::get_mouseScrollDelta);
-    b.Method("get_mousePresent", &Input::get_mousePresent);
-    b.Method("GetMouseButton", &Input::GetMouseButton);
-    b.Method("GetMouseButtonDown", &Input::GetMouseButtonDown);
-    b.Method("GetMouseButtonUp", &Input::GetMouseButtonUp);
-    b.Method("GetKeyInt", &Input::GetKeyInt);
-    b.Method("GetKeyDownInt", &Input::GetKeyDownInt);
-    b.Method("GetKey", &Input::GetKey);
-    b.Method("GetKeyDown", &Input::GetKeyDown);
-    b.Method("GetAxis", &Input::GetAxis);
-    b.Method("GetAxisRaw", &Input::GetAxisRaw);
-    b.Method("GetButtonDown", &Input::GetButtonDown);
-    b.Method("set_imeCompositionMode", &Input::set_imeCompositionMode);
-    b.Method("get_compositionString", &Input::get_compositionString);
-    b.Method("set_compositionCursorPos", &Input::set_compositionCursorPos);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Input, "TavixEngine", "TavixEngine", "Input", INPUT_MEMBERS);
 }  // namespace TavixEngine

@@ -42,6 +42,20 @@ enum class IMECompositionMode : int32_t
 };
 TAVIX_MANAGED_ENUM(IMECompositionMode)
 
+#define TOUCH_MEMBERS(X)                                                                           \
+    X(Field, int32_t, m_FingerId, kScriptingFieldPrivate)                                          \
+    X(Field, Vector2, m_Position, kScriptingFieldPrivate)                                          \
+    X(Field, Vector2, m_RawPosition, kScriptingFieldPrivate)                                       \
+    X(Field, Vector2, m_PositionDelta, kScriptingFieldPrivate)                                     \
+    X(Field, float, m_TimeDelta, kScriptingFieldPrivate)                                           \
+    X(Field, int32_t, m_TapCount, kScriptingFieldPrivate)                                          \
+    X(Field, TouchPhase, m_Phase, kScriptingFieldPrivate)                                          \
+    X(Method, get_fingerId)                                                                        \
+    X(Method, get_position)                                                                        \
+    X(Method, get_deltaPosition)                                                                   \
+    X(Method, get_deltaTime)                                                                       \
+    X(Method, get_phase)
+
 // 40 bytes, the engine's touch record.
 struct Touch
 {
@@ -53,13 +67,7 @@ struct Touch
     float get_deltaTime() { return m_TimeDelta; }
     TouchPhase get_phase() { return m_Phase; }
 
-    int32_t m_FingerId;
-    Vector2 m_Position;
-    Vector2 m_RawPosition;
-    Vector2 m_PositionDelta;
-    float m_TimeDelta;
-    int32_t m_TapCount;
-    TouchPhase m_Phase;
+    TAVIX_MANAGED_MEMBERS(TOUCH_MEMBERS)
 };
 static_assert(sizeof(Touch) == 40);
 static_assert(offsetof(Touch, m_Position) == 4);
@@ -69,6 +77,16 @@ static_assert(offsetof(Touch, m_TimeDelta) == 28);
 static_assert(offsetof(Touch, m_TapCount) == 32);
 static_assert(offsetof(Touch, m_Phase) == 36);
 
+#define LOCATION_RECORD_MEMBERS(X)                                                                 \
+    X(Field, double, m_Timestamp, kScriptingFieldPrivate)                                          \
+    X(Field, float, m_Latitude, kScriptingFieldPrivate)                                            \
+    X(Field, float, m_Longitude, kScriptingFieldPrivate)                                           \
+    X(Field, float, m_Altitude, kScriptingFieldPrivate)                                            \
+    X(Field, float, m_HorizontalAccuracy, kScriptingFieldPrivate)                                  \
+    X(Field, float, m_VerticalAccuracy, kScriptingFieldPrivate)                                    \
+    X(Method, get_latitude)                                                                        \
+    X(Method, get_longitude)
+
 // One reading of the location service.
 struct LocationRecord
 {
@@ -77,14 +95,31 @@ struct LocationRecord
     float get_latitude() { return m_Latitude; }
     float get_longitude() { return m_Longitude; }
 
-    double m_Timestamp;
-    float m_Latitude;
-    float m_Longitude;
-    float m_Altitude;
-    float m_HorizontalAccuracy;
-    float m_VerticalAccuracy;
+    TAVIX_MANAGED_MEMBERS(LOCATION_RECORD_MEMBERS)
 };
 static_assert(offsetof(LocationRecord, m_Latitude) == 8);
+
+#define INPUT_MEMBERS(X)                                                                           \
+    X(Method, get_touchCount)                                                                      \
+    X(Method, GetTouch)                                                                            \
+    X(Method, get_touches)                                                                         \
+    X(Method, get_isTouchSupported)                                                                \
+    X(Method, get_mousePosition)                                                                   \
+    X(Method, get_mouseScrollDelta)                                                                \
+    X(Method, get_mousePresent)                                                                    \
+    X(Method, GetMouseButton)                                                                      \
+    X(Method, GetMouseButtonDown)                                                                  \
+    X(Method, GetMouseButtonUp)                                                                    \
+    X(Method, GetKeyInt)                                                                           \
+    X(Method, GetKeyDownInt)                                                                       \
+    X(Method, GetKey)                                                                              \
+    X(Method, GetKeyDown)                                                                          \
+    X(Method, GetAxis)                                                                             \
+    X(Method, GetAxisRaw)                                                                          \
+    X(Method, GetButtonDown)                                                                       \
+    X(Method, set_imeCompositionMode)                                                              \
+    X(Method, get_compositionString)                                                               \
+    X(Method, set_compositionCursorPos)
 
 class Input : public System::Object
 {
@@ -112,6 +147,8 @@ public:
     static void set_imeCompositionMode(IMECompositionMode mode);
     static System::String* get_compositionString();
     static void set_compositionCursorPos(Vector2 position);
+
+    TAVIX_MANAGED_MEMBERS(INPUT_MEMBERS)
 };
 
 namespace InputInternalCalls

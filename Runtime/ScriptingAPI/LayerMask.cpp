@@ -43,16 +43,6 @@ System::String* LayerToName(int32_t layer)
 }
 }  // namespace LayerMaskInternalCalls
 
-TAVIX_MANAGED_CLASS_METADATA(LayerMask, "TavixEngine", "TavixEngine", "LayerMask")
-{
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("m_Mask", &LayerMask::m_Mask, kScriptingFieldPrivate);
-    b.Method("NameToLayer", &LayerMask::NameToLayer);
-    b.Method("LayerToName", &LayerMask::LayerToName);
-    b.Method("GetMask", &LayerMask::GetMask);
-    b.Method("get_value", &LayerMask::get_value);
-    b.Method("set_value", &LayerMask::set_value);
-    b.Method("op_Implicit", static_cast<int32_t (*)(LayerMask)>(&LayerMask::op_Implicit));
-    b.Method("op_Implicit", static_cast<LayerMask (*)(int32_t)>(&LayerMask::op_Implicit));
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(LayerMask, "TavixEngine", "TavixEngine", "LayerMask",
+                                 LAYER_MASK_MEMBERS);
 }  // namespace TavixEngine

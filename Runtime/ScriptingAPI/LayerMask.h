@@ -10,6 +10,17 @@
 
 namespace TavixEngine
 {
+#define LAYER_MASK_MEMBERS(X)                                                                      \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, int32_t, m_Mask, kScriptingFieldPrivate)                                              \
+    X(Method, NameToLayer)                                                                         \
+    X(Method, LayerToName)                                                                         \
+    X(Method, GetMask)                                                                             \
+    X(Method, get_value)                                                                           \
+    X(Method, set_value)                                                                           \
+    X(MethodAs, "op_Implicit", static_cast<int32_t (*)(LayerMask)>(&LayerMask::op_Implicit))       \
+    X(MethodAs, "op_Implicit", static_cast<LayerMask (*)(int32_t)>(&LayerMask::op_Implicit))
+
 struct LayerMask
 {
     TAVIX_MANAGED_STRUCT(LayerMask)
@@ -28,7 +39,7 @@ struct LayerMask
     static int32_t op_Implicit(LayerMask mask) { return mask.m_Mask; }
     static LayerMask op_Implicit(int32_t mask) { return LayerMask{mask}; }
 
-    int32_t m_Mask;
+    TAVIX_MANAGED_MEMBERS(LAYER_MASK_MEMBERS)
 };
 
 namespace LayerMaskInternalCalls

@@ -346,131 +346,47 @@ constexpr const char* kMatchNamespace = "TavixEngine.Networking.Match";
 
 using namespace TavixEngine::Networking::Match;
 
-TAVIX_MANAGED_CLASS_METADATA(MatchRequest, "TavixEngine", kMatchNamespace, "MatchRequest")
-{
-    b.Field("sourceId", &MatchRequest::sourceId);
-    b.Field("appId", &MatchRequest::appId);
-    b.Field("domain", &MatchRequest::domain);
-    b.Method("ToString", &MatchRequest::ToString);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(MatchRequest, "TavixEngine", kMatchNamespace, "MatchRequest",
+                                 MATCH_REQUEST_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(CreateMatchRequest, "TavixEngine", kMatchNamespace,
-                             "CreateMatchRequest")
-{
-    b.Field("name", &CreateMatchRequest::name);
-    b.Field("size", &CreateMatchRequest::size);
-    b.Field("advertise", &CreateMatchRequest::advertise);
-    b.Field("password", &CreateMatchRequest::password);
-    b.Field("matchAttributes", &CreateMatchRequest::matchAttributes);
-    b.Method("ToString", &CreateMatchRequest::ToString);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(CreateMatchRequest, "TavixEngine", kMatchNamespace,
+                                 "CreateMatchRequest", CREATE_MATCH_REQUEST_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(JoinMatchRequest, "TavixEngine", kMatchNamespace, "JoinMatchRequest")
-{
-    b.Field("networkId", &JoinMatchRequest::networkId);
-    b.Field("password", &JoinMatchRequest::password);
-    b.Method("ToString", &JoinMatchRequest::ToString);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(JoinMatchRequest, "TavixEngine", kMatchNamespace,
+                                 "JoinMatchRequest", JOIN_MATCH_REQUEST_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(DestroyMatchRequest, "TavixEngine", kMatchNamespace,
-                             "DestroyMatchRequest")
-{
-    b.Field("networkId", &DestroyMatchRequest::networkId);
-    b.Method("ToString", &DestroyMatchRequest::ToString);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(DestroyMatchRequest, "TavixEngine", kMatchNamespace,
+                                 "DestroyMatchRequest", DESTROY_MATCH_REQUEST_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(DropConnectionRequest, "TavixEngine", kMatchNamespace,
-                             "DropConnectionRequest")
-{
-    b.Field("networkId", &DropConnectionRequest::networkId);
-    b.Field("nodeId", &DropConnectionRequest::nodeId);
-    b.Method("ToString", &DropConnectionRequest::ToString);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(DropConnectionRequest, "TavixEngine", kMatchNamespace,
+                                 "DropConnectionRequest", DROP_CONNECTION_REQUEST_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(ListMatchRequest, "TavixEngine", kMatchNamespace, "ListMatchRequest")
-{
-    b.Field("pageSize", &ListMatchRequest::pageSize);
-    b.Field("pageNum", &ListMatchRequest::pageNum);
-    b.Field("nameFilter", &ListMatchRequest::nameFilter);
-    b.Field("includePasswordMatches", &ListMatchRequest::includePasswordMatches);
-    b.Field("attributeFilterFirst", &ListMatchRequest::attributeFilterFirst);
-    b.Field("attributeFilterSecond", &ListMatchRequest::attributeFilterSecond);
-    b.Method("ToString", &ListMatchRequest::ToString);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(ListMatchRequest, "TavixEngine", kMatchNamespace,
+                                 "ListMatchRequest", LIST_MATCH_REQUEST_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(MatchResponseBase, "TavixEngine", kMatchNamespace, "MatchResponseBase")
-{
-    b.Method("Parse", &MatchResponseBase::Parse);
-    b.Method("ParseJSONString", &MatchResponseBase::ParseJSONString);
-    b.Method("ParseJSONInt32", &MatchResponseBase::ParseJSONInt32);
-    b.Method("ParseJSONUInt16", &MatchResponseBase::ParseJSONUInt16);
-    b.Method("ParseJSONUInt64", &MatchResponseBase::ParseJSONUInt64);
-    b.Method("ParseJSONBool", &MatchResponseBase::ParseJSONBool);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(MatchResponseBase, "TavixEngine", kMatchNamespace,
+                                 "MatchResponseBase", MATCH_RESPONSE_BASE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(MatchResponse, "TavixEngine", kMatchNamespace, "MatchResponse")
-{
-    b.Field("success", &MatchResponse::success);
-    b.Field("extendedInfo", &MatchResponse::extendedInfo);
-    b.Method("Parse", &MatchResponse::Parse);
-    b.Method("ToString", &MatchResponse::ToString);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(MatchResponse, "TavixEngine", kMatchNamespace, "MatchResponse",
+                                 MATCH_RESPONSE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(BasicMatchResponse, "TavixEngine", kMatchNamespace,
-                             "BasicMatchResponse")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(BasicMatchResponse, "TavixEngine", kMatchNamespace,
+                                 "BasicMatchResponse", TAVIX_NO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(ConnectionResponse, "TavixEngine", kMatchNamespace,
-                             "ConnectionResponse")
-{
-    b.Field("address", &ConnectionResponse::address);
-    b.Field("port", &ConnectionResponse::port);
-    b.Field("networkId", &ConnectionResponse::networkId);
-    b.Field("accessTokenString", &ConnectionResponse::accessTokenString);
-    b.Field("nodeId", &ConnectionResponse::nodeId);
-    b.Field("usingRelay", &ConnectionResponse::usingRelay);
-    b.Method("Parse", &ConnectionResponse::Parse);
-    b.Method("ToString", &ConnectionResponse::ToString);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(ConnectionResponse, "TavixEngine", kMatchNamespace,
+                                 "ConnectionResponse", CONNECTION_RESPONSE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(CreateMatchResponse, "TavixEngine", kMatchNamespace,
-                             "CreateMatchResponse")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(CreateMatchResponse, "TavixEngine", kMatchNamespace,
+                                 "CreateMatchResponse", TAVIX_NO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(JoinMatchResponse, "TavixEngine", kMatchNamespace, "JoinMatchResponse")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(JoinMatchResponse, "TavixEngine", kMatchNamespace,
+                                 "JoinMatchResponse", TAVIX_NO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(MatchDirectConnectInfo, "TavixEngine", kMatchNamespace,
-                             "MatchDirectConnectInfo")
-{
-    b.Field("nodeId", &MatchDirectConnectInfo::nodeId);
-    b.Field("publicAddress", &MatchDirectConnectInfo::publicAddress);
-    b.Field("privateAddress", &MatchDirectConnectInfo::privateAddress);
-    b.Method("Parse", &MatchDirectConnectInfo::Parse);
-    b.Method("ToString", &MatchDirectConnectInfo::ToString);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(MatchDirectConnectInfo, "TavixEngine", kMatchNamespace,
+                                 "MatchDirectConnectInfo", MATCH_DIRECT_CONNECT_INFO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(MatchDesc, "TavixEngine", kMatchNamespace, "MatchDesc")
-{
-    b.Field("networkId", &MatchDesc::networkId);
-    b.Field("name", &MatchDesc::name);
-    b.Field("averageScore", &MatchDesc::averageScore);
-    b.Field("maxSize", &MatchDesc::maxSize);
-    b.Field("currentSize", &MatchDesc::currentSize);
-    b.Field("isPrivate", &MatchDesc::isPrivate);
-    b.Field("matchAttributes", &MatchDesc::matchAttributes);
-    b.Field("hostNodeId", &MatchDesc::hostNodeId);
-    b.Field("directConnectInfos", &MatchDesc::directConnectInfos);
-    b.Method("Parse", &MatchDesc::Parse);
-    b.Method("ToString", &MatchDesc::ToString);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(MatchDesc, "TavixEngine", kMatchNamespace, "MatchDesc",
+                                 MATCH_DESC_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(ListMatchResponse, "TavixEngine", kMatchNamespace, "ListMatchResponse")
-{
-    b.Field("matches", &ListMatchResponse::matches);
-    b.Method("Parse", &ListMatchResponse::Parse);
-    b.Method("ToString", &ListMatchResponse::ToString);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(ListMatchResponse, "TavixEngine", kMatchNamespace,
+                                 "ListMatchResponse", LIST_MATCH_RESPONSE_MEMBERS);

@@ -57,16 +57,28 @@ bool TryParseJSON(System::String* text, System::Object*& value);
 
 // --- Requests ---
 
+#define MATCH_REQUEST_MEMBERS(X)                                                                   \
+    X(Field, SourceID, sourceId, kScriptingFieldPublic)                                            \
+    X(Field, AppID, appId, kScriptingFieldPublic)                                                  \
+    X(Field, int32_t, domain, kScriptingFieldPublic)                                               \
+    X(Method, ToString)
+
 class MatchRequest : public System::Object
 {
     TAVIX_MANAGED_CLASS(MatchRequest, System::Object)
 
     System::String* ToString() override;
 
-    SourceID sourceId;
-    AppID appId;
-    int32_t domain;
+    TAVIX_MANAGED_MEMBERS(MATCH_REQUEST_MEMBERS)
 };
+
+#define CREATE_MATCH_REQUEST_MEMBERS(X)                                                            \
+    X(Field, System::String*, name, kScriptingFieldPublic)                                         \
+    X(Field, uint32_t, size, kScriptingFieldPublic)                                                \
+    X(Field, bool, advertise, kScriptingFieldPublic)                                               \
+    X(Field, System::String*, password, kScriptingFieldPublic)                                     \
+    X(Field, MatchAttributes*, matchAttributes, kScriptingFieldPublic)                             \
+    X(Method, ToString)
 
 class CreateMatchRequest : public MatchRequest
 {
@@ -74,12 +86,13 @@ class CreateMatchRequest : public MatchRequest
 
     System::String* ToString() override;
 
-    System::String* name;
-    uint32_t size;
-    bool advertise;
-    System::String* password;
-    MatchAttributes* matchAttributes;
+    TAVIX_MANAGED_MEMBERS(CREATE_MATCH_REQUEST_MEMBERS)
 };
+
+#define JOIN_MATCH_REQUEST_MEMBERS(X)                                                              \
+    X(Field, NetworkID, networkId, kScriptingFieldPublic)                                          \
+    X(Field, System::String*, password, kScriptingFieldPublic)                                     \
+    X(Method, ToString)
 
 class JoinMatchRequest : public MatchRequest
 {
@@ -87,9 +100,12 @@ class JoinMatchRequest : public MatchRequest
 
     System::String* ToString() override;
 
-    NetworkID networkId;
-    System::String* password;
+    TAVIX_MANAGED_MEMBERS(JOIN_MATCH_REQUEST_MEMBERS)
 };
+
+#define DESTROY_MATCH_REQUEST_MEMBERS(X)                                                           \
+    X(Field, NetworkID, networkId, kScriptingFieldPublic)                                          \
+    X(Method, ToString)
 
 class DestroyMatchRequest : public MatchRequest
 {
@@ -97,8 +113,13 @@ class DestroyMatchRequest : public MatchRequest
 
     System::String* ToString() override;
 
-    NetworkID networkId;
+    TAVIX_MANAGED_MEMBERS(DESTROY_MATCH_REQUEST_MEMBERS)
 };
+
+#define DROP_CONNECTION_REQUEST_MEMBERS(X)                                                         \
+    X(Field, NetworkID, networkId, kScriptingFieldPublic)                                          \
+    X(Field, NodeID, nodeId, kScriptingFieldPublic)                                                \
+    X(Method, ToString)
 
 class DropConnectionRequest : public MatchRequest
 {
@@ -106,9 +127,17 @@ class DropConnectionRequest : public MatchRequest
 
     System::String* ToString() override;
 
-    NetworkID networkId;
-    NodeID nodeId;
+    TAVIX_MANAGED_MEMBERS(DROP_CONNECTION_REQUEST_MEMBERS)
 };
+
+#define LIST_MATCH_REQUEST_MEMBERS(X)                                                              \
+    X(Field, int32_t, pageSize, kScriptingFieldPublic)                                             \
+    X(Field, int32_t, pageNum, kScriptingFieldPublic)                                              \
+    X(Field, System::String*, nameFilter, kScriptingFieldPublic)                                   \
+    X(Field, bool, includePasswordMatches, kScriptingFieldPublic)                                  \
+    X(Field, MatchAttributes*, attributeFilterFirst, kScriptingFieldPublic)                        \
+    X(Field, MatchAttributes*, attributeFilterSecond, kScriptingFieldPublic)                       \
+    X(Method, ToString)
 
 class ListMatchRequest : public MatchRequest
 {
@@ -116,15 +145,18 @@ class ListMatchRequest : public MatchRequest
 
     System::String* ToString() override;
 
-    int32_t pageSize;
-    int32_t pageNum;
-    System::String* nameFilter;
-    bool includePasswordMatches;
-    MatchAttributes* attributeFilterFirst;
-    MatchAttributes* attributeFilterSecond;
+    TAVIX_MANAGED_MEMBERS(LIST_MATCH_REQUEST_MEMBERS)
 };
 
 // --- Responses ---
+
+#define MATCH_RESPONSE_BASE_MEMBERS(X)                                                             \
+    X(Method, Parse)                                                                               \
+    X(Method, ParseJSONString)                                                                     \
+    X(Method, ParseJSONInt32)                                                                      \
+    X(Method, ParseJSONUInt16)                                                                     \
+    X(Method, ParseJSONUInt64)                                                                     \
+    X(Method, ParseJSONBool)
 
 class MatchResponseBase : public System::Object
 {
@@ -156,7 +188,15 @@ class MatchResponseBase : public System::Object
     static JSONList* ListOf(System::String* name, JSONObject* dictJsonObj);
     // The format exception for a value that is no dictionary.
     [[noreturn]] static void ThrowNotADictionary(System::Object* obj);
+
+    TAVIX_MANAGED_MEMBERS(MATCH_RESPONSE_BASE_MEMBERS)
 };
+
+#define MATCH_RESPONSE_MEMBERS(X)                                                                  \
+    X(Field, bool, success, kScriptingFieldPublic)                                                 \
+    X(Field, System::String*, extendedInfo, kScriptingFieldPublic)                                 \
+    X(Method, Parse)                                                                               \
+    X(Method, ToString)
 
 class MatchResponse : public MatchResponseBase
 {
@@ -165,14 +205,23 @@ class MatchResponse : public MatchResponseBase
     void Parse(System::Object* obj) override;
     System::String* ToString() override;
 
-    bool success;
-    System::String* extendedInfo;
+    TAVIX_MANAGED_MEMBERS(MATCH_RESPONSE_MEMBERS)
 };
 
 class BasicMatchResponse : public MatchResponse
 {
     TAVIX_MANAGED_CLASS(BasicMatchResponse, MatchResponse)
 };
+
+#define CONNECTION_RESPONSE_MEMBERS(X)                                                             \
+    X(Field, System::String*, address, kScriptingFieldPublic)                                      \
+    X(Field, int32_t, port, kScriptingFieldPublic)                                                 \
+    X(Field, NetworkID, networkId, kScriptingFieldPublic)                                          \
+    X(Field, System::String*, accessTokenString, kScriptingFieldPublic)                            \
+    X(Field, NodeID, nodeId, kScriptingFieldPublic)                                                \
+    X(Field, bool, usingRelay, kScriptingFieldPublic)                                              \
+    X(Method, Parse)                                                                               \
+    X(Method, ToString)
 
 // The fields and parsing that create and join responses share.
 class ConnectionResponse : public MatchResponse
@@ -182,12 +231,7 @@ class ConnectionResponse : public MatchResponse
     void Parse(System::Object* obj) override;
     System::String* ToString() override;
 
-    System::String* address;
-    int32_t port;
-    NetworkID networkId;
-    System::String* accessTokenString;
-    NodeID nodeId;
-    bool usingRelay;
+    TAVIX_MANAGED_MEMBERS(CONNECTION_RESPONSE_MEMBERS)
 };
 
 class CreateMatchResponse : public ConnectionResponse
@@ -200,6 +244,13 @@ class JoinMatchResponse : public ConnectionResponse
     TAVIX_MANAGED_CLASS(JoinMatchResponse, ConnectionResponse)
 };
 
+#define MATCH_DIRECT_CONNECT_INFO_MEMBERS(X)                                                       \
+    X(Field, NodeID, nodeId, kScriptingFieldPublic)                                                \
+    X(Field, System::String*, publicAddress, kScriptingFieldPublic)                                \
+    X(Field, System::String*, privateAddress, kScriptingFieldPublic)                               \
+    X(Method, Parse)                                                                               \
+    X(Method, ToString)
+
 class MatchDirectConnectInfo : public MatchResponseBase
 {
     TAVIX_MANAGED_CLASS(MatchDirectConnectInfo, MatchResponseBase)
@@ -207,10 +258,22 @@ class MatchDirectConnectInfo : public MatchResponseBase
     void Parse(System::Object* obj) override;
     System::String* ToString() override;
 
-    NodeID nodeId;
-    System::String* publicAddress;
-    System::String* privateAddress;
+    TAVIX_MANAGED_MEMBERS(MATCH_DIRECT_CONNECT_INFO_MEMBERS)
 };
+
+#define MATCH_DESC_MEMBERS(X)                                                                      \
+    X(Field, NetworkID, networkId, kScriptingFieldPublic)                                          \
+    X(Field, System::String*, name, kScriptingFieldPublic)                                         \
+    X(Field, int32_t, averageScore, kScriptingFieldPublic)                                         \
+    X(Field, int32_t, maxSize, kScriptingFieldPublic)                                              \
+    X(Field, int32_t, currentSize, kScriptingFieldPublic)                                          \
+    X(Field, bool, isPrivate, kScriptingFieldPublic)                                               \
+    X(Field, MatchAttributes*, matchAttributes, kScriptingFieldPublic)                             \
+    X(Field, NodeID, hostNodeId, kScriptingFieldPublic)                                            \
+    X(Field, System::Collections::Generic::List<MatchDirectConnectInfo*>*, directConnectInfos,     \
+      kScriptingFieldPublic)                                                                       \
+    X(Method, Parse)                                                                               \
+    X(Method, ToString)
 
 class MatchDesc : public MatchResponseBase
 {
@@ -219,16 +282,13 @@ class MatchDesc : public MatchResponseBase
     void Parse(System::Object* obj) override;
     System::String* ToString() override;
 
-    NetworkID networkId;
-    System::String* name;
-    int32_t averageScore;
-    int32_t maxSize;
-    int32_t currentSize;
-    bool isPrivate;
-    MatchAttributes* matchAttributes;
-    NodeID hostNodeId;
-    System::Collections::Generic::List<MatchDirectConnectInfo*>* directConnectInfos;
+    TAVIX_MANAGED_MEMBERS(MATCH_DESC_MEMBERS)
 };
+
+#define LIST_MATCH_RESPONSE_MEMBERS(X)                                                             \
+    X(Field, System::Collections::Generic::List<MatchDesc*>*, matches, kScriptingFieldPublic)      \
+    X(Method, Parse)                                                                               \
+    X(Method, ToString)
 
 class ListMatchResponse : public MatchResponse
 {
@@ -237,7 +297,7 @@ class ListMatchResponse : public MatchResponse
     void Parse(System::Object* obj) override;
     System::String* ToString() override;
 
-    System::Collections::Generic::List<MatchDesc*>* matches;
+    TAVIX_MANAGED_MEMBERS(LIST_MATCH_RESPONSE_MEMBERS)
 };
 
 // The texts of the service: form field names are the JSON keys of the same

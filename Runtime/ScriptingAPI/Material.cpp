@@ -221,36 +221,5 @@ void SetBuffer(Material* self, System::String* propertyName, ComputeBuffer* buff
 }  // namespace MaterialInternalCalls
 }  // namespace TavixEngine
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Material, "TavixEngine", "TavixEngine", "Material")
-{
-    using C = TavixEngine::Material;
-    using TavixEngine::Color;
-    using TavixEngine::Matrix4x4;
-    using TavixEngine::Shader;
-    using TavixEngine::Texture;
-    using TavixEngine::Vector4;
-    b.Method(".ctor", static_cast<void (C::*)(C*)>(&C::ctor));
-    b.Method(".ctor", static_cast<void (C::*)(Shader*)>(&C::ctor));
-    b.Method("get_shader", &C::get_shader);
-    b.Method("get_passCount", &C::get_passCount);
-    b.Method("SetPass", &C::SetPass);
-    b.Method("SetColor", static_cast<void (C::*)(int32_t, Color)>(&C::SetColor));
-    b.Method("SetColor", static_cast<void (C::*)(System::String*, Color)>(&C::SetColor));
-    b.Method("SetVector", static_cast<void (C::*)(int32_t, Vector4)>(&C::SetVector));
-    b.Method("SetVector", static_cast<void (C::*)(System::String*, Vector4)>(&C::SetVector));
-    b.Method("SetMatrix", static_cast<void (C::*)(int32_t, Matrix4x4)>(&C::SetMatrix));
-    b.Method("SetMatrix", static_cast<void (C::*)(System::String*, Matrix4x4)>(&C::SetMatrix));
-    b.Method("HasProperty", static_cast<bool (C::*)(int32_t)>(&C::HasProperty));
-    b.Method("HasProperty", static_cast<bool (C::*)(System::String*)>(&C::HasProperty));
-    b.Method("SetFloat", static_cast<void (C::*)(int32_t, float)>(&C::SetFloat));
-    b.Method("SetFloat", static_cast<void (C::*)(System::String*, float)>(&C::SetFloat));
-    b.Method("SetInt", &C::SetInt);
-    b.Method("GetTexture", static_cast<Texture* (C::*)(int32_t)>(&C::GetTexture));
-    b.Method("GetTexture", static_cast<Texture* (C::*)(System::String*)>(&C::GetTexture));
-    b.Method("SetTexture", static_cast<void (C::*)(int32_t, Texture*)>(&C::SetTexture));
-    b.Method("SetTexture", static_cast<void (C::*)(System::String*, Texture*)>(&C::SetTexture));
-    b.Method("SetBuffer", &C::SetBuffer);
-    b.Method("get_primaryTexture", &C::get_primaryTexture);
-    b.Method("Internal_CreateWithMaterial", &C::Internal_CreateWithMaterial);
-    b.Method("Internal_CreateWithShader", &C::Internal_CreateWithShader);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::Material, "TavixEngine", "TavixEngine", "Material",
+                                 MATERIAL_MEMBERS);

@@ -14,6 +14,47 @@ class ComputeBuffer;
 class Shader;
 class Texture;
 
+#define MATERIAL_MEMBERS(X)                                                                        \
+    X(MethodAs, ".ctor", static_cast<void (Material::*)(Material*)>(&Material::ctor))              \
+    X(MethodAs, ".ctor", static_cast<void (Material::*)(TavixEngine::Shader*)>(&Material::ctor))   \
+    X(Method, get_shader)                                                                          \
+    X(Method, get_passCount)                                                                       \
+    X(Method, SetPass)                                                                             \
+    X(MethodAs, "SetColor",                                                                        \
+      static_cast<void (Material::*)(int32_t, TavixEngine::Color)>(&Material::SetColor))           \
+    X(MethodAs, "SetColor",                                                                        \
+      static_cast<void (Material::*)(System::String*, TavixEngine::Color)>(&Material::SetColor))   \
+    X(MethodAs, "SetVector",                                                                       \
+      static_cast<void (Material::*)(int32_t, TavixEngine::Vector4)>(&Material::SetVector))        \
+    X(MethodAs, "SetVector",                                                                       \
+      static_cast<void (Material::*)(System::String*, TavixEngine::Vector4)>(                      \
+          &Material::SetVector))                                                                   \
+    X(MethodAs, "SetMatrix",                                                                       \
+      static_cast<void (Material::*)(int32_t, TavixEngine::Matrix4x4)>(&Material::SetMatrix))      \
+    X(MethodAs, "SetMatrix",                                                                       \
+      static_cast<void (Material::*)(System::String*, TavixEngine::Matrix4x4)>(                    \
+          &Material::SetMatrix))                                                                   \
+    X(MethodAs, "HasProperty", static_cast<bool (Material::*)(int32_t)>(&Material::HasProperty))   \
+    X(MethodAs, "HasProperty",                                                                     \
+      static_cast<bool (Material::*)(System::String*)>(&Material::HasProperty))                    \
+    X(MethodAs, "SetFloat", static_cast<void (Material::*)(int32_t, float)>(&Material::SetFloat))  \
+    X(MethodAs, "SetFloat",                                                                        \
+      static_cast<void (Material::*)(System::String*, float)>(&Material::SetFloat))                \
+    X(Method, SetInt)                                                                              \
+    X(MethodAs, "GetTexture",                                                                      \
+      static_cast<TavixEngine::Texture* (Material::*)(int32_t)>(&Material::GetTexture))            \
+    X(MethodAs, "GetTexture",                                                                      \
+      static_cast<TavixEngine::Texture* (Material::*)(System::String*)>(&Material::GetTexture))    \
+    X(MethodAs, "SetTexture",                                                                      \
+      static_cast<void (Material::*)(int32_t, TavixEngine::Texture*)>(&Material::SetTexture))      \
+    X(MethodAs, "SetTexture",                                                                      \
+      static_cast<void (Material::*)(System::String*, TavixEngine::Texture*)>(                     \
+          &Material::SetTexture))                                                                  \
+    X(Method, SetBuffer)                                                                           \
+    X(Method, get_primaryTexture)                                                                  \
+    X(Method, Internal_CreateWithMaterial)                                                         \
+    X(Method, Internal_CreateWithShader)
+
 class Material : public Object
 {
     TAVIX_MANAGED_CLASS(Material, Object)
@@ -57,6 +98,8 @@ class Material : public Object
 
     static void Internal_CreateWithMaterial(Material* self, Material* source);
     static void Internal_CreateWithShader(Material* self, Shader* shader);
+
+    TAVIX_MANAGED_MEMBERS(MATERIAL_MEMBERS)
 };
 
 namespace MaterialInternalCalls

@@ -124,15 +124,7 @@ void ThrowIndexOutOfRange(const char* message)
 
 using namespace TavixEngine;
 
-TAVIX_MANAGED_CLASS_METADATA(FloatLimits, "TavixEngine", "TavixEngine", "FloatLimits")
-{
-    b.StaticField("s_MinNormal", &FloatLimits::s_MinNormal, kScriptingFieldPrivate);
-    b.StaticField("s_MinDenormal", &FloatLimits::s_MinDenormal, kScriptingFieldPrivate);
-    b.StaticField("s_IsFlushToZeroEnabled", &FloatLimits::s_IsFlushToZeroEnabled,
-                  kScriptingFieldPrivate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(FloatLimits, "TavixEngine", "TavixEngine", "FloatLimits",
+                                 FLOAT_LIMITS_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Mathf, "TavixEngine", "TavixEngine", "Mathf")
-{
-    b.StaticField("Epsilon", &Mathf::Epsilon);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Mathf, "TavixEngine", "TavixEngine", "Mathf", MATHF_MEMBERS);

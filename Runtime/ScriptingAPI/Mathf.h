@@ -10,6 +10,12 @@
 
 namespace TavixEngine
 {
+#define FLOAT_LIMITS_MEMBERS(X)                                                                    \
+    /* bits 0x00000001 */                                                                          \
+    X(Static, float, s_MinNormal, kScriptingFieldPrivate)                                          \
+    X(Static, float, s_MinDenormal, kScriptingFieldPrivate)                                        \
+    X(Static, bool, s_IsFlushToZeroEnabled, kScriptingFieldPrivate)
+
 // The float limits that Mathf's static initialiser reads. Their values are
 // constants, so the initialiser's result is fixed when the program loads.
 struct FloatLimits
@@ -18,17 +24,18 @@ struct FloatLimits
 
     static constexpr float kMinNormal = 1.17549435e-38f;    // bits 0x00800000
     static constexpr float kMinDenormal = 1.40129846e-45f;  // bits 0x00000001
-    static float s_MinNormal;
-    static float s_MinDenormal;
-    static bool s_IsFlushToZeroEnabled;
+    TAVIX_MANAGED_MEMBERS(FLOAT_LIMITS_MEMBERS)
 };
+
+#define MATHF_MEMBERS(X)                                                                           \
+    /* The smallest positive float: denormals are not flushed to zero. */                          \
+    X(Static, float, Epsilon, kScriptingFieldPublic)
 
 struct Mathf
 {
     TAVIX_MANAGED_STRUCT(Mathf)
 
-    // The smallest positive float: denormals are not flushed to zero.
-    static float Epsilon;
+    TAVIX_MANAGED_MEMBERS(MATHF_MEMBERS)
 
     static float Sin(float f) { return static_cast<float>(std::sin(static_cast<double>(f))); }
     static float Cos(float f) { return static_cast<float>(std::cos(static_cast<double>(f))); }

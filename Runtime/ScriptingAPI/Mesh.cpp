@@ -302,28 +302,5 @@ System::ArrayOf<Vector3>* get_vertices(Mesh* self)
 }  // namespace MeshInternalCalls
 }  // namespace TavixEngine
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Mesh, "TavixEngine", "TavixEngine", "Mesh")
-{
-    using M = TavixEngine::Mesh;
-    b.Method(".ctor", &M::ctor);
-    b.Method("Clear", static_cast<void (M::*)()>(&M::Clear));
-    b.Method("Clear", static_cast<void (M::*)(bool)>(&M::Clear));
-    b.Method("get_vertices", &M::get_vertices);
-    b.Method("set_vertices", &M::set_vertices);
-    b.Method("get_normals", &M::get_normals);
-    b.Method("set_normals", &M::set_normals);
-    b.Method("set_tangents", &M::set_tangents);
-    b.Method("set_uv", &M::set_uv);
-    b.Method("set_uv2", &M::set_uv2);
-    b.Method("set_bounds", &M::set_bounds);
-    b.Method("set_colors", &M::set_colors);
-    b.Method("get_colors32", &M::get_colors32);
-    b.Method("set_colors32", &M::set_colors32);
-    b.Method("RecalculateBounds", &M::RecalculateBounds);
-    b.Method("RecalculateNormals", &M::RecalculateNormals);
-    b.Method("set_triangles", &M::set_triangles);
-    b.Method("SetTriangles", &M::SetTriangles);
-    b.Method("get_subMeshCount", &M::get_subMeshCount);
-    b.Method("set_subMeshCount", &M::set_subMeshCount);
-    b.Method("MarkDynamic", &M::MarkDynamic);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::Mesh, "TavixEngine", "TavixEngine", "Mesh",
+                                 MESH_MEMBERS);

@@ -10,6 +10,29 @@
 
 namespace TavixEngine
 {
+#define MESH_MEMBERS(X)                                                                            \
+    X(Constructor)                                                                                 \
+    X(MethodAs, "Clear", static_cast<void (Mesh::*)()>(&Mesh::Clear))                              \
+    X(MethodAs, "Clear", static_cast<void (Mesh::*)(bool)>(&Mesh::Clear))                          \
+    X(Method, get_vertices)                                                                        \
+    X(Method, set_vertices)                                                                        \
+    X(Method, get_normals)                                                                         \
+    X(Method, set_normals)                                                                         \
+    X(Method, set_tangents)                                                                        \
+    X(Method, set_uv)                                                                              \
+    X(Method, set_uv2)                                                                             \
+    X(Method, set_bounds)                                                                          \
+    X(Method, set_colors)                                                                          \
+    X(Method, get_colors32)                                                                        \
+    X(Method, set_colors32)                                                                        \
+    X(Method, RecalculateBounds)                                                                   \
+    X(Method, RecalculateNormals)                                                                  \
+    X(Method, set_triangles)                                                                       \
+    X(Method, SetTriangles)                                                                        \
+    X(Method, get_subMeshCount)                                                                    \
+    X(Method, set_subMeshCount)                                                                    \
+    X(Method, MarkDynamic)
+
 class Mesh : public Object
 {
     TAVIX_MANAGED_CLASS(Mesh, Object)
@@ -37,6 +60,8 @@ class Mesh : public Object
     int32_t get_subMeshCount();
     void set_subMeshCount(int32_t value);
     void MarkDynamic();
+
+    TAVIX_MANAGED_MEMBERS(MESH_MEMBERS)
 };
 
 namespace MeshInternalCalls

@@ -35,10 +35,5 @@ Mesh* get_sharedMesh(MeshFilter* self)
 }  // namespace MeshFilterInternalCalls
 }  // namespace TavixEngine
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::MeshFilter, "TavixEngine", "TavixEngine", "MeshFilter")
-{
-    using C = TavixEngine::MeshFilter;
-    b.Flags(kScriptingTypeSealed);
-    b.Method("get_sharedMesh", &C::get_sharedMesh);
-    b.Method("set_sharedMesh", &C::set_sharedMesh);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::MeshFilter, "TavixEngine", "TavixEngine",
+                                 "MeshFilter", MESH_FILTER_MEMBERS);

@@ -7,6 +7,11 @@
 
 namespace TavixEngine
 {
+#define MESH_FILTER_MEMBERS(X)                                                                     \
+    X(Flags, kScriptingTypeSealed)                                                                 \
+    X(Method, get_sharedMesh)                                                                      \
+    X(Method, set_sharedMesh)
+
 class MeshFilter : public Component
 {
     TAVIX_MANAGED_CLASS(MeshFilter, Component)
@@ -14,6 +19,8 @@ class MeshFilter : public Component
     // Null when the filter names no mesh or its mesh is gone.
     Mesh* get_sharedMesh();
     void set_sharedMesh(Mesh* value);
+
+    TAVIX_MANAGED_MEMBERS(MESH_FILTER_MEMBERS)
 };
 
 namespace MeshFilterInternalCalls

@@ -283,69 +283,11 @@ constexpr const char* kMatchNamespace = "TavixEngine.Networking.Match";
 
 using namespace TavixEngine::Networking::Match;
 
-TAVIX_MANAGED_CLASS_METADATA(NetworkAccessToken, "TavixEngine", kMatchNamespace,
-                             "NetworkAccessToken")
-{
-    b.Field("array", &NetworkAccessToken::array);
-    b.Method(".ctor", &NetworkAccessToken::ctor);
-    b.Method("GetByteString", &NetworkAccessToken::GetByteString);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(NetworkAccessToken, "TavixEngine", kMatchNamespace,
+                                 "NetworkAccessToken", NETWORK_ACCESS_TOKEN_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(MatchUtility, "TavixEngine", kMatchNamespace, "MatchUtility")
-{
-    b.StaticField("s_ProgramAppID", &MatchUtility::s_ProgramAppID, kScriptingFieldPrivate);
-    b.StaticField("s_TokenTable", &MatchUtility::s_TokenTable, kScriptingFieldPrivate);
-    b.Method("GetSourceID", &MatchUtility::GetSourceID);
-    b.Method("SetAppID", &MatchUtility::SetAppID);
-    b.Method("GetAppID", &MatchUtility::GetAppID);
-    b.Method("GetAccessTokenForNetwork", &MatchUtility::GetAccessTokenForNetwork);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(MatchUtility, "TavixEngine", kMatchNamespace, "MatchUtility",
+                                 MATCH_UTILITY_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(NetworkMatch, "TavixEngine", kMatchNamespace, "NetworkMatch")
-{
-    using System::String;
-    using TavixEngine::Networking::Match::ResponseDelegate;
-    using N = NetworkMatch;
-    b.Field("baseUri", &N::baseUri);
-    b.Method(".ctor", &N::ctor);
-    b.Method("get_baseUri", &N::get_baseUri);
-    b.Method("set_baseUri", &N::set_baseUri);
-    b.Method("SetProgramAppID", &N::SetProgramAppID);
-    b.Method("CreateMatch", static_cast<Coroutine* (N::*)(String*, uint32_t, bool, String*,
-                                                          ResponseDelegate<CreateMatchResponse>*)>(
-                                &N::CreateMatch));
-    b.Method(
-        "CreateMatch",
-        static_cast<Coroutine* (N::*)(CreateMatchRequest*, ResponseDelegate<CreateMatchResponse>*)>(
-            &N::CreateMatch));
-    b.Method(
-        "JoinMatch",
-        static_cast<Coroutine* (N::*)(NetworkID, String*, ResponseDelegate<JoinMatchResponse>*)>(
-            &N::JoinMatch));
-    b.Method(
-        "JoinMatch",
-        static_cast<Coroutine* (N::*)(JoinMatchRequest*, ResponseDelegate<JoinMatchResponse>*)>(
-            &N::JoinMatch));
-    b.Method("DestroyMatch",
-             static_cast<Coroutine* (N::*)(NetworkID, ResponseDelegate<BasicMatchResponse>*)>(
-                 &N::DestroyMatch));
-    b.Method(
-        "DestroyMatch",
-        static_cast<Coroutine* (N::*)(DestroyMatchRequest*, ResponseDelegate<BasicMatchResponse>*)>(
-            &N::DestroyMatch));
-    b.Method(
-        "DropConnection",
-        static_cast<Coroutine* (N::*)(NetworkID, NodeID, ResponseDelegate<BasicMatchResponse>*)>(
-            &N::DropConnection));
-    b.Method(
-        "DropConnection",
-        static_cast<Coroutine* (N::*)(DropConnectionRequest*,
-                                      ResponseDelegate<BasicMatchResponse>*)>(&N::DropConnection));
-    b.Method("ListMatches",
-             static_cast<Coroutine* (N::*)(int32_t, int32_t, String*,
-                                           ResponseDelegate<ListMatchResponse>*)>(&N::ListMatches));
-    b.Method(
-        "ListMatches",
-        static_cast<Coroutine* (N::*)(ListMatchRequest*, ResponseDelegate<ListMatchResponse>*)>(
-            &N::ListMatches));
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(NetworkMatch, "TavixEngine", kMatchNamespace, "NetworkMatch",
+                                 NETWORK_MATCH_MEMBERS);

@@ -13,6 +13,11 @@
 
 namespace TavixEngine::Networking::Match
 {
+#define NETWORK_ACCESS_TOKEN_MEMBERS(X)                                                            \
+    X(Field, System::ArrayOf<uint8_t>*, array, kScriptingFieldPublic)                              \
+    X(Constructor)                                                                                 \
+    X(Method, GetByteString)
+
 class NetworkAccessToken : public System::Object
 {
     TAVIX_MANAGED_CLASS(NetworkAccessToken, System::Object)
@@ -22,8 +27,18 @@ class NetworkAccessToken : public System::Object
     // The bytes in Base64: 88 characters.
     System::String* GetByteString();
 
-    System::ArrayOf<uint8_t>* array;
+    TAVIX_MANAGED_MEMBERS(NETWORK_ACCESS_TOKEN_MEMBERS)
 };
+
+#define MATCH_UTILITY_MEMBERS(X)                                                                   \
+    X(Static, AppID, s_ProgramAppID, kScriptingFieldPrivate) /* all bits set: none */              \
+    /* all bits set: none */                                                                       \
+    X(Static, (System::Collections::Generic::Dictionary<NetworkID, NetworkAccessToken*>*),         \
+      s_TokenTable, kScriptingFieldPrivate)                                                        \
+    X(Method, GetSourceID)                                                                         \
+    X(Method, SetAppID)                                                                            \
+    X(Method, GetAppID)                                                                            \
+    X(Method, GetAccessTokenForNetwork)
 
 class MatchUtility : public System::Object
 {
@@ -37,8 +52,7 @@ class MatchUtility : public System::Object
     // The stored token, or a new zero token (not stored).
     static NetworkAccessToken* GetAccessTokenForNetwork(NetworkID netId);
 
-    static AppID s_ProgramAppID;  // all bits set: none
-    static System::Collections::Generic::Dictionary<NetworkID, NetworkAccessToken*>* s_TokenTable;
+    TAVIX_MANAGED_MEMBERS(MATCH_UTILITY_MEMBERS)
 };
 
 // The source id of a device identifier as GetSourceID makes it.
@@ -64,6 +78,22 @@ void LogUnreadableAnswer(System::String* text);
 void LogResponse(System::Object* response);
 void LogTransportError(System::String* error, System::String* text);
 
+#define PROCESS_MATCH_RESPONSE_MEMBERS(X)                                                          \
+    X(GenericArgument, ScriptingClassOfType<T*>)                                                   \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Interface, System::IDisposable)                                                              \
+    X(Field, WWW*, client, kScriptingFieldPrivate)                                                 \
+    X(Field, ResponseDelegate<T>*, callback, kScriptingFieldPrivate)                               \
+    X(Field, System::Object*, jsonInterface, kScriptingFieldPrivate)                               \
+    X(Field, JSONObject*, dictJsonObj, kScriptingFieldPrivate)                                     \
+    X(Field, T*, response, kScriptingFieldPrivate)                                                 \
+    X(Field, System::FormatException*, caught, kScriptingFieldPrivate)                             \
+    X(Field, int32_t, state, kScriptingFieldPrivate)                                               \
+    X(Native, ManagedRoutine, routine)                                                             \
+    X(Method, MoveNext)                                                                            \
+    X(Method, get_Current)                                                                         \
+    X(Method, Reset)                                                                               \
+    X(Method, Dispose)
 // Waits for one request, parses its answer into a T and calls back once.
 template <typename T>
 class ProcessMatchResponse final : public System::Object,
@@ -71,25 +101,10 @@ class ProcessMatchResponse final : public System::Object,
                                    public System::IDisposable
 {
 public:
-    TAVIX_MANAGED_GENERIC_CLASS(ProcessMatchResponse, System::Object, "TavixEngine",
-                                "TavixEngine.Networking.Match", "ProcessMatchResponse`1")
-    {
-        b.GenericArgument(ScriptingClassOfType<T*>);
-        b.template Interface<System::Collections::IEnumerator>();
-        b.template Interface<System::IDisposable>();
-        b.Field("client", &ProcessMatchResponse::client, kScriptingFieldPrivate);
-        b.Field("callback", &ProcessMatchResponse::callback, kScriptingFieldPrivate);
-        b.Field("jsonInterface", &ProcessMatchResponse::jsonInterface, kScriptingFieldPrivate);
-        b.Field("dictJsonObj", &ProcessMatchResponse::dictJsonObj, kScriptingFieldPrivate);
-        b.Field("response", &ProcessMatchResponse::response, kScriptingFieldPrivate);
-        b.Field("caught", &ProcessMatchResponse::caught, kScriptingFieldPrivate);
-        b.Field("state", &ProcessMatchResponse::state, kScriptingFieldPrivate);
-        b.NativeMember("routine", &ProcessMatchResponse::routine);
-        b.Method("MoveNext", &ProcessMatchResponse::MoveNext);
-        b.Method("get_Current", &ProcessMatchResponse::get_Current);
-        b.Method("Reset", &ProcessMatchResponse::Reset);
-        b.Method("Dispose", &ProcessMatchResponse::Dispose);
-    }
+    TAVIX_MANAGED_GENERIC_CLASS_REGISTRATION(ProcessMatchResponse, System::Object, "TavixEngine",
+                                             "TavixEngine.Networking.Match",
+                                             "ProcessMatchResponse`1",
+                                             PROCESS_MATCH_RESPONSE_MEMBERS)
 
     void ctor(WWW* client_, ResponseDelegate<T>* callback_)
     {
@@ -136,15 +151,64 @@ public:
     void Reset() override { System::ThrowNotSupportedException(); }
     void Dispose() override { state = -1; }
 
-    WWW* client;
-    ResponseDelegate<T>* callback;
-    System::Object* jsonInterface;
-    JSONObject* dictJsonObj;
-    T* response;
-    System::FormatException* caught;
-    int32_t state;
-    ManagedRoutine routine;
+    TAVIX_MANAGED_MEMBERS(PROCESS_MATCH_RESPONSE_MEMBERS)
 };
+
+#define NETWORK_MATCH_MEMBERS(X)                                                                   \
+    X(Field, System::Uri*, baseUri, kScriptingFieldPublic)                                         \
+    X(Constructor)                                                                                 \
+    X(Method, get_baseUri)                                                                         \
+    X(Method, set_baseUri)                                                                         \
+    X(Method, SetProgramAppID)                                                                     \
+    X(MethodAs, "CreateMatch",                                                                     \
+      static_cast<Coroutine* (NetworkMatch::*)(System::String*, uint32_t, bool, System::String*,   \
+                                               TavixEngine::Networking::Match::ResponseDelegate<   \
+                                                   CreateMatchResponse>*)>(                        \
+          &NetworkMatch::CreateMatch))                                                             \
+    X(MethodAs, "CreateMatch",                                                                     \
+      static_cast<Coroutine* (NetworkMatch::*)(CreateMatchRequest*,                                \
+                                               TavixEngine::Networking::Match::ResponseDelegate<   \
+                                                   CreateMatchResponse>*)>(                        \
+          &NetworkMatch::CreateMatch))                                                             \
+    X(MethodAs, "JoinMatch",                                                                       \
+      static_cast<Coroutine* (                                                                     \
+          NetworkMatch::*)(NetworkID, System::String*,                                             \
+                           TavixEngine::Networking::Match::ResponseDelegate<JoinMatchResponse>*)>( \
+          &NetworkMatch::JoinMatch))                                                               \
+    X(MethodAs, "JoinMatch",                                                                       \
+      static_cast<Coroutine* (                                                                     \
+          NetworkMatch::*)(JoinMatchRequest*,                                                      \
+                           TavixEngine::Networking::Match::ResponseDelegate<JoinMatchResponse>*)>( \
+          &NetworkMatch::JoinMatch))                                                               \
+    X(MethodAs, "DestroyMatch",                                                                    \
+      static_cast<Coroutine* (                                                                     \
+          NetworkMatch::*)(NetworkID, TavixEngine::Networking::Match::ResponseDelegate<            \
+                                          BasicMatchResponse>*)>(&NetworkMatch::DestroyMatch))     \
+    X(MethodAs, "DestroyMatch",                                                                    \
+      static_cast<Coroutine* (NetworkMatch::*)(DestroyMatchRequest*,                               \
+                                               TavixEngine::Networking::Match::ResponseDelegate<   \
+                                                   BasicMatchResponse>*)>(                         \
+          &NetworkMatch::DestroyMatch))                                                            \
+    X(MethodAs, "DropConnection",                                                                  \
+      static_cast<Coroutine* (NetworkMatch::*)(NetworkID, NodeID,                                  \
+                                               TavixEngine::Networking::Match::ResponseDelegate<   \
+                                                   BasicMatchResponse>*)>(                         \
+          &NetworkMatch::DropConnection))                                                          \
+    X(MethodAs, "DropConnection",                                                                  \
+      static_cast<Coroutine* (NetworkMatch::*)(DropConnectionRequest*,                             \
+                                               TavixEngine::Networking::Match::ResponseDelegate<   \
+                                                   BasicMatchResponse>*)>(                         \
+          &NetworkMatch::DropConnection))                                                          \
+    X(MethodAs, "ListMatches",                                                                     \
+      static_cast<Coroutine* (                                                                     \
+          NetworkMatch::*)(int32_t, int32_t, System::String*,                                      \
+                           TavixEngine::Networking::Match::ResponseDelegate<ListMatchResponse>*)>( \
+          &NetworkMatch::ListMatches))                                                             \
+    X(MethodAs, "ListMatches",                                                                     \
+      static_cast<Coroutine* (                                                                     \
+          NetworkMatch::*)(ListMatchRequest*,                                                      \
+                           TavixEngine::Networking::Match::ResponseDelegate<ListMatchResponse>*)>( \
+          &NetworkMatch::ListMatches))
 
 class NetworkMatch : public MonoBehaviour
 {
@@ -178,7 +242,7 @@ class NetworkMatch : public MonoBehaviour
                            ResponseDelegate<ListMatchResponse>* callback);
     Coroutine* ListMatches(ListMatchRequest* req, ResponseDelegate<ListMatchResponse>* callback);
 
-    System::Uri* baseUri;
+    TAVIX_MANAGED_MEMBERS(NETWORK_MATCH_MEMBERS)
 
 private:
     // The operation's address, logged, and a form with the common fields.

@@ -558,11 +558,8 @@ void GameObject_Internal_CreateGameObject(GameObject* self, System::String* name
 }  // namespace ObjectInternalCalls
 }  // namespace TavixEngine
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::TavixException, "TavixEngine", "TavixEngine",
-                             "TavixException")
-{
-    b.Flags(kScriptingTypeSerializable);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::TavixException, "TavixEngine", "TavixEngine",
+                                 "TavixException", TAVIX_EXCEPTION_MEMBERS);
 
 namespace TavixEngine
 {
@@ -588,18 +585,8 @@ TAVIX_ASSERT_MANAGED_OFFSET(TavixEngine::Object, m_InstanceID,
                             kScriptingEngineObjectInstanceIDOffset)
 TAVIX_ASSERT_MANAGED_OFFSET(TavixEngine::Object, m_CachedPtr, kScriptingEngineObjectEnginePtrOffset)
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Component, "TavixEngine", "TavixEngine", "Component")
-{
-    using C = TavixEngine::Component;
-    b.Method("get_transform", &C::get_transform);
-    b.Method("get_gameObject", &C::get_gameObject);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::Component, "TavixEngine", "TavixEngine", "Component",
+                                 COMPONENT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::GameObject, "TavixEngine", "TavixEngine", "GameObject")
-{
-    using G = TavixEngine::GameObject;
-    b.Method(".ctor", static_cast<void (G::*)()>(&G::ctor));
-    b.Method(".ctor", static_cast<void (G::*)(System::String*)>(&G::ctor));
-    b.Method("get_transform", &G::get_transform);
-    b.Method("SetActive", &G::SetActive);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::GameObject, "TavixEngine", "TavixEngine",
+                                 "GameObject", GAME_OBJECT_MEMBERS);

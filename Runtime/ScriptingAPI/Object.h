@@ -23,10 +23,14 @@ class Component;
 class GameObject;
 class Transform;
 
+#define TAVIX_EXCEPTION_MEMBERS(X) X(Flags, kScriptingTypeSerializable)
+
 // An engine-specific failure raised into the scripts.
 class TavixException : public System::Exception
 {
     TAVIX_MANAGED_CLASS(TavixException, System::Exception)
+
+    TAVIX_MANAGED_MEMBERS(TAVIX_EXCEPTION_MEMBERS)
 };
 
 enum class SendMessageOptions : int32_t
@@ -104,6 +108,10 @@ T* SearchTyped(Self* self, Component* (std::type_identity_t<Self>::*search)(Syst
     return CastTo<T>((self->*search)(System::TypeOf<T>()));
 }
 
+#define COMPONENT_MEMBERS(X)                                                                       \
+    X(Method, get_transform)                                                                       \
+    X(Method, get_gameObject)
+
 class Component : public Object
 {
     TAVIX_MANAGED_CLASS(Component, Object)
@@ -130,7 +138,15 @@ class Component : public Object
 
     using FastPath = void (*)(Component*, System::Type*, void*);
     static FastPath GetComponentFastPathCall();
+
+    TAVIX_MANAGED_MEMBERS(COMPONENT_MEMBERS)
 };
+
+#define GAME_OBJECT_MEMBERS(X)                                                                     \
+    X(MethodAs, ".ctor", static_cast<void (GameObject::*)()>(&GameObject::ctor))                   \
+    X(MethodAs, ".ctor", static_cast<void (GameObject::*)(System::String*)>(&GameObject::ctor))    \
+    X(Method, get_transform)                                                                       \
+    X(Method, SetActive)
 
 class GameObject : public Object
 {
@@ -187,6 +203,8 @@ class GameObject : public Object
     System::Array* GetComponentsInternal(System::Type* type, bool typedArray, bool recursive,
                                          bool includeInactive, bool searchParents,
                                          System::Object* resultList);
+
+    TAVIX_MANAGED_MEMBERS(GAME_OBJECT_MEMBERS)
 };
 
 // The typed fast path: a result slot and an end marker on the stack; the

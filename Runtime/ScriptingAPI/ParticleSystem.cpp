@@ -142,27 +142,8 @@ bool Internal_IsAlive(ParticleSystem* self)
 }  // namespace ParticleSystemInternalCalls
 }  // namespace TavixEngine
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Particle, "TavixEngine", "TavixEngine", "Particle")
-{
-    using P = TavixEngine::Particle;
-    b.Field("m_Position", &P::m_Position, kScriptingFieldPrivate);
-    b.Field("m_Velocity", &P::m_Velocity, kScriptingFieldPrivate);
-    b.Field("m_Size", &P::m_Size, kScriptingFieldPrivate);
-    b.Field("m_Rotation", &P::m_Rotation, kScriptingFieldPrivate);
-    b.Field("m_AngularVelocity", &P::m_AngularVelocity, kScriptingFieldPrivate);
-    b.Field("m_Lifetime", &P::m_Lifetime, kScriptingFieldPrivate);
-    b.Field("m_StartLifetime", &P::m_StartLifetime, kScriptingFieldPrivate);
-    b.Field("m_Color", &P::m_Color, kScriptingFieldPrivate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::Particle, "TavixEngine", "TavixEngine", "Particle",
+                                 PARTICLE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::ParticleSystem, "TavixEngine", "TavixEngine",
-                             "ParticleSystem")
-{
-    using P = TavixEngine::ParticleSystem;
-    b.Method("set_enableEmission", &P::set_enableEmission);
-    b.Method("get_startLifetime", &P::get_startLifetime);
-    b.Method("Internal_Play", &P::Internal_Play);
-    b.Method("Internal_Clear", &P::Internal_Clear);
-    b.Method("Internal_IsAlive", &P::Internal_IsAlive);
-    b.Method("GetParticleSystems", &P::GetParticleSystems);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::ParticleSystem, "TavixEngine", "TavixEngine",
+                                 "ParticleSystem", PARTICLE_SYSTEM_MEMBERS);

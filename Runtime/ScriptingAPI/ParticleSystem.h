@@ -12,19 +12,22 @@ namespace TavixEngine
 {
 class Transform;
 
+#define PARTICLE_MEMBERS(X)                                                                        \
+    X(Field, Vector3, m_Position, kScriptingFieldPrivate)                                          \
+    X(Field, Vector3, m_Velocity, kScriptingFieldPrivate)                                          \
+    X(Field, float, m_Size, kScriptingFieldPrivate)                                                \
+    X(Field, float, m_Rotation, kScriptingFieldPrivate)                                            \
+    X(Field, float, m_AngularVelocity, kScriptingFieldPrivate)                                     \
+    X(Field, float, m_Lifetime, kScriptingFieldPrivate)                                            \
+    X(Field, float, m_StartLifetime, kScriptingFieldPrivate)                                       \
+    X(Field, Color, m_Color, kScriptingFieldPrivate)
+
 // One particle as scripts see it; nothing in the engine reads or writes it.
 struct Particle
 {
     TAVIX_MANAGED_STRUCT(Particle)
 
-    Vector3 m_Position;
-    Vector3 m_Velocity;
-    float m_Size;
-    float m_Rotation;
-    float m_AngularVelocity;
-    float m_Lifetime;
-    float m_StartLifetime;
-    Color m_Color;
+    TAVIX_MANAGED_MEMBERS(PARTICLE_MEMBERS)
 
     Vector3 get_position() const { return m_Position; }
     void set_position(Vector3 value) { m_Position = value; }
@@ -44,6 +47,14 @@ struct Particle
     void set_color(Color value) { m_Color = value; }
 };
 static_assert(sizeof(Particle) == 60);
+
+#define PARTICLE_SYSTEM_MEMBERS(X)                                                                 \
+    X(Method, set_enableEmission)                                                                  \
+    X(Method, get_startLifetime)                                                                   \
+    X(Method, Internal_Play)                                                                       \
+    X(Method, Internal_Clear)                                                                      \
+    X(Method, Internal_IsAlive)                                                                    \
+    X(Method, GetParticleSystems)
 
 class ParticleSystem : public Component
 {
@@ -68,6 +79,8 @@ class ParticleSystem : public Component
     // The root, then depth first every child's system; a child without a system
     // ends its branch. Null when the root is null or destroyed.
     static System::ArrayOf<ParticleSystem*>* GetParticleSystems(ParticleSystem* root);
+
+    TAVIX_MANAGED_MEMBERS(PARTICLE_SYSTEM_MEMBERS)
 };
 
 namespace ParticleSystemInternalCalls

@@ -126,13 +126,8 @@ void Save()
 }  // namespace PlayerPrefsInternalCalls
 }  // namespace TavixEngine
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::PlayerPrefsException, "TavixEngine", "TavixEngine",
-                             "PlayerPrefsException")
-{
-    b.Flags(kScriptingTypeSerializable);
-    b.Method(".ctor", &TavixEngine::PlayerPrefsException::ctor);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::PlayerPrefsException, "TavixEngine", "TavixEngine",
+                                 "PlayerPrefsException", PLAYER_PREFS_EXCEPTION_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::PlayerPrefs, "TavixEngine", "TavixEngine", "PlayerPrefs")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::PlayerPrefs, "TavixEngine", "TavixEngine",
+                                 "PlayerPrefs", TAVIX_NO_MEMBERS);

@@ -7,12 +7,18 @@
 
 namespace TavixEngine
 {
+#define PLAYER_PREFS_EXCEPTION_MEMBERS(X)                                                          \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Constructor)
+
 // Raised when the store refuses a value.
 class PlayerPrefsException : public System::Exception
 {
     TAVIX_MANAGED_CLASS(PlayerPrefsException, System::Exception)
 
     void ctor(System::String* message) { System::Exception::ctor(message); }
+
+    TAVIX_MANAGED_MEMBERS(PLAYER_PREFS_EXCEPTION_MEMBERS)
 };
 
 class PlayerPrefs : public System::Object

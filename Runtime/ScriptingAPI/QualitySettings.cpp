@@ -26,8 +26,5 @@ ColorSpace get_activeColorSpace()
 TAVIX_MANAGED_ENUM_METADATA(ColorSpace, "TavixEngine", "TavixEngine", "ColorSpace");
 }  // namespace TavixEngine
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::QualitySettings, "TavixEngine", "TavixEngine",
-                             "QualitySettings")
-{
-    b.Method("get_activeColorSpace", &TavixEngine::QualitySettings::get_activeColorSpace);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::QualitySettings, "TavixEngine", "TavixEngine",
+                                 "QualitySettings", QUALITY_SETTINGS_MEMBERS);

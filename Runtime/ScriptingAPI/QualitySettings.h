@@ -15,6 +15,8 @@ enum class ColorSpace : int32_t
 };
 TAVIX_MANAGED_ENUM(ColorSpace)
 
+#define QUALITY_SETTINGS_MEMBERS(X) X(Method, get_activeColorSpace)
+
 class QualitySettings : public System::Object
 {
     TAVIX_MANAGED_CLASS(QualitySettings, System::Object)
@@ -22,6 +24,8 @@ class QualitySettings : public System::Object
     // The player settings' colour space where the device reads and writes
     // sRGB, gamma elsewhere and without player settings.
     static ColorSpace get_activeColorSpace();
+
+    TAVIX_MANAGED_MEMBERS(QUALITY_SETTINGS_MEMBERS)
 };
 
 namespace QualitySettingsInternalCalls

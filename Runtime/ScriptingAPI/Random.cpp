@@ -55,6 +55,5 @@ int32_t RandomRangeInt(int32_t min, int32_t max)
 }  // namespace RandomInternalCalls
 }  // namespace TavixEngine
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Random, "TavixEngine", "TavixEngine", "Random")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::Random, "TavixEngine", "TavixEngine", "Random",
+                                 TAVIX_NO_MEMBERS);

@@ -224,21 +224,12 @@ TAVIX_MANAGED_CLASS_METADATA(TavixEngine::RectTransform, "TavixEngine", "TavixEn
     b.Method("GetParentRectSize", &R::GetParentRectSize, kScriptingMethodPrivate);
 }
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::RectTransform::ReapplyDrivenProperties, "TavixEngine",
-                             "TavixEngine", "RectTransform/ReapplyDrivenProperties")
-{
-    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
-    b.Method("Invoke", &TavixEngine::RectTransform::ReapplyDrivenProperties::Invoke);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::RectTransform::ReapplyDrivenProperties, "TavixEngine",
+                                 "TavixEngine", "RectTransform/ReapplyDrivenProperties",
+                                 REAPPLY_DRIVEN_PROPERTIES_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::DrivenRectTracker, "TavixEngine", "TavixEngine",
-                             "DrivenRectTracker")
-{
-    using D = TavixEngine::DrivenRectTracker;
-    b.NativeMember("m_Unused", &D::m_Unused);
-    b.Method("Add", &D::Add);
-    b.Method("Clear", &D::Clear);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::DrivenRectTracker, "TavixEngine", "TavixEngine",
+                                 "DrivenRectTracker", DRIVEN_RECT_TRACKER_MEMBERS);
 
 namespace TavixEngine
 {

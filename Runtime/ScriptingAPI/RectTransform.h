@@ -33,11 +33,17 @@ class RectTransform : public Transform
     using Edge = RectTransformEdge;
     using Axis = RectTransformAxis;
 
+#define REAPPLY_DRIVEN_PROPERTIES_MEMBERS(X)                                                       \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
+
     // Raised with a rect transform whose driven values must be applied again.
     class ReapplyDrivenProperties final
         : public System::TypedDelegate<ReapplyDrivenProperties, void(RectTransform* driven)>
     {
         TAVIX_MANAGED_CLASS(ReapplyDrivenProperties, System::MulticastDelegate)
+
+        TAVIX_MANAGED_MEMBERS(REAPPLY_DRIVEN_PROPERTIES_MEMBERS)
     };
     static void add_reapplyDrivenProperties(ReapplyDrivenProperties* handler);
     static void remove_reapplyDrivenProperties(ReapplyDrivenProperties* handler);
@@ -75,6 +81,11 @@ private:
     Vector2 GetParentRectSize();
 };
 
+#define DRIVEN_RECT_TRACKER_MEMBERS(X)                                                             \
+    X(Native, uint8_t, m_Unused)                                                                   \
+    X(Method, Add)                                                                                 \
+    X(Method, Clear)
+
 // Records which properties of which rect transforms a layout component drives;
 // it has no effect at run time.
 struct DrivenRectTracker
@@ -84,7 +95,7 @@ struct DrivenRectTracker
     void Add(Object* driver, RectTransform* rectTransform, int32_t drivenProperties);
     void Clear();
 
-    uint8_t m_Unused;
+    TAVIX_MANAGED_MEMBERS(DRIVEN_RECT_TRACKER_MEMBERS)
 };
 
 // Installs the engine's reapply handler while the script runtime runs.

@@ -109,17 +109,5 @@ void RectTransformUtility::SwapLayoutAxes(RectTransform* rect, bool keepPosition
 }
 }  // namespace TavixEngine
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::RectTransformUtility, "TavixEngine", "TavixEngine",
-                             "RectTransformUtility")
-{
-    using U = TavixEngine::RectTransformUtility;
-    b.Flags(kScriptingTypeSealed);
-    b.Method("ScreenPointToRay", &U::ScreenPointToRay);
-    b.Method("ScreenPointToWorldInRectangle", &U::ScreenPointToWorldInRectangle);
-    b.Method("ScreenPointToLocalInRectangle", &U::ScreenPointToLocalInRectangle);
-    b.Method("MirrorLayoutOnAxis", &U::MirrorLayoutOnAxis);
-    b.Method("SwapLayoutAxes", &U::SwapLayoutAxes);
-    b.Method("RectangleContainsScreenPoint", &U::RectangleContainsScreenPoint);
-    b.Method("PixelAdjustPoint", &U::PixelAdjustPoint);
-    b.Method("PixelAdjustRect", &U::PixelAdjustRect);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::RectTransformUtility, "TavixEngine", "TavixEngine",
+                                 "RectTransformUtility", RECT_TRANSFORM_UTILITY_MEMBERS);

@@ -11,6 +11,17 @@ class Canvas;
 class RectTransform;
 class Transform;
 
+#define RECT_TRANSFORM_UTILITY_MEMBERS(X)                                                          \
+    X(Flags, kScriptingTypeSealed)                                                                 \
+    X(Method, ScreenPointToRay)                                                                    \
+    X(Method, ScreenPointToWorldInRectangle)                                                       \
+    X(Method, ScreenPointToLocalInRectangle)                                                       \
+    X(Method, MirrorLayoutOnAxis)                                                                  \
+    X(Method, SwapLayoutAxes)                                                                      \
+    X(Method, RectangleContainsScreenPoint)                                                        \
+    X(Method, PixelAdjustPoint)                                                                    \
+    X(Method, PixelAdjustRect)
+
 class RectTransformUtility final : public System::Object
 {
     TAVIX_MANAGED_CLASS(RectTransformUtility, System::Object)
@@ -38,5 +49,7 @@ class RectTransformUtility final : public System::Object
     // The point in the element's space moved onto its canvas's pixel grid.
     static Vector2 PixelAdjustPoint(Vector2 point, Transform* elementTransform, Canvas* canvas);
     static Rect PixelAdjustRect(RectTransform* rectTransform, Canvas* canvas);
+
+    TAVIX_MANAGED_MEMBERS(RECT_TRANSFORM_UTILITY_MEMBERS)
 };
 }  // namespace TavixEngine

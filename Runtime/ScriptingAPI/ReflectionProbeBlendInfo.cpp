@@ -2,9 +2,6 @@
 
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Rendering::ReflectionProbeBlendInfo, "TavixEngine",
-                             "TavixEngine.Rendering", "ReflectionProbeBlendInfo")
-{
-    b.Field("probe", &ReflectionProbeBlendInfo::probe);
-    b.Field("weight", &ReflectionProbeBlendInfo::weight);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::Rendering::ReflectionProbeBlendInfo, "TavixEngine",
+                                 "TavixEngine.Rendering", "ReflectionProbeBlendInfo",
+                                 REFLECTION_PROBE_BLEND_INFO_MEMBERS);

@@ -8,12 +8,16 @@
 
 namespace TavixEngine::Rendering
 {
+#define REFLECTION_PROBE_BLEND_INFO_MEMBERS(X)                                                     \
+    X(Field, Behaviour*, probe, kScriptingFieldPublic) /* the probe's managed wrapper */           \
+    /* the probe's managed wrapper */                                                              \
+    X(Field, float, weight, kScriptingFieldPublic)
+
 struct ReflectionProbeBlendInfo
 {
     TAVIX_MANAGED_STRUCT(ReflectionProbeBlendInfo)
 
-    Behaviour* probe;  // the probe's managed wrapper
-    float weight;
+    TAVIX_MANAGED_MEMBERS(REFLECTION_PROBE_BLEND_INFO_MEMBERS)
 };
 static_assert(offsetof(ReflectionProbeBlendInfo, weight) == sizeof(Behaviour*));
 }  // namespace TavixEngine::Rendering

@@ -56,11 +56,5 @@ float get_fogEndDistance()
 TAVIX_MANAGED_ENUM_METADATA(FogMode, "TavixEngine", "TavixEngine", "FogMode");
 }  // namespace TavixEngine
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::RenderSettings, "TavixEngine", "TavixEngine",
-                             "RenderSettings")
-{
-    b.Method("get_fogMode", &TavixEngine::RenderSettings::get_fogMode);
-    b.Method("get_fogDensity", &TavixEngine::RenderSettings::get_fogDensity);
-    b.Method("get_fogStartDistance", &TavixEngine::RenderSettings::get_fogStartDistance);
-    b.Method("get_fogEndDistance", &TavixEngine::RenderSettings::get_fogEndDistance);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::RenderSettings, "TavixEngine", "TavixEngine",
+                                 "RenderSettings", RENDER_SETTINGS_MEMBERS);

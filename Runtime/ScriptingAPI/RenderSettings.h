@@ -15,6 +15,12 @@ enum class FogMode : int32_t
 };
 TAVIX_MANAGED_ENUM(FogMode)
 
+#define RENDER_SETTINGS_MEMBERS(X)                                                                 \
+    X(Method, get_fogMode)                                                                         \
+    X(Method, get_fogDensity)                                                                      \
+    X(Method, get_fogStartDistance)                                                                \
+    X(Method, get_fogEndDistance)
+
 class RenderSettings : public System::Object
 {
     TAVIX_MANAGED_CLASS(RenderSettings, System::Object)
@@ -24,6 +30,8 @@ class RenderSettings : public System::Object
     static float get_fogDensity();
     static float get_fogStartDistance();
     static float get_fogEndDistance();
+
+    TAVIX_MANAGED_MEMBERS(RENDER_SETTINGS_MEMBERS)
 };
 
 namespace RenderSettingsInternalCalls

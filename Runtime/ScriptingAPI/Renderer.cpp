@@ -176,24 +176,5 @@ System::ArrayOf<Material*>* get_sharedMaterials(Renderer* self)
 }  // namespace RendererInternalCalls
 }  // namespace TavixEngine
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Renderer, "TavixEngine", "TavixEngine", "Renderer")
-{
-    using R = TavixEngine::Renderer;
-    b.Method("get_enabled", &R::get_enabled);
-    b.Method("set_enabled", &R::set_enabled);
-    b.Method("set_castShadows", &R::set_castShadows);
-    b.Method("set_receiveShadows", &R::set_receiveShadows);
-    b.Method("get_material", &R::get_material);
-    b.Method("set_material", &R::set_material);
-    b.Method("get_sharedMaterial", &R::get_sharedMaterial);
-    b.Method("set_sharedMaterial", &R::set_sharedMaterial);
-    b.Method("get_sharedMaterials", &R::get_sharedMaterials);
-    b.Method("set_sharedMaterials", &R::set_sharedMaterials);
-    b.Method("get_bounds", &R::get_bounds);
-    b.Method("get_sortingLayerName", &R::get_sortingLayerName);
-    b.Method("set_sortingLayerName", &R::set_sortingLayerName);
-    b.Method("get_sortingLayerID", &R::get_sortingLayerID);
-    b.Method("set_sortingLayerID", &R::set_sortingLayerID);
-    b.Method("get_sortingOrder", &R::get_sortingOrder);
-    b.Method("set_sortingOrder", &R::set_sortingOrder);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::Renderer, "TavixEngine", "TavixEngine", "Renderer",
+                                 RENDERER_MEMBERS);

@@ -9,6 +9,25 @@
 
 namespace TavixEngine
 {
+#define RENDERER_MEMBERS(X)                                                                        \
+    X(Method, get_enabled)                                                                         \
+    X(Method, set_enabled)                                                                         \
+    X(Method, set_castShadows)                                                                     \
+    X(Method, set_receiveShadows)                                                                  \
+    X(Method, get_material)                                                                        \
+    X(Method, set_material)                                                                        \
+    X(Method, get_sharedMaterial)                                                                  \
+    X(Method, set_sharedMaterial)                                                                  \
+    X(Method, get_sharedMaterials)                                                                 \
+    X(Method, set_sharedMaterials)                                                                 \
+    X(Method, get_bounds)                                                                          \
+    X(Method, get_sortingLayerName)                                                                \
+    X(Method, set_sortingLayerName)                                                                \
+    X(Method, get_sortingLayerID)                                                                  \
+    X(Method, set_sortingLayerID)                                                                  \
+    X(Method, get_sortingOrder)                                                                    \
+    X(Method, set_sortingOrder)
+
 class Renderer : public Component
 {
     TAVIX_MANAGED_CLASS(Renderer, Component)
@@ -34,6 +53,8 @@ class Renderer : public Component
     int32_t get_sortingOrder();
     // Keeps the low 16 bits as a signed number.
     void set_sortingOrder(int32_t value);
+
+    TAVIX_MANAGED_MEMBERS(RENDERER_MEMBERS)
 };
 
 namespace RendererInternalCalls

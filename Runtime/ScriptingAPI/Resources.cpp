@@ -153,13 +153,8 @@ AsyncOperation* UnloadUnusedAssets()
 }  // namespace ResourcesInternalCalls
 }  // namespace TavixEngine
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Resources, "TavixEngine", "TavixEngine", "Resources")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::Resources, "TavixEngine", "TavixEngine", "Resources",
+                                 TAVIX_NO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::ResourceRequest, "TavixEngine", "TavixEngine",
-                             "ResourceRequest")
-{
-    b.Field("m_Path", &TavixEngine::ResourceRequest::m_Path, kScriptingFieldPrivate);
-    b.Field("m_Type", &TavixEngine::ResourceRequest::m_Type, kScriptingFieldPrivate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::ResourceRequest, "TavixEngine", "TavixEngine",
+                                 "ResourceRequest", RESOURCE_REQUEST_MEMBERS);

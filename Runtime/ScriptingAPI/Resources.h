@@ -8,6 +8,10 @@
 
 namespace TavixEngine
 {
+#define RESOURCE_REQUEST_MEMBERS(X)                                                                \
+    X(Field, System::String*, m_Path, kScriptingFieldPrivate)                                      \
+    X(Field, System::Type*, m_Type, kScriptingFieldPrivate)
+
 // The handle of a background resource load. Its asset is looked up again by
 // path and type once the load has brought it in.
 class ResourceRequest : public AsyncOperation
@@ -16,8 +20,7 @@ class ResourceRequest : public AsyncOperation
 
     TavixEngine::Object* get_asset();
 
-    System::String* m_Path;
-    System::Type* m_Type;
+    TAVIX_MANAGED_MEMBERS(RESOURCE_REQUEST_MEMBERS)
 };
 
 class Resources : public System::Object

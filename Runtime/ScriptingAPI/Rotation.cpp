@@ -272,41 +272,8 @@ bool operator==(const Matrix4x4& a, const Matrix4x4& b)
 
 using namespace TavixEngine;
 
-TAVIX_MANAGED_CLASS_METADATA(Quaternion, "TavixEngine", "TavixEngine", "Quaternion")
-{
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("x", &Quaternion::x);
-    b.Field("y", &Quaternion::y);
-    b.Field("z", &Quaternion::z);
-    b.Field("w", &Quaternion::w);
-    b.Method(".ctor", &Quaternion::ctor);
-    b.Method("Equals", &Quaternion::Equals);
-    b.Method("GetHashCode", &Quaternion::GetHashCode);
-    b.Method("ToString", &Quaternion::ToString);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Quaternion, "TavixEngine", "TavixEngine", "Quaternion",
+                                 QUATERNION_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Matrix4x4, "TavixEngine", "TavixEngine", "Matrix4x4")
-{
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("m00", &Matrix4x4::m00);
-    b.Field("m10", &Matrix4x4::m10);
-    b.Field("m20", &Matrix4x4::m20);
-    b.Field("m30", &Matrix4x4::m30);
-    b.Field("m01", &Matrix4x4::m01);
-    b.Field("m11", &Matrix4x4::m11);
-    b.Field("m21", &Matrix4x4::m21);
-    b.Field("m31", &Matrix4x4::m31);
-    b.Field("m02", &Matrix4x4::m02);
-    b.Field("m12", &Matrix4x4::m12);
-    b.Field("m22", &Matrix4x4::m22);
-    b.Field("m32", &Matrix4x4::m32);
-    b.Field("m03", &Matrix4x4::m03);
-    b.Field("m13", &Matrix4x4::m13);
-    b.Field("m23", &Matrix4x4::m23);
-    b.Field("m33", &Matrix4x4::m33);
-    b.Method("Equals", &Matrix4x4::Equals);
-    b.Method("GetHashCode", &Matrix4x4::GetHashCode);
-    b.Method("ToString", static_cast<System::String* (Matrix4x4::*)() const>(&Matrix4x4::ToString));
-    b.Method("ToString", static_cast<System::String* (Matrix4x4::*)(System::String*) const>(
-                             &Matrix4x4::ToString));
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Matrix4x4, "TavixEngine", "TavixEngine", "Matrix4x4",
+                                 MATRIX4X4_MEMBERS);

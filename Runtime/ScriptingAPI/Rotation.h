@@ -16,14 +16,22 @@ inline constexpr float kRad2Deg = 57.2957802f;
 // Two rotations are unequal when their dot product is at most this (0.999999).
 inline constexpr float kQuaternionEqualityDot = 0.999998987f;
 
+#define QUATERNION_MEMBERS(X)                                                                      \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, float, x, kScriptingFieldPublic)                                                      \
+    X(Field, float, y, kScriptingFieldPublic)                                                      \
+    X(Field, float, z, kScriptingFieldPublic)                                                      \
+    X(Field, float, w, kScriptingFieldPublic)                                                      \
+    X(Constructor)                                                                                 \
+    X(Method, Equals)                                                                              \
+    X(Method, GetHashCode)                                                                         \
+    X(Method, ToString)
+
 struct Quaternion
 {
     TAVIX_MANAGED_STRUCT(Quaternion)
 
-    float x;
-    float y;
-    float z;
-    float w;
+    TAVIX_MANAGED_MEMBERS(QUATERNION_MEMBERS)
 
     void ctor(float inX, float inY, float inZ, float inW)
     {
@@ -77,15 +85,37 @@ inline bool operator!=(Quaternion a, Quaternion b)
     return Quaternion::Dot(a, b) <= kQuaternionEqualityDot;
 }
 
+#define MATRIX4X4_MEMBERS(X)                                                                       \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, float, m00, kScriptingFieldPublic)                                                    \
+    X(Field, float, m10, kScriptingFieldPublic)                                                    \
+    X(Field, float, m20, kScriptingFieldPublic)                                                    \
+    X(Field, float, m30, kScriptingFieldPublic)                                                    \
+    X(Field, float, m01, kScriptingFieldPublic)                                                    \
+    X(Field, float, m11, kScriptingFieldPublic)                                                    \
+    X(Field, float, m21, kScriptingFieldPublic)                                                    \
+    X(Field, float, m31, kScriptingFieldPublic)                                                    \
+    X(Field, float, m02, kScriptingFieldPublic)                                                    \
+    X(Field, float, m12, kScriptingFieldPublic)                                                    \
+    X(Field, float, m22, kScriptingFieldPublic)                                                    \
+    X(Field, float, m32, kScriptingFieldPublic)                                                    \
+    X(Field, float, m03, kScriptingFieldPublic)                                                    \
+    X(Field, float, m13, kScriptingFieldPublic)                                                    \
+    X(Field, float, m23, kScriptingFieldPublic)                                                    \
+    X(Field, float, m33, kScriptingFieldPublic)                                                    \
+    X(Method, Equals)                                                                              \
+    X(Method, GetHashCode)                                                                         \
+    X(MethodAs, "ToString",                                                                        \
+      static_cast<System::String* (Matrix4x4::*)() const>(&Matrix4x4::ToString))                   \
+    X(MethodAs, "ToString",                                                                        \
+      static_cast<System::String* (Matrix4x4::*)(System::String*) const>(&Matrix4x4::ToString))
+
 // Sixteen floats, column by column: element (row, column) at row + 4 * column.
 struct Matrix4x4
 {
     TAVIX_MANAGED_STRUCT(Matrix4x4)
 
-    float m00, m10, m20, m30;
-    float m01, m11, m21, m31;
-    float m02, m12, m22, m32;
-    float m03, m13, m23, m33;
+    TAVIX_MANAGED_MEMBERS(MATRIX4X4_MEMBERS)
 
     static Matrix4x4 get_zero() { return {}; }
     static Matrix4x4 get_identity();

@@ -64,16 +64,7 @@ void set_fullScreen(bool value)
 }  // namespace ScreenInternalCalls
 }  // namespace TavixEngine
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Screen, "TavixEngine", "TavixEngine", "Screen")
-{
-}
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Resolution, "TavixEngine", "TavixEngine", "Resolution")
-{
-    using R = TavixEngine::Resolution;
-    b.Field("m_Width", &R::m_Width, kScriptingFieldPrivate);
-    b.Field("m_Height", &R::m_Height, kScriptingFieldPrivate);
-    b.Field("m_RefreshRate", &R::m_RefreshRate, kScriptingFieldPrivate);
-    b.Method("get_width", &R::get_width);
-    b.Method("get_height", &R::get_height);
-    b.Method("get_refreshRate", &R::get_refreshRate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::Screen, "TavixEngine", "TavixEngine", "Screen",
+                                 TAVIX_NO_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::Resolution, "TavixEngine", "TavixEngine",
+                                 "Resolution", RESOLUTION_MEMBERS);

@@ -7,14 +7,20 @@
 
 namespace TavixEngine
 {
+#define RESOLUTION_MEMBERS(X)                                                                      \
+    X(Field, int32_t, m_Width, kScriptingFieldPrivate)                                             \
+    X(Field, int32_t, m_Height, kScriptingFieldPrivate)                                            \
+    X(Field, int32_t, m_RefreshRate, kScriptingFieldPrivate)                                       \
+    X(Method, get_width)                                                                           \
+    X(Method, get_height)                                                                          \
+    X(Method, get_refreshRate)
+
 // A screen resolution: pixels across and down, and the refresh rate in hertz.
 struct Resolution
 {
     TAVIX_MANAGED_STRUCT(Resolution)
 
-    int32_t m_Width;
-    int32_t m_Height;
-    int32_t m_RefreshRate;
+    TAVIX_MANAGED_MEMBERS(RESOLUTION_MEMBERS)
 
     int32_t get_width() const { return m_Width; }
     int32_t get_height() const { return m_Height; }

@@ -198,33 +198,8 @@ void InstallSendMouseEventsHook(bool install)
         hooks.SendMouseEvents = nullptr;
 }
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::SendMouseEvents::MouseHit, "TavixEngine", "TavixEngine",
-                             "SendMouseEvents/MouseHit")
-{
-    using T = TavixEngine::SendMouseEvents::MouseHit;
-    b.Field("target", &T::target);
-    b.Field("camera", &T::camera);
-    b.Method("SendMessage", &T::SendMessage);
-    b.Method("op_Equality", &T::op_Equality);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::SendMouseEvents::MouseHit, "TavixEngine",
+                                 "TavixEngine", "SendMouseEvents/MouseHit", MOUSE_HIT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::SendMouseEvents, "TavixEngine", "TavixEngine",
-                             "SendMouseEvents")
-{
-    using C = TavixEngine::SendMouseEvents;
-    b.Flags(kScriptingTypeSealed);
-    b.ClassInitializer(&C::cctor);
-    b.StaticField("m_LastHit", &C::m_LastHit, kScriptingFieldPrivate);
-    b.StaticField("m_MouseDownHit", &C::m_MouseDownHit, kScriptingFieldPrivate);
-    b.StaticField("m_CurrentHit", &C::m_CurrentHit, kScriptingFieldPrivate);
-    b.StaticField("m_Cameras", &C::m_Cameras, kScriptingFieldPrivate);
-    b.StaticField("s_MouseDown", &C::s_MouseDown, kScriptingFieldPrivate);
-    b.StaticField("s_MouseUp", &C::s_MouseUp, kScriptingFieldPrivate);
-    b.StaticField("s_MouseUpAsButton", &C::s_MouseUpAsButton, kScriptingFieldPrivate);
-    b.StaticField("s_MouseDrag", &C::s_MouseDrag, kScriptingFieldPrivate);
-    b.StaticField("s_MouseEnter", &C::s_MouseEnter, kScriptingFieldPrivate);
-    b.StaticField("s_MouseOver", &C::s_MouseOver, kScriptingFieldPrivate);
-    b.StaticField("s_MouseExit", &C::s_MouseExit, kScriptingFieldPrivate);
-    b.Method("DoSendMouseEvents", &C::DoSendMouseEvents, kScriptingMethodPrivate);
-    b.Method("DispatchSlot", &C::DispatchSlot, kScriptingMethodPrivate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::SendMouseEvents, "TavixEngine", "TavixEngine",
+                                 "SendMouseEvents", SEND_MOUSE_EVENTS_MEMBERS);

@@ -12,18 +12,42 @@ namespace TavixEngine
 {
 class Camera;
 
+#define SEND_MOUSE_EVENTS_MEMBERS(X)                                                               \
+    X(Flags, kScriptingTypeSealed)                                                                 \
+    X(ClassInitializer, &SendMouseEvents::cctor)                                                   \
+    X(StaticInline, System::ArrayOf<MouseHit>*, m_LastHit, kScriptingFieldPrivate)                 \
+    X(StaticInline, System::ArrayOf<MouseHit>*, m_MouseDownHit, kScriptingFieldPrivate)            \
+    X(StaticInline, System::ArrayOf<MouseHit>*, m_CurrentHit, kScriptingFieldPrivate)              \
+    /* Kept while the number of cameras stays the same. */                                         \
+    X(StaticInline, System::ArrayOf<Camera*>*, m_Cameras, kScriptingFieldPrivate)                  \
+    /* The seven message names, made once. */                                                      \
+    X(StaticInline, System::String*, s_MouseDown, kScriptingFieldPrivate)                          \
+    X(StaticInline, System::String*, s_MouseUp, kScriptingFieldPrivate)                            \
+    X(StaticInline, System::String*, s_MouseUpAsButton, kScriptingFieldPrivate)                    \
+    X(StaticInline, System::String*, s_MouseDrag, kScriptingFieldPrivate)                          \
+    X(StaticInline, System::String*, s_MouseEnter, kScriptingFieldPrivate)                         \
+    X(StaticInline, System::String*, s_MouseOver, kScriptingFieldPrivate)                          \
+    X(StaticInline, System::String*, s_MouseExit, kScriptingFieldPrivate)                          \
+    X(Method, DoSendMouseEvents, kScriptingMethodPrivate)                                          \
+    X(Method, DispatchSlot, kScriptingMethodPrivate)
+
 class SendMouseEvents : public System::Object
 {
     TAVIX_MANAGED_CLASS(SendMouseEvents, System::Object)
 
 public:
+#define MOUSE_HIT_MEMBERS(X)                                                                       \
+    X(Field, GameObject*, target, kScriptingFieldPublic)                                           \
+    X(Field, Camera*, camera, kScriptingFieldPublic)                                               \
+    X(Method, SendMessage)                                                                         \
+    X(Method, op_Equality)
+
     // What one slot found under the mouse; both null when nothing.
     struct MouseHit
     {
         TAVIX_MANAGED_STRUCT(MouseHit)
 
-        GameObject* target;
-        Camera* camera;
+        TAVIX_MANAGED_MEMBERS(MOUSE_HIT_MEMBERS)
 
         // Sent without a value; objects without the method are skipped.
         void SendMessage(System::String* name) const;
@@ -49,19 +73,7 @@ public:
 
     static void cctor();
 
-    static inline System::ArrayOf<MouseHit>* m_LastHit;
-    static inline System::ArrayOf<MouseHit>* m_MouseDownHit;
-    static inline System::ArrayOf<MouseHit>* m_CurrentHit;
-    // Kept while the number of cameras stays the same.
-    static inline System::ArrayOf<Camera*>* m_Cameras;
-    // The seven message names, made once.
-    static inline System::String* s_MouseDown;
-    static inline System::String* s_MouseUp;
-    static inline System::String* s_MouseUpAsButton;
-    static inline System::String* s_MouseDrag;
-    static inline System::String* s_MouseEnter;
-    static inline System::String* s_MouseOver;
-    static inline System::String* s_MouseExit;
+    TAVIX_MANAGED_MEMBERS(SEND_MOUSE_EVENTS_MEMBERS)
 };
 }  // namespace TavixEngine
 

@@ -4,14 +4,11 @@
 
 namespace TavixEngine
 {
-TAVIX_MANAGED_CLASS_METADATA(SerializeField, "TavixEngine", "TavixEngine", "SerializeField")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(SerializeField, "TavixEngine", "TavixEngine", "SerializeField",
+                                 TAVIX_NO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(SerializePrivateVariables, "TavixEngine", "TavixEngine",
-                             "SerializePrivateVariables")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(SerializePrivateVariables, "TavixEngine", "TavixEngine",
+                                 "SerializePrivateVariables", TAVIX_NO_MEMBERS);
 
 TAVIX_MANAGED_CLASS_METADATA(ISerializationCallbackReceiver, "TavixEngine", "TavixEngine",
                              "ISerializationCallbackReceiver")

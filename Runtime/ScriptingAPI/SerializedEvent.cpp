@@ -420,11 +420,8 @@ TAVIX_MANAGED_CLASS_METADATA(EventAction<>, "TavixEngine", "TavixEngine.Events",
     b.Method("Invoke", &EventAction<>::Invoke);
 }
 
-TAVIX_MANAGED_CLASS_METADATA(CallBase, "TavixEngine", "TavixEngine.Events", "CallBase")
-{
-    b.Flags(kScriptingTypeAbstract);
-    b.Method("Invoke", &CallBase::Invoke);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(CallBase, "TavixEngine", "TavixEngine.Events", "CallBase",
+                                 CALL_BASE_MEMBERS);
 
 TAVIX_MANAGED_CLASS_METADATA(DelegateCall<>, "TavixEngine", "TavixEngine.Events", "DelegateCall")
 {
@@ -432,14 +429,8 @@ TAVIX_MANAGED_CLASS_METADATA(DelegateCall<>, "TavixEngine", "TavixEngine.Events"
     b.Method("Invoke", &DelegateCall<>::Invoke);
 }
 
-TAVIX_MANAGED_CLASS_METADATA(CallList, "TavixEngine", "TavixEngine.Events", "CallList")
-{
-    b.Field("m_StoredCalls", &CallList::m_StoredCalls, kScriptingFieldPrivate);
-    b.Field("m_RuntimeCalls", &CallList::m_RuntimeCalls, kScriptingFieldPrivate);
-    b.Field("m_WorkingCalls", &CallList::m_WorkingCalls, kScriptingFieldPrivate);
-    b.Method(".ctor", &CallList::ctor);
-    b.Method("Invoke", &CallList::Invoke);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(CallList, "TavixEngine", "TavixEngine.Events", "CallList",
+                                 CALL_LIST_MEMBERS);
 
 namespace
 {
@@ -517,26 +508,8 @@ TAVIX_MANAGED_CLASS_METADATA(StoredCallGroup, "TavixEngine", "TavixEngine.Events
     b.Method("Initialize", &StoredCallGroup::Initialize);
 }
 
-TAVIX_MANAGED_CLASS_METADATA(SerializedEventBase, "TavixEngine", "TavixEngine.Events",
-                             "SerializedEventBase")
-{
-    using C = SerializedEventBase;
-    b.Flags(kScriptingTypeAbstract | kScriptingTypeSerializable);
-    b.Interface<TavixEngine::ISerializationCallbackReceiver>();
-    b.Field("m_Calls", &C::m_Calls, kScriptingFieldPrivate);
-    b.Field("m_StoredCalls", &C::m_StoredCalls, kScriptingFieldPrivate)
-        .Attribute<TavixEngine::SerializeField>()
-        .Attribute<FormerlySerializedAsAttribute>(FormerNameInit<12>());
-    b.Field("m_TypeName", &C::m_TypeName, kScriptingFieldPrivate)
-        .Attribute<TavixEngine::SerializeField>();
-    b.Field("m_CallsDirty", &C::m_CallsDirty, kScriptingFieldPrivate);
-    b.Method(".ctor", &C::ctor);
-    b.Method("OnBeforeSerialize", &C::OnBeforeSerialize);
-    b.Method("OnAfterDeserialize", &C::OnAfterDeserialize);
-    b.Method("Invoke", &C::Invoke);
-    b.Method("MarkStoredCallsDirty", &C::MarkStoredCallsDirty);
-    b.Method("ToString", &C::ToString);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(SerializedEventBase, "TavixEngine", "TavixEngine.Events",
+                                 "SerializedEventBase", SERIALIZED_EVENT_BASE_MEMBERS);
 
 TAVIX_MANAGED_CLASS_METADATA(SerializedEvent<>, "TavixEngine", "TavixEngine.Events",
                              "SerializedEvent")

@@ -43,6 +43,10 @@ TAVIX_MANAGED_ENUM(StoredCallMode)
 
 // --- Calls ---
 
+#define CALL_BASE_MEMBERS(X)                                                                       \
+    X(Flags, kScriptingTypeAbstract)                                                               \
+    X(Method, Invoke)
+
 // Everything a call list holds.
 class CallBase : public System::Object
 {
@@ -63,6 +67,8 @@ class CallBase : public System::Object
     {
         CheckArgumentType(value, ScriptingClassOfType<T>());
     }
+
+    TAVIX_MANAGED_MEMBERS(CALL_BASE_MEMBERS)
 };
 
 namespace EventDetail
@@ -206,6 +212,13 @@ public:
     ScriptingClass* m_ArgumentClass;
 };
 
+#define CALL_LIST_MEMBERS(X)                                                                       \
+    X(Field, Calls*, m_StoredCalls, kScriptingFieldPrivate)                                        \
+    X(Field, Calls*, m_RuntimeCalls, kScriptingFieldPrivate)                                       \
+    X(Field, Calls*, m_WorkingCalls, kScriptingFieldPrivate)                                       \
+    X(Constructor)                                                                                 \
+    X(Method, Invoke)
+
 // The calls of one event: stored calls, runtime handlers, and the working list
 // of the raise under way.
 class CallList : public System::Object
@@ -224,9 +237,7 @@ class CallList : public System::Object
     // began; an error of a call ends the raise and reaches the caller.
     void Invoke(ArgumentArray* args);
 
-    Calls* m_StoredCalls;
-    Calls* m_RuntimeCalls;
-    Calls* m_WorkingCalls;
+    TAVIX_MANAGED_MEMBERS(CALL_LIST_MEMBERS)
 };
 
 // --- Stored data ---
@@ -296,6 +307,23 @@ class StoredCallGroup : public System::Object
 
 // --- Events ---
 
+#define SERIALIZED_EVENT_BASE_MEMBERS(X)                                                           \
+    X(Flags, kScriptingTypeAbstract | kScriptingTypeSerializable)                                  \
+    X(Interface, TavixEngine::ISerializationCallbackReceiver)                                      \
+    X(Field, CallList*, m_Calls, kScriptingFieldPrivate)                                           \
+    X(Field, StoredCallGroup*, m_StoredCalls, kScriptingFieldPrivate)                              \
+    X(Attribute, TavixEngine::SerializeField)                                                      \
+    X(Attribute, FormerlySerializedAsAttribute, FormerNameInit<12>())                              \
+    X(Field, System::String*, m_TypeName, kScriptingFieldPrivate)                                  \
+    X(Attribute, TavixEngine::SerializeField)                                                      \
+    X(Field, bool, m_CallsDirty, kScriptingFieldPrivate)                                           \
+    X(Constructor)                                                                                 \
+    X(Method, OnBeforeSerialize)                                                                   \
+    X(Method, OnAfterDeserialize)                                                                  \
+    X(Method, Invoke)                                                                              \
+    X(Method, MarkStoredCallsDirty)                                                                \
+    X(Method, ToString)
+
 class SerializedEventBase : public System::Object, public ISerializationCallbackReceiver
 {
     TAVIX_MANAGED_CLASS(SerializedEventBase, System::Object)
@@ -326,10 +354,7 @@ class SerializedEventBase : public System::Object, public ISerializationCallback
     static const ScriptingMethod* ResolveMethod(System::Object* target, System::String* name,
                                                 ScriptingClass* const* types, int32_t count);
 
-    CallList* m_Calls;
-    StoredCallGroup* m_StoredCalls;
-    System::String* m_TypeName;
-    bool m_CallsDirty;
+    TAVIX_MANAGED_MEMBERS(SERIALIZED_EVENT_BASE_MEMBERS)
 };
 
 inline constexpr const char* kSerializedEventNames[] = {"SerializedEvent", "SerializedEvent`1",

@@ -34,9 +34,5 @@ int32_t PropertyToID(System::String* name)
 }  // namespace ShaderInternalCalls
 }  // namespace TavixEngine
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Shader, "TavixEngine", "TavixEngine", "Shader")
-{
-    using C = TavixEngine::Shader;
-    b.Method("PropertyToID", &C::PropertyToID);
-    b.Method("get_isSupported", &C::get_isSupported);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::Shader, "TavixEngine", "TavixEngine", "Shader",
+                                 SHADER_MEMBERS);

@@ -7,6 +7,10 @@
 
 namespace TavixEngine
 {
+#define SHADER_MEMBERS(X)                                                                          \
+    X(Method, PropertyToID)                                                                        \
+    X(Method, get_isSupported)
+
 class Shader : public Object
 {
     TAVIX_MANAGED_CLASS(Shader, Object)
@@ -15,6 +19,8 @@ class Shader : public Object
     static int32_t PropertyToID(System::String* name);
     // Whether this device runs the shader (not the error shader's stand-in).
     bool get_isSupported();
+
+    TAVIX_MANAGED_MEMBERS(SHADER_MEMBERS)
 };
 
 namespace ShaderInternalCalls

@@ -246,177 +246,30 @@ TAVIX_MANAGED_ENUM_METADATA(SocialUserState, "TavixEngine", "TavixEngine.SocialP
 
 using namespace TavixEngine::SocialPlatforms;
 
-TAVIX_MANAGED_CLASS_METADATA(SocialUserProfile, "TavixEngine", "TavixEngine.SocialPlatforms",
-                             "SocialUserProfile")
-{
-    using C = SocialUserProfile;
-    b.Field("m_UserName", &C::m_UserName, kScriptingFieldPrivate);
-    b.Field("m_ID", &C::m_ID, kScriptingFieldPrivate);
-    b.Field("m_IsFriend", &C::m_IsFriend, kScriptingFieldPrivate);
-    b.Field("m_State", &C::m_State, kScriptingFieldPrivate);
-    b.Field("m_Image", &C::m_Image, kScriptingFieldPrivate);
-    b.Method(".ctor", static_cast<void (C::*)()>(&C::ctor));
-    b.Method(".ctor", static_cast<void (C::*)(System::String*, System::String*, bool,
-                                              SocialUserState, TavixEngine::Texture2D*)>(&C::ctor));
-    b.Method("get_userName", &C::get_userName);
-    b.Method("get_id", &C::get_id);
-    b.Method("get_isFriend", &C::get_isFriend);
-    b.Method("get_state", &C::get_state);
-    b.Method("get_image", &C::get_image);
-    b.Method("SetUserName", &C::SetUserName);
-    b.Method("SetUserID", &C::SetUserID);
-    b.Method("SetImage", &C::SetImage);
-    b.Method("ToString", &C::ToString);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(SocialUserProfile, "TavixEngine", "TavixEngine.SocialPlatforms",
+                                 "SocialUserProfile", SOCIAL_USER_PROFILE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(SocialLocalUser, "TavixEngine", "TavixEngine.SocialPlatforms",
-                             "SocialLocalUser")
-{
-    using C = SocialLocalUser;
-    b.Field("m_Friends", &C::m_Friends, kScriptingFieldPrivate);
-    b.Field("m_Authenticated", &C::m_Authenticated, kScriptingFieldPrivate);
-    b.Field("m_Underage", &C::m_Underage, kScriptingFieldPrivate);
-    b.Method(".ctor", static_cast<void (C::*)()>(&C::ctor));
-    b.Method("Authenticate", &C::Authenticate);
-    b.Method("get_friends", &C::get_friends);
-    b.Method("get_authenticated", &C::get_authenticated);
-    b.Method("get_underage", &C::get_underage);
-    b.Method("SetFriends", &C::SetFriends);
-    b.Method("SetAuthenticated", &C::SetAuthenticated);
-    b.Method("SetUnderage", &C::SetUnderage);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(SocialLocalUser, "TavixEngine", "TavixEngine.SocialPlatforms",
+                                 "SocialLocalUser", SOCIAL_LOCAL_USER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(SocialAchievement, "TavixEngine", "TavixEngine.SocialPlatforms",
-                             "SocialAchievement")
-{
-    using C = SocialAchievement;
-    b.Field("m_Completed", &C::m_Completed, kScriptingFieldPrivate);
-    b.Field("m_Hidden", &C::m_Hidden, kScriptingFieldPrivate);
-    b.Field("m_LastReportedDate", &C::m_LastReportedDate, kScriptingFieldPrivate);
-    b.Field("m_ID", &C::m_ID, kScriptingFieldPrivate);
-    b.Field("m_PercentCompleted", &C::m_PercentCompleted, kScriptingFieldPrivate);
-    b.Method(
-        ".ctor",
-        static_cast<void (C::*)(System::String*, double, bool, bool, System::DateTime)>(&C::ctor));
-    b.Method(".ctor", static_cast<void (C::*)(System::String*, double)>(&C::ctor));
-    b.Method(".ctor", static_cast<void (C::*)()>(&C::ctor));
-    b.Method("get_id", &C::get_id);
-    b.Method("set_id", &C::set_id);
-    b.Method("get_percentCompleted", &C::get_percentCompleted);
-    b.Method("set_percentCompleted", &C::set_percentCompleted);
-    b.Method("get_completed", &C::get_completed);
-    b.Method("get_hidden", &C::get_hidden);
-    b.Method("get_lastReportedDate", &C::get_lastReportedDate);
-    b.Method("ToString", &C::ToString);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(SocialAchievement, "TavixEngine", "TavixEngine.SocialPlatforms",
+                                 "SocialAchievement", SOCIAL_ACHIEVEMENT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(SocialAchievementDescription, "TavixEngine",
-                             "TavixEngine.SocialPlatforms", "SocialAchievementDescription")
-{
-    using C = SocialAchievementDescription;
-    b.Field("m_Title", &C::m_Title, kScriptingFieldPrivate);
-    b.Field("m_Image", &C::m_Image, kScriptingFieldPrivate);
-    b.Field("m_AchievedDescription", &C::m_AchievedDescription, kScriptingFieldPrivate);
-    b.Field("m_UnachievedDescription", &C::m_UnachievedDescription, kScriptingFieldPrivate);
-    b.Field("m_Hidden", &C::m_Hidden, kScriptingFieldPrivate);
-    b.Field("m_Points", &C::m_Points, kScriptingFieldPrivate);
-    b.Field("m_ID", &C::m_ID, kScriptingFieldPrivate);
-    b.Method(".ctor", &C::ctor);
-    b.Method("get_id", &C::get_id);
-    b.Method("set_id", &C::set_id);
-    b.Method("get_title", &C::get_title);
-    b.Method("get_image", &C::get_image);
-    b.Method("get_achievedDescription", &C::get_achievedDescription);
-    b.Method("get_unachievedDescription", &C::get_unachievedDescription);
-    b.Method("get_hidden", &C::get_hidden);
-    b.Method("get_points", &C::get_points);
-    b.Method("SetImage", &C::SetImage);
-    b.Method("ToString", &C::ToString);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(SocialAchievementDescription, "TavixEngine",
+                                 "TavixEngine.SocialPlatforms", "SocialAchievementDescription",
+                                 SOCIAL_ACHIEVEMENT_DESCRIPTION_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(SocialScore, "TavixEngine", "TavixEngine.SocialPlatforms",
-                             "SocialScore")
-{
-    using C = SocialScore;
-    b.Field("m_Date", &C::m_Date, kScriptingFieldPrivate);
-    b.Field("m_FormattedValue", &C::m_FormattedValue, kScriptingFieldPrivate);
-    b.Field("m_UserID", &C::m_UserID, kScriptingFieldPrivate);
-    b.Field("m_Rank", &C::m_Rank, kScriptingFieldPrivate);
-    b.Field("m_LeaderboardID", &C::m_LeaderboardID, kScriptingFieldPrivate);
-    b.Field("m_Value", &C::m_Value, kScriptingFieldPrivate);
-    b.Method(".ctor",
-             static_cast<void (C::*)(System::String*, int64_t, System::String*, System::DateTime,
-                                     System::String*, int32_t)>(&C::ctor));
-    b.Method(".ctor", static_cast<void (C::*)(System::String*, int64_t)>(&C::ctor));
-    b.Method("get_leaderboardID", &C::get_leaderboardID);
-    b.Method("set_leaderboardID", &C::set_leaderboardID);
-    b.Method("get_value", &C::get_value);
-    b.Method("set_value", &C::set_value);
-    b.Method("get_date", &C::get_date);
-    b.Method("get_formattedValue", &C::get_formattedValue);
-    b.Method("get_userID", &C::get_userID);
-    b.Method("get_rank", &C::get_rank);
-    b.Method("ToString", &C::ToString);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(SocialScore, "TavixEngine", "TavixEngine.SocialPlatforms",
+                                 "SocialScore", SOCIAL_SCORE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(RankRange, "TavixEngine", "TavixEngine.SocialPlatforms", "RankRange")
-{
-    b.Field("from", &RankRange::from);
-    b.Field("count", &RankRange::count);
-    b.Method(".ctor", &RankRange::ctor);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(RankRange, "TavixEngine", "TavixEngine.SocialPlatforms",
+                                 "RankRange", RANK_RANGE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(SocialLeaderboard, "TavixEngine", "TavixEngine.SocialPlatforms",
-                             "SocialLeaderboard")
-{
-    using C = SocialLeaderboard;
-    b.Field("m_Loading", &C::m_Loading, kScriptingFieldPrivate);
-    b.Field("m_LocalUserScore", &C::m_LocalUserScore, kScriptingFieldPrivate);
-    b.Field("m_MaxRange", &C::m_MaxRange, kScriptingFieldPrivate);
-    b.Field("m_Scores", &C::m_Scores, kScriptingFieldPrivate);
-    b.Field("m_Title", &C::m_Title, kScriptingFieldPrivate);
-    b.Field("m_UserIDs", &C::m_UserIDs, kScriptingFieldPrivate);
-    b.Field("m_ID", &C::m_ID, kScriptingFieldPrivate);
-    b.Field("m_UserScope", &C::m_UserScope, kScriptingFieldPrivate);
-    b.Field("m_Range", &C::m_Range, kScriptingFieldPrivate);
-    b.Field("m_TimeScope", &C::m_TimeScope, kScriptingFieldPrivate);
-    b.Method(".ctor", &C::ctor);
-    b.Method("LoadScores", &C::LoadScores);
-    b.Method("get_id", &C::get_id);
-    b.Method("set_id", &C::set_id);
-    b.Method("get_userScope", &C::get_userScope);
-    b.Method("set_userScope", &C::set_userScope);
-    b.Method("get_range", &C::get_range);
-    b.Method("set_range", &C::set_range);
-    b.Method("get_timeScope", &C::get_timeScope);
-    b.Method("set_timeScope", &C::set_timeScope);
-    b.Method("get_scores", &C::get_scores);
-    b.Method("get_localUserScore", &C::get_localUserScore);
-    b.Method("get_maxRange", &C::get_maxRange);
-    b.Method("get_title", &C::get_title);
-    b.Method("SetLocalUserScore", &C::SetLocalUserScore);
-    b.Method("SetMaxRange", &C::SetMaxRange);
-    b.Method("SetScores", &C::SetScores);
-    b.Method("SetTitle", &C::SetTitle);
-    b.Method("GetUserFilter", &C::GetUserFilter);
-    b.Method("ToString", &C::ToString);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(SocialLeaderboard, "TavixEngine", "TavixEngine.SocialPlatforms",
+                                 "SocialLeaderboard", SOCIAL_LEADERBOARD_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(SocialPlatform, "TavixEngine", "TavixEngine.SocialPlatforms",
-                             "SocialPlatform")
-{
-    using C = SocialPlatform;
-    b.Method("get_localUser", &C::get_localUser);
-    b.Method("ReportProgress", &C::ReportProgress);
-    b.Method("LoadAchievementDescriptions", &C::LoadAchievementDescriptions);
-    b.Method("LoadAchievements", &C::LoadAchievements);
-    b.Method("ReportScore", &C::ReportScore);
-    b.Method("CreateLeaderboard", &C::CreateLeaderboard);
-    b.Method("ShowAchievementsUI", &C::ShowAchievementsUI);
-    b.Method("ShowLeaderboardUI", &C::ShowLeaderboardUI);
-    b.Method("Authenticate", &C::Authenticate);
-    b.Method("LoadScores", &C::LoadScores);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(SocialPlatform, "TavixEngine", "TavixEngine.SocialPlatforms",
+                                 "SocialPlatform", SOCIAL_PLATFORM_MEMBERS);
 
 TAVIX_MANAGED_CLASS_METADATA(ActiveSocialPlatform, "TavixEngine", "TavixEngine.SocialPlatforms",
                              "ActiveSocialPlatform")
@@ -425,16 +278,5 @@ TAVIX_MANAGED_CLASS_METADATA(ActiveSocialPlatform, "TavixEngine", "TavixEngine.S
     b.Method("get_Instance", &ActiveSocialPlatform::get_Instance);
 }
 
-TAVIX_MANAGED_CLASS_METADATA(SocialApi, "TavixEngine", "TavixEngine.SocialPlatforms", "SocialApi")
-{
-    using C = SocialApi;
-    b.Method("get_Active", &C::get_Active);
-    b.Method("get_localUser", &C::get_localUser);
-    b.Method("ReportProgress", &C::ReportProgress);
-    b.Method("LoadAchievementDescriptions", &C::LoadAchievementDescriptions);
-    b.Method("LoadAchievements", &C::LoadAchievements);
-    b.Method("ReportScore", &C::ReportScore);
-    b.Method("CreateLeaderboard", &C::CreateLeaderboard);
-    b.Method("ShowAchievementsUI", &C::ShowAchievementsUI);
-    b.Method("ShowLeaderboardUI", &C::ShowLeaderboardUI);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(SocialApi, "TavixEngine", "TavixEngine.SocialPlatforms",
+                                 "SocialApi", SOCIAL_API_MEMBERS);

@@ -44,6 +44,27 @@ using ScoresCallback = System::ActionOf<System::ArrayOf<SocialScore*>*>;
 System::String* NoIDText();         // "0"
 System::String* PlaceholderText();  // "Uninitialized"
 
+#define SOCIAL_USER_PROFILE_MEMBERS(X)                                                             \
+    X(Field, System::String*, m_UserName, kScriptingFieldPrivate)                                  \
+    X(Field, System::String*, m_ID, kScriptingFieldPrivate)                                        \
+    X(Field, bool, m_IsFriend, kScriptingFieldPrivate)                                             \
+    X(Field, SocialUserState, m_State, kScriptingFieldPrivate)                                     \
+    X(Field, Texture2D*, m_Image, kScriptingFieldPrivate)                                          \
+    X(MethodAs, ".ctor", static_cast<void (SocialUserProfile::*)()>(&SocialUserProfile::ctor))     \
+    X(MethodAs, ".ctor",                                                                           \
+      static_cast<void (SocialUserProfile::*)(System::String*, System::String*, bool,              \
+                                              SocialUserState, TavixEngine::Texture2D*)>(          \
+          &SocialUserProfile::ctor))                                                               \
+    X(Method, get_userName)                                                                        \
+    X(Method, get_id)                                                                              \
+    X(Method, get_isFriend)                                                                        \
+    X(Method, get_state)                                                                           \
+    X(Method, get_image)                                                                           \
+    X(Method, SetUserName)                                                                         \
+    X(Method, SetUserID)                                                                           \
+    X(Method, SetImage)                                                                            \
+    X(Method, ToString)
+
 class SocialUserProfile : public System::Object
 {
     TAVIX_MANAGED_CLASS(SocialUserProfile, System::Object)
@@ -63,12 +84,21 @@ class SocialUserProfile : public System::Object
     void SetImage(Texture2D* image) { m_Image = image; }
     System::String* ToString() override;
 
-    System::String* m_UserName;
-    System::String* m_ID;
-    bool m_IsFriend;
-    SocialUserState m_State;
-    Texture2D* m_Image;
+    TAVIX_MANAGED_MEMBERS(SOCIAL_USER_PROFILE_MEMBERS)
 };
+
+#define SOCIAL_LOCAL_USER_MEMBERS(X)                                                               \
+    X(Field, System::ArrayOf<SocialUserProfile*>*, m_Friends, kScriptingFieldPrivate)              \
+    X(Field, bool, m_Authenticated, kScriptingFieldPrivate)                                        \
+    X(Field, bool, m_Underage, kScriptingFieldPrivate)                                             \
+    X(MethodAs, ".ctor", static_cast<void (SocialLocalUser::*)()>(&SocialLocalUser::ctor))         \
+    X(Method, Authenticate)                                                                        \
+    X(Method, get_friends)                                                                         \
+    X(Method, get_authenticated)                                                                   \
+    X(Method, get_underage)                                                                        \
+    X(Method, SetFriends)                                                                          \
+    X(Method, SetAuthenticated)                                                                    \
+    X(Method, SetUnderage)
 
 class SocialLocalUser : public SocialUserProfile
 {
@@ -86,10 +116,29 @@ class SocialLocalUser : public SocialUserProfile
     void SetAuthenticated(bool value) { m_Authenticated = value; }
     void SetUnderage(bool value) { m_Underage = value; }
 
-    System::ArrayOf<SocialUserProfile*>* m_Friends;
-    bool m_Authenticated;
-    bool m_Underage;
+    TAVIX_MANAGED_MEMBERS(SOCIAL_LOCAL_USER_MEMBERS)
 };
+
+#define SOCIAL_ACHIEVEMENT_MEMBERS(X)                                                              \
+    X(Field, bool, m_Completed, kScriptingFieldPrivate)                                            \
+    X(Field, bool, m_Hidden, kScriptingFieldPrivate)                                               \
+    X(Field, System::DateTime, m_LastReportedDate, kScriptingFieldPrivate)                         \
+    X(Field, System::String*, m_ID, kScriptingFieldPrivate)                                        \
+    X(Field, double, m_PercentCompleted, kScriptingFieldPrivate)                                   \
+    X(MethodAs, ".ctor",                                                                           \
+      static_cast<void (SocialAchievement::*)(System::String*, double, bool, bool,                 \
+                                              System::DateTime)>(&SocialAchievement::ctor))        \
+    X(MethodAs, ".ctor",                                                                           \
+      static_cast<void (SocialAchievement::*)(System::String*, double)>(&SocialAchievement::ctor)) \
+    X(MethodAs, ".ctor", static_cast<void (SocialAchievement::*)()>(&SocialAchievement::ctor))     \
+    X(Method, get_id)                                                                              \
+    X(Method, set_id)                                                                              \
+    X(Method, get_percentCompleted)                                                                \
+    X(Method, set_percentCompleted)                                                                \
+    X(Method, get_completed)                                                                       \
+    X(Method, get_hidden)                                                                          \
+    X(Method, get_lastReportedDate)                                                                \
+    X(Method, ToString)
 
 class SocialAchievement : public System::Object
 {
@@ -111,12 +160,28 @@ class SocialAchievement : public System::Object
     System::DateTime get_lastReportedDate() { return m_LastReportedDate; }
     System::String* ToString() override;
 
-    bool m_Completed;
-    bool m_Hidden;
-    System::DateTime m_LastReportedDate;
-    System::String* m_ID;
-    double m_PercentCompleted;
+    TAVIX_MANAGED_MEMBERS(SOCIAL_ACHIEVEMENT_MEMBERS)
 };
+
+#define SOCIAL_ACHIEVEMENT_DESCRIPTION_MEMBERS(X)                                                  \
+    X(Field, System::String*, m_Title, kScriptingFieldPrivate)                                     \
+    X(Field, Texture2D*, m_Image, kScriptingFieldPrivate)                                          \
+    X(Field, System::String*, m_AchievedDescription, kScriptingFieldPrivate)                       \
+    X(Field, System::String*, m_UnachievedDescription, kScriptingFieldPrivate)                     \
+    X(Field, bool, m_Hidden, kScriptingFieldPrivate)                                               \
+    X(Field, int32_t, m_Points, kScriptingFieldPrivate)                                            \
+    X(Field, System::String*, m_ID, kScriptingFieldPrivate)                                        \
+    X(Constructor)                                                                                 \
+    X(Method, get_id)                                                                              \
+    X(Method, set_id)                                                                              \
+    X(Method, get_title)                                                                           \
+    X(Method, get_image)                                                                           \
+    X(Method, get_achievedDescription)                                                             \
+    X(Method, get_unachievedDescription)                                                           \
+    X(Method, get_hidden)                                                                          \
+    X(Method, get_points)                                                                          \
+    X(Method, SetImage)                                                                            \
+    X(Method, ToString)
 
 class SocialAchievementDescription : public System::Object
 {
@@ -137,14 +202,31 @@ class SocialAchievementDescription : public System::Object
     void SetImage(Texture2D* image) { m_Image = image; }
     System::String* ToString() override;
 
-    System::String* m_Title;
-    Texture2D* m_Image;
-    System::String* m_AchievedDescription;
-    System::String* m_UnachievedDescription;
-    bool m_Hidden;
-    int32_t m_Points;
-    System::String* m_ID;
+    TAVIX_MANAGED_MEMBERS(SOCIAL_ACHIEVEMENT_DESCRIPTION_MEMBERS)
 };
+
+#define SOCIAL_SCORE_MEMBERS(X)                                                                    \
+    X(Field, System::DateTime, m_Date, kScriptingFieldPrivate)                                     \
+    X(Field, System::String*, m_FormattedValue, kScriptingFieldPrivate)                            \
+    X(Field, System::String*, m_UserID, kScriptingFieldPrivate)                                    \
+    X(Field, int32_t, m_Rank, kScriptingFieldPrivate)                                              \
+    X(Field, System::String*, m_LeaderboardID, kScriptingFieldPrivate)                             \
+    X(Field, int64_t, m_Value, kScriptingFieldPrivate)                                             \
+    X(MethodAs, ".ctor",                                                                           \
+      static_cast<void (SocialScore::*)(System::String*, int64_t, System::String*,                 \
+                                        System::DateTime, System::String*, int32_t)>(              \
+          &SocialScore::ctor))                                                                     \
+    X(MethodAs, ".ctor",                                                                           \
+      static_cast<void (SocialScore::*)(System::String*, int64_t)>(&SocialScore::ctor))            \
+    X(Method, get_leaderboardID)                                                                   \
+    X(Method, set_leaderboardID)                                                                   \
+    X(Method, get_value)                                                                           \
+    X(Method, set_value)                                                                           \
+    X(Method, get_date)                                                                            \
+    X(Method, get_formattedValue)                                                                  \
+    X(Method, get_userID)                                                                          \
+    X(Method, get_rank)                                                                            \
+    X(Method, ToString)
 
 class SocialScore : public System::Object
 {
@@ -165,13 +247,13 @@ class SocialScore : public System::Object
     int32_t get_rank() { return m_Rank; }
     System::String* ToString() override;
 
-    System::DateTime m_Date;
-    System::String* m_FormattedValue;
-    System::String* m_UserID;
-    int32_t m_Rank;
-    System::String* m_LeaderboardID;
-    int64_t m_Value;
+    TAVIX_MANAGED_MEMBERS(SOCIAL_SCORE_MEMBERS)
 };
+
+#define RANK_RANGE_MEMBERS(X)                                                                      \
+    X(Field, int32_t, from, kScriptingFieldPublic)                                                 \
+    X(Field, int32_t, count, kScriptingFieldPublic)                                                \
+    X(Constructor)
 
 struct RankRange
 {
@@ -183,9 +265,40 @@ struct RankRange
         count = valueCount;
     }
 
-    int32_t from;
-    int32_t count;
+    TAVIX_MANAGED_MEMBERS(RANK_RANGE_MEMBERS)
 };
+
+#define SOCIAL_LEADERBOARD_MEMBERS(X)                                                              \
+    X(Field, bool, m_Loading, kScriptingFieldPrivate)                                              \
+    X(Field, SocialScore*, m_LocalUserScore, kScriptingFieldPrivate)                               \
+    X(Field, uint32_t, m_MaxRange, kScriptingFieldPrivate)                                         \
+    X(Field, System::ArrayOf<SocialScore*>*, m_Scores, kScriptingFieldPrivate)                     \
+    X(Field, System::String*, m_Title, kScriptingFieldPrivate)                                     \
+    X(Field, System::ArrayOf<System::String*>*, m_UserIDs, kScriptingFieldPrivate)                 \
+    X(Field, System::String*, m_ID, kScriptingFieldPrivate)                                        \
+    X(Field, int32_t, m_UserScope, kScriptingFieldPrivate)                                         \
+    X(Field, RankRange, m_Range, kScriptingFieldPrivate)                                           \
+    X(Field, int32_t, m_TimeScope, kScriptingFieldPrivate)                                         \
+    X(Constructor)                                                                                 \
+    X(Method, LoadScores)                                                                          \
+    X(Method, get_id)                                                                              \
+    X(Method, set_id)                                                                              \
+    X(Method, get_userScope)                                                                       \
+    X(Method, set_userScope)                                                                       \
+    X(Method, get_range)                                                                           \
+    X(Method, set_range)                                                                           \
+    X(Method, get_timeScope)                                                                       \
+    X(Method, set_timeScope)                                                                       \
+    X(Method, get_scores)                                                                          \
+    X(Method, get_localUserScore)                                                                  \
+    X(Method, get_maxRange)                                                                        \
+    X(Method, get_title)                                                                           \
+    X(Method, SetLocalUserScore)                                                                   \
+    X(Method, SetMaxRange)                                                                         \
+    X(Method, SetScores)                                                                           \
+    X(Method, SetTitle)                                                                            \
+    X(Method, GetUserFilter)                                                                       \
+    X(Method, ToString)
 
 class SocialLeaderboard : public System::Object
 {
@@ -215,17 +328,20 @@ class SocialLeaderboard : public System::Object
     System::ArrayOf<System::String*>* GetUserFilter() { return m_UserIDs; }
     System::String* ToString() override;
 
-    bool m_Loading;
-    SocialScore* m_LocalUserScore;
-    uint32_t m_MaxRange;
-    System::ArrayOf<SocialScore*>* m_Scores;
-    System::String* m_Title;
-    System::ArrayOf<System::String*>* m_UserIDs;
-    System::String* m_ID;
-    int32_t m_UserScope;
-    RankRange m_Range;
-    int32_t m_TimeScope;
+    TAVIX_MANAGED_MEMBERS(SOCIAL_LEADERBOARD_MEMBERS)
 };
+
+#define SOCIAL_PLATFORM_MEMBERS(X)                                                                 \
+    X(Method, get_localUser)                                                                       \
+    X(Method, ReportProgress)                                                                      \
+    X(Method, LoadAchievementDescriptions)                                                         \
+    X(Method, LoadAchievements)                                                                    \
+    X(Method, ReportScore)                                                                         \
+    X(Method, CreateLeaderboard)                                                                   \
+    X(Method, ShowAchievementsUI)                                                                  \
+    X(Method, ShowLeaderboardUI)                                                                   \
+    X(Method, Authenticate)                                                                        \
+    X(Method, LoadScores)
 
 // What a game service offers scripts.
 class SocialPlatform
@@ -243,6 +359,8 @@ class SocialPlatform
     virtual void ShowLeaderboardUI() = 0;
     virtual void Authenticate(SocialLocalUser* user, BoolCallback* callback) = 0;
     virtual void LoadScores(SocialLeaderboard* board, BoolCallback* callback) = 0;
+
+    TAVIX_MANAGED_MEMBERS(SOCIAL_PLATFORM_MEMBERS)
 };
 
 class ActiveSocialPlatform : public System::Object
@@ -254,6 +372,17 @@ class ActiveSocialPlatform : public System::Object
 
     static SocialPlatform* s_Active;
 };
+
+#define SOCIAL_API_MEMBERS(X)                                                                      \
+    X(Method, get_Active)                                                                          \
+    X(Method, get_localUser)                                                                       \
+    X(Method, ReportProgress)                                                                      \
+    X(Method, LoadAchievementDescriptions)                                                         \
+    X(Method, LoadAchievements)                                                                    \
+    X(Method, ReportScore)                                                                         \
+    X(Method, CreateLeaderboard)                                                                   \
+    X(Method, ShowAchievementsUI)                                                                  \
+    X(Method, ShowLeaderboardUI)
 
 // Each call goes to the active platform with the same arguments.
 class SocialApi : public System::Object
@@ -270,6 +399,8 @@ class SocialApi : public System::Object
     static SocialLeaderboard* CreateLeaderboard();
     static void ShowAchievementsUI();
     static void ShowLeaderboardUI();
+
+    TAVIX_MANAGED_MEMBERS(SOCIAL_API_MEMBERS)
 };
 }  // namespace SocialPlatforms
 }  // namespace TavixEngine

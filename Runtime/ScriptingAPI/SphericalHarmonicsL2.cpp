@@ -91,11 +91,6 @@ SphericalHarmonicsL2 operator+(const SphericalHarmonicsL2& lhs, const SphericalH
 }
 }  // namespace TavixEngine::Rendering
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Rendering::SphericalHarmonicsL2, "TavixEngine",
-                             "TavixEngine.Rendering", "SphericalHarmonicsL2")
-{
-    // 27 floats, no managed references.
-    b.NativeMember("coefficients", &SphericalHarmonicsL2::coefficients);
-    b.Method("Equals", &SphericalHarmonicsL2::Equals);
-    b.Method("GetHashCode", &SphericalHarmonicsL2::GetHashCode);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::Rendering::SphericalHarmonicsL2, "TavixEngine",
+                                 "TavixEngine.Rendering", "SphericalHarmonicsL2",
+                                 SPHERICAL_HARMONICS_L2_MEMBERS);

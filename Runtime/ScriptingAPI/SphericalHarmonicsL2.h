@@ -9,13 +9,19 @@
 
 namespace TavixEngine::Rendering
 {
+#define SPHERICAL_HARMONICS_L2_MEMBERS(X)                                                          \
+    /* 27 floats, no managed references. */                                                        \
+    X(Native, float[kFloatCount], coefficients)                                                    \
+    X(Method, Equals)                                                                              \
+    X(Method, GetHashCode)
+
 struct SphericalHarmonicsL2
 {
     TAVIX_MANAGED_STRUCT(SphericalHarmonicsL2)
 
     static constexpr int32_t kFloatCount = 27;
 
-    float coefficients[kFloatCount];
+    TAVIX_MANAGED_MEMBERS(SPHERICAL_HARMONICS_L2_MEMBERS)
 
     void Clear();
     void AddAmbientLight(Color color);

@@ -226,35 +226,11 @@ void DataUtility_Internal_GetMinSize(Sprite* sprite, Vector2& value)
 
 TAVIX_MANAGED_ENUM_METADATA(SpriteMeshType, "TavixEngine", "TavixEngine", "SpriteMeshType");
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Sprite, "TavixEngine", "TavixEngine", "Sprite")
-{
-    using S = TavixEngine::Sprite;
-    b.Method("Create", &S::Create);
-    b.Method("get_bounds", &S::get_bounds);
-    b.Method("get_rect", &S::get_rect);
-    b.Method("get_textureRect", &S::get_textureRect);
-    b.Method("get_border", &S::get_border);
-    b.Method("get_pixelsPerUnit", &S::get_pixelsPerUnit);
-    b.Method("get_texture", &S::get_texture);
-    b.Method("get_packed", &S::get_packed);
-    b.Method("get_packingMode", &S::get_packingMode);
-    b.Method("get_packingRotation", &S::get_packingRotation);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::Sprite, "TavixEngine", "TavixEngine", "Sprite",
+                                 SPRITE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::SpriteRenderer, "TavixEngine", "TavixEngine",
-                             "SpriteRenderer")
-{
-    using R = TavixEngine::SpriteRenderer;
-    b.Method("get_sprite", &R::get_sprite);
-    b.Method("set_sprite", &R::set_sprite);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::SpriteRenderer, "TavixEngine", "TavixEngine",
+                                 "SpriteRenderer", SPRITE_RENDERER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Sprites::DataUtility, "TavixEngine",
-                             "TavixEngine.Sprites", "DataUtility")
-{
-    using D = TavixEngine::Sprites::DataUtility;
-    b.Method("GetInnerUV", &D::GetInnerUV);
-    b.Method("GetOuterUV", &D::GetOuterUV);
-    b.Method("GetPadding", &D::GetPadding);
-    b.Method("GetMinSize", &D::GetMinSize);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::Sprites::DataUtility, "TavixEngine",
+                                 "TavixEngine.Sprites", "DataUtility", DATA_UTILITY_MEMBERS);

@@ -18,6 +18,18 @@ enum class SpriteMeshType : int32_t
 };
 TAVIX_MANAGED_ENUM(SpriteMeshType)
 
+#define SPRITE_MEMBERS(X)                                                                          \
+    X(Method, Create)                                                                              \
+    X(Method, get_bounds)                                                                          \
+    X(Method, get_rect)                                                                            \
+    X(Method, get_textureRect)                                                                     \
+    X(Method, get_border)                                                                          \
+    X(Method, get_pixelsPerUnit)                                                                   \
+    X(Method, get_texture)                                                                         \
+    X(Method, get_packed)                                                                          \
+    X(Method, get_packingMode)                                                                     \
+    X(Method, get_packingRotation)
+
 class Sprite : public Object
 {
     TAVIX_MANAGED_CLASS(Sprite, Object)
@@ -36,7 +48,13 @@ class Sprite : public Object
     // Both raise TavixException for a sprite that is not packed.
     int32_t get_packingMode();
     int32_t get_packingRotation();
+
+    TAVIX_MANAGED_MEMBERS(SPRITE_MEMBERS)
 };
+
+#define SPRITE_RENDERER_MEMBERS(X)                                                                 \
+    X(Method, get_sprite)                                                                          \
+    X(Method, set_sprite)
 
 class SpriteRenderer : public Renderer
 {
@@ -44,10 +62,18 @@ class SpriteRenderer : public Renderer
 
     Sprite* get_sprite();
     void set_sprite(Sprite* value);
+
+    TAVIX_MANAGED_MEMBERS(SPRITE_RENDERER_MEMBERS)
 };
 
 namespace Sprites
 {
+#define DATA_UTILITY_MEMBERS(X)                                                                    \
+    X(Method, GetInnerUV)                                                                          \
+    X(Method, GetOuterUV)                                                                          \
+    X(Method, GetPadding)                                                                          \
+    X(Method, GetMinSize)
+
 class DataUtility : public System::Object
 {
     TAVIX_MANAGED_CLASS(DataUtility, System::Object)
@@ -57,6 +83,8 @@ class DataUtility : public System::Object
     static Vector4 GetPadding(Sprite* sprite);
     // (border left + right, border bottom + top).
     static Vector2 GetMinSize(Sprite* sprite);
+
+    TAVIX_MANAGED_MEMBERS(DATA_UTILITY_MEMBERS)
 };
 }  // namespace Sprites
 

@@ -90,13 +90,5 @@ void StackTraceUtility::SetProjectFolder(System::String* folder)
 }
 }  // namespace TavixEngine
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::StackTraceUtility, "TavixEngine", "TavixEngine",
-                             "StackTraceUtility")
-{
-    using U = TavixEngine::StackTraceUtility;
-    b.StaticField("s_ProjectFolder", &U::s_ProjectFolder, kScriptingFieldPrivate);
-    b.Method("ExtractStackTrace", &U::ExtractStackTrace);
-    b.Method("ExtractStringFromExceptionInternal", &U::ExtractStringFromExceptionInternal);
-    b.Method("PostprocessStacktrace", &U::PostprocessStacktrace);
-    b.Method("SetProjectFolder", &U::SetProjectFolder);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::StackTraceUtility, "TavixEngine", "TavixEngine",
+                                 "StackTraceUtility", STACK_TRACE_UTILITY_MEMBERS);

@@ -7,6 +7,13 @@
 
 namespace TavixEngine
 {
+#define STACK_TRACE_UTILITY_MEMBERS(X)                                                             \
+    X(Static, System::String*, s_ProjectFolder, kScriptingFieldPrivate)                            \
+    X(Method, ExtractStackTrace)                                                                   \
+    X(Method, ExtractStringFromExceptionInternal)                                                  \
+    X(Method, PostprocessStacktrace)                                                               \
+    X(Method, SetProjectFolder)
+
 class StackTraceUtility : public System::Object
 {
     TAVIX_MANAGED_CLASS(StackTraceUtility, System::Object)
@@ -25,6 +32,6 @@ class StackTraceUtility : public System::Object
     static System::String* PostprocessStacktrace(System::String* text, bool strip);
     static void SetProjectFolder(System::String* folder);
 
-    static System::String* s_ProjectFolder;
+    TAVIX_MANAGED_MEMBERS(STACK_TRACE_UTILITY_MEMBERS)
 };
 }  // namespace TavixEngine

@@ -157,25 +157,5 @@ System::String* get_deviceModel()
 }  // namespace SystemInfoInternalCalls
 }  // namespace TavixEngine
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::SystemInfo, "TavixEngine", "TavixEngine", "SystemInfo")
-{
-    using S = TavixEngine::SystemInfo;
-    b.Method("get_operatingSystem", &S::get_operatingSystem);
-    b.Method("get_processorType", &S::get_processorType);
-    b.Method("get_processorCount", &S::get_processorCount);
-    b.Method("get_systemMemorySize", &S::get_systemMemorySize);
-    b.Method("get_graphicsMemorySize", &S::get_graphicsMemorySize);
-    b.Method("get_graphicsDeviceName", &S::get_graphicsDeviceName);
-    b.Method("get_graphicsDeviceVendor", &S::get_graphicsDeviceVendor);
-    b.Method("get_graphicsDeviceID", &S::get_graphicsDeviceID);
-    b.Method("get_graphicsDeviceVendorID", &S::get_graphicsDeviceVendorID);
-    b.Method("get_graphicsDeviceVersion", &S::get_graphicsDeviceVersion);
-    b.Method("get_graphicsShaderLevel", &S::get_graphicsShaderLevel);
-    b.Method("get_supportsRenderTextures", &S::get_supportsRenderTextures);
-    b.Method("get_supportsImageEffects", &S::get_supportsImageEffects);
-    b.Method("get_supports3DTextures", &S::get_supports3DTextures);
-    b.Method("get_supportsComputeShaders", &S::get_supportsComputeShaders);
-    b.Method("SupportsRenderTextureFormat", &S::SupportsRenderTextureFormat);
-    b.Method("get_deviceUniqueIdentifier", &S::get_deviceUniqueIdentifier);
-    b.Method("get_deviceModel", &S::get_deviceModel);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::SystemInfo, "TavixEngine", "TavixEngine",
+                                 "SystemInfo", SYSTEM_INFO_MEMBERS);

@@ -9,6 +9,26 @@
 
 namespace TavixEngine
 {
+#define SYSTEM_INFO_MEMBERS(X)                                                                     \
+    X(Method, get_operatingSystem)                                                                 \
+    X(Method, get_processorType)                                                                   \
+    X(Method, get_processorCount)                                                                  \
+    X(Method, get_systemMemorySize)                                                                \
+    X(Method, get_graphicsMemorySize)                                                              \
+    X(Method, get_graphicsDeviceName)                                                              \
+    X(Method, get_graphicsDeviceVendor)                                                            \
+    X(Method, get_graphicsDeviceID)                                                                \
+    X(Method, get_graphicsDeviceVendorID)                                                          \
+    X(Method, get_graphicsDeviceVersion)                                                           \
+    X(Method, get_graphicsShaderLevel)                                                             \
+    X(Method, get_supportsRenderTextures)                                                          \
+    X(Method, get_supportsImageEffects)                                                            \
+    X(Method, get_supports3DTextures)                                                              \
+    X(Method, get_supportsComputeShaders)                                                          \
+    X(Method, SupportsRenderTextureFormat)                                                         \
+    X(Method, get_deviceUniqueIdentifier)                                                          \
+    X(Method, get_deviceModel)
+
 class SystemInfo : public System::Object
 {
     TAVIX_MANAGED_CLASS(SystemInfo, System::Object)
@@ -34,6 +54,8 @@ class SystemInfo : public System::Object
     // gives none.
     static System::String* get_deviceUniqueIdentifier();
     static System::String* get_deviceModel();
+
+    TAVIX_MANAGED_MEMBERS(SYSTEM_INFO_MEMBERS)
 };
 
 // What SystemInfo needs of the front end, filled when it starts; each answers

@@ -423,79 +423,14 @@ void Init(TextGenerator* self)
 
 using namespace TavixEngine;
 
-TAVIX_MANAGED_CLASS_METADATA(UICharInfo, "TavixEngine", "TavixEngine", "UICharInfo")
-{
-    b.Field("cursorPos", &UICharInfo::cursorPos);
-    b.Field("charWidth", &UICharInfo::charWidth);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(UICharInfo, "TavixEngine", "TavixEngine", "UICharInfo",
+                                 UI_CHAR_INFO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(UILineInfo, "TavixEngine", "TavixEngine", "UILineInfo")
-{
-    b.Field("startCharIdx", &UILineInfo::startCharIdx);
-    b.Field("height", &UILineInfo::height);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(UILineInfo, "TavixEngine", "TavixEngine", "UILineInfo",
+                                 UI_LINE_INFO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TextLayoutSettings, "TavixEngine", "TavixEngine", "TextLayoutSettings")
-{
-    using S = TextLayoutSettings;
-    b.Field("font", &S::font);
-    b.Field("color", &S::color);
-    b.Field("fontSize", &S::fontSize);
-    b.Field("lineSpacing", &S::lineSpacing);
-    b.Field("richText", &S::richText);
-    b.Field("scaleFactor", &S::scaleFactor);
-    b.Field("fontStyle", &S::fontStyle);
-    b.Field("anchor", &S::anchor);
-    b.Field("bestFit", &S::bestFit);
-    b.Field("bestFitMinSize", &S::bestFitMinSize);
-    b.Field("bestFitMaxSize", &S::bestFitMaxSize);
-    b.Field("updateBounds", &S::updateBounds);
-    b.Field("verticalOverflowMode", &S::verticalOverflowMode);
-    b.Field("horizontalOverflowMode", &S::horizontalOverflowMode);
-    b.Field("extents", &S::extents);
-    b.Field("pivot", &S::pivot);
-    b.Field("includeOutOfBounds", &S::includeOutOfBounds);
-    b.Method("Equals", &S::Equals, kScriptingMethodPrivate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TextLayoutSettings, "TavixEngine", "TavixEngine",
+                                 "TextLayoutSettings", TEXT_LAYOUT_SETTINGS_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TextGenerator, "TavixEngine", "TavixEngine", "TextGenerator")
-{
-    using G = TextGenerator;
-    using System::Collections::Generic::List;
-    b.Flags(kScriptingTypeSealed);
-    b.Field("m_Ptr", &G::m_Ptr, kScriptingFieldPrivate);
-    b.Field("m_LastString", &G::m_LastString, kScriptingFieldPrivate);
-    b.Field("m_LastSettings", &G::m_LastSettings, kScriptingFieldPrivate);
-    b.Field("m_HasGenerated", &G::m_HasGenerated, kScriptingFieldPrivate);
-    b.Field("m_LastValid", &G::m_LastValid, kScriptingFieldPrivate);
-    b.Field("m_Verts", &G::m_Verts, kScriptingFieldPrivate);
-    b.Field("m_Characters", &G::m_Characters, kScriptingFieldPrivate);
-    b.Field("m_Lines", &G::m_Lines, kScriptingFieldPrivate);
-    b.Field("m_CachedVerts", &G::m_CachedVerts, kScriptingFieldPrivate);
-    b.Field("m_CachedCharacters", &G::m_CachedCharacters, kScriptingFieldPrivate);
-    b.Field("m_CachedLines", &G::m_CachedLines, kScriptingFieldPrivate);
-    b.Method(".ctor", static_cast<void (G::*)()>(&G::ctor));
-    b.Method(".ctor", static_cast<void (G::*)(int32_t)>(&G::ctor));
-    b.Method("Finalize", &G::Finalize, kScriptingMethodFamily);
-    b.Method("Dispose", &G::Dispose);
-    b.Method("Invalidate", &G::Invalidate);
-    b.Method("Populate", &G::Populate);
-    b.Method("PopulateUncached", &G::PopulateUncached);
-    b.Method("PreferredWidth", &G::PreferredWidth);
-    b.Method("PreferredHeight", &G::PreferredHeight);
-    b.Method("get_rectExtents", &G::get_rectExtents);
-    b.Method("get_vertexCount", &G::get_vertexCount);
-    b.Method("get_characterCount", &G::get_characterCount);
-    b.Method("get_visibleCharacterCount", &G::get_visibleCharacterCount);
-    b.Method("get_lineCount", &G::get_lineCount);
-    b.Method("get_fontSizeUsedForBestFit", &G::get_fontSizeUsedForBestFit);
-    b.Method("GetVertices", &G::GetVertices);
-    b.Method("GetCharacters", &G::GetCharacters);
-    b.Method("GetLines", &G::GetLines);
-    b.Method("GetVerticesArray", &G::GetVerticesArray);
-    b.Method("GetCharactersArray", &G::GetCharactersArray);
-    b.Method("GetLinesArray", &G::GetLinesArray);
-    b.Method("get_vertices", &G::get_vertices);
-    b.Method("get_characters", &G::get_characters);
-    b.Method("get_lines", &G::get_lines);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TextGenerator, "TavixEngine", "TavixEngine", "TextGenerator",
+                                 TEXT_GENERATOR_MEMBERS);

@@ -16,45 +16,55 @@
 
 namespace TavixEngine
 {
+#define UI_CHAR_INFO_MEMBERS(X)                                                                    \
+    X(Field, Vector2, cursorPos, kScriptingFieldPublic)                                            \
+    X(Field, float, charWidth, kScriptingFieldPublic)
+
 struct UICharInfo
 {
     TAVIX_MANAGED_STRUCT(UICharInfo)
 
-    Vector2 cursorPos;
-    float charWidth;
+    TAVIX_MANAGED_MEMBERS(UI_CHAR_INFO_MEMBERS)
 };
 static_assert(sizeof(UICharInfo) == 12);
+
+#define UI_LINE_INFO_MEMBERS(X)                                                                    \
+    X(Field, int32_t, startCharIdx, kScriptingFieldPublic)                                         \
+    X(Field, int32_t, height, kScriptingFieldPublic)
 
 struct UILineInfo
 {
     TAVIX_MANAGED_STRUCT(UILineInfo)
 
-    int32_t startCharIdx;
-    int32_t height;
+    TAVIX_MANAGED_MEMBERS(UI_LINE_INFO_MEMBERS)
 };
 static_assert(sizeof(UILineInfo) == 8);
+
+#define TEXT_LAYOUT_SETTINGS_MEMBERS(X)                                                            \
+    X(Field, Font*, font, kScriptingFieldPublic)                                                   \
+    X(Field, Color, color, kScriptingFieldPublic)                                                  \
+    X(Field, int32_t, fontSize, kScriptingFieldPublic)                                             \
+    X(Field, float, lineSpacing, kScriptingFieldPublic)                                            \
+    X(Field, bool, richText, kScriptingFieldPublic)                                                \
+    X(Field, float, scaleFactor, kScriptingFieldPublic)                                            \
+    X(Field, FontStyle, fontStyle, kScriptingFieldPublic)                                          \
+    X(Field, TextAnchor, anchor, kScriptingFieldPublic)                                            \
+    X(Field, bool, bestFit, kScriptingFieldPublic)                                                 \
+    X(Field, int32_t, bestFitMinSize, kScriptingFieldPublic)                                       \
+    X(Field, int32_t, bestFitMaxSize, kScriptingFieldPublic)                                       \
+    X(Field, bool, updateBounds, kScriptingFieldPublic)                                            \
+    X(Field, int32_t, verticalOverflowMode, kScriptingFieldPublic)                                 \
+    X(Field, int32_t, horizontalOverflowMode, kScriptingFieldPublic)                               \
+    X(Field, Vector2, extents, kScriptingFieldPublic)                                              \
+    X(Field, Vector2, pivot, kScriptingFieldPublic)                                                \
+    X(Field, bool, includeOutOfBounds, kScriptingFieldPublic)                                      \
+    X(Method, Equals, kScriptingMethodPrivate)
 
 struct TextLayoutSettings
 {
     TAVIX_MANAGED_STRUCT(TextLayoutSettings)
 
-    Font* font;
-    Color color;
-    int32_t fontSize;
-    float lineSpacing;
-    bool richText;
-    float scaleFactor;
-    FontStyle fontStyle;
-    TextAnchor anchor;
-    bool bestFit;
-    int32_t bestFitMinSize;
-    int32_t bestFitMaxSize;
-    bool updateBounds;
-    int32_t verticalOverflowMode;
-    int32_t horizontalOverflowMode;
-    Vector2 extents;
-    Vector2 pivot;
-    bool includeOutOfBounds;
+    TAVIX_MANAGED_MEMBERS(TEXT_LAYOUT_SETTINGS_MEMBERS)
 
     // Colours at 8 bits a channel, floats approximately, the rest and the
     // font exactly; includeOutOfBounds is not compared.
@@ -67,6 +77,46 @@ static_assert(sizeof(TextLayoutSettings) == 96 && offsetof(TextLayoutSettings, c
               offsetof(TextLayoutSettings, updateBounds) == 60 &&
               offsetof(TextLayoutSettings, extents) == 72 &&
               offsetof(TextLayoutSettings, includeOutOfBounds) == 88);
+
+#define TEXT_GENERATOR_MEMBERS(X)                                                                  \
+    X(Flags, kScriptingTypeSealed)                                                                 \
+    X(Field, void*, m_Ptr, kScriptingFieldPrivate) /* the engine's generator */                    \
+    /* the engine's generator */                                                                   \
+    X(Field, System::String*, m_LastString, kScriptingFieldPrivate)                                \
+    X(Field, TextLayoutSettings, m_LastSettings, kScriptingFieldPrivate)                           \
+    X(Field, bool, m_HasGenerated, kScriptingFieldPrivate)                                         \
+    X(Field, bool, m_LastValid, kScriptingFieldPrivate)                                            \
+    X(Field, System::Collections::Generic::List<UIVertex>*, m_Verts, kScriptingFieldPrivate)       \
+    X(Field, System::Collections::Generic::List<UICharInfo>*, m_Characters,                        \
+      kScriptingFieldPrivate)                                                                      \
+    X(Field, System::Collections::Generic::List<UILineInfo>*, m_Lines, kScriptingFieldPrivate)     \
+    X(Field, bool, m_CachedVerts, kScriptingFieldPrivate)                                          \
+    X(Field, bool, m_CachedCharacters, kScriptingFieldPrivate)                                     \
+    X(Field, bool, m_CachedLines, kScriptingFieldPrivate)                                          \
+    X(MethodAs, ".ctor", static_cast<void (TextGenerator::*)()>(&TextGenerator::ctor))             \
+    X(MethodAs, ".ctor", static_cast<void (TextGenerator::*)(int32_t)>(&TextGenerator::ctor))      \
+    X(Method, Finalize, kScriptingMethodFamily)                                                    \
+    X(Method, Dispose)                                                                             \
+    X(Method, Invalidate)                                                                          \
+    X(Method, Populate)                                                                            \
+    X(Method, PopulateUncached)                                                                    \
+    X(Method, PreferredWidth)                                                                      \
+    X(Method, PreferredHeight)                                                                     \
+    X(Method, get_rectExtents)                                                                     \
+    X(Method, get_vertexCount)                                                                     \
+    X(Method, get_characterCount)                                                                  \
+    X(Method, get_visibleCharacterCount)                                                           \
+    X(Method, get_lineCount)                                                                       \
+    X(Method, get_fontSizeUsedForBestFit)                                                          \
+    X(Method, GetVertices)                                                                         \
+    X(Method, GetCharacters)                                                                       \
+    X(Method, GetLines)                                                                            \
+    X(Method, GetVerticesArray)                                                                    \
+    X(Method, GetCharactersArray)                                                                  \
+    X(Method, GetLinesArray)                                                                       \
+    X(Method, get_vertices)                                                                        \
+    X(Method, get_characters)                                                                      \
+    X(Method, get_lines)
 
 class TextGenerator : public System::Object
 {
@@ -103,17 +153,7 @@ class TextGenerator : public System::Object
     System::Collections::Generic::List<UICharInfo>* get_characters();
     System::Collections::Generic::List<UILineInfo>* get_lines();
 
-    void* m_Ptr;  // the engine's generator
-    System::String* m_LastString;
-    TextLayoutSettings m_LastSettings;
-    bool m_HasGenerated;
-    bool m_LastValid;
-    System::Collections::Generic::List<UIVertex>* m_Verts;
-    System::Collections::Generic::List<UICharInfo>* m_Characters;
-    System::Collections::Generic::List<UILineInfo>* m_Lines;
-    bool m_CachedVerts;
-    bool m_CachedCharacters;
-    bool m_CachedLines;
+    TAVIX_MANAGED_MEMBERS(TEXT_GENERATOR_MEMBERS)
 
 private:
     // A copy without size, style or best fit when the font is missing or not

@@ -171,32 +171,5 @@ TextAnchor get_anchor(TextMesh* self)
 TAVIX_MANAGED_ENUM_METADATA(TextAlignment, "TavixEngine", "TavixEngine", "TextAlignment");
 }  // namespace TavixEngine
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::TextMesh, "TavixEngine", "TavixEngine", "TextMesh")
-{
-    using C = TavixEngine::TextMesh;
-    b.Flags(kScriptingTypeSealed);
-    b.Method("get_text", &C::get_text);
-    b.Method("set_text", &C::set_text);
-    b.Method("get_font", &C::get_font);
-    b.Method("set_font", &C::set_font);
-    b.Method("get_fontSize", &C::get_fontSize);
-    b.Method("set_fontSize", &C::set_fontSize);
-    b.Method("get_fontStyle", &C::get_fontStyle);
-    b.Method("set_fontStyle", &C::set_fontStyle);
-    b.Method("get_offsetZ", &C::get_offsetZ);
-    b.Method("set_offsetZ", &C::set_offsetZ);
-    b.Method("get_alignment", &C::get_alignment);
-    b.Method("set_alignment", &C::set_alignment);
-    b.Method("get_anchor", &C::get_anchor);
-    b.Method("set_anchor", &C::set_anchor);
-    b.Method("get_characterSize", &C::get_characterSize);
-    b.Method("set_characterSize", &C::set_characterSize);
-    b.Method("get_lineSpacing", &C::get_lineSpacing);
-    b.Method("set_lineSpacing", &C::set_lineSpacing);
-    b.Method("get_tabSize", &C::get_tabSize);
-    b.Method("set_tabSize", &C::set_tabSize);
-    b.Method("get_richText", &C::get_richText);
-    b.Method("set_richText", &C::set_richText);
-    b.Method("get_color", &C::get_color);
-    b.Method("set_color", &C::set_color);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::TextMesh, "TavixEngine", "TavixEngine", "TextMesh",
+                                 TEXT_MESH_MEMBERS);

@@ -20,6 +20,33 @@ enum class TextAlignment : int32_t
 };
 TAVIX_MANAGED_ENUM(TextAlignment)
 
+#define TEXT_MESH_MEMBERS(X)                                                                       \
+    X(Flags, kScriptingTypeSealed)                                                                 \
+    X(Method, get_text)                                                                            \
+    X(Method, set_text)                                                                            \
+    X(Method, get_font)                                                                            \
+    X(Method, set_font)                                                                            \
+    X(Method, get_fontSize)                                                                        \
+    X(Method, set_fontSize)                                                                        \
+    X(Method, get_fontStyle)                                                                       \
+    X(Method, set_fontStyle)                                                                       \
+    X(Method, get_offsetZ)                                                                         \
+    X(Method, set_offsetZ)                                                                         \
+    X(Method, get_alignment)                                                                       \
+    X(Method, set_alignment)                                                                       \
+    X(Method, get_anchor)                                                                          \
+    X(Method, set_anchor)                                                                          \
+    X(Method, get_characterSize)                                                                   \
+    X(Method, set_characterSize)                                                                   \
+    X(Method, get_lineSpacing)                                                                     \
+    X(Method, set_lineSpacing)                                                                     \
+    X(Method, get_tabSize)                                                                         \
+    X(Method, set_tabSize)                                                                         \
+    X(Method, get_richText)                                                                        \
+    X(Method, set_richText)                                                                        \
+    X(Method, get_color)                                                                           \
+    X(Method, set_color)
+
 class TextMesh : public Component
 {
     TAVIX_MANAGED_CLASS(TextMesh, Component)
@@ -49,6 +76,8 @@ class TextMesh : public Component
     void set_richText(bool value);
     Color get_color();
     void set_color(Color value);
+
+    TAVIX_MANAGED_MEMBERS(TEXT_MESH_MEMBERS)
 };
 
 namespace TextMeshInternalCalls

@@ -516,84 +516,14 @@ TAVIX_MANAGED_ENUM_METADATA(RenderTextureReadWrite, "TavixEngine", "TavixEngine"
                             "RenderTextureReadWrite");
 }  // namespace TavixEngine
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::RenderBuffer, "TavixEngine", "TavixEngine",
-                             "RenderBuffer")
-{
-    using T = TavixEngine::RenderBuffer;
-    b.Field("m_RenderTextureInstanceID", &T::m_RenderTextureInstanceID);
-    b.Field("m_BufferPtr", &T::m_BufferPtr);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::RenderBuffer, "TavixEngine", "TavixEngine",
+                                 "RenderBuffer", RENDER_BUFFER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Texture, "TavixEngine", "TavixEngine", "Texture")
-{
-    using T = TavixEngine::Texture;
-    b.Method("get_width", &T::get_width);
-    b.Method("set_width", &T::set_width);
-    b.Method("get_height", &T::get_height);
-    b.Method("set_height", &T::set_height);
-    b.Method("get_texelSize", &T::get_texelSize);
-    b.Method("set_filterMode", &T::set_filterMode);
-    b.Method("set_anisoLevel", &T::set_anisoLevel);
-    b.Method("set_wrapMode", &T::set_wrapMode);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::Texture, "TavixEngine", "TavixEngine", "Texture",
+                                 TEXTURE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Texture2D, "TavixEngine", "TavixEngine", "Texture2D")
-{
-    using T = TavixEngine::Texture2D;
-    b.Method(".ctor", static_cast<void (T::*)(int32_t, int32_t)>(&T::ctor));
-    b.Method(".ctor",
-             static_cast<void (T::*)(int32_t, int32_t, TavixEngine::TextureFormat, bool, bool)>(
-                 &T::ctor));
-    b.Method("Apply", static_cast<void (T::*)()>(&T::Apply));
-    b.Method("Apply", static_cast<void (T::*)(bool, bool)>(&T::Apply));
-    b.Method("LoadImage", &T::LoadImage);
-    b.Method("SetPixel", &T::SetPixel);
-    b.Method("SetPixels",
-             static_cast<void (T::*)(System::ArrayOf<TavixEngine::Color>*)>(&T::SetPixels));
-    b.Method("SetPixels", static_cast<void (T::*)(System::ArrayOf<TavixEngine::Color>*, int32_t)>(
-                              &T::SetPixels));
-    b.Method("SetPixels", static_cast<void (T::*)(int32_t, int32_t, int32_t, int32_t,
-                                                  System::ArrayOf<TavixEngine::Color>*, int32_t)>(
-                              &T::SetPixels));
-    using Colors = System::ArrayOf<TavixEngine::Color>*;
-    b.Method("GetPixels", static_cast<Colors (T::*)()>(&T::GetPixels));
-    b.Method("GetPixels", static_cast<Colors (T::*)(int32_t)>(&T::GetPixels));
-    b.Method("GetPixels",
-             static_cast<Colors (T::*)(int32_t, int32_t, int32_t, int32_t)>(&T::GetPixels));
-    b.Method("GetPixels", static_cast<Colors (T::*)(int32_t, int32_t, int32_t, int32_t, int32_t)>(
-                              &T::GetPixels));
-    b.Method("GetPixelBilinear", &T::GetPixelBilinear);
-    b.Method("get_whiteTexture", &T::get_whiteTexture);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::Texture2D, "TavixEngine", "TavixEngine", "Texture2D",
+                                 TEXTURE2_D_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::RenderTexture, "TavixEngine", "TavixEngine",
-                             "RenderTexture")
-{
-    using T = TavixEngine::RenderTexture;
-    b.Method(".ctor",
-             static_cast<void (T::*)(int32_t, int32_t, int32_t, TavixEngine::RenderTextureFormat)>(
-                 &T::ctor));
-    b.Method(".ctor", static_cast<void (T::*)(int32_t, int32_t, int32_t)>(&T::ctor));
-    b.Method("get_width", &T::get_width);
-    b.Method("set_width", &T::set_width);
-    b.Method("get_height", &T::get_height);
-    b.Method("set_height", &T::set_height);
-    b.Method("set_depth", &T::set_depth);
-    b.Method("get_format", &T::get_format);
-    b.Method("set_format", &T::set_format);
-    b.Method("DiscardContents", static_cast<void (T::*)()>(&T::DiscardContents));
-    b.Method("DiscardContents", static_cast<void (T::*)(bool, bool)>(&T::DiscardContents));
-    b.Method("MarkRestoreExpected", &T::MarkRestoreExpected);
-    b.Method("get_colorBuffer", &T::get_colorBuffer);
-    b.Method("get_depthBuffer", &T::get_depthBuffer);
-    b.Method("set_active", &T::set_active);
-    b.Method("GetTemporary", static_cast<T* (*)(int32_t, int32_t)>(&T::GetTemporary));
-    b.Method("GetTemporary", static_cast<T* (*)(int32_t, int32_t, int32_t)>(&T::GetTemporary));
-    b.Method("GetTemporary",
-             static_cast<T* (*)(int32_t, int32_t, int32_t, TavixEngine::RenderTextureFormat)>(
-                 &T::GetTemporary));
-    b.Method("GetTemporary",
-             static_cast<T* (*)(int32_t, int32_t, int32_t, TavixEngine::RenderTextureFormat,
-                                TavixEngine::RenderTextureReadWrite, int32_t)>(&T::GetTemporary));
-    b.Method("ReleaseTemporary", &T::ReleaseTemporary);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::RenderTexture, "TavixEngine", "TavixEngine",
+                                 "RenderTexture", RENDER_TEXTURE_MEMBERS);

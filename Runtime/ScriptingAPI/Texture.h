@@ -64,14 +64,27 @@ enum class RenderTextureReadWrite : int32_t
 };
 TAVIX_MANAGED_ENUM(RenderTextureReadWrite)
 
+#define RENDER_BUFFER_MEMBERS(X)                                                                   \
+    X(Field, int32_t, m_RenderTextureInstanceID, kScriptingFieldPublic)                            \
+    X(Field, intptr_t, m_BufferPtr, kScriptingFieldPublic)
+
 // One surface of a render texture, as scripts hand it back to the engine.
 struct RenderBuffer
 {
     TAVIX_MANAGED_STRUCT(RenderBuffer)
 
-    int32_t m_RenderTextureInstanceID;
-    intptr_t m_BufferPtr;
+    TAVIX_MANAGED_MEMBERS(RENDER_BUFFER_MEMBERS)
 };
+
+#define TEXTURE_MEMBERS(X)                                                                         \
+    X(Method, get_width)                                                                           \
+    X(Method, set_width)                                                                           \
+    X(Method, get_height)                                                                          \
+    X(Method, set_height)                                                                          \
+    X(Method, get_texelSize)                                                                       \
+    X(Method, set_filterMode)                                                                      \
+    X(Method, set_anisoLevel)                                                                      \
+    X(Method, set_wrapMode)
 
 class Texture : public Object
 {
@@ -87,7 +100,42 @@ class Texture : public Object
     void set_filterMode(FilterMode mode);
     void set_anisoLevel(int32_t level);
     void set_wrapMode(TextureWrapMode mode);
+
+    TAVIX_MANAGED_MEMBERS(TEXTURE_MEMBERS)
 };
+
+#define TEXTURE2_D_MEMBERS(X)                                                                      \
+    X(MethodAs, ".ctor", static_cast<void (Texture2D::*)(int32_t, int32_t)>(&Texture2D::ctor))     \
+    X(MethodAs, ".ctor",                                                                           \
+      static_cast<void (Texture2D::*)(int32_t, int32_t, TavixEngine::TextureFormat, bool, bool)>(  \
+          &Texture2D::ctor))                                                                       \
+    X(MethodAs, "Apply", static_cast<void (Texture2D::*)()>(&Texture2D::Apply))                    \
+    X(MethodAs, "Apply", static_cast<void (Texture2D::*)(bool, bool)>(&Texture2D::Apply))          \
+    X(Method, LoadImage)                                                                           \
+    X(Method, SetPixel)                                                                            \
+    X(MethodAs, "SetPixels",                                                                       \
+      static_cast<void (Texture2D::*)(System::ArrayOf<TavixEngine::Color>*)>(                      \
+          &Texture2D::SetPixels))                                                                  \
+    X(MethodAs, "SetPixels",                                                                       \
+      static_cast<void (Texture2D::*)(System::ArrayOf<TavixEngine::Color>*, int32_t)>(             \
+          &Texture2D::SetPixels))                                                                  \
+    X(MethodAs, "SetPixels",                                                                       \
+      static_cast<void (Texture2D::*)(int32_t, int32_t, int32_t, int32_t,                          \
+                                      System::ArrayOf<TavixEngine::Color>*, int32_t)>(             \
+          &Texture2D::SetPixels))                                                                  \
+    X(MethodAs, "GetPixels",                                                                       \
+      static_cast<System::ArrayOf<TavixEngine::Color>* (Texture2D::*)()>(&Texture2D::GetPixels))   \
+    X(MethodAs, "GetPixels",                                                                       \
+      static_cast<System::ArrayOf<TavixEngine::Color>* (Texture2D::*)(int32_t)>(                   \
+          &Texture2D::GetPixels))                                                                  \
+    X(MethodAs, "GetPixels",                                                                       \
+      static_cast<System::ArrayOf<TavixEngine::Color>* (                                           \
+          Texture2D::*)(int32_t, int32_t, int32_t, int32_t)>(&Texture2D::GetPixels))               \
+    X(MethodAs, "GetPixels",                                                                       \
+      static_cast<System::ArrayOf<TavixEngine::Color>* (                                           \
+          Texture2D::*)(int32_t, int32_t, int32_t, int32_t, int32_t)>(&Texture2D::GetPixels))      \
+    X(Method, GetPixelBilinear)                                                                    \
+    X(Method, get_whiteTexture)
 
 class Texture2D : public Texture
 {
@@ -124,7 +172,44 @@ class Texture2D : public Texture
                                 intptr_t nativeTexture);
     // The engine's built-in white texture.
     static Texture2D* get_whiteTexture();
+
+    TAVIX_MANAGED_MEMBERS(TEXTURE2_D_MEMBERS)
 };
+
+#define RENDER_TEXTURE_MEMBERS(X)                                                                  \
+    X(MethodAs, ".ctor",                                                                           \
+      static_cast<void (RenderTexture::*)(                                                         \
+          int32_t, int32_t, int32_t, TavixEngine::RenderTextureFormat)>(&RenderTexture::ctor))     \
+    X(MethodAs, ".ctor",                                                                           \
+      static_cast<void (RenderTexture::*)(int32_t, int32_t, int32_t)>(&RenderTexture::ctor))       \
+    X(Method, get_width)                                                                           \
+    X(Method, set_width)                                                                           \
+    X(Method, get_height)                                                                          \
+    X(Method, set_height)                                                                          \
+    X(Method, set_depth)                                                                           \
+    X(Method, get_format)                                                                          \
+    X(Method, set_format)                                                                          \
+    X(MethodAs, "DiscardContents",                                                                 \
+      static_cast<void (RenderTexture::*)()>(&RenderTexture::DiscardContents))                     \
+    X(MethodAs, "DiscardContents",                                                                 \
+      static_cast<void (RenderTexture::*)(bool, bool)>(&RenderTexture::DiscardContents))           \
+    X(Method, MarkRestoreExpected)                                                                 \
+    X(Method, get_colorBuffer)                                                                     \
+    X(Method, get_depthBuffer)                                                                     \
+    X(Method, set_active)                                                                          \
+    X(MethodAs, "GetTemporary",                                                                    \
+      static_cast<RenderTexture* (*)(int32_t, int32_t)>(&RenderTexture::GetTemporary))             \
+    X(MethodAs, "GetTemporary",                                                                    \
+      static_cast<RenderTexture* (*)(int32_t, int32_t, int32_t)>(&RenderTexture::GetTemporary))    \
+    X(MethodAs, "GetTemporary",                                                                    \
+      static_cast<RenderTexture* (*)(int32_t, int32_t, int32_t,                                    \
+                                     TavixEngine::RenderTextureFormat)>(                           \
+          &RenderTexture::GetTemporary))                                                           \
+    X(MethodAs, "GetTemporary",                                                                    \
+      static_cast<RenderTexture* (*)(int32_t, int32_t, int32_t, TavixEngine::RenderTextureFormat,  \
+                                     TavixEngine::RenderTextureReadWrite, int32_t)>(               \
+          &RenderTexture::GetTemporary))                                                           \
+    X(Method, ReleaseTemporary)
 
 class RenderTexture : public Texture
 {
@@ -159,6 +244,8 @@ class RenderTexture : public Texture
                                        RenderTextureFormat format, RenderTextureReadWrite readWrite,
                                        int32_t antiAliasing);
     static void ReleaseTemporary(RenderTexture* texture);
+
+    TAVIX_MANAGED_MEMBERS(RENDER_TEXTURE_MEMBERS)
 };
 
 namespace TextureInternalCalls

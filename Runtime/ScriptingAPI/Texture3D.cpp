@@ -62,10 +62,5 @@ void Texture3D_Apply(Texture3D* self, bool updateMipmaps)
 }  // namespace TextureInternalCalls
 }  // namespace TavixEngine
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Texture3D, "TavixEngine", "TavixEngine", "Texture3D")
-{
-    using T = TavixEngine::Texture3D;
-    b.Method(".ctor", &T::ctor);
-    b.Method("SetPixels", &T::SetPixels);
-    b.Method("Apply", &T::Apply);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::Texture3D, "TavixEngine", "TavixEngine", "Texture3D",
+                                 TEXTURE3_D_MEMBERS);

@@ -7,6 +7,11 @@
 
 namespace TavixEngine
 {
+#define TEXTURE3_D_MEMBERS(X)                                                                      \
+    X(Constructor)                                                                                 \
+    X(Method, SetPixels)                                                                           \
+    X(Method, Apply)
+
 class Texture3D : public Texture
 {
     TAVIX_MANAGED_CLASS(Texture3D, Texture)
@@ -20,6 +25,8 @@ class Texture3D : public Texture
 
     static void Internal_Create(Texture3D* self, int32_t width, int32_t height, int32_t depth,
                                 TextureFormat format, bool mipmap);
+
+    TAVIX_MANAGED_MEMBERS(TEXTURE3_D_MEMBERS)
 };
 
 namespace TextureInternalCalls

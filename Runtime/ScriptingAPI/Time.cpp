@@ -100,6 +100,5 @@ float get_realtimeSinceStartup()
 }  // namespace TimeInternalCalls
 }  // namespace TavixEngine
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Time, "TavixEngine", "TavixEngine", "Time")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::Time, "TavixEngine", "TavixEngine", "Time",
+                                 TAVIX_NO_MEMBERS);

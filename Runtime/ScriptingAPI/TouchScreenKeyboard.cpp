@@ -205,39 +205,10 @@ void set_text(TouchScreenKeyboard* self, System::String* value)
 }  // namespace TouchScreenKeyboardInternalCalls
 }  // namespace TavixEngine
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::TouchScreenKeyboard_InternalConstructorHelperArguments,
-                             "TavixEngine", "TavixEngine",
-                             "TouchScreenKeyboard_InternalConstructorHelperArguments")
-{
-    using A = TavixEngine::TouchScreenKeyboard_InternalConstructorHelperArguments;
-    b.Field("keyboardType", &A::keyboardType);
-    b.Field("autocorrection", &A::autocorrection);
-    b.Field("multiline", &A::multiline);
-    b.Field("secure", &A::secure);
-    b.Field("alert", &A::alert);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(
+    TavixEngine::TouchScreenKeyboard_InternalConstructorHelperArguments, "TavixEngine",
+    "TavixEngine", "TouchScreenKeyboard_InternalConstructorHelperArguments",
+    TOUCH_SCREEN_KEYBOARD_INTERNAL_CONSTRUCTOR_HELPER_ARGUMENTS_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::TouchScreenKeyboard, "TavixEngine", "TavixEngine",
-                             "TouchScreenKeyboard")
-{
-    using K = TavixEngine::TouchScreenKeyboard;
-    using TavixEngine::TouchScreenKeyboardType;
-    b.Field("m_Ptr", &K::m_Ptr, kScriptingFieldPrivate);
-    b.Method(".ctor", &K::ctor);
-    b.Method("Create", static_cast<K* (*)(System::String*, TouchScreenKeyboardType, bool, bool,
-                                          bool, bool, System::String*)>(&K::Create));
-    b.Method("Create",
-             static_cast<K* (*)(System::String*, TouchScreenKeyboardType, bool, bool, bool)>(
-                 &K::Create));
-    b.Method("Create",
-             static_cast<K* (*)(System::String*, TouchScreenKeyboardType, bool, bool)>(&K::Create));
-    b.Method("get_text", &K::get_text);
-    b.Method("set_text", &K::set_text);
-    b.Method("set_hideInput", &K::set_hideInput);
-    b.Method("get_active", &K::get_active);
-    b.Method("set_active", &K::set_active);
-    b.Method("get_done", &K::get_done);
-    b.Method("get_wasCanceled", &K::get_wasCanceled);
-    b.Method("get_isSupported", &K::get_isSupported);
-    b.Method("Destroy", &K::Destroy);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::TouchScreenKeyboard, "TavixEngine", "TavixEngine",
+                                 "TouchScreenKeyboard", TOUCH_SCREEN_KEYBOARD_MEMBERS);

@@ -25,16 +25,42 @@ enum class TouchScreenKeyboardType : int32_t
 };
 TAVIX_MANAGED_ENUM(TouchScreenKeyboardType)
 
+#define TOUCH_SCREEN_KEYBOARD_INTERNAL_CONSTRUCTOR_HELPER_ARGUMENTS_MEMBERS(X)                     \
+    X(Field, uint32_t, keyboardType, kScriptingFieldPublic)                                        \
+    X(Field, uint32_t, autocorrection, kScriptingFieldPublic)                                      \
+    X(Field, uint32_t, multiline, kScriptingFieldPublic)                                           \
+    X(Field, uint32_t, secure, kScriptingFieldPublic)                                              \
+    X(Field, uint32_t, alert, kScriptingFieldPublic)
+
 struct TouchScreenKeyboard_InternalConstructorHelperArguments
 {
     TAVIX_MANAGED_STRUCT(TouchScreenKeyboard_InternalConstructorHelperArguments)
 
-    uint32_t keyboardType;
-    uint32_t autocorrection;
-    uint32_t multiline;
-    uint32_t secure;
-    uint32_t alert;
+    TAVIX_MANAGED_MEMBERS(TOUCH_SCREEN_KEYBOARD_INTERNAL_CONSTRUCTOR_HELPER_ARGUMENTS_MEMBERS)
 };
+
+#define TOUCH_SCREEN_KEYBOARD_MEMBERS(X)                                                           \
+    X(Field, void*, m_Ptr, kScriptingFieldPrivate) /* the engine's keyboard record */              \
+    X(Constructor)                                                                                 \
+    X(MethodAs, "Create",                                                                          \
+      static_cast<TouchScreenKeyboard* (*)(System::String*, TavixEngine::TouchScreenKeyboardType,  \
+                                           bool, bool, bool, bool, System::String*)>(              \
+          &TouchScreenKeyboard::Create))                                                           \
+    X(MethodAs, "Create",                                                                          \
+      static_cast<TouchScreenKeyboard* (*)(System::String*, TavixEngine::TouchScreenKeyboardType,  \
+                                           bool, bool, bool)>(&TouchScreenKeyboard::Create))       \
+    X(MethodAs, "Create",                                                                          \
+      static_cast<TouchScreenKeyboard* (*)(System::String*, TavixEngine::TouchScreenKeyboardType,  \
+                                           bool, bool)>(&TouchScreenKeyboard::Create))             \
+    X(Method, get_text)                                                                            \
+    X(Method, set_text)                                                                            \
+    X(Method, set_hideInput)                                                                       \
+    X(Method, get_active)                                                                          \
+    X(Method, set_active)                                                                          \
+    X(Method, get_done)                                                                            \
+    X(Method, get_wasCanceled)                                                                     \
+    X(Method, get_isSupported)                                                                     \
+    X(Method, Destroy)
 
 class TouchScreenKeyboard : public System::Object
 {
@@ -64,7 +90,7 @@ class TouchScreenKeyboard : public System::Object
     void Destroy();
     void Finalize() override;
 
-    void* m_Ptr;  // the engine's keyboard record
+    TAVIX_MANAGED_MEMBERS(TOUCH_SCREEN_KEYBOARD_MEMBERS)
 };
 
 // What the keyboard needs of the front end; unset calls answer "" and false.

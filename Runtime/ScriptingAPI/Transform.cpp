@@ -334,26 +334,8 @@ namespace TavixEngine
 TAVIX_MANAGED_ENUM_METADATA(Space, "TavixEngine", "TavixEngine", "Space");
 }
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Transform::Enumerator, "TavixEngine", "TavixEngine",
-                             "Transform/Enumerator")
-{
-    using E = TavixEngine::Transform::Enumerator;
-    b.Interface<System::Collections::IEnumerator>();
-    b.Field("m_Outer", &E::m_Outer, kScriptingFieldPrivate);
-    b.Field("m_CurrentIndex", &E::m_CurrentIndex, kScriptingFieldPrivate);
-    b.Method("MoveNext", &E::MoveNext);
-    b.Method("get_Current", &E::get_Current);
-    b.Method("Reset", &E::Reset);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::Transform::Enumerator, "TavixEngine", "TavixEngine",
+                                 "Transform/Enumerator", TAVIX_ENGINE_TRANSFORM_ENUMERATOR_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Transform, "TavixEngine", "TavixEngine", "Transform")
-{
-    using T = TavixEngine::Transform;
-    b.Method("get_position", &T::get_position);
-    b.Method("set_position", &T::set_position);
-    b.Method("get_localPosition", &T::get_localPosition);
-    b.Method("set_localPosition", &T::set_localPosition);
-    b.Method("get_childCount", &T::get_childCount);
-    b.Method("GetChild", &T::GetChild);
-    b.Method("Find", &T::Find);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::Transform, "TavixEngine", "TavixEngine", "Transform",
+                                 TAVIX_ENGINE_TRANSFORM_MEMBERS);

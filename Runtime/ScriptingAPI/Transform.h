@@ -15,6 +15,15 @@ enum class Space : int32_t
 };
 TAVIX_MANAGED_ENUM(Space)
 
+#define TAVIX_ENGINE_TRANSFORM_MEMBERS(X)                                                          \
+    X(Method, get_position)                                                                        \
+    X(Method, set_position)                                                                        \
+    X(Method, get_localPosition)                                                                   \
+    X(Method, set_localPosition)                                                                   \
+    X(Method, get_childCount)                                                                      \
+    X(Method, GetChild)                                                                            \
+    X(Method, Find)
+
 class Transform : public Component
 {
     TAVIX_MANAGED_CLASS(Transform, Component)
@@ -57,6 +66,14 @@ class Transform : public Component
     Vector3 get_up() { return get_rotation() * Vector3{0.0f, 1.0f, 0.0f}; }
     Vector3 get_forward() { return get_rotation() * Vector3{0.0f, 0.0f, 1.0f}; }
 
+#define TAVIX_ENGINE_TRANSFORM_ENUMERATOR_MEMBERS(X)                                               \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Field, Transform*, m_Outer, kScriptingFieldPrivate)                                          \
+    X(Field, int32_t, m_CurrentIndex, kScriptingFieldPrivate)                                      \
+    X(Method, MoveNext)                                                                            \
+    X(Method, get_Current)                                                                         \
+    X(Method, Reset)
+
     // The children in child order; the count is read again at every step.
     class Enumerator : public System::Object, public System::Collections::IEnumerator
     {
@@ -71,10 +88,12 @@ class Transform : public Component
         System::Object* get_Current() override { return m_Outer->GetChild(m_CurrentIndex); }
         void Reset() override { m_CurrentIndex = -1; }
 
-        Transform* m_Outer;
-        int32_t m_CurrentIndex;
+        TAVIX_MANAGED_MEMBERS(TAVIX_ENGINE_TRANSFORM_ENUMERATOR_MEMBERS)
     };
-    Enumerator* GetEnumerator() { return New<Enumerator>(this); }
+    Enumerator* GetEnumerator()
+    {
+        return New<Enumerator>(this);
+    }
 
     // Directions turn with the rotation only; points also scale and move.
     Vector3 TransformDirection(Vector3 direction);
@@ -91,6 +110,8 @@ class Transform : public Component
     void RotateAround(Vector3 point, Vector3 axis, float angle);
     // Turns the forward axis toward the point, the up axis toward worldUp.
     void LookAt(Vector3 worldPosition, Vector3 worldUp = Vector3{0.0f, 1.0f, 0.0f});
+
+    TAVIX_MANAGED_MEMBERS(TAVIX_ENGINE_TRANSFORM_MEMBERS)
 };
 
 namespace TransformInternalCalls

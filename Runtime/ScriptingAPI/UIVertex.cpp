@@ -25,17 +25,5 @@ void UIVertex::cctor()
 
 using TavixEngine::UIVertex;
 
-TAVIX_MANAGED_CLASS_METADATA(UIVertex, "TavixEngine", "TavixEngine", "UIVertex")
-{
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("position", &UIVertex::position);
-    b.Field("normal", &UIVertex::normal);
-    b.Field("color", &UIVertex::color);
-    b.Field("uv0", &UIVertex::uv0);
-    b.Field("uv1", &UIVertex::uv1);
-    b.Field("tangent", &UIVertex::tangent);
-    b.StaticField("s_DefaultColor", &UIVertex::s_DefaultColor, kScriptingFieldPrivate);
-    b.StaticField("s_DefaultTangent", &UIVertex::s_DefaultTangent, kScriptingFieldPrivate);
-    b.StaticField("defaultVertex", &UIVertex::defaultVertex);
-    b.ClassInitializer(&UIVertex::cctor);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(UIVertex, "TavixEngine", "TavixEngine", "UIVertex",
+                                 UI_VERTEX_MEMBERS);

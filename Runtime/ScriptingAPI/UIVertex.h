@@ -9,22 +9,26 @@
 
 namespace TavixEngine
 {
+#define UI_VERTEX_MEMBERS(X)                                                                       \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, Vector3, position, kScriptingFieldPublic)                                             \
+    X(Field, Vector3, normal, kScriptingFieldPublic)                                               \
+    X(Field, Color32, color, kScriptingFieldPublic)                                                \
+    X(Field, Vector2, uv0, kScriptingFieldPublic)                                                  \
+    X(Field, Vector2, uv1, kScriptingFieldPublic)                                                  \
+    X(Field, Vector4, tangent, kScriptingFieldPublic)                                              \
+    /* White, tangent (1, 0, 0, -1), and the vertex at the origin with normal */                   \
+    /* (0, 0, -1) made of them; set by the class initialiser. */                                   \
+    X(Static, Color32, s_DefaultColor, kScriptingFieldPrivate)                                     \
+    X(Static, Vector4, s_DefaultTangent, kScriptingFieldPrivate)                                   \
+    X(Static, UIVertex, defaultVertex, kScriptingFieldPublic)                                      \
+    X(ClassInitializer, &UIVertex::cctor)
+
 struct UIVertex
 {
     TAVIX_MANAGED_STRUCT(UIVertex)
 
-    Vector3 position;
-    Vector3 normal;
-    Color32 color;
-    Vector2 uv0;
-    Vector2 uv1;
-    Vector4 tangent;
-
-    // White, tangent (1, 0, 0, -1), and the vertex at the origin with normal
-    // (0, 0, -1) made of them; set by the class initialiser.
-    static Color32 s_DefaultColor;
-    static Vector4 s_DefaultTangent;
-    static UIVertex defaultVertex;
+    TAVIX_MANAGED_MEMBERS(UI_VERTEX_MEMBERS)
     static void cctor();
 };
 

@@ -701,115 +701,24 @@ Rect RectOffset_INTERNAL_CALL_Remove(RectOffset* self, Rect& rect)
 }
 }  // namespace ValueWrapperInternalCalls
 
-TAVIX_MANAGED_CLASS_METADATA(Keyframe, "TavixEngine", "TavixEngine", "Keyframe")
-{
-    b.Field("time", &Keyframe::time);
-    b.Field("value", &Keyframe::value);
-    b.Field("inSlope", &Keyframe::inSlope);
-    b.Field("outSlope", &Keyframe::outSlope);
-    b.Method(".ctor", &Keyframe::ctor);
-    b.Method("get_time", &Keyframe::get_time);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Keyframe, "TavixEngine", "TavixEngine", "Keyframe",
+                                 KEYFRAME_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(AnimationCurve, "TavixEngine", "TavixEngine", "AnimationCurve")
-{
-    b.Flags(kScriptingTypeSerializable | kScriptingTypeSealed);
-    b.Field("m_Ptr", &AnimationCurve::m_Ptr, kScriptingFieldPrivate);
-    b.Method(".ctor", static_cast<void (AnimationCurve::*)()>(&AnimationCurve::ctor));
-    b.Method(".ctor", static_cast<void (AnimationCurve::*)(System::ArrayOf<Keyframe>*)>(
-                          &AnimationCurve::ctor));
-    b.Method("Finalize", &AnimationCurve::Finalize, kScriptingMethodFamily);
-    b.Method("Evaluate", &AnimationCurve::Evaluate);
-    b.Method("get_keys", &AnimationCurve::get_keys);
-    b.Method("get_Item", &AnimationCurve::get_Item);
-    b.Method("get_length", &AnimationCurve::get_length);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(AnimationCurve, "TavixEngine", "TavixEngine", "AnimationCurve",
+                                 ANIMATION_CURVE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Gradient, "TavixEngine", "TavixEngine", "Gradient")
-{
-    b.Flags(kScriptingTypeSerializable | kScriptingTypeSealed);
-    b.Field("m_Ptr", &Gradient::m_Ptr, kScriptingFieldPrivate);
-    b.Method(".ctor", &Gradient::ctor);
-    b.Method("Finalize", &Gradient::Finalize, kScriptingMethodFamily);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Gradient, "TavixEngine", "TavixEngine", "Gradient",
+                                 GRADIENT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Internal_DrawArguments, "TavixEngine", "TavixEngine",
-                             "Internal_DrawArguments")
-{
-    b.Field("target", &Internal_DrawArguments::target);
-    b.Field("x", &Internal_DrawArguments::x);
-    b.Field("y", &Internal_DrawArguments::y);
-    b.Field("width", &Internal_DrawArguments::width);
-    b.Field("height", &Internal_DrawArguments::height);
-    b.Field("isHover", &Internal_DrawArguments::isHover);
-    b.Field("isActive", &Internal_DrawArguments::isActive);
-    b.Field("on", &Internal_DrawArguments::on);
-    b.Field("hasKeyboardFocus", &Internal_DrawArguments::hasKeyboardFocus);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Internal_DrawArguments, "TavixEngine", "TavixEngine",
+                                 "Internal_DrawArguments", INTERNAL_DRAW_ARGUMENTS_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(GUIStyle, "TavixEngine", "TavixEngine", "GUIStyle")
-{
-    b.Flags(kScriptingTypeSerializable | kScriptingTypeSealed);
-    b.Field("m_Ptr", &GUIStyle::m_Ptr, kScriptingFieldPrivate);
-    b.Field("m_Normal", &GUIStyle::m_Normal, kScriptingFieldPrivate);
-    b.Field("m_Hover", &GUIStyle::m_Hover, kScriptingFieldPrivate);
-    b.Field("m_Active", &GUIStyle::m_Active, kScriptingFieldPrivate);
-    b.Field("m_Padding", &GUIStyle::m_Padding, kScriptingFieldPrivate);
-    b.Field("m_Margin", &GUIStyle::m_Margin, kScriptingFieldPrivate);
-    b.StaticField("s_None", &GUIStyle::s_None, kScriptingFieldPrivate);
-    b.Method(".ctor", static_cast<void (GUIStyle::*)()>(&GUIStyle::ctor));
-    b.Method(".ctor", static_cast<void (GUIStyle::*)(GUIStyle*)>(&GUIStyle::ctor));
-    b.Method("Finalize", &GUIStyle::Finalize, kScriptingMethodFamily);
-    b.Method("get_name", &GUIStyle::get_name);
-    b.Method("set_name", &GUIStyle::set_name);
-    b.Method("get_normal", &GUIStyle::get_normal);
-    b.Method("get_hover", &GUIStyle::get_hover);
-    b.Method("get_active", &GUIStyle::get_active);
-    b.Method("get_margin", &GUIStyle::get_margin);
-    b.Method("set_margin", &GUIStyle::set_margin);
-    b.Method("get_padding", &GUIStyle::get_padding);
-    b.Method("get_lineHeight", &GUIStyle::get_lineHeight);
-    b.Method("get_isHeightDependantOnWidth", &GUIStyle::get_isHeightDependantOnWidth);
-    b.Method("CalcSize", &GUIStyle::CalcSize);
-    b.Method("CalcHeight", &GUIStyle::CalcHeight);
-    b.Method("get_none", &GUIStyle::get_none);
-    b.Method("op_Implicit", &GUIStyle::op_Implicit);
-    b.Method("ToString", &GUIStyle::ToString);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(GUIStyle, "TavixEngine", "TavixEngine", "GUIStyle",
+                                 GUI_STYLE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(GUIStyleState, "TavixEngine", "TavixEngine", "GUIStyleState")
-{
-    b.Flags(kScriptingTypeSerializable | kScriptingTypeSealed);
-    b.Field("m_Ptr", &GUIStyleState::m_Ptr, kScriptingFieldPrivate);
-    b.Field("m_SourceStyle", &GUIStyleState::m_SourceStyle, kScriptingFieldPrivate);
-    b.Field("m_Background", &GUIStyleState::m_Background, kScriptingFieldPrivate);
-    b.Method(".ctor", static_cast<void (GUIStyleState::*)()>(&GUIStyleState::ctor));
-    b.Method("Finalize", &GUIStyleState::Finalize, kScriptingMethodFamily);
-    b.Method("get_background", &GUIStyleState::get_background);
-    b.Method("set_background", &GUIStyleState::set_background);
-    b.Method("set_textColor", &GUIStyleState::set_textColor);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(GUIStyleState, "TavixEngine", "TavixEngine", "GUIStyleState",
+                                 GUI_STYLE_STATE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(RectOffset, "TavixEngine", "TavixEngine", "RectOffset")
-{
-    b.Flags(kScriptingTypeSerializable | kScriptingTypeSealed);
-    b.Field("m_Ptr", &RectOffset::m_Ptr, kScriptingFieldPrivate);
-    b.Field("m_SourceStyle", &RectOffset::m_SourceStyle, kScriptingFieldPrivate);
-    b.Method(".ctor", static_cast<void (RectOffset::*)()>(&RectOffset::ctor));
-    b.Method(".ctor", static_cast<void (RectOffset::*)(int32_t, int32_t, int32_t, int32_t)>(
-                          &RectOffset::ctor));
-    b.Method("Finalize", &RectOffset::Finalize, kScriptingMethodFamily);
-    b.Method("get_left", &RectOffset::get_left);
-    b.Method("set_left", &RectOffset::set_left);
-    b.Method("get_right", &RectOffset::get_right);
-    b.Method("set_right", &RectOffset::set_right);
-    b.Method("get_top", &RectOffset::get_top);
-    b.Method("set_top", &RectOffset::set_top);
-    b.Method("get_bottom", &RectOffset::get_bottom);
-    b.Method("set_bottom", &RectOffset::set_bottom);
-    b.Method("get_horizontal", &RectOffset::get_horizontal);
-    b.Method("get_vertical", &RectOffset::get_vertical);
-    b.Method("Remove", &RectOffset::Remove);
-    b.Method("ToString", &RectOffset::ToString);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(RectOffset, "TavixEngine", "TavixEngine", "RectOffset",
+                                 RECT_OFFSET_MEMBERS);
 }  // namespace TavixEngine

@@ -35,6 +35,14 @@ void FinalizeWith(System::Object* self, Cleanup cleanup)
     self->System::Object::Finalize();
 }
 
+#define KEYFRAME_MEMBERS(X)                                                                        \
+    X(Field, float, time, kScriptingFieldPublic)                                                   \
+    X(Field, float, value, kScriptingFieldPublic)                                                  \
+    X(Field, float, inSlope, kScriptingFieldPublic)                                                \
+    X(Field, float, outSlope, kScriptingFieldPublic)                                               \
+    X(Constructor)                                                                                 \
+    X(Method, get_time)
+
 // Curve key: 32-bit floats time, value, inSlope, outSlope (the engine's
 // Keyframe layout).
 struct Keyframe
@@ -51,11 +59,20 @@ struct Keyframe
     }
     float get_time() { return time; }
 
-    float time;
-    float value;
-    float inSlope;
-    float outSlope;
+    TAVIX_MANAGED_MEMBERS(KEYFRAME_MEMBERS)
 };
+
+#define ANIMATION_CURVE_MEMBERS(X)                                                                 \
+    X(Flags, kScriptingTypeSerializable | kScriptingTypeSealed)                                    \
+    X(Field, void*, m_Ptr, kScriptingFieldPrivate) /* the engine curve */                          \
+    X(MethodAs, ".ctor", static_cast<void (AnimationCurve::*)()>(&AnimationCurve::ctor))           \
+    X(MethodAs, ".ctor",                                                                           \
+      static_cast<void (AnimationCurve::*)(System::ArrayOf<Keyframe>*)>(&AnimationCurve::ctor))    \
+    X(Method, Finalize, kScriptingMethodFamily)                                                    \
+    X(Method, Evaluate)                                                                            \
+    X(Method, get_keys)                                                                            \
+    X(Method, get_Item)                                                                            \
+    X(Method, get_length)
 
 class AnimationCurve : public System::Object
 {
@@ -74,8 +91,14 @@ class AnimationCurve : public System::Object
     Keyframe get_Item(int32_t index);
     int32_t get_length();
 
-    void* m_Ptr;  // the engine curve
+    TAVIX_MANAGED_MEMBERS(ANIMATION_CURVE_MEMBERS)
 };
+
+#define GRADIENT_MEMBERS(X)                                                                        \
+    X(Flags, kScriptingTypeSerializable | kScriptingTypeSealed)                                    \
+    X(Field, void*, m_Ptr, kScriptingFieldPrivate) /* the engine gradient */                       \
+    X(Constructor)                                                                                 \
+    X(Method, Finalize, kScriptingMethodFamily)
 
 class Gradient : public System::Object
 {
@@ -85,13 +108,36 @@ class Gradient : public System::Object
     void ctor();
     void Finalize() override;
 
-    void* m_Ptr;  // the engine gradient
+    TAVIX_MANAGED_MEMBERS(GRADIENT_MEMBERS)
 };
 
 class GUIContent;
 class GUIStyle;
 class Font;
 class Texture2D;
+
+#define RECT_OFFSET_MEMBERS(X)                                                                     \
+    X(Flags, kScriptingTypeSerializable | kScriptingTypeSealed)                                    \
+    X(Field, void*, m_Ptr, kScriptingFieldPrivate) /* the engine record */                         \
+    /* the engine record */                                                                        \
+    X(Field, System::Object*, m_SourceStyle,                                                       \
+      kScriptingFieldPrivate) /* the style owning the record, or null */                           \
+    X(MethodAs, ".ctor", static_cast<void (RectOffset::*)()>(&RectOffset::ctor))                   \
+    X(MethodAs, ".ctor",                                                                           \
+      static_cast<void (RectOffset::*)(int32_t, int32_t, int32_t, int32_t)>(&RectOffset::ctor))    \
+    X(Method, Finalize, kScriptingMethodFamily)                                                    \
+    X(Method, get_left)                                                                            \
+    X(Method, set_left)                                                                            \
+    X(Method, get_right)                                                                           \
+    X(Method, set_right)                                                                           \
+    X(Method, get_top)                                                                             \
+    X(Method, set_top)                                                                             \
+    X(Method, get_bottom)                                                                          \
+    X(Method, set_bottom)                                                                          \
+    X(Method, get_horizontal)                                                                      \
+    X(Method, get_vertical)                                                                        \
+    X(Method, Remove)                                                                              \
+    X(Method, ToString)
 
 class RectOffset : public System::Object
 {
@@ -120,9 +166,20 @@ class RectOffset : public System::Object
     Rect Remove(Rect rect);
     System::String* ToString() override;
 
-    void* m_Ptr;                    // the engine record
-    System::Object* m_SourceStyle;  // the style owning the record, or null
+    TAVIX_MANAGED_MEMBERS(RECT_OFFSET_MEMBERS)
 };
+
+#define GUI_STYLE_STATE_MEMBERS(X)                                                                 \
+    X(Flags, kScriptingTypeSerializable | kScriptingTypeSealed)                                    \
+    X(Field, void*, m_Ptr, kScriptingFieldPrivate)                                                 \
+    X(Field, GUIStyle*, m_SourceStyle, kScriptingFieldPrivate)                                     \
+    X(Field, Texture2D*, m_Background,                                                             \
+      kScriptingFieldPrivate) /* last read from or written to the record */                        \
+    X(MethodAs, ".ctor", static_cast<void (GUIStyleState::*)()>(&GUIStyleState::ctor))             \
+    X(Method, Finalize, kScriptingMethodFamily)                                                    \
+    X(Method, get_background)                                                                      \
+    X(Method, set_background)                                                                      \
+    X(Method, set_textColor)
 
 // The background and text colour of one state of a style.
 class GUIStyleState : public System::Object
@@ -139,23 +196,60 @@ class GUIStyleState : public System::Object
     void set_background(Texture2D* value);
     void set_textColor(Color value);
 
-    void* m_Ptr;
-    GUIStyle* m_SourceStyle;
-    Texture2D* m_Background;  // last read from or written to the record
+    TAVIX_MANAGED_MEMBERS(GUI_STYLE_STATE_MEMBERS)
 };
+
+#define INTERNAL_DRAW_ARGUMENTS_MEMBERS(X)                                                         \
+    X(Field, int64_t, target, kScriptingFieldPublic) /* the engine style's address */              \
+    /* the engine style's address */                                                               \
+    X(Field, float, x, kScriptingFieldPublic)                                                      \
+    /* the engine style's address */                                                               \
+    X(Field, float, y, kScriptingFieldPublic)                                                      \
+    /* the engine style's address */                                                               \
+    X(Field, float, width, kScriptingFieldPublic)                                                  \
+    /* the engine style's address */                                                               \
+    X(Field, float, height, kScriptingFieldPublic)                                                 \
+    X(Field, int32_t, isHover, kScriptingFieldPublic)                                              \
+    X(Field, int32_t, isActive, kScriptingFieldPublic)                                             \
+    X(Field, int32_t, on, kScriptingFieldPublic)                                                   \
+    X(Field, int32_t, hasKeyboardFocus, kScriptingFieldPublic)
 
 // The argument record of GUIStyle.Internal_Draw.
 struct Internal_DrawArguments
 {
     TAVIX_MANAGED_STRUCT(Internal_DrawArguments)
 
-    int64_t target;  // the engine style's address
-    float x, y, width, height;
-    int32_t isHover;
-    int32_t isActive;
-    int32_t on;
-    int32_t hasKeyboardFocus;
+    TAVIX_MANAGED_MEMBERS(INTERNAL_DRAW_ARGUMENTS_MEMBERS)
 };
+
+#define GUI_STYLE_MEMBERS(X)                                                                       \
+    X(Flags, kScriptingTypeSerializable | kScriptingTypeSealed)                                    \
+    X(Field, void*, m_Ptr, kScriptingFieldPrivate) /* the engine style */                          \
+    /* the engine style */                                                                         \
+    X(Field, GUIStyleState*, m_Normal, kScriptingFieldPrivate)                                     \
+    X(Field, GUIStyleState*, m_Hover, kScriptingFieldPrivate)                                      \
+    X(Field, GUIStyleState*, m_Active, kScriptingFieldPrivate)                                     \
+    X(Field, RectOffset*, m_Padding, kScriptingFieldPrivate)                                       \
+    X(Field, RectOffset*, m_Margin, kScriptingFieldPrivate)                                        \
+    X(StaticInline, GUIStyle*, s_None, kScriptingFieldPrivate)                                     \
+    X(MethodAs, ".ctor", static_cast<void (GUIStyle::*)()>(&GUIStyle::ctor))                       \
+    X(MethodAs, ".ctor", static_cast<void (GUIStyle::*)(GUIStyle*)>(&GUIStyle::ctor))              \
+    X(Method, Finalize, kScriptingMethodFamily)                                                    \
+    X(Method, get_name)                                                                            \
+    X(Method, set_name)                                                                            \
+    X(Method, get_normal)                                                                          \
+    X(Method, get_hover)                                                                           \
+    X(Method, get_active)                                                                          \
+    X(Method, get_margin)                                                                          \
+    X(Method, set_margin)                                                                          \
+    X(Method, get_padding)                                                                         \
+    X(Method, get_lineHeight)                                                                      \
+    X(Method, get_isHeightDependantOnWidth)                                                        \
+    X(Method, CalcSize)                                                                            \
+    X(Method, CalcHeight)                                                                          \
+    X(Method, get_none)                                                                            \
+    X(Method, op_Implicit)                                                                         \
+    X(Method, ToString)
 
 class GUIStyle : public System::Object
 {
@@ -219,14 +313,7 @@ class GUIStyle : public System::Object
     static GUIStyle* op_Implicit(System::String* styleName);
     System::String* ToString() override;
 
-    void* m_Ptr;  // the engine style
-    GUIStyleState* m_Normal;
-    GUIStyleState* m_Hover;
-    GUIStyleState* m_Active;
-    RectOffset* m_Padding;
-    RectOffset* m_Margin;
-
-    static inline GUIStyle* s_None;
+    TAVIX_MANAGED_MEMBERS(GUI_STYLE_MEMBERS)
 
 private:
     GUIStyleState* State(GUIStyleState*& cached, int32_t index);

@@ -175,41 +175,8 @@ System::String* Vector4::ToString() const
 
 using namespace TavixEngine;
 
-TAVIX_MANAGED_CLASS_METADATA(Vector2, "TavixEngine", "TavixEngine", "Vector2")
-{
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("x", &Vector2::x);
-    b.Field("y", &Vector2::y);
-    b.Method(".ctor", &Vector2::ctor);
-    b.Method("Equals", &Vector2::Equals);
-    b.Method("GetHashCode", &Vector2::GetHashCode);
-    b.Method("ToString", &Vector2::ToString);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Vector2, "TavixEngine", "TavixEngine", "Vector2", VECTOR2_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Vector3, "TavixEngine", "TavixEngine", "Vector3")
-{
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("x", &Vector3::x);
-    b.Field("y", &Vector3::y);
-    b.Field("z", &Vector3::z);
-    b.Method(".ctor", static_cast<void (Vector3::*)(float, float, float)>(&Vector3::ctor));
-    b.Method(".ctor", static_cast<void (Vector3::*)(float, float)>(&Vector3::ctor));
-    b.Method("Equals", &Vector3::Equals);
-    b.Method("GetHashCode", &Vector3::GetHashCode);
-    b.Method("ToString", static_cast<System::String* (Vector3::*)() const>(&Vector3::ToString));
-    b.Method("ToString",
-             static_cast<System::String* (Vector3::*)(System::String*) const>(&Vector3::ToString));
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Vector3, "TavixEngine", "TavixEngine", "Vector3", VECTOR3_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Vector4, "TavixEngine", "TavixEngine", "Vector4")
-{
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("x", &Vector4::x);
-    b.Field("y", &Vector4::y);
-    b.Field("z", &Vector4::z);
-    b.Field("w", &Vector4::w);
-    b.Method(".ctor", &Vector4::ctor);
-    b.Method("Equals", &Vector4::Equals);
-    b.Method("GetHashCode", &Vector4::GetHashCode);
-    b.Method("ToString", &Vector4::ToString);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Vector4, "TavixEngine", "TavixEngine", "Vector4", VECTOR4_MEMBERS);

@@ -23,12 +23,20 @@ inline constexpr float kVectorEqualitySqrThreshold = 9.99999944e-11f;
 
 struct Vector3;
 
+#define VECTOR2_MEMBERS(X)                                                                         \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, float, x, kScriptingFieldPublic)                                                      \
+    X(Field, float, y, kScriptingFieldPublic)                                                      \
+    X(Constructor)                                                                                 \
+    X(Method, Equals)                                                                              \
+    X(Method, GetHashCode)                                                                         \
+    X(Method, ToString)
+
 struct Vector2
 {
     TAVIX_MANAGED_STRUCT(Vector2)
 
-    float x;
-    float y;
+    TAVIX_MANAGED_MEMBERS(VECTOR2_MEMBERS)
 
     void ctor(float inX, float inY)
     {
@@ -69,13 +77,24 @@ struct Vector2
     System::String* ToString() const;
 };
 
+#define VECTOR3_MEMBERS(X)                                                                         \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, float, x, kScriptingFieldPublic)                                                      \
+    X(Field, float, y, kScriptingFieldPublic)                                                      \
+    X(Field, float, z, kScriptingFieldPublic)                                                      \
+    X(MethodAs, ".ctor", static_cast<void (Vector3::*)(float, float, float)>(&Vector3::ctor))      \
+    X(MethodAs, ".ctor", static_cast<void (Vector3::*)(float, float)>(&Vector3::ctor))             \
+    X(Method, Equals)                                                                              \
+    X(Method, GetHashCode)                                                                         \
+    X(MethodAs, "ToString", static_cast<System::String* (Vector3::*)() const>(&Vector3::ToString)) \
+    X(MethodAs, "ToString",                                                                        \
+      static_cast<System::String* (Vector3::*)(System::String*) const>(&Vector3::ToString))
+
 struct Vector3
 {
     TAVIX_MANAGED_STRUCT(Vector3)
 
-    float x;
-    float y;
-    float z;
+    TAVIX_MANAGED_MEMBERS(VECTOR3_MEMBERS)
 
     void ctor(float inX, float inY, float inZ)
     {
@@ -147,14 +166,22 @@ struct Vector3
     System::String* ToString(System::String* format) const;
 };
 
+#define VECTOR4_MEMBERS(X)                                                                         \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, float, x, kScriptingFieldPublic)                                                      \
+    X(Field, float, y, kScriptingFieldPublic)                                                      \
+    X(Field, float, z, kScriptingFieldPublic)                                                      \
+    X(Field, float, w, kScriptingFieldPublic)                                                      \
+    X(Constructor)                                                                                 \
+    X(Method, Equals)                                                                              \
+    X(Method, GetHashCode)                                                                         \
+    X(Method, ToString)
+
 struct Vector4
 {
     TAVIX_MANAGED_STRUCT(Vector4)
 
-    float x;
-    float y;
-    float z;
-    float w;
+    TAVIX_MANAGED_MEMBERS(VECTOR4_MEMBERS)
 
     void ctor(float inX, float inY, float inZ, float inW)
     {

@@ -370,37 +370,7 @@ Texture2D* GetTexture(WWW* self, bool markNonReadable)
 }  // namespace WWWInternalCalls
 }  // namespace TavixEngine
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::CacheIndex, "TavixEngine", "TavixEngine", "CacheIndex")
-{
-    b.Field("name", &TavixEngine::CacheIndex::name);
-    b.Field("bytesUsed", &TavixEngine::CacheIndex::bytesUsed);
-    b.Field("expires", &TavixEngine::CacheIndex::expires);
-}
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::WWW, "TavixEngine", "TavixEngine", "WWW")
-{
-    using W = TavixEngine::WWW;
-    using System::ArrayOf;
-    using System::String;
-    b.Field("m_Ptr", &W::m_Ptr, kScriptingFieldPrivate);
-    b.Method(".ctor", static_cast<void (W::*)(String*)>(&W::ctor));
-    b.Method(".ctor", static_cast<void (W::*)(String*, TavixEngine::WWWForm*)>(&W::ctor));
-    b.Method(".ctor",
-             static_cast<void (W::*)(String*, ArrayOf<uint8_t>*, TavixEngine::StringDictionary*)>(
-                 &W::ctor));
-    b.Method("Dispose", &W::Dispose);
-    b.Method("get_isDone", &W::get_isDone);
-    b.Method("get_responseHeadersString", &W::get_responseHeadersString);
-    b.Method("get_responseHeaders", &W::get_responseHeaders);
-    b.Method("get_bytes", &W::get_bytes);
-    b.Method("get_error", &W::get_error);
-    b.Method("get_bytesDownloaded", &W::get_bytesDownloaded);
-    b.Method("get_text", &W::get_text);
-    b.Method("get_data", &W::get_data);
-    b.Method("GetTexture", &W::GetTexture);
-    b.Method("get_texture", &W::get_texture);
-    b.Method("UnEscapeURL", static_cast<String* (*)(String*)>(&W::UnEscapeURL));
-    b.Method("UnEscapeURL",
-             static_cast<String* (*)(String*, System::Text::Encoding*)>(&W::UnEscapeURL));
-    b.Method("FlattenedHeadersFrom", &W::FlattenedHeadersFrom);
-    b.Method("ParseHTTPHeaderString", &W::ParseHTTPHeaderString);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::CacheIndex, "TavixEngine", "TavixEngine",
+                                 "CacheIndex", CACHE_INDEX_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::WWW, "TavixEngine", "TavixEngine", "WWW",
+                                 WWW_MEMBERS);

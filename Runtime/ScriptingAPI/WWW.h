@@ -13,15 +13,45 @@ namespace TavixEngine
 {
 class Texture2D;
 
+#define CACHE_INDEX_MEMBERS(X)                                                                     \
+    X(Field, System::String*, name, kScriptingFieldPublic)                                         \
+    X(Field, int32_t, bytesUsed, kScriptingFieldPublic)                                            \
+    X(Field, int32_t, expires, kScriptingFieldPublic)
+
 // One entry of the download cache's index: its name and two numbers, passed by value.
 struct CacheIndex
 {
     TAVIX_MANAGED_STRUCT(CacheIndex)
 
-    System::String* name;
-    int32_t bytesUsed;
-    int32_t expires;
+    TAVIX_MANAGED_MEMBERS(CACHE_INDEX_MEMBERS)
 };
+
+#define WWW_MEMBERS(X)                                                                             \
+    X(Field, void*, m_Ptr, kScriptingFieldPrivate) /* the engine's WWW */                          \
+    X(MethodAs, ".ctor", static_cast<void (WWW::*)(System::String*)>(&WWW::ctor))                  \
+    X(MethodAs, ".ctor",                                                                           \
+      static_cast<void (WWW::*)(System::String*, TavixEngine::WWWForm*)>(&WWW::ctor))              \
+    X(MethodAs, ".ctor",                                                                           \
+      static_cast<void (WWW::*)(System::String*, System::ArrayOf<uint8_t>*,                        \
+                                TavixEngine::StringDictionary*)>(&WWW::ctor))                      \
+    X(Method, Dispose)                                                                             \
+    X(Method, get_isDone)                                                                          \
+    X(Method, get_responseHeadersString)                                                           \
+    X(Method, get_responseHeaders)                                                                 \
+    X(Method, get_bytes)                                                                           \
+    X(Method, get_error)                                                                           \
+    X(Method, get_bytesDownloaded)                                                                 \
+    X(Method, get_text)                                                                            \
+    X(Method, get_data)                                                                            \
+    X(Method, GetTexture)                                                                          \
+    X(Method, get_texture)                                                                         \
+    X(MethodAs, "UnEscapeURL",                                                                     \
+      static_cast<System::String* (*)(System::String*)>(&WWW::UnEscapeURL))                        \
+    X(MethodAs, "UnEscapeURL",                                                                     \
+      static_cast<System::String* (*)(System::String*, System::Text::Encoding*)>(                  \
+          &WWW::UnEscapeURL))                                                                      \
+    X(Method, FlattenedHeadersFrom)                                                                \
+    X(Method, ParseHTTPHeaderString)
 
 class WWW : public System::Object
 {
@@ -57,7 +87,7 @@ class WWW : public System::Object
     // kept under "STATUS"; a later line replaces an earlier one of its name.
     static StringDictionary* ParseHTTPHeaderString(System::String* input);
 
-    void* m_Ptr;  // the engine's WWW
+    TAVIX_MANAGED_MEMBERS(WWW_MEMBERS)
 
 private:
     void InitWWW(System::String* url, System::ArrayOf<uint8_t>* postData,

@@ -197,30 +197,8 @@ uint8_t WWWTranscoder::Hex2Byte(Bytes* b, int32_t offset)
 }
 }  // namespace TavixEngine
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::WWWForm, "TavixEngine", "TavixEngine", "WWWForm")
-{
-    using F = TavixEngine::WWWForm;
-    using System::String;
-    using System::Text::Encoding;
-    b.Field("formData", &F::formData, kScriptingFieldPrivate);
-    b.Field("fieldNames", &F::fieldNames, kScriptingFieldPrivate);
-    b.Field("boundary", &F::boundary, kScriptingFieldPrivate);
-    b.Method(".ctor", &F::ctor);
-    b.Method("AddField", static_cast<void (F::*)(String*, String*)>(&F::AddField));
-    b.Method("AddField", static_cast<void (F::*)(String*, String*, Encoding*)>(&F::AddField));
-    b.Method("AddField", static_cast<void (F::*)(String*, int32_t)>(&F::AddField));
-    b.Method("get_headers", &F::get_headers);
-    b.Method("get_data", &F::get_data);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::WWWForm, "TavixEngine", "TavixEngine", "WWWForm",
+                                 WWW_FORM_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::WWWTranscoder, "TavixEngine", "TavixEngine",
-                             "WWWTranscoder")
-{
-    using T = TavixEngine::WWWTranscoder;
-    b.Flags(kScriptingTypeAbstract | kScriptingTypeSealed);
-    b.Method("URLEncode", &T::URLEncode);
-    b.Method("URLDecode", &T::URLDecode);
-    b.Method("Encode", &T::Encode, kScriptingMethodPrivate);
-    b.Method("Decode", &T::Decode, kScriptingMethodPrivate);
-    b.Method("Hex2Byte", &T::Hex2Byte, kScriptingMethodPrivate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::WWWTranscoder, "TavixEngine", "TavixEngine",
+                                 "WWWTranscoder", WWW_TRANSCODER_MEMBERS);

@@ -11,6 +11,23 @@ namespace TavixEngine
 {
 using StringDictionary = System::Collections::Generic::Dictionary<System::String*, System::String*>;
 
+#define WWW_FORM_MEMBERS(X)                                                                        \
+    X(Field, System::Collections::Generic::List<System::ArrayOf<uint8_t>*>*, formData,             \
+      kScriptingFieldPrivate)                                                                      \
+    X(Field, System::Collections::Generic::List<System::String*>*, fieldNames,                     \
+      kScriptingFieldPrivate)                                                                      \
+    X(Field, System::ArrayOf<uint8_t>*, boundary, kScriptingFieldPrivate)                          \
+    X(Constructor)                                                                                 \
+    X(MethodAs, "AddField",                                                                        \
+      static_cast<void (WWWForm::*)(System::String*, System::String*)>(&WWWForm::AddField))        \
+    X(MethodAs, "AddField",                                                                        \
+      static_cast<void (WWWForm::*)(System::String*, System::String*, System::Text::Encoding*)>(   \
+          &WWWForm::AddField))                                                                     \
+    X(MethodAs, "AddField",                                                                        \
+      static_cast<void (WWWForm::*)(System::String*, int32_t)>(&WWWForm::AddField))                \
+    X(Method, get_headers)                                                                         \
+    X(Method, get_data)
+
 class WWWForm : public System::Object
 {
     TAVIX_MANAGED_CLASS(WWWForm, System::Object)
@@ -27,10 +44,16 @@ class WWWForm : public System::Object
     // name=value pairs joined by '&', both URL-encoded; names always UTF-8.
     System::ArrayOf<uint8_t>* get_data();
 
-    System::Collections::Generic::List<System::ArrayOf<uint8_t>*>* formData;
-    System::Collections::Generic::List<System::String*>* fieldNames;
-    System::ArrayOf<uint8_t>* boundary;
+    TAVIX_MANAGED_MEMBERS(WWW_FORM_MEMBERS)
 };
+
+#define WWW_TRANSCODER_MEMBERS(X)                                                                  \
+    X(Flags, kScriptingTypeAbstract | kScriptingTypeSealed)                                        \
+    X(Method, URLEncode)                                                                           \
+    X(Method, URLDecode)                                                                           \
+    X(Method, Encode, kScriptingMethodPrivate)                                                     \
+    X(Method, Decode, kScriptingMethodPrivate)                                                     \
+    X(Method, Hex2Byte, kScriptingMethodPrivate)
 
 class WWWTranscoder : public System::Object
 {
@@ -48,6 +71,8 @@ class WWWTranscoder : public System::Object
                                             uint8_t space);
     // A pair with a byte that is no hex digit and not below 16 gives '?'.
     static uint8_t Hex2Byte(System::ArrayOf<uint8_t>* b, int32_t offset);
+
+    TAVIX_MANAGED_MEMBERS(WWW_TRANSCODER_MEMBERS)
 };
 
 // The encoding of the fixed texts of web requests (ASCII).

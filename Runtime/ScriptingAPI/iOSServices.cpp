@@ -200,34 +200,13 @@ void NotificationServices_ScheduleLocalNotification(iOS::LocalNotification* noti
 }  // namespace iOSInternalCalls
 }  // namespace TavixEngine
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::iOS::Device, "TavixEngine", "TavixEngine.iOS", "Device")
-{
-    b.Method("get_generation", &TavixEngine::iOS::Device::get_generation);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::iOS::Device, "TavixEngine", "TavixEngine.iOS",
+                                 "Device", DEVICE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::iOS::LocalNotification, "TavixEngine", "TavixEngine.iOS",
-                             "LocalNotification")
-{
-    using L = TavixEngine::iOS::LocalNotification;
-    b.Field("notificationWrapper", &L::m_NotificationWrapper, kScriptingFieldPrivate);
-    b.Method(".ctor", &L::ctor);
-    b.Method("set_fireDate", &L::set_fireDate);
-    b.Method("set_alertBody", &L::set_alertBody);
-    b.Method("set_alertAction", &L::set_alertAction);
-    b.Method("set_applicationIconBadgeNumber", &L::set_applicationIconBadgeNumber);
-    b.Method("Destroy", &L::Destroy);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::iOS::LocalNotification, "TavixEngine",
+                                 "TavixEngine.iOS", "LocalNotification",
+                                 LOCAL_NOTIFICATION_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::iOS::NotificationServices, "TavixEngine",
-                             "TavixEngine.iOS", "NotificationServices")
-{
-    using N = TavixEngine::iOS::NotificationServices;
-    b.Method("ScheduleLocalNotification", &N::ScheduleLocalNotification);
-    b.Method("CancelAllLocalNotifications", &N::CancelAllLocalNotifications);
-    b.Method("ClearLocalNotifications", &N::ClearLocalNotifications);
-    b.Method("RegisterForNotifications",
-             static_cast<void (*)(TavixEngine::iOS::NotificationType, bool)>(
-                 &N::RegisterForNotifications));
-    b.Method("RegisterForNotifications", static_cast<void (*)(TavixEngine::iOS::NotificationType)>(
-                                             &N::RegisterForNotifications));
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::iOS::NotificationServices, "TavixEngine",
+                                 "TavixEngine.iOS", "NotificationServices",
+                                 NOTIFICATION_SERVICES_MEMBERS);

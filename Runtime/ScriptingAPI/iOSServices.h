@@ -25,13 +25,27 @@ enum class NotificationType : int32_t
 };
 TAVIX_MANAGED_ENUM(NotificationType)
 
+#define DEVICE_MEMBERS(X) X(Method, get_generation)
+
 class Device : public System::Object
 {
     TAVIX_MANAGED_CLASS(Device, System::Object)
 
     // 0 for a model the table does not know.
     static int32_t get_generation();
+
+    TAVIX_MANAGED_MEMBERS(DEVICE_MEMBERS)
 };
+
+#define LOCAL_NOTIFICATION_MEMBERS(X)                                                              \
+    X(FieldAs, "notificationWrapper", void*, m_NotificationWrapper,                                \
+      kScriptingFieldPrivate) /* the front end's LocalNotificationWrapper */                       \
+    X(Constructor)                                                                                 \
+    X(Method, set_fireDate)                                                                        \
+    X(Method, set_alertBody)                                                                       \
+    X(Method, set_alertAction)                                                                     \
+    X(Method, set_applicationIconBadgeNumber)                                                      \
+    X(Method, Destroy)
 
 class LocalNotification : public System::Object
 {
@@ -52,8 +66,19 @@ class LocalNotification : public System::Object
     // The ticks of 1 January 2001, 00:00 UTC.
     static const int64_t s_ReferenceTicks;
 
-    void* m_NotificationWrapper;  // the front end's LocalNotificationWrapper
+    TAVIX_MANAGED_MEMBERS(LOCAL_NOTIFICATION_MEMBERS)
 };
+
+#define NOTIFICATION_SERVICES_MEMBERS(X)                                                           \
+    X(Method, ScheduleLocalNotification)                                                           \
+    X(Method, CancelAllLocalNotifications)                                                         \
+    X(Method, ClearLocalNotifications)                                                             \
+    X(MethodAs, "RegisterForNotifications",                                                        \
+      static_cast<void (*)(TavixEngine::iOS::NotificationType, bool)>(                             \
+          &NotificationServices::RegisterForNotifications))                                        \
+    X(MethodAs, "RegisterForNotifications",                                                        \
+      static_cast<void (*)(TavixEngine::iOS::NotificationType)>(                                   \
+          &NotificationServices::RegisterForNotifications))
 
 class NotificationServices : public System::Object
 {
@@ -66,6 +91,8 @@ class NotificationServices : public System::Object
     static void RegisterForNotifications(NotificationType types, bool registerForRemote);
     // Registers for remote notifications as well.
     static void RegisterForNotifications(NotificationType types);
+
+    TAVIX_MANAGED_MEMBERS(NOTIFICATION_SERVICES_MEMBERS)
 };
 }  // namespace iOS
 

@@ -9,10 +9,29 @@
 
 namespace TavixEngine::UI
 {
+#define BUTTON_CLICKED_EVENT_MEMBERS(X) X(Flags, kScriptingTypeSerializable)
+
 class ButtonClickedEvent : public Events::SerializedEvent<>
 {
     TAVIX_MANAGED_CLASS(ButtonClickedEvent, Events::SerializedEvent<>)
+
+    TAVIX_MANAGED_MEMBERS(BUTTON_CLICKED_EVENT_MEMBERS)
 };
+
+#define BUTTON_MEMBERS(X)                                                                          \
+    X(ClassAttribute, TavixEngine::MenuPathAttribute, &InitMenuPath<kMenuPath, 30>)                \
+    X(Interface, PointerClickHandler)                                                              \
+    X(Interface, SubmitHandler)                                                                    \
+    X(Field, ButtonClickedEvent*, m_OnClick, kScriptingFieldPrivate)                               \
+    X(Attribute, TavixEngine::SerializeField)                                                      \
+    X(Attribute, TavixEngine::FormerlySerializedAsAttribute, &InitFormerName<kFormerOnClick>)      \
+    X(Constructor, kScriptingMethodFamily)                                                         \
+    X(Method, get_onClick)                                                                         \
+    X(Method, set_onClick)                                                                         \
+    X(Method, Press, kScriptingMethodPrivate)                                                      \
+    X(Method, OnPointerClick)                                                                      \
+    X(Method, OnSubmit)                                                                            \
+    X(Method, OnFinishSubmit, kScriptingMethodPrivate)
 
 class Button : public Selectable, public PointerClickHandler, public SubmitHandler
 {
@@ -35,8 +54,22 @@ class Button : public Selectable, public PointerClickHandler, public SubmitHandl
     // current state.
     System::Collections::IEnumerator* OnFinishSubmit();
 
-    ButtonClickedEvent* m_OnClick;
+    TAVIX_MANAGED_MEMBERS(BUTTON_MEMBERS)
 };
+
+#define BUTTON_FINISH_SUBMIT_MEMBERS(X)                                                            \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Field, Button*, button, kScriptingFieldPrivate)                                              \
+    X(Field, float, fadeTime, kScriptingFieldPrivate)                                              \
+    X(Field, float, elapsedTime, kScriptingFieldPrivate)                                           \
+    X(Field, int32_t, state, kScriptingFieldPrivate) /* 0 not started, 1 waiting, -1 finished */   \
+    /* 0 not started, 1 waiting, -1 finished */                                                    \
+    X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
+    X(Native, ManagedRoutine, routine)                                                             \
+    X(Constructor)                                                                                 \
+    X(Method, MoveNext)                                                                            \
+    X(Method, get_Current)                                                                         \
+    X(Method, Reset)
 
 // The finish-submit coroutine of a button.
 class ButtonFinishSubmit : public System::Object, public System::Collections::IEnumerator
@@ -49,11 +82,6 @@ class ButtonFinishSubmit : public System::Object, public System::Collections::IE
     void Reset() override { System::ThrowNotSupportedException(); }
     ManagedRoutine Steps();
 
-    Button* button;
-    float fadeTime;
-    float elapsedTime;
-    int32_t state;  // 0 not started, 1 waiting, -1 finished
-    System::Object* current;
-    ManagedRoutine routine;
+    TAVIX_MANAGED_MEMBERS(BUTTON_FINISH_SUBMIT_MEMBERS)
 };
 }  // namespace TavixEngine::UI

@@ -210,36 +210,8 @@ TAVIX_MANAGED_ENUM_METADATA(CanvasUpdateStage, "TavixEngine.UI", "TavixEngine.UI
 
 using namespace TavixEngine::UI;
 
-TAVIX_MANAGED_CLASS_METADATA(CanvasUpdateElement, "TavixEngine.UI", "TavixEngine.UI",
-                             "CanvasUpdateElement")
-{
-    b.Method("Rebuild", &CanvasUpdateElement::Rebuild);
-    b.Method("get_transform", &CanvasUpdateElement::get_transform);
-    b.Method("IsDestroyed", &CanvasUpdateElement::IsDestroyed);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(CanvasUpdateElement, "TavixEngine.UI", "TavixEngine.UI",
+                                 "CanvasUpdateElement", CANVAS_UPDATE_ELEMENT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(CanvasUpdateRegistry, "TavixEngine.UI", "TavixEngine.UI",
-                             "CanvasUpdateRegistry")
-{
-    using C = CanvasUpdateRegistry;
-    b.StaticField("s_Instance", &s_Instance, kScriptingFieldPrivate);
-    b.StaticField("s_SortLayoutFunction", &s_SortLayoutFunction, kScriptingFieldPrivate);
-    b.StaticField("s_LayoutRebuildQueueCleanup", &s_LayoutRebuildQueueCleanup,
-                  kScriptingFieldPrivate);
-    b.StaticField("s_GraphicRebuildQueueCleanup", &s_GraphicRebuildQueueCleanup,
-                  kScriptingFieldPrivate);
-    b.Field("m_PerformingLayoutUpdate", &C::m_PerformingLayoutUpdate, kScriptingFieldPrivate);
-    b.Field("m_PerformingGraphicUpdate", &C::m_PerformingGraphicUpdate, kScriptingFieldPrivate);
-    b.Field("m_LayoutRebuildQueue", &C::m_LayoutRebuildQueue,
-            kScriptingFieldPrivate | kScriptingFieldInitOnly);
-    b.Field("m_GraphicRebuildQueue", &C::m_GraphicRebuildQueue,
-            kScriptingFieldPrivate | kScriptingFieldInitOnly);
-    b.Method(".ctor", &C::ctor, kScriptingMethodPrivate);
-    b.Method("get_instance", &C::get_instance);
-    b.Method("RegisterCanvasElementForLayoutRebuild", &C::RegisterCanvasElementForLayoutRebuild);
-    b.Method("RegisterCanvasElementForGraphicRebuild", &C::RegisterCanvasElementForGraphicRebuild);
-    b.Method("UnRegisterCanvasElementForRebuild", &C::UnRegisterCanvasElementForRebuild);
-    b.Method("IsRebuildingLayout", &C::IsRebuildingLayout);
-    b.Method("IsRebuildingGraphics", &C::IsRebuildingGraphics);
-    b.Method("PerformUpdate", &C::PerformUpdate, kScriptingMethodPrivate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(CanvasUpdateRegistry, "TavixEngine.UI", "TavixEngine.UI",
+                                 "CanvasUpdateRegistry", CANVAS_UPDATE_REGISTRY_MEMBERS);

@@ -22,6 +22,11 @@ enum class CanvasUpdateStage : int32_t
 };
 TAVIX_MANAGED_ENUM(CanvasUpdateStage)
 
+#define CANVAS_UPDATE_ELEMENT_MEMBERS(X)                                                           \
+    X(Method, Rebuild)                                                                             \
+    X(Method, get_transform)                                                                       \
+    X(Method, IsDestroyed)
+
 // Everything the registry rebuilds.
 class CanvasUpdateElement
 {
@@ -30,7 +35,29 @@ class CanvasUpdateElement
     virtual void Rebuild(CanvasUpdateStage executing) = 0;
     virtual Transform* get_transform() = 0;
     virtual bool IsDestroyed() = 0;
+
+    TAVIX_MANAGED_MEMBERS(CANVAS_UPDATE_ELEMENT_MEMBERS)
 };
+
+#define CANVAS_UPDATE_REGISTRY_MEMBERS(X)                                                          \
+    X(StaticAt, "s_Instance", &s_Instance, kScriptingFieldPrivate)                                 \
+    X(StaticAt, "s_SortLayoutFunction", &s_SortLayoutFunction, kScriptingFieldPrivate)             \
+    X(StaticAt, "s_LayoutRebuildQueueCleanup", &s_LayoutRebuildQueueCleanup,                       \
+      kScriptingFieldPrivate)                                                                      \
+    X(StaticAt, "s_GraphicRebuildQueueCleanup", &s_GraphicRebuildQueueCleanup,                     \
+      kScriptingFieldPrivate)                                                                      \
+    X(Field, bool, m_PerformingLayoutUpdate, kScriptingFieldPrivate)                               \
+    X(Field, bool, m_PerformingGraphicUpdate, kScriptingFieldPrivate)                              \
+    X(Field, Queue*, m_LayoutRebuildQueue, kScriptingFieldPrivate | kScriptingFieldInitOnly)       \
+    X(Field, Queue*, m_GraphicRebuildQueue, kScriptingFieldPrivate | kScriptingFieldInitOnly)      \
+    X(Constructor, kScriptingMethodPrivate)                                                        \
+    X(Method, get_instance)                                                                        \
+    X(Method, RegisterCanvasElementForLayoutRebuild)                                               \
+    X(Method, RegisterCanvasElementForGraphicRebuild)                                              \
+    X(Method, UnRegisterCanvasElementForRebuild)                                                   \
+    X(Method, IsRebuildingLayout)                                                                  \
+    X(Method, IsRebuildingGraphics)                                                                \
+    X(Method, PerformUpdate, kScriptingMethodPrivate)
 
 class CanvasUpdateRegistry : public System::Object
 {
@@ -52,10 +79,7 @@ class CanvasUpdateRegistry : public System::Object
 
     void ctor();
 
-    bool m_PerformingLayoutUpdate;
-    bool m_PerformingGraphicUpdate;
-    Queue* m_LayoutRebuildQueue;
-    Queue* m_GraphicRebuildQueue;
+    TAVIX_MANAGED_MEMBERS(CANVAS_UPDATE_REGISTRY_MEMBERS)
 
 private:
     bool InternalRegisterCanvasElementForLayoutRebuild(CanvasUpdateElement* element);

@@ -87,73 +87,8 @@ void InitMultiplierRange(System::Object* attribute)
 }
 }  // namespace
 
-TAVIX_MANAGED_CLASS_METADATA(ColorBlock, "TavixEngine.UI", "TavixEngine.UI", "ColorBlock")
-{
-    using C = ColorBlock;
-    using TavixEngine::FormerlySerializedAsAttribute;
-    using TavixEngine::SerializeField;
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("m_NormalColor", &C::m_NormalColor, kScriptingFieldPrivate)
-        .Attribute<SerializeField>()
-        .Attribute<FormerlySerializedAsAttribute>(&InitFormerName<kNormalColor>);
-    b.Field("m_HighlightedColor", &C::m_HighlightedColor, kScriptingFieldPrivate)
-        .Attribute<SerializeField>()
-        .Attribute<FormerlySerializedAsAttribute>(&InitFormerName<kSelectedColor>)
-        .Attribute<FormerlySerializedAsAttribute>(&InitFormerName<kHighlightedColor>);
-    b.Field("m_PressedColor", &C::m_PressedColor, kScriptingFieldPrivate)
-        .Attribute<SerializeField>()
-        .Attribute<FormerlySerializedAsAttribute>(&InitFormerName<kPressedColor>);
-    b.Field("m_DisabledColor", &C::m_DisabledColor, kScriptingFieldPrivate)
-        .Attribute<SerializeField>()
-        .Attribute<FormerlySerializedAsAttribute>(&InitFormerName<kDisabledColor>);
-    b.Field("m_ColorMultiplier", &C::m_ColorMultiplier, kScriptingFieldPrivate)
-        .Attribute<SerializeField>()
-        .Attribute<TavixEngine::ValueRange>(&InitMultiplierRange);
-    b.Field("m_FadeDuration", &C::m_FadeDuration, kScriptingFieldPrivate)
-        .Attribute<SerializeField>()
-        .Attribute<FormerlySerializedAsAttribute>(&InitFormerName<kFadeDuration>);
-    b.Method("get_normalColor", &C::get_normalColor);
-    b.Method("set_normalColor", &C::set_normalColor);
-    b.Method("get_highlightedColor", &C::get_highlightedColor);
-    b.Method("set_highlightedColor", &C::set_highlightedColor);
-    b.Method("get_pressedColor", &C::get_pressedColor);
-    b.Method("set_pressedColor", &C::set_pressedColor);
-    b.Method("get_disabledColor", &C::get_disabledColor);
-    b.Method("set_disabledColor", &C::set_disabledColor);
-    b.Method("get_colorMultiplier", &C::get_colorMultiplier);
-    b.Method("set_colorMultiplier", &C::set_colorMultiplier);
-    b.Method("get_fadeDuration", &C::get_fadeDuration);
-    b.Method("set_fadeDuration", &C::set_fadeDuration);
-    b.Method("get_defaultColorBlock", &C::get_defaultColorBlock);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(ColorBlock, "TavixEngine.UI", "TavixEngine.UI", "ColorBlock",
+                                 COLOR_BLOCK_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(AnimationTriggers, "TavixEngine.UI", "TavixEngine.UI",
-                             "AnimationTriggers")
-{
-    using C = AnimationTriggers;
-    using TavixEngine::FormerlySerializedAsAttribute;
-    using TavixEngine::SerializeField;
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("m_NormalTrigger", &C::m_NormalTrigger, kScriptingFieldPrivate)
-        .Attribute<SerializeField>()
-        .Attribute<FormerlySerializedAsAttribute>(&InitFormerName<kNormalTrigger>);
-    b.Field("m_HighlightedTrigger", &C::m_HighlightedTrigger, kScriptingFieldPrivate)
-        .Attribute<SerializeField>()
-        .Attribute<FormerlySerializedAsAttribute>(&InitFormerName<kSelectedTrigger>)
-        .Attribute<FormerlySerializedAsAttribute>(&InitFormerName<kHighlightedTrigger>);
-    b.Field("m_PressedTrigger", &C::m_PressedTrigger, kScriptingFieldPrivate)
-        .Attribute<SerializeField>()
-        .Attribute<FormerlySerializedAsAttribute>(&InitFormerName<kPressedTrigger>);
-    b.Field("m_DisabledTrigger", &C::m_DisabledTrigger, kScriptingFieldPrivate)
-        .Attribute<SerializeField>()
-        .Attribute<FormerlySerializedAsAttribute>(&InitFormerName<kDisabledTrigger>);
-    b.Method(".ctor", &C::ctor);
-    b.Method("get_normalTrigger", &C::get_normalTrigger);
-    b.Method("set_normalTrigger", &C::set_normalTrigger);
-    b.Method("get_highlightedTrigger", &C::get_highlightedTrigger);
-    b.Method("set_highlightedTrigger", &C::set_highlightedTrigger);
-    b.Method("get_pressedTrigger", &C::get_pressedTrigger);
-    b.Method("set_pressedTrigger", &C::set_pressedTrigger);
-    b.Method("get_disabledTrigger", &C::get_disabledTrigger);
-    b.Method("set_disabledTrigger", &C::set_disabledTrigger);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(AnimationTriggers, "TavixEngine.UI", "TavixEngine.UI",
+                                 "AnimationTriggers", ANIMATION_TRIGGERS_MEMBERS);

@@ -10,6 +10,41 @@
 
 namespace TavixEngine::UI
 {
+#define COLOR_BLOCK_MEMBERS(X)                                                                     \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, Color, m_NormalColor, kScriptingFieldPrivate)                                         \
+    X(Attribute, SerializeField)                                                                   \
+    X(Attribute, FormerlySerializedAsAttribute, &InitFormerName<kNormalColor>)                     \
+    X(Field, Color, m_HighlightedColor, kScriptingFieldPrivate)                                    \
+    X(Attribute, SerializeField)                                                                   \
+    X(Attribute, FormerlySerializedAsAttribute, &InitFormerName<kSelectedColor>)                   \
+    X(Attribute, FormerlySerializedAsAttribute, &InitFormerName<kHighlightedColor>)                \
+    X(Field, Color, m_PressedColor, kScriptingFieldPrivate)                                        \
+    X(Attribute, SerializeField)                                                                   \
+    X(Attribute, FormerlySerializedAsAttribute, &InitFormerName<kPressedColor>)                    \
+    X(Field, Color, m_DisabledColor, kScriptingFieldPrivate)                                       \
+    X(Attribute, SerializeField)                                                                   \
+    X(Attribute, FormerlySerializedAsAttribute, &InitFormerName<kDisabledColor>)                   \
+    X(Field, float, m_ColorMultiplier, kScriptingFieldPrivate)                                     \
+    X(Attribute, SerializeField)                                                                   \
+    X(Attribute, TavixEngine::ValueRange, &InitMultiplierRange)                                    \
+    X(Field, float, m_FadeDuration, kScriptingFieldPrivate)                                        \
+    X(Attribute, SerializeField)                                                                   \
+    X(Attribute, FormerlySerializedAsAttribute, &InitFormerName<kFadeDuration>)                    \
+    X(Method, get_normalColor)                                                                     \
+    X(Method, set_normalColor)                                                                     \
+    X(Method, get_highlightedColor)                                                                \
+    X(Method, set_highlightedColor)                                                                \
+    X(Method, get_pressedColor)                                                                    \
+    X(Method, set_pressedColor)                                                                    \
+    X(Method, get_disabledColor)                                                                   \
+    X(Method, set_disabledColor)                                                                   \
+    X(Method, get_colorMultiplier)                                                                 \
+    X(Method, set_colorMultiplier)                                                                 \
+    X(Method, get_fadeDuration)                                                                    \
+    X(Method, set_fadeDuration)                                                                    \
+    X(Method, get_defaultColorBlock)
+
 struct ColorBlock
 {
     TAVIX_MANAGED_STRUCT(ColorBlock)
@@ -32,18 +67,38 @@ struct ColorBlock
     // Every channel and both floats exactly.
     bool EqualsValue(const ColorBlock& other) const;
 
-    Color m_NormalColor;
-    Color m_HighlightedColor;
-    Color m_PressedColor;
-    Color m_DisabledColor;
-    float m_ColorMultiplier;
-    float m_FadeDuration;
+    TAVIX_MANAGED_MEMBERS(COLOR_BLOCK_MEMBERS)
 };
 static_assert(sizeof(ColorBlock) == 72);
 static_assert(offsetof(ColorBlock, m_HighlightedColor) == 16);
 static_assert(offsetof(ColorBlock, m_DisabledColor) == 48);
 static_assert(offsetof(ColorBlock, m_ColorMultiplier) == 64);
 static_assert(offsetof(ColorBlock, m_FadeDuration) == 68);
+
+#define ANIMATION_TRIGGERS_MEMBERS(X)                                                              \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, System::String*, m_NormalTrigger, kScriptingFieldPrivate)                             \
+    X(Attribute, SerializeField)                                                                   \
+    X(Attribute, FormerlySerializedAsAttribute, &InitFormerName<kNormalTrigger>)                   \
+    X(Field, System::String*, m_HighlightedTrigger, kScriptingFieldPrivate)                        \
+    X(Attribute, SerializeField)                                                                   \
+    X(Attribute, FormerlySerializedAsAttribute, &InitFormerName<kSelectedTrigger>)                 \
+    X(Attribute, FormerlySerializedAsAttribute, &InitFormerName<kHighlightedTrigger>)              \
+    X(Field, System::String*, m_PressedTrigger, kScriptingFieldPrivate)                            \
+    X(Attribute, SerializeField)                                                                   \
+    X(Attribute, FormerlySerializedAsAttribute, &InitFormerName<kPressedTrigger>)                  \
+    X(Field, System::String*, m_DisabledTrigger, kScriptingFieldPrivate)                           \
+    X(Attribute, SerializeField)                                                                   \
+    X(Attribute, FormerlySerializedAsAttribute, &InitFormerName<kDisabledTrigger>)                 \
+    X(Constructor)                                                                                 \
+    X(Method, get_normalTrigger)                                                                   \
+    X(Method, set_normalTrigger)                                                                   \
+    X(Method, get_highlightedTrigger)                                                              \
+    X(Method, set_highlightedTrigger)                                                              \
+    X(Method, get_pressedTrigger)                                                                  \
+    X(Method, set_pressedTrigger)                                                                  \
+    X(Method, get_disabledTrigger)                                                                 \
+    X(Method, set_disabledTrigger)
 
 class AnimationTriggers : public System::Object
 {
@@ -66,9 +121,6 @@ class AnimationTriggers : public System::Object
     System::String* get_disabledTrigger() const { return m_DisabledTrigger; }
     void set_disabledTrigger(System::String* value) { m_DisabledTrigger = value; }
 
-    System::String* m_NormalTrigger;
-    System::String* m_HighlightedTrigger;
-    System::String* m_PressedTrigger;
-    System::String* m_DisabledTrigger;
+    TAVIX_MANAGED_MEMBERS(ANIMATION_TRIGGERS_MEMBERS)
 };
 }  // namespace TavixEngine::UI

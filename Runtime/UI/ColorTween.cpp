@@ -36,35 +36,9 @@ TAVIX_MANAGED_ENUM_METADATA(ColorTweenMode, "TavixEngine.UI", "TavixEngine.UI.Co
 
 using namespace TavixEngine::UI;
 
-TAVIX_MANAGED_CLASS_METADATA(ColorTweenCallback, "TavixEngine.UI", "TavixEngine.UI.CoroutineTween",
-                             "ColorTweenCallback")
-{
-    b.Flags(kScriptingTypeSerializable);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(ColorTweenCallback, "TavixEngine.UI",
+                                 "TavixEngine.UI.CoroutineTween", "ColorTweenCallback",
+                                 COLOR_TWEEN_CALLBACK_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(ColorTween, "TavixEngine.UI", "TavixEngine.UI.CoroutineTween",
-                             "ColorTween")
-{
-    using C = ColorTween;
-    b.Field("m_Target", &C::m_Target, kScriptingFieldPrivate);
-    b.Field("m_StartColor", &C::m_StartColor, kScriptingFieldPrivate);
-    b.Field("m_TargetColor", &C::m_TargetColor, kScriptingFieldPrivate);
-    b.Field("m_TweenMode", &C::m_TweenMode, kScriptingFieldPrivate);
-    b.Field("m_Duration", &C::m_Duration, kScriptingFieldPrivate);
-    b.Field("m_IgnoreTimeScale", &C::m_IgnoreTimeScale, kScriptingFieldPrivate);
-    b.Method("get_startColor", &C::get_startColor);
-    b.Method("set_startColor", &C::set_startColor);
-    b.Method("get_targetColor", &C::get_targetColor);
-    b.Method("set_targetColor", &C::set_targetColor);
-    b.Method("get_tweenMode", &C::get_tweenMode);
-    b.Method("set_tweenMode", &C::set_tweenMode);
-    b.Method("get_duration", &C::get_duration);
-    b.Method("set_duration", &C::set_duration);
-    b.Method("get_ignoreTimeScale", &C::get_ignoreTimeScale);
-    b.Method("set_ignoreTimeScale", &C::set_ignoreTimeScale);
-    b.Method("TweenValue", &C::TweenValue);
-    b.Method("AddOnChangedCallback", &C::AddOnChangedCallback);
-    b.Method("ValidTarget", &C::ValidTarget);
-    b.Method("GetDuration", &C::GetDuration);
-    b.Method("GetIgnoreTimescale", &C::GetIgnoreTimescale);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(ColorTween, "TavixEngine.UI", "TavixEngine.UI.CoroutineTween",
+                                 "ColorTween", COLOR_TWEEN_MEMBERS);

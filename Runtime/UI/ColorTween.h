@@ -10,10 +10,14 @@
 
 namespace TavixEngine::UI
 {
+#define COLOR_TWEEN_CALLBACK_MEMBERS(X) X(Flags, kScriptingTypeSerializable)
+
 // Receives each new colour of a transition.
 class ColorTweenCallback : public Events::SerializedEvent<Color>
 {
     TAVIX_MANAGED_CLASS(ColorTweenCallback, Events::SerializedEvent<Color>)
+
+    TAVIX_MANAGED_MEMBERS(COLOR_TWEEN_CALLBACK_MEMBERS)
 };
 
 enum class ColorTweenMode : int32_t
@@ -23,6 +27,29 @@ enum class ColorTweenMode : int32_t
     Alpha = 2,
 };
 TAVIX_MANAGED_ENUM(ColorTweenMode)
+
+#define COLOR_TWEEN_MEMBERS(X)                                                                     \
+    X(Field, ColorTweenCallback*, m_Target, kScriptingFieldPrivate)                                \
+    X(Field, Color, m_StartColor, kScriptingFieldPrivate)                                          \
+    X(Field, Color, m_TargetColor, kScriptingFieldPrivate)                                         \
+    X(Field, ColorTweenMode, m_TweenMode, kScriptingFieldPrivate)                                  \
+    X(Field, float, m_Duration, kScriptingFieldPrivate)                                            \
+    X(Field, bool, m_IgnoreTimeScale, kScriptingFieldPrivate)                                      \
+    X(Method, get_startColor)                                                                      \
+    X(Method, set_startColor)                                                                      \
+    X(Method, get_targetColor)                                                                     \
+    X(Method, set_targetColor)                                                                     \
+    X(Method, get_tweenMode)                                                                       \
+    X(Method, set_tweenMode)                                                                       \
+    X(Method, get_duration)                                                                        \
+    X(Method, set_duration)                                                                        \
+    X(Method, get_ignoreTimeScale)                                                                 \
+    X(Method, set_ignoreTimeScale)                                                                 \
+    X(Method, TweenValue)                                                                          \
+    X(Method, AddOnChangedCallback)                                                                \
+    X(Method, ValidTarget)                                                                         \
+    X(Method, GetDuration)                                                                         \
+    X(Method, GetIgnoreTimescale)
 
 struct ColorTween
 {
@@ -48,11 +75,6 @@ struct ColorTween
     float GetDuration() const { return m_Duration; }
     bool GetIgnoreTimescale() const { return m_IgnoreTimeScale; }
 
-    ColorTweenCallback* m_Target;
-    Color m_StartColor;
-    Color m_TargetColor;
-    ColorTweenMode m_TweenMode;
-    float m_Duration;
-    bool m_IgnoreTimeScale;
+    TAVIX_MANAGED_MEMBERS(COLOR_TWEEN_MEMBERS)
 };
 }  // namespace TavixEngine::UI

@@ -167,137 +167,23 @@ TAVIX_MANAGED_ENUM_METADATA(PointerButton, "TavixEngine.UI", "TavixEngine.EventS
 
 using namespace TavixEngine::UI;
 
-TAVIX_MANAGED_CLASS_METADATA(UIComponent, "TavixEngine.UI", "TavixEngine.EventSystems",
-                             "UIComponent")
-{
-    using C = UIComponent;
-    b.Flags(kScriptingTypeAbstract);
-    b.Method("Awake", &C::Awake, kScriptingMethodFamily);
-    b.Method("OnEnable", &C::OnEnable, kScriptingMethodFamily);
-    b.Method("Start", &C::Start, kScriptingMethodFamily);
-    b.Method("OnDisable", &C::OnDisable, kScriptingMethodFamily);
-    b.Method("OnDestroy", &C::OnDestroy, kScriptingMethodFamily);
-    b.Method("IsActive", &C::IsActive);
-    b.Method("OnRectTransformDimensionsChange", &C::OnRectTransformDimensionsChange,
-             kScriptingMethodFamily);
-    b.Method("OnBeforeTransformParentChanged", &C::OnBeforeTransformParentChanged,
-             kScriptingMethodFamily);
-    b.Method("OnTransformParentChanged", &C::OnTransformParentChanged, kScriptingMethodFamily);
-    b.Method("OnDidApplyAnimationProperties", &C::OnDidApplyAnimationProperties,
-             kScriptingMethodFamily);
-    b.Method("OnCanvasGroupChanged", &C::OnCanvasGroupChanged, kScriptingMethodFamily);
-    b.Method("OnCanvasHierarchyChanged", &C::OnCanvasHierarchyChanged, kScriptingMethodFamily);
-    b.Method("IsDestroyed", &C::IsDestroyed);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(UIComponent, "TavixEngine.UI", "TavixEngine.EventSystems",
+                                 "UIComponent", UI_COMPONENT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(RaycastResult, "TavixEngine.UI", "TavixEngine.EventSystems",
-                             "RaycastResult")
-{
-    using C = RaycastResult;
-    b.Field("m_GameObject", &C::gameObject, kScriptingFieldPrivate);
-    b.Field("module", &C::module);
-    b.Field("distance", &C::distance);
-    b.Field("index", &C::index);
-    b.Field("depth", &C::depth);
-    b.Field("sortingLayer", &C::sortingLayer);
-    b.Field("sortingOrder", &C::sortingOrder);
-    b.Field("worldPosition", &C::worldPosition);
-    b.Field("worldNormal", &C::worldNormal);
-    b.Field("screenPosition", &C::screenPosition);
-    b.Method("get_gameObject", &C::get_gameObject);
-    b.Method("set_gameObject", &C::set_gameObject);
-    b.Method("get_isValid", &C::get_isValid);
-    b.Method("Clear", &C::Clear);
-    b.Method("ToString", &C::ToString);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(RaycastResult, "TavixEngine.UI", "TavixEngine.EventSystems",
+                                 "RaycastResult", RAYCAST_RESULT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(EventData, "TavixEngine.UI", "TavixEngine.EventSystems", "EventData")
-{
-    using C = EventData;
-    b.Field("m_EventSystem", &C::eventSystem, kScriptingFieldPrivate | kScriptingFieldInitOnly);
-    b.Field("m_Used", &C::used, kScriptingFieldPrivate);
-    b.Method(".ctor", &C::ctor);
-    b.Method("Reset", &C::Reset);
-    b.Method("Use", &C::Use);
-    b.Method("get_used", &C::get_used);
-    b.Method("get_currentInputModule", &C::get_currentInputModule);
-    b.Method("get_selectedObject", &C::get_selectedObject);
-    b.Method("set_selectedObject", &C::set_selectedObject);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(EventData, "TavixEngine.UI", "TavixEngine.EventSystems",
+                                 "EventData", EVENT_DATA_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(MoveEventData, "TavixEngine.UI", "TavixEngine.EventSystems",
-                             "MoveEventData")
-{
-    using C = MoveEventData;
-    b.Field("<moveVector>k__BackingField", &C::moveVector, kScriptingFieldPrivate);
-    b.Field("<moveDir>k__BackingField", &C::moveDir, kScriptingFieldPrivate);
-    b.Method(".ctor", &C::ctor);
-    b.Method("get_moveVector", &C::get_moveVector);
-    b.Method("set_moveVector", &C::set_moveVector);
-    b.Method("get_moveDir", &C::get_moveDir);
-    b.Method("set_moveDir", &C::set_moveDir);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(MoveEventData, "TavixEngine.UI", "TavixEngine.EventSystems",
+                                 "MoveEventData", MOVE_EVENT_DATA_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(PointerEventData, "TavixEngine.UI", "TavixEngine.EventSystems",
-                             "PointerEventData")
-{
-    using C = PointerEventData;
-    b.Field("m_PointerPress", &C::pointerPress, kScriptingFieldPrivate);
-    b.Field("hovered", &C::hovered);
-    b.Field("pointerEnter", &C::pointerEnter);
-    b.Field("lastPress", &C::lastPress);
-    b.Field("rawPointerPress", &C::rawPointerPress);
-    b.Field("pointerDrag", &C::pointerDrag);
-    b.Field("pointerCurrentRaycast", &C::pointerCurrentRaycast);
-    b.Field("pointerPressRaycast", &C::pointerPressRaycast);
-    b.Field("eligibleForClick", &C::eligibleForClick);
-    b.Field("pointerId", &C::pointerId);
-    b.Field("position", &C::position);
-    b.Field("delta", &C::delta);
-    b.Field("pressPosition", &C::pressPosition);
-    b.Field("worldPosition", &C::worldPosition);
-    b.Field("worldNormal", &C::worldNormal);
-    b.Field("clickTime", &C::clickTime);
-    b.Field("clickCount", &C::clickCount);
-    b.Field("scrollDelta", &C::scrollDelta);
-    b.Field("useDragThreshold", &C::useDragThreshold);
-    b.Field("dragging", &C::dragging);
-    b.Field("button", &C::button);
-    b.Method(".ctor", &C::ctor);
-    b.Method("get_pointerPress", &C::get_pointerPress);
-    b.Method("set_pointerPress", &C::set_pointerPress);
-    b.Method("get_lastPress", &C::get_lastPress);
-    b.Method("IsPointerMoving", &C::IsPointerMoving);
-    b.Method("IsScrolling", &C::IsScrolling);
-    b.Method("get_enterEventCamera", &C::get_enterEventCamera);
-    b.Method("get_pressEventCamera", &C::get_pressEventCamera);
-    b.Method("get_worldPosition", &C::get_worldPosition);
-    b.Method("set_worldPosition", &C::set_worldPosition);
-    b.Method("get_worldNormal", &C::get_worldNormal);
-    b.Method("set_worldNormal", &C::set_worldNormal);
-    b.Method("ToString", &C::ToString);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(PointerEventData, "TavixEngine.UI", "TavixEngine.EventSystems",
+                                 "PointerEventData", POINTER_EVENT_DATA_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Raycaster, "TavixEngine.UI", "TavixEngine.EventSystems", "Raycaster")
-{
-    using C = Raycaster;
-    b.Flags(kScriptingTypeAbstract);
-    b.Method("Raycast", &C::Raycast);
-    b.Method("get_eventCamera", &C::get_eventCamera);
-    b.Method("get_priority", &C::get_priority);
-    b.Method("get_sortOrderPriority", &C::get_sortOrderPriority);
-    b.Method("get_renderOrderPriority", &C::get_renderOrderPriority);
-    b.Method("OnEnable", &C::OnEnable, kScriptingMethodFamily);
-    b.Method("OnDisable", &C::OnDisable, kScriptingMethodFamily);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Raycaster, "TavixEngine.UI", "TavixEngine.EventSystems",
+                                 "Raycaster", RAYCASTER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(RaycasterRegistry, "TavixEngine.UI", "TavixEngine.EventSystems",
-                             "RaycasterRegistry")
-{
-    using C = RaycasterRegistry;
-    b.Flags(kScriptingTypeAbstract | kScriptingTypeSealed);
-    b.StaticField("s_Raycasters", &C::s_Raycasters, kScriptingFieldPrivate);
-    b.Method("Add", &C::Add);
-    b.Method("Remove", &C::Remove);
-    b.Method("Get", &C::Get);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(RaycasterRegistry, "TavixEngine.UI", "TavixEngine.EventSystems",
+                                 "RaycasterRegistry", RAYCASTER_REGISTRY_MEMBERS);

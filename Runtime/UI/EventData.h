@@ -20,6 +20,22 @@ class Raycaster;
 // An object's text for the diagnostic texts; "null" for none.
 std::string ObjectOrNullText(System::Object* object);
 
+#define UI_COMPONENT_MEMBERS(X)                                                                    \
+    X(Flags, kScriptingTypeAbstract)                                                               \
+    X(Method, Awake, kScriptingMethodFamily)                                                       \
+    X(Method, OnEnable, kScriptingMethodFamily)                                                    \
+    X(Method, Start, kScriptingMethodFamily)                                                       \
+    X(Method, OnDisable, kScriptingMethodFamily)                                                   \
+    X(Method, OnDestroy, kScriptingMethodFamily)                                                   \
+    X(Method, IsActive)                                                                            \
+    X(Method, OnRectTransformDimensionsChange, kScriptingMethodFamily)                             \
+    X(Method, OnBeforeTransformParentChanged, kScriptingMethodFamily)                              \
+    X(Method, OnTransformParentChanged, kScriptingMethodFamily)                                    \
+    X(Method, OnDidApplyAnimationProperties, kScriptingMethodFamily)                               \
+    X(Method, OnCanvasGroupChanged, kScriptingMethodFamily)                                        \
+    X(Method, OnCanvasHierarchyChanged, kScriptingMethodFamily)                                    \
+    X(Method, IsDestroyed)
+
 // Base of every UI component; all but IsActive are engine messages.
 class UIComponent : public MonoBehaviour
 {
@@ -41,7 +57,26 @@ class UIComponent : public MonoBehaviour
 
     // A destroyed component equals null.
     bool IsDestroyed() { return Object::op_Equality(this, nullptr); }
+
+    TAVIX_MANAGED_MEMBERS(UI_COMPONENT_MEMBERS)
 };
+
+#define RAYCAST_RESULT_MEMBERS(X)                                                                  \
+    X(FieldAs, "m_GameObject", GameObject*, gameObject, kScriptingFieldPrivate)                    \
+    X(Field, Raycaster*, module, kScriptingFieldPublic)                                            \
+    X(Field, float, distance, kScriptingFieldPublic)                                               \
+    X(Field, float, index, kScriptingFieldPublic)                                                  \
+    X(Field, int32_t, depth, kScriptingFieldPublic)                                                \
+    X(Field, int32_t, sortingLayer, kScriptingFieldPublic)                                         \
+    X(Field, int32_t, sortingOrder, kScriptingFieldPublic)                                         \
+    X(Field, Vector3, worldPosition, kScriptingFieldPublic)                                        \
+    X(Field, Vector3, worldNormal, kScriptingFieldPublic)                                          \
+    X(Field, Vector2, screenPosition, kScriptingFieldPublic)                                       \
+    X(Method, get_gameObject)                                                                      \
+    X(Method, set_gameObject)                                                                      \
+    X(Method, get_isValid)                                                                         \
+    X(Method, Clear)                                                                               \
+    X(Method, ToString)
 
 // One hit of a raycast; 72 bytes, copied by value.
 struct RaycastResult
@@ -56,16 +91,7 @@ struct RaycastResult
     // Every field a line; empty when not valid.
     System::String* ToString() const;
 
-    GameObject* gameObject;
-    Raycaster* module;
-    float distance;
-    float index;
-    int32_t depth;
-    int32_t sortingLayer;
-    int32_t sortingOrder;
-    Vector3 worldPosition;
-    Vector3 worldNormal;
-    Vector2 screenPosition;
+    TAVIX_MANAGED_MEMBERS(RAYCAST_RESULT_MEMBERS)
 };
 static_assert(sizeof(RaycastResult) == 72);
 static_assert(offsetof(RaycastResult, module) == 8);
@@ -75,6 +101,18 @@ static_assert(offsetof(RaycastResult, sortingOrder) == 32);
 static_assert(offsetof(RaycastResult, worldPosition) == 36);
 static_assert(offsetof(RaycastResult, worldNormal) == 48);
 static_assert(offsetof(RaycastResult, screenPosition) == 60);
+
+#define EVENT_DATA_MEMBERS(X)                                                                      \
+    X(FieldAs, "m_EventSystem", EventSystem*, eventSystem,                                         \
+      kScriptingFieldPrivate | kScriptingFieldInitOnly)                                            \
+    X(FieldAs, "m_Used", bool, used, kScriptingFieldPrivate)                                       \
+    X(Constructor)                                                                                 \
+    X(Method, Reset)                                                                               \
+    X(Method, Use)                                                                                 \
+    X(Method, get_used)                                                                            \
+    X(Method, get_currentInputModule)                                                              \
+    X(Method, get_selectedObject)                                                                  \
+    X(Method, set_selectedObject)
 
 class EventData : public System::Object
 {
@@ -89,8 +127,7 @@ class EventData : public System::Object
     GameObject* get_selectedObject();
     void set_selectedObject(GameObject* value);
 
-    EventSystem* eventSystem;
-    bool used;
+    TAVIX_MANAGED_MEMBERS(EVENT_DATA_MEMBERS)
 };
 
 enum class MoveDirection : int32_t
@@ -102,6 +139,15 @@ enum class MoveDirection : int32_t
     None = 4,
 };
 TAVIX_MANAGED_ENUM(MoveDirection)
+
+#define MOVE_EVENT_DATA_MEMBERS(X)                                                                 \
+    X(FieldAs, "<moveVector>k__BackingField", Vector2, moveVector, kScriptingFieldPrivate)         \
+    X(FieldAs, "<moveDir>k__BackingField", MoveDirection, moveDir, kScriptingFieldPrivate)         \
+    X(Constructor)                                                                                 \
+    X(Method, get_moveVector)                                                                      \
+    X(Method, set_moveVector)                                                                      \
+    X(Method, get_moveDir)                                                                         \
+    X(Method, set_moveDir)
 
 class MoveEventData : public EventData
 {
@@ -117,8 +163,7 @@ class MoveEventData : public EventData
     MoveDirection get_moveDir() const { return moveDir; }
     void set_moveDir(MoveDirection value) { moveDir = value; }
 
-    Vector2 moveVector;
-    MoveDirection moveDir;
+    TAVIX_MANAGED_MEMBERS(MOVE_EVENT_DATA_MEMBERS)
 };
 
 enum class PointerButton : int32_t
@@ -128,6 +173,42 @@ enum class PointerButton : int32_t
     Middle = 2,
 };
 TAVIX_MANAGED_ENUM(PointerButton)
+
+#define POINTER_EVENT_DATA_MEMBERS(X)                                                              \
+    X(FieldAs, "m_PointerPress", GameObject*, pointerPress, kScriptingFieldPrivate)                \
+    X(Field, System::Collections::Generic::List<GameObject*>*, hovered, kScriptingFieldPublic)     \
+    X(Field, GameObject*, pointerEnter, kScriptingFieldPublic)                                     \
+    X(Field, GameObject*, lastPress, kScriptingFieldPublic)                                        \
+    X(Field, GameObject*, rawPointerPress, kScriptingFieldPublic)                                  \
+    X(Field, GameObject*, pointerDrag, kScriptingFieldPublic)                                      \
+    X(Field, RaycastResult, pointerCurrentRaycast, kScriptingFieldPublic)                          \
+    X(Field, RaycastResult, pointerPressRaycast, kScriptingFieldPublic)                            \
+    X(Field, bool, eligibleForClick, kScriptingFieldPublic)                                        \
+    X(Field, int32_t, pointerId, kScriptingFieldPublic)                                            \
+    X(Field, Vector2, position, kScriptingFieldPublic)                                             \
+    X(Field, Vector2, delta, kScriptingFieldPublic)                                                \
+    X(Field, Vector2, pressPosition, kScriptingFieldPublic)                                        \
+    X(Field, Vector3, worldPosition, kScriptingFieldPublic)                                        \
+    X(Field, Vector3, worldNormal, kScriptingFieldPublic)                                          \
+    X(Field, float, clickTime, kScriptingFieldPublic)                                              \
+    X(Field, int32_t, clickCount, kScriptingFieldPublic)                                           \
+    X(Field, Vector2, scrollDelta, kScriptingFieldPublic)                                          \
+    X(Field, bool, useDragThreshold, kScriptingFieldPublic)                                        \
+    X(Field, bool, dragging, kScriptingFieldPublic)                                                \
+    X(Field, PointerButton, button, kScriptingFieldPublic)                                         \
+    X(Constructor)                                                                                 \
+    X(Method, get_pointerPress)                                                                    \
+    X(Method, set_pointerPress)                                                                    \
+    X(Method, get_lastPress)                                                                       \
+    X(Method, IsPointerMoving)                                                                     \
+    X(Method, IsScrolling)                                                                         \
+    X(Method, get_enterEventCamera)                                                                \
+    X(Method, get_pressEventCamera)                                                                \
+    X(Method, get_worldPosition)                                                                   \
+    X(Method, set_worldPosition)                                                                   \
+    X(Method, get_worldNormal)                                                                     \
+    X(Method, set_worldNormal)                                                                     \
+    X(Method, ToString)
 
 class PointerEventData : public EventData
 {
@@ -151,28 +232,18 @@ class PointerEventData : public EventData
     void set_worldNormal(Vector3 value) { worldNormal = value; }
     System::String* ToString() override;
 
-    GameObject* pointerPress;
-    System::Collections::Generic::List<GameObject*>* hovered;
-    GameObject* pointerEnter;
-    GameObject* lastPress;
-    GameObject* rawPointerPress;
-    GameObject* pointerDrag;
-    RaycastResult pointerCurrentRaycast;
-    RaycastResult pointerPressRaycast;
-    bool eligibleForClick;
-    int32_t pointerId;
-    Vector2 position;
-    Vector2 delta;
-    Vector2 pressPosition;
-    Vector3 worldPosition;
-    Vector3 worldNormal;
-    float clickTime;
-    int32_t clickCount;
-    Vector2 scrollDelta;
-    bool useDragThreshold;
-    bool dragging;
-    PointerButton button;
+    TAVIX_MANAGED_MEMBERS(POINTER_EVENT_DATA_MEMBERS)
 };
+
+#define RAYCASTER_MEMBERS(X)                                                                       \
+    X(Flags, kScriptingTypeAbstract)                                                               \
+    X(Method, Raycast)                                                                             \
+    X(Method, get_eventCamera)                                                                     \
+    X(Method, get_priority)                                                                        \
+    X(Method, get_sortOrderPriority)                                                               \
+    X(Method, get_renderOrderPriority)                                                             \
+    X(Method, OnEnable, kScriptingMethodFamily)                                                    \
+    X(Method, OnDisable, kScriptingMethodFamily)
 
 // Finds what lies under a pointer; enabled ones are asked in enable order.
 class Raycaster : public UIComponent
@@ -189,7 +260,16 @@ class Raycaster : public UIComponent
 
     void OnEnable() override;
     void OnDisable() override;
+
+    TAVIX_MANAGED_MEMBERS(RAYCASTER_MEMBERS)
 };
+
+#define RAYCASTER_REGISTRY_MEMBERS(X)                                                              \
+    X(Flags, kScriptingTypeAbstract | kScriptingTypeSealed)                                        \
+    X(Static, List*, s_Raycasters, kScriptingFieldPrivate)                                         \
+    X(Method, Add)                                                                                 \
+    X(Method, Remove)                                                                              \
+    X(Method, Get)
 
 // The enabled raycasters, in the order they were enabled.
 class RaycasterRegistry : public System::Object
@@ -202,6 +282,6 @@ class RaycasterRegistry : public System::Object
     static void Remove(Raycaster* raycaster);
     static List* Get();
 
-    static List* s_Raycasters;
+    TAVIX_MANAGED_MEMBERS(RAYCASTER_REGISTRY_MEMBERS)
 };
 }  // namespace TavixEngine::UI

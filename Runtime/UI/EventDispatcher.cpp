@@ -368,32 +368,5 @@ TAVIX_UI_HANDLER_METADATA(SubmitHandler, OnSubmit)
 TAVIX_UI_HANDLER_METADATA(CancelHandler, OnCancel)
 #undef TAVIX_UI_HANDLER_METADATA
 
-TAVIX_MANAGED_CLASS_METADATA(EventDispatcher, "TavixEngine.UI", "TavixEngine.EventSystems",
-                             "EventDispatcher")
-{
-    using C = EventDispatcher;
-    b.Flags(kScriptingTypeAbstract | kScriptingTypeSealed);
-    b.StaticField("s_PointerEnterHandler", &s_PointerEnterHandler, kScriptingFieldPrivate);
-    b.StaticField("s_PointerExitHandler", &s_PointerExitHandler, kScriptingFieldPrivate);
-    b.StaticField("s_PointerDownHandler", &s_PointerDownHandler, kScriptingFieldPrivate);
-    b.StaticField("s_PointerUpHandler", &s_PointerUpHandler, kScriptingFieldPrivate);
-    b.StaticField("s_PointerClickHandler", &s_PointerClickHandler, kScriptingFieldPrivate);
-    b.StaticField("s_InitializePotentialDragHandler", &s_InitializePotentialDragHandler,
-                  kScriptingFieldPrivate);
-    b.StaticField("s_BeginDragHandler", &s_BeginDragHandler, kScriptingFieldPrivate);
-    b.StaticField("s_DragHandler", &s_DragHandler, kScriptingFieldPrivate);
-    b.StaticField("s_EndDragHandler", &s_EndDragHandler, kScriptingFieldPrivate);
-    b.StaticField("s_DropHandler", &s_DropHandler, kScriptingFieldPrivate);
-    b.StaticField("s_ScrollHandler", &s_ScrollHandler, kScriptingFieldPrivate);
-    b.StaticField("s_UpdateSelectedHandler", &s_UpdateSelectedHandler, kScriptingFieldPrivate);
-    b.StaticField("s_SelectHandler", &s_SelectHandler, kScriptingFieldPrivate);
-    b.StaticField("s_DeselectHandler", &s_DeselectHandler, kScriptingFieldPrivate);
-    b.StaticField("s_MoveHandler", &s_MoveHandler, kScriptingFieldPrivate);
-    b.StaticField("s_SubmitHandler", &s_SubmitHandler, kScriptingFieldPrivate);
-    b.StaticField("s_CancelHandler", &s_CancelHandler, kScriptingFieldPrivate);
-    b.StaticField("s_HandlerListPool", &C::s_HandlerListPool, kScriptingFieldPrivate);
-    b.StaticField("s_ClearHandlerList", &s_ClearHandlerList, kScriptingFieldPrivate);
-    b.StaticField("s_InternalTransformList", &C::s_InternalTransformList, kScriptingFieldPrivate);
-    b.Method("get_pointerClickHandler", &C::get_pointerClickHandler);
-    b.Method("GetEventChain", &C::GetEventChain);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(EventDispatcher, "TavixEngine.UI", "TavixEngine.EventSystems",
+                                 "EventDispatcher", EVENT_DISPATCHER_MEMBERS);

@@ -95,6 +95,32 @@ inline ::GameObject* GameObjectOf(Transform* transform)
 }
 }  // namespace DispatchDetail
 
+#define EVENT_DISPATCHER_MEMBERS(X)                                                                \
+    X(Flags, kScriptingTypeAbstract | kScriptingTypeSealed)                                        \
+    X(StaticAt, "s_PointerEnterHandler", &s_PointerEnterHandler, kScriptingFieldPrivate)           \
+    X(StaticAt, "s_PointerExitHandler", &s_PointerExitHandler, kScriptingFieldPrivate)             \
+    X(StaticAt, "s_PointerDownHandler", &s_PointerDownHandler, kScriptingFieldPrivate)             \
+    X(StaticAt, "s_PointerUpHandler", &s_PointerUpHandler, kScriptingFieldPrivate)                 \
+    X(StaticAt, "s_PointerClickHandler", &s_PointerClickHandler, kScriptingFieldPrivate)           \
+    X(StaticAt, "s_InitializePotentialDragHandler", &s_InitializePotentialDragHandler,             \
+      kScriptingFieldPrivate)                                                                      \
+    X(StaticAt, "s_BeginDragHandler", &s_BeginDragHandler, kScriptingFieldPrivate)                 \
+    X(StaticAt, "s_DragHandler", &s_DragHandler, kScriptingFieldPrivate)                           \
+    X(StaticAt, "s_EndDragHandler", &s_EndDragHandler, kScriptingFieldPrivate)                     \
+    X(StaticAt, "s_DropHandler", &s_DropHandler, kScriptingFieldPrivate)                           \
+    X(StaticAt, "s_ScrollHandler", &s_ScrollHandler, kScriptingFieldPrivate)                       \
+    X(StaticAt, "s_UpdateSelectedHandler", &s_UpdateSelectedHandler, kScriptingFieldPrivate)       \
+    X(StaticAt, "s_SelectHandler", &s_SelectHandler, kScriptingFieldPrivate)                       \
+    X(StaticAt, "s_DeselectHandler", &s_DeselectHandler, kScriptingFieldPrivate)                   \
+    X(StaticAt, "s_MoveHandler", &s_MoveHandler, kScriptingFieldPrivate)                           \
+    X(StaticAt, "s_SubmitHandler", &s_SubmitHandler, kScriptingFieldPrivate)                       \
+    X(StaticAt, "s_CancelHandler", &s_CancelHandler, kScriptingFieldPrivate)                       \
+    X(StaticInline, ObjectPool<HandlerList*>*, s_HandlerListPool, kScriptingFieldPrivate, nullptr) \
+    X(StaticAt, "s_ClearHandlerList", &s_ClearHandlerList, kScriptingFieldPrivate)                 \
+    X(StaticInline, TransformList*, s_InternalTransformList, kScriptingFieldPrivate, nullptr)      \
+    X(Method, get_pointerClickHandler)                                                             \
+    X(Method, GetEventChain)
+
 class EventDispatcher : public System::Object
 {
     TAVIX_MANAGED_CLASS(EventDispatcher, System::Object)
@@ -267,7 +293,6 @@ class EventDispatcher : public System::Object
             MakeClassDataOnce();
     }
     static void MakeClassDataOnce();
-    static inline ObjectPool<HandlerList*>* s_HandlerListPool = nullptr;
-    static inline TransformList* s_InternalTransformList = nullptr;
+    TAVIX_MANAGED_MEMBERS(EVENT_DISPATCHER_MEMBERS)
 };
 }  // namespace TavixEngine::UI

@@ -70,67 +70,11 @@ void InitMenuPath(System::Object* attribute)
 }
 }  // namespace
 
-TAVIX_MANAGED_CLASS_METADATA(TriggerEvent, "TavixEngine.UI", "TavixEngine.EventSystems",
-                             "TriggerEvent")
-{
-    b.Flags(kScriptingTypeSerializable);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TriggerEvent, "TavixEngine.UI", "TavixEngine.EventSystems",
+                                 "TriggerEvent", TRIGGER_EVENT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TriggerEntry, "TavixEngine.UI", "TavixEngine.EventSystems",
-                             "TriggerEntry")
-{
-    using C = TriggerEntry;
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("eventID", &C::eventID);
-    b.Field("callback", &C::callback);
-    b.Method(".ctor", &C::ctor);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TriggerEntry, "TavixEngine.UI", "TavixEngine.EventSystems",
+                                 "TriggerEntry", TRIGGER_ENTRY_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(EventTrigger, "TavixEngine.UI", "TavixEngine.EventSystems",
-                             "EventTrigger")
-{
-    using C = EventTrigger;
-    b.Attribute<TavixEngine::MenuPathAttribute>(&InitMenuPath);
-    b.Interface<PointerEnterHandler>();
-    b.Interface<PointerExitHandler>();
-    b.Interface<PointerDownHandler>();
-    b.Interface<PointerUpHandler>();
-    b.Interface<PointerClickHandler>();
-    b.Interface<PotentialDragHandler>();
-    b.Interface<BeginDragHandler>();
-    b.Interface<DragHandler>();
-    b.Interface<EndDragHandler>();
-    b.Interface<DropHandler>();
-    b.Interface<ScrollHandler>();
-    b.Interface<UpdateSelectedHandler>();
-    b.Interface<SelectHandler>();
-    b.Interface<DeselectHandler>();
-    b.Interface<MoveHandler>();
-    b.Interface<SubmitHandler>();
-    b.Interface<CancelHandler>();
-    b.Field("m_Delegates", &C::m_Delegates, kScriptingFieldPrivate)
-        .Attribute<TavixEngine::SerializeField>()
-        .Attribute<TavixEngine::FormerlySerializedAsAttribute>(&InitFormerDelegatesName);
-    b.Method("get_triggers", &C::get_triggers);
-    b.Method("set_triggers", &C::set_triggers);
-    b.Method("get_delegates", &C::get_delegates);
-    b.Method("set_delegates", &C::set_delegates);
-    b.Method("Execute", &C::Execute);
-    b.Method("OnPointerEnter", &C::OnPointerEnter);
-    b.Method("OnPointerExit", &C::OnPointerExit);
-    b.Method("OnDrag", &C::OnDrag);
-    b.Method("OnDrop", &C::OnDrop);
-    b.Method("OnPointerDown", &C::OnPointerDown);
-    b.Method("OnPointerUp", &C::OnPointerUp);
-    b.Method("OnPointerClick", &C::OnPointerClick);
-    b.Method("OnSelect", &C::OnSelect);
-    b.Method("OnDeselect", &C::OnDeselect);
-    b.Method("OnScroll", &C::OnScroll);
-    b.Method("OnMove", &C::OnMove);
-    b.Method("OnUpdateSelected", &C::OnUpdateSelected);
-    b.Method("OnPotentialDrag", &C::OnPotentialDrag);
-    b.Method("OnBeginDrag", &C::OnBeginDrag);
-    b.Method("OnEndDrag", &C::OnEndDrag);
-    b.Method("OnSubmit", &C::OnSubmit);
-    b.Method("OnCancel", &C::OnCancel);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(EventTrigger, "TavixEngine.UI", "TavixEngine.EventSystems",
+                                 "EventTrigger", EVENT_TRIGGER_MEMBERS);

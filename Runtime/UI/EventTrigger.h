@@ -32,11 +32,21 @@ enum class TriggerKind : int32_t
 };
 TAVIX_MANAGED_ENUM(TriggerKind)
 
+#define TRIGGER_EVENT_MEMBERS(X) X(Flags, kScriptingTypeSerializable)
+
 // Callbacks that take the event's record.
 class TriggerEvent : public Events::SerializedEvent<EventData*>
 {
     TAVIX_MANAGED_CLASS(TriggerEvent, Events::SerializedEvent<EventData*>)
+
+    TAVIX_MANAGED_MEMBERS(TRIGGER_EVENT_MEMBERS)
 };
+
+#define TRIGGER_ENTRY_MEMBERS(X)                                                                   \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, TriggerKind, eventID, kScriptingFieldPublic)                                          \
+    X(Field, TriggerEvent*, callback, kScriptingFieldPublic)                                       \
+    X(Constructor)
 
 class TriggerEntry : public System::Object
 {
@@ -48,9 +58,53 @@ class TriggerEntry : public System::Object
         callback = New<TriggerEvent>();
     }
 
-    TriggerKind eventID;
-    TriggerEvent* callback;
+    TAVIX_MANAGED_MEMBERS(TRIGGER_ENTRY_MEMBERS)
 };
+
+#define EVENT_TRIGGER_MEMBERS(X)                                                                   \
+    X(ClassAttribute, TavixEngine::MenuPathAttribute, &InitMenuPath)                               \
+    X(Interface, PointerEnterHandler)                                                              \
+    X(Interface, PointerExitHandler)                                                               \
+    X(Interface, PointerDownHandler)                                                               \
+    X(Interface, PointerUpHandler)                                                                 \
+    X(Interface, PointerClickHandler)                                                              \
+    X(Interface, PotentialDragHandler)                                                             \
+    X(Interface, BeginDragHandler)                                                                 \
+    X(Interface, DragHandler)                                                                      \
+    X(Interface, EndDragHandler)                                                                   \
+    X(Interface, DropHandler)                                                                      \
+    X(Interface, ScrollHandler)                                                                    \
+    X(Interface, UpdateSelectedHandler)                                                            \
+    X(Interface, SelectHandler)                                                                    \
+    X(Interface, DeselectHandler)                                                                  \
+    X(Interface, MoveHandler)                                                                      \
+    X(Interface, SubmitHandler)                                                                    \
+    X(Interface, CancelHandler)                                                                    \
+    X(Field, Entries*, m_Delegates, kScriptingFieldPrivate)                                        \
+    X(Attribute, TavixEngine::SerializeField)                                                      \
+    X(Attribute, TavixEngine::FormerlySerializedAsAttribute, &InitFormerDelegatesName)             \
+    X(Method, get_triggers)                                                                        \
+    X(Method, set_triggers)                                                                        \
+    X(Method, get_delegates)                                                                       \
+    X(Method, set_delegates)                                                                       \
+    X(Method, Execute)                                                                             \
+    X(Method, OnPointerEnter)                                                                      \
+    X(Method, OnPointerExit)                                                                       \
+    X(Method, OnDrag)                                                                              \
+    X(Method, OnDrop)                                                                              \
+    X(Method, OnPointerDown)                                                                       \
+    X(Method, OnPointerUp)                                                                         \
+    X(Method, OnPointerClick)                                                                      \
+    X(Method, OnSelect)                                                                            \
+    X(Method, OnDeselect)                                                                          \
+    X(Method, OnScroll)                                                                            \
+    X(Method, OnMove)                                                                              \
+    X(Method, OnUpdateSelected)                                                                    \
+    X(Method, OnPotentialDrag)                                                                     \
+    X(Method, OnBeginDrag)                                                                         \
+    X(Method, OnEndDrag)                                                                           \
+    X(Method, OnSubmit)                                                                            \
+    X(Method, OnCancel)
 
 class EventTrigger : public MonoBehaviour,
                      public PointerEnterHandler,
@@ -103,6 +157,6 @@ class EventTrigger : public MonoBehaviour,
     void OnSubmit(EventData* eventData) override;
     void OnCancel(EventData* eventData) override;
 
-    Entries* m_Delegates;
+    TAVIX_MANAGED_MEMBERS(EVENT_TRIGGER_MEMBERS)
 };
 }  // namespace TavixEngine::UI

@@ -11,6 +11,63 @@
 
 namespace TavixEngine::UI
 {
+#define FONT_DATA_MEMBERS(X)                                                                       \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Interface, TavixEngine::ISerializationCallbackReceiver)                                      \
+    /* clang-format on */                                                                          \
+    X(Field, Font*, m_Font, kScriptingFieldPrivate)                                                \
+    X(Attribute, SerializeField)                                                                   \
+    X(Attribute, TavixEngine::FormerlySerializedAsAttribute, &InitFormerName<kFormerFont>)         \
+    X(Field, int32_t, m_FontSize, kScriptingFieldPrivate)                                          \
+    X(Attribute, SerializeField)                                                                   \
+    X(Attribute, TavixEngine::FormerlySerializedAsAttribute, &InitFormerName<kFormerFontSize>)     \
+    X(Field, FontStyle, m_FontStyle, kScriptingFieldPrivate)                                       \
+    X(Attribute, SerializeField)                                                                   \
+    X(Attribute, TavixEngine::FormerlySerializedAsAttribute, &InitFormerName<kFormerFontStyle>)    \
+    X(Field, bool, m_BestFit, kScriptingFieldPrivate)                                              \
+    X(Attribute, SerializeField)                                                                   \
+    X(Field, int32_t, m_MinSize, kScriptingFieldPrivate)                                           \
+    X(Attribute, SerializeField)                                                                   \
+    X(Field, int32_t, m_MaxSize, kScriptingFieldPrivate)                                           \
+    X(Attribute, SerializeField)                                                                   \
+    X(Field, TextAnchor, m_TextAlignment, kScriptingFieldPrivate)                                  \
+    X(Attribute, SerializeField)                                                                   \
+    X(Attribute, TavixEngine::FormerlySerializedAsAttribute, &InitFormerName<kFormerAlignment>)    \
+    X(Field, bool, m_RichText, kScriptingFieldPrivate)                                             \
+    X(Attribute, SerializeField)                                                                   \
+    X(Attribute, TavixEngine::FormerlySerializedAsAttribute, &InitFormerName<kFormerRichText>)     \
+    X(Field, int32_t, m_HorizontalOverflow, kScriptingFieldPrivate)                                \
+    X(Attribute, SerializeField)                                                                   \
+    X(Field, int32_t, m_VerticalOverflow, kScriptingFieldPrivate)                                  \
+    X(Attribute, SerializeField)                                                                   \
+    X(Field, float, m_LineSpacing, kScriptingFieldPrivate)                                         \
+    X(Attribute, SerializeField)                                                                   \
+    X(Method, get_defaultFontData)                                                                 \
+    X(Method, OnBeforeSerialize)                                                                   \
+    X(Method, OnAfterDeserialize)                                                                  \
+    X(Method, get_font)                                                                            \
+    X(Method, set_font)                                                                            \
+    X(Method, get_fontSize)                                                                        \
+    X(Method, set_fontSize)                                                                        \
+    X(Method, get_fontStyle)                                                                       \
+    X(Method, set_fontStyle)                                                                       \
+    X(Method, get_bestFit)                                                                         \
+    X(Method, set_bestFit)                                                                         \
+    X(Method, get_minSize)                                                                         \
+    X(Method, set_minSize)                                                                         \
+    X(Method, get_maxSize)                                                                         \
+    X(Method, set_maxSize)                                                                         \
+    X(Method, get_alignment)                                                                       \
+    X(Method, set_alignment)                                                                       \
+    X(Method, get_richText)                                                                        \
+    X(Method, set_richText)                                                                        \
+    X(Method, get_horizontalOverflow)                                                              \
+    X(Method, set_horizontalOverflow)                                                              \
+    X(Method, get_verticalOverflow)                                                                \
+    X(Method, set_verticalOverflow)                                                                \
+    X(Method, get_lineSpacing)                                                                     \
+    X(Method, set_lineSpacing)
+
 class FontData : public System::Object, public ISerializationCallbackReceiver
 {
     TAVIX_MANAGED_CLASS(FontData, System::Object)
@@ -46,18 +103,6 @@ class FontData : public System::Object, public ISerializationCallbackReceiver
     void set_verticalOverflow(int32_t value) { m_VerticalOverflow = value; }
     float get_lineSpacing() const { return m_LineSpacing; }
     void set_lineSpacing(float value) { m_LineSpacing = value; }
-    // clang-format on
-
-    Font* m_Font;
-    int32_t m_FontSize;
-    FontStyle m_FontStyle;
-    bool m_BestFit;
-    int32_t m_MinSize;
-    int32_t m_MaxSize;
-    TextAnchor m_TextAlignment;
-    bool m_RichText;
-    int32_t m_HorizontalOverflow;
-    int32_t m_VerticalOverflow;
-    float m_LineSpacing;
+    TAVIX_MANAGED_MEMBERS(FONT_DATA_MEMBERS)
 };
 }  // namespace TavixEngine::UI

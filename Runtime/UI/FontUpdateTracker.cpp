@@ -60,13 +60,5 @@ void FontUpdateTracker::RebuildForFont(Font* font)
 
 using namespace TavixEngine::UI;
 
-TAVIX_MANAGED_CLASS_METADATA(FontUpdateTracker, "TavixEngine.UI", "TavixEngine.UI",
-                             "FontUpdateTracker")
-{
-    using C = FontUpdateTracker;
-    b.Flags(kScriptingTypeAbstract | kScriptingTypeSealed);
-    b.StaticField("trackedTexts", &C::trackedTexts, kScriptingFieldPrivate);
-    b.Method("TrackText", &C::TrackText);
-    b.Method("UntrackText", &C::UntrackText);
-    b.Method("RebuildForFont", &C::RebuildForFont);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(FontUpdateTracker, "TavixEngine.UI", "TavixEngine.UI",
+                                 "FontUpdateTracker", FONT_UPDATE_TRACKER_MEMBERS);

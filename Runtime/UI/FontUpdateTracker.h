@@ -10,6 +10,14 @@ namespace TavixEngine::UI
 {
 class Text;
 
+#define FONT_UPDATE_TRACKER_MEMBERS(X)                                                             \
+    X(Flags, kScriptingTypeAbstract | kScriptingTypeSealed)                                        \
+    /* Made when first needed. */                                                                  \
+    X(Static, TextsByFont*, trackedTexts, kScriptingFieldPrivate)                                  \
+    X(Method, TrackText)                                                                           \
+    X(Method, UntrackText)                                                                         \
+    X(Method, RebuildForFont)
+
 class FontUpdateTracker : public System::Object
 {
     TAVIX_MANAGED_CLASS(FontUpdateTracker, System::Object)
@@ -26,8 +34,7 @@ class FontUpdateTracker : public System::Object
     // track during the pass do not make others miss theirs.
     static void RebuildForFont(Font* font);
 
-    // Made when first needed.
-    static TextsByFont* trackedTexts;
+    TAVIX_MANAGED_MEMBERS(FONT_UPDATE_TRACKER_MEMBERS)
 
 private:
     static TextsByFont* TrackedTexts();

@@ -481,108 +481,17 @@ constexpr char kFormerMaterialName[] = "m_Mat";
 const FormerFieldName s_FormerMaterialName(kFormerMaterialName, "m_Material");
 }  // namespace
 
-TAVIX_MANAGED_CLASS_METADATA(MaterialModifier, "TavixEngine.UI", "TavixEngine.UI",
-                             "MaterialModifier")
-{
-    b.Method("GetModifiedMaterial", &MaterialModifier::GetModifiedMaterial);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(MaterialModifier, "TavixEngine.UI", "TavixEngine.UI",
+                                 "MaterialModifier", MATERIAL_MODIFIER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(VertexModifier, "TavixEngine.UI", "TavixEngine.UI", "VertexModifier")
-{
-    b.Method("ModifyVertices", &VertexModifier::ModifyVertices);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(VertexModifier, "TavixEngine.UI", "TavixEngine.UI",
+                                 "VertexModifier", VERTEX_MODIFIER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(GraphicEnableListener, "TavixEngine.UI", "TavixEngine.UI",
-                             "GraphicEnableListener")
-{
-    b.Method("OnSiblingGraphicEnabledDisabled",
-             &GraphicEnableListener::OnSiblingGraphicEnabledDisabled);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(GraphicEnableListener, "TavixEngine.UI", "TavixEngine.UI",
+                                 "GraphicEnableListener", GRAPHIC_ENABLE_LISTENER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Graphic, "TavixEngine.UI", "TavixEngine.UI", "Graphic")
-{
-    using C = Graphic;
-    using TavixEngine::SerializeField;
-    b.Flags(kScriptingTypeAbstract);
-    b.Attribute<TavixEngine::NeedsComponentsAttribute>(&InitNeedsRectTransformAndRenderer);
-    b.Interface<CanvasUpdateElement>();
-    b.StaticField("s_DefaultUI", &C::s_DefaultUI, kScriptingFieldFamily);
-    b.StaticField("s_WhiteTexture", &C::s_WhiteTexture, kScriptingFieldFamily);
-    b.StaticField("s_VboPool", &C::s_VboPool, kScriptingFieldFamily);
-    b.Field("m_Material", &C::m_Material, kScriptingFieldFamily)
-        .Attribute<SerializeField>()
-        .Attribute<TavixEngine::FormerlySerializedAsAttribute>(
-            &InitFormerName<kFormerMaterialName>);
-    b.Field("m_Color", &C::m_Color, kScriptingFieldPrivate).Attribute<SerializeField>();
-    b.Field("m_RectTransform", &C::m_RectTransform, kScriptingFieldPrivate);
-    b.Field("m_CanvasRenderer", &C::m_CanvasRenderer, kScriptingFieldPrivate);
-    b.Field("m_Canvas", &C::m_Canvas, kScriptingFieldPrivate);
-    b.Field("m_VertsDirty", &C::m_VertsDirty, kScriptingFieldPrivate);
-    b.Field("m_MaterialDirty", &C::m_MaterialDirty, kScriptingFieldPrivate);
-    b.Field("m_OnDirtyLayoutCallback", &C::m_OnDirtyLayoutCallback, kScriptingFieldFamily);
-    b.Field("m_OnDirtyVertsCallback", &C::m_OnDirtyVertsCallback, kScriptingFieldFamily);
-    b.Field("m_OnDirtyMaterialCallback", &C::m_OnDirtyMaterialCallback, kScriptingFieldFamily);
-    b.Field("m_ColorTweenRunner", &C::m_ColorTweenRunner, kScriptingFieldPrivate);
-    b.Method(".ctor", &C::ctor, kScriptingMethodFamily);
-    b.Method("get_defaultGraphicMaterial", &C::get_defaultGraphicMaterial);
-    b.Method("get_color", &C::get_color);
-    b.Method("set_color", &C::set_color);
-    b.Method("get_depth", &C::get_depth);
-    b.Method("get_rectTransform", &C::get_rectTransform);
-    b.Method("get_canvas", &C::get_canvas);
-    b.Method("get_canvasRenderer", &C::get_canvasRenderer);
-    b.Method("SetAllDirty", &C::SetAllDirty);
-    b.Method("SetLayoutDirty", &C::SetLayoutDirty);
-    b.Method("SetVerticesDirty", &C::SetVerticesDirty);
-    b.Method("SetMaterialDirty", &C::SetMaterialDirty);
-    b.Method("get_defaultMaterial", &C::get_defaultMaterial);
-    b.Method("get_material", &C::get_material);
-    b.Method("set_material", &C::set_material);
-    b.Method("get_materialForRendering", &C::get_materialForRendering);
-    b.Method("get_mainTexture", &C::get_mainTexture);
-    b.Method("Rebuild", &C::Rebuild);
-    b.Method("UpdateGeometry", &C::UpdateGeometry, kScriptingMethodFamily);
-    b.Method("UpdateMaterial", &C::UpdateMaterial, kScriptingMethodFamily);
-    b.Method("OnFillVBO", &C::OnFillVBO, kScriptingMethodFamily);
-    b.Method("SetNativeSize", &C::SetNativeSize);
-    b.Method("Raycast", &C::Raycast);
-    b.Method("get_transform", &C::get_transform);
-    b.Method("IsDestroyed", &C::IsDestroyed);
-    b.Method("PixelAdjustPoint", &C::PixelAdjustPoint);
-    b.Method("GetPixelAdjustedRect", &C::GetPixelAdjustedRect);
-    b.Method("CrossFadeColor",
-             static_cast<void (C::*)(TavixEngine::Color, float, bool, bool)>(&C::CrossFadeColor));
-    b.Method(
-        "CrossFadeColor",
-        static_cast<void (C::*)(TavixEngine::Color, float, bool, bool, bool)>(&C::CrossFadeColor));
-    b.Method("CrossFadeAlpha", &C::CrossFadeAlpha);
-    b.Method("RegisterDirtyLayoutCallback", &C::RegisterDirtyLayoutCallback);
-    b.Method("UnregisterDirtyLayoutCallback", &C::UnregisterDirtyLayoutCallback);
-    b.Method("RegisterDirtyVerticesCallback", &C::RegisterDirtyVerticesCallback);
-    b.Method("UnregisterDirtyVerticesCallback", &C::UnregisterDirtyVerticesCallback);
-    b.Method("RegisterDirtyMaterialCallback", &C::RegisterDirtyMaterialCallback);
-    b.Method("UnregisterDirtyMaterialCallback", &C::UnregisterDirtyMaterialCallback);
-    b.Method("OnEnable", &C::OnEnable, kScriptingMethodFamily);
-    b.Method("OnDisable", &C::OnDisable, kScriptingMethodFamily);
-    b.Method("OnRectTransformDimensionsChange", &C::OnRectTransformDimensionsChange,
-             kScriptingMethodFamily);
-    b.Method("OnBeforeTransformParentChanged", &C::OnBeforeTransformParentChanged,
-             kScriptingMethodFamily);
-    b.Method("OnTransformParentChanged", &C::OnTransformParentChanged, kScriptingMethodFamily);
-    b.Method("OnDidApplyAnimationProperties", &C::OnDidApplyAnimationProperties,
-             kScriptingMethodFamily);
-    b.Method("OnCanvasHierarchyChanged", &C::OnCanvasHierarchyChanged, kScriptingMethodFamily);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Graphic, "TavixEngine.UI", "TavixEngine.UI", "Graphic",
+                                 GRAPHIC_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(GraphicRegistry, "TavixEngine.UI", "TavixEngine.UI", "GraphicRegistry")
-{
-    using C = GraphicRegistry;
-    b.StaticField("s_Instance", &C::s_Instance, kScriptingFieldPrivate);
-    b.StaticField("s_EmptyList", &C::s_EmptyList, kScriptingFieldPrivate);
-    b.Field("m_Graphics", &C::m_Graphics, kScriptingFieldPrivate | kScriptingFieldInitOnly);
-    b.Method(".ctor", &C::ctor, kScriptingMethodFamily);
-    b.Method("get_instance", &C::get_instance);
-    b.Method("RegisterGraphicForCanvas", &C::RegisterGraphicForCanvas);
-    b.Method("UnregisterGraphicForCanvas", &C::UnregisterGraphicForCanvas);
-    b.Method("GetGraphicsForCanvas", &C::GetGraphicsForCanvas);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(GraphicRegistry, "TavixEngine.UI", "TavixEngine.UI",
+                                 "GraphicRegistry", GRAPHIC_REGISTRY_MEMBERS);

@@ -31,13 +31,19 @@ namespace TavixEngine::UI
 {
 using VertexList = System::Collections::Generic::List<UIVertex>;
 
+#define MATERIAL_MODIFIER_MEMBERS(X) X(Method, GetModifiedMaterial)
+
 // Replaces the material a graphic of the same object renders with.
 class MaterialModifier
 {
     TAVIX_MANAGED_INTERFACE(MaterialModifier)
 
     virtual Material* GetModifiedMaterial(Material* baseMaterial) = 0;
+
+    TAVIX_MANAGED_MEMBERS(MATERIAL_MODIFIER_MEMBERS)
 };
+
+#define VERTEX_MODIFIER_MEMBERS(X) X(Method, ModifyVertices)
 
 // Edits a graphic's vertices (of the same object) before they reach its renderer.
 class VertexModifier
@@ -45,7 +51,11 @@ class VertexModifier
     TAVIX_MANAGED_INTERFACE(VertexModifier)
 
     virtual void ModifyVertices(VertexList* verts) = 0;
+
+    TAVIX_MANAGED_MEMBERS(VERTEX_MODIFIER_MEMBERS)
 };
+
+#define GRAPHIC_ENABLE_LISTENER_MEMBERS(X) X(Method, OnSiblingGraphicEnabledDisabled)
 
 // Told when a graphic of the same object is enabled or disabled.
 class GraphicEnableListener
@@ -53,7 +63,78 @@ class GraphicEnableListener
     TAVIX_MANAGED_INTERFACE(GraphicEnableListener)
 
     virtual void OnSiblingGraphicEnabledDisabled() = 0;
+
+    TAVIX_MANAGED_MEMBERS(GRAPHIC_ENABLE_LISTENER_MEMBERS)
 };
+
+#define GRAPHIC_MEMBERS(X)                                                                         \
+    X(Flags, kScriptingTypeAbstract)                                                               \
+    X(ClassAttribute, TavixEngine::NeedsComponentsAttribute, &InitNeedsRectTransformAndRenderer)   \
+    X(Interface, CanvasUpdateElement)                                                              \
+    X(Static, Material*, s_DefaultUI, kScriptingFieldFamily)                                       \
+    X(Static, Texture2D*, s_WhiteTexture, kScriptingFieldFamily)                                   \
+    X(Static, ObjectPool<VertexList*>*, s_VboPool, kScriptingFieldFamily)                          \
+    X(Field, Material*, m_Material, kScriptingFieldFamily)                                         \
+    X(Attribute, SerializeField)                                                                   \
+    X(Attribute, TavixEngine::FormerlySerializedAsAttribute, &InitFormerName<kFormerMaterialName>) \
+    X(Field, Color, m_Color, kScriptingFieldPrivate)                                               \
+    X(Attribute, SerializeField)                                                                   \
+    X(Field, RectTransform*, m_RectTransform, kScriptingFieldPrivate)                              \
+    X(Field, CanvasRenderer*, m_CanvasRenderer, kScriptingFieldPrivate)                            \
+    X(Field, Canvas*, m_Canvas, kScriptingFieldPrivate)                                            \
+    X(Field, bool, m_VertsDirty, kScriptingFieldPrivate)                                           \
+    X(Field, bool, m_MaterialDirty, kScriptingFieldPrivate)                                        \
+    X(Field, Callback*, m_OnDirtyLayoutCallback, kScriptingFieldFamily)                            \
+    X(Field, Callback*, m_OnDirtyVertsCallback, kScriptingFieldFamily)                             \
+    X(Field, Callback*, m_OnDirtyMaterialCallback, kScriptingFieldFamily)                          \
+    X(Field, TweenRunner<ColorTween>*, m_ColorTweenRunner, kScriptingFieldPrivate)                 \
+    X(Constructor, kScriptingMethodFamily)                                                         \
+    X(Method, get_defaultGraphicMaterial)                                                          \
+    X(Method, get_color)                                                                           \
+    X(Method, set_color)                                                                           \
+    X(Method, get_depth)                                                                           \
+    X(Method, get_rectTransform)                                                                   \
+    X(Method, get_canvas)                                                                          \
+    X(Method, get_canvasRenderer)                                                                  \
+    X(Method, SetAllDirty)                                                                         \
+    X(Method, SetLayoutDirty)                                                                      \
+    X(Method, SetVerticesDirty)                                                                    \
+    X(Method, SetMaterialDirty)                                                                    \
+    X(Method, get_defaultMaterial)                                                                 \
+    X(Method, get_material)                                                                        \
+    X(Method, set_material)                                                                        \
+    X(Method, get_materialForRendering)                                                            \
+    X(Method, get_mainTexture)                                                                     \
+    X(Method, Rebuild)                                                                             \
+    X(Method, UpdateGeometry, kScriptingMethodFamily)                                              \
+    X(Method, UpdateMaterial, kScriptingMethodFamily)                                              \
+    X(Method, OnFillVBO, kScriptingMethodFamily)                                                   \
+    X(Method, SetNativeSize)                                                                       \
+    X(Method, Raycast)                                                                             \
+    X(Method, get_transform)                                                                       \
+    X(Method, IsDestroyed)                                                                         \
+    X(Method, PixelAdjustPoint)                                                                    \
+    X(Method, GetPixelAdjustedRect)                                                                \
+    X(MethodAs, "CrossFadeColor",                                                                  \
+      static_cast<void (Graphic::*)(TavixEngine::Color, float, bool, bool)>(                       \
+          &Graphic::CrossFadeColor))                                                               \
+    X(MethodAs, "CrossFadeColor",                                                                  \
+      static_cast<void (Graphic::*)(TavixEngine::Color, float, bool, bool, bool)>(                 \
+          &Graphic::CrossFadeColor))                                                               \
+    X(Method, CrossFadeAlpha)                                                                      \
+    X(Method, RegisterDirtyLayoutCallback)                                                         \
+    X(Method, UnregisterDirtyLayoutCallback)                                                       \
+    X(Method, RegisterDirtyVerticesCallback)                                                       \
+    X(Method, UnregisterDirtyVerticesCallback)                                                     \
+    X(Method, RegisterDirtyMaterialCallback)                                                       \
+    X(Method, UnregisterDirtyMaterialCallback)                                                     \
+    X(Method, OnEnable, kScriptingMethodFamily)                                                    \
+    X(Method, OnDisable, kScriptingMethodFamily)                                                   \
+    X(Method, OnRectTransformDimensionsChange, kScriptingMethodFamily)                             \
+    X(Method, OnBeforeTransformParentChanged, kScriptingMethodFamily)                              \
+    X(Method, OnTransformParentChanged, kScriptingMethodFamily)                                    \
+    X(Method, OnDidApplyAnimationProperties, kScriptingMethodFamily)                               \
+    X(Method, OnCanvasHierarchyChanged, kScriptingMethodFamily)
 
 class Graphic : public UIComponent, public CanvasUpdateElement
 {
@@ -124,21 +205,7 @@ class Graphic : public UIComponent, public CanvasUpdateElement
 
     static Material* get_defaultGraphicMaterial();
 
-    Material* m_Material;
-    Color m_Color;
-    RectTransform* m_RectTransform;
-    CanvasRenderer* m_CanvasRenderer;
-    Canvas* m_Canvas;
-    bool m_VertsDirty;
-    bool m_MaterialDirty;
-    Callback* m_OnDirtyLayoutCallback;
-    Callback* m_OnDirtyVertsCallback;
-    Callback* m_OnDirtyMaterialCallback;
-    TweenRunner<ColorTween>* m_ColorTweenRunner;
-
-    static Material* s_DefaultUI;
-    static Texture2D* s_WhiteTexture;
-    static ObjectPool<VertexList*>* s_VboPool;
+    TAVIX_MANAGED_MEMBERS(GRAPHIC_MEMBERS)
 
 protected:
     static ObjectPool<VertexList*>* VboPool();
@@ -151,6 +218,17 @@ private:
     void CacheCanvas();
     void SendGraphicEnabledDisabled();
 };
+
+#define GRAPHIC_REGISTRY_MEMBERS(X)                                                                \
+    X(Static, GraphicRegistry*, s_Instance, kScriptingFieldPrivate)                                \
+    X(Static, Set*, s_EmptyList, kScriptingFieldPrivate)                                           \
+    X(Field, (System::Collections::Generic::Dictionary<Canvas*, Set*>*), m_Graphics,               \
+      kScriptingFieldPrivate | kScriptingFieldInitOnly)                                            \
+    X(Constructor, kScriptingMethodFamily)                                                         \
+    X(Method, get_instance)                                                                        \
+    X(Method, RegisterGraphicForCanvas)                                                            \
+    X(Method, UnregisterGraphicForCanvas)                                                          \
+    X(Method, GetGraphicsForCanvas)
 
 // The graphics of each canvas, for the raycasters.
 class GraphicRegistry : public System::Object
@@ -167,9 +245,6 @@ class GraphicRegistry : public System::Object
     // The canvas's set (kept when empty), else the shared empty list.
     static Set* GetGraphicsForCanvas(Canvas* canvas);
 
-    System::Collections::Generic::Dictionary<Canvas*, Set*>* m_Graphics;
-
-    static GraphicRegistry* s_Instance;
-    static Set* s_EmptyList;
+    TAVIX_MANAGED_MEMBERS(GRAPHIC_REGISTRY_MEMBERS)
 };
 }  // namespace TavixEngine::UI

@@ -222,34 +222,5 @@ void InitNeedsCanvas(System::Object* attribute)
 }
 }  // namespace
 
-TAVIX_MANAGED_CLASS_METADATA(GraphicRaycaster, "TavixEngine.UI", "TavixEngine.UI",
-                             "GraphicRaycaster")
-{
-    using C = GraphicRaycaster;
-    using TavixEngine::FormerlySerializedAsAttribute;
-    using TavixEngine::SerializeField;
-    b.Attribute<TavixEngine::MenuPathAttribute>(&InitMenuPath<kMenuPath>);
-    b.Attribute<TavixEngine::NeedsComponentsAttribute>(&InitNeedsCanvas);
-    b.StaticField("s_SortedGraphics", &C::s_SortedGraphics, kScriptingFieldPrivate);
-    b.StaticField("s_DepthComparison", &C::s_DepthComparison, kScriptingFieldPrivate);
-    b.Field("m_IgnoreReversedGraphics", &C::m_IgnoreReversedGraphics, kScriptingFieldFamily)
-        .Attribute<SerializeField>()
-        .Attribute<FormerlySerializedAsAttribute>(&InitFormerName<kFormerIgnoreName>);
-    b.Field("m_BlockingObjects", &C::m_BlockingObjects, kScriptingFieldFamily)
-        .Attribute<SerializeField>()
-        .Attribute<FormerlySerializedAsAttribute>(&InitFormerName<kFormerBlockingName>);
-    b.Field("m_BlockingMask", &C::m_BlockingMask, kScriptingFieldFamily)
-        .Attribute<SerializeField>();
-    b.Field("m_Canvas", &C::m_Canvas, kScriptingFieldPrivate);
-    b.Field("m_RaycastResults", &C::m_RaycastResults, kScriptingFieldPrivate);
-    b.Method(".ctor", &C::ctor, kScriptingMethodFamily);
-    b.Method("get_ignoreReversedGraphics", &C::get_ignoreReversedGraphics);
-    b.Method("set_ignoreReversedGraphics", &C::set_ignoreReversedGraphics);
-    b.Method("get_blockingObjects", &C::get_blockingObjects);
-    b.Method("set_blockingObjects", &C::set_blockingObjects);
-    b.Method("get_canvas", &C::get_canvas);
-    b.Method("get_eventCamera", &C::get_eventCamera);
-    b.Method("get_sortOrderPriority", &C::get_sortOrderPriority);
-    b.Method("get_renderOrderPriority", &C::get_renderOrderPriority);
-    b.Method("Raycast", static_cast<void (C::*)(PointerEventData*, C::Results*)>(&C::Raycast));
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(GraphicRaycaster, "TavixEngine.UI", "TavixEngine.UI",
+                                 "GraphicRaycaster", GRAPHIC_RAYCASTER_MEMBERS);

@@ -25,6 +25,34 @@ enum class BlockingObjects : int32_t
 };
 TAVIX_MANAGED_ENUM(BlockingObjects)
 
+#define GRAPHIC_RAYCASTER_MEMBERS(X)                                                               \
+    X(ClassAttribute, TavixEngine::MenuPathAttribute, &InitMenuPath<kMenuPath>)                    \
+    X(ClassAttribute, TavixEngine::NeedsComponentsAttribute, &InitNeedsCanvas)                     \
+    X(Static, GraphicList*, s_SortedGraphics, kScriptingFieldPrivate)                              \
+    X(Static, System::Comparison<Graphic*>*, s_DepthComparison, kScriptingFieldPrivate)            \
+    X(Field, bool, m_IgnoreReversedGraphics, kScriptingFieldFamily)                                \
+    X(Attribute, SerializeField)                                                                   \
+    X(Attribute, FormerlySerializedAsAttribute, &InitFormerName<kFormerIgnoreName>)                \
+    X(Field, BlockingObjects, m_BlockingObjects, kScriptingFieldFamily)                            \
+    X(Attribute, SerializeField)                                                                   \
+    X(Attribute, FormerlySerializedAsAttribute, &InitFormerName<kFormerBlockingName>)              \
+    X(Field, LayerMask, m_BlockingMask, kScriptingFieldFamily)                                     \
+    X(Attribute, SerializeField)                                                                   \
+    X(Field, Canvas*, m_Canvas, kScriptingFieldPrivate)                                            \
+    X(Field, GraphicList*, m_RaycastResults, kScriptingFieldPrivate)                               \
+    X(Constructor, kScriptingMethodFamily)                                                         \
+    X(Method, get_ignoreReversedGraphics)                                                          \
+    X(Method, set_ignoreReversedGraphics)                                                          \
+    X(Method, get_blockingObjects)                                                                 \
+    X(Method, set_blockingObjects)                                                                 \
+    X(Method, get_canvas)                                                                          \
+    X(Method, get_eventCamera)                                                                     \
+    X(Method, get_sortOrderPriority)                                                               \
+    X(Method, get_renderOrderPriority)                                                             \
+    X(MethodAs, "Raycast",                                                                         \
+      static_cast<void (GraphicRaycaster::*)(PointerEventData*, GraphicRaycaster::Results*)>(      \
+          &GraphicRaycaster::Raycast))
+
 class GraphicRaycaster : public Raycaster
 {
     TAVIX_MANAGED_CLASS(GraphicRaycaster, Raycaster)
@@ -48,14 +76,7 @@ class GraphicRaycaster : public Raycaster
     int32_t get_renderOrderPriority() override;
     void Raycast(PointerEventData* eventData, Results* resultAppendList) override;
 
-    bool m_IgnoreReversedGraphics;
-    BlockingObjects m_BlockingObjects;
-    LayerMask m_BlockingMask;
-    Canvas* m_Canvas;
-    GraphicList* m_RaycastResults;
-
-    static GraphicList* s_SortedGraphics;
-    static System::Comparison<Graphic*>* s_DepthComparison;
+    TAVIX_MANAGED_MEMBERS(GRAPHIC_RAYCASTER_MEMBERS)
 
 private:
     // The canvas's graphics that are drawn, hold the point and accept it,

@@ -209,33 +209,5 @@ namespace
 constexpr char kGridMenuPath[] = "Layout/Grid Layout Group";
 }  // namespace
 
-TAVIX_MANAGED_CLASS_METADATA(GridLayoutGroup, "TavixEngine.UI", "TavixEngine.UI", "GridLayoutGroup")
-{
-    using C = GridLayoutGroup;
-    using TavixEngine::SerializeField;
-    b.Attribute<TavixEngine::MenuPathAttribute>(&InitMenuPath<kGridMenuPath, 152>);
-    b.Field("m_StartCorner", &C::m_StartCorner, kScriptingFieldFamily).Attribute<SerializeField>();
-    b.Field("m_StartAxis", &C::m_StartAxis, kScriptingFieldFamily).Attribute<SerializeField>();
-    b.Field("m_CellSize", &C::m_CellSize, kScriptingFieldFamily).Attribute<SerializeField>();
-    b.Field("m_Spacing", &C::m_Spacing, kScriptingFieldFamily).Attribute<SerializeField>();
-    b.Field("m_Constraint", &C::m_Constraint, kScriptingFieldFamily).Attribute<SerializeField>();
-    b.Field("m_ConstraintCount", &C::m_ConstraintCount, kScriptingFieldFamily)
-        .Attribute<SerializeField>();
-    b.Method(".ctor", &C::ctor, kScriptingMethodFamily);
-    b.Method("get_startCorner", &C::get_startCorner);
-    b.Method("set_startCorner", &C::set_startCorner);
-    b.Method("get_startAxis", &C::get_startAxis);
-    b.Method("set_startAxis", &C::set_startAxis);
-    b.Method("get_cellSize", &C::get_cellSize);
-    b.Method("set_cellSize", &C::set_cellSize);
-    b.Method("get_spacing", &C::get_spacing);
-    b.Method("set_spacing", &C::set_spacing);
-    b.Method("get_constraint", &C::get_constraint);
-    b.Method("set_constraint", &C::set_constraint);
-    b.Method("get_constraintCount", &C::get_constraintCount);
-    b.Method("set_constraintCount", &C::set_constraintCount);
-    b.Method("CalculateLayoutInputHorizontal", &C::CalculateLayoutInputHorizontal);
-    b.Method("CalculateLayoutInputVertical", &C::CalculateLayoutInputVertical);
-    b.Method("SetLayoutHorizontal", &C::SetLayoutHorizontal);
-    b.Method("SetLayoutVertical", &C::SetLayoutVertical);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(GridLayoutGroup, "TavixEngine.UI", "TavixEngine.UI",
+                                 "GridLayoutGroup", GRID_LAYOUT_GROUP_MEMBERS);

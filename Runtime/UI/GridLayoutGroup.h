@@ -32,6 +32,38 @@ enum class GridConstraint : int32_t
 };
 TAVIX_MANAGED_ENUM(GridConstraint)
 
+#define GRID_LAYOUT_GROUP_MEMBERS(X)                                                               \
+    X(ClassAttribute, TavixEngine::MenuPathAttribute, &InitMenuPath<kGridMenuPath, 152>)           \
+    X(Field, Corner, m_StartCorner, kScriptingFieldFamily)                                         \
+    X(Attribute, SerializeField)                                                                   \
+    X(Field, Axis, m_StartAxis, kScriptingFieldFamily)                                             \
+    X(Attribute, SerializeField)                                                                   \
+    X(Field, Vector2, m_CellSize, kScriptingFieldFamily)                                           \
+    X(Attribute, SerializeField)                                                                   \
+    X(Field, Vector2, m_Spacing, kScriptingFieldFamily)                                            \
+    X(Attribute, SerializeField)                                                                   \
+    X(Field, Constraint, m_Constraint, kScriptingFieldFamily)                                      \
+    X(Attribute, SerializeField)                                                                   \
+    X(Field, int32_t, m_ConstraintCount, kScriptingFieldFamily)                                    \
+    X(Attribute, SerializeField)                                                                   \
+    X(Constructor, kScriptingMethodFamily)                                                         \
+    X(Method, get_startCorner)                                                                     \
+    X(Method, set_startCorner)                                                                     \
+    X(Method, get_startAxis)                                                                       \
+    X(Method, set_startAxis)                                                                       \
+    X(Method, get_cellSize)                                                                        \
+    X(Method, set_cellSize)                                                                        \
+    X(Method, get_spacing)                                                                         \
+    X(Method, set_spacing)                                                                         \
+    X(Method, get_constraint)                                                                      \
+    X(Method, set_constraint)                                                                      \
+    X(Method, get_constraintCount)                                                                 \
+    X(Method, set_constraintCount)                                                                 \
+    X(Method, CalculateLayoutInputHorizontal)                                                      \
+    X(Method, CalculateLayoutInputVertical)                                                        \
+    X(Method, SetLayoutHorizontal)                                                                 \
+    X(Method, SetLayoutVertical)
+
 class GridLayoutGroup : public LayoutGroup
 {
     TAVIX_MANAGED_CLASS(GridLayoutGroup, LayoutGroup)
@@ -61,12 +93,7 @@ class GridLayoutGroup : public LayoutGroup
     void SetLayoutHorizontal() override { SetCellsAlongAxis(0); }
     void SetLayoutVertical() override { SetCellsAlongAxis(1); }
 
-    Corner m_StartCorner;
-    Axis m_StartAxis;
-    Vector2 m_CellSize;
-    Vector2 m_Spacing;
-    Constraint m_Constraint;
-    int32_t m_ConstraintCount;
+    TAVIX_MANAGED_MEMBERS(GRID_LAYOUT_GROUP_MEMBERS)
 
 private:
     // Axis 0 sizes the cells, axis 1 places them.

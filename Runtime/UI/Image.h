@@ -37,6 +37,78 @@ enum class FillKind : int32_t
 };
 TAVIX_MANAGED_ENUM(FillKind)
 
+#define IMAGE_MEMBERS(X)                                                                           \
+    X(ClassAttribute, TavixEngine::MenuPathAttribute, &InitMenuPath<kMenuPath, 10>)                \
+    X(Interface, TavixEngine::ISerializationCallbackReceiver)                                      \
+    X(Interface, LayoutSizeSource)                                                                 \
+    X(Interface, TavixEngine::RaycastFilter)                                                       \
+    X(Static, Points*, vertexScratch, kScriptingFieldPrivate)                                      \
+    X(Static, Points*, uvScratch, kScriptingFieldPrivate)                                          \
+    X(Static, Points*, fillPositions, kScriptingFieldPrivate)                                      \
+    X(Static, Points*, fillUVs, kScriptingFieldPrivate)                                            \
+    X(Field, Sprite*, m_Sprite, kScriptingFieldPrivate)                                            \
+    X(Attribute, SerializeField)                                                                   \
+    X(Attribute, TavixEngine::FormerlySerializedAsAttribute, &InitFormerName<kFormerSpriteName>)   \
+    X(Field, Sprite*, m_OverrideSprite, kScriptingFieldPrivate)                                    \
+    X(Field, ImageType, m_ImageType, kScriptingFieldPrivate)                                       \
+    X(Attribute, SerializeField)                                                                   \
+    X(Field, bool, m_KeepAspect, kScriptingFieldPrivate)                                           \
+    X(Attribute, SerializeField)                                                                   \
+    X(Field, bool, m_DrawCenter, kScriptingFieldPrivate)                                           \
+    X(Attribute, SerializeField)                                                                   \
+    X(Field, FillKind, m_FillKind, kScriptingFieldPrivate)                                         \
+    X(Attribute, SerializeField)                                                                   \
+    X(Field, float, m_FillFraction, kScriptingFieldPrivate)                                        \
+    X(Attribute, SerializeField)                                                                   \
+    X(Field, bool, m_Clockwise, kScriptingFieldPrivate)                                            \
+    X(Attribute, SerializeField)                                                                   \
+    X(Field, int32_t, m_FillStart, kScriptingFieldPrivate)                                         \
+    X(Attribute, SerializeField)                                                                   \
+    X(Field, float, m_HitAlphaThreshold, kScriptingFieldPrivate)                                   \
+    X(Constructor, kScriptingMethodFamily)                                                         \
+    X(Method, get_sprite)                                                                          \
+    X(Method, set_sprite)                                                                          \
+    X(Method, get_overrideSprite)                                                                  \
+    X(Method, set_overrideSprite)                                                                  \
+    X(Method, get_imageType)                                                                       \
+    X(Method, set_imageType)                                                                       \
+    X(Method, get_keepAspect)                                                                      \
+    X(Method, set_keepAspect)                                                                      \
+    X(Method, get_drawCenter)                                                                      \
+    X(Method, set_drawCenter)                                                                      \
+    X(Method, get_fillKind)                                                                        \
+    X(Method, set_fillKind)                                                                        \
+    X(Method, get_fillFraction)                                                                    \
+    X(Method, set_fillFraction)                                                                    \
+    X(Method, get_clockwise)                                                                       \
+    X(Method, set_clockwise)                                                                       \
+    X(Method, get_fillStart)                                                                       \
+    X(Method, set_fillStart)                                                                       \
+    X(Method, get_hitAlphaThreshold)                                                               \
+    X(Method, set_hitAlphaThreshold)                                                               \
+    X(Method, get_pixelsPerUnit)                                                                   \
+    X(Method, get_hasBorder)                                                                       \
+    X(Method, get_mainTexture)                                                                     \
+    X(Method, SetNativeSize)                                                                       \
+    X(Method, OnFillVBO, kScriptingMethodFamily)                                                   \
+    X(Method, OnBeforeSerialize)                                                                   \
+    X(Method, OnAfterDeserialize)                                                                  \
+    X(Method, CalculateLayoutInputHorizontal)                                                      \
+    X(Method, CalculateLayoutInputVertical)                                                        \
+    X(Method, get_minWidth)                                                                        \
+    X(Method, get_preferredWidth)                                                                  \
+    X(Method, get_flexibleWidth)                                                                   \
+    X(Method, get_minHeight)                                                                       \
+    X(Method, get_preferredHeight)                                                                 \
+    X(Method, get_flexibleHeight)                                                                  \
+    X(Method, get_layoutPriority)                                                                  \
+    X(Method, IsRaycastLocationValid)                                                              \
+    X(Method, GetDrawRect, kScriptingMethodPrivate)                                                \
+    X(Method, MapToSprite, kScriptingMethodPrivate)                                                \
+    X(Method, FitBordersToRect, kScriptingMethodPrivate)                                           \
+    X(Method, CutRadially, kScriptingMethodPrivate)                                                \
+    X(Method, CutCorner, kScriptingMethodPrivate)
+
 class Image : public MaskableGraphic,
               public TavixEngine::ISerializationCallbackReceiver,
               public LayoutSizeSource,
@@ -121,21 +193,7 @@ class Image : public MaskableGraphic,
                             int32_t corner);
     static void CutCorner(Points* points, float cos, float sin, bool invert, int32_t corner);
 
-    Sprite* m_Sprite;
-    Sprite* m_OverrideSprite;
-    ImageType m_ImageType;
-    bool m_KeepAspect;
-    bool m_DrawCenter;
-    FillKind m_FillKind;
-    float m_FillFraction;
-    bool m_Clockwise;
-    int32_t m_FillStart;
-    float m_HitAlphaThreshold;
-
-    static Points* vertexScratch;
-    static Points* uvScratch;
-    static Points* fillPositions;
-    static Points* fillUVs;
+    TAVIX_MANAGED_MEMBERS(IMAGE_MEMBERS)
 
 private:
     static void EnsureScratch();

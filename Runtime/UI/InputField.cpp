@@ -1617,141 +1617,17 @@ template <const char* Name>
 constexpr ScriptingAttributeInit Former = &InitFormerName<Name>;
 }  // namespace
 
-TAVIX_MANAGED_CLASS_METADATA(InputTextEvent, "TavixEngine.UI", "TavixEngine.UI", "InputTextEvent")
-{
-    b.Flags(kScriptingTypeSerializable);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(InputTextEvent, "TavixEngine.UI", "TavixEngine.UI",
+                                 "InputTextEvent", INPUT_TEXT_EVENT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(OnValidateInput, "TavixEngine.UI", "TavixEngine.UI", "OnValidateInput")
-{
-    b.Flags(kScriptingTypeSealed);
-    b.Method("Invoke", &OnValidateInput::Invoke);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(OnValidateInput, "TavixEngine.UI", "TavixEngine.UI",
+                                 "OnValidateInput", ON_VALIDATE_INPUT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(InputFieldCaretBlink, "TavixEngine.UI", "TavixEngine.UI",
-                             "InputFieldCaretBlink")
-{
-    using C = InputFieldCaretBlink;
-    b.Interface<System::Collections::IEnumerator>();
-    b.Field("owner", &C::owner, kScriptingFieldPrivate);
-    b.Field("started", &C::started, kScriptingFieldPrivate);
-    b.NativeMember("routine", &C::routine);
-    b.Method(".ctor", &C::ctor);
-    b.Method("MoveNext", &C::MoveNext);
-    b.Method("get_Current", &C::get_Current);
-    b.Method("Reset", &C::Reset);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(InputFieldCaretBlink, "TavixEngine.UI", "TavixEngine.UI",
+                                 "InputFieldCaretBlink", INPUT_FIELD_CARET_BLINK_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(InputFieldDragScroll, "TavixEngine.UI", "TavixEngine.UI",
-                             "InputFieldDragScroll")
-{
-    using C = InputFieldDragScroll;
-    b.Interface<System::Collections::IEnumerator>();
-    b.Field("owner", &C::owner, kScriptingFieldPrivate);
-    b.Field("eventData", &C::eventData, kScriptingFieldPrivate);
-    b.Field("current", &C::current, kScriptingFieldPrivate);
-    b.NativeMember("routine", &C::routine);
-    b.Method(".ctor", &C::ctor);
-    b.Method("MoveNext", &C::MoveNext);
-    b.Method("get_Current", &C::get_Current);
-    b.Method("Reset", &C::Reset);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(InputFieldDragScroll, "TavixEngine.UI", "TavixEngine.UI",
+                                 "InputFieldDragScroll", INPUT_FIELD_DRAG_SCROLL_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(InputField, "TavixEngine.UI", "TavixEngine.UI", "InputField")
-{
-    using C = InputField;
-    using TavixEngine::FormerlySerializedAsAttribute;
-    using TavixEngine::SerializeField;
-    b.Attribute<TavixEngine::MenuPathAttribute>(&InitMenuPath<kMenuPath, 31>);
-    b.Attribute<TavixEngine::NeedsComponentsAttribute>(&InitNeedsRectTransform);
-    b.Interface<UpdateSelectedHandler>();
-    b.Interface<BeginDragHandler>();
-    b.Interface<DragHandler>();
-    b.Interface<EndDragHandler>();
-    b.Interface<PointerClickHandler>();
-    b.Interface<SubmitHandler>();
-    b.Interface<CanvasUpdateElement>();
-    b.Field("textComponent", &C::textComponent, kScriptingFieldPrivate)
-        .Attribute<SerializeField>()
-        .Attribute<FormerlySerializedAsAttribute>(Former<kText>);
-    b.Field("placeholder", &C::placeholder, kScriptingFieldPrivate).Attribute<SerializeField>();
-    b.Field("contentType", &C::m_ContentType, kScriptingFieldPrivate).Attribute<SerializeField>();
-    b.Field("inputType", &C::m_InputType, kScriptingFieldPrivate).Attribute<SerializeField>();
-    b.Field("asteriskChar", &C::asteriskChar, kScriptingFieldPrivate).Attribute<SerializeField>();
-    b.Field("keyboardType", &C::m_KeyboardType, kScriptingFieldPrivate).Attribute<SerializeField>();
-    b.Field("lineType", &C::m_LineType, kScriptingFieldPrivate).Attribute<SerializeField>();
-    b.Field("hideMobileInput", &C::hideMobileInput, kScriptingFieldPrivate)
-        .Attribute<SerializeField>();
-    b.Field("validation", &C::m_Validation, kScriptingFieldPrivate).Attribute<SerializeField>();
-    b.Field("characterLimit", &C::characterLimit, kScriptingFieldPrivate)
-        .Attribute<SerializeField>();
-    b.Field("editEndedEvent", &C::editEndedEvent, kScriptingFieldPrivate)
-        .Attribute<SerializeField>()
-        .Attribute<FormerlySerializedAsAttribute>(Former<kOnSubmit>)
-        .Attribute<FormerlySerializedAsAttribute>(Former<kOnSubmitOld>);
-    b.Field("onValueChange", &C::onValueChange, kScriptingFieldPrivate).Attribute<SerializeField>();
-    b.Field("onValidateInput", &C::onValidateInput, kScriptingFieldPrivate);
-    b.Field("selectionColor", &C::selectionColor, kScriptingFieldPrivate)
-        .Attribute<SerializeField>();
-    b.Field("textValue", &C::textValue, kScriptingFieldPrivate)
-        .Attribute<SerializeField>()
-        .Attribute<FormerlySerializedAsAttribute>(Former<kValue>);
-    b.Field("caretBlinkRate", &C::m_CaretBlinkRate, kScriptingFieldPrivate)
-        .Attribute<SerializeField>();
-    b.Field("anchorIndex", &C::anchorIndex, kScriptingFieldPrivate);
-    b.Field("focusIndex", &C::focusIndex, kScriptingFieldPrivate);
-    b.Field("caretRect", &C::caretRect, kScriptingFieldPrivate);
-    b.Field("caretRenderer", &C::caretRenderer, kScriptingFieldPrivate);
-    b.Field("caretVertices", &C::caretVertices, kScriptingFieldPrivate);
-    b.Field("layoutGenerator", &C::layoutGenerator, kScriptingFieldPrivate);
-    b.Field("populating", &C::populating, kScriptingFieldPrivate);
-    b.Field("caretMesh", &C::caretMesh, kScriptingFieldPrivate);
-    b.Field("editing", &C::m_Editing, kScriptingFieldPrivate);
-    b.Field("activatePending", &C::activatePending, kScriptingFieldPrivate);
-    b.Field("dragSelecting", &C::dragSelecting, kScriptingFieldPrivate);
-    b.Field("dragOutside", &C::dragOutside, kScriptingFieldPrivate);
-    b.Field("caretShown", &C::caretShown, kScriptingFieldPrivate);
-    b.Field("blinkRoutine", &C::blinkRoutine, kScriptingFieldPrivate);
-    b.Field("dragScrollRoutine", &C::dragScrollRoutine, kScriptingFieldPrivate);
-    b.Field("blinkStartTime", &C::blinkStartTime, kScriptingFieldPrivate);
-    b.Field("visibleStart", &C::visibleStart, kScriptingFieldPrivate);
-    b.Field("visibleEnd", &C::visibleEnd, kScriptingFieldPrivate);
-    b.Field("textBeforeEdit", &C::textBeforeEdit, kScriptingFieldPrivate);
-    b.Field("editCanceled", &C::m_EditCanceled, kScriptingFieldPrivate);
-    b.Field("pressedTransitionDone", &C::pressedTransitionDone, kScriptingFieldPrivate);
-    b.Field("keyEvent", &C::keyEvent, kScriptingFieldPrivate);
-    b.Method(".ctor", &C::ctor, kScriptingMethodFamily);
-    b.Method("get_text", &C::get_text);
-    b.Method("set_text", &C::set_text);
-    b.Method("get_isEditing", &C::get_isEditing);
-    b.Method("get_contentType", &C::get_contentType);
-    b.Method("set_contentType", &C::set_contentType);
-    b.Method("get_lineType", &C::get_lineType);
-    b.Method("set_lineType", &C::set_lineType);
-    b.Method("get_inputType", &C::get_inputType);
-    b.Method("set_inputType", &C::set_inputType);
-    b.Method("get_validation", &C::get_validation);
-    b.Method("set_validation", &C::set_validation);
-    b.Method("get_caretBlinkRate", &C::get_caretBlinkRate);
-    b.Method("set_caretBlinkRate", &C::set_caretBlinkRate);
-    b.Method("get_multiLine", &C::get_multiLine);
-    b.Method("get_editCanceled", &C::get_editCanceled);
-    b.Method("ActivateField", &C::ActivateField);
-    b.Method("DeactivateField", &C::DeactivateField);
-    b.Method("ProcessKeyEvent", &C::ProcessKeyEvent);
-    b.Method("OnSelect", &C::OnSelect);
-    b.Method("OnDeselect", &C::OnDeselect);
-    b.Method("OnPointerClick", &C::OnPointerClick);
-    b.Method("OnSubmit", &C::OnSubmit);
-    b.Method("OnUpdateSelected", &C::OnUpdateSelected);
-    b.Method("OnPointerDown", &C::OnPointerDown);
-    b.Method("OnBeginDrag", &C::OnBeginDrag);
-    b.Method("OnDrag", &C::OnDrag);
-    b.Method("OnEndDrag", &C::OnEndDrag);
-    b.Method("Rebuild", &C::Rebuild);
-    b.Method("get_transform", &C::get_transform);
-    b.Method("IsDestroyed", &C::IsDestroyed);
-    b.Method("OnEnable", &C::OnEnable, kScriptingMethodFamily);
-    b.Method("OnDisable", &C::OnDisable, kScriptingMethodFamily);
-    b.Method("LateUpdate", &C::LateUpdate, kScriptingMethodFamily);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(InputField, "TavixEngine.UI", "TavixEngine.UI", "InputField",
+                                 INPUT_FIELD_MEMBERS);

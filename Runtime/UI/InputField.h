@@ -74,17 +74,131 @@ enum class KeyOutcome : int32_t
 };
 TAVIX_MANAGED_ENUM(KeyOutcome)
 
+#define INPUT_TEXT_EVENT_MEMBERS(X) X(Flags, kScriptingTypeSerializable)
+
 class InputTextEvent : public Events::SerializedEvent<System::String*>
 {
     TAVIX_MANAGED_CLASS(InputTextEvent, Events::SerializedEvent<System::String*>)
+
+    TAVIX_MANAGED_MEMBERS(INPUT_TEXT_EVENT_MEMBERS)
 };
+
+#define ON_VALIDATE_INPUT_MEMBERS(X)                                                               \
+    X(Flags, kScriptingTypeSealed)                                                                 \
+    X(Method, Invoke)
 
 // (text, insertion index, character) -> the character to insert, 0 to refuse it.
 class OnValidateInput final
     : public System::TypedDelegate<OnValidateInput, char16_t(System::String*, int32_t, char16_t)>
 {
     TAVIX_MANAGED_CLASS(OnValidateInput, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(ON_VALIDATE_INPUT_MEMBERS)
 };
+
+#define INPUT_FIELD_MEMBERS(X)                                                                     \
+    X(ClassAttribute, TavixEngine::MenuPathAttribute, &InitMenuPath<kMenuPath, 31>)                \
+    X(ClassAttribute, TavixEngine::NeedsComponentsAttribute, &InitNeedsRectTransform)              \
+    X(Interface, UpdateSelectedHandler)                                                            \
+    X(Interface, BeginDragHandler)                                                                 \
+    X(Interface, DragHandler)                                                                      \
+    X(Interface, EndDragHandler)                                                                   \
+    X(Interface, PointerClickHandler)                                                              \
+    X(Interface, SubmitHandler)                                                                    \
+    X(Interface, CanvasUpdateElement)                                                              \
+    /* Stored, in this order. */                                                                   \
+    X(Field, Text*, textComponent, kScriptingFieldPrivate)                                         \
+    X(Attribute, SerializeField)                                                                   \
+    X(Attribute, FormerlySerializedAsAttribute, Former<kText>)                                     \
+    X(Field, Graphic*, placeholder, kScriptingFieldPrivate)                                        \
+    X(Attribute, SerializeField)                                                                   \
+    X(FieldAs, "contentType", InputContentType, m_ContentType, kScriptingFieldPrivate)             \
+    X(Attribute, SerializeField)                                                                   \
+    X(FieldAs, "inputType", InputKind, m_InputType, kScriptingFieldPrivate)                        \
+    X(Attribute, SerializeField)                                                                   \
+    X(Field, char16_t, asteriskChar, kScriptingFieldPrivate)                                       \
+    X(Attribute, SerializeField)                                                                   \
+    X(FieldAs, "keyboardType", int32_t, m_KeyboardType, kScriptingFieldPrivate)                    \
+    X(Attribute, SerializeField)                                                                   \
+    X(FieldAs, "lineType", LineMode, m_LineType, kScriptingFieldPrivate)                           \
+    X(Attribute, SerializeField)                                                                   \
+    X(Field, bool, hideMobileInput, kScriptingFieldPrivate)                                        \
+    X(Attribute, SerializeField)                                                                   \
+    X(FieldAs, "validation", CharValidation, m_Validation, kScriptingFieldPrivate)                 \
+    X(Attribute, SerializeField)                                                                   \
+    X(Field, int32_t, characterLimit, kScriptingFieldPrivate)                                      \
+    X(Attribute, SerializeField)                                                                   \
+    X(Field, InputTextEvent*, editEndedEvent, kScriptingFieldPrivate)                              \
+    X(Attribute, SerializeField)                                                                   \
+    X(Attribute, FormerlySerializedAsAttribute, Former<kOnSubmit>)                                 \
+    X(Attribute, FormerlySerializedAsAttribute, Former<kOnSubmitOld>)                              \
+    X(Field, InputTextEvent*, onValueChange, kScriptingFieldPrivate)                               \
+    X(Attribute, SerializeField)                                                                   \
+    X(Field, OnValidateInput*, onValidateInput, kScriptingFieldPrivate)                            \
+    X(Field, Color, selectionColor, kScriptingFieldPrivate)                                        \
+    X(Attribute, SerializeField)                                                                   \
+    X(Field, System::String*, textValue, kScriptingFieldPrivate)                                   \
+    X(Attribute, SerializeField)                                                                   \
+    X(Attribute, FormerlySerializedAsAttribute, Former<kValue>)                                    \
+    X(FieldAs, "caretBlinkRate", float, m_CaretBlinkRate, kScriptingFieldPrivate)                  \
+    X(Attribute, SerializeField)                                                                   \
+    /* Run time. */                                                                                \
+    X(Field, int32_t, anchorIndex, kScriptingFieldPrivate)                                         \
+    X(Field, int32_t, focusIndex, kScriptingFieldPrivate)                                          \
+    X(Field, RectTransform*, caretRect, kScriptingFieldPrivate)                                    \
+    X(Field, CanvasRenderer*, caretRenderer, kScriptingFieldPrivate)                               \
+    X(Field, System::ArrayOf<UIVertex>*, caretVertices, kScriptingFieldPrivate)                    \
+    X(Field, TextGenerator*, layoutGenerator, kScriptingFieldPrivate)                              \
+    X(Field, bool, populating, kScriptingFieldPrivate)                                             \
+    X(Field, System::Collections::Generic::List<UIVertex>*, caretMesh, kScriptingFieldPrivate)     \
+    X(FieldAs, "editing", bool, m_Editing, kScriptingFieldPrivate)                                 \
+    X(Field, bool, activatePending, kScriptingFieldPrivate)                                        \
+    X(Field, bool, dragSelecting, kScriptingFieldPrivate)                                          \
+    X(Field, bool, dragOutside, kScriptingFieldPrivate)                                            \
+    X(Field, bool, caretShown, kScriptingFieldPrivate)                                             \
+    X(Field, Coroutine*, blinkRoutine, kScriptingFieldPrivate)                                     \
+    X(Field, Coroutine*, dragScrollRoutine, kScriptingFieldPrivate)                                \
+    X(Field, float, blinkStartTime, kScriptingFieldPrivate)                                        \
+    X(Field, int32_t, visibleStart, kScriptingFieldPrivate)                                        \
+    X(Field, int32_t, visibleEnd, kScriptingFieldPrivate)                                          \
+    X(Field, System::String*, textBeforeEdit, kScriptingFieldPrivate)                              \
+    X(FieldAs, "editCanceled", bool, m_EditCanceled, kScriptingFieldPrivate)                       \
+    X(Field, bool, pressedTransitionDone, kScriptingFieldPrivate)                                  \
+    X(Field, Event*, keyEvent, kScriptingFieldPrivate)                                             \
+    X(Constructor, kScriptingMethodFamily)                                                         \
+    X(Method, get_text)                                                                            \
+    X(Method, set_text)                                                                            \
+    X(Method, get_isEditing)                                                                       \
+    X(Method, get_contentType)                                                                     \
+    X(Method, set_contentType)                                                                     \
+    X(Method, get_lineType)                                                                        \
+    X(Method, set_lineType)                                                                        \
+    X(Method, get_inputType)                                                                       \
+    X(Method, set_inputType)                                                                       \
+    X(Method, get_validation)                                                                      \
+    X(Method, set_validation)                                                                      \
+    X(Method, get_caretBlinkRate)                                                                  \
+    X(Method, set_caretBlinkRate)                                                                  \
+    X(Method, get_multiLine)                                                                       \
+    X(Method, get_editCanceled)                                                                    \
+    X(Method, ActivateField)                                                                       \
+    X(Method, DeactivateField)                                                                     \
+    X(Method, ProcessKeyEvent)                                                                     \
+    X(Method, OnSelect)                                                                            \
+    X(Method, OnDeselect)                                                                          \
+    X(Method, OnPointerClick)                                                                      \
+    X(Method, OnSubmit)                                                                            \
+    X(Method, OnUpdateSelected)                                                                    \
+    X(Method, OnPointerDown)                                                                       \
+    X(Method, OnBeginDrag)                                                                         \
+    X(Method, OnDrag)                                                                              \
+    X(Method, OnEndDrag)                                                                           \
+    X(Method, Rebuild)                                                                             \
+    X(Method, get_transform)                                                                       \
+    X(Method, IsDestroyed)                                                                         \
+    X(Method, OnEnable, kScriptingMethodFamily)                                                    \
+    X(Method, OnDisable, kScriptingMethodFamily)                                                   \
+    X(Method, LateUpdate, kScriptingMethodFamily)
 
 class InputField : public Selectable,
                    public UpdateSelectedHandler,
@@ -216,47 +330,7 @@ class InputField : public Selectable,
     void OnDisable() override;
     void LateUpdate();
 
-    // Stored, in this order.
-    Text* textComponent;
-    Graphic* placeholder;
-    InputContentType m_ContentType;
-    InputKind m_InputType;
-    char16_t asteriskChar;
-    int32_t m_KeyboardType;
-    LineMode m_LineType;
-    bool hideMobileInput;
-    CharValidation m_Validation;
-    int32_t characterLimit;
-    InputTextEvent* editEndedEvent;
-    InputTextEvent* onValueChange;
-    OnValidateInput* onValidateInput;
-    Color selectionColor;
-    System::String* textValue;
-    float m_CaretBlinkRate;
-
-    // Run time.
-    int32_t anchorIndex;
-    int32_t focusIndex;
-    RectTransform* caretRect;
-    CanvasRenderer* caretRenderer;
-    System::ArrayOf<UIVertex>* caretVertices;
-    TextGenerator* layoutGenerator;
-    bool populating;
-    System::Collections::Generic::List<UIVertex>* caretMesh;
-    bool m_Editing;
-    bool activatePending;
-    bool dragSelecting;
-    bool dragOutside;
-    bool caretShown;
-    Coroutine* blinkRoutine;
-    Coroutine* dragScrollRoutine;
-    float blinkStartTime;
-    int32_t visibleStart;
-    int32_t visibleEnd;
-    System::String* textBeforeEdit;
-    bool m_EditCanceled;
-    bool pressedTransitionDone;
-    Event* keyEvent;
+    TAVIX_MANAGED_MEMBERS(INPUT_FIELD_MEMBERS)
 
     // The one on-screen keyboard, of the field that edits through it.
     static inline TouchScreenKeyboard* s_ScreenKeyboard;
@@ -275,6 +349,16 @@ private:
     void RegisterLabelCallbacks(bool on);
 };
 
+#define INPUT_FIELD_CARET_BLINK_MEMBERS(X)                                                         \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Field, InputField*, owner, kScriptingFieldPrivate)                                           \
+    X(Field, bool, started, kScriptingFieldPrivate)                                                \
+    X(Native, ManagedRoutine, routine)                                                             \
+    X(Constructor)                                                                                 \
+    X(Method, MoveNext)                                                                            \
+    X(Method, get_Current)                                                                         \
+    X(Method, Reset)
+
 // The caret's blink: shown in the first half of each period after a restart.
 class InputFieldCaretBlink : public System::Object, public System::Collections::IEnumerator
 {
@@ -286,10 +370,19 @@ class InputFieldCaretBlink : public System::Object, public System::Collections::
     void Reset() override { System::ThrowNotSupportedException(); }
     ManagedRoutine Steps();
 
-    InputField* owner;
-    bool started;
-    ManagedRoutine routine;
+    TAVIX_MANAGED_MEMBERS(INPUT_FIELD_CARET_BLINK_MEMBERS)
 };
+
+#define INPUT_FIELD_DRAG_SCROLL_MEMBERS(X)                                                         \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Field, InputField*, owner, kScriptingFieldPrivate)                                           \
+    X(Field, PointerEventData*, eventData, kScriptingFieldPrivate)                                 \
+    X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
+    X(Native, ManagedRoutine, routine)                                                             \
+    X(Constructor)                                                                                 \
+    X(Method, MoveNext)                                                                            \
+    X(Method, get_Current)                                                                         \
+    X(Method, Reset)
 
 // Moves the selection end one step at a time while a drag is outside the text.
 class InputFieldDragScroll : public System::Object, public System::Collections::IEnumerator
@@ -306,9 +399,6 @@ class InputFieldDragScroll : public System::Object, public System::Collections::
     void Reset() override { System::ThrowNotSupportedException(); }
     ManagedRoutine Steps();
 
-    InputField* owner;
-    PointerEventData* eventData;
-    System::Object* current;
-    ManagedRoutine routine;
+    TAVIX_MANAGED_MEMBERS(INPUT_FIELD_DRAG_SCROLL_MEMBERS)
 };
 }  // namespace TavixEngine::UI

@@ -461,88 +461,17 @@ TAVIX_MANAGED_ENUM_METADATA(FramePressState, "TavixEngine.UI", "TavixEngine.Even
 
 using namespace TavixEngine::UI;
 
-TAVIX_MANAGED_CLASS_METADATA(InputModule, "TavixEngine.UI", "TavixEngine.EventSystems",
-                             "InputModule")
-{
-    using C = InputModule;
-    b.Flags(kScriptingTypeAbstract);
-    b.Field("m_RaycastResultCache", &C::m_RaycastResultCache, kScriptingFieldPrivate);
-    b.Field("m_AxisEventData", &C::m_AxisEventData, kScriptingFieldPrivate);
-    b.Field("m_EventSystem", &C::m_EventSystem, kScriptingFieldPrivate);
-    b.Field("m_BaseEventData", &C::m_BaseEventData, kScriptingFieldPrivate);
-    b.Method(".ctor", &C::ctor);
-    b.Method("Process", &C::Process);
-    b.Method("GetAxisEventData", &C::GetAxisEventData);
-    b.Method("GetBaseEventData", &C::GetBaseEventData);
-    b.Method("IsPointerOverGameObject", &C::IsPointerOverGameObject);
-    b.Method("ShouldActivateModule", &C::ShouldActivateModule);
-    b.Method("DeactivateModule", &C::DeactivateModule);
-    b.Method("ActivateModule", &C::ActivateModule);
-    b.Method("UpdateModule", &C::UpdateModule);
-    b.Method("IsModuleSupported", &C::IsModuleSupported);
-    b.Method("OnEnable", &C::OnEnable, kScriptingMethodFamily);
-    b.Method("OnDisable", &C::OnDisable, kScriptingMethodFamily);
-    b.Method("get_eventSystem", &C::get_eventSystem);
-    b.Method("FindFirstRaycast", &C::FindFirstRaycast);
-    b.Method("DetermineMoveDirection",
-             static_cast<MoveDirection (*)(float, float)>(&C::DetermineMoveDirection));
-    b.Method("DetermineMoveDirection",
-             static_cast<MoveDirection (*)(float, float, float)>(&C::DetermineMoveDirection));
-    b.Method("FindCommonRoot", &C::FindCommonRoot);
-    b.Method("HandlePointerExitAndEnter", &C::HandlePointerExitAndEnter);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(InputModule, "TavixEngine.UI", "TavixEngine.EventSystems",
+                                 "InputModule", INPUT_MODULE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(ButtonFrameData, "TavixEngine.UI", "TavixEngine.EventSystems",
-                             "PointerInputModule/ButtonFrameData")
-{
-    using C = ButtonFrameData;
-    b.Field("buttonState", &C::buttonState);
-    b.Field("buttonData", &C::buttonData);
-    b.Method("PressedThisFrame", &C::PressedThisFrame);
-    b.Method("ReleasedThisFrame", &C::ReleasedThisFrame);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(ButtonFrameData, "TavixEngine.UI", "TavixEngine.EventSystems",
+                                 "PointerInputModule/ButtonFrameData", BUTTON_FRAME_DATA_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(MouseButtonEntry, "TavixEngine.UI", "TavixEngine.EventSystems",
-                             "PointerInputModule/MouseButtonEntry")
-{
-    using C = MouseButtonEntry;
-    b.Field("button", &C::button);
-    b.Field("eventData", &C::eventData);
-    b.Method(".ctor", &C::ctor);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(MouseButtonEntry, "TavixEngine.UI", "TavixEngine.EventSystems",
+                                 "PointerInputModule/MouseButtonEntry", MOUSE_BUTTON_ENTRY_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(MouseFrameState, "TavixEngine.UI", "TavixEngine.EventSystems",
-                             "PointerInputModule/MouseFrameState")
-{
-    using C = MouseFrameState;
-    b.Field("m_TrackedButtons", &C::m_TrackedButtons, kScriptingFieldPrivate);
-    b.Method(".ctor", &C::ctor);
-    b.Method("AnyPressesThisFrame", &C::AnyPressesThisFrame);
-    b.Method("AnyReleasesThisFrame", &C::AnyReleasesThisFrame);
-    b.Method("GetButtonState", &C::GetButtonState);
-    b.Method("SetButtonState", &C::SetButtonState);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(MouseFrameState, "TavixEngine.UI", "TavixEngine.EventSystems",
+                                 "PointerInputModule/MouseFrameState", MOUSE_FRAME_STATE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(PointerInputModule, "TavixEngine.UI", "TavixEngine.EventSystems",
-                             "PointerInputModule")
-{
-    using C = PointerInputModule;
-    b.Flags(kScriptingTypeAbstract);
-    b.Field("m_PointerData", &C::m_PointerData, kScriptingFieldPrivate);
-    b.Field("m_MouseState", &C::m_MouseState, kScriptingFieldPrivate);
-    b.Method(".ctor", &C::ctor);
-    b.Method("GetMousePointerEventData", &C::GetMousePointerEventData);
-    b.Method("ProcessMove", &C::ProcessMove);
-    b.Method("ProcessDrag", &C::ProcessDrag);
-    b.Method("IsPointerOverGameObject", &C::IsPointerOverGameObject);
-    b.Method("ToString", &C::ToString);
-    b.Method("GetPointerData", &C::GetPointerData);
-    b.Method("RemovePointerData", &C::RemovePointerData);
-    b.Method("GetLastPointerEventData", &C::GetLastPointerEventData);
-    b.Method("GetTouchPointerEventData", &C::GetTouchPointerEventData);
-    b.Method("CopyFromTo", &C::CopyFromTo);
-    b.Method("StateForMouseButton", &C::StateForMouseButton);
-    b.Method("ShouldStartDrag", &C::ShouldStartDrag);
-    b.Method("DeselectIfSelectionChanged", &C::DeselectIfSelectionChanged);
-    b.Method("ClearSelection", &C::ClearSelection);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(PointerInputModule, "TavixEngine.UI", "TavixEngine.EventSystems",
+                                 "PointerInputModule", POINTER_INPUT_MODULE_MEMBERS);

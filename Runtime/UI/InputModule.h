@@ -10,6 +10,33 @@
 
 namespace TavixEngine::UI
 {
+#define INPUT_MODULE_MEMBERS(X)                                                                    \
+    X(Flags, kScriptingTypeAbstract)                                                               \
+    X(Field, Results*, m_RaycastResultCache, kScriptingFieldPrivate)                               \
+    X(Field, MoveEventData*, m_AxisEventData, kScriptingFieldPrivate)                              \
+    X(Field, EventSystem*, m_EventSystem, kScriptingFieldPrivate)                                  \
+    X(Field, EventData*, m_BaseEventData, kScriptingFieldPrivate)                                  \
+    X(Constructor)                                                                                 \
+    X(Method, Process)                                                                             \
+    X(Method, GetAxisEventData)                                                                    \
+    X(Method, GetBaseEventData)                                                                    \
+    X(Method, IsPointerOverGameObject)                                                             \
+    X(Method, ShouldActivateModule)                                                                \
+    X(Method, DeactivateModule)                                                                    \
+    X(Method, ActivateModule)                                                                      \
+    X(Method, UpdateModule)                                                                        \
+    X(Method, IsModuleSupported)                                                                   \
+    X(Method, OnEnable, kScriptingMethodFamily)                                                    \
+    X(Method, OnDisable, kScriptingMethodFamily)                                                   \
+    X(Method, get_eventSystem)                                                                     \
+    X(Method, FindFirstRaycast)                                                                    \
+    X(MethodAs, "DetermineMoveDirection",                                                          \
+      static_cast<MoveDirection (*)(float, float)>(&InputModule::DetermineMoveDirection))          \
+    X(MethodAs, "DetermineMoveDirection",                                                          \
+      static_cast<MoveDirection (*)(float, float, float)>(&InputModule::DetermineMoveDirection))   \
+    X(Method, FindCommonRoot)                                                                      \
+    X(Method, HandlePointerExitAndEnter)
+
 class InputModule : public UIComponent
 {
     TAVIX_MANAGED_CLASS(InputModule, UIComponent)
@@ -52,10 +79,7 @@ class InputModule : public UIComponent
     void HandlePointerExitAndEnter(PointerEventData* currentPointerData,
                                    GameObject* newEnterTarget);
 
-    Results* m_RaycastResultCache;
-    MoveEventData* m_AxisEventData;
-    EventSystem* m_EventSystem;
-    EventData* m_BaseEventData;
+    TAVIX_MANAGED_MEMBERS(INPUT_MODULE_MEMBERS)
 };
 
 enum class FramePressState : int32_t
@@ -66,6 +90,12 @@ enum class FramePressState : int32_t
     NotChanged = 3,
 };
 TAVIX_MANAGED_ENUM(FramePressState)
+
+#define BUTTON_FRAME_DATA_MEMBERS(X)                                                               \
+    X(Field, FramePressState, buttonState, kScriptingFieldPublic)                                  \
+    X(Field, PointerEventData*, buttonData, kScriptingFieldPublic)                                 \
+    X(Method, PressedThisFrame)                                                                    \
+    X(Method, ReleasedThisFrame)
 
 // One mouse button's change this frame and its pointer record.
 class ButtonFrameData : public System::Object
@@ -83,9 +113,13 @@ class ButtonFrameData : public System::Object
                buttonState == FramePressState::PressedAndReleased;
     }
 
-    FramePressState buttonState;
-    PointerEventData* buttonData;
+    TAVIX_MANAGED_MEMBERS(BUTTON_FRAME_DATA_MEMBERS)
 };
+
+#define MOUSE_BUTTON_ENTRY_MEMBERS(X)                                                              \
+    X(Field, PointerButton, button, kScriptingFieldPublic)                                         \
+    X(Field, ButtonFrameData*, eventData, kScriptingFieldPublic)                                   \
+    X(Constructor)
 
 class MouseButtonEntry : public System::Object
 {
@@ -93,9 +127,16 @@ class MouseButtonEntry : public System::Object
 
     void ctor() { eventData = New<ButtonFrameData>(); }
 
-    PointerButton button;
-    ButtonFrameData* eventData;
+    TAVIX_MANAGED_MEMBERS(MOUSE_BUTTON_ENTRY_MEMBERS)
 };
+
+#define MOUSE_FRAME_STATE_MEMBERS(X)                                                               \
+    X(Field, Entries*, m_TrackedButtons, kScriptingFieldPrivate)                                   \
+    X(Constructor)                                                                                 \
+    X(Method, AnyPressesThisFrame)                                                                 \
+    X(Method, AnyReleasesThisFrame)                                                                \
+    X(Method, GetButtonState)                                                                      \
+    X(Method, SetButtonState)
 
 // The mouse buttons seen so far, each with its state this frame.
 class MouseFrameState : public System::Object
@@ -112,8 +153,28 @@ class MouseFrameState : public System::Object
     void SetButtonState(PointerButton button, FramePressState stateForMouseButton,
                         PointerEventData* data);
 
-    Entries* m_TrackedButtons;
+    TAVIX_MANAGED_MEMBERS(MOUSE_FRAME_STATE_MEMBERS)
 };
+
+#define POINTER_INPUT_MODULE_MEMBERS(X)                                                            \
+    X(Flags, kScriptingTypeAbstract)                                                               \
+    X(Field, PointerRecords*, m_PointerData, kScriptingFieldPrivate)                               \
+    X(Field, MouseFrameState*, m_MouseState, kScriptingFieldPrivate)                               \
+    X(Constructor)                                                                                 \
+    X(Method, GetMousePointerEventData)                                                            \
+    X(Method, ProcessMove)                                                                         \
+    X(Method, ProcessDrag)                                                                         \
+    X(Method, IsPointerOverGameObject)                                                             \
+    X(Method, ToString)                                                                            \
+    X(Method, GetPointerData)                                                                      \
+    X(Method, RemovePointerData)                                                                   \
+    X(Method, GetLastPointerEventData)                                                             \
+    X(Method, GetTouchPointerEventData)                                                            \
+    X(Method, CopyFromTo)                                                                          \
+    X(Method, StateForMouseButton)                                                                 \
+    X(Method, ShouldStartDrag)                                                                     \
+    X(Method, DeselectIfSelectionChanged)                                                          \
+    X(Method, ClearSelection)
 
 class PointerInputModule : public InputModule
 {
@@ -149,8 +210,7 @@ class PointerInputModule : public InputModule
     // Exits for every pointer, records dropped, selection cleared.
     void ClearSelection();
 
-    PointerRecords* m_PointerData;
-    MouseFrameState* m_MouseState;
+    TAVIX_MANAGED_MEMBERS(POINTER_INPUT_MODULE_MEMBERS)
 
 protected:
     // The press half of a button or finger going down; a touch enters its

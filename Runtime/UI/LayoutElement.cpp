@@ -60,50 +60,5 @@ namespace
 constexpr char kMenuPath[] = "Layout/Layout Element";
 }  // namespace
 
-TAVIX_MANAGED_CLASS_METADATA(LayoutElement, "TavixEngine.UI", "TavixEngine.UI", "LayoutElement")
-{
-    using C = LayoutElement;
-    using TavixEngine::SerializeField;
-    b.Attribute<TavixEngine::MenuPathAttribute>(&InitMenuPath<kMenuPath, 140>);
-    b.Attribute<TavixEngine::NeedsComponentsAttribute>(&InitNeedsRectTransform);
-    b.Interface<LayoutSizeSource>();
-    b.Interface<LayoutIgnorer>();
-    b.Field("m_IgnoreLayout", &C::m_IgnoreLayout, kScriptingFieldPrivate)
-        .Attribute<SerializeField>();
-    b.Field("m_MinWidth", &C::m_MinWidth, kScriptingFieldPrivate).Attribute<SerializeField>();
-    b.Field("m_MinHeight", &C::m_MinHeight, kScriptingFieldPrivate).Attribute<SerializeField>();
-    b.Field("m_PreferredWidth", &C::m_PreferredWidth, kScriptingFieldPrivate)
-        .Attribute<SerializeField>();
-    b.Field("m_PreferredHeight", &C::m_PreferredHeight, kScriptingFieldPrivate)
-        .Attribute<SerializeField>();
-    b.Field("m_FlexibleWidth", &C::m_FlexibleWidth, kScriptingFieldPrivate)
-        .Attribute<SerializeField>();
-    b.Field("m_FlexibleHeight", &C::m_FlexibleHeight, kScriptingFieldPrivate)
-        .Attribute<SerializeField>();
-    b.Method(".ctor", &C::ctor, kScriptingMethodFamily);
-    b.Method("get_ignoreLayout", &C::get_ignoreLayout);
-    b.Method("set_ignoreLayout", &C::set_ignoreLayout);
-    b.Method("get_minWidth", &C::get_minWidth);
-    b.Method("set_minWidth", &C::set_minWidth);
-    b.Method("get_minHeight", &C::get_minHeight);
-    b.Method("set_minHeight", &C::set_minHeight);
-    b.Method("get_preferredWidth", &C::get_preferredWidth);
-    b.Method("set_preferredWidth", &C::set_preferredWidth);
-    b.Method("get_preferredHeight", &C::get_preferredHeight);
-    b.Method("set_preferredHeight", &C::set_preferredHeight);
-    b.Method("get_flexibleWidth", &C::get_flexibleWidth);
-    b.Method("set_flexibleWidth", &C::set_flexibleWidth);
-    b.Method("get_flexibleHeight", &C::get_flexibleHeight);
-    b.Method("set_flexibleHeight", &C::set_flexibleHeight);
-    b.Method("get_layoutPriority", &C::get_layoutPriority);
-    b.Method("CalculateLayoutInputHorizontal", &C::CalculateLayoutInputHorizontal);
-    b.Method("CalculateLayoutInputVertical", &C::CalculateLayoutInputVertical);
-    b.Method("OnEnable", &C::OnEnable, kScriptingMethodFamily);
-    b.Method("OnDisable", &C::OnDisable, kScriptingMethodFamily);
-    b.Method("OnBeforeTransformParentChanged", &C::OnBeforeTransformParentChanged,
-             kScriptingMethodFamily);
-    b.Method("OnTransformParentChanged", &C::OnTransformParentChanged, kScriptingMethodFamily);
-    b.Method("OnDidApplyAnimationProperties", &C::OnDidApplyAnimationProperties,
-             kScriptingMethodFamily);
-    b.Method("SetDirty", &C::SetDirty, kScriptingMethodFamily);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(LayoutElement, "TavixEngine.UI", "TavixEngine.UI", "LayoutElement",
+                                 LAYOUT_ELEMENT_MEMBERS);

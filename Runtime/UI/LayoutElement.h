@@ -7,6 +7,50 @@
 
 namespace TavixEngine::UI
 {
+#define LAYOUT_ELEMENT_MEMBERS(X)                                                                  \
+    X(ClassAttribute, TavixEngine::MenuPathAttribute, &InitMenuPath<kMenuPath, 140>)               \
+    X(ClassAttribute, TavixEngine::NeedsComponentsAttribute, &InitNeedsRectTransform)              \
+    X(Interface, LayoutSizeSource)                                                                 \
+    X(Interface, LayoutIgnorer)                                                                    \
+    X(Field, bool, m_IgnoreLayout, kScriptingFieldPrivate)                                         \
+    X(Attribute, SerializeField)                                                                   \
+    X(Field, float, m_MinWidth, kScriptingFieldPrivate)                                            \
+    X(Attribute, SerializeField)                                                                   \
+    X(Field, float, m_MinHeight, kScriptingFieldPrivate)                                           \
+    X(Attribute, SerializeField)                                                                   \
+    X(Field, float, m_PreferredWidth, kScriptingFieldPrivate)                                      \
+    X(Attribute, SerializeField)                                                                   \
+    X(Field, float, m_PreferredHeight, kScriptingFieldPrivate)                                     \
+    X(Attribute, SerializeField)                                                                   \
+    X(Field, float, m_FlexibleWidth, kScriptingFieldPrivate)                                       \
+    X(Attribute, SerializeField)                                                                   \
+    X(Field, float, m_FlexibleHeight, kScriptingFieldPrivate)                                      \
+    X(Attribute, SerializeField)                                                                   \
+    X(Constructor, kScriptingMethodFamily)                                                         \
+    X(Method, get_ignoreLayout)                                                                    \
+    X(Method, set_ignoreLayout)                                                                    \
+    X(Method, get_minWidth)                                                                        \
+    X(Method, set_minWidth)                                                                        \
+    X(Method, get_minHeight)                                                                       \
+    X(Method, set_minHeight)                                                                       \
+    X(Method, get_preferredWidth)                                                                  \
+    X(Method, set_preferredWidth)                                                                  \
+    X(Method, get_preferredHeight)                                                                 \
+    X(Method, set_preferredHeight)                                                                 \
+    X(Method, get_flexibleWidth)                                                                   \
+    X(Method, set_flexibleWidth)                                                                   \
+    X(Method, get_flexibleHeight)                                                                  \
+    X(Method, set_flexibleHeight)                                                                  \
+    X(Method, get_layoutPriority)                                                                  \
+    X(Method, CalculateLayoutInputHorizontal)                                                      \
+    X(Method, CalculateLayoutInputVertical)                                                        \
+    X(Method, OnEnable, kScriptingMethodFamily)                                                    \
+    X(Method, OnDisable, kScriptingMethodFamily)                                                   \
+    X(Method, OnBeforeTransformParentChanged, kScriptingMethodFamily)                              \
+    X(Method, OnTransformParentChanged, kScriptingMethodFamily)                                    \
+    X(Method, OnDidApplyAnimationProperties, kScriptingMethodFamily)                               \
+    X(Method, SetDirty, kScriptingMethodFamily)
+
 class LayoutElement : public UIComponent, public LayoutSizeSource, public LayoutIgnorer
 {
     TAVIX_MANAGED_CLASS(LayoutElement, UIComponent)
@@ -42,13 +86,7 @@ class LayoutElement : public UIComponent, public LayoutSizeSource, public Layout
 
     void SetDirty();
 
-    bool m_IgnoreLayout;
-    float m_MinWidth;
-    float m_MinHeight;
-    float m_PreferredWidth;
-    float m_PreferredHeight;
-    float m_FlexibleWidth;
-    float m_FlexibleHeight;
+    TAVIX_MANAGED_MEMBERS(LAYOUT_ELEMENT_MEMBERS)
 
 private:
     template <typename T>

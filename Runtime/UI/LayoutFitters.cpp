@@ -153,61 +153,8 @@ constexpr char kContentSizeFitterMenuPath[] = "Layout/Content Size Fitter";
 constexpr char kAspectRatioFitterMenuPath[] = "Layout/Aspect Ratio Fitter";
 }  // namespace
 
-TAVIX_MANAGED_CLASS_METADATA(ContentSizeFitter, "TavixEngine.UI", "TavixEngine.UI",
-                             "ContentSizeFitter")
-{
-    using C = ContentSizeFitter;
-    using TavixEngine::SerializeField;
-    b.Attribute<TavixEngine::MenuPathAttribute>(&InitMenuPath<kContentSizeFitterMenuPath, 141>);
-    b.Attribute<TavixEngine::NeedsComponentsAttribute>(&InitNeedsRectTransform);
-    b.Interface<LayoutController>();
-    b.Interface<LayoutSelfController>();
-    b.Field("m_HorizontalFit", &C::m_HorizontalFit, kScriptingFieldFamily)
-        .Attribute<SerializeField>();
-    b.Field("m_VerticalFit", &C::m_VerticalFit, kScriptingFieldFamily).Attribute<SerializeField>();
-    b.Field("m_Rect", &C::m_Rect, kScriptingFieldPrivate);
-    b.Field("m_Tracker", &C::m_Tracker, kScriptingFieldPrivate);
-    b.Method("get_horizontalFit", &C::get_horizontalFit);
-    b.Method("set_horizontalFit", &C::set_horizontalFit);
-    b.Method("get_verticalFit", &C::get_verticalFit);
-    b.Method("set_verticalFit", &C::set_verticalFit);
-    b.Method("get_rectTransform", &C::get_rectTransform, kScriptingMethodPrivate);
-    b.Method("OnEnable", &C::OnEnable, kScriptingMethodFamily);
-    b.Method("OnDisable", &C::OnDisable, kScriptingMethodFamily);
-    b.Method("OnRectTransformDimensionsChange", &C::OnRectTransformDimensionsChange,
-             kScriptingMethodFamily);
-    b.Method("SetLayoutHorizontal", &C::SetLayoutHorizontal);
-    b.Method("SetLayoutVertical", &C::SetLayoutVertical);
-    b.Method("HandleSelfFittingAlongAxis", &C::HandleSelfFittingAlongAxis, kScriptingMethodPrivate);
-    b.Method("SetDirty", &C::SetDirty, kScriptingMethodFamily);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(ContentSizeFitter, "TavixEngine.UI", "TavixEngine.UI",
+                                 "ContentSizeFitter", CONTENT_SIZE_FITTER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(AspectRatioFitter, "TavixEngine.UI", "TavixEngine.UI",
-                             "AspectRatioFitter")
-{
-    using C = AspectRatioFitter;
-    using TavixEngine::SerializeField;
-    b.Attribute<TavixEngine::MenuPathAttribute>(&InitMenuPath<kAspectRatioFitterMenuPath, 142>);
-    b.Attribute<TavixEngine::NeedsComponentsAttribute>(&InitNeedsRectTransform);
-    b.Interface<LayoutController>();
-    b.Interface<LayoutSelfController>();
-    b.Field("m_AspectMode", &C::m_AspectMode, kScriptingFieldPrivate).Attribute<SerializeField>();
-    b.Field("m_AspectRatio", &C::m_AspectRatio, kScriptingFieldPrivate).Attribute<SerializeField>();
-    b.Field("m_Rect", &C::m_Rect, kScriptingFieldPrivate);
-    b.Field("m_Tracker", &C::m_Tracker, kScriptingFieldPrivate);
-    b.Method(".ctor", &C::ctor, kScriptingMethodFamily);
-    b.Method("get_aspectMode", &C::get_aspectMode);
-    b.Method("set_aspectMode", &C::set_aspectMode);
-    b.Method("get_aspectRatio", &C::get_aspectRatio);
-    b.Method("set_aspectRatio", &C::set_aspectRatio);
-    b.Method("get_rectTransform", &C::get_rectTransform, kScriptingMethodPrivate);
-    b.Method("OnEnable", &C::OnEnable, kScriptingMethodFamily);
-    b.Method("OnDisable", &C::OnDisable, kScriptingMethodFamily);
-    b.Method("OnRectTransformDimensionsChange", &C::OnRectTransformDimensionsChange,
-             kScriptingMethodFamily);
-    b.Method("SetLayoutHorizontal", &C::SetLayoutHorizontal);
-    b.Method("SetLayoutVertical", &C::SetLayoutVertical);
-    b.Method("UpdateRect", &C::UpdateRect, kScriptingMethodPrivate);
-    b.Method("GetSizeDeltaToProduceSize", &C::GetSizeDeltaToProduceSize, kScriptingMethodPrivate);
-    b.Method("SetDirty", &C::SetDirty, kScriptingMethodFamily);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(AspectRatioFitter, "TavixEngine.UI", "TavixEngine.UI",
+                                 "AspectRatioFitter", ASPECT_RATIO_FITTER_MEMBERS);

@@ -17,6 +17,31 @@ enum class FitMode : int32_t
 };
 TAVIX_MANAGED_ENUM(FitMode)
 
+#define CONTENT_SIZE_FITTER_MEMBERS(X)                                                             \
+    X(ClassAttribute, TavixEngine::MenuPathAttribute,                                              \
+      &InitMenuPath<kContentSizeFitterMenuPath, 141>)                                              \
+    X(ClassAttribute, TavixEngine::NeedsComponentsAttribute, &InitNeedsRectTransform)              \
+    X(Interface, LayoutController)                                                                 \
+    X(Interface, LayoutSelfController)                                                             \
+    X(Field, FitMode, m_HorizontalFit, kScriptingFieldFamily)                                      \
+    X(Attribute, SerializeField)                                                                   \
+    X(Field, FitMode, m_VerticalFit, kScriptingFieldFamily)                                        \
+    X(Attribute, SerializeField)                                                                   \
+    X(Field, RectTransform*, m_Rect, kScriptingFieldPrivate)                                       \
+    X(Field, DrivenRectTracker, m_Tracker, kScriptingFieldPrivate)                                 \
+    X(Method, get_horizontalFit)                                                                   \
+    X(Method, set_horizontalFit)                                                                   \
+    X(Method, get_verticalFit)                                                                     \
+    X(Method, set_verticalFit)                                                                     \
+    X(Method, get_rectTransform, kScriptingMethodPrivate)                                          \
+    X(Method, OnEnable, kScriptingMethodFamily)                                                    \
+    X(Method, OnDisable, kScriptingMethodFamily)                                                   \
+    X(Method, OnRectTransformDimensionsChange, kScriptingMethodFamily)                             \
+    X(Method, SetLayoutHorizontal)                                                                 \
+    X(Method, SetLayoutVertical)                                                                   \
+    X(Method, HandleSelfFittingAlongAxis, kScriptingMethodPrivate)                                 \
+    X(Method, SetDirty, kScriptingMethodFamily)
+
 class ContentSizeFitter : public UIComponent, public LayoutSelfController
 {
     TAVIX_MANAGED_CLASS(ContentSizeFitter, UIComponent)
@@ -34,10 +59,7 @@ class ContentSizeFitter : public UIComponent, public LayoutSelfController
     void SetLayoutVertical() override { HandleSelfFittingAlongAxis(1); }
     void SetDirty();
 
-    FitMode m_HorizontalFit;
-    FitMode m_VerticalFit;
-    RectTransform* m_Rect;
-    DrivenRectTracker m_Tracker;
+    TAVIX_MANAGED_MEMBERS(CONTENT_SIZE_FITTER_MEMBERS)
 
 private:
     void HandleSelfFittingAlongAxis(int32_t axis);
@@ -52,6 +74,33 @@ enum class AspectMode : int32_t
     EnvelopeParent = 4,
 };
 TAVIX_MANAGED_ENUM(AspectMode)
+
+#define ASPECT_RATIO_FITTER_MEMBERS(X)                                                             \
+    X(ClassAttribute, TavixEngine::MenuPathAttribute,                                              \
+      &InitMenuPath<kAspectRatioFitterMenuPath, 142>)                                              \
+    X(ClassAttribute, TavixEngine::NeedsComponentsAttribute, &InitNeedsRectTransform)              \
+    X(Interface, LayoutController)                                                                 \
+    X(Interface, LayoutSelfController)                                                             \
+    X(Field, AspectMode, m_AspectMode, kScriptingFieldPrivate)                                     \
+    X(Attribute, SerializeField)                                                                   \
+    X(Field, float, m_AspectRatio, kScriptingFieldPrivate)                                         \
+    X(Attribute, SerializeField)                                                                   \
+    X(Field, RectTransform*, m_Rect, kScriptingFieldPrivate)                                       \
+    X(Field, DrivenRectTracker, m_Tracker, kScriptingFieldPrivate)                                 \
+    X(Constructor, kScriptingMethodFamily)                                                         \
+    X(Method, get_aspectMode)                                                                      \
+    X(Method, set_aspectMode)                                                                      \
+    X(Method, get_aspectRatio)                                                                     \
+    X(Method, set_aspectRatio)                                                                     \
+    X(Method, get_rectTransform, kScriptingMethodPrivate)                                          \
+    X(Method, OnEnable, kScriptingMethodFamily)                                                    \
+    X(Method, OnDisable, kScriptingMethodFamily)                                                   \
+    X(Method, OnRectTransformDimensionsChange, kScriptingMethodFamily)                             \
+    X(Method, SetLayoutHorizontal)                                                                 \
+    X(Method, SetLayoutVertical)                                                                   \
+    X(Method, UpdateRect, kScriptingMethodPrivate)                                                 \
+    X(Method, GetSizeDeltaToProduceSize, kScriptingMethodPrivate)                                  \
+    X(Method, SetDirty, kScriptingMethodFamily)
 
 // The one layout component that resizes at once, not in the layout pass.
 class AspectRatioFitter : public UIComponent, public LayoutSelfController
@@ -74,10 +123,7 @@ class AspectRatioFitter : public UIComponent, public LayoutSelfController
     void SetLayoutVertical() override {}
     void SetDirty() { UpdateRect(); }
 
-    AspectMode m_AspectMode;
-    float m_AspectRatio;
-    RectTransform* m_Rect;
-    DrivenRectTracker m_Tracker;
+    TAVIX_MANAGED_MEMBERS(ASPECT_RATIO_FITTER_MEMBERS)
 
 private:
     void UpdateRect();

@@ -238,97 +238,15 @@ InitCleanupRegistration s_FormerAlignmentName(
     nullptr);
 }  // namespace
 
-TAVIX_MANAGED_CLASS_METADATA(LayoutGroup, "TavixEngine.UI", "TavixEngine.UI", "LayoutGroup")
-{
-    using C = LayoutGroup;
-    using TavixEngine::SerializeField;
-    b.Flags(kScriptingTypeAbstract);
-    b.Attribute<TavixEngine::NeedsComponentsAttribute>(&InitNeedsRectTransform);
-    b.Interface<LayoutSizeSource>();
-    b.Interface<LayoutController>();
-    b.Interface<LayoutGroupController>();
-    b.Field("m_Padding", &C::m_Padding, kScriptingFieldFamily).Attribute<SerializeField>();
-    b.Field("m_ChildAlignment", &C::m_ChildAlignment, kScriptingFieldFamily)
-        .Attribute<SerializeField>()
-        .Attribute<TavixEngine::FormerlySerializedAsAttribute>(&InitFormerAlignmentName);
-    b.Field("m_Rect", &C::m_Rect, kScriptingFieldPrivate);
-    b.Field("m_Tracker", &C::m_Tracker, kScriptingFieldFamily);
-    b.Field("m_TotalMinSize", &C::m_TotalMinSize, kScriptingFieldPrivate);
-    b.Field("m_TotalPreferredSize", &C::m_TotalPreferredSize, kScriptingFieldPrivate);
-    b.Field("m_TotalFlexibleSize", &C::m_TotalFlexibleSize, kScriptingFieldPrivate);
-    b.Field("m_RectChildren", &C::m_RectChildren, kScriptingFieldPrivate);
-    b.Method(".ctor", &C::ctor, kScriptingMethodFamily);
-    b.Method("get_padding", &C::get_padding);
-    b.Method("set_padding", &C::set_padding);
-    b.Method("get_childAlignment", &C::get_childAlignment);
-    b.Method("set_childAlignment", &C::set_childAlignment);
-    b.Method("get_rectTransform", &C::get_rectTransform, kScriptingMethodFamily);
-    b.Method("get_rectChildren", &C::get_rectChildren, kScriptingMethodFamily);
-    b.Method("CalculateLayoutInputHorizontal", &C::CalculateLayoutInputHorizontal);
-    b.Method("get_minWidth", &C::get_minWidth);
-    b.Method("get_preferredWidth", &C::get_preferredWidth);
-    b.Method("get_flexibleWidth", &C::get_flexibleWidth);
-    b.Method("get_minHeight", &C::get_minHeight);
-    b.Method("get_preferredHeight", &C::get_preferredHeight);
-    b.Method("get_flexibleHeight", &C::get_flexibleHeight);
-    b.Method("get_layoutPriority", &C::get_layoutPriority);
-    b.Method("OnEnable", &C::OnEnable, kScriptingMethodFamily);
-    b.Method("OnDisable", &C::OnDisable, kScriptingMethodFamily);
-    b.Method("OnDidApplyAnimationProperties", &C::OnDidApplyAnimationProperties,
-             kScriptingMethodFamily);
-    b.Method("OnRectTransformDimensionsChange", &C::OnRectTransformDimensionsChange,
-             kScriptingMethodFamily);
-    b.Method("OnTransformChildrenChanged", &C::OnTransformChildrenChanged, kScriptingMethodFamily);
-    b.Method("GetTotalMinSize", &C::GetTotalMinSize, kScriptingMethodFamily);
-    b.Method("GetTotalPreferredSize", &C::GetTotalPreferredSize, kScriptingMethodFamily);
-    b.Method("GetTotalFlexibleSize", &C::GetTotalFlexibleSize, kScriptingMethodFamily);
-    b.Method("SetLayoutInputForAxis", &C::SetLayoutInputForAxis, kScriptingMethodFamily);
-    b.Method("GetStartOffset", &C::GetStartOffset, kScriptingMethodFamily);
-    b.Method("SetChildAlongAxis", &C::SetChildAlongAxis, kScriptingMethodFamily);
-    b.Method("get_isRootLayoutGroup", &C::get_isRootLayoutGroup, kScriptingMethodPrivate);
-    b.Method("SetDirty", &C::SetDirty, kScriptingMethodFamily);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(LayoutGroup, "TavixEngine.UI", "TavixEngine.UI", "LayoutGroup",
+                                 LAYOUT_GROUP_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(HorizontalOrVerticalLayoutGroup, "TavixEngine.UI", "TavixEngine.UI",
-                             "HorizontalOrVerticalLayoutGroup")
-{
-    using C = HorizontalOrVerticalLayoutGroup;
-    using TavixEngine::SerializeField;
-    b.Flags(kScriptingTypeAbstract);
-    b.Field("m_Spacing", &C::m_Spacing, kScriptingFieldFamily).Attribute<SerializeField>();
-    b.Field("m_ChildForceExpandWidth", &C::m_ChildForceExpandWidth, kScriptingFieldFamily)
-        .Attribute<SerializeField>();
-    b.Field("m_ChildForceExpandHeight", &C::m_ChildForceExpandHeight, kScriptingFieldFamily)
-        .Attribute<SerializeField>();
-    b.Method(".ctor", &C::ctor, kScriptingMethodFamily);
-    b.Method("get_spacing", &C::get_spacing);
-    b.Method("set_spacing", &C::set_spacing);
-    b.Method("get_childForceExpandWidth", &C::get_childForceExpandWidth);
-    b.Method("set_childForceExpandWidth", &C::set_childForceExpandWidth);
-    b.Method("get_childForceExpandHeight", &C::get_childForceExpandHeight);
-    b.Method("set_childForceExpandHeight", &C::set_childForceExpandHeight);
-    b.Method("CalcAlongAxis", &C::CalcAlongAxis, kScriptingMethodFamily);
-    b.Method("SetChildrenAlongAxis", &C::SetChildrenAlongAxis, kScriptingMethodFamily);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(HorizontalOrVerticalLayoutGroup, "TavixEngine.UI",
+                                 "TavixEngine.UI", "HorizontalOrVerticalLayoutGroup",
+                                 HORIZONTAL_OR_VERTICAL_LAYOUT_GROUP_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(HorizontalLayoutGroup, "TavixEngine.UI", "TavixEngine.UI",
-                             "HorizontalLayoutGroup")
-{
-    using C = HorizontalLayoutGroup;
-    b.Attribute<TavixEngine::MenuPathAttribute>(&InitMenuPath<kHorizontalMenuPath, 150>);
-    b.Method("CalculateLayoutInputHorizontal", &C::CalculateLayoutInputHorizontal);
-    b.Method("CalculateLayoutInputVertical", &C::CalculateLayoutInputVertical);
-    b.Method("SetLayoutHorizontal", &C::SetLayoutHorizontal);
-    b.Method("SetLayoutVertical", &C::SetLayoutVertical);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(HorizontalLayoutGroup, "TavixEngine.UI", "TavixEngine.UI",
+                                 "HorizontalLayoutGroup", HORIZONTAL_LAYOUT_GROUP_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(VerticalLayoutGroup, "TavixEngine.UI", "TavixEngine.UI",
-                             "VerticalLayoutGroup")
-{
-    using C = VerticalLayoutGroup;
-    b.Attribute<TavixEngine::MenuPathAttribute>(&InitMenuPath<kVerticalMenuPath, 151>);
-    b.Method("CalculateLayoutInputHorizontal", &C::CalculateLayoutInputHorizontal);
-    b.Method("CalculateLayoutInputVertical", &C::CalculateLayoutInputVertical);
-    b.Method("SetLayoutHorizontal", &C::SetLayoutHorizontal);
-    b.Method("SetLayoutVertical", &C::SetLayoutVertical);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(VerticalLayoutGroup, "TavixEngine.UI", "TavixEngine.UI",
+                                 "VerticalLayoutGroup", VERTICAL_LAYOUT_GROUP_MEMBERS);

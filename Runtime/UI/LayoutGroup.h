@@ -16,6 +16,52 @@
 
 namespace TavixEngine::UI
 {
+#define LAYOUT_GROUP_MEMBERS(X)                                                                    \
+    X(Flags, kScriptingTypeAbstract)                                                               \
+    X(ClassAttribute, TavixEngine::NeedsComponentsAttribute, &InitNeedsRectTransform)              \
+    X(Interface, LayoutSizeSource)                                                                 \
+    X(Interface, LayoutController)                                                                 \
+    X(Interface, LayoutGroupController)                                                            \
+    X(Field, RectOffset*, m_Padding, kScriptingFieldFamily)                                        \
+    X(Attribute, SerializeField)                                                                   \
+    X(Field, TextAnchor, m_ChildAlignment, kScriptingFieldFamily)                                  \
+    X(Attribute, SerializeField)                                                                   \
+    X(Attribute, TavixEngine::FormerlySerializedAsAttribute, &InitFormerAlignmentName)             \
+    X(Field, RectTransform*, m_Rect, kScriptingFieldPrivate)                                       \
+    X(Field, DrivenRectTracker, m_Tracker, kScriptingFieldFamily)                                  \
+    X(Field, Vector2, m_TotalMinSize, kScriptingFieldPrivate)                                      \
+    X(Field, Vector2, m_TotalPreferredSize, kScriptingFieldPrivate)                                \
+    X(Field, Vector2, m_TotalFlexibleSize, kScriptingFieldPrivate)                                 \
+    X(Field, RectList*, m_RectChildren, kScriptingFieldPrivate)                                    \
+    X(Constructor, kScriptingMethodFamily)                                                         \
+    X(Method, get_padding)                                                                         \
+    X(Method, set_padding)                                                                         \
+    X(Method, get_childAlignment)                                                                  \
+    X(Method, set_childAlignment)                                                                  \
+    X(Method, get_rectTransform, kScriptingMethodFamily)                                           \
+    X(Method, get_rectChildren, kScriptingMethodFamily)                                            \
+    X(Method, CalculateLayoutInputHorizontal)                                                      \
+    X(Method, get_minWidth)                                                                        \
+    X(Method, get_preferredWidth)                                                                  \
+    X(Method, get_flexibleWidth)                                                                   \
+    X(Method, get_minHeight)                                                                       \
+    X(Method, get_preferredHeight)                                                                 \
+    X(Method, get_flexibleHeight)                                                                  \
+    X(Method, get_layoutPriority)                                                                  \
+    X(Method, OnEnable, kScriptingMethodFamily)                                                    \
+    X(Method, OnDisable, kScriptingMethodFamily)                                                   \
+    X(Method, OnDidApplyAnimationProperties, kScriptingMethodFamily)                               \
+    X(Method, OnRectTransformDimensionsChange, kScriptingMethodFamily)                             \
+    X(Method, OnTransformChildrenChanged, kScriptingMethodFamily)                                  \
+    X(Method, GetTotalMinSize, kScriptingMethodFamily)                                             \
+    X(Method, GetTotalPreferredSize, kScriptingMethodFamily)                                       \
+    X(Method, GetTotalFlexibleSize, kScriptingMethodFamily)                                        \
+    X(Method, SetLayoutInputForAxis, kScriptingMethodFamily)                                       \
+    X(Method, GetStartOffset, kScriptingMethodFamily)                                              \
+    X(Method, SetChildAlongAxis, kScriptingMethodFamily)                                           \
+    X(Method, get_isRootLayoutGroup, kScriptingMethodPrivate)                                      \
+    X(Method, SetDirty, kScriptingMethodFamily)
+
 class LayoutGroup : public UIComponent, public LayoutSizeSource, public LayoutGroupController
 {
     TAVIX_MANAGED_CLASS(LayoutGroup, UIComponent)
@@ -69,15 +115,26 @@ class LayoutGroup : public UIComponent, public LayoutSizeSource, public LayoutGr
             SetDirty();
     }
 
-    RectOffset* m_Padding;
-    TextAnchor m_ChildAlignment;
-    RectTransform* m_Rect;
-    DrivenRectTracker m_Tracker;
-    Vector2 m_TotalMinSize;
-    Vector2 m_TotalPreferredSize;
-    Vector2 m_TotalFlexibleSize;
-    RectList* m_RectChildren;
+    TAVIX_MANAGED_MEMBERS(LAYOUT_GROUP_MEMBERS)
 };
+
+#define HORIZONTAL_OR_VERTICAL_LAYOUT_GROUP_MEMBERS(X)                                             \
+    X(Flags, kScriptingTypeAbstract)                                                               \
+    X(Field, float, m_Spacing, kScriptingFieldFamily)                                              \
+    X(Attribute, SerializeField)                                                                   \
+    X(Field, bool, m_ChildForceExpandWidth, kScriptingFieldFamily)                                 \
+    X(Attribute, SerializeField)                                                                   \
+    X(Field, bool, m_ChildForceExpandHeight, kScriptingFieldFamily)                                \
+    X(Attribute, SerializeField)                                                                   \
+    X(Constructor, kScriptingMethodFamily)                                                         \
+    X(Method, get_spacing)                                                                         \
+    X(Method, set_spacing)                                                                         \
+    X(Method, get_childForceExpandWidth)                                                           \
+    X(Method, set_childForceExpandWidth)                                                           \
+    X(Method, get_childForceExpandHeight)                                                          \
+    X(Method, set_childForceExpandHeight)                                                          \
+    X(Method, CalcAlongAxis, kScriptingMethodFamily)                                               \
+    X(Method, SetChildrenAlongAxis, kScriptingMethodFamily)
 
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup
 {
@@ -97,14 +154,19 @@ class HorizontalOrVerticalLayoutGroup : public LayoutGroup
     void CalcAlongAxis(int32_t axis, bool isVertical);
     void SetChildrenAlongAxis(int32_t axis, bool isVertical);
 
-    float m_Spacing;
-    bool m_ChildForceExpandWidth;
-    bool m_ChildForceExpandHeight;
+    TAVIX_MANAGED_MEMBERS(HORIZONTAL_OR_VERTICAL_LAYOUT_GROUP_MEMBERS)
 
 private:
     // The child's flexible size on the axis, at least 1 when forced to expand.
     float FlexibleOf(RectTransform* child, int32_t axis);
 };
+
+#define HORIZONTAL_LAYOUT_GROUP_MEMBERS(X)                                                         \
+    X(ClassAttribute, TavixEngine::MenuPathAttribute, &InitMenuPath<kHorizontalMenuPath, 150>)     \
+    X(Method, CalculateLayoutInputHorizontal)                                                      \
+    X(Method, CalculateLayoutInputVertical)                                                        \
+    X(Method, SetLayoutHorizontal)                                                                 \
+    X(Method, SetLayoutVertical)
 
 // Children in a row, left to right.
 class HorizontalLayoutGroup : public HorizontalOrVerticalLayoutGroup
@@ -115,7 +177,16 @@ class HorizontalLayoutGroup : public HorizontalOrVerticalLayoutGroup
     void CalculateLayoutInputVertical() override { CalcAlongAxis(1, false); }
     void SetLayoutHorizontal() override { SetChildrenAlongAxis(0, false); }
     void SetLayoutVertical() override { SetChildrenAlongAxis(1, false); }
+
+    TAVIX_MANAGED_MEMBERS(HORIZONTAL_LAYOUT_GROUP_MEMBERS)
 };
+
+#define VERTICAL_LAYOUT_GROUP_MEMBERS(X)                                                           \
+    X(ClassAttribute, TavixEngine::MenuPathAttribute, &InitMenuPath<kVerticalMenuPath, 151>)       \
+    X(Method, CalculateLayoutInputHorizontal)                                                      \
+    X(Method, CalculateLayoutInputVertical)                                                        \
+    X(Method, SetLayoutHorizontal)                                                                 \
+    X(Method, SetLayoutVertical)
 
 // Children in a column, top to bottom.
 class VerticalLayoutGroup : public HorizontalOrVerticalLayoutGroup
@@ -126,5 +197,7 @@ class VerticalLayoutGroup : public HorizontalOrVerticalLayoutGroup
     void CalculateLayoutInputVertical() override { CalcAlongAxis(1, true); }
     void SetLayoutHorizontal() override { SetChildrenAlongAxis(0, true); }
     void SetLayoutVertical() override { SetChildrenAlongAxis(1, true); }
+
+    TAVIX_MANAGED_MEMBERS(VERTICAL_LAYOUT_GROUP_MEMBERS)
 };
 }  // namespace TavixEngine::UI

@@ -145,33 +145,8 @@ float LayoutQuery::GetLayoutProperty(RectTransform* rect, LayoutProperty* proper
 
 using namespace TavixEngine::UI;
 
-TAVIX_MANAGED_CLASS_METADATA(LayoutQuery, "TavixEngine.UI", "TavixEngine.UI", "LayoutQuery")
-{
-    using C = LayoutQuery;
-    b.Flags(kScriptingTypeAbstract | kScriptingTypeSealed);
-    b.StaticField("s_MinWidth", &s_MinWidth, kScriptingFieldPrivate);
-    b.StaticField("s_MinWidthUnderPreferred", &s_MinWidthUnderPreferred, kScriptingFieldPrivate);
-    b.StaticField("s_PreferredWidth", &s_PreferredWidth, kScriptingFieldPrivate);
-    b.StaticField("s_FlexibleWidth", &s_FlexibleWidth, kScriptingFieldPrivate);
-    b.StaticField("s_MinHeight", &s_MinHeight, kScriptingFieldPrivate);
-    b.StaticField("s_MinHeightUnderPreferred", &s_MinHeightUnderPreferred, kScriptingFieldPrivate);
-    b.StaticField("s_PreferredHeight", &s_PreferredHeight, kScriptingFieldPrivate);
-    b.StaticField("s_FlexibleHeight", &s_FlexibleHeight, kScriptingFieldPrivate);
-    b.ClassInitializer(&C::ClassInit);
-    b.Method("GetMinWidth", &C::GetMinWidth);
-    b.Method("GetPreferredWidth", &C::GetPreferredWidth);
-    b.Method("GetFlexibleWidth", &C::GetFlexibleWidth);
-    b.Method("GetMinHeight", &C::GetMinHeight);
-    b.Method("GetPreferredHeight", &C::GetPreferredHeight);
-    b.Method("GetFlexibleHeight", &C::GetFlexibleHeight);
-    b.Method("GetMinSize", &C::GetMinSize);
-    b.Method("GetPreferredSize", &C::GetPreferredSize);
-    b.Method("GetFlexibleSize", &C::GetFlexibleSize);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(LayoutQuery, "TavixEngine.UI", "TavixEngine.UI", "LayoutQuery",
+                                 LAYOUT_QUERY_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(LayoutQuery::LayoutProperty, "TavixEngine.UI", "TavixEngine.UI",
-                             "LayoutQuery/LayoutProperty")
-{
-    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
-    b.Method("Invoke", &LayoutQuery::LayoutProperty::Invoke);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(LayoutQuery::LayoutProperty, "TavixEngine.UI", "TavixEngine.UI",
+                                 "LayoutQuery/LayoutProperty", LAYOUT_PROPERTY_MEMBERS);

@@ -9,15 +9,42 @@
 
 namespace TavixEngine::UI
 {
+#define LAYOUT_QUERY_MEMBERS(X)                                                                    \
+    X(Flags, kScriptingTypeAbstract | kScriptingTypeSealed)                                        \
+    X(StaticAt, "s_MinWidth", &s_MinWidth, kScriptingFieldPrivate)                                 \
+    X(StaticAt, "s_MinWidthUnderPreferred", &s_MinWidthUnderPreferred, kScriptingFieldPrivate)     \
+    X(StaticAt, "s_PreferredWidth", &s_PreferredWidth, kScriptingFieldPrivate)                     \
+    X(StaticAt, "s_FlexibleWidth", &s_FlexibleWidth, kScriptingFieldPrivate)                       \
+    X(StaticAt, "s_MinHeight", &s_MinHeight, kScriptingFieldPrivate)                               \
+    X(StaticAt, "s_MinHeightUnderPreferred", &s_MinHeightUnderPreferred, kScriptingFieldPrivate)   \
+    X(StaticAt, "s_PreferredHeight", &s_PreferredHeight, kScriptingFieldPrivate)                   \
+    X(StaticAt, "s_FlexibleHeight", &s_FlexibleHeight, kScriptingFieldPrivate)                     \
+    X(ClassInitializer, &LayoutQuery::ClassInit)                                                   \
+    X(Method, GetMinWidth)                                                                         \
+    X(Method, GetPreferredWidth)                                                                   \
+    X(Method, GetFlexibleWidth)                                                                    \
+    X(Method, GetMinHeight)                                                                        \
+    X(Method, GetPreferredHeight)                                                                  \
+    X(Method, GetFlexibleHeight)                                                                   \
+    X(Method, GetMinSize)                                                                          \
+    X(Method, GetPreferredSize)                                                                    \
+    X(Method, GetFlexibleSize)
+
 class LayoutQuery : public System::Object
 {
     TAVIX_MANAGED_CLASS(LayoutQuery, System::Object)
+
+#define LAYOUT_PROPERTY_MEMBERS(X)                                                                 \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
 
     // One size of a source.
     class LayoutProperty final
         : public System::TypedDelegate<LayoutProperty, float(LayoutSizeSource* source)>
     {
         TAVIX_MANAGED_CLASS(LayoutProperty, System::MulticastDelegate)
+
+        TAVIX_MANAGED_MEMBERS(LAYOUT_PROPERTY_MEMBERS)
     };
 
     // A null or destroyed rect answers 0 throughout; preferred sizes are never
@@ -41,5 +68,7 @@ class LayoutQuery : public System::Object
 
 private:
     static void ClassInit();
+
+    TAVIX_MANAGED_MEMBERS(LAYOUT_QUERY_MEMBERS)
 };
 }  // namespace TavixEngine::UI

@@ -206,65 +206,20 @@ void LayoutRebuilder::PerformLayoutControl(RectTransform* rect, Pass* action)
 
 using namespace TavixEngine::UI;
 
-TAVIX_MANAGED_CLASS_METADATA(LayoutSizeSource, "TavixEngine.UI", "TavixEngine.UI",
-                             "LayoutSizeSource")
-{
-    using C = LayoutSizeSource;
-    b.Method("CalculateLayoutInputHorizontal", &C::CalculateLayoutInputHorizontal);
-    b.Method("CalculateLayoutInputVertical", &C::CalculateLayoutInputVertical);
-    b.Method("get_minWidth", &C::get_minWidth);
-    b.Method("get_preferredWidth", &C::get_preferredWidth);
-    b.Method("get_flexibleWidth", &C::get_flexibleWidth);
-    b.Method("get_minHeight", &C::get_minHeight);
-    b.Method("get_preferredHeight", &C::get_preferredHeight);
-    b.Method("get_flexibleHeight", &C::get_flexibleHeight);
-    b.Method("get_layoutPriority", &C::get_layoutPriority);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(LayoutSizeSource, "TavixEngine.UI", "TavixEngine.UI",
+                                 "LayoutSizeSource", LAYOUT_SIZE_SOURCE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(LayoutController, "TavixEngine.UI", "TavixEngine.UI",
-                             "LayoutController")
-{
-    b.Method("SetLayoutHorizontal", &LayoutController::SetLayoutHorizontal);
-    b.Method("SetLayoutVertical", &LayoutController::SetLayoutVertical);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(LayoutController, "TavixEngine.UI", "TavixEngine.UI",
+                                 "LayoutController", LAYOUT_CONTROLLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(LayoutSelfController, "TavixEngine.UI", "TavixEngine.UI",
-                             "LayoutSelfController")
-{
-    b.Interface<LayoutController>();
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(LayoutSelfController, "TavixEngine.UI", "TavixEngine.UI",
+                                 "LayoutSelfController", LAYOUT_SELF_CONTROLLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(LayoutGroupController, "TavixEngine.UI", "TavixEngine.UI",
-                             "LayoutGroupController")
-{
-    b.Interface<LayoutController>();
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(LayoutGroupController, "TavixEngine.UI", "TavixEngine.UI",
+                                 "LayoutGroupController", LAYOUT_GROUP_CONTROLLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(LayoutIgnorer, "TavixEngine.UI", "TavixEngine.UI", "LayoutIgnorer")
-{
-    b.Method("get_ignoreLayout", &LayoutIgnorer::get_ignoreLayout);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(LayoutIgnorer, "TavixEngine.UI", "TavixEngine.UI", "LayoutIgnorer",
+                                 LAYOUT_IGNORER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(LayoutRebuilder, "TavixEngine.UI", "TavixEngine.UI", "LayoutRebuilder")
-{
-    using C = LayoutRebuilder;
-    b.Flags(kScriptingTypeSealed);
-    b.Interface<CanvasUpdateElement>();
-    b.StaticField("s_HorizontalInput", &s_HorizontalInput, kScriptingFieldPrivate);
-    b.StaticField("s_HorizontalLayout", &s_HorizontalLayout, kScriptingFieldPrivate);
-    b.StaticField("s_VerticalInput", &s_VerticalInput, kScriptingFieldPrivate);
-    b.StaticField("s_VerticalLayout", &s_VerticalLayout, kScriptingFieldPrivate);
-    b.StaticField("s_IsDisabledBehaviour", &s_IsDisabledBehaviour, kScriptingFieldPrivate);
-    b.StaticField("s_Reapply", &s_Reapply, kScriptingFieldPrivate);
-    b.ClassInitializer(&C::ClassInit);
-    b.Field("m_ToRebuild", &C::m_ToRebuild, kScriptingFieldPrivate);
-    b.Field("m_CachedHashFromTransform", &C::m_CachedHashFromTransform, kScriptingFieldPrivate);
-    b.Method(".ctor", &C::ctor, kScriptingMethodPrivate);
-    b.Method("MarkLayoutForRebuild", &C::MarkLayoutForRebuild);
-    b.Method("Rebuild", &C::Rebuild);
-    b.Method("get_transform", &C::get_transform);
-    b.Method("IsDestroyed", &C::IsDestroyed);
-    b.Method("Equals", &C::Equals);
-    b.Method("GetHashCode", &C::GetHashCode);
-    b.Method("ToString", &C::ToString);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(LayoutRebuilder, "TavixEngine.UI", "TavixEngine.UI",
+                                 "LayoutRebuilder", LAYOUT_REBUILDER_MEMBERS);

@@ -12,6 +12,17 @@
 
 namespace TavixEngine::UI
 {
+#define LAYOUT_SIZE_SOURCE_MEMBERS(X)                                                              \
+    X(Method, CalculateLayoutInputHorizontal)                                                      \
+    X(Method, CalculateLayoutInputVertical)                                                        \
+    X(Method, get_minWidth)                                                                        \
+    X(Method, get_preferredWidth)                                                                  \
+    X(Method, get_flexibleWidth)                                                                   \
+    X(Method, get_minHeight)                                                                       \
+    X(Method, get_preferredHeight)                                                                 \
+    X(Method, get_flexibleHeight)                                                                  \
+    X(Method, get_layoutPriority)
+
 // Computes and reports an object's sizes; a negative size is not supplied.
 class LayoutSizeSource
 {
@@ -26,7 +37,13 @@ class LayoutSizeSource
     virtual float get_preferredHeight() = 0;
     virtual float get_flexibleHeight() = 0;
     virtual int32_t get_layoutPriority() = 0;
+
+    TAVIX_MANAGED_MEMBERS(LAYOUT_SIZE_SOURCE_MEMBERS)
 };
+
+#define LAYOUT_CONTROLLER_MEMBERS(X)                                                               \
+    X(Method, SetLayoutHorizontal)                                                                 \
+    X(Method, SetLayoutVertical)
 
 // Sets rect transforms, one axis at a time.
 class LayoutController
@@ -35,19 +52,31 @@ class LayoutController
 
     virtual void SetLayoutHorizontal() = 0;
     virtual void SetLayoutVertical() = 0;
+
+    TAVIX_MANAGED_MEMBERS(LAYOUT_CONTROLLER_MEMBERS)
 };
+
+#define LAYOUT_SELF_CONTROLLER_MEMBERS(X) X(Interface, LayoutController)
 
 // A controller of its own rect transform.
 class LayoutSelfController : public LayoutController
 {
     TAVIX_MANAGED_INTERFACE(LayoutSelfController)
+
+    TAVIX_MANAGED_MEMBERS(LAYOUT_SELF_CONTROLLER_MEMBERS)
 };
+
+#define LAYOUT_GROUP_CONTROLLER_MEMBERS(X) X(Interface, LayoutController)
 
 // A controller of its children's rect transforms.
 class LayoutGroupController : public LayoutController
 {
     TAVIX_MANAGED_INTERFACE(LayoutGroupController)
+
+    TAVIX_MANAGED_MEMBERS(LAYOUT_GROUP_CONTROLLER_MEMBERS)
 };
+
+#define LAYOUT_IGNORER_MEMBERS(X) X(Method, get_ignoreLayout)
 
 // Asks layout groups to leave its object out.
 class LayoutIgnorer
@@ -55,6 +84,8 @@ class LayoutIgnorer
     TAVIX_MANAGED_INTERFACE(LayoutIgnorer)
 
     virtual bool get_ignoreLayout() = 0;
+
+    TAVIX_MANAGED_MEMBERS(LAYOUT_IGNORER_MEMBERS)
 };
 
 // What a layout component drives of a rect, as told to the driven-rect tracker.
@@ -83,6 +114,27 @@ bool IsDisabledBehaviour(Component* component);
 // The component's own rect transform, looked up once into the cache.
 RectTransform* CachedRectTransform(Component* component, RectTransform*& cache);
 
+#define LAYOUT_REBUILDER_MEMBERS(X)                                                                \
+    X(Flags, kScriptingTypeSealed)                                                                 \
+    X(Interface, CanvasUpdateElement)                                                              \
+    X(StaticAt, "s_HorizontalInput", &s_HorizontalInput, kScriptingFieldPrivate)                   \
+    X(StaticAt, "s_HorizontalLayout", &s_HorizontalLayout, kScriptingFieldPrivate)                 \
+    X(StaticAt, "s_VerticalInput", &s_VerticalInput, kScriptingFieldPrivate)                       \
+    X(StaticAt, "s_VerticalLayout", &s_VerticalLayout, kScriptingFieldPrivate)                     \
+    X(StaticAt, "s_IsDisabledBehaviour", &s_IsDisabledBehaviour, kScriptingFieldPrivate)           \
+    X(StaticAt, "s_Reapply", &s_Reapply, kScriptingFieldPrivate)                                   \
+    X(ClassInitializer, &LayoutRebuilder::ClassInit)                                               \
+    X(Field, RectTransform*, m_ToRebuild, kScriptingFieldPrivate)                                  \
+    X(Field, int32_t, m_CachedHashFromTransform, kScriptingFieldPrivate)                           \
+    X(Constructor, kScriptingMethodPrivate)                                                        \
+    X(Method, MarkLayoutForRebuild)                                                                \
+    X(Method, Rebuild)                                                                             \
+    X(Method, get_transform)                                                                       \
+    X(Method, IsDestroyed)                                                                         \
+    X(Method, Equals)                                                                              \
+    X(Method, GetHashCode)                                                                         \
+    X(Method, ToString)
+
 // One queued rebuild of a layout root; rebuilders of the same root are equal,
 // so the registry queues one per root however often it is marked.
 class LayoutRebuilder final : public System::Object, public CanvasUpdateElement
@@ -105,8 +157,7 @@ class LayoutRebuilder final : public System::Object, public CanvasUpdateElement
     int32_t GetHashCode() override { return m_CachedHashFromTransform; }
     System::String* ToString() override;
 
-    RectTransform* m_ToRebuild;
-    int32_t m_CachedHashFromTransform;
+    TAVIX_MANAGED_MEMBERS(LAYOUT_REBUILDER_MEMBERS)
 
 private:
     static void ReapplyDrivenProperties(RectTransform* driven);

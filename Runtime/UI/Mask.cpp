@@ -125,31 +125,4 @@ constexpr char kFormerShowName[] = "m_ShowGraphic";
 const FormerFieldName s_FormerShowName(kFormerShowName, "m_ShowMaskGraphic");
 }  // namespace
 
-TAVIX_MANAGED_CLASS_METADATA(Mask, "TavixEngine.UI", "TavixEngine.UI", "Mask")
-{
-    using C = Mask;
-    using TavixEngine::SerializeField;
-    b.Attribute<TavixEngine::MenuPathAttribute>(&InitMenuPath<kMenuPath>);
-    b.Attribute<TavixEngine::NeedsComponentsAttribute>(&InitNeedsRectTransform);
-    b.Interface<MaskProvider>();
-    b.Interface<MaterialModifier>();
-    b.Interface<TavixEngine::RaycastFilter>();
-    b.Interface<GraphicEnableListener>();
-    b.Field("m_ShowMaskGraphic", &C::m_ShowMaskGraphic, kScriptingFieldPrivate)
-        .Attribute<SerializeField>()
-        .Attribute<TavixEngine::FormerlySerializedAsAttribute>(&InitFormerName<kFormerShowName>);
-    b.Field("m_MaskMaterial", &C::m_MaskMaterial, kScriptingFieldPrivate);
-    b.Field("m_Graphic", &C::m_Graphic, kScriptingFieldPrivate);
-    b.Field("m_RectTransform", &C::m_RectTransform, kScriptingFieldPrivate);
-    b.Method(".ctor", &C::ctor, kScriptingMethodFamily);
-    b.Method("get_graphic", &C::get_graphic);
-    b.Method("get_rectTransform", &C::get_rectTransform);
-    b.Method("get_showMaskGraphic", &C::get_showMaskGraphic);
-    b.Method("set_showMaskGraphic", &C::set_showMaskGraphic);
-    b.Method("MaskEnabled", &C::MaskEnabled);
-    b.Method("OnSiblingGraphicEnabledDisabled", &C::OnSiblingGraphicEnabledDisabled);
-    b.Method("IsRaycastLocationValid", &C::IsRaycastLocationValid);
-    b.Method("GetModifiedMaterial", &C::GetModifiedMaterial);
-    b.Method("OnEnable", &C::OnEnable, kScriptingMethodFamily);
-    b.Method("OnDisable", &C::OnDisable, kScriptingMethodFamily);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Mask, "TavixEngine.UI", "TavixEngine.UI", "Mask", MASK_MEMBERS);

@@ -7,6 +7,31 @@
 
 namespace TavixEngine::UI
 {
+#define MASK_MEMBERS(X)                                                                            \
+    X(ClassAttribute, TavixEngine::MenuPathAttribute, &InitMenuPath<kMenuPath>)                    \
+    X(ClassAttribute, TavixEngine::NeedsComponentsAttribute, &InitNeedsRectTransform)              \
+    X(Interface, MaskProvider)                                                                     \
+    X(Interface, MaterialModifier)                                                                 \
+    X(Interface, TavixEngine::RaycastFilter)                                                       \
+    X(Interface, GraphicEnableListener)                                                            \
+    X(Field, bool, m_ShowMaskGraphic, kScriptingFieldPrivate)                                      \
+    X(Attribute, SerializeField)                                                                   \
+    X(Attribute, TavixEngine::FormerlySerializedAsAttribute, &InitFormerName<kFormerShowName>)     \
+    X(Field, Material*, m_MaskMaterial, kScriptingFieldPrivate)                                    \
+    X(Field, Graphic*, m_Graphic, kScriptingFieldPrivate)                                          \
+    X(Field, RectTransform*, m_RectTransform, kScriptingFieldPrivate)                              \
+    X(Constructor, kScriptingMethodFamily)                                                         \
+    X(Method, get_graphic)                                                                         \
+    X(Method, get_rectTransform)                                                                   \
+    X(Method, get_showMaskGraphic)                                                                 \
+    X(Method, set_showMaskGraphic)                                                                 \
+    X(Method, MaskEnabled)                                                                         \
+    X(Method, OnSiblingGraphicEnabledDisabled)                                                     \
+    X(Method, IsRaycastLocationValid)                                                              \
+    X(Method, GetModifiedMaterial)                                                                 \
+    X(Method, OnEnable, kScriptingMethodFamily)                                                    \
+    X(Method, OnDisable, kScriptingMethodFamily)
+
 class Mask : public UIComponent,
              public MaskProvider,
              public MaterialModifier,
@@ -31,10 +56,7 @@ class Mask : public UIComponent,
     void OnEnable() override;
     void OnDisable() override;
 
-    bool m_ShowMaskGraphic;
-    Material* m_MaskMaterial;
-    Graphic* m_Graphic;
-    RectTransform* m_RectTransform;
+    TAVIX_MANAGED_MEMBERS(MASK_MEMBERS)
 
 private:
     void NotifyMaskStateChanged();

@@ -216,60 +216,20 @@ void UIDestroy::DestroyUIObject(TavixEngine::Object* obj)
 
 using namespace TavixEngine::UI;
 
-TAVIX_MANAGED_CLASS_METADATA(MaskProvider, "TavixEngine.UI", "TavixEngine.UI", "MaskProvider")
-{
-    b.Method("MaskEnabled", &MaskProvider::MaskEnabled);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(MaskProvider, "TavixEngine.UI", "TavixEngine.UI", "MaskProvider",
+                                 MASK_PROVIDER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(MaskableElement, "TavixEngine.UI", "TavixEngine.UI", "MaskableElement")
-{
-    b.Method("ParentMaskStateChanged", &MaskableElement::ParentMaskStateChanged);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(MaskableElement, "TavixEngine.UI", "TavixEngine.UI",
+                                 "MaskableElement", MASKABLE_ELEMENT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(MaskableGraphic, "TavixEngine.UI", "TavixEngine.UI", "MaskableGraphic")
-{
-    using C = MaskableGraphic;
-    b.Flags(kScriptingTypeAbstract);
-    b.Interface<MaskableElement>();
-    b.Field("m_Maskable", &C::m_Maskable, kScriptingFieldPrivate);
-    b.Field("m_MaskMaterial", &C::m_MaskMaterial, kScriptingFieldFamily);
-    b.Field("m_IncludeForMasking", &C::m_IncludeForMasking, kScriptingFieldFamily);
-    b.Field("m_StencilValue", &C::m_StencilValue, kScriptingFieldPrivate);
-    b.Field("m_ShouldRecalculate", &C::m_ShouldRecalculate, kScriptingFieldFamily);
-    b.Method(".ctor", &C::ctor, kScriptingMethodFamily);
-    b.Method("get_maskable", &C::get_maskable);
-    b.Method("set_maskable", &C::set_maskable);
-    b.Method("get_material", &C::get_material);
-    b.Method("set_material", &C::set_material);
-    b.Method("ParentMaskStateChanged", &C::ParentMaskStateChanged);
-    b.Method("SetMaterialDirty", &C::SetMaterialDirty);
-    b.Method("OnEnable", &C::OnEnable, kScriptingMethodFamily);
-    b.Method("OnDisable", &C::OnDisable, kScriptingMethodFamily);
-    b.Method("OnTransformParentChanged", &C::OnTransformParentChanged, kScriptingMethodFamily);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(MaskableGraphic, "TavixEngine.UI", "TavixEngine.UI",
+                                 "MaskableGraphic", MASKABLE_GRAPHIC_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(StencilEntry, "TavixEngine.UI", "TavixEngine.UI", "StencilEntry")
-{
-    using C = StencilEntry;
-    b.Field("baseMat", &C::baseMat);
-    b.Field("customMat", &C::customMat);
-    b.Field("count", &C::count);
-    b.Field("stencilID", &C::stencilID);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(StencilEntry, "TavixEngine.UI", "TavixEngine.UI", "StencilEntry",
+                                 STENCIL_ENTRY_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(StencilMaterial, "TavixEngine.UI", "TavixEngine.UI", "StencilMaterial")
-{
-    using C = StencilMaterial;
-    b.Flags(kScriptingTypeAbstract | kScriptingTypeSealed);
-    b.StaticField("m_List", &C::m_List, kScriptingFieldPrivate);
-    b.Method("Add", &C::Add);
-    b.Method("Remove", &C::Remove);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(StencilMaterial, "TavixEngine.UI", "TavixEngine.UI",
+                                 "StencilMaterial", STENCIL_MATERIAL_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(UIDestroy, "TavixEngine.UI", "TavixEngine.UI", "UIDestroy")
-{
-    using C = UIDestroy;
-    b.Flags(kScriptingTypeAbstract | kScriptingTypeSealed);
-    b.Method("DestroyObject", &C::DestroyObject);
-    b.Method("DestroyUIObject", &C::DestroyUIObject);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(UIDestroy, "TavixEngine.UI", "TavixEngine.UI", "UIDestroy",
+                                 UI_DESTROY_MEMBERS);

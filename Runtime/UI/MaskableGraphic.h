@@ -11,13 +11,19 @@
 
 namespace TavixEngine::UI
 {
+#define MASK_PROVIDER_MEMBERS(X) X(Method, MaskEnabled)
+
 // A mask that clips what lies below it.
 class MaskProvider
 {
     TAVIX_MANAGED_INTERFACE(MaskProvider)
 
     virtual bool MaskEnabled() = 0;
+
+    TAVIX_MANAGED_MEMBERS(MASK_PROVIDER_MEMBERS)
 };
+
+#define MASKABLE_ELEMENT_MEMBERS(X) X(Method, ParentMaskStateChanged)
 
 // Something below a mask that re-evaluates its masking when a mask above changes.
 class MaskableElement
@@ -25,7 +31,28 @@ class MaskableElement
     TAVIX_MANAGED_INTERFACE(MaskableElement)
 
     virtual void ParentMaskStateChanged() = 0;
+
+    TAVIX_MANAGED_MEMBERS(MASKABLE_ELEMENT_MEMBERS)
 };
+
+#define MASKABLE_GRAPHIC_MEMBERS(X)                                                                \
+    X(Flags, kScriptingTypeAbstract)                                                               \
+    X(Interface, MaskableElement)                                                                  \
+    X(Field, bool, m_Maskable, kScriptingFieldPrivate)                                             \
+    X(Field, Material*, m_MaskMaterial, kScriptingFieldFamily)                                     \
+    X(Field, bool, m_IncludeForMasking, kScriptingFieldFamily)                                     \
+    X(Field, int32_t, m_StencilValue, kScriptingFieldPrivate)                                      \
+    X(Field, bool, m_ShouldRecalculate, kScriptingFieldFamily)                                     \
+    X(Constructor, kScriptingMethodFamily)                                                         \
+    X(Method, get_maskable)                                                                        \
+    X(Method, set_maskable)                                                                        \
+    X(Method, get_material)                                                                        \
+    X(Method, set_material)                                                                        \
+    X(Method, ParentMaskStateChanged)                                                              \
+    X(Method, SetMaterialDirty)                                                                    \
+    X(Method, OnEnable, kScriptingMethodFamily)                                                    \
+    X(Method, OnDisable, kScriptingMethodFamily)                                                   \
+    X(Method, OnTransformParentChanged, kScriptingMethodFamily)
 
 class MaskableGraphic : public Graphic, public MaskableElement
 {
@@ -46,11 +73,7 @@ class MaskableGraphic : public Graphic, public MaskableElement
     void OnDisable() override;
     void OnTransformParentChanged() override;
 
-    bool m_Maskable;
-    Material* m_MaskMaterial;
-    bool m_IncludeForMasking;
-    int32_t m_StencilValue;
-    bool m_ShouldRecalculate;
+    TAVIX_MANAGED_MEMBERS(MASKABLE_GRAPHIC_MEMBERS)
 
 private:
     // One per ancestor level with an enabled mask, at most 8.
@@ -59,15 +82,24 @@ private:
     void ClearMaskMaterial();
 };
 
+#define STENCIL_ENTRY_MEMBERS(X)                                                                   \
+    X(Field, Material*, baseMat, kScriptingFieldPublic)                                            \
+    X(Field, Material*, customMat, kScriptingFieldPublic)                                          \
+    X(Field, int32_t, count, kScriptingFieldPublic)                                                \
+    X(Field, int32_t, stencilID, kScriptingFieldPublic)
+
 class StencilEntry : public System::Object
 {
     TAVIX_MANAGED_CLASS(StencilEntry, System::Object)
 
-    Material* baseMat;
-    Material* customMat;
-    int32_t count;
-    int32_t stencilID;
+    TAVIX_MANAGED_MEMBERS(STENCIL_ENTRY_MEMBERS)
 };
+
+#define STENCIL_MATERIAL_MEMBERS(X)                                                                \
+    X(Flags, kScriptingTypeAbstract | kScriptingTypeSealed)                                        \
+    X(Static, Entries*, m_List, kScriptingFieldPrivate)                                            \
+    X(Method, Add)                                                                                 \
+    X(Method, Remove)
 
 // The shared stencil copies of materials, one per material and stencil ID.
 class StencilMaterial : public System::Object
@@ -83,11 +115,16 @@ class StencilMaterial : public System::Object
     // One user fewer; the last one destroys the copy.
     static void Remove(Material* customMat);
 
-    static Entries* m_List;
+    TAVIX_MANAGED_MEMBERS(STENCIL_MATERIAL_MEMBERS)
 
 private:
     static Entries* List();
 };
+
+#define UI_DESTROY_MEMBERS(X)                                                                      \
+    X(Flags, kScriptingTypeAbstract | kScriptingTypeSealed)                                        \
+    X(Method, DestroyObject)                                                                       \
+    X(Method, DestroyUIObject)
 
 // Destroying objects the UI library made, at the end of the frame.
 class UIDestroy : public System::Object
@@ -97,5 +134,7 @@ class UIDestroy : public System::Object
     // A game object leaves its parent first.
     static void DestroyObject(TavixEngine::Object* obj);
     static void DestroyUIObject(TavixEngine::Object* obj);
+
+    TAVIX_MANAGED_MEMBERS(UI_DESTROY_MEMBERS)
 };
 }  // namespace TavixEngine::UI

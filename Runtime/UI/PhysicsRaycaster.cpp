@@ -162,27 +162,8 @@ constexpr char kPhysicsMenuPath[] = "Event/Physics Raycaster";
 constexpr char kPhysics2DMenuPath[] = "Event/Physics 2D Raycaster";
 }  // namespace
 
-TAVIX_MANAGED_CLASS_METADATA(PhysicsRaycaster, "TavixEngine.UI", "TavixEngine.EventSystems",
-                             "PhysicsRaycaster")
-{
-    using C = PhysicsRaycaster;
-    b.Attribute<TavixEngine::MenuPathAttribute>(&InitMenuPath<kPhysicsMenuPath>);
-    b.Field("m_EventCamera", &C::m_EventCamera, kScriptingFieldFamily);
-    b.Field("m_EventMask", &C::m_EventMask, kScriptingFieldFamily)
-        .Attribute<TavixEngine::SerializeField>();
-    b.Method(".ctor", &C::ctor, kScriptingMethodFamily);
-    b.Method("get_eventCamera", &C::get_eventCamera);
-    b.Method("get_depth", &C::get_depth);
-    b.Method("get_eventMask", &C::get_eventMask);
-    b.Method("set_eventMask", &C::set_eventMask);
-    b.Method("get_finalEventMask", &C::get_finalEventMask);
-    b.Method("Raycast", static_cast<void (C::*)(PointerEventData*, C::Results*)>(&C::Raycast));
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(PhysicsRaycaster, "TavixEngine.UI", "TavixEngine.EventSystems",
+                                 "PhysicsRaycaster", PHYSICS_RAYCASTER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Physics2DRaycaster, "TavixEngine.UI", "TavixEngine.EventSystems",
-                             "Physics2DRaycaster")
-{
-    using C = Physics2DRaycaster;
-    b.Attribute<TavixEngine::MenuPathAttribute>(&InitMenuPath<kPhysics2DMenuPath>);
-    b.Method("Raycast", static_cast<void (C::*)(PointerEventData*, C::Results*)>(&C::Raycast));
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Physics2DRaycaster, "TavixEngine.UI", "TavixEngine.EventSystems",
+                                 "Physics2DRaycaster", PHYSICS2_D_RAYCASTER_MEMBERS);

@@ -11,6 +11,21 @@
 
 namespace TavixEngine::UI
 {
+#define PHYSICS_RAYCASTER_MEMBERS(X)                                                               \
+    X(ClassAttribute, TavixEngine::MenuPathAttribute, &InitMenuPath<kPhysicsMenuPath>)             \
+    X(Field, Camera*, m_EventCamera, kScriptingFieldFamily)                                        \
+    X(Field, LayerMask, m_EventMask, kScriptingFieldFamily)                                        \
+    X(Attribute, TavixEngine::SerializeField)                                                      \
+    X(Constructor, kScriptingMethodFamily)                                                         \
+    X(Method, get_eventCamera)                                                                     \
+    X(Method, get_depth)                                                                           \
+    X(Method, get_eventMask)                                                                       \
+    X(Method, set_eventMask)                                                                       \
+    X(Method, get_finalEventMask)                                                                  \
+    X(MethodAs, "Raycast",                                                                         \
+      static_cast<void (PhysicsRaycaster::*)(PointerEventData*, PhysicsRaycaster::Results*)>(      \
+          &PhysicsRaycaster::Raycast))
+
 class PhysicsRaycaster : public Raycaster
 {
     TAVIX_MANAGED_CLASS(PhysicsRaycaster, Raycaster)
@@ -29,9 +44,14 @@ class PhysicsRaycaster : public Raycaster
     // The colliders along the pointer's ray, nearest first.
     void Raycast(PointerEventData* eventData, Results* resultAppendList) override;
 
-    Camera* m_EventCamera;
-    LayerMask m_EventMask;
+    TAVIX_MANAGED_MEMBERS(PHYSICS_RAYCASTER_MEMBERS)
 };
+
+#define PHYSICS2_D_RAYCASTER_MEMBERS(X)                                                            \
+    X(ClassAttribute, TavixEngine::MenuPathAttribute, &InitMenuPath<kPhysics2DMenuPath>)           \
+    X(MethodAs, "Raycast",                                                                         \
+      static_cast<void (Physics2DRaycaster::*)(PointerEventData*, Physics2DRaycaster::Results*)>(  \
+          &Physics2DRaycaster::Raycast))
 
 class Physics2DRaycaster : public PhysicsRaycaster
 {
@@ -40,5 +60,7 @@ class Physics2DRaycaster : public PhysicsRaycaster
     // The 2D colliders along the pointer's ray projected on the plane, in
     // the 2D query's order, with the sprite renderer's sorting.
     void Raycast(PointerEventData* eventData, Results* resultAppendList) override;
+
+    TAVIX_MANAGED_MEMBERS(PHYSICS2_D_RAYCASTER_MEMBERS)
 };
 }  // namespace TavixEngine::UI

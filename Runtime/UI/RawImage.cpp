@@ -111,21 +111,5 @@ constexpr char kFormerTextureName[] = "m_Tex";
 const FormerFieldName s_FormerTextureName(kFormerTextureName, "m_Texture");
 }  // namespace
 
-TAVIX_MANAGED_CLASS_METADATA(RawImage, "TavixEngine.UI", "TavixEngine.UI", "RawImage")
-{
-    using C = RawImage;
-    using TavixEngine::SerializeField;
-    b.Attribute<TavixEngine::MenuPathAttribute>(&InitMenuPath<kMenuPath, 12>);
-    b.Field("m_Texture", &C::m_Texture, kScriptingFieldPrivate)
-        .Attribute<SerializeField>()
-        .Attribute<TavixEngine::FormerlySerializedAsAttribute>(&InitFormerName<kFormerTextureName>);
-    b.Field("m_UVRect", &C::m_UVRect, kScriptingFieldPrivate).Attribute<SerializeField>();
-    b.Method(".ctor", &C::ctor, kScriptingMethodFamily);
-    b.Method("get_mainTexture", &C::get_mainTexture);
-    b.Method("get_texture", &C::get_texture);
-    b.Method("set_texture", &C::set_texture);
-    b.Method("get_uvRect", &C::get_uvRect);
-    b.Method("set_uvRect", &C::set_uvRect);
-    b.Method("SetNativeSize", &C::SetNativeSize);
-    b.Method("OnFillVBO", &C::OnFillVBO, kScriptingMethodFamily);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(RawImage, "TavixEngine.UI", "TavixEngine.UI", "RawImage",
+                                 RAW_IMAGE_MEMBERS);

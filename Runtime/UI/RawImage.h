@@ -6,6 +6,22 @@
 
 namespace TavixEngine::UI
 {
+#define RAW_IMAGE_MEMBERS(X)                                                                       \
+    X(ClassAttribute, TavixEngine::MenuPathAttribute, &InitMenuPath<kMenuPath, 12>)                \
+    X(Field, Texture*, m_Texture, kScriptingFieldPrivate)                                          \
+    X(Attribute, SerializeField)                                                                   \
+    X(Attribute, TavixEngine::FormerlySerializedAsAttribute, &InitFormerName<kFormerTextureName>)  \
+    X(Field, Rect, m_UVRect, kScriptingFieldPrivate)                                               \
+    X(Attribute, SerializeField)                                                                   \
+    X(Constructor, kScriptingMethodFamily)                                                         \
+    X(Method, get_mainTexture)                                                                     \
+    X(Method, get_texture)                                                                         \
+    X(Method, set_texture)                                                                         \
+    X(Method, get_uvRect)                                                                          \
+    X(Method, set_uvRect)                                                                          \
+    X(Method, SetNativeSize)                                                                       \
+    X(Method, OnFillVBO, kScriptingMethodFamily)
+
 class RawImage : public MaskableGraphic
 {
     TAVIX_MANAGED_CLASS(RawImage, MaskableGraphic)
@@ -25,7 +41,6 @@ class RawImage : public MaskableGraphic
     void SetNativeSize() override;
     void OnFillVBO(VertexList* vbo) override;
 
-    Texture* m_Texture;
-    Rect m_UVRect;
+    TAVIX_MANAGED_MEMBERS(RAW_IMAGE_MEMBERS)
 };
 }  // namespace TavixEngine::UI

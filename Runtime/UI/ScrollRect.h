@@ -24,11 +24,113 @@ enum class MovementType : int32_t
 };
 TAVIX_MANAGED_ENUM(MovementType)
 
+#define SCROLL_RECT_EVENT_MEMBERS(X) X(Flags, kScriptingTypeSerializable)
+
 // Raised with the normalized position.
 class ScrollRectEvent : public Events::SerializedEvent<Vector2>
 {
     TAVIX_MANAGED_CLASS(ScrollRectEvent, Events::SerializedEvent<Vector2>)
+
+    TAVIX_MANAGED_MEMBERS(SCROLL_RECT_EVENT_MEMBERS)
 };
+
+#define SCROLL_RECT_MEMBERS(X)                                                                     \
+    X(ClassAttribute, TavixEngine::MenuPathAttribute, &InitMenuPath<kScrollRectMenuPath, 33>)      \
+    X(ClassAttribute, TavixEngine::NeedsComponentsAttribute, &InitNeedsRectTransform)              \
+    X(Interface, PotentialDragHandler)                                                             \
+    X(Interface, BeginDragHandler)                                                                 \
+    X(Interface, DragHandler)                                                                      \
+    X(Interface, EndDragHandler)                                                                   \
+    X(Interface, ScrollHandler)                                                                    \
+    X(Interface, CanvasUpdateElement)                                                              \
+    X(Field, RectTransform*, m_Content, kScriptingFieldPrivate)                                    \
+    X(Attribute, SerializeField)                                                                   \
+    X(Field, bool, m_Horizontal, kScriptingFieldPrivate)                                           \
+    X(Attribute, SerializeField)                                                                   \
+    X(Field, bool, m_Vertical, kScriptingFieldPrivate)                                             \
+    X(Attribute, SerializeField)                                                                   \
+    X(Field, MovementType, m_MovementType, kScriptingFieldPrivate)                                 \
+    X(Attribute, SerializeField)                                                                   \
+    X(Field, float, m_Elasticity, kScriptingFieldPrivate)                                          \
+    X(Attribute, SerializeField)                                                                   \
+    X(Field, bool, m_Inertia, kScriptingFieldPrivate)                                              \
+    X(Attribute, SerializeField)                                                                   \
+    X(Field, float, m_DecelerationRate, kScriptingFieldPrivate)                                    \
+    X(Attribute, SerializeField)                                                                   \
+    X(Field, float, m_ScrollSensitivity, kScriptingFieldPrivate)                                   \
+    X(Attribute, SerializeField)                                                                   \
+    X(Field, Scrollbar*, m_HorizontalScrollbar, kScriptingFieldPrivate)                            \
+    X(Attribute, SerializeField)                                                                   \
+    X(Field, Scrollbar*, m_VerticalScrollbar, kScriptingFieldPrivate)                              \
+    X(Attribute, SerializeField)                                                                   \
+    X(Field, ScrollRectEvent*, m_OnValueChanged, kScriptingFieldPrivate)                           \
+    X(Attribute, SerializeField)                                                                   \
+    X(Field, Vector2, m_PointerStartLocalCursor, kScriptingFieldPrivate)                           \
+    X(Field, Vector2, m_ContentStartPosition, kScriptingFieldPrivate)                              \
+    X(Field, RectTransform*, m_ViewRect, kScriptingFieldPrivate)                                   \
+    X(Field, Bounds, m_ContentBounds, kScriptingFieldPrivate)                                      \
+    X(Field, Bounds, m_ViewBounds, kScriptingFieldPrivate)                                         \
+    X(Field, Vector2, m_Velocity, kScriptingFieldPrivate)                                          \
+    X(Field, bool, m_Dragging, kScriptingFieldPrivate)                                             \
+    X(Field, Vector2, m_PrevPosition, kScriptingFieldPrivate)                                      \
+    X(Field, Bounds, m_PrevContentBounds, kScriptingFieldPrivate)                                  \
+    X(Field, Bounds, m_PrevViewBounds, kScriptingFieldPrivate)                                     \
+    X(Field, bool, m_HasRebuiltLayout, kScriptingFieldPrivate)                                     \
+    X(Field, System::ArrayOf<Vector3>*, m_Corners, kScriptingFieldPrivate)                         \
+    X(Constructor, kScriptingMethodFamily)                                                         \
+    X(Method, get_content)                                                                         \
+    X(Method, set_content)                                                                         \
+    X(Method, get_horizontal)                                                                      \
+    X(Method, set_horizontal)                                                                      \
+    X(Method, get_vertical)                                                                        \
+    X(Method, set_vertical)                                                                        \
+    X(Method, get_movementType)                                                                    \
+    X(Method, set_movementType)                                                                    \
+    X(Method, get_elasticity)                                                                      \
+    X(Method, set_elasticity)                                                                      \
+    X(Method, get_inertia)                                                                         \
+    X(Method, set_inertia)                                                                         \
+    X(Method, get_decelerationRate)                                                                \
+    X(Method, set_decelerationRate)                                                                \
+    X(Method, get_scrollSensitivity)                                                               \
+    X(Method, set_scrollSensitivity)                                                               \
+    X(Method, get_horizontalScrollbar)                                                             \
+    X(Method, set_horizontalScrollbar)                                                             \
+    X(Method, get_verticalScrollbar)                                                               \
+    X(Method, set_verticalScrollbar)                                                               \
+    X(Method, get_onValueChanged)                                                                  \
+    X(Method, set_onValueChanged)                                                                  \
+    X(Method, get_velocity)                                                                        \
+    X(Method, set_velocity)                                                                        \
+    X(Method, get_viewRect, kScriptingMethodFamily)                                                \
+    X(Method, get_normalizedPosition)                                                              \
+    X(Method, set_normalizedPosition)                                                              \
+    X(Method, get_horizontalNormalizedPosition)                                                    \
+    X(Method, set_horizontalNormalizedPosition)                                                    \
+    X(Method, get_verticalNormalizedPosition)                                                      \
+    X(Method, set_verticalNormalizedPosition)                                                      \
+    X(Method, SetHorizontalNormalizedPosition, kScriptingMethodPrivate)                            \
+    X(Method, SetVerticalNormalizedPosition, kScriptingMethodPrivate)                              \
+    X(Method, StopMovement)                                                                        \
+    X(Method, Rebuild)                                                                             \
+    X(Method, IsActive)                                                                            \
+    X(Method, OnPotentialDrag)                                                                     \
+    X(Method, OnBeginDrag)                                                                         \
+    X(Method, OnDrag)                                                                              \
+    X(Method, OnEndDrag)                                                                           \
+    X(Method, OnScroll)                                                                            \
+    X(Method, OnEnable, kScriptingMethodFamily)                                                    \
+    X(Method, OnDisable, kScriptingMethodFamily)                                                   \
+    X(Method, LateUpdate, kScriptingMethodFamily)                                                  \
+    X(Method, SetContentAnchoredPosition, kScriptingMethodFamily)                                  \
+    X(Method, CalculateOffset, kScriptingMethodPrivate)                                            \
+    X(Method, UpdateBounds, kScriptingMethodPrivate)                                               \
+    X(Method, SetNormalizedPosition, kScriptingMethodPrivate)                                      \
+    X(Method, GetBounds, kScriptingMethodPrivate)                                                  \
+    X(Method, UpdateScrollbars, kScriptingMethodPrivate)                                           \
+    X(Method, UpdatePrevData, kScriptingMethodPrivate)                                             \
+    X(Method, EnsureLayoutHasRebuilt, kScriptingMethodPrivate)                                     \
+    X(Method, RubberDelta, kScriptingMethodPrivate)
 
 class ScrollRect : public UIComponent,
                    public PotentialDragHandler,
@@ -97,29 +199,7 @@ class ScrollRect : public UIComponent,
     void OnDisable() override;
     void LateUpdate();
 
-    RectTransform* m_Content;
-    bool m_Horizontal;
-    bool m_Vertical;
-    MovementType m_MovementType;
-    float m_Elasticity;
-    bool m_Inertia;
-    float m_DecelerationRate;
-    float m_ScrollSensitivity;
-    Scrollbar* m_HorizontalScrollbar;
-    Scrollbar* m_VerticalScrollbar;
-    ScrollRectEvent* m_OnValueChanged;
-    Vector2 m_PointerStartLocalCursor;
-    Vector2 m_ContentStartPosition;
-    RectTransform* m_ViewRect;
-    Bounds m_ContentBounds;
-    Bounds m_ViewBounds;
-    Vector2 m_Velocity;
-    bool m_Dragging;
-    Vector2 m_PrevPosition;
-    Bounds m_PrevContentBounds;
-    Bounds m_PrevViewBounds;
-    bool m_HasRebuiltLayout;
-    System::ArrayOf<Vector3>* m_Corners;
+    TAVIX_MANAGED_MEMBERS(SCROLL_RECT_MEMBERS)
 
     static float RubberDelta(float overStretching, float viewSize);
 

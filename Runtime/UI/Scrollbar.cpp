@@ -59,6 +59,21 @@ int32_t MoveSteps(Selectable* control, Direction direction, MoveDirection move)
 
 namespace
 {
+#define CLICK_REPEAT_MEMBERS(X)                                                                    \
+    X(Flags, kScriptingTypeSealed)                                                                 \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Interface, System::IDisposable)                                                              \
+    X(Field, Scrollbar*, owner, kScriptingFieldPrivate)                                            \
+    X(Field, PointerEventData*, eventData, kScriptingFieldPrivate)                                 \
+    X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
+    X(Field, bool, done, kScriptingFieldPrivate)                                                   \
+    X(Native, ManagedRoutine, routine)                                                             \
+    X(Constructor)                                                                                 \
+    X(Method, MoveNext)                                                                            \
+    X(Method, get_Current)                                                                         \
+    X(Method, Reset)                                                                               \
+    X(Method, Dispose)
+
 // Pages the scrollbar once a frame, at the end of the frame, while the pointer
 // stays down without dragging.
 class ClickRepeat final : public System::Object,
@@ -88,11 +103,7 @@ public:
             owner->StopCoroutine(owner->m_PointerDownRepeat);
     }
 
-    Scrollbar* owner;
-    PointerEventData* eventData;
-    System::Object* current;
-    bool done;
-    ManagedRoutine routine;
+    TAVIX_MANAGED_MEMBERS(CLICK_REPEAT_MEMBERS)
 };
 }  // namespace
 
@@ -317,93 +328,11 @@ namespace
 constexpr char kScrollbarMenuPath[] = "UI/Scrollbar";
 }  // namespace
 
-TAVIX_MANAGED_CLASS_METADATA(ClickRepeat, "TavixEngine.UI", "TavixEngine.UI",
-                             "Scrollbar/ClickRepeat")
-{
-    using C = ClickRepeat;
-    b.Flags(kScriptingTypeSealed);
-    b.Interface<System::Collections::IEnumerator>();
-    b.Interface<System::IDisposable>();
-    b.Field("owner", &C::owner, kScriptingFieldPrivate);
-    b.Field("eventData", &C::eventData, kScriptingFieldPrivate);
-    b.Field("current", &C::current, kScriptingFieldPrivate);
-    b.Field("done", &C::done, kScriptingFieldPrivate);
-    b.NativeMember("routine", &C::routine);
-    b.Method(".ctor", &C::ctor);
-    b.Method("MoveNext", &C::MoveNext);
-    b.Method("get_Current", &C::get_Current);
-    b.Method("Reset", &C::Reset);
-    b.Method("Dispose", &C::Dispose);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(ClickRepeat, "TavixEngine.UI", "TavixEngine.UI",
+                                 "Scrollbar/ClickRepeat", CLICK_REPEAT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Scrollbar::ScrollEvent, "TavixEngine.UI", "TavixEngine.UI",
-                             "Scrollbar/ScrollEvent")
-{
-    b.Flags(kScriptingTypeSerializable);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Scrollbar::ScrollEvent, "TavixEngine.UI", "TavixEngine.UI",
+                                 "Scrollbar/ScrollEvent", SCROLL_EVENT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Scrollbar, "TavixEngine.UI", "TavixEngine.UI", "Scrollbar")
-{
-    using C = Scrollbar;
-    using TavixEngine::SerializeField;
-    b.Attribute<TavixEngine::MenuPathAttribute>(&InitMenuPath<kScrollbarMenuPath, 32>);
-    b.Attribute<TavixEngine::NeedsComponentsAttribute>(&InitNeedsRectTransform);
-    b.Interface<BeginDragHandler>();
-    b.Interface<DragHandler>();
-    b.Interface<PotentialDragHandler>();
-    b.Interface<CanvasUpdateElement>();
-    b.Field("m_HandleRect", &C::m_HandleRect, kScriptingFieldPrivate).Attribute<SerializeField>();
-    b.Field("m_Direction", &C::m_Direction, kScriptingFieldPrivate).Attribute<SerializeField>();
-    b.Field("m_Value", &C::m_Value, kScriptingFieldPrivate)
-        .Attribute<SerializeField>()
-        .Attribute<TavixEngine::ValueRange>(&InitRange<0, 1>);
-    b.Field("m_Size", &C::m_Size, kScriptingFieldPrivate)
-        .Attribute<SerializeField>()
-        .Attribute<TavixEngine::ValueRange>(&InitRange<0, 1>);
-    b.Field("m_NumberOfSteps", &C::m_NumberOfSteps, kScriptingFieldPrivate)
-        .Attribute<SerializeField>()
-        .Attribute<TavixEngine::ValueRange>(&InitRange<0, 11>);
-    b.Field("m_OnValueChanged", &C::m_OnValueChanged, kScriptingFieldPrivate)
-        .Attribute<SerializeField>()
-        .Attribute<TavixEngine::SpacingAmount>(&InitSpacing<6>);
-    b.Field("m_ContainerRect", &C::m_ContainerRect, kScriptingFieldPrivate);
-    b.Field("m_Offset", &C::m_Offset, kScriptingFieldPrivate);
-    b.Field("m_Tracker", &C::m_Tracker, kScriptingFieldPrivate);
-    b.Field("m_PointerDownRepeat", &C::m_PointerDownRepeat, kScriptingFieldPrivate);
-    b.Field("isPointerDownAndNotDragging", &C::isPointerDownAndNotDragging, kScriptingFieldPrivate);
-    b.Method(".ctor", &C::ctor, kScriptingMethodFamily);
-    b.Method("get_handleRect", &C::get_handleRect);
-    b.Method("set_handleRect", &C::set_handleRect);
-    b.Method("get_direction", &C::get_direction);
-    b.Method("set_direction", &C::set_direction);
-    b.Method("get_value", &C::get_value);
-    b.Method("set_value", &C::set_value);
-    b.Method("get_size", &C::get_size);
-    b.Method("set_size", &C::set_size);
-    b.Method("get_numberOfSteps", &C::get_numberOfSteps);
-    b.Method("set_numberOfSteps", &C::set_numberOfSteps);
-    b.Method("get_onValueChanged", &C::get_onValueChanged);
-    b.Method("set_onValueChanged", &C::set_onValueChanged);
-    b.Method("get_stepSize", &C::get_stepSize, kScriptingMethodPrivate);
-    b.Method("Set", &C::Set, kScriptingMethodPrivate);
-    b.Method("SetDirection", &C::SetDirection);
-    b.Method("Rebuild", &C::Rebuild);
-    b.Method("FindSelectableOnLeft", &C::FindSelectableOnLeft);
-    b.Method("FindSelectableOnRight", &C::FindSelectableOnRight);
-    b.Method("FindSelectableOnUp", &C::FindSelectableOnUp);
-    b.Method("FindSelectableOnDown", &C::FindSelectableOnDown);
-    b.Method("OnMove", &C::OnMove);
-    b.Method("OnPointerDown", &C::OnPointerDown);
-    b.Method("OnPointerUp", &C::OnPointerUp);
-    b.Method("OnBeginDrag", &C::OnBeginDrag);
-    b.Method("OnDrag", &C::OnDrag);
-    b.Method("OnPotentialDrag", &C::OnPotentialDrag);
-    b.Method("OnEnable", &C::OnEnable, kScriptingMethodFamily);
-    b.Method("OnDisable", &C::OnDisable, kScriptingMethodFamily);
-    b.Method("OnRectTransformDimensionsChange", &C::OnRectTransformDimensionsChange,
-             kScriptingMethodFamily);
-    b.Method("UpdateCachedReferences", &C::UpdateCachedReferences, kScriptingMethodPrivate);
-    b.Method("UpdateVisuals", &C::UpdateVisuals, kScriptingMethodPrivate);
-    b.Method("MayDrag", &C::MayDrag, kScriptingMethodPrivate);
-    b.Method("UpdateDrag", &C::UpdateDrag, kScriptingMethodPrivate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Scrollbar, "TavixEngine.UI", "TavixEngine.UI", "Scrollbar",
+                                 SCROLLBAR_MEMBERS);

@@ -67,6 +67,69 @@ void StepOrNavigate(Control* control, MoveEventData* eventData)
 }
 }  // namespace TrackControl
 
+#define SCROLLBAR_MEMBERS(X)                                                                       \
+    X(ClassAttribute, TavixEngine::MenuPathAttribute, &InitMenuPath<kScrollbarMenuPath, 32>)       \
+    X(ClassAttribute, TavixEngine::NeedsComponentsAttribute, &InitNeedsRectTransform)              \
+    X(Interface, BeginDragHandler)                                                                 \
+    X(Interface, DragHandler)                                                                      \
+    X(Interface, PotentialDragHandler)                                                             \
+    X(Interface, CanvasUpdateElement)                                                              \
+    X(Field, RectTransform*, m_HandleRect, kScriptingFieldPrivate)                                 \
+    X(Attribute, SerializeField)                                                                   \
+    X(Field, Direction, m_Direction, kScriptingFieldPrivate)                                       \
+    X(Attribute, SerializeField)                                                                   \
+    X(Field, float, m_Value, kScriptingFieldPrivate)                                               \
+    X(Attribute, SerializeField)                                                                   \
+    X(Attribute, TavixEngine::ValueRange, &InitRange<0, 1>)                                        \
+    X(Field, float, m_Size, kScriptingFieldPrivate)                                                \
+    X(Attribute, SerializeField)                                                                   \
+    X(Attribute, TavixEngine::ValueRange, &InitRange<0, 1>)                                        \
+    X(Field, int32_t, m_NumberOfSteps, kScriptingFieldPrivate)                                     \
+    X(Attribute, SerializeField)                                                                   \
+    X(Attribute, TavixEngine::ValueRange, &InitRange<0, 11>)                                       \
+    X(Field, ScrollEvent*, m_OnValueChanged, kScriptingFieldPrivate)                               \
+    X(Attribute, SerializeField)                                                                   \
+    X(Attribute, TavixEngine::SpacingAmount, &InitSpacing<6>)                                      \
+    X(Field, RectTransform*, m_ContainerRect, kScriptingFieldPrivate)                              \
+    X(Field, Vector2, m_Offset, kScriptingFieldPrivate)                                            \
+    X(Field, DrivenRectTracker, m_Tracker, kScriptingFieldPrivate)                                 \
+    X(Field, Coroutine*, m_PointerDownRepeat, kScriptingFieldPrivate)                              \
+    X(Field, bool, isPointerDownAndNotDragging, kScriptingFieldPrivate)                            \
+    X(Constructor, kScriptingMethodFamily)                                                         \
+    X(Method, get_handleRect)                                                                      \
+    X(Method, set_handleRect)                                                                      \
+    X(Method, get_direction)                                                                       \
+    X(Method, set_direction)                                                                       \
+    X(Method, get_value)                                                                           \
+    X(Method, set_value)                                                                           \
+    X(Method, get_size)                                                                            \
+    X(Method, set_size)                                                                            \
+    X(Method, get_numberOfSteps)                                                                   \
+    X(Method, set_numberOfSteps)                                                                   \
+    X(Method, get_onValueChanged)                                                                  \
+    X(Method, set_onValueChanged)                                                                  \
+    X(Method, get_stepSize, kScriptingMethodPrivate)                                               \
+    X(Method, Set, kScriptingMethodPrivate)                                                        \
+    X(Method, SetDirection)                                                                        \
+    X(Method, Rebuild)                                                                             \
+    X(Method, FindSelectableOnLeft)                                                                \
+    X(Method, FindSelectableOnRight)                                                               \
+    X(Method, FindSelectableOnUp)                                                                  \
+    X(Method, FindSelectableOnDown)                                                                \
+    X(Method, OnMove)                                                                              \
+    X(Method, OnPointerDown)                                                                       \
+    X(Method, OnPointerUp)                                                                         \
+    X(Method, OnBeginDrag)                                                                         \
+    X(Method, OnDrag)                                                                              \
+    X(Method, OnPotentialDrag)                                                                     \
+    X(Method, OnEnable, kScriptingMethodFamily)                                                    \
+    X(Method, OnDisable, kScriptingMethodFamily)                                                   \
+    X(Method, OnRectTransformDimensionsChange, kScriptingMethodFamily)                             \
+    X(Method, UpdateCachedReferences, kScriptingMethodPrivate)                                     \
+    X(Method, UpdateVisuals, kScriptingMethodPrivate)                                              \
+    X(Method, MayDrag, kScriptingMethodPrivate)                                                    \
+    X(Method, UpdateDrag, kScriptingMethodPrivate)
+
 class Scrollbar : public Selectable,
                   public BeginDragHandler,
                   public DragHandler,
@@ -75,35 +138,68 @@ class Scrollbar : public Selectable,
 {
     TAVIX_MANAGED_CLASS(Scrollbar, Selectable)
 
+#define SCROLL_EVENT_MEMBERS(X) X(Flags, kScriptingTypeSerializable)
+
     // Raised with the new value.
     class ScrollEvent : public Events::SerializedEvent<float>
     {
         TAVIX_MANAGED_CLASS(ScrollEvent, Events::SerializedEvent<float>)
+
+        TAVIX_MANAGED_MEMBERS(SCROLL_EVENT_MEMBERS)
     };
 
     void ctor();
 
-    RectTransform* get_handleRect() { return m_HandleRect; }
+    RectTransform* get_handleRect()
+    {
+        return m_HandleRect;
+    }
     void set_handleRect(RectTransform* value);
-    Direction get_direction() { return m_Direction; }
+    Direction get_direction()
+    {
+        return m_Direction;
+    }
     void set_direction(Direction value);
     // The stored value taken to the nearest step when there are steps.
     float get_value();
-    void set_value(float value) { Set(value, true); }
-    float get_size() { return m_Size; }
+    void set_value(float value)
+    {
+        Set(value, true);
+    }
+    float get_size()
+    {
+        return m_Size;
+    }
     void set_size(float value);
-    int32_t get_numberOfSteps() { return m_NumberOfSteps; }
+    int32_t get_numberOfSteps()
+    {
+        return m_NumberOfSteps;
+    }
     void set_numberOfSteps(int32_t value);
-    ScrollEvent* get_onValueChanged() { return m_OnValueChanged; }
-    void set_onValueChanged(ScrollEvent* value) { m_OnValueChanged = value; }
+    ScrollEvent* get_onValueChanged()
+    {
+        return m_OnValueChanged;
+    }
+    void set_onValueChanged(ScrollEvent* value)
+    {
+        m_OnValueChanged = value;
+    }
     float get_stepSize();
 
     void Set(float input, bool sendCallback);
     void SetDirection(Direction direction, bool includeRectLayouts);
 
-    void Rebuild(CanvasUpdateStage) override {}
-    Transform* get_transform() override { return Component::get_transform(); }
-    bool IsDestroyed() override { return UIComponent::IsDestroyed(); }
+    void Rebuild(CanvasUpdateStage) override
+    {
+    }
+    Transform* get_transform() override
+    {
+        return Component::get_transform();
+    }
+    bool IsDestroyed() override
+    {
+        return UIComponent::IsDestroyed();
+    }
 
     // Automatic navigation keeps moves along the axis to the control itself.
     Selectable* FindSelectableOnLeft() override
@@ -137,17 +233,7 @@ class Scrollbar : public Selectable,
     // the pointer is up or dragging.
     bool RepeatPage(PointerEventData* eventData);
 
-    RectTransform* m_HandleRect;
-    Direction m_Direction;
-    float m_Value;
-    float m_Size;
-    int32_t m_NumberOfSteps;
-    ScrollEvent* m_OnValueChanged;
-    RectTransform* m_ContainerRect;
-    Vector2 m_Offset;
-    DrivenRectTracker m_Tracker;
-    Coroutine* m_PointerDownRepeat;
-    bool isPointerDownAndNotDragging;
+    TAVIX_MANAGED_MEMBERS(SCROLLBAR_MEMBERS)
 
 private:
     bool KeepsMoves(int32_t moveAxis)

@@ -56,6 +56,35 @@ enum class NavigationMode : int32_t
 };
 TAVIX_MANAGED_ENUM(NavigationMode)
 
+#define NAVIGATION_SETTINGS_MEMBERS(X)                                                             \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, NavigationMode, m_Mode, kScriptingFieldPrivate)                                       \
+    X(Attribute, SerializeField)                                                                   \
+    X(Attribute, FormerlySerializedAsAttribute, Former<kMode>)                                     \
+    X(Field, Selectable*, m_SelectOnUp, kScriptingFieldPrivate)                                    \
+    X(Attribute, SerializeField)                                                                   \
+    X(Attribute, FormerlySerializedAsAttribute, Former<kSelectOnUp>)                               \
+    X(Field, Selectable*, m_SelectOnDown, kScriptingFieldPrivate)                                  \
+    X(Attribute, SerializeField)                                                                   \
+    X(Attribute, FormerlySerializedAsAttribute, Former<kSelectOnDown>)                             \
+    X(Field, Selectable*, m_SelectOnLeft, kScriptingFieldPrivate)                                  \
+    X(Attribute, SerializeField)                                                                   \
+    X(Attribute, FormerlySerializedAsAttribute, Former<kSelectOnLeft>)                             \
+    X(Field, Selectable*, m_SelectOnRight, kScriptingFieldPrivate)                                 \
+    X(Attribute, SerializeField)                                                                   \
+    X(Attribute, FormerlySerializedAsAttribute, Former<kSelectOnRight>)                            \
+    X(Method, get_mode)                                                                            \
+    X(Method, set_mode)                                                                            \
+    X(Method, get_selectOnUp)                                                                      \
+    X(Method, set_selectOnUp)                                                                      \
+    X(Method, get_selectOnDown)                                                                    \
+    X(Method, set_selectOnDown)                                                                    \
+    X(Method, get_selectOnLeft)                                                                    \
+    X(Method, set_selectOnLeft)                                                                    \
+    X(Method, get_selectOnRight)                                                                   \
+    X(Method, set_selectOnRight)                                                                   \
+    X(Method, get_defaultNavigation)
+
 struct NavigationSettings
 {
     TAVIX_MANAGED_STRUCT(NavigationSettings)
@@ -75,14 +104,29 @@ struct NavigationSettings
     static NavigationSettings get_defaultNavigation();
     bool EqualsValue(const NavigationSettings& other) const;
 
-    NavigationMode m_Mode;
-    Selectable* m_SelectOnUp;
-    Selectable* m_SelectOnDown;
-    Selectable* m_SelectOnLeft;
-    Selectable* m_SelectOnRight;
+    TAVIX_MANAGED_MEMBERS(NAVIGATION_SETTINGS_MEMBERS)
 };
 static_assert(offsetof(NavigationSettings, m_SelectOnUp) == 8);
 static_assert(sizeof(NavigationSettings) == 40);
+
+#define SPRITE_STATE_MEMBERS(X)                                                                    \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, Sprite*, m_HighlightedSprite, kScriptingFieldPrivate)                                 \
+    X(Attribute, SerializeField)                                                                   \
+    X(Attribute, FormerlySerializedAsAttribute, Former<kHighlightedSprite>)                        \
+    X(Attribute, FormerlySerializedAsAttribute, Former<kSelectedSprite>)                           \
+    X(Field, Sprite*, m_PressedSprite, kScriptingFieldPrivate)                                     \
+    X(Attribute, SerializeField)                                                                   \
+    X(Attribute, FormerlySerializedAsAttribute, Former<kPressedSprite>)                            \
+    X(Field, Sprite*, m_DisabledSprite, kScriptingFieldPrivate)                                    \
+    X(Attribute, SerializeField)                                                                   \
+    X(Attribute, FormerlySerializedAsAttribute, Former<kDisabledSprite>)                           \
+    X(Method, get_highlightedSprite)                                                               \
+    X(Method, set_highlightedSprite)                                                               \
+    X(Method, get_pressedSprite)                                                                   \
+    X(Method, set_pressedSprite)                                                                   \
+    X(Method, get_disabledSprite)                                                                  \
+    X(Method, set_disabledSprite)
 
 struct SpriteState
 {
@@ -97,11 +141,111 @@ struct SpriteState
 
     bool EqualsValue(const SpriteState& other) const;
 
-    Sprite* m_HighlightedSprite;
-    Sprite* m_PressedSprite;
-    Sprite* m_DisabledSprite;
+    TAVIX_MANAGED_MEMBERS(SPRITE_STATE_MEMBERS)
 };
 static_assert(sizeof(SpriteState) == 24);
+
+#define SELECTABLE_MEMBERS(X)                                                                      \
+    X(ClassAttribute, TavixEngine::MenuPathAttribute, &InitMenuPath<kMenuPath, 70>)                \
+    X(Interface, MoveHandler)                                                                      \
+    X(Interface, PointerDownHandler)                                                               \
+    X(Interface, PointerUpHandler)                                                                 \
+    X(Interface, PointerEnterHandler)                                                              \
+    X(Interface, PointerExitHandler)                                                               \
+    X(Interface, SelectHandler)                                                                    \
+    X(Interface, DeselectHandler)                                                                  \
+    X(Static, List*, s_List, kScriptingFieldPrivate)                                               \
+    X(Field, NavigationSettings, m_Navigation, kScriptingFieldPrivate)                             \
+    X(Attribute, SerializeField)                                                                   \
+    X(Attribute, FormerlySerializedAsAttribute, Former<kNavigation>)                               \
+    X(Field, Transition, m_Transition, kScriptingFieldPrivate)                                     \
+    X(Attribute, SerializeField)                                                                   \
+    X(Attribute, FormerlySerializedAsAttribute, Former<kTransition>)                               \
+    X(Field, ColorBlock, m_Colors, kScriptingFieldPrivate)                                         \
+    X(Attribute, SerializeField)                                                                   \
+    X(Attribute, FormerlySerializedAsAttribute, Former<kColors>)                                   \
+    X(Field, SpriteState, m_SpriteState, kScriptingFieldPrivate)                                   \
+    X(Attribute, SerializeField)                                                                   \
+    X(Attribute, FormerlySerializedAsAttribute, Former<kSpriteState>)                              \
+    X(Field, AnimationTriggers*, m_AnimationTriggers, kScriptingFieldPrivate)                      \
+    X(Attribute, SerializeField)                                                                   \
+    X(Attribute, FormerlySerializedAsAttribute, Former<kAnimationTriggers>)                        \
+    X(Field, bool, m_Interactable, kScriptingFieldPrivate)                                         \
+    X(Attribute, SerializeField)                                                                   \
+    X(Attribute, TavixEngine::TooltipText, &InitInteractableTooltip)                               \
+    X(Field, Graphic*, m_TargetGraphic, kScriptingFieldPrivate)                                    \
+    X(Attribute, SerializeField)                                                                   \
+    X(Attribute, FormerlySerializedAsAttribute, Former<kHighlightGraphic>)                         \
+    X(Attribute, FormerlySerializedAsAttribute, Former<kHighlightGraphicOld>)                      \
+    X(Field, bool, m_GroupsAllowInteraction, kScriptingFieldPrivate)                               \
+    X(Field, SelectionState, m_CurrentSelectionState, kScriptingFieldPrivate)                      \
+    X(Field, GroupList*, m_CanvasGroupCache, kScriptingFieldPrivate)                               \
+    X(Field, bool, m_IsPointerInside, kScriptingFieldPrivate)                                      \
+    X(Field, bool, m_IsPointerDown, kScriptingFieldPrivate)                                        \
+    X(Field, bool, m_HasSelection, kScriptingFieldPrivate)                                         \
+    X(Constructor, kScriptingMethodFamily)                                                         \
+    X(Method, get_allSelectables)                                                                  \
+    X(Method, get_navigation)                                                                      \
+    X(Method, set_navigation)                                                                      \
+    X(Method, get_transition)                                                                      \
+    X(Method, set_transition)                                                                      \
+    X(Method, get_colors)                                                                          \
+    X(Method, set_colors)                                                                          \
+    X(Method, get_spriteState)                                                                     \
+    X(Method, set_spriteState)                                                                     \
+    X(Method, get_animationTriggers)                                                               \
+    X(Method, set_animationTriggers)                                                               \
+    X(Method, get_targetGraphic)                                                                   \
+    X(Method, set_targetGraphic)                                                                   \
+    X(Method, get_interactable)                                                                    \
+    X(Method, set_interactable)                                                                    \
+    X(Method, get_isPointerInside, kScriptingMethodFamily)                                         \
+    X(Method, set_isPointerInside, kScriptingMethodFamily)                                         \
+    X(Method, get_isPointerDown, kScriptingMethodFamily)                                           \
+    X(Method, set_isPointerDown, kScriptingMethodFamily)                                           \
+    X(Method, get_hasSelection, kScriptingMethodFamily)                                            \
+    X(Method, set_hasSelection, kScriptingMethodFamily)                                            \
+    X(Method, get_image)                                                                           \
+    X(Method, set_image)                                                                           \
+    X(Method, get_animator)                                                                        \
+    X(Method, get_currentSelectionState, kScriptingMethodFamily)                                   \
+    X(Method, IsInteractable)                                                                      \
+    X(Method, InstantClearState, kScriptingMethodFamily)                                           \
+    X(Method, DoStateTransition, kScriptingMethodFamily)                                           \
+    X(Method, FindSelectableOnLeft)                                                                \
+    X(Method, FindSelectableOnRight)                                                               \
+    X(Method, FindSelectableOnUp)                                                                  \
+    X(Method, FindSelectableOnDown)                                                                \
+    X(MethodAs, "IsPressed", static_cast<bool (Selectable::*)()>(&Selectable::IsPressed),          \
+      kScriptingMethodFamily)                                                                      \
+    X(MethodAs, "IsPressed",                                                                       \
+      static_cast<bool (Selectable::*)(EventData*)>(&Selectable::IsPressed),                       \
+      kScriptingMethodFamily)                                                                      \
+    X(Attribute, TavixEngine::ObsoleteText, &InitIsPressedObsolete)                                \
+    X(Method, IsHighlighted, kScriptingMethodFamily)                                               \
+    X(Method, UpdateSelectionState, kScriptingMethodFamily)                                        \
+    X(Method, EvaluateAndTransitionToSelectionState, kScriptingMethodPrivate)                      \
+    X(Method, InternalEvaluateAndTransitionToSelectionState, kScriptingMethodPrivate)              \
+    X(Method, FindSelectable)                                                                      \
+    X(Method, GetPointOnRectEdge, kScriptingMethodPrivate)                                         \
+    X(Method, Navigate, kScriptingMethodPrivate)                                                   \
+    X(Method, StartColorTween, kScriptingMethodPrivate)                                            \
+    X(Method, DoSpriteSwap, kScriptingMethodPrivate)                                               \
+    X(Method, TriggerAnimation, kScriptingMethodPrivate)                                           \
+    X(Method, OnSetProperty, kScriptingMethodPrivate)                                              \
+    X(Method, Select)                                                                              \
+    X(Method, OnMove)                                                                              \
+    X(Method, OnPointerDown)                                                                       \
+    X(Method, OnPointerUp)                                                                         \
+    X(Method, OnPointerEnter)                                                                      \
+    X(Method, OnPointerExit)                                                                       \
+    X(Method, OnSelect)                                                                            \
+    X(Method, OnDeselect)                                                                          \
+    X(Method, Awake, kScriptingMethodFamily)                                                       \
+    X(Method, OnEnable, kScriptingMethodFamily)                                                    \
+    X(Method, OnDisable, kScriptingMethodFamily)                                                   \
+    X(Method, OnCanvasGroupChanged, kScriptingMethodFamily)                                        \
+    X(Method, OnDidApplyAnimationProperties, kScriptingMethodFamily)
 
 class Selectable : public UIComponent,
                    public MoveHandler,
@@ -189,21 +333,7 @@ class Selectable : public UIComponent,
     void OnCanvasGroupChanged() override;
     void OnDidApplyAnimationProperties() override { OnSetProperty(); }
 
-    NavigationSettings m_Navigation;
-    Transition m_Transition;
-    ColorBlock m_Colors;
-    SpriteState m_SpriteState;
-    AnimationTriggers* m_AnimationTriggers;
-    bool m_Interactable;
-    Graphic* m_TargetGraphic;
-    bool m_GroupsAllowInteraction;
-    SelectionState m_CurrentSelectionState;
-    GroupList* m_CanvasGroupCache;
-    bool m_IsPointerInside;
-    bool m_IsPointerDown;
-    bool m_HasSelection;
-
-    static List* s_List;
+    TAVIX_MANAGED_MEMBERS(SELECTABLE_MEMBERS)
 
     void OnSetProperty() { InternalEvaluateAndTransitionToSelectionState(false); }
     void Navigate(EventData* eventData, Selectable* target);

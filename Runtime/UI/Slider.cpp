@@ -295,81 +295,8 @@ namespace
 constexpr char kSliderMenuPath[] = "UI/Slider";
 }  // namespace
 
-TAVIX_MANAGED_CLASS_METADATA(Slider::SliderEvent, "TavixEngine.UI", "TavixEngine.UI",
-                             "Slider/SliderEvent")
-{
-    b.Flags(kScriptingTypeSerializable);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Slider::SliderEvent, "TavixEngine.UI", "TavixEngine.UI",
+                                 "Slider/SliderEvent", SLIDER_EVENT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Slider, "TavixEngine.UI", "TavixEngine.UI", "Slider")
-{
-    using C = Slider;
-    using TavixEngine::SerializeField;
-    b.Attribute<TavixEngine::MenuPathAttribute>(&InitMenuPath<kSliderMenuPath, 34>);
-    b.Attribute<TavixEngine::NeedsComponentsAttribute>(&InitNeedsRectTransform);
-    b.Interface<DragHandler>();
-    b.Interface<PotentialDragHandler>();
-    b.Interface<CanvasUpdateElement>();
-    b.Field("m_FillRect", &C::m_FillRect, kScriptingFieldPrivate).Attribute<SerializeField>();
-    b.Field("m_HandleRect", &C::m_HandleRect, kScriptingFieldPrivate).Attribute<SerializeField>();
-    b.Field("m_Direction", &C::m_Direction, kScriptingFieldPrivate)
-        .Attribute<SerializeField>()
-        .Attribute<TavixEngine::SpacingAmount>(&InitSpacing<6>);
-    b.Field("m_MinValue", &C::m_MinValue, kScriptingFieldPrivate).Attribute<SerializeField>();
-    b.Field("m_MaxValue", &C::m_MaxValue, kScriptingFieldPrivate).Attribute<SerializeField>();
-    b.Field("m_WholeNumbers", &C::m_WholeNumbers, kScriptingFieldPrivate)
-        .Attribute<SerializeField>();
-    b.Field("m_Value", &C::m_Value, kScriptingFieldPrivate).Attribute<SerializeField>();
-    b.Field("m_OnValueChanged", &C::m_OnValueChanged, kScriptingFieldPrivate)
-        .Attribute<SerializeField>()
-        .Attribute<TavixEngine::SpacingAmount>(&InitSpacing<6>);
-    b.Field("m_FillImage", &C::m_FillImage, kScriptingFieldPrivate);
-    b.Field("m_FillTransform", &C::m_FillTransform, kScriptingFieldPrivate);
-    b.Field("m_FillContainerRect", &C::m_FillContainerRect, kScriptingFieldPrivate);
-    b.Field("m_HandleTransform", &C::m_HandleTransform, kScriptingFieldPrivate);
-    b.Field("m_HandleContainerRect", &C::m_HandleContainerRect, kScriptingFieldPrivate);
-    b.Field("m_Offset", &C::m_Offset, kScriptingFieldPrivate);
-    b.Field("m_Tracker", &C::m_Tracker, kScriptingFieldPrivate);
-    b.Method(".ctor", &C::ctor, kScriptingMethodFamily);
-    b.Method("get_fillRect", &C::get_fillRect);
-    b.Method("set_fillRect", &C::set_fillRect);
-    b.Method("get_handleRect", &C::get_handleRect);
-    b.Method("set_handleRect", &C::set_handleRect);
-    b.Method("get_direction", &C::get_direction);
-    b.Method("set_direction", &C::set_direction);
-    b.Method("get_minValue", &C::get_minValue);
-    b.Method("set_minValue", &C::set_minValue);
-    b.Method("get_maxValue", &C::get_maxValue);
-    b.Method("set_maxValue", &C::set_maxValue);
-    b.Method("get_wholeNumbers", &C::get_wholeNumbers);
-    b.Method("set_wholeNumbers", &C::set_wholeNumbers);
-    b.Method("get_value", &C::get_value);
-    b.Method("set_value", &C::set_value);
-    b.Method("get_normalizedValue", &C::get_normalizedValue);
-    b.Method("set_normalizedValue", &C::set_normalizedValue);
-    b.Method("get_onValueChanged", &C::get_onValueChanged);
-    b.Method("set_onValueChanged", &C::set_onValueChanged);
-    b.Method("get_stepSize", &C::get_stepSize, kScriptingMethodPrivate);
-    b.Method("Set", &C::Set, kScriptingMethodFamily);
-    b.Method("SetDirection", &C::SetDirection);
-    b.Method("Rebuild", &C::Rebuild);
-    b.Method("FindSelectableOnLeft", &C::FindSelectableOnLeft);
-    b.Method("FindSelectableOnRight", &C::FindSelectableOnRight);
-    b.Method("FindSelectableOnUp", &C::FindSelectableOnUp);
-    b.Method("FindSelectableOnDown", &C::FindSelectableOnDown);
-    b.Method("OnMove", &C::OnMove);
-    b.Method("OnPointerDown", &C::OnPointerDown);
-    b.Method("OnDrag", &C::OnDrag);
-    b.Method("OnPotentialDrag", &C::OnPotentialDrag);
-    b.Method("OnEnable", &C::OnEnable, kScriptingMethodFamily);
-    b.Method("OnDisable", &C::OnDisable, kScriptingMethodFamily);
-    b.Method("OnRectTransformDimensionsChange", &C::OnRectTransformDimensionsChange,
-             kScriptingMethodFamily);
-    b.Method("OnDidApplyAnimationProperties", &C::OnDidApplyAnimationProperties,
-             kScriptingMethodFamily);
-    b.Method("ClampValue", &C::ClampValue, kScriptingMethodPrivate);
-    b.Method("UpdateCachedReferences", &C::UpdateCachedReferences, kScriptingMethodPrivate);
-    b.Method("UpdateVisuals", &C::UpdateVisuals, kScriptingMethodPrivate);
-    b.Method("MayDrag", &C::MayDrag, kScriptingMethodPrivate);
-    b.Method("UpdateDrag", &C::UpdateDrag, kScriptingMethodPrivate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Slider, "TavixEngine.UI", "TavixEngine.UI", "Slider",
+                                 SLIDER_MEMBERS);

@@ -14,6 +14,78 @@ namespace TavixEngine::UI
 {
 class Image;
 
+#define SLIDER_MEMBERS(X)                                                                          \
+    X(ClassAttribute, TavixEngine::MenuPathAttribute, &InitMenuPath<kSliderMenuPath, 34>)          \
+    X(ClassAttribute, TavixEngine::NeedsComponentsAttribute, &InitNeedsRectTransform)              \
+    X(Interface, DragHandler)                                                                      \
+    X(Interface, PotentialDragHandler)                                                             \
+    X(Interface, CanvasUpdateElement)                                                              \
+    X(Field, RectTransform*, m_FillRect, kScriptingFieldPrivate)                                   \
+    X(Attribute, SerializeField)                                                                   \
+    X(Field, RectTransform*, m_HandleRect, kScriptingFieldPrivate)                                 \
+    X(Attribute, SerializeField)                                                                   \
+    X(Field, Direction, m_Direction, kScriptingFieldPrivate)                                       \
+    X(Attribute, SerializeField)                                                                   \
+    X(Attribute, TavixEngine::SpacingAmount, &InitSpacing<6>)                                      \
+    X(Field, float, m_MinValue, kScriptingFieldPrivate)                                            \
+    X(Attribute, SerializeField)                                                                   \
+    X(Field, float, m_MaxValue, kScriptingFieldPrivate)                                            \
+    X(Attribute, SerializeField)                                                                   \
+    X(Field, bool, m_WholeNumbers, kScriptingFieldPrivate)                                         \
+    X(Attribute, SerializeField)                                                                   \
+    X(Field, float, m_Value, kScriptingFieldPrivate)                                               \
+    X(Attribute, SerializeField)                                                                   \
+    X(Field, SliderEvent*, m_OnValueChanged, kScriptingFieldPrivate)                               \
+    X(Attribute, SerializeField)                                                                   \
+    X(Attribute, TavixEngine::SpacingAmount, &InitSpacing<6>)                                      \
+    X(Field, Image*, m_FillImage, kScriptingFieldPrivate)                                          \
+    X(Field, Transform*, m_FillTransform, kScriptingFieldPrivate)                                  \
+    X(Field, RectTransform*, m_FillContainerRect, kScriptingFieldPrivate)                          \
+    X(Field, Transform*, m_HandleTransform, kScriptingFieldPrivate)                                \
+    X(Field, RectTransform*, m_HandleContainerRect, kScriptingFieldPrivate)                        \
+    X(Field, Vector2, m_Offset, kScriptingFieldPrivate)                                            \
+    X(Field, DrivenRectTracker, m_Tracker, kScriptingFieldPrivate)                                 \
+    X(Constructor, kScriptingMethodFamily)                                                         \
+    X(Method, get_fillRect)                                                                        \
+    X(Method, set_fillRect)                                                                        \
+    X(Method, get_handleRect)                                                                      \
+    X(Method, set_handleRect)                                                                      \
+    X(Method, get_direction)                                                                       \
+    X(Method, set_direction)                                                                       \
+    X(Method, get_minValue)                                                                        \
+    X(Method, set_minValue)                                                                        \
+    X(Method, get_maxValue)                                                                        \
+    X(Method, set_maxValue)                                                                        \
+    X(Method, get_wholeNumbers)                                                                    \
+    X(Method, set_wholeNumbers)                                                                    \
+    X(Method, get_value)                                                                           \
+    X(Method, set_value)                                                                           \
+    X(Method, get_normalizedValue)                                                                 \
+    X(Method, set_normalizedValue)                                                                 \
+    X(Method, get_onValueChanged)                                                                  \
+    X(Method, set_onValueChanged)                                                                  \
+    X(Method, get_stepSize, kScriptingMethodPrivate)                                               \
+    X(Method, Set, kScriptingMethodFamily)                                                         \
+    X(Method, SetDirection)                                                                        \
+    X(Method, Rebuild)                                                                             \
+    X(Method, FindSelectableOnLeft)                                                                \
+    X(Method, FindSelectableOnRight)                                                               \
+    X(Method, FindSelectableOnUp)                                                                  \
+    X(Method, FindSelectableOnDown)                                                                \
+    X(Method, OnMove)                                                                              \
+    X(Method, OnPointerDown)                                                                       \
+    X(Method, OnDrag)                                                                              \
+    X(Method, OnPotentialDrag)                                                                     \
+    X(Method, OnEnable, kScriptingMethodFamily)                                                    \
+    X(Method, OnDisable, kScriptingMethodFamily)                                                   \
+    X(Method, OnRectTransformDimensionsChange, kScriptingMethodFamily)                             \
+    X(Method, OnDidApplyAnimationProperties, kScriptingMethodFamily)                               \
+    X(Method, ClampValue, kScriptingMethodPrivate)                                                 \
+    X(Method, UpdateCachedReferences, kScriptingMethodPrivate)                                     \
+    X(Method, UpdateVisuals, kScriptingMethodPrivate)                                              \
+    X(Method, MayDrag, kScriptingMethodPrivate)                                                    \
+    X(Method, UpdateDrag, kScriptingMethodPrivate)
+
 class Slider : public Selectable,
                public DragHandler,
                public PotentialDragHandler,
@@ -21,42 +93,81 @@ class Slider : public Selectable,
 {
     TAVIX_MANAGED_CLASS(Slider, Selectable)
 
+#define SLIDER_EVENT_MEMBERS(X) X(Flags, kScriptingTypeSerializable)
+
     // Raised with the new value.
     class SliderEvent : public Events::SerializedEvent<float>
     {
         TAVIX_MANAGED_CLASS(SliderEvent, Events::SerializedEvent<float>)
+
+        TAVIX_MANAGED_MEMBERS(SLIDER_EVENT_MEMBERS)
     };
 
     void ctor();
 
-    RectTransform* get_fillRect() { return m_FillRect; }
+    RectTransform* get_fillRect()
+    {
+        return m_FillRect;
+    }
     void set_fillRect(RectTransform* value);
-    RectTransform* get_handleRect() { return m_HandleRect; }
+    RectTransform* get_handleRect()
+    {
+        return m_HandleRect;
+    }
     void set_handleRect(RectTransform* value);
-    Direction get_direction() { return m_Direction; }
+    Direction get_direction()
+    {
+        return m_Direction;
+    }
     void set_direction(Direction value);
-    float get_minValue() { return m_MinValue; }
+    float get_minValue()
+    {
+        return m_MinValue;
+    }
     void set_minValue(float value);
-    float get_maxValue() { return m_MaxValue; }
+    float get_maxValue()
+    {
+        return m_MaxValue;
+    }
     void set_maxValue(float value);
-    bool get_wholeNumbers() { return m_WholeNumbers; }
+    bool get_wholeNumbers()
+    {
+        return m_WholeNumbers;
+    }
     void set_wholeNumbers(bool value);
     // Rounded, halves away from zero, for whole numbers.
     float get_value();
-    void set_value(float value) { Set(value, true); }
+    void set_value(float value)
+    {
+        Set(value, true);
+    }
     // 0 when the minimum and the maximum are about equal.
     float get_normalizedValue();
     void set_normalizedValue(float value);
-    SliderEvent* get_onValueChanged() { return m_OnValueChanged; }
-    void set_onValueChanged(SliderEvent* value) { m_OnValueChanged = value; }
+    SliderEvent* get_onValueChanged()
+    {
+        return m_OnValueChanged;
+    }
+    void set_onValueChanged(SliderEvent* value)
+    {
+        m_OnValueChanged = value;
+    }
     float get_stepSize();
 
     void Set(float input, bool sendCallback);
     void SetDirection(Direction direction, bool includeRectLayouts);
 
-    void Rebuild(CanvasUpdateStage) override {}
-    Transform* get_transform() override { return Component::get_transform(); }
-    bool IsDestroyed() override { return UIComponent::IsDestroyed(); }
+    void Rebuild(CanvasUpdateStage) override
+    {
+    }
+    Transform* get_transform() override
+    {
+        return Component::get_transform();
+    }
+    bool IsDestroyed() override
+    {
+        return UIComponent::IsDestroyed();
+    }
 
     // Automatic navigation keeps moves along the axis to the control itself.
     Selectable* FindSelectableOnLeft() override
@@ -85,21 +196,7 @@ class Slider : public Selectable,
     void OnRectTransformDimensionsChange() override;
     void OnDidApplyAnimationProperties() override;
 
-    RectTransform* m_FillRect;
-    RectTransform* m_HandleRect;
-    Direction m_Direction;
-    float m_MinValue;
-    float m_MaxValue;
-    bool m_WholeNumbers;
-    float m_Value;
-    SliderEvent* m_OnValueChanged;
-    Image* m_FillImage;
-    Transform* m_FillTransform;
-    RectTransform* m_FillContainerRect;
-    Transform* m_HandleTransform;
-    RectTransform* m_HandleContainerRect;
-    Vector2 m_Offset;
-    DrivenRectTracker m_Tracker;
+    TAVIX_MANAGED_MEMBERS(SLIDER_MEMBERS)
 
 private:
     bool KeepsMoves(int32_t moveAxis)

@@ -296,80 +296,9 @@ constexpr char kStandaloneMenuPath[] = "Event/Standalone Input Module";
 constexpr char kTouchMenuPath[] = "Event/Touch Input Module";
 }  // namespace
 
-TAVIX_MANAGED_CLASS_METADATA(StandaloneInputModule, "TavixEngine.UI", "TavixEngine.EventSystems",
-                             "StandaloneInputModule")
-{
-    using C = StandaloneInputModule;
-    using TavixEngine::SerializeField;
-    b.Attribute<TavixEngine::MenuPathAttribute>(&InitMenuPath<kStandaloneMenuPath>);
-    b.Field("m_PrevActionTime", &C::m_PrevActionTime, kScriptingFieldPrivate);
-    b.Field("m_LastMoveVector", &C::m_LastMoveVector, kScriptingFieldPrivate);
-    b.Field("m_ConsecutiveMoveCount", &C::m_ConsecutiveMoveCount, kScriptingFieldPrivate);
-    b.Field("m_LastMousePosition", &C::m_LastMousePosition, kScriptingFieldPrivate);
-    b.Field("m_MousePosition", &C::m_MousePosition, kScriptingFieldPrivate);
-    b.Field("m_HorizontalAxis", &C::m_HorizontalAxis, kScriptingFieldPrivate)
-        .Attribute<SerializeField>();
-    b.Field("m_VerticalAxis", &C::m_VerticalAxis, kScriptingFieldPrivate)
-        .Attribute<SerializeField>();
-    b.Field("m_SubmitButton", &C::m_SubmitButton, kScriptingFieldPrivate)
-        .Attribute<SerializeField>();
-    b.Field("m_CancelButton", &C::m_CancelButton, kScriptingFieldPrivate)
-        .Attribute<SerializeField>();
-    b.Field("m_InputActionsPerSecond", &C::m_InputActionsPerSecond, kScriptingFieldPrivate)
-        .Attribute<SerializeField>();
-    b.Field("m_RepeatDelay", &C::m_RepeatDelay, kScriptingFieldPrivate).Attribute<SerializeField>();
-    b.Field("m_AllowActivationOnMobileDevice", &C::m_AllowActivationOnMobileDevice,
-            kScriptingFieldPrivate)
-        .Attribute<SerializeField>();
-    b.Method(".ctor", &C::ctor);
-    b.Method("UpdateModule", &C::UpdateModule);
-    b.Method("IsModuleSupported", &C::IsModuleSupported);
-    b.Method("ShouldActivateModule", &C::ShouldActivateModule);
-    b.Method("ActivateModule", &C::ActivateModule);
-    b.Method("DeactivateModule", &C::DeactivateModule);
-    b.Method("Process", &C::Process);
-    b.Method("SendUpdateEventToSelectedObject", &C::SendUpdateEventToSelectedObject);
-    b.Method("SendMoveEventToSelectedObject", &C::SendMoveEventToSelectedObject);
-    b.Method("SendSubmitEventToSelectedObject", &C::SendSubmitEventToSelectedObject);
-    b.Method("GetRawMoveVector", &C::GetRawMoveVector);
-    b.Method("ProcessMouseEvent", &C::ProcessMouseEvent);
-    b.Method("ProcessMousePress", &C::ProcessMousePress);
-    b.Method("get_inputMode", &C::get_inputMode);
-    b.Method("get_horizontalAxis", &C::get_horizontalAxis);
-    b.Method("set_horizontalAxis", &C::set_horizontalAxis);
-    b.Method("get_verticalAxis", &C::get_verticalAxis);
-    b.Method("set_verticalAxis", &C::set_verticalAxis);
-    b.Method("get_submitButton", &C::get_submitButton);
-    b.Method("set_submitButton", &C::set_submitButton);
-    b.Method("get_cancelButton", &C::get_cancelButton);
-    b.Method("set_cancelButton", &C::set_cancelButton);
-    b.Method("get_inputActionsPerSecond", &C::get_inputActionsPerSecond);
-    b.Method("set_inputActionsPerSecond", &C::set_inputActionsPerSecond);
-    b.Method("get_repeatDelay", &C::get_repeatDelay);
-    b.Method("set_repeatDelay", &C::set_repeatDelay);
-    b.Method("get_allowActivationOnMobileDevice", &C::get_allowActivationOnMobileDevice);
-    b.Method("set_allowActivationOnMobileDevice", &C::set_allowActivationOnMobileDevice);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(StandaloneInputModule, "TavixEngine.UI",
+                                 "TavixEngine.EventSystems", "StandaloneInputModule",
+                                 STANDALONE_INPUT_MODULE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TouchInputModule, "TavixEngine.UI", "TavixEngine.EventSystems",
-                             "TouchInputModule")
-{
-    using C = TouchInputModule;
-    b.Attribute<TavixEngine::MenuPathAttribute>(&InitMenuPath<kTouchMenuPath>);
-    b.Field("m_LastMousePosition", &C::m_LastMousePosition, kScriptingFieldPrivate);
-    b.Field("m_MousePosition", &C::m_MousePosition, kScriptingFieldPrivate);
-    b.Field("m_AllowActivationOnStandalone", &C::m_AllowActivationOnStandalone,
-            kScriptingFieldPrivate)
-        .Attribute<TavixEngine::SerializeField>();
-    b.Method("UpdateModule", &C::UpdateModule);
-    b.Method("IsModuleSupported", &C::IsModuleSupported);
-    b.Method("ShouldActivateModule", &C::ShouldActivateModule);
-    b.Method("DeactivateModule", &C::DeactivateModule);
-    b.Method("Process", &C::Process);
-    b.Method("UseFakeInput", &C::UseFakeInput);
-    b.Method("FakeTouches", &C::FakeTouches);
-    b.Method("ProcessTouchEvents", &C::ProcessTouchEvents);
-    b.Method("ProcessTouchPress", &C::ProcessTouchPress);
-    b.Method("get_allowActivationOnStandalone", &C::get_allowActivationOnStandalone);
-    b.Method("set_allowActivationOnStandalone", &C::set_allowActivationOnStandalone);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TouchInputModule, "TavixEngine.UI", "TavixEngine.EventSystems",
+                                 "TouchInputModule", TOUCH_INPUT_MODULE_MEMBERS);

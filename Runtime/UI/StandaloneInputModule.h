@@ -6,6 +6,56 @@
 
 namespace TavixEngine::UI
 {
+#define STANDALONE_INPUT_MODULE_MEMBERS(X)                                                         \
+    X(ClassAttribute, TavixEngine::MenuPathAttribute, &InitMenuPath<kStandaloneMenuPath>)          \
+    X(Field, float, m_PrevActionTime, kScriptingFieldPrivate)                                      \
+    X(Field, Vector2, m_LastMoveVector, kScriptingFieldPrivate)                                    \
+    X(Field, int32_t, m_ConsecutiveMoveCount, kScriptingFieldPrivate)                              \
+    X(Field, Vector2, m_LastMousePosition, kScriptingFieldPrivate)                                 \
+    X(Field, Vector2, m_MousePosition, kScriptingFieldPrivate)                                     \
+    X(Field, System::String*, m_HorizontalAxis, kScriptingFieldPrivate)                            \
+    X(Attribute, SerializeField)                                                                   \
+    X(Field, System::String*, m_VerticalAxis, kScriptingFieldPrivate)                              \
+    X(Attribute, SerializeField)                                                                   \
+    X(Field, System::String*, m_SubmitButton, kScriptingFieldPrivate)                              \
+    X(Attribute, SerializeField)                                                                   \
+    X(Field, System::String*, m_CancelButton, kScriptingFieldPrivate)                              \
+    X(Attribute, SerializeField)                                                                   \
+    X(Field, float, m_InputActionsPerSecond, kScriptingFieldPrivate)                               \
+    X(Attribute, SerializeField)                                                                   \
+    X(Field, float, m_RepeatDelay, kScriptingFieldPrivate)                                         \
+    X(Attribute, SerializeField)                                                                   \
+    X(Field, bool, m_AllowActivationOnMobileDevice, kScriptingFieldPrivate)                        \
+    X(Attribute, SerializeField)                                                                   \
+    X(Constructor)                                                                                 \
+    X(Method, UpdateModule)                                                                        \
+    X(Method, IsModuleSupported)                                                                   \
+    X(Method, ShouldActivateModule)                                                                \
+    X(Method, ActivateModule)                                                                      \
+    X(Method, DeactivateModule)                                                                    \
+    X(Method, Process)                                                                             \
+    X(Method, SendUpdateEventToSelectedObject)                                                     \
+    X(Method, SendMoveEventToSelectedObject)                                                       \
+    X(Method, SendSubmitEventToSelectedObject)                                                     \
+    X(Method, GetRawMoveVector)                                                                    \
+    X(Method, ProcessMouseEvent)                                                                   \
+    X(Method, ProcessMousePress)                                                                   \
+    X(Method, get_inputMode)                                                                       \
+    X(Method, get_horizontalAxis)                                                                  \
+    X(Method, set_horizontalAxis)                                                                  \
+    X(Method, get_verticalAxis)                                                                    \
+    X(Method, set_verticalAxis)                                                                    \
+    X(Method, get_submitButton)                                                                    \
+    X(Method, set_submitButton)                                                                    \
+    X(Method, get_cancelButton)                                                                    \
+    X(Method, set_cancelButton)                                                                    \
+    X(Method, get_inputActionsPerSecond)                                                           \
+    X(Method, set_inputActionsPerSecond)                                                           \
+    X(Method, get_repeatDelay)                                                                     \
+    X(Method, set_repeatDelay)                                                                     \
+    X(Method, get_allowActivationOnMobileDevice)                                                   \
+    X(Method, set_allowActivationOnMobileDevice)
+
 class StandaloneInputModule : public PointerInputModule
 {
     TAVIX_MANAGED_CLASS(StandaloneInputModule, PointerInputModule)
@@ -45,19 +95,26 @@ class StandaloneInputModule : public PointerInputModule
     bool get_allowActivationOnMobileDevice() { return m_AllowActivationOnMobileDevice; }
     void set_allowActivationOnMobileDevice(bool value) { m_AllowActivationOnMobileDevice = value; }
 
-    float m_PrevActionTime;
-    Vector2 m_LastMoveVector;
-    int32_t m_ConsecutiveMoveCount;
-    Vector2 m_LastMousePosition;
-    Vector2 m_MousePosition;
-    System::String* m_HorizontalAxis;
-    System::String* m_VerticalAxis;
-    System::String* m_SubmitButton;
-    System::String* m_CancelButton;
-    float m_InputActionsPerSecond;
-    float m_RepeatDelay;
-    bool m_AllowActivationOnMobileDevice;
+    TAVIX_MANAGED_MEMBERS(STANDALONE_INPUT_MODULE_MEMBERS)
 };
+
+#define TOUCH_INPUT_MODULE_MEMBERS(X)                                                              \
+    X(ClassAttribute, TavixEngine::MenuPathAttribute, &InitMenuPath<kTouchMenuPath>)               \
+    X(Field, Vector2, m_LastMousePosition, kScriptingFieldPrivate)                                 \
+    X(Field, Vector2, m_MousePosition, kScriptingFieldPrivate)                                     \
+    X(Field, bool, m_AllowActivationOnStandalone, kScriptingFieldPrivate)                          \
+    X(Attribute, TavixEngine::SerializeField)                                                      \
+    X(Method, UpdateModule)                                                                        \
+    X(Method, IsModuleSupported)                                                                   \
+    X(Method, ShouldActivateModule)                                                                \
+    X(Method, DeactivateModule)                                                                    \
+    X(Method, Process)                                                                             \
+    X(Method, UseFakeInput)                                                                        \
+    X(Method, FakeTouches)                                                                         \
+    X(Method, ProcessTouchEvents)                                                                  \
+    X(Method, ProcessTouchPress)                                                                   \
+    X(Method, get_allowActivationOnStandalone)                                                     \
+    X(Method, set_allowActivationOnStandalone)
 
 class TouchInputModule : public PointerInputModule
 {
@@ -78,8 +135,6 @@ class TouchInputModule : public PointerInputModule
     bool get_allowActivationOnStandalone() { return m_AllowActivationOnStandalone; }
     void set_allowActivationOnStandalone(bool value) { m_AllowActivationOnStandalone = value; }
 
-    Vector2 m_LastMousePosition;
-    Vector2 m_MousePosition;
-    bool m_AllowActivationOnStandalone;
+    TAVIX_MANAGED_MEMBERS(TOUCH_INPUT_MODULE_MEMBERS)
 };
 }  // namespace TavixEngine::UI

@@ -14,6 +14,64 @@
 
 namespace TavixEngine::UI
 {
+#define TEXT_MEMBERS(X)                                                                            \
+    X(ClassAttribute, TavixEngine::MenuPathAttribute, &InitMenuPath<kMenuPath, 11>)                \
+    X(Interface, LayoutSizeSource)                                                                 \
+    X(Static, Material*, s_DefaultText, kScriptingFieldFamily)                                     \
+    X(Field, FontData*, m_FontData, kScriptingFieldPrivate)                                        \
+    X(Attribute, SerializeField)                                                                   \
+    X(Field, System::String*, m_Text, kScriptingFieldFamily)                                       \
+    X(Attribute, SerializeField)                                                                   \
+    X(Field, TextGenerator*, m_TextCache, kScriptingFieldPrivate)                                  \
+    X(Field, TextGenerator*, m_TextCacheForLayout, kScriptingFieldPrivate)                         \
+    X(Field, bool, m_DisableFontTextureChangedCallback, kScriptingFieldFamily)                     \
+    X(Constructor, kScriptingMethodFamily)                                                         \
+    X(Method, get_cachedTextGenerator)                                                             \
+    X(Method, get_cachedTextGeneratorForLayout)                                                    \
+    X(Method, get_defaultMaterial)                                                                 \
+    X(Method, get_mainTexture)                                                                     \
+    X(Method, get_pixelsPerUnit)                                                                   \
+    X(Method, get_font)                                                                            \
+    X(Method, set_font)                                                                            \
+    X(Method, get_text)                                                                            \
+    X(Method, set_text)                                                                            \
+    X(Method, get_supportRichText)                                                                 \
+    X(Method, set_supportRichText)                                                                 \
+    X(Method, get_resizeTextForBestFit)                                                            \
+    X(Method, set_resizeTextForBestFit)                                                            \
+    X(Method, get_resizeTextMinSize)                                                               \
+    X(Method, set_resizeTextMinSize)                                                               \
+    X(Method, get_resizeTextMaxSize)                                                               \
+    X(Method, set_resizeTextMaxSize)                                                               \
+    X(Method, get_alignment)                                                                       \
+    X(Method, set_alignment)                                                                       \
+    X(Method, get_fontSize)                                                                        \
+    X(Method, set_fontSize)                                                                        \
+    X(Method, get_horizontalOverflow)                                                              \
+    X(Method, set_horizontalOverflow)                                                              \
+    X(Method, get_verticalOverflow)                                                                \
+    X(Method, set_verticalOverflow)                                                                \
+    X(Method, get_lineSpacing)                                                                     \
+    X(Method, set_lineSpacing)                                                                     \
+    X(Method, get_fontStyle)                                                                       \
+    X(Method, set_fontStyle)                                                                       \
+    X(Method, FontTextureChanged)                                                                  \
+    X(Method, GetGenerationSettings)                                                               \
+    X(Method, GetTextAnchorPivot)                                                                  \
+    X(Method, OnFillVBO, kScriptingMethodFamily)                                                   \
+    X(Method, UpdateGeometry, kScriptingMethodFamily)                                              \
+    X(Method, CalculateLayoutInputHorizontal)                                                      \
+    X(Method, CalculateLayoutInputVertical)                                                        \
+    X(Method, get_minWidth)                                                                        \
+    X(Method, get_preferredWidth)                                                                  \
+    X(Method, get_flexibleWidth)                                                                   \
+    X(Method, get_minHeight)                                                                       \
+    X(Method, get_preferredHeight)                                                                 \
+    X(Method, get_flexibleHeight)                                                                  \
+    X(Method, get_layoutPriority)                                                                  \
+    X(Method, OnEnable, kScriptingMethodFamily)                                                    \
+    X(Method, OnDisable, kScriptingMethodFamily)
+
 class Text : public MaskableGraphic, public LayoutSizeSource
 {
     TAVIX_MANAGED_CLASS(Text, MaskableGraphic)
@@ -85,13 +143,7 @@ class Text : public MaskableGraphic, public LayoutSizeSource
     void OnEnable() override;
     void OnDisable() override;
 
-    FontData* m_FontData;
-    System::String* m_Text;
-    TextGenerator* m_TextCache;
-    TextGenerator* m_TextCacheForLayout;
-    bool m_DisableFontTextureChangedCallback;
-
-    static Material* s_DefaultText;
+    TAVIX_MANAGED_MEMBERS(TEXT_MEMBERS)
 
 private:
     template <typename T>

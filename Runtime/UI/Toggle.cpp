@@ -131,45 +131,8 @@ void InitIsOnTooltip(System::Object* attribute)
 }
 }  // namespace
 
-TAVIX_MANAGED_CLASS_METADATA(ToggleEvent, "TavixEngine.UI", "TavixEngine.UI", "ToggleEvent")
-{
-    b.Flags(kScriptingTypeSerializable);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(ToggleEvent, "TavixEngine.UI", "TavixEngine.UI", "ToggleEvent",
+                                 TOGGLE_EVENT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Toggle, "TavixEngine.UI", "TavixEngine.UI", "Toggle")
-{
-    using C = Toggle;
-    using TavixEngine::SerializeField;
-    b.Attribute<TavixEngine::MenuPathAttribute>(&InitMenuPath<kMenuPath, 35>);
-    b.Attribute<TavixEngine::NeedsComponentsAttribute>(&InitNeedsRectTransform);
-    b.Interface<PointerClickHandler>();
-    b.Interface<SubmitHandler>();
-    b.Interface<CanvasUpdateElement>();
-    b.Field("toggleTransition", &C::toggleTransition);
-    b.Field("graphic", &C::graphic);
-    b.Field("m_Group", &C::m_Group, kScriptingFieldPrivate).Attribute<SerializeField>();
-    b.Field("onValueChanged", &C::onValueChanged);
-    b.Field("m_IsOn", &C::m_IsOn, kScriptingFieldPrivate)
-        .Attribute<SerializeField>()
-        .Attribute<TavixEngine::FormerlySerializedAsAttribute>(&InitFormerName<kFormerIsOn>)
-        .Attribute<TavixEngine::TooltipText>(&InitIsOnTooltip);
-    b.Method(".ctor", &C::ctor, kScriptingMethodFamily);
-    b.Method("get_group", &C::get_group);
-    b.Method("set_group", &C::set_group);
-    b.Method("get_isOn", &C::get_isOn);
-    b.Method("set_isOn", &C::set_isOn);
-    b.Method("Set", &C::Set, kScriptingMethodPrivate);
-    b.Method("PlayEffect", &C::PlayEffect, kScriptingMethodPrivate);
-    b.Method("SetToggleGroup", &C::SetToggleGroup, kScriptingMethodPrivate);
-    b.Method("InternalToggle", &C::InternalToggle, kScriptingMethodPrivate);
-    b.Method("OnPointerClick", &C::OnPointerClick);
-    b.Method("OnSubmit", &C::OnSubmit);
-    b.Method("Rebuild", &C::Rebuild);
-    b.Method("get_transform", &C::get_transform);
-    b.Method("IsDestroyed", &C::IsDestroyed);
-    b.Method("OnEnable", &C::OnEnable, kScriptingMethodFamily);
-    b.Method("OnDisable", &C::OnDisable, kScriptingMethodFamily);
-    b.Method("Start", &C::Start, kScriptingMethodFamily);
-    b.Method("OnDidApplyAnimationProperties", &C::OnDidApplyAnimationProperties,
-             kScriptingMethodFamily);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Toggle, "TavixEngine.UI", "TavixEngine.UI", "Toggle",
+                                 TOGGLE_MEMBERS);

@@ -18,10 +18,48 @@ enum class ToggleTransition : int32_t
 };
 TAVIX_MANAGED_ENUM(ToggleTransition)
 
+#define TOGGLE_EVENT_MEMBERS(X) X(Flags, kScriptingTypeSerializable)
+
 class ToggleEvent : public Events::SerializedEvent<bool>
 {
     TAVIX_MANAGED_CLASS(ToggleEvent, Events::SerializedEvent<bool>)
+
+    TAVIX_MANAGED_MEMBERS(TOGGLE_EVENT_MEMBERS)
 };
+
+#define TOGGLE_MEMBERS(X)                                                                          \
+    X(ClassAttribute, TavixEngine::MenuPathAttribute, &InitMenuPath<kMenuPath, 35>)                \
+    X(ClassAttribute, TavixEngine::NeedsComponentsAttribute, &InitNeedsRectTransform)              \
+    X(Interface, PointerClickHandler)                                                              \
+    X(Interface, SubmitHandler)                                                                    \
+    X(Interface, CanvasUpdateElement)                                                              \
+    X(Field, ToggleTransition, toggleTransition, kScriptingFieldPublic)                            \
+    X(Field, Graphic*, graphic, kScriptingFieldPublic)                                             \
+    X(Field, ToggleGroup*, m_Group, kScriptingFieldPrivate)                                        \
+    X(Attribute, SerializeField)                                                                   \
+    X(Field, ToggleEvent*, onValueChanged, kScriptingFieldPublic)                                  \
+    X(Field, bool, m_IsOn, kScriptingFieldPrivate)                                                 \
+    X(Attribute, SerializeField)                                                                   \
+    X(Attribute, TavixEngine::FormerlySerializedAsAttribute, &InitFormerName<kFormerIsOn>)         \
+    X(Attribute, TavixEngine::TooltipText, &InitIsOnTooltip)                                       \
+    X(Constructor, kScriptingMethodFamily)                                                         \
+    X(Method, get_group)                                                                           \
+    X(Method, set_group)                                                                           \
+    X(Method, get_isOn)                                                                            \
+    X(Method, set_isOn)                                                                            \
+    X(Method, Set, kScriptingMethodPrivate)                                                        \
+    X(Method, PlayEffect, kScriptingMethodPrivate)                                                 \
+    X(Method, SetToggleGroup, kScriptingMethodPrivate)                                             \
+    X(Method, InternalToggle, kScriptingMethodPrivate)                                             \
+    X(Method, OnPointerClick)                                                                      \
+    X(Method, OnSubmit)                                                                            \
+    X(Method, Rebuild)                                                                             \
+    X(Method, get_transform)                                                                       \
+    X(Method, IsDestroyed)                                                                         \
+    X(Method, OnEnable, kScriptingMethodFamily)                                                    \
+    X(Method, OnDisable, kScriptingMethodFamily)                                                   \
+    X(Method, Start, kScriptingMethodFamily)                                                       \
+    X(Method, OnDidApplyAnimationProperties, kScriptingMethodFamily)
 
 class Toggle : public Selectable,
                public PointerClickHandler,
@@ -63,10 +101,6 @@ class Toggle : public Selectable,
     // the state it showed, and the written state is applied with the group's rules.
     void OnDidApplyAnimationProperties() override;
 
-    ToggleTransition toggleTransition;
-    Graphic* graphic;
-    ToggleGroup* m_Group;
-    ToggleEvent* onValueChanged;
-    bool m_IsOn;
+    TAVIX_MANAGED_MEMBERS(TOGGLE_MEMBERS)
 };
 }  // namespace TavixEngine::UI

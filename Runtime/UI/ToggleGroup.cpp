@@ -91,34 +91,8 @@ namespace
 constexpr char kMenuPath[] = "UI/Toggle Group";
 }  // namespace
 
-TAVIX_MANAGED_CLASS_METADATA(ToggleGroup, "TavixEngine.UI", "TavixEngine.UI", "ToggleGroup")
-{
-    using C = ToggleGroup;
-    b.Attribute<TavixEngine::MenuPathAttribute>(&InitMenuPath<kMenuPath, 36>);
-    b.Field("m_AllowSwitchOff", &C::m_AllowSwitchOff, kScriptingFieldPrivate)
-        .Attribute<TavixEngine::SerializeField>();
-    b.Field("m_Toggles", &C::m_Toggles, kScriptingFieldPrivate);
-    b.Method(".ctor", &C::ctor, kScriptingMethodFamily);
-    b.Method("get_allowSwitchOff", &C::get_allowSwitchOff);
-    b.Method("set_allowSwitchOff", &C::set_allowSwitchOff);
-    b.Method("RegisterToggle", &C::RegisterToggle);
-    b.Method("UnregisterToggle", &C::UnregisterToggle);
-    b.Method("NotifyToggleOn", &C::NotifyToggleOn);
-    b.Method("AnyTogglesOn", &C::AnyTogglesOn);
-    b.Method("ActiveToggles", &C::ActiveToggles);
-    b.Method("SetAllTogglesOff", &C::SetAllTogglesOff);
-    b.Method("ValidateToggleIsInGroup", &C::ValidateToggleIsInGroup, kScriptingMethodPrivate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(ToggleGroup, "TavixEngine.UI", "TavixEngine.UI", "ToggleGroup",
+                                 TOGGLE_GROUP_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(ActiveToggleSequence, "TavixEngine.UI", "TavixEngine.UI",
-                             "ActiveToggleSequence")
-{
-    using C = ActiveToggleSequence;
-    b.Interface<System::Collections::IEnumerator>();
-    b.Field("group", &C::group, kScriptingFieldPrivate);
-    b.Field("index", &C::index, kScriptingFieldPrivate);
-    b.Method(".ctor", &C::ctor);
-    b.Method("MoveNext", &C::MoveNext);
-    b.Method("get_Current", &C::get_Current);
-    b.Method("Reset", &C::Reset);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(ActiveToggleSequence, "TavixEngine.UI", "TavixEngine.UI",
+                                 "ActiveToggleSequence", ACTIVE_TOGGLE_SEQUENCE_MEMBERS);

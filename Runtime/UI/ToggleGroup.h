@@ -10,6 +10,22 @@ namespace TavixEngine::UI
 {
 class Toggle;
 
+#define TOGGLE_GROUP_MEMBERS(X)                                                                    \
+    X(ClassAttribute, TavixEngine::MenuPathAttribute, &InitMenuPath<kMenuPath, 36>)                \
+    X(Field, bool, m_AllowSwitchOff, kScriptingFieldPrivate)                                       \
+    X(Attribute, TavixEngine::SerializeField)                                                      \
+    X(Field, Toggles*, m_Toggles, kScriptingFieldPrivate)                                          \
+    X(Constructor, kScriptingMethodFamily)                                                         \
+    X(Method, get_allowSwitchOff)                                                                  \
+    X(Method, set_allowSwitchOff)                                                                  \
+    X(Method, RegisterToggle)                                                                      \
+    X(Method, UnregisterToggle)                                                                    \
+    X(Method, NotifyToggleOn)                                                                      \
+    X(Method, AnyTogglesOn)                                                                        \
+    X(Method, ActiveToggles)                                                                       \
+    X(Method, SetAllTogglesOff)                                                                    \
+    X(Method, ValidateToggleIsInGroup, kScriptingMethodPrivate)
+
 class ToggleGroup : public UIComponent
 {
     TAVIX_MANAGED_CLASS(ToggleGroup, UIComponent)
@@ -33,9 +49,17 @@ class ToggleGroup : public UIComponent
     // ArgumentException for none or a toggle that is not a member.
     void ValidateToggleIsInGroup(Toggle* toggle);
 
-    bool m_AllowSwitchOff;
-    Toggles* m_Toggles;
+    TAVIX_MANAGED_MEMBERS(TOGGLE_GROUP_MEMBERS)
 };
+
+#define ACTIVE_TOGGLE_SEQUENCE_MEMBERS(X)                                                          \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Field, ToggleGroup*, group, kScriptingFieldPrivate)                                          \
+    X(Field, int32_t, index, kScriptingFieldPrivate)                                               \
+    X(Constructor)                                                                                 \
+    X(Method, MoveNext)                                                                            \
+    X(Method, get_Current)                                                                         \
+    X(Method, Reset)
 
 // The lazily evaluated sequence of a group's members that are on.
 class ActiveToggleSequence : public System::Object, public System::Collections::IEnumerator
@@ -51,7 +75,6 @@ class ActiveToggleSequence : public System::Object, public System::Collections::
     System::Object* get_Current() override;
     void Reset() override { index = -1; }
 
-    ToggleGroup* group;
-    int32_t index;
+    TAVIX_MANAGED_MEMBERS(ACTIVE_TOGGLE_SEQUENCE_MEMBERS)
 };
 }  // namespace TavixEngine::UI

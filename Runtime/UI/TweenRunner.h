@@ -14,6 +14,21 @@ namespace TavixEngine::UI
 // Logs the runner's warning about a tween started without an owner.
 void LogTweenWithoutOwner();
 
+#define TWEEN_COROUTINE_MEMBERS(X)                                                                 \
+    X(GenericArgument, ScriptingClassOfType<T>)                                                    \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Interface, System::IDisposable)                                                              \
+    X(Field, T, tween, kScriptingFieldPrivate)                                                     \
+    X(Field, float, elapsedTime, kScriptingFieldPrivate)                                           \
+    X(Field, float, percentage, kScriptingFieldPrivate)                                            \
+    X(Field, int32_t, state, kScriptingFieldPrivate)                                               \
+    X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
+    X(Native, ManagedRoutine, routine)                                                             \
+    X(Constructor)                                                                                 \
+    X(Method, MoveNext)                                                                            \
+    X(Method, get_Current)                                                                         \
+    X(Method, Reset)                                                                               \
+    X(Method, Dispose)
 // The coroutine of one started tween, over its own copy of the tween.
 template <typename T>
 class TweenCoroutine final : public System::Object,
@@ -21,24 +36,9 @@ class TweenCoroutine final : public System::Object,
                              public System::IDisposable
 {
 public:
-    TAVIX_MANAGED_GENERIC_CLASS(TweenCoroutine, System::Object, "TavixEngine.UI", "TavixEngine.UI",
-                                "TweenCoroutine`1")
-    {
-        b.GenericArgument(ScriptingClassOfType<T>);
-        b.template Interface<System::Collections::IEnumerator>();
-        b.template Interface<System::IDisposable>();
-        b.Field("tween", &TweenCoroutine::tween, kScriptingFieldPrivate);
-        b.Field("elapsedTime", &TweenCoroutine::elapsedTime, kScriptingFieldPrivate);
-        b.Field("percentage", &TweenCoroutine::percentage, kScriptingFieldPrivate);
-        b.Field("state", &TweenCoroutine::state, kScriptingFieldPrivate);
-        b.Field("current", &TweenCoroutine::current, kScriptingFieldPrivate);
-        b.NativeMember("routine", &TweenCoroutine::routine);
-        b.Method(".ctor", &TweenCoroutine::ctor);
-        b.Method("MoveNext", &TweenCoroutine::MoveNext);
-        b.Method("get_Current", &TweenCoroutine::get_Current);
-        b.Method("Reset", &TweenCoroutine::Reset);
-        b.Method("Dispose", &TweenCoroutine::Dispose);
-    }
+    TAVIX_MANAGED_GENERIC_CLASS_REGISTRATION(TweenCoroutine, System::Object, "TavixEngine.UI",
+                                             "TavixEngine.UI", "TweenCoroutine`1",
+                                             TWEEN_COROUTINE_MEMBERS)
 
     enum : int32_t
     {
@@ -73,12 +73,7 @@ public:
     void Reset() override { System::ThrowNotSupportedException(); }
     void Dispose() override { state = kDone; }
 
-    T tween;
-    float elapsedTime;
-    float percentage;
-    int32_t state;
-    System::Object* current;
-    ManagedRoutine routine;
+    TAVIX_MANAGED_MEMBERS(TWEEN_COROUTINE_MEMBERS)
 };
 
 template <typename T>

@@ -138,47 +138,14 @@ constexpr char kOutlineMenuPath[] = "UI/Effects/Outline";
 constexpr char kPositionAsUV1MenuPath[] = "UI/Effects/Position As UV1";
 }  // namespace
 
-TAVIX_MANAGED_CLASS_METADATA(VertexEffect, "TavixEngine.UI", "TavixEngine.UI", "VertexEffect")
-{
-    using C = VertexEffect;
-    b.Flags(kScriptingTypeAbstract);
-    b.Interface<VertexModifier>();
-    b.Field("m_Graphic", &C::m_Graphic, kScriptingFieldPrivate);
-    b.Method("get_graphic", &C::get_graphic);
-    b.Method("OnEnable", &C::OnEnable, kScriptingMethodFamily);
-    b.Method("OnDisable", &C::OnDisable, kScriptingMethodFamily);
-    b.Method("OnDidApplyAnimationProperties", &C::OnDidApplyAnimationProperties,
-             kScriptingMethodFamily);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(VertexEffect, "TavixEngine.UI", "TavixEngine.UI", "VertexEffect",
+                                 VERTEX_EFFECT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Shadow, "TavixEngine.UI", "TavixEngine.UI", "Shadow")
-{
-    using C = Shadow;
-    using TavixEngine::SerializeField;
-    b.Attribute<TavixEngine::MenuPathAttribute>(&InitMenuPath<kShadowMenuPath>);
-    b.Field("m_EffectColor", &C::m_EffectColor, kScriptingFieldPrivate).Attribute<SerializeField>();
-    b.Field("m_EffectDistance", &C::m_EffectDistance, kScriptingFieldPrivate)
-        .Attribute<SerializeField>();
-    b.Field("m_UseGraphicAlpha", &C::m_UseGraphicAlpha, kScriptingFieldPrivate)
-        .Attribute<SerializeField>();
-    b.Method(".ctor", &C::ctor, kScriptingMethodFamily);
-    b.Method("get_effectColor", &C::get_effectColor);
-    b.Method("set_effectColor", &C::set_effectColor);
-    b.Method("get_effectDistance", &C::get_effectDistance);
-    b.Method("set_effectDistance", &C::set_effectDistance);
-    b.Method("get_useGraphicAlpha", &C::get_useGraphicAlpha);
-    b.Method("set_useGraphicAlpha", &C::set_useGraphicAlpha);
-    b.Method("ModifyVertices", &C::ModifyVertices);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Shadow, "TavixEngine.UI", "TavixEngine.UI", "Shadow",
+                                 SHADOW_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Outline, "TavixEngine.UI", "TavixEngine.UI", "Outline")
-{
-    b.Attribute<TavixEngine::MenuPathAttribute>(&InitMenuPath<kOutlineMenuPath>);
-    b.Method("ModifyVertices", &Outline::ModifyVertices);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Outline, "TavixEngine.UI", "TavixEngine.UI", "Outline",
+                                 OUTLINE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(PositionAsUV1, "TavixEngine.UI", "TavixEngine.UI", "PositionAsUV1")
-{
-    b.Attribute<TavixEngine::MenuPathAttribute>(&InitMenuPath<kPositionAsUV1MenuPath>);
-    b.Method("ModifyVertices", &PositionAsUV1::ModifyVertices);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(PositionAsUV1, "TavixEngine.UI", "TavixEngine.UI", "PositionAsUV1",
+                                 POSITION_AS_UV1_MEMBERS);

@@ -8,6 +8,15 @@
 
 namespace TavixEngine::UI
 {
+#define VERTEX_EFFECT_MEMBERS(X)                                                                   \
+    X(Flags, kScriptingTypeAbstract)                                                               \
+    X(Interface, VertexModifier)                                                                   \
+    X(Field, Graphic*, m_Graphic, kScriptingFieldPrivate)                                          \
+    X(Method, get_graphic)                                                                         \
+    X(Method, OnEnable, kScriptingMethodFamily)                                                    \
+    X(Method, OnDisable, kScriptingMethodFamily)                                                   \
+    X(Method, OnDidApplyAnimationProperties, kScriptingMethodFamily)
+
 class VertexEffect : public UIComponent, public VertexModifier
 {
     TAVIX_MANAGED_CLASS(VertexEffect, UIComponent)
@@ -19,11 +28,28 @@ class VertexEffect : public UIComponent, public VertexModifier
     void OnDisable() override;
     void OnDidApplyAnimationProperties() override;
 
-    Graphic* m_Graphic;
+    TAVIX_MANAGED_MEMBERS(VERTEX_EFFECT_MEMBERS)
 
 protected:
     void SetGraphicVerticesDirty();
 };
+
+#define SHADOW_MEMBERS(X)                                                                          \
+    X(ClassAttribute, TavixEngine::MenuPathAttribute, &InitMenuPath<kShadowMenuPath>)              \
+    X(Field, Color, m_EffectColor, kScriptingFieldPrivate)                                         \
+    X(Attribute, SerializeField)                                                                   \
+    X(Field, Vector2, m_EffectDistance, kScriptingFieldPrivate)                                    \
+    X(Attribute, SerializeField)                                                                   \
+    X(Field, bool, m_UseGraphicAlpha, kScriptingFieldPrivate)                                      \
+    X(Attribute, SerializeField)                                                                   \
+    X(Constructor, kScriptingMethodFamily)                                                         \
+    X(Method, get_effectColor)                                                                     \
+    X(Method, set_effectColor)                                                                     \
+    X(Method, get_effectDistance)                                                                  \
+    X(Method, set_effectDistance)                                                                  \
+    X(Method, get_useGraphicAlpha)                                                                 \
+    X(Method, set_useGraphicAlpha)                                                                 \
+    X(Method, ModifyVertices)
 
 class Shadow : public VertexEffect
 {
@@ -43,9 +69,7 @@ class Shadow : public VertexEffect
     // Nothing unless active.
     void ModifyVertices(VertexList* verts) override;
 
-    Color m_EffectColor;
-    Vector2 m_EffectDistance;
-    bool m_UseGraphicAlpha;
+    TAVIX_MANAGED_MEMBERS(SHADOW_MEMBERS)
 
 protected:
     // Each vertex from start to end is replaced by its copy moved by (x, y)
@@ -54,18 +78,30 @@ protected:
                      float y);
 };
 
+#define OUTLINE_MEMBERS(X)                                                                         \
+    X(ClassAttribute, TavixEngine::MenuPathAttribute, &InitMenuPath<kOutlineMenuPath>)             \
+    X(Method, ModifyVertices)
+
 class Outline : public Shadow
 {
     TAVIX_MANAGED_CLASS(Outline, Shadow)
 
     // Copies at (+x, +y), (+x, -y), (-x, +y), (-x, -y), then the source.
     void ModifyVertices(VertexList* verts) override;
+
+    TAVIX_MANAGED_MEMBERS(OUTLINE_MEMBERS)
 };
+
+#define POSITION_AS_UV1_MEMBERS(X)                                                                 \
+    X(ClassAttribute, TavixEngine::MenuPathAttribute, &InitMenuPath<kPositionAsUV1MenuPath>)       \
+    X(Method, ModifyVertices)
 
 class PositionAsUV1 : public VertexEffect
 {
     TAVIX_MANAGED_CLASS(PositionAsUV1, VertexEffect)
 
     void ModifyVertices(VertexList* verts) override;
+
+    TAVIX_MANAGED_MEMBERS(POSITION_AS_UV1_MEMBERS)
 };
 }  // namespace TavixEngine::UI

@@ -20,6 +20,8 @@
 
 namespace DataTests
 {
+#define SET_PROGRESS_GOAL_MEMBERS(X) X(Field, float, progress, kScriptingFieldPublic)
+
 // A goal whose progress the test sets.
 class SetProgressGoal : public LevelGoal
 {
@@ -27,7 +29,7 @@ class SetProgressGoal : public LevelGoal
 
     float Progress() override { return progress; }
 
-    float progress;
+    TAVIX_MANAGED_MEMBERS(SET_PROGRESS_GOAL_MEMBERS)
 };
 
 namespace
@@ -148,8 +150,5 @@ TEST_F(LevelMusicTest, AStageBeyondTheSourcesLayersIsIgnored)
 }  // namespace
 }  // namespace DataTests
 
-TAVIX_MANAGED_CLASS_METADATA(DataTests::SetProgressGoal, "Game.Data.Tests", "DataTests",
-                             "SetProgressGoal")
-{
-    b.Field("progress", &DataTests::SetProgressGoal::progress);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(DataTests::SetProgressGoal, "Game.Data.Tests", "DataTests",
+                                 "SetProgressGoal", SET_PROGRESS_GOAL_MEMBERS);

@@ -20,6 +20,12 @@
 
 namespace DataTests
 {
+#define RECORDING_SOUND_SOURCE_MEMBERS(X)                                                          \
+    X(Field, System::Collections::Generic::List<float>*, delays,                                   \
+      kScriptingFieldPublic) /* -1 for Play */                                                     \
+    X(Method, Play)                                                                                \
+    X(Method, PlayDelayed)
+
 // A source that records the plays it is asked for instead of playing.
 class RecordingSoundSource : public SoundSource
 {
@@ -41,7 +47,7 @@ class RecordingSoundSource : public SoundSource
         return out;
     }
 
-    System::Collections::Generic::List<float>* delays;  // -1 for Play
+    TAVIX_MANAGED_MEMBERS(RECORDING_SOUND_SOURCE_MEMBERS)
 };
 
 namespace
@@ -329,13 +335,8 @@ TEST_F(SoundPlayerTest, ASoundListRegistersItsEntriesAndGoes)
 }  // namespace
 }  // namespace DataTests
 
-TAVIX_MANAGED_CLASS_METADATA(DataTests::RecordingSoundSource, "Game.Data.Tests", "DataTests",
-                             "RecordingSoundSource")
-{
-    b.Field("delays", &DataTests::RecordingSoundSource::delays);
-    b.Method("Play", &DataTests::RecordingSoundSource::Play);
-    b.Method("PlayDelayed", &DataTests::RecordingSoundSource::PlayDelayed);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(DataTests::RecordingSoundSource, "Game.Data.Tests", "DataTests",
+                                 "RecordingSoundSource", RECORDING_SOUND_SOURCE_MEMBERS);
 
 namespace DataTests
 {

@@ -179,32 +179,8 @@ int32_t BinaryRecordStore::GetNextIndexPlusOne()
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ProgressRecord, "Game.Board", "Game.Puzzle",
-                             "ProgressRecord")
-{
-    using R = Game::Puzzle::ProgressRecord;
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("NextIndex", &R::NextIndex);
-    b.Field("HighestIndex", &R::HighestIndex);
-    b.Field("CurrentIndex", &R::CurrentIndex);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ProgressRecord, "Game.Board", "Game.Puzzle",
+                                 "ProgressRecord", PROGRESS_RECORD_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::BinaryRecordStore, "Game.Board", "Game.Puzzle",
-                             "BinaryRecordStore")
-{
-    using S = Game::Puzzle::BinaryRecordStore;
-    b.Field("Record", &S::Record, kScriptingFieldPrivate);
-    b.StaticField("FilePath", &S::FilePath, kScriptingFieldPrivate);
-    b.Method("Awake", &S::Awake);
-    b.Method("Start", &S::Start);
-    b.Method("Load", &S::Load);
-    b.Method("ReadRecord", &S::ReadRecord);
-    b.Method("WriteRecord", &S::WriteRecord);
-    b.Method("DeleteFile", &S::DeleteFile);
-    b.Method("GetRecord", &S::GetRecord);
-    b.Method("SetCurrent", &S::SetCurrent);
-    b.Method("SetCurrentOnly", &S::SetCurrentOnly);
-    b.Method("GetNextIndexPlusOne", &S::GetNextIndexPlusOne);
-    b.Method("IsValidIndex", &S::IsValidIndex);
-    b.Method("get_FilePath", &S::get_FilePath);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::BinaryRecordStore, "Game.Board", "Game.Puzzle",
+                                 "BinaryRecordStore", BINARY_RECORD_STORE_MEMBERS);

@@ -15,17 +15,37 @@
 
 namespace Game::Puzzle
 {
+#define PROGRESS_RECORD_MEMBERS(X)                                                                 \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, int32_t, NextIndex, kScriptingFieldPublic)                                            \
+    X(Field, int32_t, HighestIndex, kScriptingFieldPublic)                                         \
+    X(Field, int32_t, CurrentIndex, kScriptingFieldPublic)
+
 class ProgressRecord : public System::Object
 {
     TAVIX_MANAGED_CLASS(ProgressRecord, System::Object)
 
-    int32_t NextIndex;
-    int32_t HighestIndex;
-    int32_t CurrentIndex;
+    TAVIX_MANAGED_MEMBERS(PROGRESS_RECORD_MEMBERS)
 };
 
 // The file name after the persistent data path.
 extern const char* const kRecordStoreFileName;
+
+#define BINARY_RECORD_STORE_MEMBERS(X)                                                             \
+    X(Field, ProgressRecord*, Record, kScriptingFieldPrivate)                                      \
+    X(Static, System::String*, FilePath, kScriptingFieldPrivate)                                   \
+    X(Method, Awake)                                                                               \
+    X(Method, Start)                                                                               \
+    X(Method, Load)                                                                                \
+    X(Method, ReadRecord)                                                                          \
+    X(Method, WriteRecord)                                                                         \
+    X(Method, DeleteFile)                                                                          \
+    X(Method, GetRecord)                                                                           \
+    X(Method, SetCurrent)                                                                          \
+    X(Method, SetCurrentOnly)                                                                      \
+    X(Method, GetNextIndexPlusOne)                                                                 \
+    X(Method, IsValidIndex)                                                                        \
+    X(Method, get_FilePath)
 
 class BinaryRecordStore : public SingletonBehaviour<BinaryRecordStore>
 {
@@ -54,8 +74,6 @@ class BinaryRecordStore : public SingletonBehaviour<BinaryRecordStore>
     // The persistent data path and the file name, made on first use.
     static System::String* get_FilePath();
 
-    ProgressRecord* Record;
-
-    static System::String* FilePath;
+    TAVIX_MANAGED_MEMBERS(BINARY_RECORD_STORE_MEMBERS)
 };
 }  // namespace Game::Puzzle

@@ -253,77 +253,17 @@ void GestureRouter::remove_TapReceived(GestureHandler* handler)
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::GestureRouter, "Game.Board", "Game.Puzzle",
-                             "GestureRouter")
-{
-    using G = Game::Puzzle::GestureRouter;
-    b.Field("LockCount", &G::LockCount, kScriptingFieldPrivate);
-    b.Field("BlockCount", &G::BlockCount, kScriptingFieldPrivate);
-    b.Field("Filter", &G::Filter);
-    b.Field("Controller", &G::Controller, kScriptingFieldPrivate);
-    b.Field("DragRecognizer", &G::DragRecognizer, kScriptingFieldPrivate);
-    b.Field("TapRecognizer", &G::TapRecognizer, kScriptingFieldPrivate);
-    b.StaticField("Current", &G::Current, kScriptingFieldPrivate);
-    b.StaticField("InputEnabledChanged", &G::InputEnabledChanged, kScriptingFieldPrivate);
-    b.StaticField("TapReceived", &G::TapReceived, kScriptingFieldPrivate);
-    b.Method("OnDrag", &G::OnDrag);
-    b.Method("OnTap", &G::OnTap);
-    b.Method("add_TapReceived", &G::add_TapReceived);
-    b.Method("remove_TapReceived", &G::remove_TapReceived);
-    b.Method("OnEnable", &G::OnEnable);
-    b.Method("OnDisable", &G::OnDisable);
-    b.Method("Subscribe", &G::Subscribe, kScriptingMethodPrivate);
-    b.Method("Unsubscribe", &G::Unsubscribe, kScriptingMethodPrivate);
-    b.Method("SetLayerRaycast", &G::SetLayerRaycast);
-    b.Method("IsOnPiece", &G::IsOnPiece, kScriptingMethodPrivate);
-    b.Method("PieceOf", &G::PieceOf, kScriptingMethodPrivate);
-    b.Method("Allows", &G::Allows, kScriptingMethodPrivate);
-    b.Method("BoardController", &G::BoardController, kScriptingMethodPrivate);
-    b.Method("Awake", &G::Awake);
-    b.Method("get_Instance", &G::get_Instance);
-    b.Method("Lock", &G::Lock);
-    b.Method("Unlock", &G::Unlock);
-    b.Method("ResetLocks", &G::ResetLocks);
-    b.Method("Block", &G::Block);
-    b.Method("Unblock", &G::Unblock);
-    b.Method("get_LockCount", &G::get_LockCount);
-    b.Method("get_BlockCount", &G::get_BlockCount);
-    b.Method("add_InputEnabledChanged", &G::add_InputEnabledChanged);
-    b.Method("remove_InputEnabledChanged", &G::remove_InputEnabledChanged);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::GestureRouter, "Game.Board", "Game.Puzzle",
+                                 "GestureRouter", GESTURE_ROUTER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SwapFilter, "Game.Board", "Game.Puzzle", "SwapFilter")
-{
-    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
-    b.Method("Invoke", &Game::Puzzle::SwapFilter::Invoke);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SwapFilter, "Game.Board", "Game.Puzzle",
+                                 "SwapFilter", SWAP_FILTER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::DragSwapInput, "Game.Board", "Game.Puzzle",
-                             "DragSwapInput")
-{
-    using D = Game::Puzzle::DragSwapInput;
-    b.Field("Selected", &D::Selected, kScriptingFieldPrivate);
-    b.Method("OnDrag", &D::OnDrag);
-    b.Method("OnTap", &D::OnTap);
-    b.Method("DirectionOf", &D::DirectionOf);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::DragSwapInput, "Game.Board", "Game.Puzzle",
+                                 "DragSwapInput", DRAG_SWAP_INPUT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TapActivateInput, "Game.Board", "Game.Puzzle",
-                             "TapActivateInput")
-{
-    using T = Game::Puzzle::TapActivateInput;
-    b.Field("Selected", &T::Selected, kScriptingFieldPrivate);
-    b.Method("OnDrag", &T::OnDrag);
-    b.Method("OnTap", &T::OnTap);
-    b.Method("TapSelected", &T::TapSelected, kScriptingMethodPrivate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TapActivateInput, "Game.Board", "Game.Puzzle",
+                                 "TapActivateInput", TAP_ACTIVATE_INPUT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TapNotifyInput, "Game.Board", "Game.Puzzle",
-                             "TapNotifyInput")
-{
-    using T = Game::Puzzle::TapNotifyInput;
-    b.StaticField("TapUnused", &T::TapUnused, kScriptingFieldPrivate);
-    b.Method("OnTap", &T::OnTap);
-    b.Method("add_TapUnused", &T::add_TapUnused);
-    b.Method("remove_TapUnused", &T::remove_TapUnused);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TapNotifyInput, "Game.Board", "Game.Puzzle",
+                                 "TapNotifyInput", TAP_NOTIFY_INPUT_MEMBERS);

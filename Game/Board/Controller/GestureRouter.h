@@ -18,12 +18,18 @@ class DefaultTile;
 class FlagHandler;
 class SwapController;
 
+#define SWAP_FILTER_MEMBERS(X)                                                                     \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
+
 // A veto asked before a swap: the piece, the other piece (none for a drag)
 // and the direction (0 left, 1 up, 2 right, 3 down, 4 two taps); true lets it go ahead.
 class SwapFilter final
     : public System::TypedDelegate<SwapFilter, bool(DefaultTile*, DefaultTile*, int32_t)>
 {
     TAVIX_MANAGED_CLASS(SwapFilter, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(SWAP_FILTER_MEMBERS)
 };
 
 // The swap directions of the board controller, and the code of a swap chosen by two taps.
@@ -35,6 +41,39 @@ enum : int32_t
     kDirectionCodeDown = 3,
     kTapSwapDirection = 4,
 };
+
+#define GESTURE_ROUTER_MEMBERS(X)                                                                  \
+    X(Field, int32_t, LockCount, kScriptingFieldPrivate)                                           \
+    X(Field, int32_t, BlockCount, kScriptingFieldPrivate)                                          \
+    X(Field, SwapFilter*, Filter, kScriptingFieldPublic)                                           \
+    X(Field, SwapController*, Controller, kScriptingFieldPrivate)                                  \
+    X(Field, Tavix::Gestures::DragRecognizer*, DragRecognizer, kScriptingFieldPrivate)             \
+    X(Field, Tavix::Gestures::TapRecognizer*, TapRecognizer, kScriptingFieldPrivate)               \
+    X(Static, GestureRouter*, Current, kScriptingFieldPrivate)                                     \
+    X(Static, FlagHandler*, InputEnabledChanged, kScriptingFieldPrivate)                           \
+    X(Static, Tavix::Gestures::GestureHandler*, TapReceived, kScriptingFieldPrivate)               \
+    X(Method, OnDrag)                                                                              \
+    X(Method, OnTap)                                                                               \
+    X(Event, TapReceived)                                                                          \
+    X(Method, OnEnable)                                                                            \
+    X(Method, OnDisable)                                                                           \
+    X(Method, Subscribe, kScriptingMethodPrivate)                                                  \
+    X(Method, Unsubscribe, kScriptingMethodPrivate)                                                \
+    X(Method, SetLayerRaycast)                                                                     \
+    X(Method, IsOnPiece, kScriptingMethodPrivate)                                                  \
+    X(Method, PieceOf, kScriptingMethodPrivate)                                                    \
+    X(Method, Allows, kScriptingMethodPrivate)                                                     \
+    X(Method, BoardController, kScriptingMethodPrivate)                                            \
+    X(Method, Awake)                                                                               \
+    X(Method, get_Instance)                                                                        \
+    X(Method, Lock)                                                                                \
+    X(Method, Unlock)                                                                              \
+    X(Method, ResetLocks)                                                                          \
+    X(Method, Block)                                                                               \
+    X(Method, Unblock)                                                                             \
+    X(Method, get_LockCount)                                                                       \
+    X(Method, get_BlockCount)                                                                      \
+    X(Event, InputEnabledChanged)
 
 class GestureRouter : public TavixEngine::MonoBehaviour
 {
@@ -83,17 +122,14 @@ class GestureRouter : public TavixEngine::MonoBehaviour
     // Controller, taken again from the current one while it is missing.
     SwapController* BoardController();
 
-    int32_t LockCount;
-    int32_t BlockCount;
-    SwapFilter* Filter;
-    SwapController* Controller;
-    Tavix::Gestures::DragRecognizer* DragRecognizer;
-    Tavix::Gestures::TapRecognizer* TapRecognizer;
-
-    static GestureRouter* Current;
-    static FlagHandler* InputEnabledChanged;
-    static Tavix::Gestures::GestureHandler* TapReceived;
+    TAVIX_MANAGED_MEMBERS(GESTURE_ROUTER_MEMBERS)
 };
+
+#define DRAG_SWAP_INPUT_MEMBERS(X)                                                                 \
+    X(Field, DefaultTile*, Selected, kScriptingFieldPrivate)                                       \
+    X(Method, OnDrag)                                                                              \
+    X(Method, OnTap)                                                                               \
+    X(Method, DirectionOf)
 
 // A drag that starts on a piece swaps it with its neighbour in the drag's
 // main direction; a tap selects a piece and a tap on a second one swaps them.
@@ -106,8 +142,14 @@ class DragSwapInput : public GestureRouter
     // 2 right or 0 left when |x| >= |y|, else 1 up or 3 down (screen y grows upwards).
     static int32_t DirectionOf(float x, float y);
 
-    DefaultTile* Selected;
+    TAVIX_MANAGED_MEMBERS(DRAG_SWAP_INPUT_MEMBERS)
 };
+
+#define TAP_ACTIVATE_INPUT_MEMBERS(X)                                                              \
+    X(Field, DefaultTile*, Selected, kScriptingFieldPrivate)                                       \
+    X(Method, OnDrag)                                                                              \
+    X(Method, OnTap)                                                                               \
+    X(Method, TapSelected, kScriptingMethodPrivate)
 
 // A tap on a piece applies the matches it makes where it stands; drags do nothing.
 class TapActivateInput : public GestureRouter
@@ -121,8 +163,13 @@ class TapActivateInput : public GestureRouter
     // or the piece activated; true when Selected activated nothing.
     bool TapSelected(Tavix::Gestures::Gesture* gesture);
 
-    DefaultTile* Selected;
+    TAVIX_MANAGED_MEMBERS(TAP_ACTIVATE_INPUT_MEMBERS)
 };
+
+#define TAP_NOTIFY_INPUT_MEMBERS(X)                                                                \
+    X(Static, TileHandler*, TapUnused, kScriptingFieldPrivate)                                     \
+    X(Method, OnTap)                                                                               \
+    X(Event, TapUnused)
 
 // Taps as TapActivateInput, but a tap that activates nothing raises TapUnused
 // with the piece instead of the piece's ignored-tap feedback.
@@ -135,6 +182,6 @@ class TapNotifyInput : public TapActivateInput
     static void add_TapUnused(TileHandler* handler);
     static void remove_TapUnused(TileHandler* handler);
 
-    static TileHandler* TapUnused;
+    TAVIX_MANAGED_MEMBERS(TAP_NOTIFY_INPUT_MEMBERS)
 };
 }  // namespace Game::Puzzle

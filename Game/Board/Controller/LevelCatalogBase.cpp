@@ -52,24 +52,5 @@ TavixEngine::GameObject* LevelCatalogBase::GetBoardPrefabOfLevel(int32_t group, 
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LevelCatalogBase, "Game.Board", "Game.Puzzle",
-                             "LevelCatalogBase")
-{
-    using C = Game::Puzzle::LevelCatalogBase;
-    b.Field("Folder", &C::Folder);
-    b.Field("FileFormat", &C::FileFormat);
-    b.Field("Groups", &C::Groups, kScriptingFieldPrivate);
-    b.Field("CurrentLevel", &C::CurrentLevel);
-    b.Field("CurrentGroup", &C::CurrentGroup);
-    b.Method(".ctor", &C::ctor);
-    b.Method("get_CurrentLevel", &C::get_CurrentLevel);
-    b.Method("set_CurrentLevel", &C::set_CurrentLevel);
-    b.Method("get_CurrentGroup", &C::get_CurrentGroup);
-    b.Method("set_CurrentGroup", &C::set_CurrentGroup);
-    b.Method("SetCurrent", &C::SetCurrent);
-    b.Method("GetLevelData", &C::GetLevelData);
-    b.Method("GetBoardPrefabOfLevel", &C::GetBoardPrefabOfLevel);
-    b.Method("CatalogueHook1", &C::CatalogueHook1);
-    b.Method("CatalogueHook2", &C::CatalogueHook2);
-    b.Method("CatalogueHook3", &C::CatalogueHook3);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LevelCatalogBase, "Game.Board", "Game.Puzzle",
+                                 "LevelCatalogBase", LEVEL_CATALOG_BASE_MEMBERS);

@@ -17,6 +17,24 @@ extern const char* const kLevelGroupFileFormat;
 
 using LevelPrefabGroupMap = System::Collections::Generic::Dictionary<int32_t, LevelPrefabGroup*>;
 
+#define LEVEL_CATALOG_BASE_MEMBERS(X)                                                              \
+    X(Field, System::String*, Folder, kScriptingFieldPublic)                                       \
+    X(Field, System::String*, FileFormat, kScriptingFieldPublic)                                   \
+    X(Field, LevelPrefabGroupMap*, Groups, kScriptingFieldPrivate)                                 \
+    X(Field, int32_t, CurrentLevel, kScriptingFieldPublic)                                         \
+    X(Field, int32_t, CurrentGroup, kScriptingFieldPublic)                                         \
+    X(Constructor)                                                                                 \
+    X(Method, get_CurrentLevel)                                                                    \
+    X(Method, set_CurrentLevel)                                                                    \
+    X(Method, get_CurrentGroup)                                                                    \
+    X(Method, set_CurrentGroup)                                                                    \
+    X(Method, SetCurrent)                                                                          \
+    X(Method, GetLevelData)                                                                        \
+    X(Method, GetBoardPrefabOfLevel)                                                               \
+    X(Method, CatalogueHook1)                                                                      \
+    X(Method, CatalogueHook2)                                                                      \
+    X(Method, CatalogueHook3)
+
 class LevelCatalogBase : public SingletonBehaviour<LevelCatalogBase>
 {
     TAVIX_MANAGED_CLASS(LevelCatalogBase, SingletonBehaviour<LevelCatalogBase>)
@@ -46,10 +64,6 @@ class LevelCatalogBase : public SingletonBehaviour<LevelCatalogBase>
     virtual void CatalogueHook2() {}
     virtual void CatalogueHook3() {}
 
-    System::String* Folder;
-    System::String* FileFormat;
-    LevelPrefabGroupMap* Groups;
-    int32_t CurrentLevel;
-    int32_t CurrentGroup;
+    TAVIX_MANAGED_MEMBERS(LEVEL_CATALOG_BASE_MEMBERS)
 };
 }  // namespace Game::Puzzle

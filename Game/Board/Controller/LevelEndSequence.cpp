@@ -282,94 +282,17 @@ ManagedRoutine BonusRoutineSteps::Steps()
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::EndSequenceHandler, "Game.Board", "Game.Puzzle",
-                             "EndSequenceHandler")
-{
-    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
-    b.Method("Invoke", &Game::Puzzle::EndSequenceHandler::Invoke);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::EndSequenceHandler, "Game.Board", "Game.Puzzle",
+                                 "EndSequenceHandler", END_SEQUENCE_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LevelEndSequence, "Game.Board", "Game.Puzzle",
-                             "LevelEndSequence")
-{
-    using S = Game::Puzzle::LevelEndSequence;
-    b.Field("Goal", &S::Goal, kScriptingFieldPrivate);
-    b.Field("Limit", &S::Limit, kScriptingFieldPrivate);
-    b.Field("OnFinished", &S::OnFinished, kScriptingFieldPrivate);
-    b.Field("Prefab", &S::Prefab);
-    b.Field("Instance", &S::Instance, kScriptingFieldPrivate);
-    b.Field("StartDelay", &S::StartDelay);
-    b.Field("EndDelay", &S::EndDelay);
-    b.Method(".ctor", &S::ctor);
-    b.Method("Setup", &S::Setup);
-    b.Method("Begin", &S::Begin);
-    b.Method("Run", &S::Run);
-    b.Method("Finish", &S::Finish);
-    b.Method("End", &S::End, kScriptingMethodPrivate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LevelEndSequence, "Game.Board", "Game.Puzzle",
+                                 "LevelEndSequence", LEVEL_END_SEQUENCE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LevelEndBonus, "Game.Board", "Game.Puzzle",
-                             "LevelEndBonus")
-{
-    using B = Game::Puzzle::LevelEndBonus;
-    b.Field("KeepOldTileLink", &B::KeepOldTileLink);
-    b.Field("WaitForBoard", &B::WaitForBoard);
-    b.Field("SetOffSpecials", &B::SetOffSpecials);
-    b.Field("EndWait", &B::EndWait);
-    b.Field("ConvertInterval", &B::ConvertInterval);
-    b.Field("SetOffInterval", &B::SetOffInterval);
-    b.Field("PhaseDelay", &B::PhaseDelay);
-    b.Field("PointsPerTile", &B::PointsPerTile);
-    b.Field("BonusRequests", &B::BonusRequests);
-    b.Field("ConvertClip", &B::ConvertClip);
-    b.Field("LoopClip", &B::LoopClip);
-    b.Field("Specials", &B::Specials, kScriptingFieldPrivate);
-    b.Field("Ending", &B::Ending, kScriptingFieldPrivate);
-    b.Field("Done", &B::Done, kScriptingFieldPrivate);
-    b.Method(".ctor", &B::ctor);
-    b.Method("Setup", &B::Setup);
-    b.Method("Run", &B::Run);
-    b.Method("CanConvert", &B::CanConvert);
-    b.Method("RemainingUnits", &B::RemainingUnits);
-    b.Method("UseUnit", &B::UseUnit);
-    b.Method("BonusRoutine", &B::BonusRoutine);
-    b.Method("CollectCandidates", &B::CollectCandidates);
-    b.Method("CollectSpecials", &B::CollectSpecials);
-    b.Method("ConvertOne", &B::ConvertOne, kScriptingMethodPrivate);
-    b.Method("OnBoardQuiet", &B::OnBoardQuiet, kScriptingMethodPrivate);
-    b.Method("FinishIfPending", &B::FinishIfPending);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LevelEndBonus, "Game.Board", "Game.Puzzle",
+                                 "LevelEndBonus", LEVEL_END_BONUS_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::EndSequenceRoutine, "Game.Board", "Game.Puzzle",
-                             "EndSequenceRoutine")
-{
-    using R = Game::Puzzle::EndSequenceRoutine;
-    b.Interface<System::Collections::IEnumerator>();
-    b.Field("state", &R::state, kScriptingFieldPrivate);
-    b.Field("current", &R::current, kScriptingFieldPrivate);
-    b.Field("onFinished", &R::onFinished, kScriptingFieldPrivate);
-    b.Field("sequence", &R::sequence, kScriptingFieldPrivate);
-    b.NativeMember("routine", &R::routine);
-    b.Method(".ctor", &R::ctor);
-    b.Method("MoveNext", &R::MoveNext);
-    b.Method("get_Current", &R::get_Current);
-    b.Method("Reset", &R::Reset);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::EndSequenceRoutine, "Game.Board", "Game.Puzzle",
+                                 "EndSequenceRoutine", END_SEQUENCE_ROUTINE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::BonusRoutineSteps, "Game.Board", "Game.Puzzle",
-                             "BonusRoutineSteps")
-{
-    using R = Game::Puzzle::BonusRoutineSteps;
-    b.Interface<System::Collections::IEnumerator>();
-    b.Field("scheduleFinish", &R::scheduleFinish, kScriptingFieldPrivate);
-    b.Field("remaining", &R::remaining, kScriptingFieldPrivate);
-    b.Field("candidates", &R::candidates, kScriptingFieldPrivate);
-    b.Field("state", &R::state, kScriptingFieldPrivate);
-    b.Field("current", &R::current, kScriptingFieldPrivate);
-    b.Field("bonus", &R::bonus, kScriptingFieldPrivate);
-    b.NativeMember("routine", &R::routine);
-    b.Method(".ctor", &R::ctor);
-    b.Method("MoveNext", &R::MoveNext);
-    b.Method("get_Current", &R::get_Current);
-    b.Method("Reset", &R::Reset);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::BonusRoutineSteps, "Game.Board", "Game.Puzzle",
+                                 "BonusRoutineSteps", BONUS_ROUTINE_STEPS_MEMBERS);

@@ -26,11 +26,32 @@ class LevelGoal;
 class LevelLimit;
 class TileRequestList;
 
+#define END_SEQUENCE_HANDLER_MEMBERS(X)                                                            \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
+
 class EndSequenceHandler final
     : public System::TypedDelegate<EndSequenceHandler, void(LevelEndSequence*)>
 {
     TAVIX_MANAGED_CLASS(EndSequenceHandler, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(END_SEQUENCE_HANDLER_MEMBERS)
 };
+
+#define LEVEL_END_SEQUENCE_MEMBERS(X)                                                              \
+    X(Field, LevelGoal*, Goal, kScriptingFieldPrivate)                                             \
+    X(Field, LevelLimit*, Limit, kScriptingFieldPrivate)                                           \
+    X(Field, EndSequenceHandler*, OnFinished, kScriptingFieldPrivate)                              \
+    X(Field, TavixEngine::GameObject*, Prefab, kScriptingFieldPublic)                              \
+    X(Field, TavixEngine::GameObject*, Instance, kScriptingFieldPrivate)                           \
+    X(Field, float, StartDelay, kScriptingFieldPublic)                                             \
+    X(Field, float, EndDelay, kScriptingFieldPublic)                                               \
+    X(Constructor)                                                                                 \
+    X(Method, Setup)                                                                               \
+    X(Method, Begin)                                                                               \
+    X(Method, Run)                                                                                 \
+    X(Method, Finish)                                                                              \
+    X(Method, End, kScriptingMethodPrivate)
 
 class LevelEndSequence : public TavixEngine::MonoBehaviour
 {
@@ -52,14 +73,36 @@ class LevelEndSequence : public TavixEngine::MonoBehaviour
     // The end routine's last step.
     void End(EndSequenceHandler* onFinished);
 
-    LevelGoal* Goal;
-    LevelLimit* Limit;
-    EndSequenceHandler* OnFinished;
-    TavixEngine::GameObject* Prefab;
-    TavixEngine::GameObject* Instance;
-    float StartDelay;
-    float EndDelay;
+    TAVIX_MANAGED_MEMBERS(LEVEL_END_SEQUENCE_MEMBERS)
 };
+
+#define LEVEL_END_BONUS_MEMBERS(X)                                                                 \
+    X(Field, bool, KeepOldTileLink, kScriptingFieldPublic)                                         \
+    X(Field, bool, WaitForBoard, kScriptingFieldPublic)                                            \
+    X(Field, bool, SetOffSpecials, kScriptingFieldPublic)                                          \
+    X(Field, float, EndWait, kScriptingFieldPublic)                                                \
+    X(Field, float, ConvertInterval, kScriptingFieldPublic)                                        \
+    X(Field, float, SetOffInterval, kScriptingFieldPublic)                                         \
+    X(Field, float, PhaseDelay, kScriptingFieldPublic)                                             \
+    X(Field, int32_t, PointsPerTile, kScriptingFieldPublic)                                        \
+    X(Field, TileRequestList*, BonusRequests, kScriptingFieldPublic)                               \
+    X(Field, TavixEngine::AudioClip*, ConvertClip, kScriptingFieldPublic)                          \
+    X(Field, TavixEngine::AudioClip*, LoopClip, kScriptingFieldPublic)                             \
+    X(Field, System::Collections::Generic::List<DefaultTile*>*, Specials, kScriptingFieldPrivate)  \
+    X(Field, bool, Ending, kScriptingFieldPrivate)                                                 \
+    X(Field, bool, Done, kScriptingFieldPrivate)                                                   \
+    X(Constructor)                                                                                 \
+    X(Method, Setup)                                                                               \
+    X(Method, Run)                                                                                 \
+    X(Method, CanConvert)                                                                          \
+    X(Method, RemainingUnits)                                                                      \
+    X(Method, UseUnit)                                                                             \
+    X(Method, BonusRoutine)                                                                        \
+    X(Method, CollectCandidates)                                                                   \
+    X(Method, CollectSpecials)                                                                     \
+    X(Method, ConvertOne, kScriptingMethodPrivate)                                                 \
+    X(Method, OnBoardQuiet, kScriptingMethodPrivate)                                               \
+    X(Method, FinishIfPending)
 
 class LevelEndBonus : public LevelEndSequence
 {
@@ -98,21 +141,20 @@ class LevelEndBonus : public LevelEndSequence
     void OnBoardQuiet();
     void FinishIfPending();
 
-    bool KeepOldTileLink;
-    bool WaitForBoard;
-    bool SetOffSpecials;
-    float EndWait;
-    float ConvertInterval;
-    float SetOffInterval;
-    float PhaseDelay;
-    int32_t PointsPerTile;
-    TileRequestList* BonusRequests;
-    TavixEngine::AudioClip* ConvertClip;
-    TavixEngine::AudioClip* LoopClip;
-    System::Collections::Generic::List<DefaultTile*>* Specials;
-    bool Ending;
-    bool Done;
+    TAVIX_MANAGED_MEMBERS(LEVEL_END_BONUS_MEMBERS)
 };
+
+#define END_SEQUENCE_ROUTINE_MEMBERS(X)                                                            \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Field, int32_t, state, kScriptingFieldPrivate)                                               \
+    X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
+    X(Field, EndSequenceHandler*, onFinished, kScriptingFieldPrivate)                              \
+    X(Field, LevelEndSequence*, sequence, kScriptingFieldPrivate)                                  \
+    X(Native, ManagedRoutine, routine)                                                             \
+    X(Constructor)                                                                                 \
+    X(Method, MoveNext)                                                                            \
+    X(Method, get_Current)                                                                         \
+    X(Method, Reset)
 
 // The end routine: waits EndDelay, then ends the sequence.
 class EndSequenceRoutine : public System::Object, public System::Collections::IEnumerator
@@ -129,12 +171,22 @@ class EndSequenceRoutine : public System::Object, public System::Collections::IE
     void Reset() override;
     ManagedRoutine Steps();
 
-    int32_t state;
-    System::Object* current;
-    EndSequenceHandler* onFinished;
-    LevelEndSequence* sequence;
-    ManagedRoutine routine;
+    TAVIX_MANAGED_MEMBERS(END_SEQUENCE_ROUTINE_MEMBERS)
 };
+
+#define BONUS_ROUTINE_STEPS_MEMBERS(X)                                                             \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Field, bool, scheduleFinish, kScriptingFieldPrivate)                                         \
+    X(Field, int32_t, remaining, kScriptingFieldPrivate)                                           \
+    X(Field, System::Collections::Generic::List<BoardCell*>*, candidates, kScriptingFieldPrivate)  \
+    X(Field, int32_t, state, kScriptingFieldPrivate)                                               \
+    X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
+    X(Field, LevelEndBonus*, bonus, kScriptingFieldPrivate)                                        \
+    X(Native, ManagedRoutine, routine)                                                             \
+    X(Constructor)                                                                                 \
+    X(Method, MoveNext)                                                                            \
+    X(Method, get_Current)                                                                         \
+    X(Method, Reset)
 
 // The bonus: the conversion loop, the phase delay and the setting off.
 class BonusRoutineSteps : public System::Object, public System::Collections::IEnumerator
@@ -147,12 +199,6 @@ class BonusRoutineSteps : public System::Object, public System::Collections::IEn
     void Reset() override {}
     ManagedRoutine Steps();
 
-    bool scheduleFinish;
-    int32_t remaining;
-    System::Collections::Generic::List<BoardCell*>* candidates;
-    int32_t state;
-    System::Object* current;
-    LevelEndBonus* bonus;
-    ManagedRoutine routine;
+    TAVIX_MANAGED_MEMBERS(BONUS_ROUTINE_STEPS_MEMBERS)
 };
 }  // namespace Game::Puzzle

@@ -18,22 +18,8 @@ LevelPrefabEntry* LevelPrefabGroup::FindEntry(int32_t number)
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LevelPrefabEntry, "Game.Board", "Game.Puzzle",
-                             "LevelPrefabEntry")
-{
-    using E = Game::Puzzle::LevelPrefabEntry;
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("Number", &E::Number);
-    b.Field("Prefab", &E::Prefab);
-    b.Field("Extra", &E::Extra);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LevelPrefabEntry, "Game.Board", "Game.Puzzle",
+                                 "LevelPrefabEntry", LEVEL_PREFAB_ENTRY_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LevelPrefabGroup, "Game.Board", "Game.Puzzle",
-                             "LevelPrefabGroup")
-{
-    using G = Game::Puzzle::LevelPrefabGroup;
-    b.Field("Entries", &G::Entries);
-    b.Method(".ctor", static_cast<void (G::*)()>(&G::ctor));
-    b.Method(".ctor", static_cast<void (G::*)(Game::Puzzle::LevelPrefabEntryList*)>(&G::ctor));
-    b.Method("FindEntry", &G::FindEntry);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LevelPrefabGroup, "Game.Board", "Game.Puzzle",
+                                 "LevelPrefabGroup", LEVEL_PREFAB_GROUP_MEMBERS);

@@ -9,16 +9,28 @@
 
 namespace Game::Puzzle
 {
+#define LEVEL_PREFAB_ENTRY_MEMBERS(X)                                                              \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, int32_t, Number, kScriptingFieldPublic)                                               \
+    X(Field, TavixEngine::GameObject*, Prefab, kScriptingFieldPublic)                              \
+    X(Field, TavixEngine::Object*, Extra, kScriptingFieldPublic) /* not read by the lookup */
+
 class LevelPrefabEntry : public System::Object
 {
     TAVIX_MANAGED_CLASS(LevelPrefabEntry, System::Object)
 
-    int32_t Number;
-    TavixEngine::GameObject* Prefab;
-    TavixEngine::Object* Extra;  // not read by the lookup
+    TAVIX_MANAGED_MEMBERS(LEVEL_PREFAB_ENTRY_MEMBERS)
 };
 
 using LevelPrefabEntryList = System::Collections::Generic::List<LevelPrefabEntry*>;
+
+#define LEVEL_PREFAB_GROUP_MEMBERS(X)                                                              \
+    X(Field, LevelPrefabEntryList*, Entries, kScriptingFieldPublic)                                \
+    X(MethodAs, ".ctor", static_cast<void (LevelPrefabGroup::*)()>(&LevelPrefabGroup::ctor))       \
+    X(MethodAs, ".ctor",                                                                           \
+      static_cast<void (LevelPrefabGroup::*)(Game::Puzzle::LevelPrefabEntryList*)>(                \
+          &LevelPrefabGroup::ctor))                                                                \
+    X(Method, FindEntry)
 
 class LevelPrefabGroup : public TavixEngine::ScriptableObject
 {
@@ -36,6 +48,6 @@ class LevelPrefabGroup : public TavixEngine::ScriptableObject
     // without a list raises System.NullReferenceException.
     LevelPrefabEntry* FindEntry(int32_t number);
 
-    LevelPrefabEntryList* Entries;
+    TAVIX_MANAGED_MEMBERS(LEVEL_PREFAB_GROUP_MEMBERS)
 };
 }  // namespace Game::Puzzle

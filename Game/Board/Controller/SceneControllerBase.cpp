@@ -204,65 +204,8 @@ TAVIX_SCENE_EVENT(LimitChanged, CountHandler)
 #undef TAVIX_SCENE_EVENT
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SceneControllerBase, "Game.Board", "Game.Puzzle",
-                             "SceneControllerBase")
-{
-    using C = Game::Puzzle::SceneControllerBase;
-    b.Field("Value", &C::Value);
-    b.Field("OverrideLevel", &C::OverrideLevel);
-    b.Field("LevelNumber", &C::LevelNumber);
-    b.Field("GroupId", &C::GroupId);
-    b.StaticField("Current", &C::Current, kScriptingFieldPrivate);
-    b.StaticField("Signalled", &C::Signalled, kScriptingFieldPrivate);
-    b.StaticField("LevelCompleted", &C::LevelCompleted, kScriptingFieldPrivate);
-    b.StaticField("ValueChanged", &C::ValueChanged, kScriptingFieldPrivate);
-    b.StaticField("TileSignal", &C::TileSignal, kScriptingFieldPrivate);
-    b.StaticField("LimitChanged", &C::LimitChanged, kScriptingFieldPrivate);
-    b.Method(".ctor", &C::ctor);
-    b.Method("get_Instance", &C::get_Instance);
-    b.Method("Awake", &C::Awake);
-    b.Method("Start", &C::Start);
-    b.Method("OnLimitChanged", &C::OnLimitChanged);
-    b.Method("OnEnable", &C::OnEnable);
-    b.Method("OnDisable", &C::OnDisable);
-    b.Method("OnLevelCompleted", &C::OnLevelCompleted);
-    b.Method("OnSignal", &C::OnSignal);
-    b.Method("AddValue", &C::AddValue);
-    b.Method("ResetValue", &C::ResetValue);
-    b.Method("RaiseTileSignal", &C::RaiseTileSignal);
-    b.Method("GetGoalTarget", &C::GetGoalTarget);
-    b.Method("GetGoalValue", &C::GetGoalValue);
-    b.Method("GetLimitRemaining", &C::GetLimitRemaining);
-    b.Method("LoadMenuScene", &C::LoadMenuScene);
-    b.Method("StarsForValue", &C::StarsForValue);
-    b.Method("ShowLevelScreen", &C::ShowLevelScreen);
-    b.Method("GetActionValue", &C::GetActionValue);
-    b.Method("OnPieceExited", &C::OnPieceExited);
-    b.Method("get_Value", &C::get_Value);
-    b.Method("GetStars", &C::GetStars);
-    b.Method("SetUpRoutine", &C::SetUpRoutine);
-    b.Method("add_Signalled", &C::add_Signalled);
-    b.Method("remove_Signalled", &C::remove_Signalled);
-    b.Method("add_LevelCompleted", &C::add_LevelCompleted);
-    b.Method("remove_LevelCompleted", &C::remove_LevelCompleted);
-    b.Method("add_ValueChanged", &C::add_ValueChanged);
-    b.Method("remove_ValueChanged", &C::remove_ValueChanged);
-    b.Method("add_TileSignal", &C::add_TileSignal);
-    b.Method("remove_TileSignal", &C::remove_TileSignal);
-    b.Method("add_LimitChanged", &C::add_LimitChanged);
-    b.Method("remove_LimitChanged", &C::remove_LimitChanged);
-    b.Method("LimitChangedHook", &C::LimitChangedHook);
-    b.Method("SignalHook", &C::SignalHook);
-    b.Method("LevelCompletedHook", &C::LevelCompletedHook);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SceneControllerBase, "Game.Board", "Game.Puzzle",
+                                 "SceneControllerBase", SCENE_CONTROLLER_BASE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SceneSetUpRoutine, "Game.Board", "Game.Puzzle",
-                             "SceneSetUpRoutine")
-{
-    using R = Game::Puzzle::SceneSetUpRoutine;
-    b.Interface<System::Collections::IEnumerator>();
-    b.Field("step", &R::step, kScriptingFieldPrivate);
-    b.Field("current", &R::current, kScriptingFieldPrivate);
-    b.NativeMember("routine", &R::routine);
-    b.Method("Dispose", &R::Dispose);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SceneSetUpRoutine, "Game.Board", "Game.Puzzle",
+                                 "SceneSetUpRoutine", SCENE_SET_UP_ROUTINE_MEMBERS);

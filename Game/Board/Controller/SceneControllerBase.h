@@ -22,6 +22,49 @@ extern const char* const kTileSignalLogText;
 extern const char* const kMenuLoadLogText;
 extern const char* const kMenuSceneName;
 
+#define SCENE_CONTROLLER_BASE_MEMBERS(X)                                                           \
+    X(Field, float, Value, kScriptingFieldPublic)                                                  \
+    X(Field, bool, OverrideLevel, kScriptingFieldPublic)                                           \
+    X(Field, int32_t, LevelNumber, kScriptingFieldPublic)                                          \
+    X(Field, int32_t, GroupId, kScriptingFieldPublic)                                              \
+    X(Static, SceneControllerBase*, Current, kScriptingFieldPrivate)                               \
+    X(Static, System::Action*, Signalled, kScriptingFieldPrivate)                                  \
+    X(Static, System::Action*, LevelCompleted, kScriptingFieldPrivate)                             \
+    X(Static, ValueHandler*, ValueChanged, kScriptingFieldPrivate)                                 \
+    X(Static, TileHandler*, TileSignal, kScriptingFieldPrivate)                                    \
+    X(Static, CountHandler*, LimitChanged, kScriptingFieldPrivate)                                 \
+    X(Constructor)                                                                                 \
+    X(Method, get_Instance)                                                                        \
+    X(Method, Awake)                                                                               \
+    X(Method, Start)                                                                               \
+    X(Method, OnLimitChanged)                                                                      \
+    X(Method, OnEnable)                                                                            \
+    X(Method, OnDisable)                                                                           \
+    X(Method, OnLevelCompleted)                                                                    \
+    X(Method, OnSignal)                                                                            \
+    X(Method, AddValue)                                                                            \
+    X(Method, ResetValue)                                                                          \
+    X(Method, RaiseTileSignal)                                                                     \
+    X(Method, GetGoalTarget)                                                                       \
+    X(Method, GetGoalValue)                                                                        \
+    X(Method, GetLimitRemaining)                                                                   \
+    X(Method, LoadMenuScene)                                                                       \
+    X(Method, StarsForValue)                                                                       \
+    X(Method, ShowLevelScreen)                                                                     \
+    X(Method, GetActionValue)                                                                      \
+    X(Method, OnPieceExited)                                                                       \
+    X(Method, get_Value)                                                                           \
+    X(Method, GetStars)                                                                            \
+    X(Method, SetUpRoutine)                                                                        \
+    X(Event, Signalled)                                                                            \
+    X(Event, LevelCompleted)                                                                       \
+    X(Event, ValueChanged)                                                                         \
+    X(Event, TileSignal)                                                                           \
+    X(Event, LimitChanged)                                                                         \
+    X(Method, LimitChangedHook)                                                                    \
+    X(Method, SignalHook)                                                                          \
+    X(Method, LevelCompletedHook)
+
 class SceneControllerBase : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(SceneControllerBase, TavixEngine::MonoBehaviour)
@@ -77,23 +120,20 @@ class SceneControllerBase : public TavixEngine::MonoBehaviour
     static void add_LimitChanged(CountHandler* handler);
     static void remove_LimitChanged(CountHandler* handler);
 
-    float Value;
-    bool OverrideLevel;
-    int32_t LevelNumber;
-    int32_t GroupId;
-
-    static SceneControllerBase* Current;
-    static System::Action* Signalled;
-    static System::Action* LevelCompleted;
-    static ValueHandler* ValueChanged;
-    static TileHandler* TileSignal;
-    static CountHandler* LimitChanged;
+    TAVIX_MANAGED_MEMBERS(SCENE_CONTROLLER_BASE_MEMBERS)
 
 protected:
     void LimitChangedHook() { OnLimitChanged(); }
     void SignalHook() { OnSignal(); }
     void LevelCompletedHook() { OnLevelCompleted(); }
 };
+
+#define SCENE_SET_UP_ROUTINE_MEMBERS(X)                                                            \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Field, int32_t, step, kScriptingFieldPrivate)                                                \
+    X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
+    X(Native, ManagedRoutine, routine)                                                             \
+    X(Method, Dispose)
 
 // SceneControllerBase::SetUpRoutine's steps; it cannot be reset.
 class SceneSetUpRoutine : public System::Object, public System::Collections::IEnumerator
@@ -108,8 +148,6 @@ class SceneSetUpRoutine : public System::Object, public System::Collections::IEn
     void Dispose() { step = -1; }
     static int32_t& RoutineStep(SceneSetUpRoutine& self) { return self.step; }
 
-    int32_t step;
-    System::Object* current;
-    ManagedRoutine routine;
+    TAVIX_MANAGED_MEMBERS(SCENE_SET_UP_ROUTINE_MEMBERS)
 };
 }  // namespace Game::Puzzle

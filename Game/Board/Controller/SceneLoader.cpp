@@ -108,34 +108,8 @@ void SceneLoader::Idle()
 TAVIX_MANAGED_ENUM_METADATA(LoaderState, "Game.Board", "Game.Puzzle", "LoaderState");
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LoaderStep, "Game.Board", "Game.Puzzle", "LoaderStep")
-{
-    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
-    b.Method("Invoke", &Game::Puzzle::LoaderStep::Invoke);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LoaderStep, "Game.Board", "Game.Puzzle",
+                                 "LoaderStep", LOADER_STEP_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SceneLoader, "Game.Board", "Game.Puzzle", "SceneLoader")
-{
-    using C = Game::Puzzle::SceneLoader;
-    b.Field("CurrentLevel", &C::CurrentLevel);
-    b.Field("TargetLevel", &C::TargetLevel);
-    b.Field("unloadOperation", &C::unloadOperation, kScriptingFieldPrivate);
-    b.Field("loadOperation", &C::loadOperation, kScriptingFieldPrivate);
-    b.Field("state", &C::state, kScriptingFieldPrivate);
-    b.Field("stateSteps", &C::stateSteps, kScriptingFieldPrivate);
-    b.Field("loadingLevel", &C::loadingLevel, kScriptingFieldPrivate);
-    b.Method("Awake", &C::Awake);
-    b.Method("Update", &C::Update);
-    b.Method("OnDestroy", &C::OnDestroy);
-    b.Method("LoadLevel", &C::LoadLevel);
-    b.Method("OnLevelWasLoaded", &C::OnLevelWasLoaded);
-    b.Method("OnApplicationPause", &C::OnApplicationPause);
-    b.Method("OnApplicationQuit", &C::OnApplicationQuit);
-    b.Method("Collect", &C::Collect);
-    b.Method("StartLoad", &C::StartLoad);
-    b.Method("Loading", &C::Loading);
-    b.Method("Unloading", &C::Unloading);
-    b.Method("Loaded", &C::Loaded);
-    b.Method("CollectAgain", &C::CollectAgain);
-    b.Method("Idle", &C::Idle);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SceneLoader, "Game.Board", "Game.Puzzle",
+                                 "SceneLoader", SCENE_LOADER_MEMBERS);

@@ -28,10 +28,41 @@ enum class LoaderState : int32_t
 };
 TAVIX_MANAGED_ENUM(LoaderState);
 
+#define LOADER_STEP_MEMBERS(X)                                                                     \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
+
 class LoaderStep final : public System::TypedDelegate<LoaderStep, void()>
 {
     TAVIX_MANAGED_CLASS(LoaderStep, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(LOADER_STEP_MEMBERS)
 };
+
+#define SCENE_LOADER_MEMBERS(X)                                                                    \
+    X(Field, int32_t, CurrentLevel, kScriptingFieldPublic)                                         \
+    X(Field, int32_t, TargetLevel, kScriptingFieldPublic)                                          \
+    X(Field, TavixEngine::AsyncOperation*, unloadOperation, kScriptingFieldPrivate)                \
+    X(Field, TavixEngine::AsyncOperation*, loadOperation, kScriptingFieldPrivate)                  \
+    X(Field, LoaderState, state, kScriptingFieldPrivate)                                           \
+    X(Field, System::ArrayOf<LoaderStep*>*, stateSteps, kScriptingFieldPrivate)                    \
+    /* The index the running load is for: a target changed during the load is */                   \
+    /* loaded after it, from the idle step. */                                                     \
+    X(Field, int32_t, loadingLevel, kScriptingFieldPrivate)                                        \
+    X(Method, Awake)                                                                               \
+    X(Method, Update)                                                                              \
+    X(Method, OnDestroy)                                                                           \
+    X(Method, LoadLevel)                                                                           \
+    X(Method, OnLevelWasLoaded)                                                                    \
+    X(Method, OnApplicationPause)                                                                  \
+    X(Method, OnApplicationQuit)                                                                   \
+    X(Method, Collect)                                                                             \
+    X(Method, StartLoad)                                                                           \
+    X(Method, Loading)                                                                             \
+    X(Method, Unloading)                                                                           \
+    X(Method, Loaded)                                                                              \
+    X(Method, CollectAgain)                                                                        \
+    X(Method, Idle)
 
 class SceneLoader : public SingletonBehaviour<SceneLoader>
 {
@@ -58,14 +89,6 @@ class SceneLoader : public SingletonBehaviour<SceneLoader>
     void CollectAgain();
     void Idle();
 
-    int32_t CurrentLevel;
-    int32_t TargetLevel;
-    TavixEngine::AsyncOperation* unloadOperation;
-    TavixEngine::AsyncOperation* loadOperation;
-    LoaderState state;
-    System::ArrayOf<LoaderStep*>* stateSteps;
-    // The index the running load is for: a target changed during the load is
-    // loaded after it, from the idle step.
-    int32_t loadingLevel;
+    TAVIX_MANAGED_MEMBERS(SCENE_LOADER_MEMBERS)
 };
 }  // namespace Game::Puzzle

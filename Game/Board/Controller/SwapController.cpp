@@ -277,6 +277,10 @@ void SwapController::SetInputLocked(bool locked)
     Raise(InputLockSet);
 }
 
+#define BOARD_SWITCH_MEMBERS(X)                                                                    \
+    X(Field, bool, enabled, kScriptingFieldPrivate)                                                \
+    X(Method, Visit)
+
 // The visit of SetBoardEnabled; empty places come as null.
 class BoardSwitch : public System::Object
 {
@@ -290,8 +294,12 @@ class BoardSwitch : public System::Object
             tile->set_enabled(enabled);
     }
 
-    bool enabled;
+    TAVIX_MANAGED_MEMBERS(BOARD_SWITCH_MEMBERS)
 };
+
+#define CELL_MARKER_SWITCH_MEMBERS(X)                                                              \
+    X(Field, bool, shown, kScriptingFieldPrivate)                                                  \
+    X(Method, Visit)
 
 class CellMarkerSwitch : public System::Object
 {
@@ -305,8 +313,12 @@ class CellMarkerSwitch : public System::Object
             marker->SetShown(shown);
     }
 
-    bool shown;
+    TAVIX_MANAGED_MEMBERS(CELL_MARKER_SWITCH_MEMBERS)
 };
+
+#define BUSY_TILE_SEARCH_MEMBERS(X)                                                                \
+    X(Field, DefaultTile*, found, kScriptingFieldPrivate)                                          \
+    X(Method, Visit)
 
 class BusyTileSearch : public System::Object
 {
@@ -324,7 +336,7 @@ class BusyTileSearch : public System::Object
         return false;
     }
 
-    DefaultTile* found;
+    TAVIX_MANAGED_MEMBERS(BUSY_TILE_SEARCH_MEMBERS)
 };
 
 void SwapController::SetBoardEnabled(bool enabled)
@@ -735,48 +747,23 @@ ManagedRoutine ResolveRoutine::Steps()
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TilePairHandler, "Game.Board", "Game.Puzzle",
-                             "TilePairHandler")
-{
-    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
-    b.Method("Invoke", &Game::Puzzle::TilePairHandler::Invoke);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TilePairHandler, "Game.Board", "Game.Puzzle",
+                                 "TilePairHandler", TILE_PAIR_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::FlagHandler, "Game.Board", "Game.Puzzle", "FlagHandler")
-{
-    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
-    b.Method("Invoke", &Game::Puzzle::FlagHandler::Invoke);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::FlagHandler, "Game.Board", "Game.Puzzle",
+                                 "FlagHandler", FLAG_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::MatchHandler, "Game.Board", "Game.Puzzle",
-                             "MatchHandler")
-{
-    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
-    b.Method("Invoke", &Game::Puzzle::MatchHandler::Invoke);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::MatchHandler, "Game.Board", "Game.Puzzle",
+                                 "MatchHandler", MATCH_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::CellMarkerSwitch, "Game.Board", "Game.Puzzle",
-                             "CellMarkerSwitch")
-{
-    using V = Game::Puzzle::CellMarkerSwitch;
-    b.Field("shown", &V::shown, kScriptingFieldPrivate);
-    b.Method("Visit", &V::Visit);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::CellMarkerSwitch, "Game.Board", "Game.Puzzle",
+                                 "CellMarkerSwitch", CELL_MARKER_SWITCH_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::BoardSwitch, "Game.Board", "Game.Puzzle", "BoardSwitch")
-{
-    using V = Game::Puzzle::BoardSwitch;
-    b.Field("enabled", &V::enabled, kScriptingFieldPrivate);
-    b.Method("Visit", &V::Visit);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::BoardSwitch, "Game.Board", "Game.Puzzle",
+                                 "BoardSwitch", BOARD_SWITCH_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::BusyTileSearch, "Game.Board", "Game.Puzzle",
-                             "BusyTileSearch")
-{
-    using V = Game::Puzzle::BusyTileSearch;
-    b.Field("found", &V::found, kScriptingFieldPrivate);
-    b.Method("Visit", &V::Visit);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::BusyTileSearch, "Game.Board", "Game.Puzzle",
+                                 "BusyTileSearch", BUSY_TILE_SEARCH_MEMBERS);
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SwapController, "Game.Board", "Game.Puzzle",
                              "SwapController")
@@ -888,17 +875,5 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SwapController, "Game.Board", "Game.P
     b.Method("ApplyMatch", &S::ApplyMatch, kScriptingMethodPrivate);
 }
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ResolveRoutine, "Game.Board", "Game.Puzzle",
-                             "ResolveRoutine")
-{
-    using R = Game::Puzzle::ResolveRoutine;
-    b.Interface<System::Collections::IEnumerator>();
-    b.Field("state", &R::state, kScriptingFieldPrivate);
-    b.Field("current", &R::current, kScriptingFieldPrivate);
-    b.Field("controller", &R::controller, kScriptingFieldPrivate);
-    b.NativeMember("routine", &R::routine);
-    b.Method(".ctor", &R::ctor);
-    b.Method("MoveNext", &R::MoveNext);
-    b.Method("get_Current", &R::get_Current);
-    b.Method("Reset", &R::Reset);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ResolveRoutine, "Game.Board", "Game.Puzzle",
+                                 "ResolveRoutine", RESOLVE_ROUTINE_MEMBERS);

@@ -32,21 +32,39 @@ class TileMatch;
 class TileMover;
 class TileRequestList;
 
+#define TILE_PAIR_HANDLER_MEMBERS(X)                                                               \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
+
 // A swap's two pieces.
 class TilePairHandler final
     : public System::TypedDelegate<TilePairHandler, void(DefaultTile*, DefaultTile*)>
 {
     TAVIX_MANAGED_CLASS(TilePairHandler, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(TILE_PAIR_HANDLER_MEMBERS)
 };
+
+#define FLAG_HANDLER_MEMBERS(X)                                                                    \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
 
 class FlagHandler final : public System::TypedDelegate<FlagHandler, void(bool)>
 {
     TAVIX_MANAGED_CLASS(FlagHandler, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(FLAG_HANDLER_MEMBERS)
 };
+
+#define MATCH_HANDLER_MEMBERS(X)                                                                   \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
 
 class MatchHandler final : public System::TypedDelegate<MatchHandler, void(TileMatch*)>
 {
     TAVIX_MANAGED_CLASS(MatchHandler, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(MATCH_HANDLER_MEMBERS)
 };
 
 // The controller's static events without arguments, in declaration order
@@ -266,6 +284,19 @@ private:
     };
 };
 
+#define RESOLVE_ROUTINE_MEMBERS(X)                                                                 \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Field, int32_t, state,                                                                       \
+      kScriptingFieldPrivate) /* 0 not started, 1 after the first step, -1 finished */             \
+    /* 0 not started, 1 after the first step, -1 finished */                                       \
+    X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
+    X(Field, SwapController*, controller, kScriptingFieldPrivate)                                  \
+    X(Native, ManagedRoutine, routine)                                                             \
+    X(Constructor)                                                                                 \
+    X(Method, MoveNext)                                                                            \
+    X(Method, get_Current)                                                                         \
+    X(Method, Reset)
+
 // One resolve pass: its first step finds and applies matches while no
 // activity runs, settles the board when it is still idle, then waits one
 // frame and ends.
@@ -279,9 +310,6 @@ class ResolveRoutine : public System::Object, public System::Collections::IEnume
     void Reset() override {}
     ManagedRoutine Steps();
 
-    int32_t state;  // 0 not started, 1 after the first step, -1 finished
-    System::Object* current;
-    SwapController* controller;
-    ManagedRoutine routine;
+    TAVIX_MANAGED_MEMBERS(RESOLVE_ROUTINE_MEMBERS)
 };
 }  // namespace Game::Puzzle

@@ -47,13 +47,5 @@ void AnimatorTileEffect::HideTileRenderer()
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::AnimatorTileEffect, "Game.Board", "Game.Puzzle",
-                             "AnimatorTileEffect")
-{
-    using E = Game::Puzzle::AnimatorTileEffect;
-    b.Field("SkipAnimator", &E::SkipAnimator);
-    b.Field("OnDone", &E::OnDone);
-    b.Method("Play", &E::Play);
-    b.Method("Complete", &E::Complete);
-    b.Method("HideTileRenderer", &E::HideTileRenderer);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::AnimatorTileEffect, "Game.Board", "Game.Puzzle",
+                                 "AnimatorTileEffect", ANIMATOR_TILE_EFFECT_MEMBERS);

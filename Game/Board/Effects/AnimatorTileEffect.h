@@ -7,6 +7,13 @@
 
 namespace Game::Puzzle
 {
+#define ANIMATOR_TILE_EFFECT_MEMBERS(X)                                                            \
+    X(Field, bool, SkipAnimator, kScriptingFieldPublic)                                            \
+    X(Field, TileEffectHandler*, OnDone, kScriptingFieldPublic)                                    \
+    X(Method, Play)                                                                                \
+    X(Method, Complete)                                                                            \
+    X(Method, HideTileRenderer)
+
 class AnimatorTileEffect : public TileEffect
 {
     TAVIX_MANAGED_CLASS(AnimatorTileEffect, TileEffect)
@@ -17,7 +24,6 @@ class AnimatorTileEffect : public TileEffect
     // Disables the first renderer among Tile's children, if any.
     void HideTileRenderer();
 
-    bool SkipAnimator;
-    TileEffectHandler* OnDone;
+    TAVIX_MANAGED_MEMBERS(ANIMATOR_TILE_EFFECT_MEMBERS)
 };
 }  // namespace Game::Puzzle

@@ -219,74 +219,17 @@ void SimpleParticleEffect::Update()
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TileEffectStep, "Game.Board", "Game.Puzzle",
-                             "TileEffectStep")
-{
-    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
-    b.Method("Invoke", &Game::Puzzle::TileEffectStep::Invoke);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TileEffectStep, "Game.Board", "Game.Puzzle",
+                                 "TileEffectStep", TILE_EFFECT_STEP_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::OverlayTileEffect, "Game.Board", "Game.Puzzle",
-                             "OverlayTileEffect")
-{
-    using E = Game::Puzzle::OverlayTileEffect;
-    b.Field("SavedSortingOrder", &E::SavedSortingOrder, kScriptingFieldPrivate);
-    b.Field("TargetTile", &E::TargetTile, kScriptingFieldPrivate);
-    b.Field("Done", &E::Done, kScriptingFieldPrivate);
-    b.Method("Awake", &E::Awake);
-    b.Method("Play", &E::Play);
-    b.Method("EndPlay", &E::EndPlay, kScriptingMethodPrivate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::OverlayTileEffect, "Game.Board", "Game.Puzzle",
+                                 "OverlayTileEffect", OVERLAY_TILE_EFFECT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ParticleTileEffect, "Game.Board", "Game.Puzzle",
-                             "ParticleTileEffect")
-{
-    using E = Game::Puzzle::ParticleTileEffect;
-    b.Field("Particles", &E::Particles);
-    b.Field("HideTileVisual", &E::HideTileVisual);
-    b.Field("HideOnStateExit", &E::HideOnStateExit);
-    b.Field("AdoptTileParticles", &E::AdoptTileParticles);
-    b.Field("DetachTile", &E::DetachTile);
-    b.Field("NotifyRelease", &E::NotifyRelease);
-    b.Field("FinishOnStateExit", &E::FinishOnStateExit);
-    b.Field("SoundVoices", &E::SoundVoices);
-    b.Field("Done", &E::Done, kScriptingFieldPrivate);
-    b.Field("Callback", &E::Callback, kScriptingFieldPrivate);
-    b.Method(".ctor", &E::ctor);
-    b.Method("Awake", &E::Awake);
-    b.Method("Play", &E::Play);
-    b.Method("OnTileStateExit", &E::OnTileStateExit);
-    b.Method("Finish", static_cast<void (E::*)(Game::Puzzle::TileEffectHandler*)>(&E::Finish));
-    b.Method("EndPlay", &E::EndPlay, kScriptingMethodPrivate);
-    b.Method("Update", &E::Update);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ParticleTileEffect, "Game.Board", "Game.Puzzle",
+                                 "ParticleTileEffect", PARTICLE_TILE_EFFECT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SimpleParticleEffect, "Game.Board", "Game.Puzzle",
-                             "SimpleParticleEffect")
-{
-    using E = Game::Puzzle::SimpleParticleEffect;
-    b.Field("Particles", &E::Particles);
-    b.Field("Done", &E::Done, kScriptingFieldPrivate);
-    b.Method("Awake", &E::Awake);
-    b.Method("Play", &E::Play);
-    b.Method("EndPlay", &E::EndPlay, kScriptingMethodPrivate);
-    b.Method("Update", &E::Update);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SimpleParticleEffect, "Game.Board", "Game.Puzzle",
+                                 "SimpleParticleEffect", SIMPLE_PARTICLE_EFFECT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TileEffectWait, "Game.Board", "Game.Puzzle",
-                             "TileEffectWait")
-{
-    using W = Game::Puzzle::TileEffectWait;
-    b.Interface<System::Collections::IEnumerator>();
-    b.Field("effect", &W::effect, kScriptingFieldPrivate);
-    b.Field("tile", &W::tile, kScriptingFieldPrivate);
-    b.Field("callback", &W::callback, kScriptingFieldPrivate);
-    b.Field("step", &W::step, kScriptingFieldPrivate);
-    b.Field("state", &W::state, kScriptingFieldPrivate);
-    b.Field("current", &W::current, kScriptingFieldPrivate);
-    b.NativeMember("routine", &W::routine);
-    b.Method(".ctor", &W::ctor);
-    b.Method("MoveNext", &W::MoveNext);
-    b.Method("get_Current", &W::get_Current);
-    b.Method("Reset", &W::Reset);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TileEffectWait, "Game.Board", "Game.Puzzle",
+                                 "TileEffectWait", TILE_EFFECT_WAIT_MEMBERS);

@@ -18,12 +18,26 @@ namespace Game::Puzzle
 // The sorting layer the overlay effect draws its particles and piece on.
 inline constexpr const char* kOverlaySortingLayer = "Overlay";
 
+#define TILE_EFFECT_STEP_MEMBERS(X)                                                                \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
+
 // An effect's step after its delay: the piece and the callback Play was given.
 class TileEffectStep final
     : public System::TypedDelegate<TileEffectStep, void(DefaultTile*, TileEffectHandler*)>
 {
     TAVIX_MANAGED_CLASS(TileEffectStep, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(TILE_EFFECT_STEP_MEMBERS)
 };
+
+#define OVERLAY_TILE_EFFECT_MEMBERS(X)                                                             \
+    X(Field, int32_t, SavedSortingOrder, kScriptingFieldPrivate)                                   \
+    X(Field, DefaultTile*, TargetTile, kScriptingFieldPrivate)                                     \
+    X(Field, bool, Done, kScriptingFieldPrivate)                                                   \
+    X(Method, Awake)                                                                               \
+    X(Method, Play)                                                                                \
+    X(Method, EndPlay, kScriptingMethodPrivate)
 
 // Draws its particles and the piece above the other pieces, hides the
 // piece's sprite, and after Duration calls back, finishes, puts the piece's
@@ -39,10 +53,29 @@ class OverlayTileEffect : public TileEffect
     void Play(DefaultTile* tile, TileEffectHandler* callback) override;
     void EndPlay(DefaultTile* tile, TileEffectHandler* callback);
 
-    int32_t SavedSortingOrder;
-    DefaultTile* TargetTile;
-    bool Done;
+    TAVIX_MANAGED_MEMBERS(OVERLAY_TILE_EFFECT_MEMBERS)
 };
+
+#define PARTICLE_TILE_EFFECT_MEMBERS(X)                                                            \
+    X(Field, TavixEngine::ParticleSystem*, Particles, kScriptingFieldPublic)                       \
+    X(Field, bool, HideTileVisual, kScriptingFieldPublic)                                          \
+    X(Field, bool, HideOnStateExit, kScriptingFieldPublic)                                         \
+    X(Field, bool, AdoptTileParticles, kScriptingFieldPublic)                                      \
+    X(Field, bool, DetachTile, kScriptingFieldPublic)                                              \
+    X(Field, bool, NotifyRelease, kScriptingFieldPublic)                                           \
+    X(Field, bool, FinishOnStateExit, kScriptingFieldPublic)                                       \
+    X(Field, int32_t, SoundVoices, kScriptingFieldPublic)                                          \
+    X(Field, bool, Done, kScriptingFieldPrivate)                                                   \
+    X(Field, TileEffectHandler*, Callback, kScriptingFieldPrivate)                                 \
+    X(Constructor)                                                                                 \
+    X(Method, Awake)                                                                               \
+    X(Method, Play)                                                                                \
+    X(Method, OnTileStateExit)                                                                     \
+    X(MethodAs, "Finish",                                                                          \
+      static_cast<void (ParticleTileEffect::*)(Game::Puzzle::TileEffectHandler*)>(                 \
+          &ParticleTileEffect::Finish))                                                            \
+    X(Method, EndPlay, kScriptingMethodPrivate)                                                    \
+    X(Method, Update)
 
 // Plays particles for the piece (its own, adopted, or the effect's) and
 // calls back after Duration, or when the piece's animator leaves a state
@@ -69,17 +102,16 @@ class ParticleTileEffect : public TileEffect
     // Once done, destroys the object as soon as its particles are over.
     void Update();
 
-    TavixEngine::ParticleSystem* Particles;
-    bool HideTileVisual;
-    bool HideOnStateExit;
-    bool AdoptTileParticles;
-    bool DetachTile;
-    bool NotifyRelease;
-    bool FinishOnStateExit;
-    int32_t SoundVoices;
-    bool Done;
-    TileEffectHandler* Callback;
+    TAVIX_MANAGED_MEMBERS(PARTICLE_TILE_EFFECT_MEMBERS)
 };
+
+#define SIMPLE_PARTICLE_EFFECT_MEMBERS(X)                                                          \
+    X(Field, TavixEngine::ParticleSystem*, Particles, kScriptingFieldPublic)                       \
+    X(Field, bool, Done, kScriptingFieldPrivate)                                                   \
+    X(Method, Awake)                                                                               \
+    X(Method, Play)                                                                                \
+    X(Method, EndPlay, kScriptingMethodPrivate)                                                    \
+    X(Method, Update)
 
 // Plays the particles under it, calls back after Duration and finishes;
 // destroys itself once the particles are over.
@@ -92,9 +124,22 @@ class SimpleParticleEffect : public TileEffect
     void EndPlay(DefaultTile* tile, TileEffectHandler* callback);
     void Update();
 
-    TavixEngine::ParticleSystem* Particles;
-    bool Done;
+    TAVIX_MANAGED_MEMBERS(SIMPLE_PARTICLE_EFFECT_MEMBERS)
 };
+
+#define TILE_EFFECT_WAIT_MEMBERS(X)                                                                \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Field, TileEffect*, effect, kScriptingFieldPrivate)                                          \
+    X(Field, DefaultTile*, tile, kScriptingFieldPrivate)                                           \
+    X(Field, TileEffectHandler*, callback, kScriptingFieldPrivate)                                 \
+    X(Field, TileEffectStep*, step, kScriptingFieldPrivate)                                        \
+    X(Field, int32_t, state, kScriptingFieldPrivate)                                               \
+    X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
+    X(Native, ManagedRoutine, routine)                                                             \
+    X(Constructor)                                                                                 \
+    X(Method, MoveNext)                                                                            \
+    X(Method, get_Current)                                                                         \
+    X(Method, Reset)
 
 // Waits the effect's Duration (at least one frame), then runs its step.
 class TileEffectWait : public System::Object, public System::Collections::IEnumerator
@@ -112,12 +157,6 @@ class TileEffectWait : public System::Object, public System::Collections::IEnume
     static void Start(TileEffect* effect, DefaultTile* tile, TileEffectHandler* callback,
                       TileEffectStep* step);
 
-    TileEffect* effect;
-    DefaultTile* tile;
-    TileEffectHandler* callback;
-    TileEffectStep* step;
-    int32_t state;
-    System::Object* current;
-    ManagedRoutine routine;
+    TAVIX_MANAGED_MEMBERS(TILE_EFFECT_WAIT_MEMBERS)
 };
 }  // namespace Game::Puzzle

@@ -67,6 +67,19 @@ void CollectSides(DefaultTile* tile, TileList*& first, TileList*& second, int32_
 }
 }  // namespace
 
+#define FLYER_LAUNCH_ROUTINE_MEMBERS(X)                                                            \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Field, FlyerSweepEffect*, owner, kScriptingFieldPrivate)                                     \
+    X(Field, TileEffectHandler*, callback, kScriptingFieldPrivate)                                 \
+    X(Field, TileList*, remaining, kScriptingFieldPrivate)                                         \
+    X(Field, int32_t, state, kScriptingFieldPrivate)                                               \
+    X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
+    X(Native, ManagedRoutine, routine)                                                             \
+    X(Constructor)                                                                                 \
+    X(Method, MoveNext)                                                                            \
+    X(Method, get_Current)                                                                         \
+    X(Method, Reset)
+
 // The launch routine of FlyerSweepEffect.
 class FlyerLaunchRoutine : public System::Object, public System::Collections::IEnumerator
 {
@@ -82,13 +95,23 @@ class FlyerLaunchRoutine : public System::Object, public System::Collections::IE
     void Reset() override {}
     ManagedRoutine Steps();
 
-    FlyerSweepEffect* owner;
-    TileEffectHandler* callback;
-    TileList* remaining;
-    int32_t state;
-    System::Object* current;
-    ManagedRoutine routine;
+    TAVIX_MANAGED_MEMBERS(FLYER_LAUNCH_ROUTINE_MEMBERS)
 };
+
+#define FLYER_HIT_ROUTINE_MEMBERS(X)                                                               \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Field, FlyerSweepEffect*, owner, kScriptingFieldPrivate)                                     \
+    X(Field, TileEffectHandler*, callback, kScriptingFieldPrivate)                                 \
+    X(Field, FlyerList*, remaining, kScriptingFieldPrivate)                                        \
+    X(Field, TileFlyer*, flyer, kScriptingFieldPrivate)                                            \
+    X(Field, int32_t, index, kScriptingFieldPrivate)                                               \
+    X(Field, int32_t, state, kScriptingFieldPrivate)                                               \
+    X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
+    X(Native, ManagedRoutine, routine)                                                             \
+    X(Constructor)                                                                                 \
+    X(Method, MoveNext)                                                                            \
+    X(Method, get_Current)                                                                         \
+    X(Method, Reset)
 
 // The hit routine of FlyerSweepEffect.
 class FlyerHitRoutine : public System::Object, public System::Collections::IEnumerator
@@ -105,15 +128,21 @@ class FlyerHitRoutine : public System::Object, public System::Collections::IEnum
     void Reset() override {}
     ManagedRoutine Steps();
 
-    FlyerSweepEffect* owner;
-    TileEffectHandler* callback;
-    FlyerList* remaining;
-    TileFlyer* flyer;
-    int32_t index;
-    int32_t state;
-    System::Object* current;
-    ManagedRoutine routine;
+    TAVIX_MANAGED_MEMBERS(FLYER_HIT_ROUTINE_MEMBERS)
 };
+
+#define SWEEP_SIDE_ROUTINE_MEMBERS(X)                                                              \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Field, TwoSidedSweepEffect*, owner, kScriptingFieldPrivate)                                  \
+    X(Field, TileList*, side, kScriptingFieldPrivate)                                              \
+    X(Field, int32_t, index, kScriptingFieldPrivate)                                               \
+    X(Field, int32_t, state, kScriptingFieldPrivate)                                               \
+    X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
+    X(Native, ManagedRoutine, routine)                                                             \
+    X(Constructor)                                                                                 \
+    X(Method, MoveNext)                                                                            \
+    X(Method, get_Current)                                                                         \
+    X(Method, Reset)
 
 // One side of TwoSidedSweepEffect: a piece each StepTime, nearest first.
 class SweepSideRoutine : public System::Object, public System::Collections::IEnumerator
@@ -130,13 +159,21 @@ class SweepSideRoutine : public System::Object, public System::Collections::IEnu
     void Reset() override {}
     ManagedRoutine Steps();
 
-    TwoSidedSweepEffect* owner;
-    TileList* side;
-    int32_t index;
-    int32_t state;
-    System::Object* current;
-    ManagedRoutine routine;
+    TAVIX_MANAGED_MEMBERS(SWEEP_SIDE_ROUTINE_MEMBERS)
 };
+
+#define SWEEP_FINISH_ROUTINE_MEMBERS(X)                                                            \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Field, TwoSidedSweepEffect*, owner, kScriptingFieldPrivate)                                  \
+    X(Field, DefaultTile*, tile, kScriptingFieldPrivate)                                           \
+    X(Field, TileEffectHandler*, callback, kScriptingFieldPrivate)                                 \
+    X(Field, int32_t, state, kScriptingFieldPrivate)                                               \
+    X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
+    X(Native, ManagedRoutine, routine)                                                             \
+    X(Constructor)                                                                                 \
+    X(Method, MoveNext)                                                                            \
+    X(Method, get_Current)                                                                         \
+    X(Method, Reset)
 
 // TwoSidedSweepEffect's wait for the end of its steps.
 class SweepFinishRoutine : public System::Object, public System::Collections::IEnumerator
@@ -154,12 +191,7 @@ class SweepFinishRoutine : public System::Object, public System::Collections::IE
     void Reset() override {}
     ManagedRoutine Steps();
 
-    TwoSidedSweepEffect* owner;
-    DefaultTile* tile;
-    TileEffectHandler* callback;
-    int32_t state;
-    System::Object* current;
-    ManagedRoutine routine;
+    TAVIX_MANAGED_MEMBERS(SWEEP_FINISH_ROUTINE_MEMBERS)
 };
 
 bool LineTileEffect::PlaysOnLine(DefaultTile* tile)
@@ -575,180 +607,32 @@ void SteppedSweepEffect::SetLineFrozen(bool moving)
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LineEffectHandler, "Game.Board", "Game.Puzzle",
-                             "LineEffectHandler")
-{
-    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
-    b.Method("Invoke", &Game::Puzzle::LineEffectHandler::Invoke);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LineEffectHandler, "Game.Board", "Game.Puzzle",
+                                 "LineEffectHandler", LINE_EFFECT_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LineTileEffect, "Game.Board", "Game.Puzzle",
-                             "LineTileEffect")
-{
-    using T = Game::Puzzle::LineTileEffect;
-    b.Field("LineSource", &T::LineSource, kScriptingFieldPrivate);
-    b.Field("LinePieces", &T::LinePieces, kScriptingFieldPrivate);
-    b.Field("LineStarted", &T::LineStarted, kScriptingFieldPrivate);
-    b.Field("LineFinished", &T::LineFinished, kScriptingFieldPrivate);
-    b.Method("Play", &T::Play);
-    b.Method("PlayOnLine", &T::PlayOnLine);
-    b.Method("SetLine", &T::SetLine);
-    b.Method("RunLine", &T::RunLine);
-    b.Method("FinishLine", &T::FinishLine);
-    b.Method("RaiseLineStarted", &T::RaiseLineStarted);
-    b.Method("RaiseLineFinished", &T::RaiseLineFinished);
-    b.Method("add_LineStarted", &T::add_LineStarted);
-    b.Method("remove_LineStarted", &T::remove_LineStarted);
-    b.Method("add_LineFinished", &T::add_LineFinished);
-    b.Method("remove_LineFinished", &T::remove_LineFinished);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LineTileEffect, "Game.Board", "Game.Puzzle",
+                                 "LineTileEffect", LINE_TILE_EFFECT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::FlyerSweepEffect, "Game.Board", "Game.Puzzle",
-                             "FlyerSweepEffect")
-{
-    using T = Game::Puzzle::FlyerSweepEffect;
-    b.Field("FlyerTemplates", &T::FlyerTemplates);
-    b.Field("LockInput", &T::LockInput);
-    b.Field("LaunchInterval", &T::LaunchInterval);
-    b.Field("FlyerOption", &T::FlyerOption);
-    b.Field("FlyerConfig", &T::FlyerConfig, kScriptingFieldPrivate);
-    b.Field("HitInterval", &T::HitInterval);
-    b.Field("StartSoundA", &T::StartSoundA);
-    b.Field("StartSoundB", &T::StartSoundB);
-    b.Field("Flyers", &T::Flyers, kScriptingFieldPrivate);
-    b.Field("LaunchedTargets", &T::LaunchedTargets, kScriptingFieldPrivate);
-    b.Field("AwaitingFlyers", &T::AwaitingFlyers, kScriptingFieldPrivate);
-    b.Method(".ctor", &T::ctor);
-    b.Method("Awake", &T::Awake);
-    b.Method("RunLine", &T::RunLine);
-    b.Method("LaunchAt", &T::LaunchAt);
-    b.Method("HitTargets", &T::HitTargets);
-    b.Method("LaunchRemaining", &T::LaunchRemaining);
-    b.Method("FlyersFinished", &T::FlyersFinished, kScriptingMethodPrivate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::FlyerSweepEffect, "Game.Board", "Game.Puzzle",
+                                 "FlyerSweepEffect", FLYER_SWEEP_EFFECT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::AnimatedTileEffect, "Game.Board", "Game.Puzzle",
-                             "AnimatedTileEffect")
-{
-    using T = Game::Puzzle::AnimatedTileEffect;
-    b.Field("Callback", &T::Callback, kScriptingFieldPrivate);
-    b.Field("Timeout", &T::Timeout);
-    b.Field("SecondSound", &T::SecondSound);
-    b.Field("WaitForParticles", &T::WaitForParticles, kScriptingFieldPrivate);
-    b.Field("Particles", &T::Particles, kScriptingFieldPrivate);
-    b.Method(".ctor", &T::ctor);
-    b.Method("Play", &T::Play);
-    b.Method("StartParticles", &T::StartParticles);
-    b.Method("OnTimeout", &T::OnTimeout);
-    b.Method("Update", &T::Update);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::AnimatedTileEffect, "Game.Board", "Game.Puzzle",
+                                 "AnimatedTileEffect", ANIMATED_TILE_EFFECT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TwoSidedSweepEffect, "Game.Board", "Game.Puzzle",
-                             "TwoSidedSweepEffect")
-{
-    using T = Game::Puzzle::TwoSidedSweepEffect;
-    b.Field("StepTime", &T::StepTime);
-    b.Field("FinishMargin", &T::FinishMargin);
-    b.Field("FirstSide", &T::FirstSide, kScriptingFieldPrivate);
-    b.Field("SecondSide", &T::SecondSide, kScriptingFieldPrivate);
-    b.Field("SideSteps", &T::SideSteps, kScriptingFieldPrivate);
-    b.Field("Done", &T::Done, kScriptingFieldPrivate);
-    b.Method(".ctor", &T::ctor);
-    b.Method("Play", &T::Play);
-    b.Method("FinishSweep", &T::FinishSweep, kScriptingMethodPrivate);
-    b.Method("SweepPiece", &T::SweepPiece, kScriptingMethodPrivate);
-    b.Method("OnCopyDone", &T::OnCopyDone, kScriptingMethodPrivate);
-    b.Method("OnOwnEffectDone", &T::OnOwnEffectDone, kScriptingMethodPrivate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TwoSidedSweepEffect, "Game.Board", "Game.Puzzle",
+                                 "TwoSidedSweepEffect", TWO_SIDED_SWEEP_EFFECT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SteppedSweepEffect, "Game.Board", "Game.Puzzle",
-                             "SteppedSweepEffect")
-{
-    using T = Game::Puzzle::SteppedSweepEffect;
-    b.Field("StepTime", &T::StepTime);
-    b.Field("FreezeLine", &T::FreezeLine);
-    b.Field("StepSound", &T::StepSound);
-    b.Field("FirstSide", &T::FirstSide, kScriptingFieldPrivate);
-    b.Field("SecondSide", &T::SecondSide, kScriptingFieldPrivate);
-    b.Field("SideSteps", &T::SideSteps, kScriptingFieldPrivate);
-    b.Field("Running", &T::Running, kScriptingFieldPrivate);
-    b.Field("Elapsed", &T::Elapsed, kScriptingFieldPrivate);
-    b.Field("Callback", &T::Callback, kScriptingFieldPrivate);
-    b.Field("Done", &T::Done, kScriptingFieldPrivate);
-    b.Method(".ctor", &T::ctor);
-    b.Method("Play", &T::Play);
-    b.Method("Update", &T::Update);
-    b.Method("CallBack", &T::CallBack, kScriptingMethodPrivate);
-    b.Method("HitPiece", &T::HitPiece, kScriptingMethodPrivate);
-    b.Method("SetLineFrozen", &T::SetLineFrozen, kScriptingMethodPrivate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SteppedSweepEffect, "Game.Board", "Game.Puzzle",
+                                 "SteppedSweepEffect", STEPPED_SWEEP_EFFECT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::FlyerLaunchRoutine, "Game.Board", "Game.Puzzle",
-                             "FlyerLaunchRoutine")
-{
-    using R = Game::Puzzle::FlyerLaunchRoutine;
-    b.Interface<System::Collections::IEnumerator>();
-    b.Field("owner", &R::owner, kScriptingFieldPrivate);
-    b.Field("callback", &R::callback, kScriptingFieldPrivate);
-    b.Field("remaining", &R::remaining, kScriptingFieldPrivate);
-    b.Field("state", &R::state, kScriptingFieldPrivate);
-    b.Field("current", &R::current, kScriptingFieldPrivate);
-    b.NativeMember("routine", &R::routine);
-    b.Method(".ctor", &R::ctor);
-    b.Method("MoveNext", &R::MoveNext);
-    b.Method("get_Current", &R::get_Current);
-    b.Method("Reset", &R::Reset);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::FlyerLaunchRoutine, "Game.Board", "Game.Puzzle",
+                                 "FlyerLaunchRoutine", FLYER_LAUNCH_ROUTINE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::FlyerHitRoutine, "Game.Board", "Game.Puzzle",
-                             "FlyerHitRoutine")
-{
-    using R = Game::Puzzle::FlyerHitRoutine;
-    b.Interface<System::Collections::IEnumerator>();
-    b.Field("owner", &R::owner, kScriptingFieldPrivate);
-    b.Field("callback", &R::callback, kScriptingFieldPrivate);
-    b.Field("remaining", &R::remaining, kScriptingFieldPrivate);
-    b.Field("flyer", &R::flyer, kScriptingFieldPrivate);
-    b.Field("index", &R::index, kScriptingFieldPrivate);
-    b.Field("state", &R::state, kScriptingFieldPrivate);
-    b.Field("current", &R::current, kScriptingFieldPrivate);
-    b.NativeMember("routine", &R::routine);
-    b.Method(".ctor", &R::ctor);
-    b.Method("MoveNext", &R::MoveNext);
-    b.Method("get_Current", &R::get_Current);
-    b.Method("Reset", &R::Reset);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::FlyerHitRoutine, "Game.Board", "Game.Puzzle",
+                                 "FlyerHitRoutine", FLYER_HIT_ROUTINE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SweepSideRoutine, "Game.Board", "Game.Puzzle",
-                             "SweepSideRoutine")
-{
-    using R = Game::Puzzle::SweepSideRoutine;
-    b.Interface<System::Collections::IEnumerator>();
-    b.Field("owner", &R::owner, kScriptingFieldPrivate);
-    b.Field("side", &R::side, kScriptingFieldPrivate);
-    b.Field("index", &R::index, kScriptingFieldPrivate);
-    b.Field("state", &R::state, kScriptingFieldPrivate);
-    b.Field("current", &R::current, kScriptingFieldPrivate);
-    b.NativeMember("routine", &R::routine);
-    b.Method(".ctor", &R::ctor);
-    b.Method("MoveNext", &R::MoveNext);
-    b.Method("get_Current", &R::get_Current);
-    b.Method("Reset", &R::Reset);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SweepSideRoutine, "Game.Board", "Game.Puzzle",
+                                 "SweepSideRoutine", SWEEP_SIDE_ROUTINE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SweepFinishRoutine, "Game.Board", "Game.Puzzle",
-                             "SweepFinishRoutine")
-{
-    using R = Game::Puzzle::SweepFinishRoutine;
-    b.Interface<System::Collections::IEnumerator>();
-    b.Field("owner", &R::owner, kScriptingFieldPrivate);
-    b.Field("tile", &R::tile, kScriptingFieldPrivate);
-    b.Field("callback", &R::callback, kScriptingFieldPrivate);
-    b.Field("state", &R::state, kScriptingFieldPrivate);
-    b.Field("current", &R::current, kScriptingFieldPrivate);
-    b.NativeMember("routine", &R::routine);
-    b.Method(".ctor", &R::ctor);
-    b.Method("MoveNext", &R::MoveNext);
-    b.Method("get_Current", &R::get_Current);
-    b.Method("Reset", &R::Reset);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SweepFinishRoutine, "Game.Board", "Game.Puzzle",
+                                 "SweepFinishRoutine", SWEEP_FINISH_ROUTINE_MEMBERS);

@@ -21,6 +21,10 @@ class LineTileEffect;
 class PieceSpec;
 class TileFlyer;
 
+#define LINE_EFFECT_HANDLER_MEMBERS(X)                                                             \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
+
 // A line effect's report: the effect, the piece whose line it is and the line.
 class LineEffectHandler final
     : public System::TypedDelegate<LineEffectHandler,
@@ -28,7 +32,25 @@ class LineEffectHandler final
                                         System::Collections::Generic::List<DefaultTile*>*)>
 {
     TAVIX_MANAGED_CLASS(LineEffectHandler, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(LINE_EFFECT_HANDLER_MEMBERS)
 };
+
+#define LINE_TILE_EFFECT_MEMBERS(X)                                                                \
+    X(Field, DefaultTile*, LineSource, kScriptingFieldPrivate)                                     \
+    X(Field, System::Collections::Generic::List<DefaultTile*>*, LinePieces,                        \
+      kScriptingFieldPrivate)                                                                      \
+    X(Field, LineEffectHandler*, LineStarted, kScriptingFieldPrivate)                              \
+    X(Field, LineEffectHandler*, LineFinished, kScriptingFieldPrivate)                             \
+    X(Method, Play)                                                                                \
+    X(Method, PlayOnLine)                                                                          \
+    X(Method, SetLine)                                                                             \
+    X(Method, RunLine)                                                                             \
+    X(Method, FinishLine)                                                                          \
+    X(Method, RaiseLineStarted)                                                                    \
+    X(Method, RaiseLineFinished)                                                                   \
+    X(Event, LineStarted)                                                                          \
+    X(Event, LineFinished)
 
 // Plays on the line of a target-kind or animated colour piece; on any other
 // piece it is the overlay effect.
@@ -57,11 +79,30 @@ class LineTileEffect : public OverlayTileEffect
     void add_LineFinished(LineEffectHandler* handler);
     void remove_LineFinished(LineEffectHandler* handler);
 
-    DefaultTile* LineSource;
-    System::Collections::Generic::List<DefaultTile*>* LinePieces;
-    LineEffectHandler* LineStarted;
-    LineEffectHandler* LineFinished;
+    TAVIX_MANAGED_MEMBERS(LINE_TILE_EFFECT_MEMBERS)
 };
+
+#define FLYER_SWEEP_EFFECT_MEMBERS(X)                                                              \
+    X(Field, System::Collections::Generic::List<TileFlyer*>*, FlyerTemplates,                      \
+      kScriptingFieldPublic)                                                                       \
+    X(Field, bool, LockInput, kScriptingFieldPublic)                                               \
+    X(Field, float, LaunchInterval, kScriptingFieldPublic)                                         \
+    X(Field, bool, FlyerOption, kScriptingFieldPublic)                                             \
+    X(Field, PieceSpec*, FlyerConfig, kScriptingFieldPrivate)                                      \
+    X(Field, float, HitInterval, kScriptingFieldPublic)                                            \
+    X(Field, TavixEngine::AudioClip*, StartSoundA, kScriptingFieldPublic)                          \
+    X(Field, TavixEngine::AudioClip*, StartSoundB, kScriptingFieldPublic)                          \
+    X(Field, System::Collections::Generic::List<TileFlyer*>*, Flyers, kScriptingFieldPrivate)      \
+    X(Field, System::Collections::Generic::List<DefaultTile*>*, LaunchedTargets,                   \
+      kScriptingFieldPrivate)                                                                      \
+    X(Field, bool, AwaitingFlyers, kScriptingFieldPrivate)                                         \
+    X(Constructor)                                                                                 \
+    X(Method, Awake)                                                                               \
+    X(Method, RunLine)                                                                             \
+    X(Method, LaunchAt)                                                                            \
+    X(Method, HitTargets)                                                                          \
+    X(Method, LaunchRemaining)                                                                     \
+    X(Method, FlyersFinished, kScriptingMethodPrivate)
 
 // Sends one flyer at each piece of the line, LaunchInterval apart and in the
 // board stream's random order, waits until every flyer is done, then clears
@@ -87,18 +128,20 @@ class FlyerSweepEffect : public LineTileEffect
     // Whether every flyer that still exists has finished.
     bool FlyersFinished();
 
-    System::Collections::Generic::List<TileFlyer*>* FlyerTemplates;
-    bool LockInput;
-    float LaunchInterval;
-    bool FlyerOption;
-    PieceSpec* FlyerConfig;
-    float HitInterval;
-    TavixEngine::AudioClip* StartSoundA;
-    TavixEngine::AudioClip* StartSoundB;
-    System::Collections::Generic::List<TileFlyer*>* Flyers;
-    System::Collections::Generic::List<DefaultTile*>* LaunchedTargets;
-    bool AwaitingFlyers;
+    TAVIX_MANAGED_MEMBERS(FLYER_SWEEP_EFFECT_MEMBERS)
 };
+
+#define ANIMATED_TILE_EFFECT_MEMBERS(X)                                                            \
+    X(Field, TileEffectHandler*, Callback, kScriptingFieldPrivate)                                 \
+    X(Field, float, Timeout, kScriptingFieldPublic)                                                \
+    X(Field, TavixEngine::AudioClip*, SecondSound, kScriptingFieldPublic)                          \
+    X(Field, bool, WaitForParticles, kScriptingFieldPrivate)                                       \
+    X(Field, TavixEngine::ParticleSystem*, Particles, kScriptingFieldPrivate)                      \
+    X(Constructor)                                                                                 \
+    X(Method, Play)                                                                                \
+    X(Method, StartParticles)                                                                      \
+    X(Method, OnTimeout)                                                                           \
+    X(Method, Update)
 
 // Plays the sweep piece's animation and sound and ends Timeout seconds later;
 // on other pieces it is the line effect.
@@ -115,12 +158,23 @@ class AnimatedTileEffect : public LineTileEffect
     void OnTimeout();
     void Update();
 
-    TileEffectHandler* Callback;
-    float Timeout;
-    TavixEngine::AudioClip* SecondSound;
-    bool WaitForParticles;
-    TavixEngine::ParticleSystem* Particles;
+    TAVIX_MANAGED_MEMBERS(ANIMATED_TILE_EFFECT_MEMBERS)
 };
+
+#define TWO_SIDED_SWEEP_EFFECT_MEMBERS(X)                                                          \
+    X(Field, float, StepTime, kScriptingFieldPublic)                                               \
+    X(Field, float, FinishMargin, kScriptingFieldPublic)                                           \
+    X(Field, System::Collections::Generic::List<DefaultTile*>*, FirstSide, kScriptingFieldPrivate) \
+    X(Field, System::Collections::Generic::List<DefaultTile*>*, SecondSide,                        \
+      kScriptingFieldPrivate)                                                                      \
+    X(Field, int32_t, SideSteps, kScriptingFieldPrivate)                                           \
+    X(Field, bool, Done, kScriptingFieldPrivate)                                                   \
+    X(Constructor)                                                                                 \
+    X(Method, Play)                                                                                \
+    X(Method, FinishSweep, kScriptingMethodPrivate)                                                \
+    X(Method, SweepPiece, kScriptingMethodPrivate)                                                 \
+    X(Method, OnCopyDone, kScriptingMethodPrivate)                                                 \
+    X(Method, OnOwnEffectDone, kScriptingMethodPrivate)
 
 // Clears a sweep line piece's two sides outward at once, one piece per
 // StepTime on each side, each through its own clear effect; calls back after
@@ -141,13 +195,27 @@ class TwoSidedSweepEffect : public TileEffect
     void OnCopyDone(TileEffect* effect, DefaultTile* piece);
     void OnOwnEffectDone(TileEffect* effect, DefaultTile* piece);
 
-    float StepTime;
-    float FinishMargin;
-    System::Collections::Generic::List<DefaultTile*>* FirstSide;
-    System::Collections::Generic::List<DefaultTile*>* SecondSide;
-    int32_t SideSteps;
-    bool Done;
+    TAVIX_MANAGED_MEMBERS(TWO_SIDED_SWEEP_EFFECT_MEMBERS)
 };
+
+#define STEPPED_SWEEP_EFFECT_MEMBERS(X)                                                            \
+    X(Field, float, StepTime, kScriptingFieldPublic)                                               \
+    X(Field, bool, FreezeLine, kScriptingFieldPublic)                                              \
+    X(Field, TavixEngine::AudioClip*, StepSound, kScriptingFieldPublic)                            \
+    X(Field, System::Collections::Generic::List<DefaultTile*>*, FirstSide, kScriptingFieldPrivate) \
+    X(Field, System::Collections::Generic::List<DefaultTile*>*, SecondSide,                        \
+      kScriptingFieldPrivate)                                                                      \
+    X(Field, int32_t, SideSteps, kScriptingFieldPrivate)                                           \
+    X(Field, bool, Running, kScriptingFieldPrivate)                                                \
+    X(Field, float, Elapsed, kScriptingFieldPrivate)                                               \
+    X(Field, TileEffectHandler*, Callback, kScriptingFieldPrivate)                                 \
+    X(Field, bool, Done, kScriptingFieldPrivate)                                                   \
+    X(Constructor)                                                                                 \
+    X(Method, Play)                                                                                \
+    X(Method, Update)                                                                              \
+    X(Method, CallBack, kScriptingMethodPrivate)                                                   \
+    X(Method, HitPiece, kScriptingMethodPrivate)                                                   \
+    X(Method, SetLineFrozen, kScriptingMethodPrivate)
 
 // Calls back at once and then, from its per-frame update, hits the next
 // piece of each side every StepTime, holding one board unit until both sides
@@ -166,15 +234,6 @@ class SteppedSweepEffect : public TileEffect
     // With FreezeLine: the movement routine of the line's pieces set to moving.
     void SetLineFrozen(bool moving);
 
-    float StepTime;
-    bool FreezeLine;
-    TavixEngine::AudioClip* StepSound;
-    System::Collections::Generic::List<DefaultTile*>* FirstSide;
-    System::Collections::Generic::List<DefaultTile*>* SecondSide;
-    int32_t SideSteps;
-    bool Running;
-    float Elapsed;
-    TileEffectHandler* Callback;
-    bool Done;
+    TAVIX_MANAGED_MEMBERS(STEPPED_SWEEP_EFFECT_MEMBERS)
 };
 }  // namespace Game::Puzzle

@@ -34,26 +34,8 @@ ManagedRoutine ParticleWatchRoutine::Steps()
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ParticleAutoDestroy, "Game.Board", "Game.Puzzle",
-                             "ParticleAutoDestroy")
-{
-    using P = Game::Puzzle::ParticleAutoDestroy;
-    b.Field("DeactivateOnly", &P::DeactivateOnly);
-    b.Method("Start", &P::Start, kScriptingMethodPrivate);
-    b.Method("WatchParticles", &P::WatchParticles);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ParticleAutoDestroy, "Game.Board", "Game.Puzzle",
+                                 "ParticleAutoDestroy", PARTICLE_AUTO_DESTROY_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ParticleWatchRoutine, "Game.Board", "Game.Puzzle",
-                             "ParticleWatchRoutine")
-{
-    using R = Game::Puzzle::ParticleWatchRoutine;
-    b.Interface<System::Collections::IEnumerator>();
-    b.Field("state", &R::state, kScriptingFieldPrivate);
-    b.Field("current", &R::current, kScriptingFieldPrivate);
-    b.Field("owner", &R::owner, kScriptingFieldPrivate);
-    b.NativeMember("routine", &R::routine);
-    b.Method(".ctor", &R::ctor);
-    b.Method("MoveNext", &R::MoveNext);
-    b.Method("get_Current", &R::get_Current);
-    b.Method("Reset", &R::Reset);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ParticleWatchRoutine, "Game.Board", "Game.Puzzle",
+                                 "ParticleWatchRoutine", PARTICLE_WATCH_ROUTINE_MEMBERS);

@@ -13,6 +13,11 @@ namespace Game::Puzzle
 extern const char* const kWatchParticlesRoutine;
 constexpr float kParticleWatchInterval = 0.5f;
 
+#define PARTICLE_AUTO_DESTROY_MEMBERS(X)                                                           \
+    X(Field, bool, DeactivateOnly, kScriptingFieldPublic)                                          \
+    X(Method, Start, kScriptingMethodPrivate)                                                      \
+    X(Method, WatchParticles)
+
 class ParticleAutoDestroy : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(ParticleAutoDestroy, TavixEngine::MonoBehaviour)
@@ -20,8 +25,19 @@ class ParticleAutoDestroy : public TavixEngine::MonoBehaviour
     void Start();
     System::Collections::IEnumerator* WatchParticles();
 
-    bool DeactivateOnly;
+    TAVIX_MANAGED_MEMBERS(PARTICLE_AUTO_DESTROY_MEMBERS)
 };
+
+#define PARTICLE_WATCH_ROUTINE_MEMBERS(X)                                                          \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Field, int32_t, state, kScriptingFieldPrivate)                                               \
+    X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
+    X(Field, ParticleAutoDestroy*, owner, kScriptingFieldPrivate)                                  \
+    X(Native, ManagedRoutine, routine)                                                             \
+    X(Constructor)                                                                                 \
+    X(Method, MoveNext)                                                                            \
+    X(Method, get_Current)                                                                         \
+    X(Method, Reset)
 
 class ParticleWatchRoutine : public System::Object, public System::Collections::IEnumerator
 {
@@ -33,9 +49,6 @@ class ParticleWatchRoutine : public System::Object, public System::Collections::
     void Reset() override {}
     ManagedRoutine Steps();
 
-    int32_t state;
-    System::Object* current;
-    ParticleAutoDestroy* owner;
-    ManagedRoutine routine;
+    TAVIX_MANAGED_MEMBERS(PARTICLE_WATCH_ROUTINE_MEMBERS)
 };
 }  // namespace Game::Puzzle

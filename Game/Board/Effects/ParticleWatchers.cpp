@@ -70,25 +70,8 @@ void DetachedParticles::Update()
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ParticleGroup, "Game.Board", "Game.Puzzle",
-                             "ParticleGroup")
-{
-    using T = Game::Puzzle::ParticleGroup;
-    b.Field("MainSystem", &T::MainSystem, kScriptingFieldPrivate);
-    b.Field("Systems", &T::Systems, kScriptingFieldPrivate);
-    b.Field("Stopped", &T::Stopped, kScriptingFieldPrivate);
-    b.Field("DestroyWhenDone", &T::DestroyWhenDone);
-    b.Method("Start", &T::Start, kScriptingMethodPrivate);
-    b.Method("Stop", &T::Stop);
-    b.Method("AllAlive", &T::AllAlive);
-    b.Method("Update", &T::Update, kScriptingMethodPrivate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ParticleGroup, "Game.Board", "Game.Puzzle",
+                                 "ParticleGroup", PARTICLE_GROUP_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::DetachedParticles, "Game.Board", "Game.Puzzle",
-                             "DetachedParticles")
-{
-    using T = Game::Puzzle::DetachedParticles;
-    b.Field("Particles", &T::Particles);
-    b.Method("Start", &T::Start, kScriptingMethodPrivate);
-    b.Method("Update", &T::Update, kScriptingMethodPrivate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::DetachedParticles, "Game.Board", "Game.Puzzle",
+                                 "DetachedParticles", DETACHED_PARTICLES_MEMBERS);

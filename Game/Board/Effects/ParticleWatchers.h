@@ -13,6 +13,16 @@ class ParticleSystem;
 
 namespace Game::Puzzle
 {
+#define PARTICLE_GROUP_MEMBERS(X)                                                                  \
+    X(Field, TavixEngine::ParticleSystem*, MainSystem, kScriptingFieldPrivate)                     \
+    X(Field, System::ArrayOf<TavixEngine::ParticleSystem*>*, Systems, kScriptingFieldPrivate)      \
+    X(Field, bool, Stopped, kScriptingFieldPrivate)                                                \
+    X(Field, bool, DestroyWhenDone, kScriptingFieldPublic)                                         \
+    X(Method, Start, kScriptingMethodPrivate)                                                      \
+    X(Method, Stop)                                                                                \
+    X(Method, AllAlive)                                                                            \
+    X(Method, Update, kScriptingMethodPrivate)
+
 class ParticleGroup : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(ParticleGroup, TavixEngine::MonoBehaviour)
@@ -27,11 +37,13 @@ class ParticleGroup : public TavixEngine::MonoBehaviour
     // too (without a main system, once some entry is over).
     void Update();
 
-    TavixEngine::ParticleSystem* MainSystem;
-    System::ArrayOf<TavixEngine::ParticleSystem*>* Systems;
-    bool Stopped;
-    bool DestroyWhenDone;
+    TAVIX_MANAGED_MEMBERS(PARTICLE_GROUP_MEMBERS)
 };
+
+#define DETACHED_PARTICLES_MEMBERS(X)                                                              \
+    X(Field, TavixEngine::ParticleSystem*, Particles, kScriptingFieldPublic)                       \
+    X(Method, Start, kScriptingMethodPrivate)                                                      \
+    X(Method, Update, kScriptingMethodPrivate)
 
 class DetachedParticles : public TavixEngine::MonoBehaviour
 {
@@ -42,6 +54,6 @@ class DetachedParticles : public TavixEngine::MonoBehaviour
     // Destroys the object once its particles are over.
     void Update();
 
-    TavixEngine::ParticleSystem* Particles;
+    TAVIX_MANAGED_MEMBERS(DETACHED_PARTICLES_MEMBERS)
 };
 }  // namespace Game::Puzzle

@@ -260,49 +260,8 @@ ManagedRoutine PieceMergeRoutine::Steps()
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::PieceMerger, "Game.Board", "Game.Puzzle", "PieceMerger")
-{
-    using T = Game::Puzzle::PieceMerger;
-    b.Field("mergeCell", &T::mergeCell, kScriptingFieldPrivate);
-    b.Field("markers", &T::markers, kScriptingFieldPrivate);
-    b.Field("mergeEffectPrefab", &T::mergeEffectPrefab, kScriptingFieldPrivate);
-    b.Field("growStep", &T::growStep, kScriptingFieldPrivate);
-    b.Field("shrinkStep", &T::shrinkStep, kScriptingFieldPrivate);
-    b.Field("growLimit", &T::growLimit, kScriptingFieldPrivate);
-    b.Field("shrinkFloor", &T::shrinkFloor, kScriptingFieldPrivate);
-    b.StaticField("Merged", &T::Merged, kScriptingFieldPrivate);
-    b.Method(".ctor", &T::ctor);
-    b.Method("Merge", &T::Merge);
-    b.Method("PreparePieces", &T::PreparePieces);
-    b.Method("AddMarkers", &T::AddMarkers);
-    b.Method("ForgetMarkers", &T::ForgetMarkers);
-    b.Method("TriggerPieceAnimator", &T::TriggerPieceAnimator);
-    b.Method("FinishMerge", &T::FinishMerge, kScriptingMethodPrivate);
-    b.Method("add_Merged", &T::add_Merged);
-    b.Method("remove_Merged", &T::remove_Merged);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PieceMerger, "Game.Board", "Game.Puzzle",
+                                 "PieceMerger", PIECE_MERGER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::PieceMergeRoutine, "Game.Board", "Game.Puzzle",
-                             "PieceMergeRoutine")
-{
-    using R = Game::Puzzle::PieceMergeRoutine;
-    b.Interface<System::Collections::IEnumerator>();
-    b.Field("owner", &R::owner, kScriptingFieldPrivate);
-    b.Field("group", &R::group, kScriptingFieldPrivate);
-    b.Field("target", &R::target, kScriptingFieldPrivate);
-    b.Field("cell", &R::cell, kScriptingFieldPrivate);
-    b.Field("point", &R::point, kScriptingFieldPrivate);
-    b.Field("distances", &R::distances, kScriptingFieldPrivate);
-    b.Field("speed", &R::speed, kScriptingFieldPrivate);
-    b.Field("scale", &R::scale, kScriptingFieldPrivate);
-    b.Field("clearTarget", &R::clearTarget, kScriptingFieldPrivate);
-    b.Field("state", &R::state, kScriptingFieldPrivate);
-    b.Field("kind", &R::kind, kScriptingFieldPrivate);
-    b.Field("takeCellKind", &R::takeCellKind, kScriptingFieldPrivate);
-    b.Field("completion", &R::completion, kScriptingFieldPrivate);
-    b.Field("step", &R::step, kScriptingFieldPrivate);
-    b.NativeMember("routine", &R::routine);
-    b.Method("MoveNext", &R::MoveNext);
-    b.Method("get_Current", &R::get_Current);
-    b.Method("Reset", &R::Reset);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PieceMergeRoutine, "Game.Board", "Game.Puzzle",
+                                 "PieceMergeRoutine", PIECE_MERGE_ROUTINE_MEMBERS);

@@ -27,6 +27,26 @@ inline constexpr const char* kMergeTrigger = "Merge";
 // The head of the line logged as a merge places its new piece.
 inline constexpr const char* kMergeLine = "Merged a group into";
 
+#define PIECE_MERGER_MEMBERS(X)                                                                    \
+    /* The last merge's cell; each running merge keeps its own. */                                 \
+    X(Field, BoardCell*, mergeCell, kScriptingFieldPrivate)                                        \
+    X(Field, System::Collections::Generic::List<TavixEngine::GameObject*>*, markers,               \
+      kScriptingFieldPrivate)                                                                      \
+    X(Field, TavixEngine::GameObject*, mergeEffectPrefab, kScriptingFieldPrivate)                  \
+    X(Field, float, growStep, kScriptingFieldPrivate)                                              \
+    X(Field, float, shrinkStep, kScriptingFieldPrivate)                                            \
+    X(Field, float, growLimit, kScriptingFieldPrivate)                                             \
+    X(Field, float, shrinkFloor, kScriptingFieldPrivate)                                           \
+    X(Static, FlagHandler*, Merged, kScriptingFieldPrivate)                                        \
+    X(Constructor)                                                                                 \
+    X(Method, Merge)                                                                               \
+    X(Method, PreparePieces)                                                                       \
+    X(Method, AddMarkers)                                                                          \
+    X(Method, ForgetMarkers)                                                                       \
+    X(Method, TriggerPieceAnimator)                                                                \
+    X(Method, FinishMerge, kScriptingMethodPrivate)                                                \
+    X(Event, Merged)
+
 class PieceMerger : public SingletonBehaviour<PieceMerger>
 {
     TAVIX_MANAGED_CLASS(PieceMerger, SingletonBehaviour<PieceMerger>)
@@ -58,17 +78,29 @@ class PieceMerger : public SingletonBehaviour<PieceMerger>
     static void add_Merged(FlagHandler* handler);
     static void remove_Merged(FlagHandler* handler);
 
-    // The last merge's cell; each running merge keeps its own.
-    BoardCell* mergeCell;
-    System::Collections::Generic::List<TavixEngine::GameObject*>* markers;
-    TavixEngine::GameObject* mergeEffectPrefab;
-    float growStep;
-    float shrinkStep;
-    float growLimit;
-    float shrinkFloor;
-
-    static FlagHandler* Merged;
+    TAVIX_MANAGED_MEMBERS(PIECE_MERGER_MEMBERS)
 };
+
+#define PIECE_MERGE_ROUTINE_MEMBERS(X)                                                             \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Field, PieceMerger*, owner, kScriptingFieldPrivate)                                          \
+    X(Field, MergeGroup*, group, kScriptingFieldPrivate)                                           \
+    X(Field, DefaultTile*, target, kScriptingFieldPrivate)                                         \
+    X(Field, BoardCell*, cell, kScriptingFieldPrivate)                                             \
+    X(Field, TavixEngine::Vector3, point, kScriptingFieldPrivate)                                  \
+    X(Field, System::ArrayOf<float>*, distances, kScriptingFieldPrivate)                           \
+    X(Field, float, speed, kScriptingFieldPrivate)                                                 \
+    X(Field, float, scale, kScriptingFieldPrivate)                                                 \
+    X(Field, bool, clearTarget, kScriptingFieldPrivate)                                            \
+    X(Field, int32_t, state, kScriptingFieldPrivate)                                               \
+    X(Field, int32_t, kind, kScriptingFieldPrivate)                                                \
+    X(Field, bool, takeCellKind, kScriptingFieldPrivate)                                           \
+    X(Field, TileHandler*, completion, kScriptingFieldPrivate)                                     \
+    X(Field, int32_t, step, kScriptingFieldPrivate)                                                \
+    X(Native, ManagedRoutine, routine)                                                             \
+    X(Method, MoveNext)                                                                            \
+    X(Method, get_Current)                                                                         \
+    X(Method, Reset)
 
 // One merge: swell, gather, finish; one step a frame.
 class PieceMergeRoutine : public System::Object, public System::Collections::IEnumerator
@@ -86,20 +118,6 @@ class PieceMergeRoutine : public System::Object, public System::Collections::IEn
     bool GatherStep();
     void ScaleAll();
 
-    PieceMerger* owner;
-    MergeGroup* group;
-    DefaultTile* target;
-    BoardCell* cell;
-    TavixEngine::Vector3 point;
-    System::ArrayOf<float>* distances;
-    float speed;
-    float scale;
-    bool clearTarget;
-    int32_t state;
-    int32_t kind;
-    bool takeCellKind;
-    TileHandler* completion;
-    int32_t step;
-    ManagedRoutine routine;
+    TAVIX_MANAGED_MEMBERS(PIECE_MERGE_ROUTINE_MEMBERS)
 };
 }  // namespace Game::Puzzle

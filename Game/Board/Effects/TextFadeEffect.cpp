@@ -44,20 +44,8 @@ void TextFadePlay::Run()
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TextFadeEffect, "Game.Board", "Game.Puzzle",
-                             "TextFadeEffect")
-{
-    b.Method("Play", &Game::Puzzle::TextFadeEffect::Play);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TextFadeEffect, "Game.Board", "Game.Puzzle",
+                                 "TextFadeEffect", TEXT_FADE_EFFECT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TextFadePlay, "Game.Board", "Game.Puzzle",
-                             "TextFadePlay")
-{
-    using P = Game::Puzzle::TextFadePlay;
-    b.Field("Done", &P::Done);
-    b.Field("OnDone", &P::OnDone);
-    b.Field("Tile", &P::Tile);
-    b.Field("Complete", &P::Complete);
-    b.Field("Effect", &P::Effect);
-    b.Method("Run", &P::Run);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TextFadePlay, "Game.Board", "Game.Puzzle",
+                                 "TextFadePlay", TEXT_FADE_PLAY_MEMBERS);

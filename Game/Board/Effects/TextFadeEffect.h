@@ -6,6 +6,8 @@
 
 namespace Game::Puzzle
 {
+#define TEXT_FADE_EFFECT_MEMBERS(X) X(Method, Play)
+
 class TextFadeEffect : public TileEffect
 {
     TAVIX_MANAGED_CLASS(TextFadeEffect, TileEffect)
@@ -13,7 +15,17 @@ class TextFadeEffect : public TileEffect
     // A tile without a text mesh raises System.NullReferenceException and
     // plays nothing; a fade the tweening kit does not start never completes.
     void Play(DefaultTile* tile, TileEffectHandler* onDone) override;
+
+    TAVIX_MANAGED_MEMBERS(TEXT_FADE_EFFECT_MEMBERS)
 };
+
+#define TEXT_FADE_PLAY_MEMBERS(X)                                                                  \
+    X(Field, bool, Done, kScriptingFieldPublic)                                                    \
+    X(Field, TileEffectHandler*, OnDone, kScriptingFieldPublic)                                    \
+    X(Field, DefaultTile*, Tile, kScriptingFieldPublic)                                            \
+    X(Field, System::Action*, Complete, kScriptingFieldPublic)                                     \
+    X(Field, TextFadeEffect*, Effect, kScriptingFieldPublic)                                       \
+    X(Method, Run)
 
 // One play of a text fade: its completion step runs at most once.
 class TextFadePlay : public System::Object
@@ -22,10 +34,6 @@ class TextFadePlay : public System::Object
 
     void Run();
 
-    bool Done;
-    TileEffectHandler* OnDone;
-    DefaultTile* Tile;
-    System::Action* Complete;
-    TextFadeEffect* Effect;
+    TAVIX_MANAGED_MEMBERS(TEXT_FADE_PLAY_MEMBERS)
 };
 }  // namespace Game::Puzzle

@@ -99,58 +99,14 @@ void DelayedEffectRun::Reset()
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TileEffectHandler, "Game.Board", "Game.Puzzle",
-                             "TileEffectHandler")
-{
-    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
-    b.Method("Invoke", &Game::Puzzle::TileEffectHandler::Invoke);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TileEffectHandler, "Game.Board", "Game.Puzzle",
+                                 "TileEffectHandler", TILE_EFFECT_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TileEffect, "Game.Board", "Game.Puzzle", "TileEffect")
-{
-    using E = Game::Puzzle::TileEffect;
-    b.Flags(kScriptingTypeAbstract);
-    b.Field("Sound", &E::Sound);
-    b.Field("Duration", &E::Duration);
-    b.Field("UseAsTemplate", &E::UseAsTemplate);
-    b.Field("DestroyWhenDone", &E::DestroyWhenDone);
-    b.Field("Tile", &E::Tile);
-    b.Field("Started", &E::Started, kScriptingFieldPrivate);
-    b.Field("Finished", &E::Finished, kScriptingFieldPrivate);
-    b.Field("KeepSource", &E::KeepSource);
-    b.Method(".ctor", &E::ctor);
-    b.Method("Play", &E::Play);
-    b.Method("NotifyStarted", &E::NotifyStarted);
-    b.Method("Finish", &E::Finish);
-    b.Method("add_Started", &E::add_Started);
-    b.Method("remove_Started", &E::remove_Started);
-    b.Method("add_Finished", &E::add_Finished);
-    b.Method("remove_Finished", &E::remove_Finished);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TileEffect, "Game.Board", "Game.Puzzle",
+                                 "TileEffect", TILE_EFFECT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::DelayedEffect, "Game.Board", "Game.Puzzle",
-                             "DelayedEffect")
-{
-    using E = Game::Puzzle::DelayedEffect;
-    b.Method("Play", &E::Play);
-    b.Method("Run", &E::Run);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::DelayedEffect, "Game.Board", "Game.Puzzle",
+                                 "DelayedEffect", DELAYED_EFFECT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::DelayedEffectRun, "Game.Board", "Game.Puzzle",
-                             "DelayedEffectRun")
-{
-    using R = Game::Puzzle::DelayedEffectRun;
-    b.Interface<System::Collections::IEnumerator>();
-    b.Interface<System::IDisposable>();
-    b.Field("state", &R::state, kScriptingFieldPrivate);
-    b.Field("current", &R::current, kScriptingFieldPrivate);
-    b.Field("OnDone", &R::OnDone, kScriptingFieldPrivate);
-    b.Field("Tile", &R::Tile, kScriptingFieldPrivate);
-    b.Field("effect", &R::effect, kScriptingFieldPrivate);
-    b.NativeMember("routine", &R::routine);
-    b.Method(".ctor", &R::ctor);
-    b.Method("MoveNext", &R::MoveNext);
-    b.Method("get_Current", &R::get_Current);
-    b.Method("Reset", &R::Reset);
-    b.Method("Dispose", &R::Dispose);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::DelayedEffectRun, "Game.Board", "Game.Puzzle",
+                                 "DelayedEffectRun", DELAYED_EFFECT_RUN_MEMBERS);

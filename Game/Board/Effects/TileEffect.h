@@ -20,12 +20,41 @@ namespace Game::Puzzle
 class DefaultTile;
 class TileEffect;
 
+#define TILE_EFFECT_HANDLER_MEMBERS(X)                                                             \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
+
 // An effect's report about the tile it plays on; also the completion callback of Play.
 class TileEffectHandler final
     : public System::TypedDelegate<TileEffectHandler, void(TileEffect*, DefaultTile*)>
 {
     TAVIX_MANAGED_CLASS(TileEffectHandler, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(TILE_EFFECT_HANDLER_MEMBERS)
 };
+
+#define TILE_EFFECT_MEMBERS(X)                                                                     \
+    X(Flags, kScriptingTypeAbstract)                                                               \
+    /* Played by the effects that make a sound. */                                                 \
+    X(Field, TavixEngine::AudioClip*, Sound, kScriptingFieldPublic)                                \
+    X(Field, float, Duration, kScriptingFieldPublic)                                               \
+    /* The effect object is copied for each tile made from a template. */                          \
+    X(Field, bool, UseAsTemplate, kScriptingFieldPublic)                                           \
+    /* Effects that honour it destroy their game object when they have finished. */                \
+    X(Field, bool, DestroyWhenDone, kScriptingFieldPublic)                                         \
+    /* The piece being played on, for the effects that keep it. */                                 \
+    X(Field, DefaultTile*, Tile, kScriptingFieldPublic)                                            \
+    X(Field, TileEffectHandler*, Started, kScriptingFieldPrivate)                                  \
+    X(Field, TileEffectHandler*, Finished, kScriptingFieldPrivate)                                 \
+    /* Cleared: the sweep piece that played the effect on another piece is */                      \
+    /* cleared itself when the effect is done. */                                                  \
+    X(Field, bool, KeepSource, kScriptingFieldPublic)                                              \
+    X(Constructor)                                                                                 \
+    X(Method, Play)                                                                                \
+    X(Method, NotifyStarted)                                                                       \
+    X(Method, Finish)                                                                              \
+    X(Event, Started)                                                                              \
+    X(Event, Finished)
 
 class TileEffect : public TavixEngine::MonoBehaviour
 {
@@ -45,20 +74,7 @@ class TileEffect : public TavixEngine::MonoBehaviour
     void add_Finished(TileEffectHandler* handler);
     void remove_Finished(TileEffectHandler* handler);
 
-    // Played by the effects that make a sound.
-    TavixEngine::AudioClip* Sound;
-    float Duration;
-    // The effect object is copied for each tile made from a template.
-    bool UseAsTemplate;
-    // Effects that honour it destroy their game object when they have finished.
-    bool DestroyWhenDone;
-    // The piece being played on, for the effects that keep it.
-    DefaultTile* Tile;
-    TileEffectHandler* Started;
-    TileEffectHandler* Finished;
-    // Cleared: the sweep piece that played the effect on another piece is
-    // cleared itself when the effect is done.
-    bool KeepSource;
+    TAVIX_MANAGED_MEMBERS(TILE_EFFECT_MEMBERS)
 };
 
 // The effect object that plays a clear: with UseAsTemplate a copy of the
@@ -69,6 +85,10 @@ TileEffect* PlaceEffect(TileEffect* effect, TavixEngine::GameObject* prefab,
                         TavixEngine::Vector3 at, TavixEngine::Transform* copyParent,
                         bool detachOwn);
 
+#define DELAYED_EFFECT_MEMBERS(X)                                                                  \
+    X(Method, Play)                                                                                \
+    X(Method, Run)
+
 // Waits its duration, then calls back, finishes and, when asked, destroys its
 // game object.
 class DelayedEffect : public TileEffect
@@ -78,7 +98,26 @@ class DelayedEffect : public TileEffect
     // Starts Run as a coroutine of the effect.
     void Play(DefaultTile* tile, TileEffectHandler* onDone) override;
     System::Collections::IEnumerator* Run(DefaultTile* tile, TileEffectHandler* onDone);
+
+    TAVIX_MANAGED_MEMBERS(DELAYED_EFFECT_MEMBERS)
 };
+
+#define DELAYED_EFFECT_RUN_MEMBERS(X)                                                              \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Interface, System::IDisposable)                                                              \
+    X(Field, int32_t, state,                                                                       \
+      kScriptingFieldPrivate) /* 0 before the wait, 1 waiting, -1 finished */                      \
+    /* 0 before the wait, 1 waiting, -1 finished */                                                \
+    X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
+    X(Field, TileEffectHandler*, OnDone, kScriptingFieldPrivate)                                   \
+    X(Field, DefaultTile*, Tile, kScriptingFieldPrivate)                                           \
+    X(Field, DelayedEffect*, effect, kScriptingFieldPrivate)                                       \
+    X(Native, ManagedRoutine, routine)                                                             \
+    X(Constructor)                                                                                 \
+    X(Method, MoveNext)                                                                            \
+    X(Method, get_Current)                                                                         \
+    X(Method, Reset)                                                                               \
+    X(Method, Dispose)
 
 // The steps of DelayedEffect::Run.
 class DelayedEffectRun : public System::Object,
@@ -95,11 +134,6 @@ class DelayedEffectRun : public System::Object,
     ManagedRoutine Steps();
     void Dispose() override { state = -1; }
 
-    int32_t state;  // 0 before the wait, 1 waiting, -1 finished
-    System::Object* current;
-    TileEffectHandler* OnDone;
-    DefaultTile* Tile;
-    DelayedEffect* effect;
-    ManagedRoutine routine;
+    TAVIX_MANAGED_MEMBERS(DELAYED_EFFECT_RUN_MEMBERS)
 };
 }  // namespace Game::Puzzle

@@ -274,76 +274,11 @@ ManagedRoutine TileExitRoutine::Steps()
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TileFlyer, "Game.Board", "Game.Puzzle", "TileFlyer")
-{
-    using T = Game::Puzzle::TileFlyer;
-    b.Field("maxSpeedFactor", &T::maxSpeedFactor);
-    b.Field("minSpeedFactor", &T::minSpeedFactor);
-    b.Field("maxExitSpeed", &T::maxExitSpeed);
-    b.Field("minExitSpeed", &T::minExitSpeed);
-    b.Field("replaceMode", &T::replaceMode);
-    b.Field("replacement", &T::replacement);
-    b.Field("finished", &T::finished);
-    b.Field("flySound", &T::flySound);
-    b.Field("targetClearSound", &T::targetClearSound);
-    b.Field("replaceSounds", &T::replaceSounds);
-    b.Field("targetOffset", &T::targetOffset);
-    b.Field("target", &T::target, kScriptingFieldPrivate);
-    b.Field("pieceSource", &T::pieceSource, kScriptingFieldPrivate);
-    b.Field("flyerAnimator", &T::flyerAnimator, kScriptingFieldPrivate);
-    b.Field("targetCell", &T::targetCell, kScriptingFieldPrivate);
-    b.Field("flightDistance", &T::flightDistance, kScriptingFieldPrivate);
-    b.Field("exitDuration", &T::exitDuration);
-    b.Field("speedFactor", &T::speedFactor, kScriptingFieldPrivate);
-    b.Field("exitSpeed", &T::exitSpeed, kScriptingFieldPrivate);
-    b.Method(".ctor", &T::ctor);
-    b.Method("Start", &T::Start);
-    b.Method("Launch", &T::Launch);
-    b.Method("OnArrivalState", &T::OnArrivalState);
-    b.Method("OnReplaceState", &T::OnReplaceState);
-    b.Method("StartExit", &T::StartExit);
-    b.Method("Dismiss", &T::Dismiss);
-    b.Method("DestroySelf", &T::DestroySelf);
-    b.Method("OnEffectDone", &T::OnEffectDone);
-    b.Method("MoveStep", &T::MoveStep, kScriptingMethodPrivate);
-    b.Method("HasArrived", &T::HasArrived, kScriptingMethodPrivate);
-    b.Method("OnArrived", &T::OnArrived, kScriptingMethodPrivate);
-    b.Method("AfterEffectStarted", &T::AfterEffectStarted, kScriptingMethodPrivate);
-    b.Method("GetExitDirection", &T::GetExitDirection, kScriptingMethodPrivate);
-    b.Method("get_speedFactor", &T::get_speedFactor);
-    b.Method("set_speedFactor", &T::set_speedFactor);
-    b.Method("get_exitSpeed", &T::get_exitSpeed);
-    b.Method("set_exitSpeed", &T::set_exitSpeed);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TileFlyer, "Game.Board", "Game.Puzzle", "TileFlyer",
+                                 TILE_FLYER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TileFlightRoutine, "Game.Board", "Game.Puzzle",
-                             "TileFlightRoutine")
-{
-    using R = Game::Puzzle::TileFlightRoutine;
-    b.Interface<System::Collections::IEnumerator>();
-    b.Field("owner", &R::owner, kScriptingFieldPrivate);
-    b.Field("direction", &R::direction, kScriptingFieldPrivate);
-    b.Field("state", &R::state, kScriptingFieldPrivate);
-    b.NativeMember("routine", &R::routine);
-    b.Method(".ctor", &R::ctor);
-    b.Method("MoveNext", &R::MoveNext);
-    b.Method("get_Current", &R::get_Current);
-    b.Method("Reset", &R::Reset);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TileFlightRoutine, "Game.Board", "Game.Puzzle",
+                                 "TileFlightRoutine", TILE_FLIGHT_ROUTINE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TileExitRoutine, "Game.Board", "Game.Puzzle",
-                             "TileExitRoutine")
-{
-    using R = Game::Puzzle::TileExitRoutine;
-    b.Interface<System::Collections::IEnumerator>();
-    b.Field("owner", &R::owner, kScriptingFieldPrivate);
-    b.Field("direction", &R::direction, kScriptingFieldPrivate);
-    b.Field("elapsed", &R::elapsed, kScriptingFieldPrivate);
-    b.Field("lastStep", &R::lastStep, kScriptingFieldPrivate);
-    b.Field("state", &R::state, kScriptingFieldPrivate);
-    b.NativeMember("routine", &R::routine);
-    b.Method(".ctor", &R::ctor);
-    b.Method("MoveNext", &R::MoveNext);
-    b.Method("get_Current", &R::get_Current);
-    b.Method("Reset", &R::Reset);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TileExitRoutine, "Game.Board", "Game.Puzzle",
+                                 "TileExitRoutine", TILE_EXIT_ROUTINE_MEMBERS);

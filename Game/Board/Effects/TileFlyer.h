@@ -24,6 +24,45 @@ class DefaultTile;
 class PieceSpec;
 class TileEffect;
 
+#define TILE_FLYER_MEMBERS(X)                                                                      \
+    X(Field, float, maxSpeedFactor, kScriptingFieldPublic)                                         \
+    X(Field, float, minSpeedFactor, kScriptingFieldPublic)                                         \
+    X(Field, float, maxExitSpeed, kScriptingFieldPublic)                                           \
+    X(Field, float, minExitSpeed, kScriptingFieldPublic)                                           \
+    X(Field, bool, replaceMode, kScriptingFieldPublic)                                             \
+    X(Field, DefaultTile*, replacement, kScriptingFieldPublic)                                     \
+    X(Field, bool, finished, kScriptingFieldPublic)                                                \
+    X(Field, TavixEngine::AudioClip*, flySound, kScriptingFieldPublic)                             \
+    X(Field, TavixEngine::AudioClip*, targetClearSound, kScriptingFieldPublic)                     \
+    X(Field, System::ArrayOf<TavixEngine::AudioClip*>*, replaceSounds, kScriptingFieldPublic)      \
+    X(Field, TavixEngine::Vector3, targetOffset, kScriptingFieldPublic)                            \
+    X(Field, DefaultTile*, target, kScriptingFieldPrivate)                                         \
+    X(Field, PieceSpec*, pieceSource, kScriptingFieldPrivate)                                      \
+    X(Field, TavixEngine::Animator*, flyerAnimator, kScriptingFieldPrivate)                        \
+    X(Field, BoardCell*, targetCell, kScriptingFieldPrivate)                                       \
+    X(Field, float, flightDistance, kScriptingFieldPrivate)                                        \
+    X(Field, float, exitDuration, kScriptingFieldPublic)                                           \
+    X(Field, float, speedFactor, kScriptingFieldPrivate)                                           \
+    X(Field, float, exitSpeed, kScriptingFieldPrivate)                                             \
+    X(Constructor)                                                                                 \
+    X(Method, Start)                                                                               \
+    X(Method, Launch)                                                                              \
+    X(Method, OnArrivalState)                                                                      \
+    X(Method, OnReplaceState)                                                                      \
+    X(Method, StartExit)                                                                           \
+    X(Method, Dismiss)                                                                             \
+    X(Method, DestroySelf)                                                                         \
+    X(Method, OnEffectDone)                                                                        \
+    X(Method, MoveStep, kScriptingMethodPrivate)                                                   \
+    X(Method, HasArrived, kScriptingMethodPrivate)                                                 \
+    X(Method, OnArrived, kScriptingMethodPrivate)                                                  \
+    X(Method, AfterEffectStarted, kScriptingMethodPrivate)                                         \
+    X(Method, GetExitDirection, kScriptingMethodPrivate)                                           \
+    X(Method, get_speedFactor)                                                                     \
+    X(Method, set_speedFactor)                                                                     \
+    X(Method, get_exitSpeed)                                                                       \
+    X(Method, set_exitSpeed)
+
 class TileFlyer : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(TileFlyer, TavixEngine::MonoBehaviour)
@@ -60,26 +99,19 @@ class TileFlyer : public TavixEngine::MonoBehaviour
     float get_exitSpeed() { return exitSpeed; }
     void set_exitSpeed(float value) { exitSpeed = value; }
 
-    float maxSpeedFactor;
-    float minSpeedFactor;
-    float maxExitSpeed;
-    float minExitSpeed;
-    bool replaceMode;
-    DefaultTile* replacement;
-    bool finished;
-    TavixEngine::AudioClip* flySound;
-    TavixEngine::AudioClip* targetClearSound;
-    System::ArrayOf<TavixEngine::AudioClip*>* replaceSounds;
-    TavixEngine::Vector3 targetOffset;
-    DefaultTile* target;
-    PieceSpec* pieceSource;
-    TavixEngine::Animator* flyerAnimator;
-    BoardCell* targetCell;
-    float flightDistance;
-    float exitDuration;
-    float speedFactor;
-    float exitSpeed;
+    TAVIX_MANAGED_MEMBERS(TILE_FLYER_MEMBERS)
 };
+
+#define TILE_FLIGHT_ROUTINE_MEMBERS(X)                                                             \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Field, TileFlyer*, owner, kScriptingFieldPrivate)                                            \
+    X(Field, TavixEngine::Vector3, direction, kScriptingFieldPrivate)                              \
+    X(Field, int32_t, state, kScriptingFieldPrivate)                                               \
+    X(Native, ManagedRoutine, routine)                                                             \
+    X(Constructor)                                                                                 \
+    X(Method, MoveNext)                                                                            \
+    X(Method, get_Current)                                                                         \
+    X(Method, Reset)
 
 // The flight: aimed once, one step a frame until the target is reached or gone.
 class TileFlightRoutine : public System::Object, public System::Collections::IEnumerator
@@ -92,11 +124,21 @@ class TileFlightRoutine : public System::Object, public System::Collections::IEn
     void Reset() override {}
     ManagedRoutine Steps();
 
-    TileFlyer* owner;
-    TavixEngine::Vector3 direction;
-    int32_t state;
-    ManagedRoutine routine;
+    TAVIX_MANAGED_MEMBERS(TILE_FLIGHT_ROUTINE_MEMBERS)
 };
+
+#define TILE_EXIT_ROUTINE_MEMBERS(X)                                                               \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Field, TileFlyer*, owner, kScriptingFieldPrivate)                                            \
+    X(Field, TavixEngine::Vector3, direction, kScriptingFieldPrivate)                              \
+    X(Field, float, elapsed, kScriptingFieldPrivate)                                               \
+    X(Field, float, lastStep, kScriptingFieldPrivate)                                              \
+    X(Field, int32_t, state, kScriptingFieldPrivate)                                               \
+    X(Native, ManagedRoutine, routine)                                                             \
+    X(Constructor)                                                                                 \
+    X(Method, MoveNext)                                                                            \
+    X(Method, get_Current)                                                                         \
+    X(Method, Reset)
 
 // The exit: exitSpeed along the exit direction for exitDuration, then the
 // flyer is destroyed.
@@ -110,11 +152,6 @@ class TileExitRoutine : public System::Object, public System::Collections::IEnum
     void Reset() override {}
     ManagedRoutine Steps();
 
-    TileFlyer* owner;
-    TavixEngine::Vector3 direction;
-    float elapsed;
-    float lastStep;
-    int32_t state;
-    ManagedRoutine routine;
+    TAVIX_MANAGED_MEMBERS(TILE_EXIT_ROUTINE_MEMBERS)
 };
 }  // namespace Game::Puzzle

@@ -333,151 +333,38 @@ void ValueGoal::CopyFrom(LevelGoal* other)
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TemplatePieceGoal, "Game.Board", "Game.Puzzle",
-                             "TemplatePieceGoal")
-{
-    using G = Game::Puzzle::TemplatePieceGoal;
-    b.Field("Template", &G::Template);
-    b.Field("TargetCount", &G::TargetCount);
-    b.Field("CheckKind", &G::CheckKind);
-    b.Field("CheckState", &G::CheckState);
-    b.Field("Count", &G::Count);
-    b.Method(".ctor", &G::ctor);
-    b.Method("IsComplete", &G::IsComplete);
-    b.Method("Progress", &G::Progress);
-    b.Method("RemainingCount", &G::RemainingCount);
-    b.Method("get_Description", &G::get_Description);
-    b.Method("CopyFrom", &G::CopyFrom);
-    b.Method("OnTileEvent1", &G::OnTileEvent1);
-    b.Method("Counts", &G::Counts);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TemplatePieceGoal, "Game.Board", "Game.Puzzle",
+                                 "TemplatePieceGoal", TEMPLATE_PIECE_GOAL_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TemplatePieceGoalAll, "Game.Board", "Game.Puzzle",
-                             "TemplatePieceGoalAll")
-{
-    using G = Game::Puzzle::TemplatePieceGoalAll;
-    b.Method("OnTileEvent3", &G::OnTileEvent3);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TemplatePieceGoalAll, "Game.Board", "Game.Puzzle",
+                                 "TemplatePieceGoalAll", TEMPLATE_PIECE_GOAL_ALL_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::PieceGoal, "Game.Board", "Game.Puzzle", "PieceGoal")
-{
-    using G = Game::Puzzle::PieceGoal;
-    b.Field("GoalState", &G::GoalState);
-    b.Field("GoalKind", &G::GoalKind);
-    b.Field("TargetCount", &G::TargetCount);
-    b.Field("CheckKind", &G::CheckKind);
-    b.Field("CheckState", &G::CheckState);
-    b.Field("CountOnTileEvent1", &G::CountOnTileEvent1);
-    b.Field("Count", &G::Count);
-    b.Method(".ctor", &G::ctor);
-    b.Method("IsComplete", &G::IsComplete);
-    b.Method("Progress", &G::Progress);
-    b.Method("RemainingCount", &G::RemainingCount);
-    b.Method("get_Description", &G::get_Description);
-    b.Method("CopyFrom", &G::CopyFrom);
-    b.Method("OnTileEvent1", &G::OnTileEvent1);
-    b.Method("OnTileEvent3", &G::OnTileEvent3);
-    b.Method("Counts", &G::Counts);
-    b.Method("OnSpread", &G::OnSpread);
-    b.Method("Begin", &G::Begin);
-    b.Method("OnDisable", &G::OnDisable);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PieceGoal, "Game.Board", "Game.Puzzle", "PieceGoal",
+                                 PIECE_GOAL_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::AllEventsPieceGoal, "Game.Board", "Game.Puzzle",
-                             "AllEventsPieceGoal")
-{
-    using G = Game::Puzzle::AllEventsPieceGoal;
-    b.Method("Begin", &G::Begin);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::AllEventsPieceGoal, "Game.Board", "Game.Puzzle",
+                                 "AllEventsPieceGoal", ALL_EVENTS_PIECE_GOAL_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::KindSetPieceGoal, "Game.Board", "Game.Puzzle",
-                             "KindSetPieceGoal")
-{
-    using G = Game::Puzzle::KindSetPieceGoal;
-    b.Field("Kinds", &G::Kinds);
-    b.Field("KindSetFlag", &G::KindSetFlag);
-    b.Method(".ctor", &G::ctor);
-    b.Method("Counts", &G::Counts);
-    b.Method("CopyFrom", &G::CopyFrom);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::KindSetPieceGoal, "Game.Board", "Game.Puzzle",
+                                 "KindSetPieceGoal", KIND_SET_PIECE_GOAL_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TemplateCoverLayerGoal, "Game.Board", "Game.Puzzle",
-                             "TemplateCoverLayerGoal")
-{
-    using G = Game::Puzzle::TemplateCoverLayerGoal;
-    b.Field("TemplateLayer", &G::TemplateLayer);
-    b.Field("GoalLayerType", &G::GoalLayerType);
-    b.Field("GoalLayerKind", &G::GoalLayerKind);
-    b.Field("CheckLayerType", &G::CheckLayerType);
-    b.Field("CheckLayerKind", &G::CheckLayerKind);
-    b.Method(".ctor", &G::ctor);
-    b.Method("Matches", &G::Matches);
-    b.Method("CopyFrom", &G::CopyFrom);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TemplateCoverLayerGoal, "Game.Board", "Game.Puzzle",
+                                 "TemplateCoverLayerGoal", TEMPLATE_COVER_LAYER_GOAL_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::StateSetPieceGoal, "Game.Board", "Game.Puzzle",
-                             "StateSetPieceGoal")
-{
-    using G = Game::Puzzle::StateSetPieceGoal;
-    b.Field("States", &G::States);
-    b.Method("Counts", &G::Counts);
-    b.Method("CopyFrom", &G::CopyFrom);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::StateSetPieceGoal, "Game.Board", "Game.Puzzle",
+                                 "StateSetPieceGoal", STATE_SET_PIECE_GOAL_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::CollectGoal, "Game.Board", "Game.Puzzle", "CollectGoal")
-{
-    using G = Game::Puzzle::CollectGoal;
-    b.Field("Target", &G::Target);
-    b.Field("Count", &G::Count);
-    b.Method(".ctor", &G::ctor);
-    b.Method("Begin", &G::Begin);
-    b.Method("IsComplete", &G::IsComplete);
-    b.Method("Progress", &G::Progress);
-    b.Method("RemainingCount", &G::RemainingCount);
-    b.Method("get_Description", &G::get_Description);
-    b.Method("CopyFrom", &G::CopyFrom);
-    b.Method("OnTileEvent1", &G::OnTileEvent1);
-    b.Method("get_Count", &G::get_Count);
-    b.Method("set_Count", &G::set_Count);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::CollectGoal, "Game.Board", "Game.Puzzle",
+                                 "CollectGoal", COLLECT_GOAL_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ValueGoal, "Game.Board", "Game.Puzzle", "ValueGoal")
-{
-    using G = Game::Puzzle::ValueGoal;
-    b.Field("Target", &G::Target);
-    b.Field("Value", &G::Value);
-    b.Method(".ctor", &G::ctor);
-    b.Method("IsComplete", &G::IsComplete);
-    b.Method("Progress", &G::Progress);
-    b.Method("get_Description", &G::get_Description);
-    b.Method("CopyFrom", &G::CopyFrom);
-    b.Method("get_Value", &G::get_Value);
-    b.Method("set_Value", &G::set_Value);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ValueGoal, "Game.Board", "Game.Puzzle", "ValueGoal",
+                                 VALUE_GOAL_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::PlainGoal, "Game.Board", "Game.Puzzle", "PlainGoal")
-{
-    using G = Game::Puzzle::PlainGoal;
-    b.Field("TargetCount", &G::TargetCount);
-    b.Field("CheckState", &G::CheckState);
-    b.Field("CountOnTileEvent1", &G::CountOnTileEvent1);
-    b.Method(".ctor", &G::ctor);
-    b.Method("OnTileEvent1", &G::OnTileEvent1);
-    b.Method("OnTileEvent3", &G::OnTileEvent3);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PlainGoal, "Game.Board", "Game.Puzzle", "PlainGoal",
+                                 PLAIN_GOAL_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::FurtherGoal, "Game.Board", "Game.Puzzle", "FurtherGoal")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::FurtherGoal, "Game.Board", "Game.Puzzle",
+                                 "FurtherGoal", TAVIX_NO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ThresholdGoal, "Game.Board", "Game.Puzzle",
-                             "ThresholdGoal")
-{
-    using G = Game::Puzzle::ThresholdGoal;
-    b.Field("TargetCount", &G::TargetCount);
-    b.Field("CheckValue", &G::CheckValue);
-    b.Field("Value", &G::Value);
-    b.Method(".ctor", &G::ctor);
-    b.Method("IsComplete", &G::IsComplete);
-    b.Method("GetValue", &G::GetValue);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ThresholdGoal, "Game.Board", "Game.Puzzle",
+                                 "ThresholdGoal", THRESHOLD_GOAL_MEMBERS);

@@ -13,6 +13,21 @@ class DefaultTile;
 
 using SpreadTiles = System::Collections::Generic::List<DefaultTile*>;
 
+#define TEMPLATE_PIECE_GOAL_MEMBERS(X)                                                             \
+    X(Field, DefaultTile*, Template, kScriptingFieldPublic)                                        \
+    X(Field, int32_t, TargetCount, kScriptingFieldPublic)                                          \
+    X(Field, bool, CheckKind, kScriptingFieldPublic)                                               \
+    X(Field, bool, CheckState, kScriptingFieldPublic)                                              \
+    X(Field, int32_t, Count, kScriptingFieldPublic)                                                \
+    X(Constructor)                                                                                 \
+    X(Method, IsComplete)                                                                          \
+    X(Method, Progress)                                                                            \
+    X(Method, RemainingCount)                                                                      \
+    X(Method, get_Description)                                                                     \
+    X(Method, CopyFrom)                                                                            \
+    X(Method, OnTileEvent1)                                                                        \
+    X(Method, Counts)
+
 // Pieces of exactly the template's class (and state, and kind) reported by
 // tile event 1.
 class TemplatePieceGoal : public LevelGoal
@@ -38,15 +53,13 @@ class TemplatePieceGoal : public LevelGoal
 
     bool Counts(DefaultTile* tile);
 
-    DefaultTile* Template;
-    int32_t TargetCount;
-    bool CheckKind;
-    bool CheckState;
-    int32_t Count;
+    TAVIX_MANAGED_MEMBERS(TEMPLATE_PIECE_GOAL_MEMBERS)
 
 protected:
     void CountTile(DefaultTile* tile);
 };
+
+#define TEMPLATE_PIECE_GOAL_ALL_MEMBERS(X) X(Method, OnTileEvent3)
 
 // The same, from either cell event: a piece reported by both counts twice.
 class TemplatePieceGoalAll : public TemplatePieceGoal
@@ -58,7 +71,30 @@ class TemplatePieceGoalAll : public TemplatePieceGoal
         TemplatePieceGoal::OnTileEvent3(cell, tile);
         CountTile(tile);
     }
+
+    TAVIX_MANAGED_MEMBERS(TEMPLATE_PIECE_GOAL_ALL_MEMBERS)
 };
+
+#define PIECE_GOAL_MEMBERS(X)                                                                      \
+    X(Field, int32_t, GoalState, kScriptingFieldPublic)                                            \
+    X(Field, int32_t, GoalKind, kScriptingFieldPublic)                                             \
+    X(Field, int32_t, TargetCount, kScriptingFieldPublic)                                          \
+    X(Field, bool, CheckKind, kScriptingFieldPublic)                                               \
+    X(Field, bool, CheckState, kScriptingFieldPublic)                                              \
+    X(Field, bool, CountOnTileEvent1, kScriptingFieldPublic)                                       \
+    X(Field, int32_t, Count, kScriptingFieldPublic)                                                \
+    X(Constructor)                                                                                 \
+    X(Method, IsComplete)                                                                          \
+    X(Method, Progress)                                                                            \
+    X(Method, RemainingCount)                                                                      \
+    X(Method, get_Description)                                                                     \
+    X(Method, CopyFrom)                                                                            \
+    X(Method, OnTileEvent1)                                                                        \
+    X(Method, OnTileEvent3)                                                                        \
+    X(Method, Counts)                                                                              \
+    X(Method, OnSpread)                                                                            \
+    X(Method, Begin)                                                                               \
+    X(Method, OnDisable)
 
 // Pieces of GoalState (unless CheckState is clear) and GoalKind (when
 // CheckKind is set); a goal on the spreading pieces' state targets the
@@ -92,17 +128,13 @@ class PieceGoal : public LevelGoal
     // A spread's count of spreaders and the spreaders.
     void OnSpread(int32_t count, SpreadTiles* tiles);
 
-    int32_t GoalState;
-    int32_t GoalKind;
-    int32_t TargetCount;
-    bool CheckKind;
-    bool CheckState;
-    bool CountOnTileEvent1;
-    int32_t Count;
+    TAVIX_MANAGED_MEMBERS(PIECE_GOAL_MEMBERS)
 
 protected:
     virtual void CountTile(DefaultTile* tile);
 };
+
+#define ALL_EVENTS_PIECE_GOAL_MEMBERS(X) X(Method, Begin)
 
 // A piece goal that always counts both events and logs each count.
 class AllEventsPieceGoal : public PieceGoal
@@ -113,9 +145,19 @@ class AllEventsPieceGoal : public PieceGoal
 
 protected:
     void CountTile(DefaultTile* tile) override;
+
+    TAVIX_MANAGED_MEMBERS(ALL_EVENTS_PIECE_GOAL_MEMBERS)
 };
 
 using GoalValueList = System::Collections::Generic::List<int32_t>;
+
+#define KIND_SET_PIECE_GOAL_MEMBERS(X)                                                             \
+    X(Field, GoalValueList*, Kinds, kScriptingFieldPublic)                                         \
+    /* Read by the level's goal summaries. */                                                      \
+    X(Field, bool, KindSetFlag, kScriptingFieldPublic)                                             \
+    X(Constructor)                                                                                 \
+    X(Method, Counts)                                                                              \
+    X(Method, CopyFrom)
 
 // Pieces of GoalState whose kind is in Kinds; nothing with CheckState clear.
 class KindSetPieceGoal : public PieceGoal
@@ -132,10 +174,18 @@ class KindSetPieceGoal : public PieceGoal
     // The set is shared with the other goal, not copied.
     void CopyFrom(LevelGoal* other) override;
 
-    GoalValueList* Kinds;
-    // Read by the level's goal summaries.
-    bool KindSetFlag;
+    TAVIX_MANAGED_MEMBERS(KIND_SET_PIECE_GOAL_MEMBERS)
 };
+
+#define TEMPLATE_COVER_LAYER_GOAL_MEMBERS(X)                                                       \
+    X(Field, CellOverlay*, TemplateLayer, kScriptingFieldPublic)                                   \
+    X(Field, int32_t, GoalLayerType, kScriptingFieldPublic)                                        \
+    X(Field, int32_t, GoalLayerKind, kScriptingFieldPublic)                                        \
+    X(Field, bool, CheckLayerType, kScriptingFieldPublic)                                          \
+    X(Field, bool, CheckLayerKind, kScriptingFieldPublic)                                          \
+    X(Constructor)                                                                                 \
+    X(Method, Matches)                                                                             \
+    X(Method, CopyFrom)
 
 // Broken layers like TemplateLayer (type, kind, and whether bound to a piece
 // and to a cell), or without one of GoalLayerType and GoalLayerKind.
@@ -152,12 +202,13 @@ class TemplateCoverLayerGoal : public OverlayCountGoal
     bool Matches(CellOverlay* overlay) override;
     void CopyFrom(LevelGoal* other) override;
 
-    CellOverlay* TemplateLayer;
-    int32_t GoalLayerType;
-    int32_t GoalLayerKind;
-    bool CheckLayerType;
-    bool CheckLayerKind;
+    TAVIX_MANAGED_MEMBERS(TEMPLATE_COVER_LAYER_GOAL_MEMBERS)
 };
+
+#define STATE_SET_PIECE_GOAL_MEMBERS(X)                                                            \
+    X(Field, GoalValueList*, States, kScriptingFieldPublic)                                        \
+    X(Method, Counts)                                                                              \
+    X(Method, CopyFrom)
 
 // Pieces of GoalKind whose state is in States; nothing with CheckKind clear.
 class StateSetPieceGoal : public PieceGoal
@@ -168,8 +219,22 @@ class StateSetPieceGoal : public PieceGoal
     // The set is shared with the other goal, not copied.
     void CopyFrom(LevelGoal* other) override;
 
-    GoalValueList* States;
+    TAVIX_MANAGED_MEMBERS(STATE_SET_PIECE_GOAL_MEMBERS)
 };
+
+#define COLLECT_GOAL_MEMBERS(X)                                                                    \
+    X(Field, float, Target, kScriptingFieldPublic)                                                 \
+    X(Field, float, Count, kScriptingFieldPublic)                                                  \
+    X(Constructor)                                                                                 \
+    X(Method, Begin)                                                                               \
+    X(Method, IsComplete)                                                                          \
+    X(Method, Progress)                                                                            \
+    X(Method, RemainingCount)                                                                      \
+    X(Method, get_Description)                                                                     \
+    X(Method, CopyFrom)                                                                            \
+    X(Method, OnTileEvent1)                                                                        \
+    X(Method, get_Count)                                                                           \
+    X(Method, set_Count)
 
 // Collectible pieces that were collected in an exit cell.
 class CollectGoal : public LevelGoal
@@ -194,9 +259,19 @@ class CollectGoal : public LevelGoal
     float get_Count() { return Count; }
     void set_Count(float value) { Count = value; }
 
-    float Target;
-    float Count;
+    TAVIX_MANAGED_MEMBERS(COLLECT_GOAL_MEMBERS)
 };
+
+#define VALUE_GOAL_MEMBERS(X)                                                                      \
+    X(Field, float, Target, kScriptingFieldPublic)                                                 \
+    X(Field, float, Value, kScriptingFieldPublic)                                                  \
+    X(Constructor)                                                                                 \
+    X(Method, IsComplete)                                                                          \
+    X(Method, Progress)                                                                            \
+    X(Method, get_Description)                                                                     \
+    X(Method, CopyFrom)                                                                            \
+    X(Method, get_Value)                                                                           \
+    X(Method, set_Value)
 
 // Reached once its value, set from outside, reaches Target.
 class ValueGoal : public LevelGoal
@@ -217,9 +292,16 @@ class ValueGoal : public LevelGoal
     float get_Value() { return Value; }
     void set_Value(float value) { Value = value; }
 
-    float Target;
-    float Value;
+    TAVIX_MANAGED_MEMBERS(VALUE_GOAL_MEMBERS)
 };
+#define PLAIN_GOAL_MEMBERS(X)                                                                      \
+    X(Field, int32_t, TargetCount, kScriptingFieldPublic)                                          \
+    X(Field, bool, CheckState, kScriptingFieldPublic)                                              \
+    X(Field, bool, CountOnTileEvent1, kScriptingFieldPublic)                                       \
+    X(Constructor)                                                                                 \
+    X(Method, OnTileEvent1)                                                                        \
+    X(Method, OnTileEvent3)
+
 // A goal that counts nothing by itself: the piece goals' defaults and two
 // handlers that do nothing.
 class PlainGoal : public LevelGoal
@@ -237,9 +319,7 @@ class PlainGoal : public LevelGoal
     void OnTileEvent1(BoardCell*, DefaultTile*) override {}
     void OnTileEvent3(BoardCell*, DefaultTile*) override {}
 
-    int32_t TargetCount;
-    bool CheckState;
-    bool CountOnTileEvent1;
+    TAVIX_MANAGED_MEMBERS(PLAIN_GOAL_MEMBERS)
 };
 
 // A further goal kind with the plain goal's defaults and nothing of its own.
@@ -247,6 +327,14 @@ class FurtherGoal : public PlainGoal
 {
     TAVIX_MANAGED_CLASS(FurtherGoal, PlainGoal)
 };
+
+#define THRESHOLD_GOAL_MEMBERS(X)                                                                  \
+    X(Field, int32_t, TargetCount, kScriptingFieldPublic)                                          \
+    X(Field, bool, CheckValue, kScriptingFieldPublic)                                              \
+    X(Field, int32_t, Value, kScriptingFieldPublic)                                                \
+    X(Constructor)                                                                                 \
+    X(Method, IsComplete)                                                                          \
+    X(Method, GetValue)
 
 // Reached once its value, set from outside, is at least TargetCount.
 class ThresholdGoal : public LevelGoal
@@ -264,8 +352,6 @@ class ThresholdGoal : public LevelGoal
     bool IsComplete() override;
     int32_t GetValue() override { return Value; }
 
-    int32_t TargetCount;
-    bool CheckValue;
-    int32_t Value;
+    TAVIX_MANAGED_MEMBERS(THRESHOLD_GOAL_MEMBERS)
 };
 }  // namespace Game::Puzzle

@@ -205,60 +205,11 @@ void TileCountdownGoal::OnTileReported(SpecialTile* tile, int32_t number, CellOv
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LayerRemovalGoal, "Game.Board", "Game.Puzzle",
-                             "LayerRemovalGoal")
-{
-    using G = Game::Puzzle::LayerRemovalGoal;
-    b.Field("Target", &G::Target);
-    b.Field("CellType", &G::CellType);
-    b.Field("LayerIndex", &G::LayerIndex);
-    b.Field("Counted", &G::Counted, kScriptingFieldPrivate);
-    b.Method("Begin", &G::Begin);
-    b.Method("IsComplete", &G::IsComplete);
-    b.Method("RemainingCount", &G::RemainingCount);
-    b.Method("Progress", &G::Progress);
-    b.Method("get_Description", &G::get_Description);
-    b.Method("CopyFrom", &G::CopyFrom);
-    b.Method("OnEnable", &G::OnEnable);
-    b.Method("OnDisable", &G::OnDisable);
-    b.Method("OnLayerRemoved", &G::OnLayerRemoved);
-    b.Method("Matches", &G::Matches);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LayerRemovalGoal, "Game.Board", "Game.Puzzle",
+                                 "LayerRemovalGoal", LAYER_REMOVAL_GOAL_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::OverlayCountGoal, "Game.Board", "Game.Puzzle",
-                             "OverlayCountGoal")
-{
-    using G = Game::Puzzle::OverlayCountGoal;
-    b.Field("TargetObject", &G::TargetObject);
-    b.Field("Target", &G::Target);
-    b.Field("Count", &G::Count, kScriptingFieldPrivate);
-    b.Method("IsComplete", &G::IsComplete);
-    b.Method("RemainingCount", &G::RemainingCount);
-    b.Method("Progress", &G::Progress);
-    b.Method("get_Description", &G::get_Description);
-    b.Method("CopyFrom", &G::CopyFrom);
-    b.Method("OnEnable", &G::OnEnable);
-    b.Method("OnDisable", &G::OnDisable);
-    b.Method("OnOverlayBroken", &G::OnOverlayBroken);
-    b.Method("Matches", &G::Matches);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::OverlayCountGoal, "Game.Board", "Game.Puzzle",
+                                 "OverlayCountGoal", OVERLAY_COUNT_GOAL_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TileCountdownGoal, "Game.Board", "Game.Puzzle",
-                             "TileCountdownGoal")
-{
-    using G = Game::Puzzle::TileCountdownGoal;
-    b.Field("Target", &G::Target);
-    b.Field("TileState", &G::TileState);
-    b.Field("TileKind", &G::TileKind);
-    b.Field("Number", &G::Number);
-    b.Field("Remaining", &G::Remaining, kScriptingFieldPrivate);
-    b.Method("Begin", &G::Begin);
-    b.Method("IsComplete", &G::IsComplete);
-    b.Method("Progress", &G::Progress);
-    b.Method("get_Description", &G::get_Description);
-    b.Method("CopyFrom", &G::CopyFrom);
-    b.Method("OnEnable", &G::OnEnable);
-    b.Method("OnDisable", &G::OnDisable);
-    b.Method("OnTileReported", &G::OnTileReported);
-    b.Method("Matches", &G::Matches);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TileCountdownGoal, "Game.Board", "Game.Puzzle",
+                                 "TileCountdownGoal", TILE_COUNTDOWN_GOAL_MEMBERS);

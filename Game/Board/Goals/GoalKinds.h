@@ -14,6 +14,22 @@ class CellOverlay;
 class LayeredCell;
 class SpecialTile;
 
+#define LAYER_REMOVAL_GOAL_MEMBERS(X)                                                              \
+    X(Field, float, Target, kScriptingFieldPublic)                                                 \
+    X(Field, BoardCellType, CellType, kScriptingFieldPublic)                                       \
+    X(Field, int32_t, LayerIndex, kScriptingFieldPublic)                                           \
+    X(Field, float, Counted, kScriptingFieldPrivate)                                               \
+    X(Method, Begin)                                                                               \
+    X(Method, IsComplete)                                                                          \
+    X(Method, RemainingCount)                                                                      \
+    X(Method, Progress)                                                                            \
+    X(Method, get_Description)                                                                     \
+    X(Method, CopyFrom)                                                                            \
+    X(Method, OnEnable)                                                                            \
+    X(Method, OnDisable)                                                                           \
+    X(Method, OnLayerRemoved)                                                                      \
+    X(Method, Matches)
+
 // Counts layers of one index removed from cells of one type, up to Target.
 class LayerRemovalGoal : public LevelGoal
 {
@@ -31,11 +47,22 @@ class LayerRemovalGoal : public LevelGoal
     void OnLayerRemoved(LayeredCell* cell, int32_t layer, CellOverlay* prefab);
     bool Matches(LayeredCell* cell, int32_t layer);
 
-    float Target;
-    BoardCellType CellType;
-    int32_t LayerIndex;
-    float Counted;
+    TAVIX_MANAGED_MEMBERS(LAYER_REMOVAL_GOAL_MEMBERS)
 };
+
+#define OVERLAY_COUNT_GOAL_MEMBERS(X)                                                              \
+    X(Field, TavixEngine::Object*, TargetObject, kScriptingFieldPublic)                            \
+    X(Field, int32_t, Target, kScriptingFieldPublic)                                               \
+    X(Field, int32_t, Count, kScriptingFieldPrivate)                                               \
+    X(Method, IsComplete)                                                                          \
+    X(Method, RemainingCount)                                                                      \
+    X(Method, Progress)                                                                            \
+    X(Method, get_Description)                                                                     \
+    X(Method, CopyFrom)                                                                            \
+    X(Method, OnEnable)                                                                            \
+    X(Method, OnDisable)                                                                           \
+    X(Method, OnOverlayBroken)                                                                     \
+    X(Method, Matches)
 
 // Counts the breaks of one overlay object; the count survives Begin.
 class OverlayCountGoal : public LevelGoal
@@ -55,10 +82,24 @@ class OverlayCountGoal : public LevelGoal
     // The overlay is the target object.
     virtual bool Matches(CellOverlay* overlay);
 
-    TavixEngine::Object* TargetObject;
-    int32_t Target;
-    int32_t Count;
+    TAVIX_MANAGED_MEMBERS(OVERLAY_COUNT_GOAL_MEMBERS)
 };
+
+#define TILE_COUNTDOWN_GOAL_MEMBERS(X)                                                             \
+    X(Field, float, Target, kScriptingFieldPublic)                                                 \
+    X(Field, int32_t, TileState, kScriptingFieldPublic)                                            \
+    X(Field, int32_t, TileKind, kScriptingFieldPublic)                                             \
+    X(Field, int32_t, Number, kScriptingFieldPublic)                                               \
+    X(Field, float, Remaining, kScriptingFieldPrivate)                                             \
+    X(Method, Begin)                                                                               \
+    X(Method, IsComplete)                                                                          \
+    X(Method, Progress)                                                                            \
+    X(Method, get_Description)                                                                     \
+    X(Method, CopyFrom)                                                                            \
+    X(Method, OnEnable)                                                                            \
+    X(Method, OnDisable)                                                                           \
+    X(Method, OnTileReported)                                                                      \
+    X(Method, Matches)
 
 // Counts down from Target the reports of special pieces of one state and kind
 // that carry one number.
@@ -78,10 +119,6 @@ class TileCountdownGoal : public LevelGoal
     void OnTileReported(SpecialTile* tile, int32_t number, CellOverlay* overlay);
     bool Matches(SpecialTile* tile, int32_t number);
 
-    float Target;
-    int32_t TileState;
-    int32_t TileKind;
-    int32_t Number;
-    float Remaining;
+    TAVIX_MANAGED_MEMBERS(TILE_COUNTDOWN_GOAL_MEMBERS)
 };
 }  // namespace Game::Puzzle

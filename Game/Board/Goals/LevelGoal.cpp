@@ -237,85 +237,14 @@ void LevelGoalList::remove_ListChanged(GoalListHandler* handler)
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LevelGoal, "Game.Board", "Game.Puzzle", "LevelGoal")
-{
-    using G = Game::Puzzle::LevelGoal;
-    b.Field("IsPartOfList", &G::IsPartOfList);
-    b.Field("IsOptional", &G::IsOptional);
-    b.Field("IsCompleted", &G::IsCompleted, kScriptingFieldPrivate);
-    b.Field("DisplayObject", &G::DisplayObject);
-    b.Field("IsBlocked", &G::IsBlocked, kScriptingFieldPrivate);
-    b.Field("Index", &G::Index);
-    b.Field("Completed", &G::Completed, kScriptingFieldPrivate);
-    b.Field("Parameter", &G::Parameter, kScriptingFieldPrivate);
-    b.Field("Limit", &G::Limit, kScriptingFieldPrivate);
-    b.StaticField("Changed", &G::Changed, kScriptingFieldPrivate);
-    b.Method(".ctor", &G::ctor);
-    b.Method("SetBlocked", &G::SetBlocked);
-    b.Method("Evaluate", &G::Evaluate);
-    b.Method("set_Limit", &G::set_Limit);
-    b.Method("ForceComplete", &G::ForceComplete);
-    b.Method("IsComplete", &G::IsComplete);
-    b.Method("Begin", &G::Begin);
-    b.Method("OnTileEvent3", &G::OnTileEvent3);
-    b.Method("OnTileEvent1", &G::OnTileEvent1);
-    b.Method("Refresh", &G::Refresh);
-    b.Method("RemainingCount", &G::RemainingCount);
-    b.Method("Progress", &G::Progress);
-    b.Method("GetValue", &G::GetValue);
-    b.Method("get_Title", &G::get_Title);
-    b.Method("get_Description", &G::get_Description);
-    b.Method("get_ProgressText", &G::get_ProgressText);
-    b.Method("get_ResultText", &G::get_ResultText);
-    b.Method("CopyFrom", &G::CopyFrom);
-    b.Method("OnEnable", &G::OnEnable);
-    b.Method("OnDisable", &G::OnDisable);
-    b.Method("CountsTile", &G::CountsTile);
-    b.Method("RaiseChanged", &G::RaiseChanged);
-    b.Method("get_IsBlocked", &G::get_IsBlocked);
-    b.Method("get_IsCompleted", &G::get_IsCompleted);
-    b.Method("get_Parameter", &G::get_Parameter);
-    b.Method("set_Parameter", &G::set_Parameter);
-    b.Method("add_Completed", &G::add_Completed);
-    b.Method("remove_Completed", &G::remove_Completed);
-    b.Method("add_Changed", &G::add_Changed);
-    b.Method("remove_Changed", &G::remove_Changed);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LevelGoal, "Game.Board", "Game.Puzzle", "LevelGoal",
+                                 LEVEL_GOAL_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LevelGoalList, "Game.Board", "Game.Puzzle",
-                             "LevelGoalList")
-{
-    using L = Game::Puzzle::LevelGoalList;
-    b.Field("Goals", &L::Goals);
-    b.Field("Evaluating", &L::Evaluating, kScriptingFieldPrivate);
-    b.StaticField("ListChanged", &L::ListChanged, kScriptingFieldPrivate);
-    b.Method("Evaluate", &L::Evaluate);
-    b.Method("ForceComplete", &L::ForceComplete);
-    b.Method("IsComplete", &L::IsComplete);
-    b.Method("RemainingCount", &L::RemainingCount);
-    b.Method("Progress", &L::Progress);
-    b.Method("SetBlocked", &L::SetBlocked);
-    b.Method("CopyFrom", &L::CopyFrom);
-    b.Method("OnEnable", &L::OnEnable);
-    b.Method("OnDisable", &L::OnDisable);
-    b.Method("CollectGoals", &L::CollectGoals);
-    b.Method("OnGoalChanged", &L::OnGoalChanged);
-    b.Method("get_Goals", &L::get_Goals);
-    b.Method("set_Goals", &L::set_Goals);
-    b.Method("add_ListChanged", &L::add_ListChanged);
-    b.Method("remove_ListChanged", &L::remove_ListChanged);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LevelGoalList, "Game.Board", "Game.Puzzle",
+                                 "LevelGoalList", LEVEL_GOAL_LIST_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::GoalChangedHandler, "Game.Board", "Game.Puzzle",
-                             "GoalChangedHandler")
-{
-    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
-    b.Method("Invoke", &Game::Puzzle::GoalChangedHandler::Invoke);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::GoalChangedHandler, "Game.Board", "Game.Puzzle",
+                                 "GoalChangedHandler", GOAL_CHANGED_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::GoalListHandler, "Game.Board", "Game.Puzzle",
-                             "GoalListHandler")
-{
-    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
-    b.Method("Invoke", &Game::Puzzle::GoalListHandler::Invoke);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::GoalListHandler, "Game.Board", "Game.Puzzle",
+                                 "GoalListHandler", GOAL_LIST_HANDLER_MEMBERS);

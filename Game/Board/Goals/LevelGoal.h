@@ -15,6 +15,46 @@ class BoardCell;
 class DefaultTile;
 class LevelLimit;
 
+#define LEVEL_GOAL_MEMBERS(X)                                                                      \
+    X(Field, bool, IsPartOfList, kScriptingFieldPublic)                                            \
+    X(Field, bool, IsOptional, kScriptingFieldPublic)                                              \
+    X(Field, bool, IsCompleted, kScriptingFieldPrivate)                                            \
+    X(Field, TavixEngine::Object*, DisplayObject, kScriptingFieldPublic)                           \
+    X(Field, bool, IsBlocked, kScriptingFieldPrivate)                                              \
+    X(Field, int32_t, Index, kScriptingFieldPublic)                                                \
+    X(Field, System::Action*, Completed, kScriptingFieldPrivate)                                   \
+    X(Field, int32_t, Parameter, kScriptingFieldPrivate)                                           \
+    X(Field, LevelLimit*, Limit, kScriptingFieldPrivate)                                           \
+    X(Static, GoalChangedHandler*, Changed, kScriptingFieldPrivate)                                \
+    X(Constructor)                                                                                 \
+    X(Method, SetBlocked)                                                                          \
+    X(Method, Evaluate)                                                                            \
+    X(Method, set_Limit)                                                                           \
+    X(Method, ForceComplete)                                                                       \
+    X(Method, IsComplete)                                                                          \
+    X(Method, Begin)                                                                               \
+    X(Method, OnTileEvent3)                                                                        \
+    X(Method, OnTileEvent1)                                                                        \
+    X(Method, Refresh)                                                                             \
+    X(Method, RemainingCount)                                                                      \
+    X(Method, Progress)                                                                            \
+    X(Method, GetValue)                                                                            \
+    X(Method, get_Title)                                                                           \
+    X(Method, get_Description)                                                                     \
+    X(Method, get_ProgressText)                                                                    \
+    X(Method, get_ResultText)                                                                      \
+    X(Method, CopyFrom)                                                                            \
+    X(Method, OnEnable)                                                                            \
+    X(Method, OnDisable)                                                                           \
+    X(Method, CountsTile)                                                                          \
+    X(Method, RaiseChanged)                                                                        \
+    X(Method, get_IsBlocked)                                                                       \
+    X(Method, get_IsCompleted)                                                                     \
+    X(Method, get_Parameter)                                                                       \
+    X(Method, set_Parameter)                                                                       \
+    X(Event, Completed)                                                                            \
+    X(Event, Changed)
+
 class LevelGoal : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(LevelGoal, TavixEngine::MonoBehaviour)
@@ -68,21 +108,30 @@ class LevelGoal : public TavixEngine::MonoBehaviour
     static void add_Changed(GoalChangedHandler* handler);
     static void remove_Changed(GoalChangedHandler* handler);
 
-    bool IsPartOfList;
-    bool IsOptional;
-    bool IsCompleted;
-    TavixEngine::Object* DisplayObject;
-    bool IsBlocked;
-    int32_t Index;
-    System::Action* Completed;
-    int32_t Parameter;
-    LevelLimit* Limit;
-
-    static GoalChangedHandler* Changed;
+    TAVIX_MANAGED_MEMBERS(LEVEL_GOAL_MEMBERS)
 
 protected:
     void RaiseCompleted();
 };
+
+#define LEVEL_GOAL_LIST_MEMBERS(X)                                                                 \
+    X(Field, GoalList*, Goals, kScriptingFieldPublic)                                              \
+    X(Field, bool, Evaluating, kScriptingFieldPrivate)                                             \
+    X(Static, GoalListHandler*, ListChanged, kScriptingFieldPrivate)                               \
+    X(Method, Evaluate)                                                                            \
+    X(Method, ForceComplete)                                                                       \
+    X(Method, IsComplete)                                                                          \
+    X(Method, RemainingCount)                                                                      \
+    X(Method, Progress)                                                                            \
+    X(Method, SetBlocked)                                                                          \
+    X(Method, CopyFrom)                                                                            \
+    X(Method, OnEnable)                                                                            \
+    X(Method, OnDisable)                                                                           \
+    X(Method, CollectGoals)                                                                        \
+    X(Method, OnGoalChanged)                                                                       \
+    X(Method, get_Goals)                                                                           \
+    X(Method, set_Goals)                                                                           \
+    X(Event, ListChanged)
 
 class LevelGoalList : public LevelGoal
 {
@@ -116,10 +165,7 @@ class LevelGoalList : public LevelGoal
     static void add_ListChanged(GoalListHandler* handler);
     static void remove_ListChanged(GoalListHandler* handler);
 
-    GoalList* Goals;
-    bool Evaluating;
-
-    static GoalListHandler* ListChanged;
+    TAVIX_MANAGED_MEMBERS(LEVEL_GOAL_LIST_MEMBERS)
 
 private:
     bool IsDone(LevelGoal* goal);

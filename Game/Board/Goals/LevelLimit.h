@@ -14,6 +14,45 @@ class Coroutine;
 
 namespace Game::Puzzle
 {
+#define LEVEL_LIMIT_MEMBERS(X)                                                                     \
+    X(Field, TavixEngine::Object*, DisplayObject, kScriptingFieldPublic)                           \
+    X(Field, bool, IsReached, kScriptingFieldPrivate)                                              \
+    X(Field, bool, IsEnabled, kScriptingFieldPublic)                                               \
+    X(Field, System::Action*, Reached, kScriptingFieldPrivate)                                     \
+    X(Field, ChangeRoutineHandler*, ChangeRoutine, kScriptingFieldPrivate)                         \
+    X(Field, bool, Paused, kScriptingFieldPrivate)                                                 \
+    X(Static, System::Action*, Changed, kScriptingFieldPrivate)                                    \
+    X(Constructor)                                                                                 \
+    X(Method, Begin)                                                                               \
+    X(Method, Attach)                                                                              \
+    X(Method, IsLimitReached)                                                                      \
+    X(Method, SetBlocked)                                                                          \
+    X(Method, Extend)                                                                              \
+    X(Method, GetRemaining)                                                                        \
+    X(Method, get_Title)                                                                           \
+    X(Method, get_Description)                                                                     \
+    X(Method, get_RemainingText)                                                                   \
+    X(Method, get_UnitText)                                                                        \
+    X(Method, CopyFrom)                                                                            \
+    X(Method, UseMove)                                                                             \
+    X(Method, Finish)                                                                              \
+    X(Method, Release)                                                                             \
+    X(Method, OnEnable)                                                                            \
+    X(Method, Start)                                                                               \
+    X(Method, OnDisable)                                                                           \
+    X(Method, get_Paused)                                                                          \
+    X(Method, NotifyChanged)                                                                       \
+    X(Method, NotifyReached)                                                                       \
+    X(Method, ResetReached)                                                                        \
+    X(Method, get_IsReached)                                                                       \
+    X(Method, get_IsEnabled)                                                                       \
+    X(Method, set_IsEnabled)                                                                       \
+    X(Method, get_DisplayObject)                                                                   \
+    X(Method, set_DisplayObject)                                                                   \
+    X(Event, Reached)                                                                              \
+    X(Event, ChangeRoutine)                                                                        \
+    X(Event, Changed)
+
 class LevelLimit : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(LevelLimit, TavixEngine::MonoBehaviour)
@@ -73,13 +112,6 @@ class LevelLimit : public TavixEngine::MonoBehaviour
     static void add_Changed(System::Action* handler);
     static void remove_Changed(System::Action* handler);
 
-    TavixEngine::Object* DisplayObject;
-    bool IsReached;
-    bool IsEnabled;
-    System::Action* Reached;
-    ChangeRoutineHandler* ChangeRoutine;
-    bool Paused;
-
-    static System::Action* Changed;
+    TAVIX_MANAGED_MEMBERS(LEVEL_LIMIT_MEMBERS)
 };
 }  // namespace Game::Puzzle

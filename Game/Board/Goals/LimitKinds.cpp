@@ -260,79 +260,14 @@ void TimeLimit::remove_TimeUp(TimeLimitHandler* handler)
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TimeLimitHandler, "Game.Board", "Game.Puzzle",
-                             "TimeLimitHandler")
-{
-    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
-    b.Method("Invoke", &Game::Puzzle::TimeLimitHandler::Invoke);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TimeLimitHandler, "Game.Board", "Game.Puzzle",
+                                 "TimeLimitHandler", TIME_LIMIT_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::MoveLimit, "Game.Board", "Game.Puzzle", "MoveLimit")
-{
-    using L = Game::Puzzle::MoveLimit;
-    b.Field("Allowance", &L::Allowance);
-    b.Field("MovesLeft", &L::MovesLeft, kScriptingFieldPrivate);
-    b.Method(".ctor", &L::ctor);
-    b.Method("Begin", &L::Begin);
-    b.Method("IsLimitReached", &L::IsLimitReached);
-    b.Method("UseMove", &L::UseMove);
-    b.Method("GetRemaining", &L::GetRemaining);
-    b.Method("Extend", &L::Extend);
-    b.Method("Finish", &L::Finish);
-    b.Method("CopyFrom", &L::CopyFrom);
-    b.Method("get_MovesLeft", &L::get_MovesLeft);
-    b.Method("set_MovesLeft", &L::set_MovesLeft);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::MoveLimit, "Game.Board", "Game.Puzzle", "MoveLimit",
+                                 MOVE_LIMIT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::StepLimit, "Game.Board", "Game.Puzzle", "StepLimit")
-{
-    using L = Game::Puzzle::StepLimit;
-    b.Field("Allowance", &L::Allowance);
-    b.Field("EndsWhenOut", &L::EndsWhenOut);
-    b.Field("StepsLeft", &L::StepsLeft, kScriptingFieldPrivate);
-    b.Method(".ctor", &L::ctor);
-    b.Method("Begin", &L::Begin);
-    b.Method("Attach", &L::Attach);
-    b.Method("IsLimitReached", &L::IsLimitReached);
-    b.Method("UseMove", &L::UseMove);
-    b.Method("GetRemaining", &L::GetRemaining);
-    b.Method("Extend", &L::Extend);
-    b.Method("Finish", &L::Finish);
-    b.Method("Release", &L::Release);
-    b.Method("CopyFrom", &L::CopyFrom);
-    b.Method("OnNoMatchesLeft", &L::OnNoMatchesLeft, kScriptingMethodPrivate);
-    b.Method("get_StepsLeft", &L::get_StepsLeft);
-    b.Method("set_StepsLeft", &L::set_StepsLeft);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::StepLimit, "Game.Board", "Game.Puzzle", "StepLimit",
+                                 STEP_LIMIT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TimeLimit, "Game.Board", "Game.Puzzle", "TimeLimit")
-{
-    using L = Game::Puzzle::TimeLimit;
-    b.Field("LimitSeconds", &L::LimitSeconds);
-    b.Field("TickInterval", &L::TickInterval);
-    b.Field("Running", &L::Running, kScriptingFieldPrivate);
-    b.Field("TickElapsed", &L::TickElapsed, kScriptingFieldPrivate);
-    b.Field("TimeLeft", &L::TimeLeft, kScriptingFieldPrivate);
-    b.StaticField("Tick", &L::Tick, kScriptingFieldPrivate);
-    b.StaticField("TimeUp", &L::TimeUp, kScriptingFieldPrivate);
-    b.Method(".ctor", &L::ctor);
-    b.Method("Begin", &L::Begin);
-    b.Method("IsLimitReached", &L::IsLimitReached);
-    b.Method("Extend", &L::Extend);
-    b.Method("Finish", &L::Finish);
-    b.Method("Release", &L::Release);
-    b.Method("CopyFrom", &L::CopyFrom);
-    b.Method("OnPlayStarted", &L::OnPlayStarted);
-    b.Method("OnPlayResumed", &L::OnPlayResumed);
-    b.Method("StartTimer", &L::StartTimer);
-    b.Method("RaiseTick", &L::RaiseTick);
-    b.Method("RaiseTimeUp", &L::RaiseTimeUp);
-    b.Method("Update", &L::Update);
-    b.Method("OnPieceCleared", &L::OnPieceCleared, kScriptingMethodPrivate);
-    b.Method("get_TimeLeft", &L::get_TimeLeft);
-    b.Method("set_TimeLeft", &L::set_TimeLeft);
-    b.Method("add_Tick", &L::add_Tick);
-    b.Method("remove_Tick", &L::remove_Tick);
-    b.Method("add_TimeUp", &L::add_TimeUp);
-    b.Method("remove_TimeUp", &L::remove_TimeUp);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TimeLimit, "Game.Board", "Game.Puzzle", "TimeLimit",
+                                 TIME_LIMIT_MEMBERS);

@@ -13,10 +13,30 @@ namespace Game::Puzzle
 class DefaultTile;
 class TimeLimit;
 
+#define TIME_LIMIT_HANDLER_MEMBERS(X)                                                              \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
+
 class TimeLimitHandler final : public System::TypedDelegate<TimeLimitHandler, void(TimeLimit*)>
 {
     TAVIX_MANAGED_CLASS(TimeLimitHandler, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(TIME_LIMIT_HANDLER_MEMBERS)
 };
+
+#define MOVE_LIMIT_MEMBERS(X)                                                                      \
+    X(Field, float, Allowance, kScriptingFieldPublic)                                              \
+    X(Field, int32_t, MovesLeft, kScriptingFieldPrivate)                                           \
+    X(Constructor)                                                                                 \
+    X(Method, Begin)                                                                               \
+    X(Method, IsLimitReached)                                                                      \
+    X(Method, UseMove)                                                                             \
+    X(Method, GetRemaining)                                                                        \
+    X(Method, Extend)                                                                              \
+    X(Method, Finish)                                                                              \
+    X(Method, CopyFrom)                                                                            \
+    X(Method, get_MovesLeft)                                                                       \
+    X(Method, set_MovesLeft)
 
 class MoveLimit : public LevelLimit
 {
@@ -40,9 +60,26 @@ class MoveLimit : public LevelLimit
     int32_t get_MovesLeft() { return MovesLeft; }
     void set_MovesLeft(int32_t value) { MovesLeft = value; }
 
-    float Allowance;
-    int32_t MovesLeft;
+    TAVIX_MANAGED_MEMBERS(MOVE_LIMIT_MEMBERS)
 };
+
+#define STEP_LIMIT_MEMBERS(X)                                                                      \
+    X(Field, float, Allowance, kScriptingFieldPublic)                                              \
+    X(Field, bool, EndsWhenOut, kScriptingFieldPublic)                                             \
+    X(Field, int32_t, StepsLeft, kScriptingFieldPrivate)                                           \
+    X(Constructor)                                                                                 \
+    X(Method, Begin)                                                                               \
+    X(Method, Attach)                                                                              \
+    X(Method, IsLimitReached)                                                                      \
+    X(Method, UseMove)                                                                             \
+    X(Method, GetRemaining)                                                                        \
+    X(Method, Extend)                                                                              \
+    X(Method, Finish)                                                                              \
+    X(Method, Release)                                                                             \
+    X(Method, CopyFrom)                                                                            \
+    X(Method, OnNoMatchesLeft, kScriptingMethodPrivate)                                            \
+    X(Method, get_StepsLeft)                                                                       \
+    X(Method, set_StepsLeft)
 
 class StepLimit : public LevelLimit
 {
@@ -72,10 +109,35 @@ class StepLimit : public LevelLimit
     int32_t get_StepsLeft() { return StepsLeft; }
     void set_StepsLeft(int32_t value) { StepsLeft = value; }
 
-    float Allowance;
-    bool EndsWhenOut;
-    int32_t StepsLeft;
+    TAVIX_MANAGED_MEMBERS(STEP_LIMIT_MEMBERS)
 };
+
+#define TIME_LIMIT_MEMBERS(X)                                                                      \
+    X(Field, float, LimitSeconds, kScriptingFieldPublic)                                           \
+    X(Field, float, TickInterval, kScriptingFieldPublic)                                           \
+    X(Field, bool, Running, kScriptingFieldPrivate)                                                \
+    X(Field, float, TickElapsed, kScriptingFieldPrivate)                                           \
+    X(Field, float, TimeLeft, kScriptingFieldPrivate)                                              \
+    X(Static, TimeLimitHandler*, Tick, kScriptingFieldPrivate)                                     \
+    X(Static, TimeLimitHandler*, TimeUp, kScriptingFieldPrivate)                                   \
+    X(Constructor)                                                                                 \
+    X(Method, Begin)                                                                               \
+    X(Method, IsLimitReached)                                                                      \
+    X(Method, Extend)                                                                              \
+    X(Method, Finish)                                                                              \
+    X(Method, Release)                                                                             \
+    X(Method, CopyFrom)                                                                            \
+    X(Method, OnPlayStarted)                                                                       \
+    X(Method, OnPlayResumed)                                                                       \
+    X(Method, StartTimer)                                                                          \
+    X(Method, RaiseTick)                                                                           \
+    X(Method, RaiseTimeUp)                                                                         \
+    X(Method, Update)                                                                              \
+    X(Method, OnPieceCleared, kScriptingMethodPrivate)                                             \
+    X(Method, get_TimeLeft)                                                                        \
+    X(Method, set_TimeLeft)                                                                        \
+    X(Event, Tick)                                                                                 \
+    X(Event, TimeUp)
 
 class TimeLimit : public LevelLimit
 {
@@ -114,13 +176,6 @@ class TimeLimit : public LevelLimit
     static void add_TimeUp(TimeLimitHandler* handler);
     static void remove_TimeUp(TimeLimitHandler* handler);
 
-    float LimitSeconds;
-    float TickInterval;
-    bool Running;
-    float TickElapsed;
-    float TimeLeft;
-
-    static TimeLimitHandler* Tick;
-    static TimeLimitHandler* TimeUp;
+    TAVIX_MANAGED_MEMBERS(TIME_LIMIT_MEMBERS)
 };
 }  // namespace Game::Puzzle

@@ -21,6 +21,82 @@ class PowerUpInventory;
 class TileRequestList;
 class TileSpawner;
 
+#define GAME_PUZZLE_BOARD_MEMBERS(X)                                                               \
+    X(Field, System::String*, BoardText, kScriptingFieldPublic)                                    \
+    X(Field, int32_t, Width, kScriptingFieldPublic)                                                \
+    X(Field, int32_t, Height, kScriptingFieldPublic)                                               \
+    X(Field, System::Array2DOf<BoardCell*>*, Cells, kScriptingFieldPrivate)                        \
+    X(Field, TavixEngine::Transform*, CachedTransform, kScriptingFieldPrivate)                     \
+    X(Field, bool, BoardFlag, kScriptingFieldPublic)                                               \
+    X(Field, int32_t, CurrentRow, kScriptingFieldPrivate)                                          \
+    X(Field, int32_t, VisibleRows, kScriptingFieldPublic)                                          \
+    X(Field, int32_t, ClearedRowMarker, kScriptingFieldPublic)                                     \
+    X(Field, TavixEngine::Object*, ObjectRef1, kScriptingFieldPublic)                              \
+    X(Field, TavixEngine::Object*, BorderPieceSet, kScriptingFieldPublic)                          \
+    X(Field, TavixEngine::Object*, ObjectRef3, kScriptingFieldPublic)                              \
+    X(Field, TavixEngine::Object*, ObjectRef4, kScriptingFieldPublic)                              \
+    X(Field, TavixEngine::Object*, ObjectRef5, kScriptingFieldPublic)                              \
+    X(Field, TavixEngine::Object*, ObjectRef6, kScriptingFieldPublic)                              \
+    X(Field, TavixEngine::Object*, ObjectRef7, kScriptingFieldPublic)                              \
+    /* The shared timed request lists of the tile droppers. */                                     \
+    X(Field, System::Collections::Generic::List<TileRequestList*>*, TimedRequestLists,             \
+      kScriptingFieldPublic)                                                                       \
+    /* Request lists waiting until they are ready. */                                              \
+    X(Field, System::Collections::Generic::List<TileRequestList*>*, PendingRequestLists,           \
+      kScriptingFieldPublic)                                                                       \
+    X(Field, TileSpawner*, Spawner, kScriptingFieldPrivate)                                        \
+    X(Field, PowerUpInventory*, PowerUps, kScriptingFieldPrivate)                                  \
+    /* What a won level of this board plays before it reports (a LevelEndSequence). */             \
+    X(Field, TavixEngine::GameObject*, EndSequencePrefab, kScriptingFieldPublic)                   \
+    /* The number of tile kinds, stored by the tile spawner. */                                    \
+    X(Static, int32_t, KindCount, kScriptingFieldPublic)                                           \
+    X(Static, System::Action*, RowChanged, kScriptingFieldPrivate)                                 \
+    X(Constructor)                                                                                 \
+    X(Method, Awake)                                                                               \
+    X(Method, get_Width)                                                                           \
+    X(Method, set_Width)                                                                           \
+    X(Method, get_Height)                                                                          \
+    X(Method, set_Height)                                                                          \
+    X(Method, get_CurrentRow)                                                                      \
+    X(Method, SetCurrentRow)                                                                       \
+    X(MethodAs, "GetCell",                                                                         \
+      static_cast<Game::Puzzle::BoardCell* (Board::*)(int32_t, int32_t)>(&Board::GetCell))         \
+    X(MethodAs, "GetCell",                                                                         \
+      static_cast<Game::Puzzle::BoardCell* (Board::*)(Game::Puzzle::GridPosition)>(                \
+          &Board::GetCell))                                                                        \
+    X(Method, GetCellPosition)                                                                     \
+    X(MethodAs, "PlaceCell",                                                                       \
+      static_cast<void (Board::*)(int32_t, int32_t, Game::Puzzle::BoardCell*)>(&Board::PlaceCell)) \
+    X(MethodAs, "PlaceCell",                                                                       \
+      static_cast<void (Board::*)(Game::Puzzle::GridPosition, Game::Puzzle::BoardCell*)>(          \
+          &Board::PlaceCell))                                                                      \
+    X(Method, get_Spawner)                                                                         \
+    X(Method, set_Spawner)                                                                         \
+    X(Method, TakeQueuedEntry)                                                                     \
+    X(Method, get_PowerUps)                                                                        \
+    X(Method, set_PowerUps)                                                                        \
+    X(Method, get_ObjectRef1)                                                                      \
+    X(Method, set_ObjectRef1)                                                                      \
+    X(Method, get_BorderPieceSet)                                                                  \
+    X(Method, set_BorderPieceSet)                                                                  \
+    X(Method, get_ObjectRef3)                                                                      \
+    X(Method, set_ObjectRef3)                                                                      \
+    X(Method, get_ObjectRef4)                                                                      \
+    X(Method, set_ObjectRef4)                                                                      \
+    X(Method, get_ObjectRef5)                                                                      \
+    X(Method, set_ObjectRef5)                                                                      \
+    X(Method, get_ObjectRef7)                                                                      \
+    X(Method, set_ObjectRef7)                                                                      \
+    X(Method, GetOptionsFlag)                                                                      \
+    X(Method, BuildCells)                                                                          \
+    X(Method, SwapTiles)                                                                           \
+    X(Method, ForEachCell)                                                                         \
+    X(Method, ForEachCellInColumn)                                                                 \
+    X(Method, ForEachCellInRow)                                                                    \
+    X(Method, ForEachCellWhile)                                                                    \
+    X(Method, ToString)                                                                            \
+    X(Event, RowChanged)
+
 class Board : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(Board, TavixEngine::MonoBehaviour)
@@ -95,34 +171,7 @@ class Board : public TavixEngine::MonoBehaviour
     static void add_RowChanged(System::Action* handler);
     static void remove_RowChanged(System::Action* handler);
 
-    System::String* BoardText;
-    int32_t Width;
-    int32_t Height;
-    System::Array2DOf<BoardCell*>* Cells;
-    TavixEngine::Transform* CachedTransform;
-    bool BoardFlag;
-    int32_t CurrentRow;
-    int32_t VisibleRows;
-    int32_t ClearedRowMarker;
-    TavixEngine::Object* ObjectRef1;
-    TavixEngine::Object* BorderPieceSet;
-    TavixEngine::Object* ObjectRef3;
-    TavixEngine::Object* ObjectRef4;
-    TavixEngine::Object* ObjectRef5;
-    TavixEngine::Object* ObjectRef6;
-    TavixEngine::Object* ObjectRef7;
-    // The shared timed request lists of the tile droppers.
-    System::Collections::Generic::List<TileRequestList*>* TimedRequestLists;
-    // Request lists waiting until they are ready.
-    System::Collections::Generic::List<TileRequestList*>* PendingRequestLists;
-    TileSpawner* Spawner;
-    PowerUpInventory* PowerUps;
-    // What a won level of this board plays before it reports (a LevelEndSequence).
-    TavixEngine::GameObject* EndSequencePrefab;
-
-    // The number of tile kinds, stored by the tile spawner.
-    static int32_t KindCount;
-    static System::Action* RowChanged;
+    TAVIX_MANAGED_MEMBERS(GAME_PUZZLE_BOARD_MEMBERS)
 
 private:
     int32_t RowLimit(bool limitToCurrentRow);

@@ -49,17 +49,5 @@ void BoardActivityCounter::OnIdle()
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::BoardActivityCounter, "Game.Board", "Game.Puzzle",
-                             "BoardActivityCounter")
-{
-    using C = Game::Puzzle::BoardActivityCounter;
-    b.Field("Count", &C::Count, kScriptingFieldPrivate);
-    b.Method("Increment", &C::Increment);
-    b.Method("Add", &C::Add);
-    b.Method("Decrement", &C::Decrement);
-    b.Method("Release", &C::Release);
-    b.Method("ReleaseLater", &C::ReleaseLater);
-    b.Method("Reset", &C::Reset);
-    b.Method("IsIdle", &C::IsIdle);
-    b.Method("get_Count", &C::get_Count);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::BoardActivityCounter, "Game.Board", "Game.Puzzle",
+                                 "BoardActivityCounter", BOARD_ACTIVITY_COUNTER_MEMBERS);

@@ -7,6 +7,17 @@
 
 namespace Game::Puzzle
 {
+#define BOARD_ACTIVITY_COUNTER_MEMBERS(X)                                                          \
+    X(Field, int32_t, Count, kScriptingFieldPrivate)                                               \
+    X(Method, Increment)                                                                           \
+    X(Method, Add)                                                                                 \
+    X(Method, Decrement)                                                                           \
+    X(Method, Release)                                                                             \
+    X(Method, ReleaseLater)                                                                        \
+    X(Method, Reset)                                                                               \
+    X(Method, IsIdle)                                                                              \
+    X(Method, get_Count)
+
 class BoardActivityCounter : public SingletonBehaviour<BoardActivityCounter>
 {
     TAVIX_MANAGED_CLASS(BoardActivityCounter, SingletonBehaviour<BoardActivityCounter>)
@@ -25,7 +36,7 @@ class BoardActivityCounter : public SingletonBehaviour<BoardActivityCounter>
     bool IsIdle() { return Count <= 0; }
     int32_t get_Count() { return Count; }
 
-    int32_t Count;
+    TAVIX_MANAGED_MEMBERS(BOARD_ACTIVITY_COUNTER_MEMBERS)
 
 private:
     void OnIdle();

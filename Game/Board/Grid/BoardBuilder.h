@@ -20,6 +20,71 @@ class BoardDecorator;
 class TileSpawner;
 enum class BoardCellType : int32_t;
 
+#define BOARD_BUILDER_MEMBERS(X)                                                                   \
+    /* The scene's border decorator, found on waking; may be none. */                              \
+    X(Field, BoardDecorator*, Decorator, kScriptingFieldPrivate)                                   \
+    /* Every cell at depth 0 instead of row / 10. */                                               \
+    X(Field, bool, FlatDepth, kScriptingFieldPublic)                                               \
+    X(Field, (System::Collections::Generic::Dictionary<int32_t, int32_t>*), StateCounts,           \
+      kScriptingFieldPrivate)                                                                      \
+    X(Field, float, ColumnSpacing, kScriptingFieldPublic)                                          \
+    X(Field, float, OriginX, kScriptingFieldPublic)                                                \
+    X(Field, float, RowSpacing, kScriptingFieldPublic)                                             \
+    X(Field, float, OriginY, kScriptingFieldPublic)                                                \
+    /* Make the cells from prefabs and fill them with random tiles, instead of */                  \
+    /* gathering the cells placed under the builder with their request lists. */                   \
+    X(Field, bool, GenerateCells, kScriptingFieldPublic)                                           \
+    X(Field, Puzzle::Board*, Board, kScriptingFieldPrivate)                                        \
+    X(Field, TavixEngine::Transform*, Transform, kScriptingFieldPrivate)                           \
+    X(Static, BuilderHandler*, CellsCreating, kScriptingFieldPrivate)                              \
+    X(Static, BuilderHandler*, BoardReady, kScriptingFieldPrivate)                                 \
+    X(Static, System::Action*, BoardBuilt, kScriptingFieldPrivate)                                 \
+    X(Static, System::Action*, BuildStarted, kScriptingFieldPrivate)                               \
+    X(Constructor)                                                                                 \
+    X(Method, Awake)                                                                               \
+    X(Method, OnStart)                                                                             \
+    X(Method, RaiseBoardReady)                                                                     \
+    X(Method, CreateCells)                                                                         \
+    X(Method, ResetStateCounts)                                                                    \
+    X(Method, LayOutCells)                                                                         \
+    X(Method, Build)                                                                               \
+    X(Method, CreateCell)                                                                          \
+    X(MethodAs, "CreateRandomTile",                                                                \
+      static_cast<Game::Puzzle::DefaultTile* (BoardBuilder::*)(int32_t, int32_t, bool, bool)>(     \
+          &BoardBuilder::CreateRandomTile))                                                        \
+    X(MethodAs, "CreateRandomTile",                                                                \
+      static_cast<Game::Puzzle::DefaultTile* (BoardBuilder::*)(Game::Puzzle::GridPosition, bool,   \
+                                                               bool)>(                             \
+          &BoardBuilder::CreateRandomTile))                                                        \
+    X(MethodAs, "CreateTile",                                                                      \
+      static_cast<Game::Puzzle::DefaultTile* (                                                     \
+          BoardBuilder::*)(int32_t, int32_t, int32_t, Game::Puzzle::TileKind, bool, bool)>(        \
+          &BoardBuilder::CreateTile))                                                              \
+    X(MethodAs, "CreateTile",                                                                      \
+      static_cast<Game::Puzzle::DefaultTile* (                                                     \
+          BoardBuilder::*)(Game::Puzzle::GridPosition, int32_t, Game::Puzzle::TileKind, bool,      \
+                           bool)>(&BoardBuilder::CreateTile))                                      \
+    X(MethodAs, "CreateTile",                                                                      \
+      static_cast<Game::Puzzle::DefaultTile* (                                                     \
+          BoardBuilder::*)(Game::Puzzle::GridPosition, int32_t, Game::Puzzle::TileKind, bool)>(    \
+          &BoardBuilder::CreateTile))                                                              \
+    X(Method, InstantiateTile)                                                                     \
+    X(MethodAs, "PlaceTile",                                                                       \
+      static_cast<Game::Puzzle::BoardCell* (                                                       \
+          BoardBuilder::*)(int32_t, int32_t, Game::Puzzle::DefaultTile*, bool, bool, bool)>(       \
+          &BoardBuilder::PlaceTile))                                                               \
+    X(MethodAs, "PlaceTile",                                                                       \
+      static_cast<Game::Puzzle::BoardCell* (                                                       \
+          BoardBuilder::*)(Game::Puzzle::BoardCell*, Game::Puzzle::DefaultTile*, bool, bool,       \
+                           bool)>(&BoardBuilder::PlaceTile))                                       \
+    X(Method, CountState)                                                                          \
+    X(Method, UncountState)                                                                        \
+    X(Method, get_Board)                                                                           \
+    X(Event, CellsCreating)                                                                        \
+    X(Event, BoardReady)                                                                           \
+    X(Event, BoardBuilt)                                                                           \
+    X(Event, BuildStarted)
+
 class BoardBuilder : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(BoardBuilder, TavixEngine::MonoBehaviour)
@@ -92,25 +157,7 @@ class BoardBuilder : public TavixEngine::MonoBehaviour
     static void add_BuildStarted(System::Action* handler);
     static void remove_BuildStarted(System::Action* handler);
 
-    // The scene's border decorator, found on waking; may be none.
-    BoardDecorator* Decorator;
-    // Every cell at depth 0 instead of row / 10.
-    bool FlatDepth;
-    System::Collections::Generic::Dictionary<int32_t, int32_t>* StateCounts;
-    float ColumnSpacing;
-    float OriginX;
-    float RowSpacing;
-    float OriginY;
-    // Make the cells from prefabs and fill them with random tiles, instead of
-    // gathering the cells placed under the builder with their request lists.
-    bool GenerateCells;
-    Puzzle::Board* Board;
-    TavixEngine::Transform* Transform;
-
-    static BuilderHandler* CellsCreating;
-    static BuilderHandler* BoardReady;
-    static System::Action* BoardBuilt;
-    static System::Action* BuildStarted;
+    TAVIX_MANAGED_MEMBERS(BOARD_BUILDER_MEMBERS)
 
 private:
     TileSpawner* Spawner();

@@ -554,137 +554,20 @@ TAVIX_CELL_STATIC_EVENT(TileEvent4)
 TAVIX_MANAGED_ENUM_METADATA(BoardCellType, "Game.Board", "Game.Puzzle", "BoardCellType");
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::BoardCell, "Game.Board", "Game.Puzzle", "BoardCell")
-{
-    using C = Game::Puzzle::BoardCell;
-    b.Field("CellType", &C::CellType);
-    b.Field("ExtraRef", &C::ExtraRef);
-    b.Field("SpareRef1", &C::SpareRef1, kScriptingFieldPrivate);
-    b.Field("SpareRef2", &C::SpareRef2, kScriptingFieldPrivate);
-    b.Field("Tile", &C::Tile, kScriptingFieldPrivate);
-    b.Field("Position", &C::Position, kScriptingFieldPrivate);
-    b.Field("Board", &C::Board, kScriptingFieldPrivate);
-    b.Field("IsHole", &C::IsHole);
-    b.Field("Decorate", &C::Decorate);
-    b.Field("CachedTransform", &C::CachedTransform, kScriptingFieldPrivate);
-    b.Field("Builder", &C::Builder, kScriptingFieldPrivate);
-    b.Field("RequestList", &C::RequestList);
-    b.Field("IsBlockedFlag", &C::IsBlockedFlag, kScriptingFieldPrivate);
-    b.Field("Unreachable", &C::Unreachable, kScriptingFieldPrivate);
-    b.Field("NoSupplyAbove", &C::NoSupplyAbove, kScriptingFieldPrivate);
-    b.Field("IsOpen", &C::IsOpen);
-    b.Field("AcceptsActions", &C::AcceptsActions);
-    b.Field("HoldCount", &C::HoldCount, kScriptingFieldPrivate);
-    b.Field("BlockCount", &C::BlockCount, kScriptingFieldPrivate);
-    b.Field("IsSpawnPoint", &C::IsSpawnPoint);
-    b.Field("Neighbours", &C::Neighbours, kScriptingFieldPrivate);
-    b.Field("RelinkOnBuild", &C::RelinkOnBuild);
-    b.Field("IsBottomRow", &C::IsBottomRow, kScriptingFieldPrivate);
-    b.Field("MuteTileSet", &C::MuteTileSet);
-    b.Field("Colour", &C::Colour, kScriptingFieldPrivate);
-    b.Field("SpareFlag", &C::SpareFlag, kScriptingFieldPrivate);
-    b.Field("ColourPicked", &C::ColourPicked, kScriptingFieldPrivate);
-    b.Field("TileSet", &C::TileSet, kScriptingFieldPrivate);
-    b.Field("RemovalAllowed", &C::RemovalAllowed);
-    b.Field("Replaceable", &C::Replaceable);
-    b.StaticField("NeighbourOffsets", &C::NeighbourOffsets, kScriptingFieldPrivate);
-    b.StaticField("TileEvent1", &C::TileEvent1, kScriptingFieldPrivate);
-    b.StaticField("TileEvent2", &C::TileEvent2, kScriptingFieldPrivate);
-    b.StaticField("TileEvent3", &C::TileEvent3, kScriptingFieldPrivate);
-    b.StaticField("TileEvent4", &C::TileEvent4, kScriptingFieldPrivate);
-    b.StaticField("NeighbourGroupEvent", &C::NeighbourGroupEvent, kScriptingFieldPrivate);
-    b.Field("HasCellMarker", &C::HasCellMarker);
-    b.Field("Settling", &C::Settling);
-    b.Field("IsExit", &C::IsExit);
-    b.StaticField("AnimatorStateEntered", &C::AnimatorStateEntered, kScriptingFieldPrivate);
-    b.StaticField("AnimatorStateExited", &C::AnimatorStateExited, kScriptingFieldPrivate);
-    b.ClassInitializer(&C::cctor);
-    b.Method(".ctor", &C::ctor);
-    b.Method("GetTile", &C::GetTile);
-    b.Method("SetTile", &C::SetTile);
-    b.Method("get_IsHole", &C::get_IsHole);
-    b.Method("set_IsHole", &C::set_IsHole);
-    b.Method("IsPlayable", &C::IsPlayable);
-    b.Method("OnTileSet", &C::OnTileSet);
-    b.Method("RaiseTileEvent1", &C::RaiseTileEvent1);
-    b.Method("RaiseTileEvent3", &C::RaiseTileEvent3);
-    b.Method("RaiseTileEvent4", &C::RaiseTileEvent4);
-    b.Method("RaiseTileEvent2", &C::RaiseTileEvent2);
-    b.Method("Accepts", static_cast<bool (C::*)(int32_t, System::Object*)>(&C::Accepts));
-    b.Method("Accepts", static_cast<bool (C::*)(System::Object*)>(&C::Accepts));
-    b.Method("Attach", &C::Attach);
-    b.Method("DecorateCell", &C::DecorateCell);
-    b.Method("get_Builder", &C::get_Builder);
-    b.Method("set_Builder", &C::set_Builder);
-    b.Method("SpawnInitialTile", &C::SpawnInitialTile);
-    b.Method("RefreshColour", &C::RefreshColour);
-    b.Method("UpdateColour", &C::UpdateColour);
-    b.Method("GetRequestListId", &C::GetRequestListId);
-    b.Method("ForgetColour", &C::ForgetColour);
-    b.Method("PickColour", &C::PickColour);
-    b.Method("KindsInState", &C::KindsInState);
-    b.Method("CopyFrom", &C::CopyFrom);
-    b.Method("Awake", &C::Awake);
-    b.Method("OnDestroy", &C::OnDestroy, kScriptingMethodPrivate);
-    b.Method("UnsubscribeGroupEvent", &C::UnsubscribeGroupEvent);
-    b.Method("RaiseNeighbourGroupEvent", &C::RaiseNeighbourGroupEvent);
-    b.Method("OnTileGroup", &C::OnTileGroup);
-    b.Method("OnNeighbourGroup", &C::OnNeighbourGroup);
-    b.Method("get_LetsTilesGo", &C::get_LetsTilesGo);
-    b.Method("AbsorbTile", &C::AbsorbTile);
-    b.Method("OnTileRemoved", &C::OnTileRemoved);
-    b.Method("get_IsClosed", &C::get_IsClosed);
-    b.Method("OnTileLeft", &C::OnTileLeft);
-    b.Method("OnTileDetached", &C::OnTileDetached);
-    b.Method("CanAffectTile", &C::CanAffectTile);
-    b.Method("AcceptsEffect", &C::AcceptsEffect);
-    b.Method("get_AcceptsTiles", &C::get_AcceptsTiles);
-    b.Method("add_NeighbourGroupEvent", &C::add_NeighbourGroupEvent);
-    b.Method("remove_NeighbourGroupEvent", &C::remove_NeighbourGroupEvent);
-    b.Method("RefreshSpawnPoint", &C::RefreshSpawnPoint);
-    b.Method("RefreshSupplyFlags", &C::RefreshSupplyFlags);
-    b.Method("SetSpawnPoint", &C::SetSpawnPoint);
-    b.Method("LinkNeighbours", &C::LinkNeighbours);
-    b.Method("GetNeighbourAt", &C::GetNeighbourAt);
-    b.Method("SetBlocked", &C::SetBlocked);
-    b.Method("UpdateSupplyFlags", &C::UpdateSupplyFlags);
-    b.Method("add_TileSet", &C::add_TileSet);
-    b.Method("remove_TileSet", &C::remove_TileSet);
-    b.Method("add_TileEvent1", &C::add_TileEvent1);
-    b.Method("remove_TileEvent1", &C::remove_TileEvent1);
-    b.Method("add_TileEvent2", &C::add_TileEvent2);
-    b.Method("remove_TileEvent2", &C::remove_TileEvent2);
-    b.Method("add_TileEvent3", &C::add_TileEvent3);
-    b.Method("remove_TileEvent3", &C::remove_TileEvent3);
-    b.Method("add_TileEvent4", &C::add_TileEvent4);
-    b.Method("remove_TileEvent4", &C::remove_TileEvent4);
-    b.Method("OnAnimatorStateEnter", &C::OnAnimatorStateEnter);
-    b.Method("OnAnimatorStateExit", &C::OnAnimatorStateExit);
-    b.Method("add_AnimatorStateEntered", &C::add_AnimatorStateEntered);
-    b.Method("remove_AnimatorStateEntered", &C::remove_AnimatorStateEntered);
-    b.Method("add_AnimatorStateExited", &C::add_AnimatorStateExited);
-    b.Method("remove_AnimatorStateExited", &C::remove_AnimatorStateExited);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::BoardCell, "Game.Board", "Game.Puzzle", "BoardCell",
+                                 BOARD_CELL_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::CellAnimatorStateHandler, "Game.Board", "Game.Puzzle",
-                             "CellAnimatorStateHandler")
-{
-    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
-    b.Method("Invoke", &Game::Puzzle::CellAnimatorStateHandler::Invoke);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::CellAnimatorStateHandler, "Game.Board",
+                                 "Game.Puzzle", "CellAnimatorStateHandler",
+                                 CELL_ANIMATOR_STATE_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::CellVisual, "Game.Board", "Game.Puzzle", "CellVisual")
-{
-}
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::PlainCellA, "Game.Board", "Game.Puzzle", "PlainCellA")
-{
-}
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::PlainCellB, "Game.Board", "Game.Puzzle", "PlainCellB")
-{
-}
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::PlainCellC, "Game.Board", "Game.Puzzle", "PlainCellC")
-{
-}
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::PlainCellD, "Game.Board", "Game.Puzzle", "PlainCellD")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::CellVisual, "Game.Board", "Game.Puzzle",
+                                 "CellVisual", TAVIX_NO_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PlainCellA, "Game.Board", "Game.Puzzle",
+                                 "PlainCellA", TAVIX_NO_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PlainCellB, "Game.Board", "Game.Puzzle",
+                                 "PlainCellB", TAVIX_NO_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PlainCellC, "Game.Board", "Game.Puzzle",
+                                 "PlainCellC", TAVIX_NO_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PlainCellD, "Game.Board", "Game.Puzzle",
+                                 "PlainCellD", TAVIX_NO_MEMBERS);

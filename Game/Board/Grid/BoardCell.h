@@ -23,6 +23,10 @@ class TileGroupAction;
 class TileRequest;
 class TileRequestList;
 
+#define CELL_ANIMATOR_STATE_HANDLER_MEMBERS(X)                                                     \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
+
 // A state of a cell's animator was entered or left: the cell, the animator,
 // the state and the layer.
 class CellAnimatorStateHandler final
@@ -31,6 +35,8 @@ class CellAnimatorStateHandler final
                                         TavixEngine::AnimatorStateInfo, int32_t)>
 {
     TAVIX_MANAGED_CLASS(CellAnimatorStateHandler, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(CELL_ANIMATOR_STATE_HANDLER_MEMBERS)
 };
 
 // Type 1 hides the cell's visual when it wakes.
@@ -54,6 +60,125 @@ enum : int32_t
     kDirectionUpLeft = 7,
     kDirectionCount = 8,
 };
+
+#define BOARD_CELL_MEMBERS(X)                                                                      \
+    X(Field, BoardCellType, CellType, kScriptingFieldPublic)                                       \
+    X(Field, TavixEngine::Object*, ExtraRef, kScriptingFieldPublic)                                \
+    X(Field, TavixEngine::Object*, SpareRef1,                                                      \
+      kScriptingFieldPrivate) /* stored between ExtraRef and Tile; nothing reads it */             \
+    /* stored between ExtraRef and Tile; nothing reads it */                                       \
+    X(Field, TavixEngine::Object*, SpareRef2,                                                      \
+      kScriptingFieldPrivate) /* stored between ExtraRef and Tile; nothing reads it */             \
+    /* stored between ExtraRef and Tile; nothing reads it */                                       \
+    X(Field, DefaultTile*, Tile, kScriptingFieldPrivate)                                           \
+    X(Field, GridPosition, Position, kScriptingFieldPrivate)                                       \
+    X(Field, Puzzle::Board*, Board, kScriptingFieldPrivate)                                        \
+    X(Field, bool, IsHole, kScriptingFieldPublic)                                                  \
+    X(Field, bool, Decorate, kScriptingFieldPublic)                                                \
+    X(Field, TavixEngine::Transform*, CachedTransform, kScriptingFieldPrivate)                     \
+    X(Field, BoardBuilder*, Builder, kScriptingFieldPrivate)                                       \
+    /* Which tiles the cell makes when the board is set up. */                                     \
+    X(Field, TileRequestList*, RequestList, kScriptingFieldPublic)                                 \
+    X(Field, bool, IsBlockedFlag, kScriptingFieldPrivate)                                          \
+    X(Field, bool, Unreachable, kScriptingFieldPrivate)                                            \
+    X(Field, bool, NoSupplyAbove, kScriptingFieldPrivate)                                          \
+    X(Field, bool, IsOpen, kScriptingFieldPublic)                                                  \
+    X(Field, bool, AcceptsActions, kScriptingFieldPublic)                                          \
+    X(Field, int32_t, HoldCount, kScriptingFieldPrivate)                                           \
+    X(Field, int32_t, BlockCount, kScriptingFieldPrivate)                                          \
+    X(Field, bool, IsSpawnPoint, kScriptingFieldPublic)                                            \
+    X(Field, System::ArrayOf<BoardCell*>*, Neighbours, kScriptingFieldPrivate)                     \
+    X(Field, bool, RelinkOnBuild, kScriptingFieldPublic)                                           \
+    X(Field, bool, IsBottomRow, kScriptingFieldPrivate)                                            \
+    X(Field, bool, MuteTileSet, kScriptingFieldPublic)                                             \
+    X(Field, TavixEngine::Color, Colour, kScriptingFieldPrivate)                                   \
+    X(Field, bool, SpareFlag,                                                                      \
+      kScriptingFieldPrivate) /* stored between Colour and ColourPicked; nothing reads it */       \
+    /* stored between Colour and ColourPicked; nothing reads it */                                 \
+    X(Field, bool, ColourPicked, kScriptingFieldPrivate)                                           \
+    X(Field, CellTileHandler*, TileSet, kScriptingFieldPrivate)                                    \
+    /* Hits of special pieces may reach the cell's piece. */                                       \
+    X(Field, bool, RemovalAllowed, kScriptingFieldPublic)                                          \
+    /* A dropped piece may take the place of the cell's piece. */                                  \
+    X(Field, bool, Replaceable, kScriptingFieldPublic)                                             \
+    /* The (row, column) offsets of the eight directions, clockwise from up. */                    \
+    X(Static, System::ArrayOf<GridPosition>*, NeighbourOffsets, kScriptingFieldPrivate)            \
+    /* A tile was cleared from a cell that accepts actions (goals count it). */                    \
+    X(Static, CellTileHandler*, TileEvent1, kScriptingFieldPrivate)                                \
+    /* A tile was cleared from a cell that does not accept actions. */                             \
+    X(Static, CellTileHandler*, TileEvent2, kScriptingFieldPrivate)                                \
+    /* Raised by a further tile operation (goals count it too). */                                 \
+    X(Static, CellTileHandler*, TileEvent3, kScriptingFieldPrivate)                                \
+    /* Raised by a fourth tile operation. */                                                       \
+    X(Static, CellTileHandler*, TileEvent4, kScriptingFieldPrivate)                                \
+    X(Static, NeighbourGroupHandler*, NeighbourGroupEvent, kScriptingFieldPrivate)                 \
+    /* The cell's game object carries a CellMarker that board-wide effects may hide. */            \
+    X(Field, bool, HasCellMarker, kScriptingFieldPublic)                                           \
+    /* Arriving pieces that settle (SettlingTile) wait here until it is cleared. */                \
+    X(Field, bool, Settling, kScriptingFieldPublic)                                                \
+    /* A collectible piece that comes to rest here is collected. */                                \
+    X(Field, bool, IsExit, kScriptingFieldPublic)                                                  \
+    X(Static, CellAnimatorStateHandler*, AnimatorStateEntered, kScriptingFieldPrivate)             \
+    X(Static, CellAnimatorStateHandler*, AnimatorStateExited, kScriptingFieldPrivate)              \
+    X(ClassInitializer, &BoardCell::cctor)                                                         \
+    X(Constructor)                                                                                 \
+    X(Method, GetTile)                                                                             \
+    X(Method, SetTile)                                                                             \
+    X(Method, get_IsHole)                                                                          \
+    X(Method, set_IsHole)                                                                          \
+    X(Method, IsPlayable)                                                                          \
+    X(Method, OnTileSet)                                                                           \
+    X(Method, RaiseTileEvent1)                                                                     \
+    X(Method, RaiseTileEvent3)                                                                     \
+    X(Method, RaiseTileEvent4)                                                                     \
+    X(Method, RaiseTileEvent2)                                                                     \
+    X(MethodAs, "Accepts",                                                                         \
+      static_cast<bool (BoardCell::*)(int32_t, System::Object*)>(&BoardCell::Accepts))             \
+    X(MethodAs, "Accepts", static_cast<bool (BoardCell::*)(System::Object*)>(&BoardCell::Accepts)) \
+    X(Method, Attach)                                                                              \
+    X(Method, DecorateCell)                                                                        \
+    X(Method, get_Builder)                                                                         \
+    X(Method, set_Builder)                                                                         \
+    X(Method, SpawnInitialTile)                                                                    \
+    X(Method, RefreshColour)                                                                       \
+    X(Method, UpdateColour)                                                                        \
+    X(Method, GetRequestListId)                                                                    \
+    X(Method, ForgetColour)                                                                        \
+    X(Method, PickColour)                                                                          \
+    X(Method, KindsInState)                                                                        \
+    X(Method, CopyFrom)                                                                            \
+    X(Method, Awake)                                                                               \
+    X(Method, OnDestroy, kScriptingMethodPrivate)                                                  \
+    X(Method, UnsubscribeGroupEvent)                                                               \
+    X(Method, RaiseNeighbourGroupEvent)                                                            \
+    X(Method, OnTileGroup)                                                                         \
+    X(Method, OnNeighbourGroup)                                                                    \
+    X(Method, get_LetsTilesGo)                                                                     \
+    X(Method, AbsorbTile)                                                                          \
+    X(Method, OnTileRemoved)                                                                       \
+    X(Method, get_IsClosed)                                                                        \
+    X(Method, OnTileLeft)                                                                          \
+    X(Method, OnTileDetached)                                                                      \
+    X(Method, CanAffectTile)                                                                       \
+    X(Method, AcceptsEffect)                                                                       \
+    X(Method, get_AcceptsTiles)                                                                    \
+    X(Event, NeighbourGroupEvent)                                                                  \
+    X(Method, RefreshSpawnPoint)                                                                   \
+    X(Method, RefreshSupplyFlags)                                                                  \
+    X(Method, SetSpawnPoint)                                                                       \
+    X(Method, LinkNeighbours)                                                                      \
+    X(Method, GetNeighbourAt)                                                                      \
+    X(Method, SetBlocked)                                                                          \
+    X(Method, UpdateSupplyFlags)                                                                   \
+    X(Event, TileSet)                                                                              \
+    X(Event, TileEvent1)                                                                           \
+    X(Event, TileEvent2)                                                                           \
+    X(Event, TileEvent3)                                                                           \
+    X(Event, TileEvent4)                                                                           \
+    X(Method, OnAnimatorStateEnter)                                                                \
+    X(Method, OnAnimatorStateExit)                                                                 \
+    X(Event, AnimatorStateEntered)                                                                 \
+    X(Event, AnimatorStateExited)
 
 class BoardCell : public TavixEngine::MonoBehaviour
 {
@@ -231,52 +356,6 @@ class BoardCell : public TavixEngine::MonoBehaviour
     static void add_TileEvent4(CellTileHandler* handler);
     static void remove_TileEvent4(CellTileHandler* handler);
 
-    BoardCellType CellType;
-    TavixEngine::Object* ExtraRef;
-    TavixEngine::Object* SpareRef1;  // stored between ExtraRef and Tile; nothing reads it
-    TavixEngine::Object* SpareRef2;  // stored between ExtraRef and Tile; nothing reads it
-    DefaultTile* Tile;
-    GridPosition Position;
-    Puzzle::Board* Board;
-    bool IsHole;
-    bool Decorate;
-    TavixEngine::Transform* CachedTransform;
-    BoardBuilder* Builder;
-    // Which tiles the cell makes when the board is set up.
-    TileRequestList* RequestList;
-    bool IsBlockedFlag;
-    bool Unreachable;
-    bool NoSupplyAbove;
-    bool IsOpen;
-    bool AcceptsActions;
-    int32_t HoldCount;
-    int32_t BlockCount;
-    bool IsSpawnPoint;
-    System::ArrayOf<BoardCell*>* Neighbours;
-    bool RelinkOnBuild;
-    bool IsBottomRow;
-    bool MuteTileSet;
-    TavixEngine::Color Colour;
-    bool SpareFlag;  // stored between Colour and ColourPicked; nothing reads it
-    bool ColourPicked;
-    CellTileHandler* TileSet;
-    // Hits of special pieces may reach the cell's piece.
-    bool RemovalAllowed;
-    // A dropped piece may take the place of the cell's piece.
-    bool Replaceable;
-
-    // The (row, column) offsets of the eight directions, clockwise from up.
-    static System::ArrayOf<GridPosition>* NeighbourOffsets;
-    // A tile was cleared from a cell that accepts actions (goals count it).
-    static CellTileHandler* TileEvent1;
-    // A tile was cleared from a cell that does not accept actions.
-    static CellTileHandler* TileEvent2;
-    // Raised by a further tile operation (goals count it too).
-    static CellTileHandler* TileEvent3;
-    // Raised by a fourth tile operation.
-    static CellTileHandler* TileEvent4;
-    static NeighbourGroupHandler* NeighbourGroupEvent;
-
     // Told by the state-machine behaviours of the cell's animator; raise
     // AnimatorStateEntered and AnimatorStateExited.
     virtual void OnAnimatorStateEnter(TavixEngine::Animator* animator,
@@ -288,15 +367,7 @@ class BoardCell : public TavixEngine::MonoBehaviour
     static void add_AnimatorStateExited(CellAnimatorStateHandler* handler);
     static void remove_AnimatorStateExited(CellAnimatorStateHandler* handler);
 
-    // The cell's game object carries a CellMarker that board-wide effects may hide.
-    bool HasCellMarker;
-    // Arriving pieces that settle (SettlingTile) wait here until it is cleared.
-    bool Settling;
-    // A collectible piece that comes to rest here is collected.
-    bool IsExit;
-
-    static CellAnimatorStateHandler* AnimatorStateEntered;
-    static CellAnimatorStateHandler* AnimatorStateExited;
+    TAVIX_MANAGED_MEMBERS(BOARD_CELL_MEMBERS)
 
 private:
     void Raise(CellTileHandler* handlers, DefaultTile* tile);

@@ -232,29 +232,8 @@ BorderPiece* BoardDecorator::PlacePiece(BoardCell* cell, BorderShape shape, int3
 TAVIX_MANAGED_ENUM_METADATA(BorderShape, "Game.Board", "Game.Puzzle", "BorderShape");
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::BorderPiece, "Game.Board", "Game.Puzzle", "BorderPiece")
-{
-    using P = Game::Puzzle::BorderPiece;
-    b.Field("Cell", &P::Cell);
-    b.Field("Shape", &P::Shape);
-    b.Method("get_Cell", &P::get_Cell);
-    b.Method("set_Cell", &P::set_Cell);
-    b.Method("get_Shape", &P::get_Shape);
-    b.Method("set_Shape", &P::set_Shape);
-    b.Method("PlaceAt", &P::PlaceAt);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::BorderPiece, "Game.Board", "Game.Puzzle",
+                                 "BorderPiece", BORDER_PIECE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::BoardDecorator, "Game.Board", "Game.Puzzle",
-                             "BoardDecorator")
-{
-    using D = Game::Puzzle::BoardDecorator;
-    b.Field("PieceSet", &D::PieceSet);
-    b.Field("SpareRef", &D::SpareRef, kScriptingFieldPrivate);
-    b.Method("DecorateCell", &D::DecorateCell);
-    b.Method("IsInnerOrHole", &D::IsInnerOrHole);
-    b.Method("DecorateCorner", &D::DecorateCorner);
-    b.Method("DecorateRimCorner", &D::DecorateRimCorner);
-    b.Method("DecorateHoleCorner", &D::DecorateHoleCorner);
-    b.Method("CornerNeighbours", &D::CornerNeighbours);
-    b.Method("PlacePiece", &D::PlacePiece);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::BoardDecorator, "Game.Board", "Game.Puzzle",
+                                 "BoardDecorator", BOARD_DECORATOR_MEMBERS);

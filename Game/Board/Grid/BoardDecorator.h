@@ -47,6 +47,15 @@ inline bool IsLeftCorner(int32_t corner)
     return corner == 0 || corner == 2;
 }
 
+#define BORDER_PIECE_MEMBERS(X)                                                                    \
+    X(Field, BoardCell*, Cell, kScriptingFieldPublic)                                              \
+    X(Field, BorderShape, Shape, kScriptingFieldPublic)                                            \
+    X(Method, get_Cell)                                                                            \
+    X(Method, set_Cell)                                                                            \
+    X(Method, get_Shape)                                                                           \
+    X(Method, set_Shape)                                                                           \
+    X(Method, PlaceAt)
+
 class BorderPiece : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(BorderPiece, TavixEngine::MonoBehaviour)
@@ -62,9 +71,19 @@ class BorderPiece : public TavixEngine::MonoBehaviour
     // it outlines. Depth is unchanged; a corner outside 0 to 3 gets no quarter.
     void PlaceAt(int32_t corner, bool keep);
 
-    BoardCell* Cell;
-    BorderShape Shape;
+    TAVIX_MANAGED_MEMBERS(BORDER_PIECE_MEMBERS)
 };
+
+#define BOARD_DECORATOR_MEMBERS(X)                                                                 \
+    X(Field, TransformSetAsset*, PieceSet, kScriptingFieldPublic)                                  \
+    X(Field, TavixEngine::Object*, SpareRef, kScriptingFieldPrivate) /* not read */                \
+    X(Method, DecorateCell)                                                                        \
+    X(Method, IsInnerOrHole)                                                                       \
+    X(Method, DecorateCorner)                                                                      \
+    X(Method, DecorateRimCorner)                                                                   \
+    X(Method, DecorateHoleCorner)                                                                  \
+    X(Method, CornerNeighbours)                                                                    \
+    X(Method, PlacePiece)
 
 class BoardDecorator : public TavixEngine::MonoBehaviour
 {
@@ -95,7 +114,6 @@ class BoardDecorator : public TavixEngine::MonoBehaviour
     // set a warning and nothing; none without a prefab of the shape.
     BorderPiece* PlacePiece(BoardCell* cell, BorderShape shape, int32_t corner, bool keep);
 
-    TransformSetAsset* PieceSet;
-    TavixEngine::Object* SpareRef;  // not read
+    TAVIX_MANAGED_MEMBERS(BOARD_DECORATOR_MEMBERS)
 };
 }  // namespace Game::Puzzle

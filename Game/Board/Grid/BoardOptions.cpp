@@ -24,30 +24,8 @@ BoardLayerInfo* BoardLayerInfo::get_Instance()
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::BoardOptions, "Game.Board", "Game.Puzzle",
-                             "BoardOptions")
-{
-    using O = Game::Puzzle::BoardOptions;
-    b.Field("SpecialTiles", &O::SpecialTiles);
-    b.Field("FallThroughLinks", &O::FallThroughLinks);
-    b.Field("ShuffleEnabled", &O::ShuffleEnabled);
-    b.Field("Droppers", &O::Droppers);
-    b.Field("SpareFlag", &O::SpareFlag);
-    b.Field("DecorateBorders", &O::DecorateBorders);
-    b.Field("StepwiseGravity", &O::StepwiseGravity);
-    b.StaticField("Instance", &O::Instance, kScriptingFieldPrivate);
-    b.Method(".ctor", &O::ctor);
-    b.Method("Awake", &O::Awake);
-    b.Method("get_Instance", &O::get_Instance);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::BoardOptions, "Game.Board", "Game.Puzzle",
+                                 "BoardOptions", BOARD_OPTIONS_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::BoardLayerInfo, "Game.Board", "Game.Puzzle",
-                             "BoardLayerInfo")
-{
-    using L = Game::Puzzle::BoardLayerInfo;
-    b.Field("EndOfFrame", &L::EndOfFrame);
-    b.Field("BoardLayer", &L::BoardLayer);
-    b.StaticField("s_Instance", &L::s_Instance, kScriptingFieldPrivate);
-    b.Method(".ctor", &L::ctor);
-    b.Method("get_Instance", &L::get_Instance);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::BoardLayerInfo, "Game.Board", "Game.Puzzle",
+                                 "BoardLayerInfo", BOARD_LAYER_INFO_MEMBERS);

@@ -7,6 +7,21 @@
 
 namespace Game::Puzzle
 {
+#define BOARD_OPTIONS_MEMBERS(X)                                                                   \
+    X(Field, bool, SpecialTiles, kScriptingFieldPublic)                                            \
+    X(Field, bool, FallThroughLinks, kScriptingFieldPublic)                                        \
+    X(Field, bool, ShuffleEnabled, kScriptingFieldPublic)                                          \
+    X(Field, bool, Droppers, kScriptingFieldPublic)                                                \
+    X(Field, bool, SpareFlag, kScriptingFieldPublic) /* not read */                                \
+    /* not read */                                                                                 \
+    X(Field, bool, DecorateBorders, kScriptingFieldPublic)                                         \
+    /* Pieces fall one cell at a time and may slide. */                                            \
+    X(Field, bool, StepwiseGravity, kScriptingFieldPublic)                                         \
+    X(Static, BoardOptions*, Instance, kScriptingFieldPrivate)                                     \
+    X(Constructor)                                                                                 \
+    X(Method, Awake)                                                                               \
+    X(Method, get_Instance)
+
 class BoardOptions : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(BoardOptions, TavixEngine::MonoBehaviour)
@@ -15,20 +30,18 @@ class BoardOptions : public TavixEngine::MonoBehaviour
     void Awake() { Instance = this; }
     static BoardOptions* get_Instance() { return Instance; }
 
-    bool SpecialTiles;
-    bool FallThroughLinks;
-    bool ShuffleEnabled;
-    bool Droppers;
-    bool SpareFlag;  // not read
-    bool DecorateBorders;
-    // Pieces fall one cell at a time and may slide.
-    bool StepwiseGravity;
-
-    static BoardOptions* Instance;
+    TAVIX_MANAGED_MEMBERS(BOARD_OPTIONS_MEMBERS)
 };
 
 // The name of the layer that the board's objects are on.
 extern const char* const kBoardLayerName;
+
+#define BOARD_LAYER_INFO_MEMBERS(X)                                                                \
+    X(Field, TavixEngine::WaitForEndOfFrame*, EndOfFrame, kScriptingFieldPublic)                   \
+    X(Field, int32_t, BoardLayer, kScriptingFieldPublic)                                           \
+    X(Static, BoardLayerInfo*, s_Instance, kScriptingFieldPrivate)                                 \
+    X(Constructor)                                                                                 \
+    X(Method, get_Instance)
 
 class BoardLayerInfo : public System::Object
 {
@@ -38,9 +51,6 @@ class BoardLayerInfo : public System::Object
     void ctor();
     static BoardLayerInfo* get_Instance();
 
-    TavixEngine::WaitForEndOfFrame* EndOfFrame;
-    int32_t BoardLayer;
-
-    static BoardLayerInfo* s_Instance;
+    TAVIX_MANAGED_MEMBERS(BOARD_LAYER_INFO_MEMBERS)
 };
 }  // namespace Game::Puzzle

@@ -28,12 +28,5 @@ void CellMarker::SetShown(bool shown)
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::CellMarker, "Game.Board", "Game.Puzzle", "CellMarker")
-{
-    using T = Game::Puzzle::CellMarker;
-    b.Field("Shown", &T::Shown, kScriptingFieldPrivate);
-    b.Field("Entries", &T::Entries, kScriptingFieldPrivate);
-    b.Method(".ctor", &T::ctor);
-    b.Method("SetShown", &T::SetShown);
-    b.Method("get_Shown", &T::get_Shown);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::CellMarker, "Game.Board", "Game.Puzzle",
+                                 "CellMarker", CELL_MARKER_MEMBERS);

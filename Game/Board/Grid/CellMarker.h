@@ -11,6 +11,15 @@ namespace Game::Puzzle
 {
 class TileRequestList;
 
+#define CELL_MARKER_MEMBERS(X)                                                                     \
+    X(Field, bool, Shown, kScriptingFieldPrivate)                                                  \
+    /* The queue's entries the marker shows, oldest first; made on first take. */                  \
+    X(Field, System::Collections::Generic::List<TileRequestList*>*, Entries,                       \
+      kScriptingFieldPrivate)                                                                      \
+    X(Constructor)                                                                                 \
+    X(Method, SetShown)                                                                            \
+    X(Method, get_Shown)
+
 class CellMarker : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(CellMarker, TavixEngine::MonoBehaviour)
@@ -22,8 +31,6 @@ class CellMarker : public TavixEngine::MonoBehaviour
     void SetShown(bool shown);
     bool get_Shown() { return Shown; }
 
-    bool Shown;
-    // The queue's entries the marker shows, oldest first; made on first take.
-    System::Collections::Generic::List<TileRequestList*>* Entries;
+    TAVIX_MANAGED_MEMBERS(CELL_MARKER_MEMBERS)
 };
 }  // namespace Game::Puzzle

@@ -62,26 +62,5 @@ void CellOverlay::remove_Broken(OverlayHandler* handler)
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::CellOverlay, "Game.Board", "Game.Puzzle", "CellOverlay")
-{
-    using C = Game::Puzzle::CellOverlay;
-    b.Field("OwnerCell", &C::OwnerCell);
-    b.Field("OwnerTile", &C::OwnerTile);
-    b.Field("Kind", &C::Kind);
-    b.Field("KindFilter", &C::KindFilter);
-    b.Field("Breaking", &C::Breaking, kScriptingFieldPrivate);
-    b.Field("LayerType", &C::LayerType);
-    b.StaticField("Broken", &C::Broken, kScriptingFieldPrivate);
-    b.Method("HasOwnerCell", &C::HasOwnerCell);
-    b.Method("HasOwnerTile", &C::HasOwnerTile);
-    b.Method("Break", &C::Break);
-    b.Method("BeginBreak", &C::BeginBreak);
-    b.Method("Finish", &C::Finish);
-    b.Method("get_OwnerCell", &C::get_OwnerCell);
-    b.Method("set_OwnerCell", &C::set_OwnerCell);
-    b.Method("get_OwnerTile", &C::get_OwnerTile);
-    b.Method("set_OwnerTile", &C::set_OwnerTile);
-    b.Method("get_Breaking", &C::get_Breaking);
-    b.Method("add_Broken", &C::add_Broken);
-    b.Method("remove_Broken", &C::remove_Broken);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::CellOverlay, "Game.Board", "Game.Puzzle",
+                                 "CellOverlay", CELL_OVERLAY_MEMBERS);

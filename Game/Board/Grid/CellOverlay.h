@@ -16,6 +16,29 @@ inline constexpr const char* kOverlayNoOwnerError = "Cell overlay finished witho
 // The name the break invokes its finish step by.
 inline constexpr const char* kOverlayFinishStep = "Finish";
 
+#define CELL_OVERLAY_MEMBERS(X)                                                                    \
+    X(Field, BoardCell*, OwnerCell, kScriptingFieldPublic)                                         \
+    X(Field, DefaultTile*, OwnerTile, kScriptingFieldPublic)                                       \
+    /* The piece kind that a layer with KindFilter set answers to; read by the */                  \
+    /* layered cell's reaction to matched groups next to it. */                                    \
+    X(Field, TileKind, Kind, kScriptingFieldPublic)                                                \
+    X(Field, bool, KindFilter, kScriptingFieldPublic)                                              \
+    X(Field, bool, Breaking, kScriptingFieldPrivate)                                               \
+    /* The layer's type, which the goals that count layers like a template compare. */             \
+    X(Field, int32_t, LayerType, kScriptingFieldPublic)                                            \
+    X(Static, OverlayHandler*, Broken, kScriptingFieldPrivate)                                     \
+    X(Method, HasOwnerCell)                                                                        \
+    X(Method, HasOwnerTile)                                                                        \
+    X(Method, Break)                                                                               \
+    X(Method, BeginBreak)                                                                          \
+    X(Method, Finish)                                                                              \
+    X(Method, get_OwnerCell)                                                                       \
+    X(Method, set_OwnerCell)                                                                       \
+    X(Method, get_OwnerTile)                                                                       \
+    X(Method, set_OwnerTile)                                                                       \
+    X(Method, get_Breaking)                                                                        \
+    X(Event, Broken)
+
 class CellOverlay : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(CellOverlay, TavixEngine::MonoBehaviour)
@@ -42,16 +65,6 @@ class CellOverlay : public TavixEngine::MonoBehaviour
     static void add_Broken(OverlayHandler* handler);
     static void remove_Broken(OverlayHandler* handler);
 
-    BoardCell* OwnerCell;
-    DefaultTile* OwnerTile;
-    // The piece kind that a layer with KindFilter set answers to; read by the
-    // layered cell's reaction to matched groups next to it.
-    TileKind Kind;
-    bool KindFilter;
-    bool Breaking;
-    // The layer's type, which the goals that count layers like a template compare.
-    int32_t LayerType;
-
-    static OverlayHandler* Broken;
+    TAVIX_MANAGED_MEMBERS(CELL_OVERLAY_MEMBERS)
 };
 }  // namespace Game::Puzzle

@@ -246,55 +246,14 @@ void AnimatedCoverLayer::BeginBreak()
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LeveledCoverCell, "Game.Board", "Game.Puzzle",
-                             "LeveledCoverCell")
-{
-    using C = Game::Puzzle::LeveledCoverCell;
-    b.Field("Overlay", &C::Overlay, kScriptingFieldPrivate);
-    b.Field("LevelAnimator", &C::LevelAnimator, kScriptingFieldPrivate);
-    b.Field("LevelSound1", &C::LevelSound1);
-    b.Field("LevelSound2", &C::LevelSound2);
-    b.Field("LevelSound3", &C::LevelSound3);
-    b.Method("Awake", &C::Awake);
-    b.Method("OnNeighbourGroup", &C::OnNeighbourGroup);
-    b.Method("RaiseTileEvent2", &C::RaiseTileEvent2);
-    b.Method("RestoreTileState", &C::RestoreTileState);
-    b.Method("CopyFrom", &C::CopyFrom);
-    b.Method("OnAnimatorStateExit", &C::OnAnimatorStateExit);
-    b.Method("CanAffectTile", &C::CanAffectTile);
-    b.Method("AcceptsEffect", &C::AcceptsEffect);
-    b.Method("ShowLevel", &C::ShowLevel);
-    b.Method("PlayLevelSound", &C::PlayLevelSound);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LeveledCoverCell, "Game.Board", "Game.Puzzle",
+                                 "LeveledCoverCell", LEVELED_COVER_CELL_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ColourCoverCell, "Game.Board", "Game.Puzzle",
-                             "ColourCoverCell")
-{
-    using C = Game::Puzzle::ColourCoverCell;
-    b.Field("MatchKindRequired", &C::MatchKindRequired);
-    b.Method(".ctor", &C::ctor);
-    b.Method("OnNeighbourGroup", &C::OnNeighbourGroup);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ColourCoverCell, "Game.Board", "Game.Puzzle",
+                                 "ColourCoverCell", COLOUR_COVER_CELL_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::GuardedCoverCell, "Game.Board", "Game.Puzzle",
-                             "GuardedCoverCell")
-{
-    using C = Game::Puzzle::GuardedCoverCell;
-    b.Method("RaiseTileEvent1", &C::RaiseTileEvent1);
-    b.Method("RaiseTileEvent3", &C::RaiseTileEvent3);
-    b.Method("RaiseTileEvent4", &C::RaiseTileEvent4);
-    b.Method("OnNeighbourGroup", &C::OnNeighbourGroup);
-    b.Method("HasNoLayer", &C::HasNoLayer);
-    b.Method("AllowsLayerRemoval", &C::AllowsLayerRemoval);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::GuardedCoverCell, "Game.Board", "Game.Puzzle",
+                                 "GuardedCoverCell", GUARDED_COVER_CELL_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::AnimatedCoverLayer, "Game.Board", "Game.Puzzle",
-                             "AnimatedCoverLayer")
-{
-    using C = Game::Puzzle::AnimatedCoverLayer;
-    b.Field("LayerAnimator", &C::LayerAnimator, kScriptingFieldPrivate);
-    b.Field("BreakObject", &C::BreakObject);
-    b.Field("BreakSound", &C::BreakSound);
-    b.Method("Start", &C::Start);
-    b.Method("BeginBreak", &C::BeginBreak);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::AnimatedCoverLayer, "Game.Board", "Game.Puzzle",
+                                 "AnimatedCoverLayer", ANIMATED_COVER_LAYER_MEMBERS);

@@ -21,6 +21,23 @@ inline constexpr const char* kLevel1Trigger = "Level1";
 inline constexpr const char* kCoverLayerNoAnimatorWarning =
     "Animated cover layer has no animator to play its break";
 
+#define LEVELED_COVER_CELL_MEMBERS(X)                                                              \
+    X(Field, TavixEngine::Transform*, Overlay, kScriptingFieldPrivate)                             \
+    X(Field, TavixEngine::Animator*, LevelAnimator, kScriptingFieldPrivate)                        \
+    X(Field, TavixEngine::AudioClip*, LevelSound1, kScriptingFieldPublic)                          \
+    X(Field, TavixEngine::AudioClip*, LevelSound2, kScriptingFieldPublic)                          \
+    X(Field, TavixEngine::AudioClip*, LevelSound3, kScriptingFieldPublic)                          \
+    X(Method, Awake)                                                                               \
+    X(Method, OnNeighbourGroup)                                                                    \
+    X(Method, RaiseTileEvent2)                                                                     \
+    X(Method, RestoreTileState)                                                                    \
+    X(Method, CopyFrom)                                                                            \
+    X(Method, OnAnimatorStateExit)                                                                 \
+    X(Method, CanAffectTile)                                                                       \
+    X(Method, AcceptsEffect)                                                                       \
+    X(Method, ShowLevel)                                                                           \
+    X(Method, PlayLevelSound)
+
 // A caged cover whose remaining layers show as levels 3, 2, 1 on the
 // animator of its second child (the overlay), with one sound per level.
 class LeveledCoverCell : public CagedCell
@@ -55,12 +72,13 @@ class LeveledCoverCell : public CagedCell
     // The sound of level 3, 2 or 1; nothing for another level or a missing clip.
     void PlayLevelSound(int32_t level);
 
-    TavixEngine::Transform* Overlay;
-    TavixEngine::Animator* LevelAnimator;
-    TavixEngine::AudioClip* LevelSound1;
-    TavixEngine::AudioClip* LevelSound2;
-    TavixEngine::AudioClip* LevelSound3;
+    TAVIX_MANAGED_MEMBERS(LEVELED_COVER_CELL_MEMBERS)
 };
+
+#define COLOUR_COVER_CELL_MEMBERS(X)                                                               \
+    X(Field, bool, MatchKindRequired, kScriptingFieldPublic)                                       \
+    X(Constructor)                                                                                 \
+    X(Method, OnNeighbourGroup)
 
 // A caged cover that a match loses a layer to only when the match is of the
 // covered piece's kind.
@@ -77,8 +95,16 @@ class ColourCoverCell : public CagedCell
     void OnNeighbourGroup(TileGroupAction* action,
                           System::Collections::Generic::List<DefaultTile*>* tiles) override;
 
-    bool MatchKindRequired;
+    TAVIX_MANAGED_MEMBERS(COLOUR_COVER_CELL_MEMBERS)
 };
+
+#define GUARDED_COVER_CELL_MEMBERS(X)                                                              \
+    X(Method, RaiseTileEvent1)                                                                     \
+    X(Method, RaiseTileEvent3)                                                                     \
+    X(Method, RaiseTileEvent4)                                                                     \
+    X(Method, OnNeighbourGroup)                                                                    \
+    X(Method, HasNoLayer)                                                                          \
+    X(Method, AllowsLayerRemoval)
 
 // A cover whose layers only plain pieces, first-rank special pieces (states
 // 1 to 4) and state 36 wear off.
@@ -98,7 +124,16 @@ class GuardedCoverCell : public LayeredCell
 
     // True without a layer; else for a piece of state 0 to 4 or 36.
     virtual bool AllowsLayerRemoval(DefaultTile* tile);
+
+    TAVIX_MANAGED_MEMBERS(GUARDED_COVER_CELL_MEMBERS)
 };
+
+#define ANIMATED_COVER_LAYER_MEMBERS(X)                                                            \
+    X(Field, TavixEngine::Animator*, LayerAnimator, kScriptingFieldPrivate)                        \
+    X(Field, TavixEngine::GameObject*, BreakObject, kScriptingFieldPublic)                         \
+    X(Field, TavixEngine::AudioClip*, BreakSound, kScriptingFieldPublic)                           \
+    X(Method, Start)                                                                               \
+    X(Method, BeginBreak)
 
 // A layer visual that plays its break: its animator's clear trigger, a break
 // object with detached particles and a sound, and stays shown until its
@@ -114,8 +149,6 @@ class AnimatedCoverLayer : public CellOverlay
     void Start();
     void BeginBreak() override;
 
-    TavixEngine::Animator* LayerAnimator;
-    TavixEngine::GameObject* BreakObject;
-    TavixEngine::AudioClip* BreakSound;
+    TAVIX_MANAGED_MEMBERS(ANIMATED_COVER_LAYER_MEMBERS)
 };
 }  // namespace Game::Puzzle

@@ -77,24 +77,5 @@ GridPosition GridPosition::op_Subtraction(GridPosition a, GridPosition b)
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::GridPosition, "Game.Board", "Game.Puzzle",
-                             "GridPosition")
-{
-    using P = Game::Puzzle::GridPosition;
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("Row", &P::Row);
-    b.Field("Column", &P::Column);
-    b.Method(".ctor", static_cast<void (P::*)(int32_t, int32_t)>(&P::ctor));
-    b.Method(".ctor", static_cast<void (P::*)(P)>(&P::ctor));
-    b.Method("IsInside", &P::IsInside);
-    b.Method("Add", &P::Add);
-    b.Method("AddClamped", &P::AddClamped);
-    b.Method("Equals", &P::Equals);
-    b.Method("GetHashCode", &P::GetHashCode);
-    b.Method("ToString", &P::ToString);
-    b.Method("Parse", &P::Parse);
-    b.Method("op_Addition", &P::op_Addition);
-    b.Method("op_Subtraction", &P::op_Subtraction);
-    b.Method("op_Equality", &P::op_Equality);
-    b.Method("op_Inequality", &P::op_Inequality);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::GridPosition, "Game.Board", "Game.Puzzle",
+                                 "GridPosition", GRID_POSITION_MEMBERS);

@@ -10,6 +10,25 @@
 
 namespace Game::Puzzle
 {
+#define GRID_POSITION_MEMBERS(X)                                                                   \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, int32_t, Row, kScriptingFieldPublic)                                                  \
+    X(Field, int32_t, Column, kScriptingFieldPublic)                                               \
+    X(MethodAs, ".ctor",                                                                           \
+      static_cast<void (GridPosition::*)(int32_t, int32_t)>(&GridPosition::ctor))                  \
+    X(MethodAs, ".ctor", static_cast<void (GridPosition::*)(GridPosition)>(&GridPosition::ctor))   \
+    X(Method, IsInside)                                                                            \
+    X(Method, Add)                                                                                 \
+    X(Method, AddClamped)                                                                          \
+    X(Method, Equals)                                                                              \
+    X(Method, GetHashCode)                                                                         \
+    X(Method, ToString)                                                                            \
+    X(Method, Parse)                                                                               \
+    X(Method, op_Addition)                                                                         \
+    X(Method, op_Subtraction)                                                                      \
+    X(Method, op_Equality)                                                                         \
+    X(Method, op_Inequality)
+
 struct GridPosition
 {
     TAVIX_MANAGED_STRUCT(GridPosition)
@@ -56,8 +75,7 @@ struct GridPosition
     friend GridPosition operator+(GridPosition a, GridPosition b) { return op_Addition(a, b); }
     friend GridPosition operator-(GridPosition a, GridPosition b) { return op_Subtraction(a, b); }
 
-    int32_t Row;
-    int32_t Column;
+    TAVIX_MANAGED_MEMBERS(GRID_POSITION_MEMBERS)
 };
 
 // The text that a position without its two parts is logged with, before the input.

@@ -266,56 +266,8 @@ void CagedCell::RestoreTileState()
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LayeredCell, "Game.Board", "Game.Puzzle", "LayeredCell")
-{
-    using C = Game::Puzzle::LayeredCell;
-    b.Field("HitOnTileEvent1", &C::HitOnTileEvent1);
-    b.Field("HitOnTileEvent3", &C::HitOnTileEvent3);
-    b.Field("HitOnTileEvent4", &C::HitOnTileEvent4);
-    b.Field("HitByNeighbourGroups", &C::HitByNeighbourGroups);
-    b.Field("VisualRoot", &C::VisualRoot, kScriptingFieldPrivate);
-    b.Field("VisualOffset", &C::VisualOffset);
-    b.Field("LayerPrefabs", &C::LayerPrefabs);
-    b.Field("LayerVisuals", &C::LayerVisuals, kScriptingFieldPrivate);
-    b.Field("LayerCount", &C::LayerCount, kScriptingFieldPrivate);
-    b.Field("CurrentLayer", &C::CurrentLayer, kScriptingFieldPrivate);
-    b.StaticField("LayerRemoved", &C::LayerRemoved, kScriptingFieldPrivate);
-    b.Method(".ctor", &C::ctor);
-    b.Method("RaiseTileEvent1", &C::RaiseTileEvent1);
-    b.Method("RaiseTileEvent3", &C::RaiseTileEvent3);
-    b.Method("RaiseTileEvent4", &C::RaiseTileEvent4);
-    b.Method("OnNeighbourGroup", &C::OnNeighbourGroup);
-    b.Method("CopyFrom", &C::CopyFrom);
-    b.Method("Awake", &C::Awake);
-    b.Method("Attach", &C::Attach);
-    b.Method("RefreshSpawnPoint", &C::RefreshSpawnPoint);
-    b.Method("CurrentLayerPrefab", &C::CurrentLayerPrefab);
-    b.Method("GetLayerPrefab", &C::GetLayerPrefab);
-    b.Method("GetLayerVisual", &C::GetLayerVisual);
-    b.Method("ShowLayer", &C::ShowLayer);
-    b.Method("OnLayerShown", &C::OnLayerShown);
-    b.Method("HitLayer", &C::HitLayer);
-    b.Method("BreakLayer", &C::BreakLayer);
-    b.Method("RemoveLayer", &C::RemoveLayer);
-    b.Method("get_CurrentLayer", &C::get_CurrentLayer);
-    b.Method("HasNoLayer", &C::HasNoLayer);
-    b.Method("DestroyChildren", &C::DestroyChildren);
-    b.Method("add_LayerRemoved", &C::add_LayerRemoved);
-    b.Method("remove_LayerRemoved", &C::remove_LayerRemoved);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LayeredCell, "Game.Board", "Game.Puzzle",
+                                 "LayeredCell", LAYERED_CELL_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::CagedCell, "Game.Board", "Game.Puzzle", "CagedCell")
-{
-    using C = Game::Puzzle::CagedCell;
-    b.Field("SavedRoutine", &C::SavedRoutine, kScriptingFieldPrivate);
-    b.Field("SavedInteractive", &C::SavedInteractive, kScriptingFieldPrivate);
-    b.Field("SavedFlag", &C::SavedFlag, kScriptingFieldPrivate);
-    b.Field("SavedMotion", &C::SavedMotion, kScriptingFieldPrivate);
-    b.Field("SavedMatchable", &C::SavedMatchable, kScriptingFieldPrivate);
-    b.Method("OnTileSet", &C::OnTileSet);
-    b.Method("RaiseTileEvent2", &C::RaiseTileEvent2);
-    b.Method("RemoveLayer", &C::RemoveLayer);
-    b.Method("Awake", &C::Awake);
-    b.Method("SaveTileState", &C::SaveTileState);
-    b.Method("RestoreTileState", &C::RestoreTileState);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::CagedCell, "Game.Board", "Game.Puzzle", "CagedCell",
+                                 CAGED_CELL_MEMBERS);

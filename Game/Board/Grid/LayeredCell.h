@@ -19,6 +19,49 @@ inline constexpr const char* kLayeredCellNoVisualRootError =
 inline constexpr const char* kCageRestoreErrorSeparator =
     "\n--- while restoring a caged piece ---\n";
 
+#define LAYERED_CELL_MEMBERS(X)                                                                    \
+    X(Field, bool, HitOnTileEvent1,                                                                \
+      kScriptingFieldPublic) /* a tile cleared here (TileEvent1) hits the current layer */         \
+    /* a tile cleared here (TileEvent1) hits the current layer */                                  \
+    X(Field, bool, HitOnTileEvent3,                                                                \
+      kScriptingFieldPublic) /* a TileEvent3 here hits the current layer */                        \
+    /* a TileEvent3 here hits the current layer */                                                 \
+    X(Field, bool, HitOnTileEvent4,                                                                \
+      kScriptingFieldPublic) /* a TileEvent4 here hits the current layer */                        \
+    /* a TileEvent4 here hits the current layer */                                                 \
+    X(Field, bool, HitByNeighbourGroups, kScriptingFieldPublic)                                    \
+    X(Field, TavixEngine::Transform*, VisualRoot, kScriptingFieldPrivate)                          \
+    X(Field, TavixEngine::Vector3, VisualOffset, kScriptingFieldPublic)                            \
+    X(Field, System::Collections::Generic::List<CellOverlay*>*, LayerPrefabs,                      \
+      kScriptingFieldPublic)                                                                       \
+    /* The visual shown for each index, by index; null where none is. */                           \
+    X(Field, System::Collections::Generic::List<CellOverlay*>*, LayerVisuals,                      \
+      kScriptingFieldPrivate)                                                                      \
+    X(Field, int32_t, LayerCount, kScriptingFieldPrivate)                                          \
+    X(Field, int32_t, CurrentLayer, kScriptingFieldPrivate)                                        \
+    X(Static, LayerRemovedHandler*, LayerRemoved, kScriptingFieldPrivate)                          \
+    X(Constructor)                                                                                 \
+    X(Method, RaiseTileEvent1)                                                                     \
+    X(Method, RaiseTileEvent3)                                                                     \
+    X(Method, RaiseTileEvent4)                                                                     \
+    X(Method, OnNeighbourGroup)                                                                    \
+    X(Method, CopyFrom)                                                                            \
+    X(Method, Awake)                                                                               \
+    X(Method, Attach)                                                                              \
+    X(Method, RefreshSpawnPoint)                                                                   \
+    X(Method, CurrentLayerPrefab)                                                                  \
+    X(Method, GetLayerPrefab)                                                                      \
+    X(Method, GetLayerVisual)                                                                      \
+    X(Method, ShowLayer)                                                                           \
+    X(Method, OnLayerShown)                                                                        \
+    X(Method, HitLayer)                                                                            \
+    X(Method, BreakLayer)                                                                          \
+    X(Method, RemoveLayer)                                                                         \
+    X(Method, get_CurrentLayer)                                                                    \
+    X(Method, HasNoLayer)                                                                          \
+    X(Method, DestroyChildren)                                                                     \
+    X(Event, LayerRemoved)
+
 class LayeredCell : public BoardCell
 {
     TAVIX_MANAGED_CLASS(LayeredCell, BoardCell)
@@ -71,20 +114,21 @@ class LayeredCell : public BoardCell
     static void add_LayerRemoved(LayerRemovedHandler* handler);
     static void remove_LayerRemoved(LayerRemovedHandler* handler);
 
-    bool HitOnTileEvent1;  // a tile cleared here (TileEvent1) hits the current layer
-    bool HitOnTileEvent3;  // a TileEvent3 here hits the current layer
-    bool HitOnTileEvent4;  // a TileEvent4 here hits the current layer
-    bool HitByNeighbourGroups;
-    TavixEngine::Transform* VisualRoot;
-    TavixEngine::Vector3 VisualOffset;
-    System::Collections::Generic::List<CellOverlay*>* LayerPrefabs;
-    // The visual shown for each index, by index; null where none is.
-    System::Collections::Generic::List<CellOverlay*>* LayerVisuals;
-    int32_t LayerCount;
-    int32_t CurrentLayer;
-
-    static LayerRemovedHandler* LayerRemoved;
+    TAVIX_MANAGED_MEMBERS(LAYERED_CELL_MEMBERS)
 };
+
+#define CAGED_CELL_MEMBERS(X)                                                                      \
+    X(Field, bool, SavedRoutine, kScriptingFieldPrivate)                                           \
+    X(Field, bool, SavedInteractive, kScriptingFieldPrivate)                                       \
+    X(Field, bool, SavedFlag, kScriptingFieldPrivate)                                              \
+    X(Field, bool, SavedMotion, kScriptingFieldPrivate)                                            \
+    X(Field, bool, SavedMatchable, kScriptingFieldPrivate)                                         \
+    X(Method, OnTileSet)                                                                           \
+    X(Method, RaiseTileEvent2)                                                                     \
+    X(Method, RemoveLayer)                                                                         \
+    X(Method, Awake)                                                                               \
+    X(Method, SaveTileState)                                                                       \
+    X(Method, RestoreTileState)
 
 class CagedCell : public LayeredCell
 {
@@ -103,10 +147,6 @@ class CagedCell : public LayeredCell
     // the cell ends open and accepting actions.
     virtual void RestoreTileState();
 
-    bool SavedRoutine;
-    bool SavedInteractive;
-    bool SavedFlag;
-    bool SavedMotion;
-    bool SavedMatchable;
+    TAVIX_MANAGED_MEMBERS(CAGED_CELL_MEMBERS)
 };
 }  // namespace Game::Puzzle

@@ -17,10 +17,5 @@ void TilePool::Awake()
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TilePool, "Game.Board", "Game.Puzzle", "TilePool")
-{
-    using P = Game::Puzzle::TilePool;
-    b.Field("Tiles", &P::Tiles);
-    b.Field("Root", &P::Root, kScriptingFieldPrivate);
-    b.Method("Awake", &P::Awake);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TilePool, "Game.Board", "Game.Puzzle", "TilePool",
+                                 TILE_POOL_MEMBERS);

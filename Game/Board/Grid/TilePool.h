@@ -9,6 +9,11 @@ namespace Game::Puzzle
 {
 class DefaultTile;
 
+#define TILE_POOL_MEMBERS(X)                                                                       \
+    X(Field, System::Collections::Generic::List<DefaultTile*>*, Tiles, kScriptingFieldPublic)      \
+    X(Field, TavixEngine::Transform*, Root, kScriptingFieldPrivate)                                \
+    X(Method, Awake)
+
 class TilePool : public SingletonBehaviour<TilePool>
 {
     TAVIX_MANAGED_CLASS(TilePool, SingletonBehaviour<TilePool>)
@@ -17,7 +22,6 @@ class TilePool : public SingletonBehaviour<TilePool>
     // (a list from the scene is kept).
     void Awake();
 
-    System::Collections::Generic::List<DefaultTile*>* Tiles;
-    TavixEngine::Transform* Root;
+    TAVIX_MANAGED_MEMBERS(TILE_POOL_MEMBERS)
 };
 }  // namespace Game::Puzzle

@@ -161,59 +161,11 @@ void DelayedShuffleCheck::Reset()
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::BoardShuffler, "Game.Board", "Game.Puzzle",
-                             "BoardShuffler")
-{
-    using S = Game::Puzzle::BoardShuffler;
-    b.Field("AttemptLimit", &S::AttemptLimit);
-    b.Field("ShuffleClip", &S::ShuffleClip);
-    b.Field("ForcedShuffleCount", &S::ForcedShuffleCount);
-    b.Field("IsShuffling", &S::IsShuffling, kScriptingFieldPrivate);
-    b.StaticField("ShuffleFinished", &S::ShuffleFinished, kScriptingFieldPrivate);
-    b.StaticField("ShuffleStarted", &S::ShuffleStarted, kScriptingFieldPrivate);
-    b.StaticField("Generator", &S::Generator, kScriptingFieldPrivate);
-    b.Method(".ctor", &S::ctor);
-    b.Method("CheckAndShuffle", &S::CheckAndShuffle);
-    b.Method("OnBoardSettled", &S::OnBoardSettled);
-    b.Method("DelayedCheck", &S::DelayedCheck);
-    b.Method("NeedsShuffle", &S::NeedsShuffle);
-    b.Method("HasMatch", &S::HasMatch);
-    b.Method("MarkShuffling", &S::MarkShuffling);
-    b.Method("ClearShuffling", &S::ClearShuffling);
-    b.Method("get_IsShuffling", &S::get_IsShuffling);
-    b.Method("set_IsShuffling", &S::set_IsShuffling);
-    b.Method("Shuffle", &S::Shuffle);
-    b.Method("ShuffleTiles", &S::ShuffleTiles);
-    b.Method("add_ShuffleFinished", &S::add_ShuffleFinished);
-    b.Method("remove_ShuffleFinished", &S::remove_ShuffleFinished);
-    b.Method("add_ShuffleStarted", &S::add_ShuffleStarted);
-    b.Method("remove_ShuffleStarted", &S::remove_ShuffleStarted);
-    b.Method("Start", &S::Start, kScriptingMethodPrivate);
-    b.Method("OnDestroy", &S::OnDestroy, kScriptingMethodPrivate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::BoardShuffler, "Game.Board", "Game.Puzzle",
+                                 "BoardShuffler", BOARD_SHUFFLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ShuffleCellCollector, "Game.Board", "Game.Puzzle",
-                             "ShuffleCellCollector")
-{
-    using C = Game::Puzzle::ShuffleCellCollector;
-    b.Field("Cells", &C::Cells);
-    b.Method(".ctor", &C::ctor);
-    b.Method("Collect", &C::Collect);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ShuffleCellCollector, "Game.Board", "Game.Puzzle",
+                                 "ShuffleCellCollector", SHUFFLE_CELL_COLLECTOR_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::DelayedShuffleCheck, "Game.Board", "Game.Puzzle",
-                             "DelayedShuffleCheck")
-{
-    using R = Game::Puzzle::DelayedShuffleCheck;
-    b.Interface<System::Collections::IEnumerator>();
-    b.Interface<System::IDisposable>();
-    b.Field("state", &R::state, kScriptingFieldPrivate);
-    b.Field("current", &R::current, kScriptingFieldPrivate);
-    b.Field("shuffler", &R::shuffler, kScriptingFieldPrivate);
-    b.NativeMember("routine", &R::routine);
-    b.Method(".ctor", &R::ctor);
-    b.Method("MoveNext", &R::MoveNext);
-    b.Method("get_Current", &R::get_Current);
-    b.Method("Reset", &R::Reset);
-    b.Method("Dispose", &R::Dispose);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::DelayedShuffleCheck, "Game.Board", "Game.Puzzle",
+                                 "DelayedShuffleCheck", DELAYED_SHUFFLE_CHECK_MEMBERS);

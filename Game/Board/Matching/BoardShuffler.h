@@ -24,6 +24,33 @@ namespace Game::Puzzle
 {
 class BoardCell;
 
+#define BOARD_SHUFFLER_MEMBERS(X)                                                                  \
+    X(Field, int32_t, AttemptLimit, kScriptingFieldPublic)                                         \
+    X(Field, TavixEngine::AudioClip*, ShuffleClip, kScriptingFieldPublic)                          \
+    /* The coming match tests that answer no match whatever the board holds. */                    \
+    X(Field, int32_t, ForcedShuffleCount, kScriptingFieldPublic)                                   \
+    X(Field, bool, IsShuffling, kScriptingFieldPrivate)                                            \
+    X(Static, System::Action*, ShuffleFinished, kScriptingFieldPrivate)                            \
+    X(Static, System::Action*, ShuffleStarted, kScriptingFieldPrivate)                             \
+    /* The shuffles' generator; null until the first shuffle after a start. */                     \
+    X(Static, System::Random*, Generator, kScriptingFieldPrivate)                                  \
+    X(Constructor)                                                                                 \
+    X(Method, CheckAndShuffle)                                                                     \
+    X(Method, OnBoardSettled)                                                                      \
+    X(Method, DelayedCheck)                                                                        \
+    X(Method, NeedsShuffle)                                                                        \
+    X(Method, HasMatch)                                                                            \
+    X(Method, MarkShuffling)                                                                       \
+    X(Method, ClearShuffling)                                                                      \
+    X(Method, get_IsShuffling)                                                                     \
+    X(Method, set_IsShuffling)                                                                     \
+    X(Method, Shuffle)                                                                             \
+    X(Method, ShuffleTiles)                                                                        \
+    X(Event, ShuffleFinished)                                                                      \
+    X(Event, ShuffleStarted)                                                                       \
+    X(Method, Start, kScriptingMethodPrivate)                                                      \
+    X(Method, OnDestroy, kScriptingMethodPrivate)
+
 class BoardShuffler : public SingletonBehaviour<BoardShuffler>
 {
     TAVIX_MANAGED_CLASS(BoardShuffler, SingletonBehaviour<BoardShuffler>)
@@ -61,16 +88,7 @@ class BoardShuffler : public SingletonBehaviour<BoardShuffler>
     static void add_ShuffleStarted(System::Action* handler);
     static void remove_ShuffleStarted(System::Action* handler);
 
-    int32_t AttemptLimit;
-    TavixEngine::AudioClip* ShuffleClip;
-    // The coming match tests that answer no match whatever the board holds.
-    int32_t ForcedShuffleCount;
-    bool IsShuffling;
-
-    static System::Action* ShuffleFinished;
-    static System::Action* ShuffleStarted;
-    // The shuffles' generator; null until the first shuffle after a start.
-    static System::Random* Generator;
+    TAVIX_MANAGED_MEMBERS(BOARD_SHUFFLER_MEMBERS)
 
 private:
     // Subscribes OnBoardSettled when the controller's shuffle switch is on.
@@ -80,6 +98,11 @@ private:
     System::Action* SettledHandler();
 };
 
+#define SHUFFLE_CELL_COLLECTOR_MEMBERS(X)                                                          \
+    X(Field, System::Collections::Generic::List<BoardCell*>*, Cells, kScriptingFieldPublic)        \
+    X(Constructor)                                                                                 \
+    X(Method, Collect)
+
 // Collects the cells that a shuffle moves.
 class ShuffleCellCollector : public System::Object
 {
@@ -88,8 +111,23 @@ class ShuffleCellCollector : public System::Object
     void ctor() { Cells = New<System::Collections::Generic::List<BoardCell*>>(); }
     void Collect(BoardCell* cell);
 
-    System::Collections::Generic::List<BoardCell*>* Cells;
+    TAVIX_MANAGED_MEMBERS(SHUFFLE_CELL_COLLECTOR_MEMBERS)
 };
+
+#define DELAYED_SHUFFLE_CHECK_MEMBERS(X)                                                           \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Interface, System::IDisposable)                                                              \
+    X(Field, int32_t, state,                                                                       \
+      kScriptingFieldPrivate) /* 0 before the wait, 1 waiting, 2 or -1 finished */                 \
+    /* 0 before the wait, 1 waiting, 2 or -1 finished */                                           \
+    X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
+    X(Field, BoardShuffler*, shuffler, kScriptingFieldPrivate)                                     \
+    X(Native, ManagedRoutine, routine)                                                             \
+    X(Constructor)                                                                                 \
+    X(Method, MoveNext)                                                                            \
+    X(Method, get_Current)                                                                         \
+    X(Method, Reset)                                                                               \
+    X(Method, Dispose)
 
 // The steps of BoardShuffler::DelayedCheck: the wait, then the check.
 class DelayedShuffleCheck : public System::Object,
@@ -106,9 +144,6 @@ class DelayedShuffleCheck : public System::Object,
     ManagedRoutine Steps();
     void Dispose() override { state = -1; }
 
-    int32_t state;  // 0 before the wait, 1 waiting, -1 finished
-    System::Object* current;
-    BoardShuffler* shuffler;
-    ManagedRoutine routine;
+    TAVIX_MANAGED_MEMBERS(DELAYED_SHUFFLE_CHECK_MEMBERS)
 };
 }  // namespace Game::Puzzle

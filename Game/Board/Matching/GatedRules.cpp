@@ -2,14 +2,8 @@
 
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ValuedGroupAction, "Game.Board", "Game.Puzzle",
-                             "ValuedGroupAction")
-{
-    b.Field("Value", &Game::Puzzle::ValuedGroupAction::Value);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ValuedGroupAction, "Game.Board", "Game.Puzzle",
+                                 "ValuedGroupAction", VALUED_GROUP_ACTION_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::GatedMatchRules, "Game.Board", "Game.Puzzle",
-                             "GatedMatchRules")
-{
-    b.Field("Enabled", &Game::Puzzle::GatedMatchRules::Enabled);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::GatedMatchRules, "Game.Board", "Game.Puzzle",
+                                 "GatedMatchRules", GATED_MATCH_RULES_MEMBERS);

@@ -11,17 +11,21 @@
 
 namespace Game::Puzzle
 {
+#define VALUED_GROUP_ACTION_MEMBERS(X) X(Field, int32_t, Value, kScriptingFieldPublic)
+
 class ValuedGroupAction : public TileGroupAction
 {
     TAVIX_MANAGED_CLASS(ValuedGroupAction, TileGroupAction)
 
-    int32_t Value;
+    TAVIX_MANAGED_MEMBERS(VALUED_GROUP_ACTION_MEMBERS)
 };
+
+#define GATED_MATCH_RULES_MEMBERS(X) X(Field, int32_t, Enabled, kScriptingFieldPublic)
 
 class GatedMatchRules : public GroupMatchRules
 {
     TAVIX_MANAGED_CLASS(GatedMatchRules, GroupMatchRules)
 
-    int32_t Enabled;
+    TAVIX_MANAGED_MEMBERS(GATED_MATCH_RULES_MEMBERS)
 };
 }  // namespace Game::Puzzle

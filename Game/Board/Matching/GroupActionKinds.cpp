@@ -243,71 +243,23 @@ void SpecialInGroupAction::remove_Triggered(GroupActionHandler* handler)
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::KindGroupAction, "Game.Board", "Game.Puzzle",
-                             "KindGroupAction")
-{
-    using A = Game::Puzzle::KindGroupAction;
-    b.Field("RequiredKind", &A::RequiredKind);
-    b.Method("Accepts", &A::Accepts);
-    b.Method("CopyFrom", &A::CopyFrom);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::KindGroupAction, "Game.Board", "Game.Puzzle",
+                                 "KindGroupAction", KIND_GROUP_ACTION_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::CrossGroupAction, "Game.Board", "Game.Puzzle",
-                             "CrossGroupAction")
-{
-    using A = Game::Puzzle::CrossGroupAction;
-    b.Method("Accepts", &A::Accepts);
-    b.Method("Apply", &A::Apply);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::CrossGroupAction, "Game.Board", "Game.Puzzle",
+                                 "CrossGroupAction", CROSS_GROUP_ACTION_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::CornerGroupAction, "Game.Board", "Game.Puzzle",
-                             "CornerGroupAction")
-{
-    using A = Game::Puzzle::CornerGroupAction;
-    b.Method("Accepts", &A::Accepts);
-    b.Method("Apply", &A::Apply);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::CornerGroupAction, "Game.Board", "Game.Puzzle",
+                                 "CornerGroupAction", CORNER_GROUP_ACTION_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ScoringGroupAction, "Game.Board", "Game.Puzzle",
-                             "ScoringGroupAction")
-{
-    using A = Game::Puzzle::ScoringGroupAction;
-    b.Field("PointsPerTile", &A::PointsPerTile);
-    b.Method(".ctor", &A::ctor);
-    b.Method("Apply", &A::Apply);
-    b.Method("CopyFrom", &A::CopyFrom);
-    b.Method("AddPoints", &A::AddPoints);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ScoringGroupAction, "Game.Board", "Game.Puzzle",
+                                 "ScoringGroupAction", SCORING_GROUP_ACTION_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SpecialTileAction, "Game.Board", "Game.Puzzle",
-                             "SpecialTileAction")
-{
-    using A = Game::Puzzle::SpecialTileAction;
-    b.Field("SpecialState", &A::SpecialState);
-    b.Method("IsEnabled", &A::IsEnabled);
-    b.Method("Apply", &A::Apply);
-    b.Method("CopyFrom", &A::CopyFrom);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SpecialTileAction, "Game.Board", "Game.Puzzle",
+                                 "SpecialTileAction", SPECIAL_TILE_ACTION_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::RandomSpecialTileAction, "Game.Board", "Game.Puzzle",
-                             "RandomSpecialTileAction")
-{
-    using A = Game::Puzzle::RandomSpecialTileAction;
-    b.Field("SpecialStateA", &A::SpecialStateA);
-    b.Field("SpecialStateB", &A::SpecialStateB);
-    b.Method("IsEnabled", &A::IsEnabled);
-    b.Method("Apply", &A::Apply);
-    b.Method("CopyFrom", &A::CopyFrom);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::RandomSpecialTileAction, "Game.Board", "Game.Puzzle",
+                                 "RandomSpecialTileAction", RANDOM_SPECIAL_TILE_ACTION_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SpecialInGroupAction, "Game.Board", "Game.Puzzle",
-                             "SpecialInGroupAction")
-{
-    using A = Game::Puzzle::SpecialInGroupAction;
-    b.StaticField("Triggered", &A::Triggered, kScriptingFieldPrivate);
-    b.Method("Accepts", &A::Accepts);
-    b.Method("Apply", &A::Apply);
-    b.Method("Qualifies", &A::Qualifies);
-    b.Method("add_Triggered", &A::add_Triggered);
-    b.Method("remove_Triggered", &A::remove_Triggered);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SpecialInGroupAction, "Game.Board", "Game.Puzzle",
+                                 "SpecialInGroupAction", SPECIAL_IN_GROUP_ACTION_MEMBERS);

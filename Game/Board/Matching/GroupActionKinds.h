@@ -16,6 +16,11 @@ inline constexpr const char* kCornerApplyLine = "Corner group applied";
 inline constexpr const char* kNoScenePointsLine = "No scene controller takes the group's points";
 inline constexpr const char* kSpecialTileLine = "Special tile from a group";
 
+#define KIND_GROUP_ACTION_MEMBERS(X)                                                               \
+    X(Field, TileKind, RequiredKind, kScriptingFieldPublic)                                        \
+    X(Method, Accepts)                                                                             \
+    X(Method, CopyFrom)
+
 // Groups of one tile kind only.
 class KindGroupAction : public TileGroupAction
 {
@@ -24,8 +29,12 @@ class KindGroupAction : public TileGroupAction
     bool Accepts(TileList* group) override;
     void CopyFrom(TileGroupAction* other) override;
 
-    TileKind RequiredKind;
+    TAVIX_MANAGED_MEMBERS(KIND_GROUP_ACTION_MEMBERS)
 };
+
+#define CROSS_GROUP_ACTION_MEMBERS(X)                                                              \
+    X(Method, Accepts)                                                                             \
+    X(Method, Apply)
 
 // The run counters' shape actions take the first tile of the group that
 // passes their test as the pivot, and merge into the group the first other
@@ -37,7 +46,13 @@ class CrossGroupAction : public TileGroupAction
     // A tile strictly inside a vertical and a horizontal run.
     bool Accepts(TileList* group) override;
     void Apply(TileList* group) override;
+
+    TAVIX_MANAGED_MEMBERS(CROSS_GROUP_ACTION_MEMBERS)
 };
+
+#define CORNER_GROUP_ACTION_MEMBERS(X)                                                             \
+    X(Method, Accepts)                                                                             \
+    X(Method, Apply)
 
 class CornerGroupAction : public TileGroupAction
 {
@@ -46,7 +61,16 @@ class CornerGroupAction : public TileGroupAction
     // A tile with two run tiles on one horizontal and one vertical side.
     bool Accepts(TileList* group) override;
     void Apply(TileList* group) override;
+
+    TAVIX_MANAGED_MEMBERS(CORNER_GROUP_ACTION_MEMBERS)
 };
+
+#define SCORING_GROUP_ACTION_MEMBERS(X)                                                            \
+    X(Field, float, PointsPerTile, kScriptingFieldPublic)                                          \
+    X(Constructor)                                                                                 \
+    X(Method, Apply)                                                                               \
+    X(Method, CopyFrom)                                                                            \
+    X(Method, AddPoints)
 
 // Hands PointsPerTile for each tile to the scene controller.
 class ScoringGroupAction : public TileGroupAction
@@ -65,8 +89,14 @@ class ScoringGroupAction : public TileGroupAction
     // without a scene controller a warning, and no points.
     void AddPoints(TileList* group);
 
-    float PointsPerTile;
+    TAVIX_MANAGED_MEMBERS(SCORING_GROUP_ACTION_MEMBERS)
 };
+
+#define SPECIAL_TILE_ACTION_MEMBERS(X)                                                             \
+    X(Field, int32_t, SpecialState, kScriptingFieldPublic)                                         \
+    X(Method, IsEnabled)                                                                           \
+    X(Method, Apply)                                                                               \
+    X(Method, CopyFrom)
 
 // Leaves a new tile of SpecialState, of the matched kind, in the first tile's cell.
 class SpecialTileAction : public ScoringGroupAction
@@ -78,8 +108,15 @@ class SpecialTileAction : public ScoringGroupAction
     void Apply(TileList* group) override;
     void CopyFrom(TileGroupAction* other) override;
 
-    int32_t SpecialState;
+    TAVIX_MANAGED_MEMBERS(SPECIAL_TILE_ACTION_MEMBERS)
 };
+
+#define RANDOM_SPECIAL_TILE_ACTION_MEMBERS(X)                                                      \
+    X(Field, int32_t, SpecialStateA, kScriptingFieldPublic)                                        \
+    X(Field, int32_t, SpecialStateB, kScriptingFieldPublic)                                        \
+    X(Method, IsEnabled)                                                                           \
+    X(Method, Apply)                                                                               \
+    X(Method, CopyFrom)
 
 // Leaves a new tile of kind None in one of two special states, drawn at random.
 class RandomSpecialTileAction : public ScoringGroupAction
@@ -90,9 +127,15 @@ class RandomSpecialTileAction : public ScoringGroupAction
     void Apply(TileList* group) override;
     void CopyFrom(TileGroupAction* other) override;
 
-    int32_t SpecialStateA;
-    int32_t SpecialStateB;
+    TAVIX_MANAGED_MEMBERS(RANDOM_SPECIAL_TILE_ACTION_MEMBERS)
 };
+
+#define SPECIAL_IN_GROUP_ACTION_MEMBERS(X)                                                         \
+    X(Static, GroupActionHandler*, Triggered, kScriptingFieldPrivate)                              \
+    X(Method, Accepts)                                                                             \
+    X(Method, Apply)                                                                               \
+    X(Method, Qualifies)                                                                           \
+    X(Event, Triggered)
 
 // Any group holding a special tile: raises Triggered and clears the tiles.
 class SpecialInGroupAction : public TileGroupAction
@@ -107,6 +150,6 @@ class SpecialInGroupAction : public TileGroupAction
     static void add_Triggered(GroupActionHandler* handler);
     static void remove_Triggered(GroupActionHandler* handler);
 
-    static GroupActionHandler* Triggered;
+    TAVIX_MANAGED_MEMBERS(SPECIAL_IN_GROUP_ACTION_MEMBERS)
 };
 }  // namespace Game::Puzzle

@@ -154,32 +154,8 @@ int32_t HintingMatchRules::SpecialStateOf(TileGroupAction* action)
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::HintingMatchRules, "Game.Board", "Game.Puzzle",
-                             "HintingMatchRules")
-{
-    using R = Game::Puzzle::HintingMatchRules;
-    b.Field("FirstHintDelay", &R::FirstHintDelay);
-    b.Field("RepeatHintDelay", &R::RepeatHintDelay);
-    b.Field("HintsEnabled", &R::HintsEnabled);
-    b.Field("RandomHint", &R::RandomHint);
-    b.Field("HintShown", &R::HintShown);
-    b.Field("Elapsed", &R::Elapsed);
-    b.Field("HintIndex", &R::HintIndex);
-    b.Field("MarkedTiles", &R::MarkedTiles);
-    b.Method(".ctor", &R::ctor);
-    b.Method("FindMatches", &R::FindMatches);
-    b.Method("Update", &R::Update);
-    b.Method("ShowNextHint", &R::ShowNextHint);
-    b.Method("UpdateComboMarkers", &R::UpdateComboMarkers);
-    b.Method("SpecialStateForTile", &R::SpecialStateForTile);
-    b.Method("SpecialStateOf", &R::SpecialStateOf);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::HintingMatchRules, "Game.Board", "Game.Puzzle",
+                                 "HintingMatchRules", HINTING_MATCH_RULES_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::HintMarkers, "Game.Board", "Game.Puzzle", "HintMarkers")
-{
-    using H = Game::Puzzle::HintMarkers;
-    b.Method("Show", &H::Show);
-    b.Method("HideAll", &H::HideAll);
-    b.Method("HideInLevel", &H::HideInLevel);
-    b.Method("SetEnabled", &H::SetEnabled);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::HintMarkers, "Game.Board", "Game.Puzzle",
+                                 "HintMarkers", HINT_MARKERS_MEMBERS);

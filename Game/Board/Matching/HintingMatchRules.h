@@ -12,6 +12,12 @@
 
 namespace Game::Puzzle
 {
+#define HINT_MARKERS_MEMBERS(X)                                                                    \
+    X(Method, Show)                                                                                \
+    X(Method, HideAll)                                                                             \
+    X(Method, HideInLevel)                                                                         \
+    X(Method, SetEnabled)
+
 // The hint markers of the current swap controller's board, which the level's
 // controller offers to scripts as its own statics.
 class HintMarkers : public System::Object
@@ -26,7 +32,26 @@ class HintMarkers : public System::Object
     static void HideInLevel();
     // HintsEnabled of the swap controller's rules when they give hints.
     static void SetEnabled(bool enabled);
+
+    TAVIX_MANAGED_MEMBERS(HINT_MARKERS_MEMBERS)
 };
+
+#define HINTING_MATCH_RULES_MEMBERS(X)                                                             \
+    X(Field, float, FirstHintDelay, kScriptingFieldPublic)                                         \
+    X(Field, float, RepeatHintDelay, kScriptingFieldPublic)                                        \
+    X(Field, bool, HintsEnabled, kScriptingFieldPublic)                                            \
+    X(Field, bool, RandomHint, kScriptingFieldPublic)                                              \
+    X(Field, bool, HintShown, kScriptingFieldPublic)                                               \
+    X(Field, float, Elapsed, kScriptingFieldPublic)                                                \
+    X(Field, int32_t, HintIndex, kScriptingFieldPublic)                                            \
+    X(Field, TileList*, MarkedTiles, kScriptingFieldPublic)                                        \
+    X(Constructor)                                                                                 \
+    X(Method, FindMatches)                                                                         \
+    X(Method, Update)                                                                              \
+    X(Method, ShowNextHint)                                                                        \
+    X(Method, UpdateComboMarkers)                                                                  \
+    X(Method, SpecialStateForTile)                                                                 \
+    X(Method, SpecialStateOf)
 
 class HintingMatchRules : public GroupMatchRules
 {
@@ -48,13 +73,6 @@ class HintingMatchRules : public GroupMatchRules
     // SpecialState of a special tile action, SpecialStateA of a two-state one, else 0.
     virtual int32_t SpecialStateOf(TileGroupAction* action);
 
-    float FirstHintDelay;
-    float RepeatHintDelay;
-    bool HintsEnabled;
-    bool RandomHint;
-    bool HintShown;
-    float Elapsed;
-    int32_t HintIndex;
-    TileList* MarkedTiles;
+    TAVIX_MANAGED_MEMBERS(HINTING_MATCH_RULES_MEMBERS)
 };
 }  // namespace Game::Puzzle

@@ -221,100 +221,23 @@ TileMatch* MatchSelector::Pick(MatchPicker* picker, MatchList* matches)
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TileMatch, "Game.Board", "Game.Puzzle", "TileMatch")
-{
-    using T = Game::Puzzle::TileMatch;
-    b.Field("Tiles", &T::Tiles);
-    b.Field("Action", &T::Action);
-    b.Method(".ctor", &T::ctor);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TileMatch, "Game.Board", "Game.Puzzle", "TileMatch",
+                                 TILE_MATCH_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::MatchRules, "Game.Board", "Game.Puzzle", "MatchRules")
-{
-    using R = Game::Puzzle::MatchRules;
-    b.Flags(kScriptingTypeAbstract);
-    b.Field("Tag", &R::Tag);
-    b.Field("Actions", &R::Actions);
-    b.Field("Matches", &R::Matches);
-    b.Field("Board", &R::Board);
-    b.StaticField("Changed", &R::Changed, kScriptingFieldPrivate);
-    b.Method(".ctor", static_cast<void (R::*)()>(&R::ctor));
-    b.Method(".ctor", static_cast<void (R::*)(Game::Puzzle::Board*)>(&R::ctor));
-    b.Method("OnEnable", &R::OnEnable);
-    b.Method("OnDisable", &R::OnDisable);
-    b.Method("FindMatches", &R::FindMatches);
-    b.Method("MatchesForTile", &R::MatchesForTile);
-    b.Method("CanLink", &R::CanLink);
-    b.Method("OnMatchAdded", &R::OnMatchAdded);
-    b.Method("AddMatch", &R::AddMatch);
-    b.Method("HasMatches", &R::HasMatches);
-    b.Method("ApplyMatches", &R::ApplyMatches);
-    b.Method("CopyFrom", &R::CopyFrom);
-    b.Method("RaiseChanged", &R::RaiseChanged);
-    b.Method("CheckState", &R::CheckState);
-    b.Method("OnBoardReady", &R::OnBoardReady, kScriptingMethodPrivate);
-    b.Method("get_Board", &R::get_Board);
-    b.Method("set_Board", &R::set_Board);
-    b.Method("get_Tag", &R::get_Tag);
-    b.Method("set_Tag", &R::set_Tag);
-    b.Method("add_Changed", &R::add_Changed);
-    b.Method("remove_Changed", &R::remove_Changed);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::MatchRules, "Game.Board", "Game.Puzzle",
+                                 "MatchRules", MATCH_RULES_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TileGroupAction, "Game.Board", "Game.Puzzle",
-                             "TileGroupAction")
-{
-    using A = Game::Puzzle::TileGroupAction;
-    b.Field("Tag", &A::Tag);
-    b.Field("Extra", &A::Extra);
-    b.Field("MinimumSize", &A::MinimumSize);
-    b.Field("Clip", &A::Clip);
-    b.Field("Clips", &A::Clips);
-    b.StaticField("GroupApplied", &A::GroupApplied, kScriptingFieldPrivate);
-    b.Method(".ctor", &A::ctor);
-    b.Method("IsEnabled", &A::IsEnabled);
-    b.Method("CanLink", &A::CanLink);
-    b.Method("Accepts", &A::Accepts);
-    b.Method("Apply", &A::Apply);
-    b.Method("RaiseGroupApplied", &A::RaiseGroupApplied);
-    b.Method("CopyFrom", &A::CopyFrom);
-    b.Method("PlaySound", &A::PlaySound);
-    b.Method("get_Tag", &A::get_Tag);
-    b.Method("set_Tag", &A::set_Tag);
-    b.Method("add_GroupApplied", &A::add_GroupApplied);
-    b.Method("remove_GroupApplied", &A::remove_GroupApplied);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TileGroupAction, "Game.Board", "Game.Puzzle",
+                                 "TileGroupAction", TILE_GROUP_ACTION_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::MatchPicker, "Game.Board", "Game.Puzzle", "MatchPicker")
-{
-    using P = Game::Puzzle::MatchPicker;
-    b.Flags(kScriptingTypeAbstract);
-    b.Method("Filter", &P::Filter);
-    b.Method("Pick", &P::Pick);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::MatchPicker, "Game.Board", "Game.Puzzle",
+                                 "MatchPicker", MATCH_PICKER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::FirstMatchPicker, "Game.Board", "Game.Puzzle",
-                             "FirstMatchPicker")
-{
-    b.Method("Pick", &Game::Puzzle::FirstMatchPicker::Pick);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::FirstMatchPicker, "Game.Board", "Game.Puzzle",
+                                 "FirstMatchPicker", FIRST_MATCH_PICKER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::RandomMatchPicker, "Game.Board", "Game.Puzzle",
-                             "RandomMatchPicker")
-{
-    b.Method("Pick", &Game::Puzzle::RandomMatchPicker::Pick);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::RandomMatchPicker, "Game.Board", "Game.Puzzle",
+                                 "RandomMatchPicker", RANDOM_MATCH_PICKER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::MatchSelector, "Game.Board", "Game.Puzzle",
-                             "MatchSelector")
-{
-    using S = Game::Puzzle::MatchSelector;
-    b.Flags(kScriptingTypeAbstract);
-    b.Method("GetCurrentMatches", &S::GetCurrentMatches);
-    b.Method("GetCandidates", &S::GetCandidates);
-    b.Method("SelectFirst", &S::SelectFirst);
-    b.Method("SelectRandom", &S::SelectRandom);
-    b.Method("SelectDefault", &S::SelectDefault);
-    b.Method("Select", &S::Select);
-    b.Method("Pick", &S::Pick);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::MatchSelector, "Game.Board", "Game.Puzzle",
+                                 "MatchSelector", MATCH_SELECTOR_MEMBERS);

@@ -19,6 +19,11 @@ class TileGroupAction;
 
 using TileList = System::Collections::Generic::List<DefaultTile*>;
 
+#define TILE_MATCH_MEMBERS(X)                                                                      \
+    X(Field, TileList*, Tiles, kScriptingFieldPublic)                                              \
+    X(Field, TileGroupAction*, Action, kScriptingFieldPublic)                                      \
+    X(Constructor)
+
 // One accepted group and the action that owns it.
 class TileMatch : public System::Object
 {
@@ -30,11 +35,40 @@ class TileMatch : public System::Object
         Action = action;
     }
 
-    TileList* Tiles;
-    TileGroupAction* Action;
+    TAVIX_MANAGED_MEMBERS(TILE_MATCH_MEMBERS)
 };
 
 using MatchList = System::Collections::Generic::List<TileMatch*>;
+
+#define MATCH_RULES_MEMBERS(X)                                                                     \
+    X(Flags, kScriptingTypeAbstract)                                                               \
+    X(Field, TavixEngine::Object*, Tag, kScriptingFieldPublic)                                     \
+    X(Field, System::Collections::Generic::List<TileGroupAction*>*, Actions,                       \
+      kScriptingFieldPublic)                                                                       \
+    X(Field, MatchList*, Matches, kScriptingFieldPublic)                                           \
+    X(Field, Puzzle::Board*, Board, kScriptingFieldPublic)                                         \
+    X(Static, MatchRulesHandler*, Changed, kScriptingFieldPrivate)                                 \
+    X(MethodAs, ".ctor", static_cast<void (MatchRules::*)()>(&MatchRules::ctor))                   \
+    X(MethodAs, ".ctor",                                                                           \
+      static_cast<void (MatchRules::*)(Game::Puzzle::Board*)>(&MatchRules::ctor))                  \
+    X(Method, OnEnable)                                                                            \
+    X(Method, OnDisable)                                                                           \
+    X(Method, FindMatches)                                                                         \
+    X(Method, MatchesForTile)                                                                      \
+    X(Method, CanLink)                                                                             \
+    X(Method, OnMatchAdded)                                                                        \
+    X(Method, AddMatch)                                                                            \
+    X(Method, HasMatches)                                                                          \
+    X(Method, ApplyMatches)                                                                        \
+    X(Method, CopyFrom)                                                                            \
+    X(Method, RaiseChanged)                                                                        \
+    X(Method, CheckState)                                                                          \
+    X(Method, OnBoardReady, kScriptingMethodPrivate)                                               \
+    X(Method, get_Board)                                                                           \
+    X(Method, set_Board)                                                                           \
+    X(Method, get_Tag)                                                                             \
+    X(Method, set_Tag)                                                                             \
+    X(Event, Changed)
 
 class MatchRules : public TavixEngine::MonoBehaviour
 {
@@ -79,12 +113,7 @@ class MatchRules : public TavixEngine::MonoBehaviour
     static void add_Changed(MatchRulesHandler* handler);
     static void remove_Changed(MatchRulesHandler* handler);
 
-    TavixEngine::Object* Tag;
-    System::Collections::Generic::List<TileGroupAction*>* Actions;
-    MatchList* Matches;
-    Puzzle::Board* Board;
-
-    static MatchRulesHandler* Changed;
+    TAVIX_MANAGED_MEMBERS(MATCH_RULES_MEMBERS)
 
 protected:
     // The first action in list order that accepts the group; null when none does.
@@ -93,6 +122,26 @@ protected:
     // and those above it.
     int32_t RowsInPlay();
 };
+
+#define TILE_GROUP_ACTION_MEMBERS(X)                                                               \
+    X(Field, TavixEngine::Object*, Tag, kScriptingFieldPublic)                                     \
+    X(Field, TavixEngine::Object*, Extra, kScriptingFieldPublic)                                   \
+    X(Field, int32_t, MinimumSize, kScriptingFieldPublic)                                          \
+    X(Field, TavixEngine::AudioClip*, Clip, kScriptingFieldPublic)                                 \
+    X(Field, System::Collections::Generic::List<TavixEngine::AudioClip*>*, Clips,                  \
+      kScriptingFieldPublic)                                                                       \
+    X(Static, TileGroupHandler*, GroupApplied, kScriptingFieldPrivate)                             \
+    X(Constructor)                                                                                 \
+    X(Method, IsEnabled)                                                                           \
+    X(Method, CanLink)                                                                             \
+    X(Method, Accepts)                                                                             \
+    X(Method, Apply)                                                                               \
+    X(Method, RaiseGroupApplied)                                                                   \
+    X(Method, CopyFrom)                                                                            \
+    X(Method, PlaySound)                                                                           \
+    X(Method, get_Tag)                                                                             \
+    X(Method, set_Tag)                                                                             \
+    X(Event, GroupApplied)
 
 class TileGroupAction : public TavixEngine::MonoBehaviour
 {
@@ -120,18 +169,17 @@ class TileGroupAction : public TavixEngine::MonoBehaviour
     static void add_GroupApplied(TileGroupHandler* handler);
     static void remove_GroupApplied(TileGroupHandler* handler);
 
-    TavixEngine::Object* Tag;
-    TavixEngine::Object* Extra;
-    int32_t MinimumSize;
-    TavixEngine::AudioClip* Clip;
-    System::Collections::Generic::List<TavixEngine::AudioClip*>* Clips;
-
-    static TileGroupHandler* GroupApplied;
+    TAVIX_MANAGED_MEMBERS(TILE_GROUP_ACTION_MEMBERS)
 
 protected:
     // Clears every tile of the group in order, without a delay.
     static void ClearTiles(TileList* group);
 };
+
+#define MATCH_PICKER_MEMBERS(X)                                                                    \
+    X(Flags, kScriptingTypeAbstract)                                                               \
+    X(Method, Filter)                                                                              \
+    X(Method, Pick)
 
 class MatchPicker : public System::Object
 {
@@ -139,7 +187,11 @@ class MatchPicker : public System::Object
 
     virtual MatchList* Filter(MatchList* matches) { return matches; }
     virtual TileMatch* Pick(MatchList*) { return nullptr; }
+
+    TAVIX_MANAGED_MEMBERS(MATCH_PICKER_MEMBERS)
 };
+
+#define FIRST_MATCH_PICKER_MEMBERS(X) X(Method, Pick)
 
 // The first match; none of an empty list.
 class FirstMatchPicker : public MatchPicker
@@ -147,7 +199,11 @@ class FirstMatchPicker : public MatchPicker
     TAVIX_MANAGED_CLASS(FirstMatchPicker, MatchPicker)
 
     TileMatch* Pick(MatchList* matches) override;
+
+    TAVIX_MANAGED_MEMBERS(FIRST_MATCH_PICKER_MEMBERS)
 };
+
+#define RANDOM_MATCH_PICKER_MEMBERS(X) X(Method, Pick)
 
 // A uniformly random match; none of an empty list.
 class RandomMatchPicker : public MatchPicker
@@ -155,7 +211,19 @@ class RandomMatchPicker : public MatchPicker
     TAVIX_MANAGED_CLASS(RandomMatchPicker, MatchPicker)
 
     TileMatch* Pick(MatchList* matches) override;
+
+    TAVIX_MANAGED_MEMBERS(RANDOM_MATCH_PICKER_MEMBERS)
 };
+
+#define MATCH_SELECTOR_MEMBERS(X)                                                                  \
+    X(Flags, kScriptingTypeAbstract)                                                               \
+    X(Method, GetCurrentMatches)                                                                   \
+    X(Method, GetCandidates)                                                                       \
+    X(Method, SelectFirst)                                                                         \
+    X(Method, SelectRandom)                                                                        \
+    X(Method, SelectDefault)                                                                       \
+    X(Method, Select)                                                                              \
+    X(Method, Pick)
 
 class MatchSelector : public TavixEngine::MonoBehaviour
 {
@@ -173,5 +241,7 @@ class MatchSelector : public TavixEngine::MonoBehaviour
     virtual TileMatch* Select(MatchPicker* picker);
     // The picker's choice; SelectFirst without a picker.
     virtual TileMatch* Pick(MatchPicker* picker, MatchList* matches);
+
+    TAVIX_MANAGED_MEMBERS(MATCH_SELECTOR_MEMBERS)
 };
 }  // namespace Game::Puzzle

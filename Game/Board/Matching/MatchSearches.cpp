@@ -391,36 +391,8 @@ void LineMatchRules::CopyFrom(MatchRules* source)
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::GroupMatchRules, "Game.Board", "Game.Puzzle",
-                             "GroupMatchRules")
-{
-    using R = Game::Puzzle::GroupMatchRules;
-    b.Field("AdjacentOnly", &R::AdjacentOnly);
-    b.Method(".ctor", &R::ctor);
-    b.Method("FindMatches", &R::FindMatches);
-    b.Method("MatchesForTile", &R::MatchesForTile);
-    b.Method("CanLink", &R::CanLink);
-    b.Method("OnMatchAdded", &R::OnMatchAdded);
-    b.Method("RaiseChanged", &R::RaiseChanged);
-    b.Method("CopyFrom", &R::CopyFrom);
-    b.Method("CollectGroup", &R::CollectGroup);
-    b.Method("LinkedNeighbours", &R::LinkedNeighbours);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::GroupMatchRules, "Game.Board", "Game.Puzzle",
+                                 "GroupMatchRules", GROUP_MATCH_RULES_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LineMatchRules, "Game.Board", "Game.Puzzle",
-                             "LineMatchRules")
-{
-    using R = Game::Puzzle::LineMatchRules;
-    b.Field("Run", &R::Run);
-    b.Method(".ctor", &R::ctor);
-    b.Method("FindMatches", &R::FindMatches);
-    b.Method("MatchesForTile", &R::MatchesForTile);
-    b.Method("CanLink", &R::CanLink);
-    b.Method("OnMatchAdded", &R::OnMatchAdded);
-    b.Method("AddMatch", &R::AddMatch);
-    b.Method("CopyFrom", &R::CopyFrom);
-    b.Method("ScanStep", &R::ScanStep);
-    b.Method("FlushRun", &R::FlushRun);
-    b.Method("MakeMatch", &R::MakeMatch);
-    b.Method("AssignRunMarks", &R::AssignRunMarks);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LineMatchRules, "Game.Board", "Game.Puzzle",
+                                 "LineMatchRules", LINE_MATCH_RULES_MEMBERS);

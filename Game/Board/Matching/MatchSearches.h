@@ -14,6 +14,20 @@ struct TileVisit;
 
 inline constexpr const char* kGroupRulesChangedLine = "Group match rules changed";
 
+#define GROUP_MATCH_RULES_MEMBERS(X)                                                               \
+    /* Only neighbour cells within one row and column link (a down link may */                     \
+    /* skip open holes). */                                                                        \
+    X(Field, bool, AdjacentOnly, kScriptingFieldPublic)                                            \
+    X(Constructor)                                                                                 \
+    X(Method, FindMatches)                                                                         \
+    X(Method, MatchesForTile)                                                                      \
+    X(Method, CanLink)                                                                             \
+    X(Method, OnMatchAdded)                                                                        \
+    X(Method, RaiseChanged)                                                                        \
+    X(Method, CopyFrom)                                                                            \
+    X(Method, CollectGroup)                                                                        \
+    X(Method, LinkedNeighbours)
+
 class GroupMatchRules : public MatchRules
 {
     TAVIX_MANAGED_CLASS(GroupMatchRules, MatchRules)
@@ -44,9 +58,7 @@ class GroupMatchRules : public MatchRules
     // not marked yet, each marked with the side it was reached from.
     TileList* LinkedNeighbours(DefaultTile* tile);
 
-    // Only neighbour cells within one row and column link (a down link may
-    // skip open holes).
-    bool AdjacentOnly;
+    TAVIX_MANAGED_MEMBERS(GROUP_MATCH_RULES_MEMBERS)
 
 private:
     // CanLink with the piece's visit.
@@ -57,6 +69,20 @@ private:
                            DefaultTile* (&links)[kMatchSideCount]);
     void ClearMarksInPlay(int32_t rows);
 };
+
+#define LINE_MATCH_RULES_MEMBERS(X)                                                                \
+    X(Field, TileList*, Run, kScriptingFieldPublic)                                                \
+    X(Constructor)                                                                                 \
+    X(Method, FindMatches)                                                                         \
+    X(Method, MatchesForTile)                                                                      \
+    X(Method, CanLink)                                                                             \
+    X(Method, OnMatchAdded)                                                                        \
+    X(Method, AddMatch)                                                                            \
+    X(Method, CopyFrom)                                                                            \
+    X(Method, ScanStep)                                                                            \
+    X(Method, FlushRun)                                                                            \
+    X(Method, MakeMatch)                                                                           \
+    X(Method, AssignRunMarks)
 
 class LineMatchRules : public MatchRules
 {
@@ -84,7 +110,7 @@ class LineMatchRules : public MatchRules
     void MakeMatch(TileList* run, bool vertical, TileGroupAction* action);
     static void AssignRunMarks(TileList* run, bool vertical);
 
-    TileList* Run;
+    TAVIX_MANAGED_MEMBERS(LINE_MATCH_RULES_MEMBERS)
 
 private:
     // ScanStep on the visits; previous (null for none) becomes &tile when the

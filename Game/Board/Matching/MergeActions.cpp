@@ -285,93 +285,26 @@ void ComboMergeCompletion::OnMerged(DefaultTile* piece)
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ComboHandler, "Game.Board", "Game.Puzzle",
-                             "ComboHandler")
-{
-    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
-    b.Method("Invoke", &Game::Puzzle::ComboHandler::Invoke);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ComboHandler, "Game.Board", "Game.Puzzle",
+                                 "ComboHandler", COMBO_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::MergeAction, "Game.Board", "Game.Puzzle", "MergeAction")
-{
-    using A = Game::Puzzle::MergeAction;
-    b.Field("MergeDuration", &A::MergeDuration);
-    b.Field("MergeMarkerTemplate", &A::MergeMarkerTemplate);
-    b.Field("MergeEffectTemplate", &A::MergeEffectTemplate);
-    b.Field("LastGroup", &A::LastGroup);
-    b.StaticField("Merged", &A::Merged, kScriptingFieldPrivate);
-    b.Method(".ctor", &A::ctor);
-    b.Method("Apply", &A::Apply);
-    b.Method("add_Merged", &A::add_Merged);
-    b.Method("remove_Merged", &A::remove_Merged);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::MergeAction, "Game.Board", "Game.Puzzle",
+                                 "MergeAction", MERGE_ACTION_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ColourMergeAction, "Game.Board", "Game.Puzzle",
-                             "ColourMergeAction")
-{
-    using A = Game::Puzzle::ColourMergeAction;
-    b.StaticField("Merged", &A::Merged, kScriptingFieldPrivate);
-    b.Method("Apply", &A::Apply);
-    b.Method("add_Merged", &A::add_Merged);
-    b.Method("remove_Merged", &A::remove_Merged);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ColourMergeAction, "Game.Board", "Game.Puzzle",
+                                 "ColourMergeAction", COLOUR_MERGE_ACTION_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::RandomStateMergeAction, "Game.Board", "Game.Puzzle",
-                             "RandomStateMergeAction")
-{
-    using A = Game::Puzzle::RandomStateMergeAction;
-    b.Field("MergeDuration", &A::MergeDuration);
-    b.Field("MergeMarkerTemplate", &A::MergeMarkerTemplate);
-    b.Field("MergeEffectTemplate", &A::MergeEffectTemplate);
-    b.Field("LastGroup", &A::LastGroup);
-    b.StaticField("Merged", &A::Merged, kScriptingFieldPrivate);
-    b.Method(".ctor", &A::ctor);
-    b.Method("Apply", &A::Apply);
-    b.Method("add_Merged", &A::add_Merged);
-    b.Method("remove_Merged", &A::remove_Merged);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::RandomStateMergeAction, "Game.Board", "Game.Puzzle",
+                                 "RandomStateMergeAction", RANDOM_STATE_MERGE_ACTION_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ScoredGroupAction, "Game.Board", "Game.Puzzle",
-                             "ScoredGroupAction")
-{
-    using A = Game::Puzzle::ScoredGroupAction;
-    b.Method("Apply", &A::Apply);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ScoredGroupAction, "Game.Board", "Game.Puzzle",
+                                 "ScoredGroupAction", SCORED_GROUP_ACTION_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::PlainComboAction, "Game.Board", "Game.Puzzle",
-                             "PlainComboAction")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PlainComboAction, "Game.Board", "Game.Puzzle",
+                                 "PlainComboAction", TAVIX_NO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SpecialComboAction, "Game.Board", "Game.Puzzle",
-                             "SpecialComboAction")
-{
-    using A = Game::Puzzle::SpecialComboAction;
-    b.Field("ComboTemplate", &A::ComboTemplate);
-    b.Field("PairTemplate11", &A::PairTemplate11);
-    b.Field("PairTemplate12", &A::PairTemplate12);
-    b.Field("PairTemplate13", &A::PairTemplate13);
-    b.Field("PairTemplate14", &A::PairTemplate14);
-    b.Field("MergeDuration", &A::MergeDuration);
-    b.Field("MergeMarkerTemplate", &A::MergeMarkerTemplate);
-    b.Field("MergeEffectTemplate", &A::MergeEffectTemplate);
-    b.StaticField("Combined", &A::Combined, kScriptingFieldPrivate);
-    b.Method(".ctor", &A::ctor);
-    b.Method("Accepts", &A::Accepts);
-    b.Method("Apply", &A::Apply);
-    b.Method("CopyFrom", &A::CopyFrom);
-    b.Method("BothSpecial", &A::BothSpecial);
-    b.Method("Merge", &A::Merge);
-    b.Method("add_Combined", &A::add_Combined);
-    b.Method("remove_Combined", &A::remove_Combined);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SpecialComboAction, "Game.Board", "Game.Puzzle",
+                                 "SpecialComboAction", SPECIAL_COMBO_ACTION_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ComboMergeCompletion, "Game.Board", "Game.Puzzle",
-                             "ComboMergeCompletion")
-{
-    using C = Game::Puzzle::ComboMergeCompletion;
-    b.Field("Data", &C::Data, kScriptingFieldPrivate);
-    b.Field("Value", &C::Value, kScriptingFieldPrivate);
-    b.Field("Group", &C::Group, kScriptingFieldPrivate);
-    b.Method("OnMerged", &C::OnMerged);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ComboMergeCompletion, "Game.Board", "Game.Puzzle",
+                                 "ComboMergeCompletion", COMBO_MERGE_COMPLETION_MEMBERS);

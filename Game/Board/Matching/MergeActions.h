@@ -18,12 +18,28 @@ inline constexpr const char* kMergeApplyLine = "Merge group applied";
 inline constexpr const char* kRandomMergeApplyLine = "Random state merge group applied";
 inline constexpr const char* kComboColourLine = "Combination colour ";
 
+#define COMBO_HANDLER_MEMBERS(X)                                                                   \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
+
 // A combination's report: the action and the result state (0 for no merge).
 class ComboHandler final
     : public System::TypedDelegate<ComboHandler, void(TileGroupAction*, int32_t)>
 {
     TAVIX_MANAGED_CLASS(ComboHandler, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(COMBO_HANDLER_MEMBERS)
 };
+
+#define MERGE_ACTION_MEMBERS(X)                                                                    \
+    X(Field, float, MergeDuration, kScriptingFieldPublic)                                          \
+    X(Field, TavixEngine::GameObject*, MergeMarkerTemplate, kScriptingFieldPublic)                 \
+    X(Field, TavixEngine::GameObject*, MergeEffectTemplate, kScriptingFieldPublic)                 \
+    X(Field, TileList*, LastGroup, kScriptingFieldPublic)                                          \
+    X(Static, GroupActionHandler*, Merged, kScriptingFieldPrivate)                                 \
+    X(Constructor)                                                                                 \
+    X(Method, Apply)                                                                               \
+    X(Event, Merged)
 
 class MergeAction : public SpecialTileAction
 {
@@ -38,13 +54,13 @@ class MergeAction : public SpecialTileAction
     static void add_Merged(GroupActionHandler* handler);
     static void remove_Merged(GroupActionHandler* handler);
 
-    float MergeDuration;
-    TavixEngine::GameObject* MergeMarkerTemplate;
-    TavixEngine::GameObject* MergeEffectTemplate;
-    TileList* LastGroup;
-
-    static GroupActionHandler* Merged;
+    TAVIX_MANAGED_MEMBERS(MERGE_ACTION_MEMBERS)
 };
+
+#define COLOUR_MERGE_ACTION_MEMBERS(X)                                                             \
+    X(Static, GroupActionHandler*, Merged, kScriptingFieldPrivate)                                 \
+    X(Method, Apply)                                                                               \
+    X(Event, Merged)
 
 class ColourMergeAction : public MergeAction
 {
@@ -56,8 +72,18 @@ class ColourMergeAction : public MergeAction
     static void add_Merged(GroupActionHandler* handler);
     static void remove_Merged(GroupActionHandler* handler);
 
-    static GroupActionHandler* Merged;
+    TAVIX_MANAGED_MEMBERS(COLOUR_MERGE_ACTION_MEMBERS)
 };
+
+#define RANDOM_STATE_MERGE_ACTION_MEMBERS(X)                                                       \
+    X(Field, float, MergeDuration, kScriptingFieldPublic)                                          \
+    X(Field, TavixEngine::GameObject*, MergeMarkerTemplate, kScriptingFieldPublic)                 \
+    X(Field, TavixEngine::GameObject*, MergeEffectTemplate, kScriptingFieldPublic)                 \
+    X(Field, TileList*, LastGroup, kScriptingFieldPublic)                                          \
+    X(Static, GroupActionHandler*, Merged, kScriptingFieldPrivate)                                 \
+    X(Constructor)                                                                                 \
+    X(Method, Apply)                                                                               \
+    X(Event, Merged)
 
 class RandomStateMergeAction : public RandomSpecialTileAction
 {
@@ -72,13 +98,10 @@ class RandomStateMergeAction : public RandomSpecialTileAction
     static void add_Merged(GroupActionHandler* handler);
     static void remove_Merged(GroupActionHandler* handler);
 
-    float MergeDuration;
-    TavixEngine::GameObject* MergeMarkerTemplate;
-    TavixEngine::GameObject* MergeEffectTemplate;
-    TileList* LastGroup;
-
-    static GroupActionHandler* Merged;
+    TAVIX_MANAGED_MEMBERS(RANDOM_STATE_MERGE_ACTION_MEMBERS)
 };
+
+#define SCORED_GROUP_ACTION_MEMBERS(X) X(Method, Apply)
 
 class ScoredGroupAction : public ScoringGroupAction
 {
@@ -86,12 +109,32 @@ class ScoredGroupAction : public ScoringGroupAction
 
     // The group's points above its first cell, then the base's clear.
     void Apply(TileList* group) override;
+
+    TAVIX_MANAGED_MEMBERS(SCORED_GROUP_ACTION_MEMBERS)
 };
 
 class PlainComboAction : public SpecialInGroupAction
 {
     TAVIX_MANAGED_CLASS(PlainComboAction, SpecialInGroupAction)
 };
+
+#define SPECIAL_COMBO_ACTION_MEMBERS(X)                                                            \
+    X(Field, TargetKindTile*, ComboTemplate, kScriptingFieldPublic)                                \
+    X(Field, DefaultTile*, PairTemplate11, kScriptingFieldPublic)                                  \
+    X(Field, DefaultTile*, PairTemplate12, kScriptingFieldPublic)                                  \
+    X(Field, DefaultTile*, PairTemplate13, kScriptingFieldPublic)                                  \
+    X(Field, DefaultTile*, PairTemplate14, kScriptingFieldPublic)                                  \
+    X(Field, float, MergeDuration, kScriptingFieldPublic)                                          \
+    X(Field, TavixEngine::GameObject*, MergeMarkerTemplate, kScriptingFieldPublic)                 \
+    X(Field, TavixEngine::GameObject*, MergeEffectTemplate, kScriptingFieldPublic)                 \
+    X(Static, ComboHandler*, Combined, kScriptingFieldPrivate)                                     \
+    X(Constructor)                                                                                 \
+    X(Method, Accepts)                                                                             \
+    X(Method, Apply)                                                                               \
+    X(Method, CopyFrom)                                                                            \
+    X(Method, BothSpecial)                                                                         \
+    X(Method, Merge)                                                                               \
+    X(Event, Combined)
 
 class SpecialComboAction : public SpecialInGroupAction
 {
@@ -115,17 +158,14 @@ class SpecialComboAction : public SpecialInGroupAction
     static void add_Combined(ComboHandler* handler);
     static void remove_Combined(ComboHandler* handler);
 
-    TargetKindTile* ComboTemplate;
-    DefaultTile* PairTemplate11;
-    DefaultTile* PairTemplate12;
-    DefaultTile* PairTemplate13;
-    DefaultTile* PairTemplate14;
-    float MergeDuration;
-    TavixEngine::GameObject* MergeMarkerTemplate;
-    TavixEngine::GameObject* MergeEffectTemplate;
-
-    static ComboHandler* Combined;
+    TAVIX_MANAGED_MEMBERS(SPECIAL_COMBO_ACTION_MEMBERS)
 };
+
+#define COMBO_MERGE_COMPLETION_MEMBERS(X)                                                          \
+    X(Field, PieceSpec*, Data, kScriptingFieldPrivate)                                             \
+    X(Field, int32_t, Value, kScriptingFieldPrivate)                                               \
+    X(Field, TileList*, Group, kScriptingFieldPrivate)                                             \
+    X(Method, OnMerged)
 
 // A combination's completion: the target-kind result takes the direction set
 // and kind, the rest of the group goes, the result is set off.
@@ -135,8 +175,6 @@ class ComboMergeCompletion : public System::Object
 
     void OnMerged(DefaultTile* piece);
 
-    PieceSpec* Data;
-    int32_t Value;
-    TileList* Group;
+    TAVIX_MANAGED_MEMBERS(COMBO_MERGE_COMPLETION_MEMBERS)
 };
 }  // namespace Game::Puzzle

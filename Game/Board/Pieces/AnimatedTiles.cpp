@@ -363,85 +363,23 @@ void AreaTile::ClearCell(BoardCell* cell)
 
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::AnimatedTile, "Game.Board", "Game.Puzzle",
-                             "AnimatedTile")
-{
-    using T = Game::Puzzle::AnimatedTile;
-    b.Field("TileAnimator", &T::TileAnimator, kScriptingFieldPrivate);
-    b.Field("Variant", &T::Variant, kScriptingFieldPrivate);
-    b.Method("Awake", &T::Awake);
-    b.Method("OnEnable", &T::OnEnable);
-    b.Method("PlayClearEffect", &T::PlayClearEffect);
-    b.Method("OnTapIgnored", &T::OnTapIgnored);
-    b.Method("ShowMarker", &T::ShowMarker);
-    b.Method("HideMarker", &T::HideMarker);
-    b.Method("SetVariant", &T::SetVariant);
-    b.Method("SetMarkerWeight", &T::SetMarkerWeight, kScriptingMethodPrivate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::AnimatedTile, "Game.Board", "Game.Puzzle",
+                                 "AnimatedTile", ANIMATED_TILE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::PlainAnimatedTile, "Game.Board", "Game.Puzzle",
-                             "PlainAnimatedTile")
-{
-    using T = Game::Puzzle::PlainAnimatedTile;
-    b.StaticField("SpecialFired", &T::SpecialFired, kScriptingFieldPrivate);
-    b.Method("ShowMarker", &T::ShowMarker);
-    b.Method("HideMarker", &T::HideMarker);
-    b.Method("PlayClearEffect", &T::PlayClearEffect);
-    b.Method("DestroyAfter", &T::DestroyAfter);
-    b.Method("GetAffectedTiles", &T::GetAffectedTiles);
-    b.Method("add_SpecialFired", &T::add_SpecialFired);
-    b.Method("remove_SpecialFired", &T::remove_SpecialFired);
-    b.Method("RaiseSpecialFired", &T::RaiseSpecialFired);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PlainAnimatedTile, "Game.Board", "Game.Puzzle",
+                                 "PlainAnimatedTile", PLAIN_ANIMATED_TILE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TargetKindTile, "Game.Board", "Game.Puzzle",
-                             "TargetKindTile")
-{
-    using T = Game::Puzzle::TargetKindTile;
-    b.Field("DirectionSet", &T::DirectionSet, kScriptingFieldPrivate);
-    b.Field("TargetKind", &T::TargetKind);
-    b.Method("PlayClearEffect", &T::PlayClearEffect);
-    b.Method("GetAffectedTiles", &T::GetAffectedTiles);
-    b.Method("SetVariant", &T::SetVariant);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TargetKindTile, "Game.Board", "Game.Puzzle",
+                                 "TargetKindTile", TARGET_KIND_TILE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::CrossTile, "Game.Board", "Game.Puzzle", "CrossTile")
-{
-    using T = Game::Puzzle::CrossTile;
-    b.Method("DestroyAfter", &T::DestroyAfter);
-    b.Method("GetAffectedTiles", &T::GetAffectedTiles);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::CrossTile, "Game.Board", "Game.Puzzle", "CrossTile",
+                                 CROSS_TILE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::WideCrossTile, "Game.Board", "Game.Puzzle",
-                             "WideCrossTile")
-{
-    using T = Game::Puzzle::WideCrossTile;
-    b.Method("DestroyAfter", &T::DestroyAfter);
-    b.Method("GetAffectedTiles", &T::GetAffectedTiles);
-    b.Method("CollectRow", &T::CollectRow);
-    b.Method("CollectColumn", &T::CollectColumn);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::WideCrossTile, "Game.Board", "Game.Puzzle",
+                                 "WideCrossTile", WIDE_CROSS_TILE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::AreaTile, "Game.Board", "Game.Puzzle", "AreaTile")
-{
-    using T = Game::Puzzle::AreaTile;
-    b.Field("Radius", &T::Radius);
-    b.Method(".ctor", &T::ctor);
-    b.Method("DestroyAfter", &T::DestroyAfter);
-    b.Method("GetAffectedTiles", &T::GetAffectedTiles);
-    b.Method("ClearArea", &T::ClearArea);
-    b.Method("ClearCell", &T::ClearCell);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::AreaTile, "Game.Board", "Game.Puzzle", "AreaTile",
+                                 AREA_TILE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::AffectedCollector, "Game.Board", "Game.Puzzle",
-                             "AffectedCollector")
-{
-    using T = Game::Puzzle::AffectedCollector;
-    b.Field("special", &T::special, kScriptingFieldPrivate);
-    b.Field("skipRemoved", &T::skipRemoved, kScriptingFieldPrivate);
-    b.Field("targetKind", &T::targetKind, kScriptingFieldPrivate);
-    b.Field("tiles", &T::tiles, kScriptingFieldPrivate);
-    b.Method("Make", &T::Make);
-    b.Method("AddIfAffected", &T::AddIfAffected);
-    b.Method("AddIfTarget", &T::AddIfTarget);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::AffectedCollector, "Game.Board", "Game.Puzzle",
+                                 "AffectedCollector", AFFECTED_COLLECTOR_MEMBERS);

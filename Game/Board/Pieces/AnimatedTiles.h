@@ -19,6 +19,18 @@ namespace Game::Puzzle
 {
 class PieceSpec;
 
+#define ANIMATED_TILE_MEMBERS(X)                                                                   \
+    X(Field, TavixEngine::Animator*, TileAnimator, kScriptingFieldPrivate)                         \
+    X(Field, int32_t, Variant, kScriptingFieldPrivate)                                             \
+    X(Method, Awake)                                                                               \
+    X(Method, OnEnable)                                                                            \
+    X(Method, PlayClearEffect)                                                                     \
+    X(Method, OnTapIgnored)                                                                        \
+    X(Method, ShowMarker)                                                                          \
+    X(Method, HideMarker)                                                                          \
+    X(Method, SetVariant)                                                                          \
+    X(Method, SetMarkerWeight, kScriptingMethodPrivate)
+
 class AnimatedTile : public DefaultTile
 {
     TAVIX_MANAGED_CLASS(AnimatedTile, DefaultTile)
@@ -40,9 +52,18 @@ class AnimatedTile : public DefaultTile
     // The marker layer's weight, when the animator has the layer.
     void SetMarkerWeight(float weight);
 
-    TavixEngine::Animator* TileAnimator;
-    int32_t Variant;
+    TAVIX_MANAGED_MEMBERS(ANIMATED_TILE_MEMBERS)
 };
+
+#define PLAIN_ANIMATED_TILE_MEMBERS(X)                                                             \
+    X(Static, TileHandler*, SpecialFired, kScriptingFieldPrivate)                                  \
+    X(Method, ShowMarker)                                                                          \
+    X(Method, HideMarker)                                                                          \
+    X(Method, PlayClearEffect)                                                                     \
+    X(Method, DestroyAfter)                                                                        \
+    X(Method, GetAffectedTiles)                                                                    \
+    X(Event, SpecialFired)                                                                         \
+    X(Method, RaiseSpecialFired)
 
 // The animated piece that clears nothing itself; it carries the event the
 // special kinds raise when they go off.
@@ -61,8 +82,15 @@ class PlainAnimatedTile : public AnimatedTile
     static void remove_SpecialFired(TileHandler* handler);
     static void RaiseSpecialFired(DefaultTile* piece);
 
-    static TileHandler* SpecialFired;
+    TAVIX_MANAGED_MEMBERS(PLAIN_ANIMATED_TILE_MEMBERS)
 };
+
+#define TARGET_KIND_TILE_MEMBERS(X)                                                                \
+    X(Field, PieceSpec*, DirectionSet, kScriptingFieldPrivate)                                     \
+    X(Field, int32_t, TargetKind, kScriptingFieldPublic)                                           \
+    X(Method, PlayClearEffect)                                                                     \
+    X(Method, GetAffectedTiles)                                                                    \
+    X(Method, SetVariant)
 
 // Collects every unlocked piece of TargetKind (state 0 or 36) in play; its
 // clear effect does the clearing.
@@ -76,9 +104,12 @@ class TargetKindTile : public AnimatedTile
     // Builds DirectionSet for the mode (no trigger, no renderer change).
     void SetVariant(int32_t mode) override;
 
-    PieceSpec* DirectionSet;
-    int32_t TargetKind;
+    TAVIX_MANAGED_MEMBERS(TARGET_KIND_TILE_MEMBERS)
 };
+
+#define CROSS_TILE_MEMBERS(X)                                                                      \
+    X(Method, DestroyAfter)                                                                        \
+    X(Method, GetAffectedTiles)
 
 // Clears its whole row and its whole column (rows up to the current row).
 class CrossTile : public AnimatedTile
@@ -89,7 +120,15 @@ class CrossTile : public AnimatedTile
     // their points, then the base's destruction.
     void DestroyAfter(bool flag, float delay) override;
     System::Collections::Generic::List<DefaultTile*>* GetAffectedTiles(int32_t mode) override;
+
+    TAVIX_MANAGED_MEMBERS(CROSS_TILE_MEMBERS)
 };
+
+#define WIDE_CROSS_TILE_MEMBERS(X)                                                                 \
+    X(Method, DestroyAfter)                                                                        \
+    X(Method, GetAffectedTiles)                                                                    \
+    X(Method, CollectRow)                                                                          \
+    X(Method, CollectColumn)
 
 // Clears the three rows and the three columns through and beside its cell,
 // each piece once.
@@ -101,7 +140,17 @@ class WideCrossTile : public AnimatedTile
     System::Collections::Generic::List<DefaultTile*>* GetAffectedTiles(int32_t mode) override;
     virtual System::Collections::Generic::List<DefaultTile*>* CollectRow(int32_t row);
     virtual System::Collections::Generic::List<DefaultTile*>* CollectColumn(int32_t column);
+
+    TAVIX_MANAGED_MEMBERS(WIDE_CROSS_TILE_MEMBERS)
 };
+
+#define AREA_TILE_MEMBERS(X)                                                                       \
+    X(Field, int32_t, Radius, kScriptingFieldPublic)                                               \
+    X(Constructor)                                                                                 \
+    X(Method, DestroyAfter)                                                                        \
+    X(Method, GetAffectedTiles)                                                                    \
+    X(Method, ClearArea)                                                                           \
+    X(Method, ClearCell)
 
 // Clears every piece in the square of Radius cells around it, itself included.
 class AreaTile : public AnimatedTile
@@ -123,8 +172,17 @@ class AreaTile : public AnimatedTile
     // Clears the cell's piece when it and the cell let this piece's hit through.
     void ClearCell(BoardCell* cell);
 
-    int32_t Radius;
+    TAVIX_MANAGED_MEMBERS(AREA_TILE_MEMBERS)
 };
+
+#define AFFECTED_COLLECTOR_MEMBERS(X)                                                              \
+    X(Field, DefaultTile*, special, kScriptingFieldPrivate)                                        \
+    X(Field, bool, skipRemoved, kScriptingFieldPrivate)                                            \
+    X(Field, int32_t, targetKind, kScriptingFieldPrivate)                                          \
+    X(Field, System::Collections::Generic::List<DefaultTile*>*, tiles, kScriptingFieldPrivate)     \
+    X(Method, Make)                                                                                \
+    X(Method, AddIfAffected)                                                                       \
+    X(Method, AddIfTarget)
 
 // A walk's collector of the pieces a special piece affects.
 class AffectedCollector : public System::Object
@@ -140,9 +198,6 @@ class AffectedCollector : public System::Object
     // The target-kind walk's test; always goes on.
     bool AddIfTarget(BoardCell* cell);
 
-    DefaultTile* special;
-    bool skipRemoved;
-    int32_t targetKind;
-    System::Collections::Generic::List<DefaultTile*>* tiles;
+    TAVIX_MANAGED_MEMBERS(AFFECTED_COLLECTOR_MEMBERS)
 };
 }  // namespace Game::Puzzle

@@ -176,26 +176,5 @@ void BigTile::ForceClear()
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::BigTile, "Game.Board", "Game.Puzzle", "BigTile")
-{
-    using T = Game::Puzzle::BigTile;
-    b.Field("IsLeader", &T::IsLeader);
-    b.Field("Leader", &T::Leader);
-    b.Field("Parts", &T::Parts);
-    b.Field("PartHit", &T::PartHit);
-    b.Field("TileAnimator", &T::TileAnimator);
-    b.Field("PartIndex", &T::PartIndex);
-    b.Field("Tall", &T::Tall);
-    b.Field("HitSounds", &T::HitSounds);
-    b.Field("ClearAllowed", &T::ClearAllowed);
-    b.Method("RefreshMoveRoutine", &T::RefreshMoveRoutine);
-    b.Method("Clear", &T::Clear);
-    b.Method("OnNeighbourMatch", &T::OnNeighbourMatch);
-    b.Method("PlayClearEffect", &T::PlayClearEffect);
-    b.Method("DestroyAfter", &T::DestroyAfter);
-    b.Method("ForceClear", &T::ForceClear);
-    b.Method("Hit", &T::Hit);
-    b.Method("PlayHitReaction", &T::PlayHitReaction);
-    b.Method("AllPartsHit", &T::AllPartsHit);
-    b.Method("PlayBreak", &T::PlayBreak);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::BigTile, "Game.Board", "Game.Puzzle", "BigTile",
+                                 BIG_TILE_MEMBERS);

@@ -13,6 +13,28 @@ namespace Game::Puzzle
 // The leader's state.
 inline constexpr int32_t kBigTileLeaderState = 37;
 
+#define BIG_TILE_MEMBERS(X)                                                                        \
+    X(Field, bool, IsLeader, kScriptingFieldPublic)                                                \
+    X(Field, BigTile*, Leader, kScriptingFieldPublic)                                              \
+    X(Field, System::Collections::Generic::List<DefaultTile*>*, Parts, kScriptingFieldPublic)      \
+    X(Field, bool, PartHit, kScriptingFieldPublic)                                                 \
+    X(Field, TavixEngine::Animator*, TileAnimator, kScriptingFieldPublic)                          \
+    X(Field, int32_t, PartIndex, kScriptingFieldPublic)                                            \
+    X(Field, bool, Tall, kScriptingFieldPublic)                                                    \
+    X(Field, System::Collections::Generic::List<TavixEngine::AudioClip*>*, HitSounds,              \
+      kScriptingFieldPublic)                                                                       \
+    X(Field, bool, ClearAllowed, kScriptingFieldPublic)                                            \
+    X(Method, RefreshMoveRoutine)                                                                  \
+    X(Method, Clear)                                                                               \
+    X(Method, OnNeighbourMatch)                                                                    \
+    X(Method, PlayClearEffect)                                                                     \
+    X(Method, DestroyAfter)                                                                        \
+    X(Method, ForceClear)                                                                          \
+    X(Method, Hit)                                                                                 \
+    X(Method, PlayHitReaction)                                                                     \
+    X(Method, AllPartsHit)                                                                         \
+    X(Method, PlayBreak)
+
 class BigTile : public DefaultTile
 {
     TAVIX_MANAGED_CLASS(BigTile, DefaultTile)
@@ -40,15 +62,7 @@ class BigTile : public DefaultTile
     // The trigger of a part index: "P1" … "P5", "P0" for 0 and any other value.
     static const char* PartTrigger(int32_t partIndex);
 
-    bool IsLeader;
-    BigTile* Leader;
-    System::Collections::Generic::List<DefaultTile*>* Parts;
-    bool PartHit;
-    TavixEngine::Animator* TileAnimator;
-    int32_t PartIndex;
-    bool Tall;
-    System::Collections::Generic::List<TavixEngine::AudioClip*>* HitSounds;
-    bool ClearAllowed;
+    TAVIX_MANAGED_MEMBERS(BIG_TILE_MEMBERS)
 
 private:
     void LinkParts();

@@ -302,35 +302,8 @@ ManagedRoutine ChameleonCycleRoutine::Steps()
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ChameleonTile, "Game.Board", "Game.Puzzle",
-                             "ChameleonTile")
-{
-    using T = Game::Puzzle::ChameleonTile;
-    b.Field("TileAnimator", &T::TileAnimator, kScriptingFieldPrivate);
-    b.Field("SpareRef1", &T::SpareRef1);
-    b.Field("SpareRef2", &T::SpareRef2);
-    b.Field("Variants", &T::Variants);
-    b.Field("VariantIndex", &T::VariantIndex);
-    b.Field("Figure", &T::Figure, kScriptingFieldPrivate);
-    b.Field("FigureAnimator", &T::FigureAnimator, kScriptingFieldPrivate);
-    b.Field("ControllerPrefab", &T::ControllerPrefab);
-    b.Field("ChangeSound", &T::ChangeSound);
-    b.Method(".ctor", &T::ctor);
-    b.Method("Awake", &T::Awake);
-    b.Method("OnEnable", &T::OnEnable);
-    b.Method("PlayClearEffect", &T::PlayClearEffect);
-    b.Method("OnTapIgnored", &T::OnTapIgnored);
-    b.Method("ShowMarker", &T::ShowMarker);
-    b.Method("HideMarker", &T::HideMarker);
-    b.Method("OnAnimatorStateExit", &T::OnAnimatorStateExit);
-    b.Method("EnsureController", &T::EnsureController);
-    b.Method("CreateController", &T::CreateController);
-    b.Method("PickVariant", &T::PickVariant);
-    b.Method("ChangeToRandomVariant", &T::ChangeToRandomVariant);
-    b.Method("ChangeVariant", &T::ChangeVariant);
-    b.Method("KindOfVariant", &T::KindOfVariant);
-    b.Method("IsKindInPlay", &T::IsKindInPlay);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ChameleonTile, "Game.Board", "Game.Puzzle",
+                                 "ChameleonTile", CHAMELEON_TILE_MEMBERS);
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ChameleonController, "Game.Board", "Game.Puzzle",
                              "ChameleonController")
@@ -350,34 +323,8 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ChameleonController, "Game.Board", "G
     b.Method("AddIfChameleon", &T::AddIfChameleon, kScriptingMethodPrivate);
 }
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ChameleonChangeRoutine, "Game.Board", "Game.Puzzle",
-                             "ChameleonChangeRoutine")
-{
-    using T = Game::Puzzle::ChameleonChangeRoutine;
-    b.Interface<System::Collections::IEnumerator>();
-    b.Field("owner", &T::owner, kScriptingFieldPrivate);
-    b.Field("variant", &T::variant, kScriptingFieldPrivate);
-    b.Field("state", &T::state, kScriptingFieldPrivate);
-    b.Field("current", &T::current, kScriptingFieldPrivate);
-    b.NativeMember("routine", &T::routine);
-    b.Method(".ctor", &T::ctor);
-    b.Method("MoveNext", &T::MoveNext);
-    b.Method("get_Current", &T::get_Current);
-    b.Method("Reset", &T::Reset);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ChameleonChangeRoutine, "Game.Board", "Game.Puzzle",
+                                 "ChameleonChangeRoutine", CHAMELEON_CHANGE_ROUTINE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ChameleonCycleRoutine, "Game.Board", "Game.Puzzle",
-                             "ChameleonCycleRoutine")
-{
-    using T = Game::Puzzle::ChameleonCycleRoutine;
-    b.Interface<System::Collections::IEnumerator>();
-    b.Field("owner", &T::owner, kScriptingFieldPrivate);
-    b.Field("chameleons", &T::chameleons, kScriptingFieldPrivate);
-    b.Field("state", &T::state, kScriptingFieldPrivate);
-    b.Field("current", &T::current, kScriptingFieldPrivate);
-    b.NativeMember("routine", &T::routine);
-    b.Method(".ctor", &T::ctor);
-    b.Method("MoveNext", &T::MoveNext);
-    b.Method("get_Current", &T::get_Current);
-    b.Method("Reset", &T::Reset);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ChameleonCycleRoutine, "Game.Board", "Game.Puzzle",
+                                 "ChameleonCycleRoutine", CHAMELEON_CYCLE_ROUTINE_MEMBERS);

@@ -21,6 +21,36 @@ class ChameleonController;
 
 using ChameleonList = System::Collections::Generic::List<DefaultTile*>;
 
+#define CHAMELEON_TILE_MEMBERS(X)                                                                  \
+    X(Field, TavixEngine::Animator*, TileAnimator, kScriptingFieldPrivate)                         \
+    X(Field, TavixEngine::Object*, SpareRef1,                                                      \
+      kScriptingFieldPublic) /* stored; nothing reads it */                                        \
+    /* stored; nothing reads it */                                                                 \
+    X(Field, TavixEngine::Object*, SpareRef2,                                                      \
+      kScriptingFieldPublic) /* stored; nothing reads it */                                        \
+    /* stored; nothing reads it */                                                                 \
+    X(Field, System::ArrayOf<TavixEngine::GameObject*>*, Variants, kScriptingFieldPublic)          \
+    X(Field, int32_t, VariantIndex, kScriptingFieldPublic)                                         \
+    X(Field, TavixEngine::Transform*, Figure, kScriptingFieldPrivate)                              \
+    X(Field, TavixEngine::Animator*, FigureAnimator, kScriptingFieldPrivate)                       \
+    X(Field, ChameleonController*, ControllerPrefab, kScriptingFieldPublic)                        \
+    X(Field, TavixEngine::AudioClip*, ChangeSound, kScriptingFieldPublic)                          \
+    X(Constructor)                                                                                 \
+    X(Method, Awake)                                                                               \
+    X(Method, OnEnable)                                                                            \
+    X(Method, PlayClearEffect)                                                                     \
+    X(Method, OnTapIgnored)                                                                        \
+    X(Method, ShowMarker)                                                                          \
+    X(Method, HideMarker)                                                                          \
+    X(Method, OnAnimatorStateExit)                                                                 \
+    X(Method, EnsureController)                                                                    \
+    X(Method, CreateController)                                                                    \
+    X(Method, PickVariant)                                                                         \
+    X(Method, ChangeToRandomVariant)                                                               \
+    X(Method, ChangeVariant)                                                                       \
+    X(Method, KindOfVariant)                                                                       \
+    X(Method, IsKindInPlay)
+
 class ChameleonTile : public DefaultTile
 {
     TAVIX_MANAGED_CLASS(ChameleonTile, DefaultTile)
@@ -71,15 +101,7 @@ class ChameleonTile : public DefaultTile
     // Whether the board's spawner has plain pieces of the figure's kind.
     static bool IsKindInPlay(int32_t variant);
 
-    TavixEngine::Animator* TileAnimator;
-    TavixEngine::Object* SpareRef1;  // stored; nothing reads it
-    TavixEngine::Object* SpareRef2;  // stored; nothing reads it
-    System::ArrayOf<TavixEngine::GameObject*>* Variants;
-    int32_t VariantIndex;
-    TavixEngine::Transform* Figure;
-    TavixEngine::Animator* FigureAnimator;
-    ChameleonController* ControllerPrefab;
-    TavixEngine::AudioClip* ChangeSound;
+    TAVIX_MANAGED_MEMBERS(CHAMELEON_TILE_MEMBERS)
 };
 
 class ChameleonController : public TavixEngine::MonoBehaviour
@@ -114,6 +136,18 @@ private:
     ChameleonList* found;
 };
 
+#define CHAMELEON_CHANGE_ROUTINE_MEMBERS(X)                                                        \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Field, ChameleonTile*, owner, kScriptingFieldPrivate)                                        \
+    X(Field, int32_t, variant, kScriptingFieldPrivate)                                             \
+    X(Field, int32_t, state, kScriptingFieldPrivate)                                               \
+    X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
+    X(Native, ManagedRoutine, routine)                                                             \
+    X(Constructor)                                                                                 \
+    X(Method, MoveNext)                                                                            \
+    X(Method, get_Current)                                                                         \
+    X(Method, Reset)
+
 // A chameleon's change: its kind at once, a drawn wait, the change sound and
 // trigger, half a second, then the figure.
 class ChameleonChangeRoutine : public System::Object, public System::Collections::IEnumerator
@@ -130,12 +164,20 @@ class ChameleonChangeRoutine : public System::Object, public System::Collections
     void Reset() override {}
     ManagedRoutine Steps();
 
-    ChameleonTile* owner;
-    int32_t variant;
-    int32_t state;
-    System::Object* current;
-    ManagedRoutine routine;
+    TAVIX_MANAGED_MEMBERS(CHAMELEON_CHANGE_ROUTINE_MEMBERS)
 };
+
+#define CHAMELEON_CYCLE_ROUTINE_MEMBERS(X)                                                         \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Field, ChameleonController*, owner, kScriptingFieldPrivate)                                  \
+    X(Field, ChameleonList*, chameleons, kScriptingFieldPrivate)                                   \
+    X(Field, int32_t, state, kScriptingFieldPrivate)                                               \
+    X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
+    X(Native, ManagedRoutine, routine)                                                             \
+    X(Constructor)                                                                                 \
+    X(Method, MoveNext)                                                                            \
+    X(Method, get_Current)                                                                         \
+    X(Method, Reset)
 
 // The controller's cycle: unit and lock, the end of the frame, every change
 // started, a second, then unit and lock given back and the board searched.
@@ -153,10 +195,6 @@ class ChameleonCycleRoutine : public System::Object, public System::Collections:
     void Reset() override {}
     ManagedRoutine Steps();
 
-    ChameleonController* owner;
-    ChameleonList* chameleons;
-    int32_t state;
-    System::Object* current;
-    ManagedRoutine routine;
+    TAVIX_MANAGED_MEMBERS(CHAMELEON_CYCLE_ROUTINE_MEMBERS)
 };
 }  // namespace Game::Puzzle

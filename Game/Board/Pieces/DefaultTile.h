@@ -57,6 +57,10 @@ TAVIX_MANAGED_ENUM(TileKind);
 // The enumeration name of a kind; null for a value without one.
 const char* TileKindName(TileKind kind);
 
+#define TILE_ANIMATOR_STATE_HANDLER_MEMBERS(X)                                                     \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
+
 // A state of a piece's animator was entered or left: the piece, the
 // animator, the state and the layer.
 class TileAnimatorStateHandler final
@@ -65,7 +69,282 @@ class TileAnimatorStateHandler final
                                         TavixEngine::AnimatorStateInfo, int32_t)>
 {
     TAVIX_MANAGED_CLASS(TileAnimatorStateHandler, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(TILE_ANIMATOR_STATE_HANDLER_MEMBERS)
 };
+
+#define DEFAULT_TILE_MEMBERS(X)                                                                    \
+    /* The piece's candidate index in the tile spawner; -1 for a piece that */                     \
+    /* did not come from it. */                                                                    \
+    X(Field, int32_t, Id, kScriptingFieldPublic)                                                   \
+    /* 0 for a plain piece, 1 to 4 for the special states. */                                      \
+    X(Field, int32_t, State, kScriptingFieldPublic)                                                \
+    X(Field, BoardCell*, Cell, kScriptingFieldPrivate)                                             \
+    X(Field, Puzzle::Board*, Board, kScriptingFieldPrivate)                                        \
+    /* The board builder that made the piece. */                                                   \
+    X(Field, System::Object*, Container, kScriptingFieldPrivate)                                   \
+    X(Field, bool, Locked, kScriptingFieldPrivate)                                                 \
+    /* The piece is leaving play for good. */                                                      \
+    X(Field, bool, Removed, kScriptingFieldPrivate)                                                \
+    X(Field, TavixEngine::Transform*, CachedTransform, kScriptingFieldPrivate)                     \
+    /* The clear effect: its own switch, the effect and the object it comes from. */               \
+    X(Field, bool, UseClearEffect, kScriptingFieldPublic)                                          \
+    X(Field, TileEffect*, ClearEffect, kScriptingFieldPublic)                                      \
+    X(Field, TavixEngine::GameObject*, ClearEffectPrefab, kScriptingFieldPublic)                   \
+    X(Field, bool, MatchableFlag, kScriptingFieldPrivate)                                          \
+    X(Field, bool, MoveRoutineOn, kScriptingFieldPrivate)                                          \
+    X(Field, TileKind, KindValue, kScriptingFieldPublic)                                           \
+    X(Field, bool, Shuffleable, kScriptingFieldPublic)                                             \
+    /* The motion, held, movable, interactive and second states the cells read */                  \
+    /* and save, until the piece's own play states take their place. */                            \
+    X(Field, int32_t, MotionState, kScriptingFieldPrivate)                                         \
+    X(Field, bool, Held, kScriptingFieldPrivate)                                                   \
+    X(Field, bool, Movable, kScriptingFieldPrivate)                                                \
+    X(Field, bool, Interactive, kScriptingFieldPrivate)                                            \
+    X(Field, bool, SecondFlag, kScriptingFieldPrivate)                                             \
+    /* Left, up, right, down. */                                                                   \
+    X(Field, System::ArrayOf<int32_t>*, MatchCounts, kScriptingFieldPublic)                        \
+    /* A dropper made the piece and it is on its way into the cell. */                             \
+    X(Field, bool, SpawnPending, kScriptingFieldPrivate)                                           \
+    X(Field, bool, Dropping, kScriptingFieldPrivate)                                               \
+    X(Field, bool, Falling, kScriptingFieldPrivate)                                                \
+    X(Static, TileHandler*, TileSpawned, kScriptingFieldPrivate)                                   \
+    X(Static, TileHandler*, TileCleared, kScriptingFieldPrivate)                                   \
+    X(Static, TileHandler*, TileRemoved, kScriptingFieldPrivate)                                   \
+    X(Field, bool, Matched, kScriptingFieldPrivate)                                                \
+    /* In a swap: busy while set. */                                                               \
+    X(Field, bool, Swapping, kScriptingFieldPrivate)                                               \
+    /* A swap that makes no match is turned back only when both pieces allow it. */                \
+    X(Field, bool, CanSwapBack, kScriptingFieldPublic)                                             \
+    /* Activity units this piece holds in the board activity counter. */                           \
+    X(Field, int32_t, HeldActivity, kScriptingFieldPrivate)                                        \
+    /* The piece no longer plays. */                                                               \
+    X(Field, bool, Disabled, kScriptingFieldPrivate)                                               \
+    X(Static, TileHandler*, LockChanged, kScriptingFieldPrivate)                                   \
+    /* The piece takes part in play. */                                                            \
+    X(Field, bool, Active, kScriptingFieldPrivate)                                                 \
+    /* Other pieces' effects may clear it. */                                                      \
+    X(Field, bool, Clearable, kScriptingFieldPublic)                                               \
+    /* A code; when set, the clear sequence marks the piece. */                                    \
+    X(Field, int32_t, MarkCode, kScriptingFieldPublic)                                             \
+    X(Field, bool, Marked, kScriptingFieldPrivate)                                                 \
+    /* Passed to the listeners of the clear. */                                                    \
+    X(Field, bool, ReportFlag, kScriptingFieldPublic)                                              \
+    /* Destroyed has been raised. */                                                               \
+    X(Field, bool, DestroyAnnounced, kScriptingFieldPrivate)                                       \
+    /* The delay PlayClearEffect passes on once its effect is done. */                             \
+    X(Field, float, ClearDelay, kScriptingFieldPrivate)                                            \
+    X(Static, TileHandler*, RemovalAbsorbed, kScriptingFieldPrivate)                               \
+    X(Static, TileHandler*, Destroyed, kScriptingFieldPrivate)                                     \
+    /* The picture: the first child, cached when the piece wakes. */                               \
+    X(Field, TavixEngine::Transform*, Visual, kScriptingFieldPrivate)                              \
+    /* The piece's collider, cached when the piece wakes; Remove, Freeze and */                    \
+    /* DisableCollider switch it off. */                                                           \
+    X(Field, TavixEngine::Collider*, PieceCollider, kScriptingFieldPrivate)                        \
+    /* Board units per second. */                                                                  \
+    X(Field, float, MaxFallSpeed, kScriptingFieldPublic)                                           \
+    X(Field, float, MinFallSpeed, kScriptingFieldPublic)                                           \
+    X(Field, float, FallSpeed, kScriptingFieldPrivate)                                             \
+    /* The speed ramp over the normalised fall time; linear without a curve. */                    \
+    X(Field, TavixEngine::AnimationCurve*, FallCurve, kScriptingFieldPublic)                       \
+    X(Field, float, FallRampTime, kScriptingFieldPublic)                                           \
+    X(Field, float, FallTime, kScriptingFieldPrivate)                                              \
+    X(Field, TavixEngine::Vector3, MoveDirection, kScriptingFieldPrivate)                          \
+    X(Field, TavixEngine::Vector3, MoveTarget, kScriptingFieldPrivate)                             \
+    /* The piece does not fall while set; cleared when a move ends. */                             \
+    X(Field, bool, HoldFall, kScriptingFieldPrivate)                                               \
+    /* The current move is a sideways slide. */                                                    \
+    X(Field, bool, Sliding, kScriptingFieldPrivate)                                                \
+    X(Field, bool, BounceEnabled, kScriptingFieldPublic)                                           \
+    X(Field, bool, Bouncing, kScriptingFieldPrivate)                                               \
+    /* Seconds of the rise, and its height in local units. */                                      \
+    X(Field, float, BounceDuration, kScriptingFieldPublic)                                         \
+    X(Field, float, BounceHeight, kScriptingFieldPublic)                                           \
+    /* The cell the piece was detached from, until released. */                                    \
+    X(Field, BoardCell*, HeldCell, kScriptingFieldPrivate)                                         \
+    /* Detach's unit is still out: ReleaseHeldCell or the destruction gives it back. */            \
+    X(Field, bool, HoldsDetachUnit, kScriptingFieldPrivate)                                        \
+    /* A reference for piece kinds and effects: a clear effect may adopt it as */                  \
+    /* the piece's own particles. */                                                               \
+    X(Field, System::Object*, ExtraRef, kScriptingFieldPublic)                                     \
+    X(Field, TileHandler*, CellEntered, kScriptingFieldPrivate)                                    \
+    X(Field, TileHandler*, CellLeaving, kScriptingFieldPrivate)                                    \
+    /* A reference kept for others; the piece does not read it. */                                 \
+    X(Field, System::Object*, Payload, kScriptingFieldPrivate)                                     \
+    /* Played as the clear effect starts (9 voices), by a tap that did nothing */                  \
+    /* (2) and by piece kinds (2). */                                                              \
+    X(Field, TavixEngine::AudioClip*, ClearSound, kScriptingFieldPublic)                           \
+    X(Field, TavixEngine::AudioClip*, TouchSound, kScriptingFieldPublic)                           \
+    X(Field, TavixEngine::AudioClip*, ExtraSound, kScriptingFieldPublic)                           \
+    /* Set by ResetTile: the refill treats a piece that is not placed as new. */                   \
+    X(Field, bool, Placed, kScriptingFieldPrivate)                                                 \
+    /* Moved in front of the board by SetRaised; cleared by ResetDepth. */                         \
+    X(Field, bool, Raised, kScriptingFieldPrivate)                                                 \
+    /* Kept for piece kinds; cleared by ResetTile. */                                              \
+    X(Field, System::Object*, ScratchRef, kScriptingFieldPrivate)                                  \
+    X(Field, int32_t, ScratchCount, kScriptingFieldPrivate)                                        \
+    /* Cleared by a match next to its cell; with SameKindOnly only by one of its kind. */          \
+    X(Field, bool, ReactsToNearbyMatch, kScriptingFieldPublic)                                     \
+    X(Field, bool, SameKindOnly, kScriptingFieldPublic)                                            \
+    X(Static, TileHandler*, WasReset, kScriptingFieldPrivate)                                      \
+    X(Static, TileHandler*, Changed, kScriptingFieldPrivate)                                       \
+    X(Static, TileHandler*, MarkerShown, kScriptingFieldPrivate)                                   \
+    X(Static, TileHandler*, Tapped, kScriptingFieldPrivate)                                        \
+    X(Static, TileHandler*, TapIgnored, kScriptingFieldPrivate)                                    \
+    X(Static, TileFlagHandler*, Collected, kScriptingFieldPrivate)                                 \
+    X(Static, TileHandler*, Detached, kScriptingFieldPrivate)                                      \
+    X(Static, TileHandler*, Arrived, kScriptingFieldPrivate)                                       \
+    X(Static, TileHandler*, HeldCellReleased, kScriptingFieldPrivate)                              \
+    X(Constructor)                                                                                 \
+    X(Method, get_Kind)                                                                            \
+    X(Method, set_Kind)                                                                            \
+    X(Method, get_Matchable)                                                                       \
+    X(Method, set_Matchable)                                                                       \
+    X(Method, OnLockChanged)                                                                       \
+    X(Method, OnLeavingCell)                                                                       \
+    X(Method, OnEnteredCell)                                                                       \
+    X(Method, Awake)                                                                               \
+    X(Method, get_IsInteractive)                                                                   \
+    X(Method, set_IsInteractive)                                                                   \
+    X(Method, RemoveLayer)                                                                         \
+    X(Method, Prepare)                                                                             \
+    X(Method, Show)                                                                                \
+    X(Method, OnPlaced)                                                                            \
+    X(Method, StartFall)                                                                           \
+    X(Method, CanMatchWith)                                                                        \
+    X(Method, Clear)                                                                               \
+    X(Method, OnNeighbourMatch)                                                                    \
+    X(Method, ClearMatchCounts)                                                                    \
+    X(Method, HasMatchCount)                                                                       \
+    X(Method, get_Id)                                                                              \
+    X(Method, set_Id)                                                                              \
+    X(Method, get_Removed)                                                                         \
+    X(Method, set_Removed)                                                                         \
+    X(Method, get_Container)                                                                       \
+    X(Method, set_Container)                                                                       \
+    X(Event, TileSpawned)                                                                          \
+    X(Event, TileCleared)                                                                          \
+    X(Event, TileRemoved)                                                                          \
+    X(Method, get_State)                                                                           \
+    X(Method, set_State)                                                                           \
+    X(Method, get_Cell)                                                                            \
+    X(Method, SetCell)                                                                             \
+    X(Method, get_Board)                                                                           \
+    X(Method, set_Board)                                                                           \
+    X(Method, get_Locked)                                                                          \
+    X(Method, SetLocked)                                                                           \
+    X(Method, get_MoveRoutineOn)                                                                   \
+    X(Method, set_MoveRoutineOn)                                                                   \
+    X(Method, get_Shuffleable)                                                                     \
+    X(Method, set_Shuffleable)                                                                     \
+    X(Method, MoveRoutine, kScriptingMethodPrivate)                                                \
+    X(Method, get_LocalPosition)                                                                   \
+    X(Method, set_LocalPosition)                                                                   \
+    X(Method, IsMoving)                                                                            \
+    X(Method, set_MotionState)                                                                     \
+    X(Method, get_SecondFlag)                                                                      \
+    X(Method, set_SecondFlag)                                                                      \
+    X(Method, get_IsHeld)                                                                          \
+    X(Method, get_IsMovable)                                                                       \
+    X(Method, OnSwapReverted)                                                                      \
+    X(Method, OnSwapCompleted)                                                                     \
+    X(Method, CanSwapWith)                                                                         \
+    X(Method, get_IsBusy)                                                                          \
+    X(Method, OnBusy)                                                                              \
+    X(Method, OnIdle)                                                                              \
+    X(Method, ReleaseActivity)                                                                     \
+    X(Method, get_IsMatched)                                                                       \
+    X(Method, set_Matched)                                                                         \
+    X(Method, get_Swapping)                                                                        \
+    X(Method, set_Swapping)                                                                        \
+    X(Method, get_CanSwapBack)                                                                     \
+    X(Method, set_CanSwapBack)                                                                     \
+    X(Method, get_Disabled)                                                                        \
+    X(Method, set_Disabled)                                                                        \
+    X(Method, get_HeldActivity)                                                                    \
+    X(Event, LockChanged)                                                                          \
+    X(Method, Remove)                                                                              \
+    X(Method, PlayClearEffect)                                                                     \
+    X(Method, DestroyAfter)                                                                        \
+    X(Method, OnCleared)                                                                           \
+    X(Method, OnDestroy)                                                                           \
+    X(Method, DestroyRoutine, kScriptingMethodPrivate)                                             \
+    X(Method, FinishDestroy, kScriptingMethodPrivate)                                              \
+    X(Method, OnClearEffectDone, kScriptingMethodPrivate)                                          \
+    X(Method, get_Clearable)                                                                       \
+    X(Method, set_Clearable)                                                                       \
+    X(Method, get_Active)                                                                          \
+    X(Method, set_Active)                                                                          \
+    X(Method, get_MarkCode)                                                                        \
+    X(Method, set_MarkCode)                                                                        \
+    X(Method, get_Marked)                                                                          \
+    X(Event, RemovalAbsorbed)                                                                      \
+    X(Event, Destroyed)                                                                            \
+    X(Method, OnTapped)                                                                            \
+    X(Method, OnTapIgnored)                                                                        \
+    X(Method, RefreshMoveRoutine)                                                                  \
+    X(Method, Collect)                                                                             \
+    X(Method, SetRaised)                                                                           \
+    X(Method, FrontDepth, kScriptingMethodPrivate)                                                 \
+    X(Method, Detach)                                                                              \
+    X(Method, ReleaseHeldCell)                                                                     \
+    X(Method, MoveStep)                                                                            \
+    X(Method, AdvanceMove)                                                                         \
+    X(Method, FindFallTarget)                                                                      \
+    X(Method, MoveTo)                                                                              \
+    X(Method, get_HasArrived)                                                                      \
+    X(Method, OnArrived)                                                                           \
+    X(Method, Settle)                                                                              \
+    X(Method, get_CanFall)                                                                         \
+    X(Method, get_CanSlide)                                                                        \
+    X(Method, IsFedFromAbove)                                                                      \
+    X(Method, StartBounce)                                                                         \
+    X(Method, OnEnable)                                                                            \
+    X(Method, OnDisable)                                                                           \
+    X(Method, Start)                                                                               \
+    X(Method, MoveFrame, kScriptingMethodPrivate)                                                  \
+    X(Method, OnRowChanged, kScriptingMethodPrivate)                                               \
+    X(Method, FinishBounce, kScriptingMethodPrivate)                                               \
+    X(Event, CellEntered)                                                                          \
+    X(Event, CellLeaving)                                                                          \
+    X(Event, Tapped)                                                                               \
+    X(Event, TapIgnored)                                                                           \
+    X(Event, Collected)                                                                            \
+    X(Event, Detached)                                                                             \
+    X(Event, Arrived)                                                                              \
+    X(Event, HeldCellReleased)                                                                     \
+    X(Method, get_Sliding)                                                                         \
+    X(Method, set_Sliding)                                                                         \
+    X(Method, get_Falling)                                                                         \
+    X(Method, set_Falling)                                                                         \
+    X(Method, get_HeldCell)                                                                        \
+    X(Method, get_Payload)                                                                         \
+    X(Method, ResetTile)                                                                           \
+    X(Method, RegisterSounds)                                                                      \
+    X(Method, PlaySound)                                                                           \
+    X(Method, NotifyChanged)                                                                       \
+    X(Method, CanBeAffected)                                                                       \
+    X(Method, Freeze)                                                                              \
+    X(Method, Disable)                                                                             \
+    X(Method, DisableCollider)                                                                     \
+    X(Method, HideVisual)                                                                          \
+    X(Method, EnableCollider)                                                                      \
+    X(Method, BringForward)                                                                        \
+    X(Method, ResetDepth)                                                                          \
+    X(Method, ShowMarker)                                                                          \
+    X(Method, HideMarker)                                                                          \
+    X(Method, GetAffectedTiles)                                                                    \
+    X(Event, WasReset)                                                                             \
+    X(Event, Changed)                                                                              \
+    X(Event, MarkerShown)                                                                          \
+    X(Method, set_Payload)                                                                         \
+    X(Method, StartClearEffect, kScriptingMethodPrivate)                                           \
+    X(Method, OnAnimatorStateEnter)                                                                \
+    X(Method, OnAnimatorStateExit)                                                                 \
+    X(Event, AnimatorStateEntered)                                                                 \
+    X(Event, AnimatorStateExited)                                                                  \
+    X(Static, TileAnimatorStateHandler*, AnimatorStateEntered, kScriptingFieldPrivate)             \
+    X(Static, TileAnimatorStateHandler*, AnimatorStateExited, kScriptingFieldPrivate)
 
 class DefaultTile : public TavixEngine::MonoBehaviour
 {
@@ -196,41 +475,6 @@ class DefaultTile : public TavixEngine::MonoBehaviour
     static void add_TileRemoved(TileHandler* handler);
     static void remove_TileRemoved(TileHandler* handler);
 
-    // The piece's candidate index in the tile spawner; -1 for a piece that
-    // did not come from it.
-    int32_t Id;
-    // 0 for a plain piece, 1 to 4 for the special states.
-    int32_t State;
-    BoardCell* Cell;
-    Puzzle::Board* Board;
-    // The board builder that made the piece.
-    System::Object* Container;
-    bool Locked;
-    // The piece is leaving play for good.
-    bool Removed;
-    TavixEngine::Transform* CachedTransform;
-    // The clear effect: its own switch, the effect and the object it comes from.
-    bool UseClearEffect;
-    TileEffect* ClearEffect;
-    TavixEngine::GameObject* ClearEffectPrefab;
-    bool MatchableFlag;
-    bool MoveRoutineOn;
-    TileKind KindValue;
-    bool Shuffleable;
-    // The motion, held, movable, interactive and second states the cells read
-    // and save, until the piece's own play states take their place.
-    int32_t MotionState;
-    bool Held;
-    bool Movable;
-    bool Interactive;
-    bool SecondFlag;
-    // Left, up, right, down.
-    System::ArrayOf<int32_t>* MatchCounts;
-    // A dropper made the piece and it is on its way into the cell.
-    bool SpawnPending;
-    bool Dropping;
-    bool Falling;
-
     // Told on both pieces of a swap that was turned back, or kept.
     virtual void OnSwapReverted(DefaultTile*) {}
     virtual void OnSwapCompleted(DefaultTile*) {}
@@ -260,22 +504,6 @@ class DefaultTile : public TavixEngine::MonoBehaviour
 
     static void add_LockChanged(TileHandler* handler);
     static void remove_LockChanged(TileHandler* handler);
-
-    static TileHandler* TileSpawned;
-    static TileHandler* TileCleared;
-    static TileHandler* TileRemoved;
-
-    bool Matched;
-    // In a swap: busy while set.
-    bool Swapping;
-    // A swap that makes no match is turned back only when both pieces allow it.
-    bool CanSwapBack;
-    // Activity units this piece holds in the board activity counter.
-    int32_t HeldActivity;
-    // The piece no longer plays.
-    bool Disabled;
-
-    static TileHandler* LockChanged;
 
     // The piece leaves its cell for good: false, with RemovalAbsorbed, when
     // the cell keeps it; else the cell is told and TileRemoved is raised.
@@ -310,23 +538,6 @@ class DefaultTile : public TavixEngine::MonoBehaviour
     static void remove_RemovalAbsorbed(TileHandler* handler);
     static void add_Destroyed(TileHandler* handler);
     static void remove_Destroyed(TileHandler* handler);
-
-    // The piece takes part in play.
-    bool Active;
-    // Other pieces' effects may clear it.
-    bool Clearable;
-    // A code; when set, the clear sequence marks the piece.
-    int32_t MarkCode;
-    bool Marked;
-    // Passed to the listeners of the clear.
-    bool ReportFlag;
-    // Destroyed has been raised.
-    bool DestroyAnnounced;
-    // The delay PlayClearEffect passes on once its effect is done.
-    float ClearDelay;
-
-    static TileHandler* RemovalAbsorbed;
-    static TileHandler* Destroyed;
 
     // The piece's play in its cell: tapping, entering and leaving cells,
     // falling and sliding into empty cells, leaving the board intact.
@@ -452,57 +663,6 @@ class DefaultTile : public TavixEngine::MonoBehaviour
     System::Object* get_Payload() { return Payload; }
     void set_Payload(System::Object* value) { Payload = value; }
 
-    // The picture: the first child, cached when the piece wakes.
-    TavixEngine::Transform* Visual;
-    // The piece's collider, cached when the piece wakes; Remove, Freeze and
-    // DisableCollider switch it off.
-    TavixEngine::Collider* PieceCollider;
-    // Board units per second.
-    float MaxFallSpeed;
-    float MinFallSpeed;
-    float FallSpeed;
-    // The speed ramp over the normalised fall time; linear without a curve.
-    TavixEngine::AnimationCurve* FallCurve;
-    float FallRampTime;
-    float FallTime;
-    TavixEngine::Vector3 MoveDirection;
-    TavixEngine::Vector3 MoveTarget;
-    // The piece does not fall while set; cleared when a move ends.
-    bool HoldFall;
-    // The current move is a sideways slide.
-    bool Sliding;
-    bool BounceEnabled;
-    bool Bouncing;
-    // Seconds of the rise, and its height in local units.
-    float BounceDuration;
-    float BounceHeight;
-    // The cell the piece was detached from, until released.
-    BoardCell* HeldCell;
-    // Detach's unit is still out: ReleaseHeldCell or the destruction gives it back.
-    bool HoldsDetachUnit;
-    // A reference for piece kinds and effects: a clear effect may adopt it as
-    // the piece's own particles.
-    System::Object* ExtraRef;
-    TileHandler* CellEntered;
-    TileHandler* CellLeaving;
-    // A reference kept for others; the piece does not read it.
-    System::Object* Payload;
-    // Played as the clear effect starts (9 voices), by a tap that did nothing
-    // (2) and by piece kinds (2).
-    TavixEngine::AudioClip* ClearSound;
-    TavixEngine::AudioClip* TouchSound;
-    TavixEngine::AudioClip* ExtraSound;
-    // Set by ResetTile: the refill treats a piece that is not placed as new.
-    bool Placed;
-    // Moved in front of the board by SetRaised; cleared by ResetDepth.
-    bool Raised;
-    // Kept for piece kinds; cleared by ResetTile.
-    System::Object* ScratchRef;
-    int32_t ScratchCount;
-    // Cleared by a match next to its cell; with SameKindOnly only by one of its kind.
-    bool ReactsToNearbyMatch;
-    bool SameKindOnly;
-
     // Told by the state-machine behaviours of the piece's animator; raise
     // AnimatorStateEntered and AnimatorStateExited.
     virtual void OnAnimatorStateEnter(TavixEngine::Animator* animator,
@@ -514,18 +674,7 @@ class DefaultTile : public TavixEngine::MonoBehaviour
     static void add_AnimatorStateExited(TileAnimatorStateHandler* handler);
     static void remove_AnimatorStateExited(TileAnimatorStateHandler* handler);
 
-    static TileHandler* WasReset;
-    static TileHandler* Changed;
-    static TileHandler* MarkerShown;
-    static TileAnimatorStateHandler* AnimatorStateEntered;
-    static TileAnimatorStateHandler* AnimatorStateExited;
-
-    static TileHandler* Tapped;
-    static TileHandler* TapIgnored;
-    static TileFlagHandler* Collected;
-    static TileHandler* Detached;
-    static TileHandler* Arrived;
-    static TileHandler* HeldCellReleased;
+    TAVIX_MANAGED_MEMBERS(DEFAULT_TILE_MEMBERS)
 };
 
 // A piece whose removal earns the score manager's bonus points.
@@ -540,6 +689,10 @@ class RestrictedTile : public DefaultTile
     TAVIX_MANAGED_CLASS(RestrictedTile, DefaultTile)
 };
 
+#define SPECIAL_TILE_MEMBERS(X)                                                                    \
+    X(Static, SpecialTileHandler*, Reported, kScriptingFieldPrivate)                               \
+    X(Event, Reported)
+
 // A piece of a special kind; its static event reports a number and the overlay
 // concerned (goals that count down subscribe).
 class SpecialTile : public DefaultTile
@@ -549,8 +702,18 @@ class SpecialTile : public DefaultTile
     static void add_Reported(SpecialTileHandler* handler);
     static void remove_Reported(SpecialTileHandler* handler);
 
-    static SpecialTileHandler* Reported;
+    TAVIX_MANAGED_MEMBERS(SPECIAL_TILE_MEMBERS)
 };
+
+#define TILE_MOVE_ROUTINE_MEMBERS(X)                                                               \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Field, DefaultTile*, tile, kScriptingFieldPrivate)                                           \
+    X(Field, bool, ending, kScriptingFieldPrivate)                                                 \
+    X(Native, ManagedRoutine, routine)                                                             \
+    X(Constructor)                                                                                 \
+    X(Method, MoveNext)                                                                            \
+    X(Method, get_Current)                                                                         \
+    X(Method, Reset)
 
 // The movement routine: one frame of the piece's move per step while its
 // switch is on; found off, it waits one more frame and ends.
@@ -564,10 +727,24 @@ class TileMoveRoutine : public System::Object, public System::Collections::IEnum
     void Reset() override {}
     ManagedRoutine Steps();
 
-    DefaultTile* tile;
-    bool ending;
-    ManagedRoutine routine;
+    TAVIX_MANAGED_MEMBERS(TILE_MOVE_ROUTINE_MEMBERS)
 };
+
+#define TILE_BOUNCE_ROUTINE_MEMBERS(X)                                                             \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Field, DefaultTile*, tile, kScriptingFieldPrivate)                                           \
+    X(Field, float, duration, kScriptingFieldPrivate)                                              \
+    X(Field, float, height, kScriptingFieldPrivate)                                                \
+    X(Field, float, pause, kScriptingFieldPrivate)                                                 \
+    X(Field, int32_t, state, kScriptingFieldPrivate)                                               \
+    X(Field, TavixEngine::Transform*, picture, kScriptingFieldPrivate)                             \
+    X(Field, TavixEngine::Vector3, rest, kScriptingFieldPrivate)                                   \
+    X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
+    X(Native, ManagedRoutine, routine)                                                             \
+    X(Constructor)                                                                                 \
+    X(Method, MoveNext)                                                                            \
+    X(Method, get_Current)                                                                         \
+    X(Method, Reset)
 
 // The landing bounce: the picture rises, waits, and bounces back down.
 class TileBounceRoutine : public System::Object, public System::Collections::IEnumerator
@@ -586,16 +763,21 @@ class TileBounceRoutine : public System::Object, public System::Collections::IEn
     void Reset() override {}
     ManagedRoutine Steps();
 
-    DefaultTile* tile;
-    float duration;
-    float height;
-    float pause;
-    int32_t state;
-    TavixEngine::Transform* picture;
-    TavixEngine::Vector3 rest;
-    System::Object* current;
-    ManagedRoutine routine;
+    TAVIX_MANAGED_MEMBERS(TILE_BOUNCE_ROUTINE_MEMBERS)
 };
+
+#define TILE_DESTROY_ROUTINE_MEMBERS(X)                                                            \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Field, DefaultTile*, tile, kScriptingFieldPrivate)                                           \
+    X(Field, bool, flag, kScriptingFieldPrivate)                                                   \
+    X(Field, float, delay, kScriptingFieldPrivate)                                                 \
+    X(Field, int32_t, state, kScriptingFieldPrivate)                                               \
+    X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
+    X(Native, ManagedRoutine, routine)                                                             \
+    X(Constructor)                                                                                 \
+    X(Method, MoveNext)                                                                            \
+    X(Method, get_Current)                                                                         \
+    X(Method, Reset)
 
 // Waits the delay, then finishes the piece's destruction.
 class TileDestroyRoutine : public System::Object, public System::Collections::IEnumerator
@@ -613,11 +795,6 @@ class TileDestroyRoutine : public System::Object, public System::Collections::IE
     void Reset() override {}
     ManagedRoutine Steps();
 
-    DefaultTile* tile;
-    bool flag;
-    float delay;
-    int32_t state;
-    System::Object* current;
-    ManagedRoutine routine;
+    TAVIX_MANAGED_MEMBERS(TILE_DESTROY_ROUTINE_MEMBERS)
 };
 }  // namespace Game::Puzzle

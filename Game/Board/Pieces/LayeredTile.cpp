@@ -137,44 +137,11 @@ void SettlingTile::OnArrived()
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TileLayerRemovedHandler, "Game.Board", "Game.Puzzle",
-                             "TileLayerRemovedHandler")
-{
-    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
-    b.Method("Invoke", &Game::Puzzle::TileLayerRemovedHandler::Invoke);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TileLayerRemovedHandler, "Game.Board", "Game.Puzzle",
+                                 "TileLayerRemovedHandler", TILE_LAYER_REMOVED_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LayeredTile, "Game.Board", "Game.Puzzle", "LayeredTile")
-{
-    using T = Game::Puzzle::LayeredTile;
-    b.Field("HitByMatches", &T::HitByMatches);
-    b.Field("LayerHolder", &T::LayerHolder);
-    b.Field("Layers", &T::Layers);
-    b.Field("LayerCount", &T::LayerCount);
-    b.Field("LayerIndex", &T::LayerIndex);
-    b.StaticField("LayerRemoved", &T::LayerRemoved, kScriptingFieldPrivate);
-    b.Method(".ctor", &T::ctor);
-    b.Method("Awake", &T::Awake);
-    b.Method("Start", &T::Start);
-    b.Method("OnNeighbourMatch", &T::OnNeighbourMatch);
-    b.Method("Clear", &T::Clear);
-    b.Method("RemoveLayer", &T::RemoveLayer);
-    b.Method("CurrentLayer", &T::CurrentLayer);
-    b.Method("GetLayer", &T::GetLayer);
-    b.Method("ShowLayer", &T::ShowLayer);
-    b.Method("OnLayerShown", &T::OnLayerShown);
-    b.Method("Hit", &T::Hit);
-    b.Method("get_LayerIndex", &T::get_LayerIndex);
-    b.Method("GetLayerKind", &T::GetLayerKind);
-    b.Method("ClearChildren", &T::ClearChildren);
-    b.Method("add_LayerRemoved", &T::add_LayerRemoved);
-    b.Method("remove_LayerRemoved", &T::remove_LayerRemoved);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LayeredTile, "Game.Board", "Game.Puzzle",
+                                 "LayeredTile", LAYERED_TILE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SettlingTile, "Game.Board", "Game.Puzzle",
-                             "SettlingTile")
-{
-    using T = Game::Puzzle::SettlingTile;
-    b.Method("get_HasArrived", &T::get_HasArrived);
-    b.Method("OnArrived", &T::OnArrived);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SettlingTile, "Game.Board", "Game.Puzzle",
+                                 "SettlingTile", SETTLING_TILE_MEMBERS);

@@ -12,13 +12,42 @@ namespace Game::Puzzle
 {
 class LayeredTile;
 
+#define TILE_LAYER_REMOVED_HANDLER_MEMBERS(X)                                                      \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
+
 // A lost layer: the piece, the index it had and its prefab (or none).
 class TileLayerRemovedHandler final
     : public System::TypedDelegate<TileLayerRemovedHandler,
                                    void(LayeredTile*, int32_t, CellOverlay*)>
 {
     TAVIX_MANAGED_CLASS(TileLayerRemovedHandler, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(TILE_LAYER_REMOVED_HANDLER_MEMBERS)
 };
+
+#define LAYERED_TILE_MEMBERS(X)                                                                    \
+    X(Field, bool, HitByMatches, kScriptingFieldPublic)                                            \
+    X(Field, TavixEngine::Component*, LayerHolder, kScriptingFieldPublic)                          \
+    X(Field, System::Collections::Generic::List<CellOverlay*>*, Layers, kScriptingFieldPublic)     \
+    X(Field, int32_t, LayerCount, kScriptingFieldPublic)                                           \
+    X(Field, int32_t, LayerIndex, kScriptingFieldPublic)                                           \
+    X(Static, TileLayerRemovedHandler*, LayerRemoved, kScriptingFieldPrivate)                      \
+    X(Constructor)                                                                                 \
+    X(Method, Awake)                                                                               \
+    X(Method, Start)                                                                               \
+    X(Method, OnNeighbourMatch)                                                                    \
+    X(Method, Clear)                                                                               \
+    X(Method, RemoveLayer)                                                                         \
+    X(Method, CurrentLayer)                                                                        \
+    X(Method, GetLayer)                                                                            \
+    X(Method, ShowLayer)                                                                           \
+    X(Method, OnLayerShown)                                                                        \
+    X(Method, Hit)                                                                                 \
+    X(Method, get_LayerIndex)                                                                      \
+    X(Method, GetLayerKind)                                                                        \
+    X(Method, ClearChildren)                                                                       \
+    X(Event, LayerRemoved)
 
 class LayeredTile : public DefaultTile
 {
@@ -57,14 +86,12 @@ class LayeredTile : public DefaultTile
     static void add_LayerRemoved(TileLayerRemovedHandler* handler);
     static void remove_LayerRemoved(TileLayerRemovedHandler* handler);
 
-    bool HitByMatches;
-    TavixEngine::Component* LayerHolder;
-    System::Collections::Generic::List<CellOverlay*>* Layers;
-    int32_t LayerCount;
-    int32_t LayerIndex;
-
-    static TileLayerRemovedHandler* LayerRemoved;
+    TAVIX_MANAGED_MEMBERS(LAYERED_TILE_MEMBERS)
 };
+
+#define SETTLING_TILE_MEMBERS(X)                                                                   \
+    X(Method, get_HasArrived)                                                                      \
+    X(Method, OnArrived)
 
 // A piece that, once at its place, waits there while its cell's Settling
 // flag is set, and then settles into the cell.
@@ -78,5 +105,7 @@ class SettlingTile : public DefaultTile
     // Raises Arrived; at its place, locked, on a settling cell: sets the
     // second and held flags and settles.
     void OnArrived() override;
+
+    TAVIX_MANAGED_MEMBERS(SETTLING_TILE_MEMBERS)
 };
 }  // namespace Game::Puzzle

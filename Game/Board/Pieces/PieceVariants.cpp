@@ -169,44 +169,11 @@ void IdleAnimatedTile::RegisterSounds()
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::CollectibleTile, "Game.Board", "Game.Puzzle",
-                             "CollectibleTile")
-{
-    using T = Game::Puzzle::CollectibleTile;
-    b.Field("Exited", &T::Exited, kScriptingFieldPrivate);
-    b.Method("get_HasArrived", &T::get_HasArrived);
-    b.Method("OnLockChanged", &T::OnLockChanged);
-    b.Method("get_Exited", &T::get_Exited);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::CollectibleTile, "Game.Board", "Game.Puzzle",
+                                 "CollectibleTile", COLLECTIBLE_TILE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::AnimatedCollectibleTile, "Game.Board", "Game.Puzzle",
-                             "AnimatedCollectibleTile")
-{
-    using T = Game::Puzzle::AnimatedCollectibleTile;
-    b.Field("IdleAMin", &T::IdleAMin);
-    b.Field("IdleAMax", &T::IdleAMax);
-    b.Field("IdleBMin", &T::IdleBMin);
-    b.Field("IdleBMax", &T::IdleBMax);
-    b.Field("TileAnimator", &T::TileAnimator, kScriptingFieldPrivate);
-    b.Method(".ctor", &T::ctor);
-    b.Method("OnEnable", &T::OnEnable);
-    b.Method("OnLockChanged", &T::OnLockChanged);
-    b.Method("RegisterSounds", &T::RegisterSounds);
-    b.Method("PlayClearEffect", &T::PlayClearEffect);
-    b.Method("OnTapIgnored", &T::OnTapIgnored);
-    b.Method("RandomizeIdle", &T::RandomizeIdle);
-    b.Method("PlayExitSound", &T::PlayExitSound);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::AnimatedCollectibleTile, "Game.Board", "Game.Puzzle",
+                                 "AnimatedCollectibleTile", ANIMATED_COLLECTIBLE_TILE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::IdleAnimatedTile, "Game.Board", "Game.Puzzle",
-                             "IdleAnimatedTile")
-{
-    using T = Game::Puzzle::IdleAnimatedTile;
-    b.Field("TileAnimator", &T::TileAnimator, kScriptingFieldPrivate);
-    b.Method("Awake", &T::Awake);
-    b.Method("OnEnable", &T::OnEnable);
-    b.Method("PlayClearEffect", &T::PlayClearEffect);
-    b.Method("RegisterSounds", &T::RegisterSounds);
-    b.Method("PlayClearReaction", &T::PlayClearReaction);
-    b.Method("RandomizeIdle", &T::RandomizeIdle, kScriptingMethodPrivate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::IdleAnimatedTile, "Game.Board", "Game.Puzzle",
+                                 "IdleAnimatedTile", IDLE_ANIMATED_TILE_MEMBERS);

@@ -12,6 +12,13 @@ class Animator;
 
 namespace Game::Puzzle
 {
+#define COLLECTIBLE_TILE_MEMBERS(X)                                                                \
+    /* Collected in an exit cell. */                                                               \
+    X(Field, bool, Exited, kScriptingFieldPrivate)                                                 \
+    X(Method, get_HasArrived)                                                                      \
+    X(Method, OnLockChanged)                                                                       \
+    X(Method, get_Exited)
+
 class CollectibleTile : public DefaultTile
 {
     TAVIX_MANAGED_CLASS(CollectibleTile, DefaultTile)
@@ -25,9 +32,23 @@ class CollectibleTile : public DefaultTile
 
     bool get_Exited() { return Exited; }
 
-    // Collected in an exit cell.
-    bool Exited;
+    TAVIX_MANAGED_MEMBERS(COLLECTIBLE_TILE_MEMBERS)
 };
+
+#define ANIMATED_COLLECTIBLE_TILE_MEMBERS(X)                                                       \
+    X(Field, float, IdleAMin, kScriptingFieldPublic)                                               \
+    X(Field, float, IdleAMax, kScriptingFieldPublic)                                               \
+    X(Field, float, IdleBMin, kScriptingFieldPublic)                                               \
+    X(Field, float, IdleBMax, kScriptingFieldPublic)                                               \
+    X(Field, TavixEngine::Animator*, TileAnimator, kScriptingFieldPrivate)                         \
+    X(Constructor)                                                                                 \
+    X(Method, OnEnable)                                                                            \
+    X(Method, OnLockChanged)                                                                       \
+    X(Method, RegisterSounds)                                                                      \
+    X(Method, PlayClearEffect)                                                                     \
+    X(Method, OnTapIgnored)                                                                        \
+    X(Method, RandomizeIdle)                                                                       \
+    X(Method, PlayExitSound)
 
 class AnimatedCollectibleTile : public CollectibleTile
 {
@@ -57,12 +78,17 @@ class AnimatedCollectibleTile : public CollectibleTile
     // The clear effect's sound, when there is one.
     virtual void PlayExitSound();
 
-    float IdleAMin;
-    float IdleAMax;
-    float IdleBMin;
-    float IdleBMax;
-    TavixEngine::Animator* TileAnimator;
+    TAVIX_MANAGED_MEMBERS(ANIMATED_COLLECTIBLE_TILE_MEMBERS)
 };
+
+#define IDLE_ANIMATED_TILE_MEMBERS(X)                                                              \
+    X(Field, TavixEngine::Animator*, TileAnimator, kScriptingFieldPrivate)                         \
+    X(Method, Awake)                                                                               \
+    X(Method, OnEnable)                                                                            \
+    X(Method, PlayClearEffect)                                                                     \
+    X(Method, RegisterSounds)                                                                      \
+    X(Method, PlayClearReaction)                                                                   \
+    X(Method, RandomizeIdle, kScriptingMethodPrivate)
 
 // A plain piece that idles on its animator and leans a little.
 class IdleAnimatedTile : public DefaultTile
@@ -81,6 +107,6 @@ class IdleAnimatedTile : public DefaultTile
     // values, and a piece of kind 0 the kindless trigger.
     void RandomizeIdle();
 
-    TavixEngine::Animator* TileAnimator;
+    TAVIX_MANAGED_MEMBERS(IDLE_ANIMATED_TILE_MEMBERS)
 };
 }  // namespace Game::Puzzle

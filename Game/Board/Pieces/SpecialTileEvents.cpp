@@ -73,34 +73,8 @@ void SpecialTileEvents::RaiseKindAppeared(DefaultTile* tile, int32_t kind)
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TileKindHandler, "Game.Board", "Game.Puzzle",
-                             "TileKindHandler")
-{
-    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
-    b.Method("Invoke", &Game::Puzzle::TileKindHandler::Invoke);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TileKindHandler, "Game.Board", "Game.Puzzle",
+                                 "TileKindHandler", TILE_KIND_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SpecialTileEvents, "Game.Board", "Game.Puzzle",
-                             "SpecialTileEvents")
-{
-    using E = Game::Puzzle::SpecialTileEvents;
-    b.StaticField("BombActivated", &E::BombActivated, kScriptingFieldPrivate);
-    b.StaticField("LineActivated", &E::LineActivated, kScriptingFieldPrivate);
-    b.StaticField("ColourActivated", &E::ColourActivated, kScriptingFieldPrivate);
-    b.StaticField("KindAppeared", &E::KindAppeared, kScriptingFieldPrivate);
-    b.StaticField("BombSeen", &E::BombSeen, kScriptingFieldPrivate);
-    b.StaticField("LineSeen", &E::LineSeen, kScriptingFieldPrivate);
-    b.StaticField("ColourSeen", &E::ColourSeen, kScriptingFieldPrivate);
-    b.Method("add_BombActivated", &E::add_BombActivated);
-    b.Method("remove_BombActivated", &E::remove_BombActivated);
-    b.Method("add_LineActivated", &E::add_LineActivated);
-    b.Method("remove_LineActivated", &E::remove_LineActivated);
-    b.Method("add_ColourActivated", &E::add_ColourActivated);
-    b.Method("remove_ColourActivated", &E::remove_ColourActivated);
-    b.Method("add_KindAppeared", &E::add_KindAppeared);
-    b.Method("remove_KindAppeared", &E::remove_KindAppeared);
-    b.Method("NoteBombFired", &E::NoteBombFired);
-    b.Method("NoteLineFired", &E::NoteLineFired);
-    b.Method("NoteColourFired", &E::NoteColourFired);
-    b.Method("BeginLevel", &E::BeginLevel);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SpecialTileEvents, "Game.Board", "Game.Puzzle",
+                                 "SpecialTileEvents", SPECIAL_TILE_EVENTS_MEMBERS);

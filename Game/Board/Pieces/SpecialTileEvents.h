@@ -9,11 +9,34 @@
 
 namespace Game::Puzzle
 {
+#define TILE_KIND_HANDLER_MEMBERS(X)                                                               \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
+
 class TileKindHandler final
     : public System::TypedDelegate<TileKindHandler, void(DefaultTile*, int32_t)>
 {
     TAVIX_MANAGED_CLASS(TileKindHandler, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(TILE_KIND_HANDLER_MEMBERS)
 };
+
+#define SPECIAL_TILE_EVENTS_MEMBERS(X)                                                             \
+    X(Static, TileHandler*, BombActivated, kScriptingFieldPrivate)                                 \
+    X(Static, TileHandler*, LineActivated, kScriptingFieldPrivate)                                 \
+    X(Static, TileHandler*, ColourActivated, kScriptingFieldPrivate)                               \
+    X(Static, TileKindHandler*, KindAppeared, kScriptingFieldPrivate)                              \
+    X(Static, bool, BombSeen, kScriptingFieldPrivate)                                              \
+    X(Static, bool, LineSeen, kScriptingFieldPrivate)                                              \
+    X(Static, bool, ColourSeen, kScriptingFieldPrivate)                                            \
+    X(Event, BombActivated)                                                                        \
+    X(Event, LineActivated)                                                                        \
+    X(Event, ColourActivated)                                                                      \
+    X(Event, KindAppeared)                                                                         \
+    X(Method, NoteBombFired)                                                                       \
+    X(Method, NoteLineFired)                                                                       \
+    X(Method, NoteColourFired)                                                                     \
+    X(Method, BeginLevel)
 
 class SpecialTileEvents : public System::Object
 {
@@ -40,12 +63,6 @@ class SpecialTileEvents : public System::Object
     // A new level: each kind's next firing is its first.
     static void BeginLevel();
 
-    static TileHandler* BombActivated;
-    static TileHandler* LineActivated;
-    static TileHandler* ColourActivated;
-    static TileKindHandler* KindAppeared;
-    static bool BombSeen;
-    static bool LineSeen;
-    static bool ColourSeen;
+    TAVIX_MANAGED_MEMBERS(SPECIAL_TILE_EVENTS_MEMBERS)
 };
 }  // namespace Game::Puzzle

@@ -548,154 +548,32 @@ void AnimatedColourTile::DestroyAfter(bool flag, float delay)
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::AnimatedColourTile, "Game.Board", "Game.Puzzle",
-                             "AnimatedColourTile")
-{
-    using T = Game::Puzzle::AnimatedColourTile;
-    b.Field("TileAnimator", &T::TileAnimator, kScriptingFieldPrivate);
-    b.Field("MarkerPrefab", &T::MarkerPrefab);
-    b.Field("MarkerInstance", &T::MarkerInstance, kScriptingFieldPrivate);
-    b.Field("AffectedTiles", &T::AffectedTiles, kScriptingFieldPrivate);
-    b.Method("Awake", &T::Awake);
-    b.Method("PlayClearEffect", &T::PlayClearEffect);
-    b.Method("GetAffectedTiles", &T::GetAffectedTiles);
-    b.Method("ShowMarker", &T::ShowMarker);
-    b.Method("HideMarker", &T::HideMarker);
-    b.Method("DestroyAfter", &T::DestroyAfter);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::AnimatedColourTile, "Game.Board", "Game.Puzzle",
+                                 "AnimatedColourTile", ANIMATED_COLOUR_TILE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::PieceTemplateSet, "Game.Board", "Game.Puzzle",
-                             "PieceTemplateSet")
-{
-    using T = Game::Puzzle::PieceTemplateSet;
-    b.Field("Templates", &T::Templates);
-    b.Method("Create", &T::Create);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PieceTemplateSet, "Game.Board", "Game.Puzzle",
+                                 "PieceTemplateSet", PIECE_TEMPLATE_SET_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::BombTile, "Game.Board", "Game.Puzzle", "BombTile")
-{
-    using T = Game::Puzzle::BombTile;
-    b.Field("ActivateOnTap", &T::ActivateOnTap);
-    b.Field("EffectAnimator", &T::EffectAnimator, kScriptingFieldPrivate);
-    b.StaticField("Exploded", &T::Exploded, kScriptingFieldPrivate);
-    b.Method(".ctor", &T::ctor);
-    b.Method("OnTapped", &T::OnTapped);
-    b.Method("PlayClearEffect", &T::PlayClearEffect);
-    b.Method("DestroyAfter", &T::DestroyAfter);
-    b.Method("GetAffectedTiles", &T::GetAffectedTiles);
-    b.Method("ExplodeCell", &T::ExplodeCell);
-    b.Method("add_Exploded", &T::add_Exploded);
-    b.Method("remove_Exploded", &T::remove_Exploded);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::BombTile, "Game.Board", "Game.Puzzle", "BombTile",
+                                 BOMB_TILE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ReplacingTile, "Game.Board", "Game.Puzzle",
-                             "ReplacingTile")
-{
-    using T = Game::Puzzle::ReplacingTile;
-    b.Field("Templates", &T::Templates);
-    b.Method("PlayClearEffect", &T::PlayClearEffect);
-    b.Method("DestroyAfter", &T::DestroyAfter);
-    b.Method("SpawnReplacement", &T::SpawnReplacement);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ReplacingTile, "Game.Board", "Game.Puzzle",
+                                 "ReplacingTile", REPLACING_TILE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LineTile, "Game.Board", "Game.Puzzle", "LineTile")
-{
-    using T = Game::Puzzle::LineTile;
-    b.Field("Horizontal", &T::Horizontal);
-    b.Field("ActivateOnTap", &T::ActivateOnTap);
-    b.StaticField("LineFired", &T::LineFired, kScriptingFieldPrivate);
-    b.Method(".ctor", &T::ctor);
-    b.Method("OnTapped", &T::OnTapped);
-    b.Method("PlayClearEffect", &T::PlayClearEffect);
-    b.Method("DestroyAfter", &T::DestroyAfter);
-    b.Method("ClearLine", &T::ClearLine);
-    b.Method("ClearOtherIn", &T::ClearOtherIn, kScriptingMethodPrivate);
-    b.Method("add_LineFired", &T::add_LineFired);
-    b.Method("remove_LineFired", &T::remove_LineFired);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LineTile, "Game.Board", "Game.Puzzle", "LineTile",
+                                 LINE_TILE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ColourTile, "Game.Board", "Game.Puzzle", "ColourTile")
-{
-    using T = Game::Puzzle::ColourTile;
-    b.Field("ActivateOnTap", &T::ActivateOnTap);
-    b.Field("RandomTarget", &T::RandomTarget);
-    b.Field("TargetKind", &T::TargetKind);
-    b.StaticField("ColourFired", &T::ColourFired, kScriptingFieldPrivate);
-    b.StaticField("TargetChosen", &T::TargetChosen, kScriptingFieldPrivate);
-    b.Method(".ctor", &T::ctor);
-    b.Method("OnTapped", &T::OnTapped);
-    b.Method("PlayClearEffect", &T::PlayClearEffect);
-    b.Method("DestroyAfter", &T::DestroyAfter);
-    b.Method("OnEnable", &T::OnEnable);
-    b.Method("ClearColour", &T::ClearColour);
-    b.Method("ClearIfTarget", &T::ClearIfTarget, kScriptingMethodPrivate);
-    b.Method("add_ColourFired", &T::add_ColourFired);
-    b.Method("remove_ColourFired", &T::remove_ColourFired);
-    b.Method("add_TargetChosen", &T::add_TargetChosen);
-    b.Method("remove_TargetChosen", &T::remove_TargetChosen);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ColourTile, "Game.Board", "Game.Puzzle",
+                                 "ColourTile", COLOUR_TILE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::FlaggedTile, "Game.Board", "Game.Puzzle", "FlaggedTile")
-{
-    using T = Game::Puzzle::FlaggedTile;
-    b.Field("FirstFlag", &T::FirstFlag);
-    b.Field("SecondOwnFlag", &T::SecondOwnFlag);
-    b.Method(".ctor", &T::ctor);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::FlaggedTile, "Game.Board", "Game.Puzzle",
+                                 "FlaggedTile", FLAGGED_TILE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::AnimatedBombTile, "Game.Board", "Game.Puzzle",
-                             "AnimatedBombTile")
-{
-    using T = Game::Puzzle::AnimatedBombTile;
-    b.Field("MarkerPrefab", &T::MarkerPrefab);
-    b.Field("MarkerInstance", &T::MarkerInstance, kScriptingFieldPrivate);
-    b.Method("Awake", &T::Awake);
-    b.Method("PlayClearEffect", &T::PlayClearEffect);
-    b.Method("DestroyAfter", &T::DestroyAfter);
-    b.Method("ShowMarker", &T::ShowMarker);
-    b.Method("HideMarker", &T::HideMarker);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::AnimatedBombTile, "Game.Board", "Game.Puzzle",
+                                 "AnimatedBombTile", ANIMATED_BOMB_TILE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SweepLineTile, "Game.Board", "Game.Puzzle",
-                             "SweepLineTile")
-{
-    using T = Game::Puzzle::SweepLineTile;
-    b.Field("TileAnimator", &T::TileAnimator, kScriptingFieldPrivate);
-    b.Field("MarkerPrefab", &T::MarkerPrefab);
-    b.Field("MarkerInstance", &T::MarkerInstance, kScriptingFieldPrivate);
-    b.Field("FirstSideCount", &T::FirstSideCount, kScriptingFieldPrivate);
-    b.Field("SecondSideCount", &T::SecondSideCount, kScriptingFieldPrivate);
-    b.Method("Awake", &T::Awake);
-    b.Method("PlayClearEffect", &T::PlayClearEffect);
-    b.Method("DestroyAfter", &T::DestroyAfter);
-    b.Method("ShowMarker", &T::ShowMarker);
-    b.Method("HideMarker", &T::HideMarker);
-    b.Method("ClearLine", &T::ClearLine);
-    b.Method("GetAffectedTiles", &T::GetAffectedTiles);
-    b.Method("get_LongestSide", &T::get_LongestSide);
-    b.Method("GatherInto", &T::GatherInto, kScriptingMethodPrivate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SweepLineTile, "Game.Board", "Game.Puzzle",
+                                 "SweepLineTile", SWEEP_LINE_TILE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::AnimatedReplacingTile, "Game.Board", "Game.Puzzle",
-                             "AnimatedReplacingTile")
-{
-    using T = Game::Puzzle::AnimatedReplacingTile;
-    b.Field("IdleAMin", &T::IdleAMin);
-    b.Field("IdleAMax", &T::IdleAMax);
-    b.Field("IdleBMin", &T::IdleBMin);
-    b.Field("IdleBMax", &T::IdleBMax);
-    b.Field("TileAnimator", &T::TileAnimator, kScriptingFieldPrivate);
-    b.Field("ReplacementSpawned", &T::ReplacementSpawned, kScriptingFieldPrivate);
-    b.Field("SavedMoveRoutine", &T::SavedMoveRoutine, kScriptingFieldPrivate);
-    b.Field("EffectDelay", &T::EffectDelay, kScriptingFieldPrivate);
-    b.Method(".ctor", &T::ctor);
-    b.Method("Awake", &T::Awake);
-    b.Method("OnEnable", &T::OnEnable);
-    b.Method("PlayClearEffect", &T::PlayClearEffect);
-    b.Method("DestroyAfter", &T::DestroyAfter);
-    b.Method("OnTapIgnored", &T::OnTapIgnored);
-    b.Method("SpawnReplacement", &T::SpawnReplacement);
-    b.Method("OnAnimatorStateEnter", &T::OnAnimatorStateEnter);
-    b.Method("OnAnimatorStateExit", &T::OnAnimatorStateExit);
-    b.Method("RandomizeIdle", &T::RandomizeIdle);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::AnimatedReplacingTile, "Game.Board", "Game.Puzzle",
+                                 "AnimatedReplacingTile", ANIMATED_REPLACING_TILE_MEMBERS);

@@ -14,6 +14,10 @@ class Animator;
 
 namespace Game::Puzzle
 {
+#define PIECE_TEMPLATE_SET_MEMBERS(X)                                                              \
+    X(Field, System::Collections::Generic::List<DefaultTile*>*, Templates, kScriptingFieldPublic)  \
+    X(Method, Create)
+
 // A set of piece templates; Create makes a new piece from one of them.
 class PieceTemplateSet : public TavixEngine::MonoBehaviour
 {
@@ -22,8 +26,20 @@ class PieceTemplateSet : public TavixEngine::MonoBehaviour
     // A copy of a template drawn from the board's stream; null without templates.
     DefaultTile* Create();
 
-    System::Collections::Generic::List<DefaultTile*>* Templates;
+    TAVIX_MANAGED_MEMBERS(PIECE_TEMPLATE_SET_MEMBERS)
 };
+
+#define BOMB_TILE_MEMBERS(X)                                                                       \
+    X(Field, bool, ActivateOnTap, kScriptingFieldPublic)                                           \
+    X(Field, TavixEngine::Animator*, EffectAnimator, kScriptingFieldPrivate)                       \
+    X(Static, TileHandler*, Exploded, kScriptingFieldPrivate)                                      \
+    X(Constructor)                                                                                 \
+    X(Method, OnTapped)                                                                            \
+    X(Method, PlayClearEffect)                                                                     \
+    X(Method, DestroyAfter)                                                                        \
+    X(Method, GetAffectedTiles)                                                                    \
+    X(Method, ExplodeCell)                                                                         \
+    X(Event, Exploded)
 
 class BombTile : public DefaultTile
 {
@@ -52,11 +68,14 @@ class BombTile : public DefaultTile
     static void add_Exploded(TileHandler* handler);
     static void remove_Exploded(TileHandler* handler);
 
-    bool ActivateOnTap;
-    TavixEngine::Animator* EffectAnimator;
-
-    static TileHandler* Exploded;
+    TAVIX_MANAGED_MEMBERS(BOMB_TILE_MEMBERS)
 };
+
+#define REPLACING_TILE_MEMBERS(X)                                                                  \
+    X(Field, PieceTemplateSet*, Templates, kScriptingFieldPublic)                                  \
+    X(Method, PlayClearEffect)                                                                     \
+    X(Method, DestroyAfter)                                                                        \
+    X(Method, SpawnReplacement)
 
 class ReplacingTile : public DefaultTile
 {
@@ -68,8 +87,20 @@ class ReplacingTile : public DefaultTile
     // builder; nothing without a cell or templates.
     virtual void SpawnReplacement();
 
-    PieceTemplateSet* Templates;
+    TAVIX_MANAGED_MEMBERS(REPLACING_TILE_MEMBERS)
 };
+
+#define LINE_TILE_MEMBERS(X)                                                                       \
+    X(Field, bool, Horizontal, kScriptingFieldPublic)                                              \
+    X(Field, bool, ActivateOnTap, kScriptingFieldPublic)                                           \
+    X(Static, TileHandler*, LineFired, kScriptingFieldPrivate)                                     \
+    X(Constructor)                                                                                 \
+    X(Method, OnTapped)                                                                            \
+    X(Method, PlayClearEffect)                                                                     \
+    X(Method, DestroyAfter)                                                                        \
+    X(Method, ClearLine)                                                                           \
+    X(Method, ClearOtherIn, kScriptingMethodPrivate)                                               \
+    X(Event, LineFired)
 
 class LineTile : public DefaultTile
 {
@@ -96,11 +127,24 @@ class LineTile : public DefaultTile
 
     void ClearOtherIn(BoardCell* cell);
 
-    bool Horizontal;
-    bool ActivateOnTap;
-
-    static TileHandler* LineFired;
+    TAVIX_MANAGED_MEMBERS(LINE_TILE_MEMBERS)
 };
+
+#define COLOUR_TILE_MEMBERS(X)                                                                     \
+    X(Field, bool, ActivateOnTap, kScriptingFieldPublic)                                           \
+    X(Field, bool, RandomTarget, kScriptingFieldPublic)                                            \
+    X(Field, int32_t, TargetKind, kScriptingFieldPublic)                                           \
+    X(Static, TileHandler*, ColourFired, kScriptingFieldPrivate)                                   \
+    X(Static, TileHandler*, TargetChosen, kScriptingFieldPrivate)                                  \
+    X(Constructor)                                                                                 \
+    X(Method, OnTapped)                                                                            \
+    X(Method, PlayClearEffect)                                                                     \
+    X(Method, DestroyAfter)                                                                        \
+    X(Method, OnEnable)                                                                            \
+    X(Method, ClearColour)                                                                         \
+    X(Method, ClearIfTarget, kScriptingMethodPrivate)                                              \
+    X(Event, ColourFired)                                                                          \
+    X(Event, TargetChosen)
 
 class ColourTile : public DefaultTile
 {
@@ -131,13 +175,13 @@ class ColourTile : public DefaultTile
 
     bool ClearIfTarget(BoardCell* cell);
 
-    bool ActivateOnTap;
-    bool RandomTarget;
-    int32_t TargetKind;
-
-    static TileHandler* ColourFired;
-    static TileHandler* TargetChosen;
+    TAVIX_MANAGED_MEMBERS(COLOUR_TILE_MEMBERS)
 };
+
+#define FLAGGED_TILE_MEMBERS(X)                                                                    \
+    X(Field, bool, FirstFlag, kScriptingFieldPublic)                                               \
+    X(Field, bool, SecondOwnFlag, kScriptingFieldPublic)                                           \
+    X(Constructor)
 
 // A piece with two flags of its own, both set when it is made.
 class FlaggedTile : public DefaultTile
@@ -151,9 +195,17 @@ class FlaggedTile : public DefaultTile
         SecondOwnFlag = true;
     }
 
-    bool FirstFlag;
-    bool SecondOwnFlag;
+    TAVIX_MANAGED_MEMBERS(FLAGGED_TILE_MEMBERS)
 };
+
+#define ANIMATED_BOMB_TILE_MEMBERS(X)                                                              \
+    X(Field, TavixEngine::GameObject*, MarkerPrefab, kScriptingFieldPublic)                        \
+    X(Field, TavixEngine::GameObject*, MarkerInstance, kScriptingFieldPrivate)                     \
+    X(Method, Awake)                                                                               \
+    X(Method, PlayClearEffect)                                                                     \
+    X(Method, DestroyAfter)                                                                        \
+    X(Method, ShowMarker)                                                                          \
+    X(Method, HideMarker)
 
 // A bomb with an animator trigger as its clear starts and a marker shown
 // while it is marked.
@@ -170,9 +222,24 @@ class AnimatedBombTile : public BombTile
     void ShowMarker() override;
     void HideMarker() override;
 
-    TavixEngine::GameObject* MarkerPrefab;
-    TavixEngine::GameObject* MarkerInstance;
+    TAVIX_MANAGED_MEMBERS(ANIMATED_BOMB_TILE_MEMBERS)
 };
+
+#define SWEEP_LINE_TILE_MEMBERS(X)                                                                 \
+    X(Field, TavixEngine::Animator*, TileAnimator, kScriptingFieldPrivate)                         \
+    X(Field, TavixEngine::GameObject*, MarkerPrefab, kScriptingFieldPublic)                        \
+    X(Field, TavixEngine::GameObject*, MarkerInstance, kScriptingFieldPrivate)                     \
+    X(Field, int32_t, FirstSideCount, kScriptingFieldPrivate)                                      \
+    X(Field, int32_t, SecondSideCount, kScriptingFieldPrivate)                                     \
+    X(Method, Awake)                                                                               \
+    X(Method, PlayClearEffect)                                                                     \
+    X(Method, DestroyAfter)                                                                        \
+    X(Method, ShowMarker)                                                                          \
+    X(Method, HideMarker)                                                                          \
+    X(Method, ClearLine)                                                                           \
+    X(Method, GetAffectedTiles)                                                                    \
+    X(Method, get_LongestSide)                                                                     \
+    X(Method, GatherInto, kScriptingMethodPrivate)
 
 // A line piece that does not clear its line at once: it gathers the line as
 // two sides, nearest first, for a sweep to clear step by step.
@@ -198,12 +265,28 @@ class SweepLineTile : public LineTile
 
     void GatherInto(BoardCell* cell, System::Collections::Generic::List<DefaultTile*>* side);
 
-    TavixEngine::Animator* TileAnimator;
-    TavixEngine::GameObject* MarkerPrefab;
-    TavixEngine::GameObject* MarkerInstance;
-    int32_t FirstSideCount;
-    int32_t SecondSideCount;
+    TAVIX_MANAGED_MEMBERS(SWEEP_LINE_TILE_MEMBERS)
 };
+
+#define ANIMATED_REPLACING_TILE_MEMBERS(X)                                                         \
+    X(Field, float, IdleAMin, kScriptingFieldPublic)                                               \
+    X(Field, float, IdleAMax, kScriptingFieldPublic)                                               \
+    X(Field, float, IdleBMin, kScriptingFieldPublic)                                               \
+    X(Field, float, IdleBMax, kScriptingFieldPublic)                                               \
+    X(Field, TavixEngine::Animator*, TileAnimator, kScriptingFieldPrivate)                         \
+    X(Field, bool, ReplacementSpawned, kScriptingFieldPrivate)                                     \
+    X(Field, bool, SavedMoveRoutine, kScriptingFieldPrivate)                                       \
+    X(Field, float, EffectDelay, kScriptingFieldPrivate)                                           \
+    X(Constructor)                                                                                 \
+    X(Method, Awake)                                                                               \
+    X(Method, OnEnable)                                                                            \
+    X(Method, PlayClearEffect)                                                                     \
+    X(Method, DestroyAfter)                                                                        \
+    X(Method, OnTapIgnored)                                                                        \
+    X(Method, SpawnReplacement)                                                                    \
+    X(Method, OnAnimatorStateEnter)                                                                \
+    X(Method, OnAnimatorStateExit)                                                                 \
+    X(Method, RandomizeIdle)
 
 // A replacing piece whose animator plays its clear: the new piece comes when
 // the animator first enters a state, in the cell the piece was detached from.
@@ -241,15 +324,21 @@ class AnimatedReplacingTile : public ReplacingTile
     // The two idle parameters drawn from their ranges.
     virtual void RandomizeIdle();
 
-    float IdleAMin;
-    float IdleAMax;
-    float IdleBMin;
-    float IdleBMax;
-    TavixEngine::Animator* TileAnimator;
-    bool ReplacementSpawned;
-    bool SavedMoveRoutine;
-    float EffectDelay;
+    TAVIX_MANAGED_MEMBERS(ANIMATED_REPLACING_TILE_MEMBERS)
 };
+#define ANIMATED_COLOUR_TILE_MEMBERS(X)                                                            \
+    X(Field, TavixEngine::Animator*, TileAnimator, kScriptingFieldPrivate)                         \
+    X(Field, TavixEngine::GameObject*, MarkerPrefab, kScriptingFieldPublic)                        \
+    X(Field, TavixEngine::GameObject*, MarkerInstance, kScriptingFieldPrivate)                     \
+    X(Field, System::Collections::Generic::List<DefaultTile*>*, AffectedTiles,                     \
+      kScriptingFieldPrivate)                                                                      \
+    X(Method, Awake)                                                                               \
+    X(Method, PlayClearEffect)                                                                     \
+    X(Method, GetAffectedTiles)                                                                    \
+    X(Method, ShowMarker)                                                                          \
+    X(Method, HideMarker)                                                                          \
+    X(Method, DestroyAfter)
+
 // A colour piece whose animator plays its clear, with a marker while marked;
 // it shows the points of the pieces it listed as its effect started.
 class AnimatedColourTile : public ColourTile
@@ -268,9 +357,6 @@ class AnimatedColourTile : public ColourTile
     // The points of the listed pieces above its cell, then the base.
     void DestroyAfter(bool flag, float delay) override;
 
-    TavixEngine::Animator* TileAnimator;
-    TavixEngine::GameObject* MarkerPrefab;
-    TavixEngine::GameObject* MarkerInstance;
-    System::Collections::Generic::List<DefaultTile*>* AffectedTiles;
+    TAVIX_MANAGED_MEMBERS(ANIMATED_COLOUR_TILE_MEMBERS)
 };
 }  // namespace Game::Puzzle

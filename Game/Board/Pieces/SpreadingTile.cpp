@@ -377,49 +377,14 @@ void SpreadController::remove_Spread(SpreadHandler* handler)
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SpreadingTileHandler, "Game.Board", "Game.Puzzle",
-                             "SpreadingTileHandler")
-{
-    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
-    b.Method("Invoke", &Game::Puzzle::SpreadingTileHandler::Invoke);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SpreadingTileHandler, "Game.Board", "Game.Puzzle",
+                                 "SpreadingTileHandler", SPREADING_TILE_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SpreadHandler, "Game.Board", "Game.Puzzle",
-                             "SpreadHandler")
-{
-    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
-    b.Method("Invoke", &Game::Puzzle::SpreadHandler::Invoke);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SpreadHandler, "Game.Board", "Game.Puzzle",
+                                 "SpreadHandler", SPREAD_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SpreadingTile, "Game.Board", "Game.Puzzle",
-                             "SpreadingTile")
-{
-    using T = Game::Puzzle::SpreadingTile;
-    b.Field("ControllerPrefab", &T::ControllerPrefab);
-    b.Field("ReplacedPiece", &T::ReplacedPiece, kScriptingFieldPrivate);
-    b.Field("ReplacedObject", &T::ReplacedObject, kScriptingFieldPrivate);
-    b.Field("SpreadSound", &T::SpreadSound);
-    b.StaticField("SpreaderRemoved", &T::SpreaderRemoved, kScriptingFieldPrivate);
-    b.StaticField("PendingUnlocks", &T::PendingUnlocks, kScriptingFieldPrivate);
-    b.Method("Awake", &T::Awake);
-    b.Method("Start", &T::Start, kScriptingMethodPrivate);
-    b.Method("OnDestroy", &T::OnDestroy);
-    b.Method("PlayClearEffect", &T::PlayClearEffect);
-    b.Method("OnAnimatorStateExit", &T::OnAnimatorStateExit);
-    b.Method("Prepare", &T::Prepare);
-    b.Method("OnSpawned", &T::OnSpawned);
-    b.Method("EnsureController", &T::EnsureController);
-    b.Method("CreateController", &T::CreateController);
-    b.Method("TrySpread", &T::TrySpread);
-    b.Method("GetSpreadTargets", &T::GetSpreadTargets);
-    b.Method("HasSpreadTarget", &T::HasSpreadTarget);
-    b.Method("CanReplace", &T::CanReplace);
-    b.Method("SpreadTo", &T::SpreadTo);
-    b.Method("PlayClearReaction", &T::PlayClearReaction);
-    b.Method("SetReplacedObject", &T::SetReplacedObject);
-    b.Method("add_SpreaderRemoved", &T::add_SpreaderRemoved);
-    b.Method("remove_SpreaderRemoved", &T::remove_SpreaderRemoved);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SpreadingTile, "Game.Board", "Game.Puzzle",
+                                 "SpreadingTile", SPREADING_TILE_MEMBERS);
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SpreadController, "Game.Board", "Game.Puzzle",
                              "SpreadController")

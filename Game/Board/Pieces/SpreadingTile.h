@@ -27,18 +27,58 @@ inline constexpr int32_t kSpreadingTileState = 28;
 using SpreaderList = System::Collections::Generic::List<DefaultTile*>;
 using SpreadCellList = System::Collections::Generic::List<BoardCell*>;
 
+#define SPREADING_TILE_HANDLER_MEMBERS(X)                                                          \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
+
 class SpreadingTileHandler final
     : public System::TypedDelegate<SpreadingTileHandler, void(SpreadingTile*)>
 {
     TAVIX_MANAGED_CLASS(SpreadingTileHandler, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(SPREADING_TILE_HANDLER_MEMBERS)
 };
+
+#define SPREAD_HANDLER_MEMBERS(X)                                                                  \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
 
 // The spreaders' count after a spread, and the spreaders.
 class SpreadHandler final
     : public System::TypedDelegate<SpreadHandler, void(int32_t, SpreaderList*)>
 {
     TAVIX_MANAGED_CLASS(SpreadHandler, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(SPREAD_HANDLER_MEMBERS)
 };
+
+#define SPREADING_TILE_MEMBERS(X)                                                                  \
+    X(Field, SpreadController*, ControllerPrefab, kScriptingFieldPublic)                           \
+    X(Field, DefaultTile*, ReplacedPiece, kScriptingFieldPrivate)                                  \
+    X(Field, TavixEngine::GameObject*, ReplacedObject, kScriptingFieldPrivate)                     \
+    X(Field, TavixEngine::AudioClip*, SpreadSound, kScriptingFieldPublic)                          \
+    X(Static, SpreadingTileHandler*, SpreaderRemoved, kScriptingFieldPrivate)                      \
+    /* The input locks that spreads took and no spreader's state exit gave */                      \
+    /* back yet: one exit gives back one, and none is given back that a */                         \
+    /* spread did not take. */                                                                     \
+    X(Static, int32_t, PendingUnlocks, kScriptingFieldPrivate)                                     \
+    X(Method, Awake)                                                                               \
+    X(Method, Start, kScriptingMethodPrivate)                                                      \
+    X(Method, OnDestroy)                                                                           \
+    X(Method, PlayClearEffect)                                                                     \
+    X(Method, OnAnimatorStateExit)                                                                 \
+    X(Method, Prepare)                                                                             \
+    X(Method, OnSpawned)                                                                           \
+    X(Method, EnsureController)                                                                    \
+    X(Method, CreateController)                                                                    \
+    X(Method, TrySpread)                                                                           \
+    X(Method, GetSpreadTargets)                                                                    \
+    X(Method, HasSpreadTarget)                                                                     \
+    X(Method, CanReplace)                                                                          \
+    X(Method, SpreadTo)                                                                            \
+    X(Method, PlayClearReaction)                                                                   \
+    X(Method, SetReplacedObject)                                                                   \
+    X(Event, SpreaderRemoved)
 
 class SpreadingTile : public DefaultTile
 {
@@ -82,16 +122,7 @@ class SpreadingTile : public DefaultTile
     static void add_SpreaderRemoved(SpreadingTileHandler* handler);
     static void remove_SpreaderRemoved(SpreadingTileHandler* handler);
 
-    SpreadController* ControllerPrefab;
-    DefaultTile* ReplacedPiece;
-    TavixEngine::GameObject* ReplacedObject;
-    TavixEngine::AudioClip* SpreadSound;
-
-    static SpreadingTileHandler* SpreaderRemoved;
-    // The input locks that spreads took and no spreader's state exit gave
-    // back yet: one exit gives back one, and none is given back that a
-    // spread did not take.
-    static int32_t PendingUnlocks;
+    TAVIX_MANAGED_MEMBERS(SPREADING_TILE_MEMBERS)
 
 private:
     void DestroyReplacedObject();

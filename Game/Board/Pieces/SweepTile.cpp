@@ -236,50 +236,8 @@ void SweepTileRoutine::HideMarkerOf(BoardCell* cell)
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SweepTile, "Game.Board", "Game.Puzzle", "SweepTile")
-{
-    using T = Game::Puzzle::SweepTile;
-    b.Field("RandomOrder", &T::RandomOrder);
-    b.Field("StartDelay", &T::StartDelay);
-    b.Field("StepDelay", &T::StepDelay);
-    b.Field("SweepFlagA", &T::SweepFlagA);
-    b.Field("SweepFlagB", &T::SweepFlagB);
-    b.Field("StateEffectPrefab", &T::StateEffectPrefab);
-    b.Field("SweepSounds", &T::SweepSounds);
-    b.Field("AffectedTiles", &T::AffectedTiles, kScriptingFieldPrivate);
-    b.Field("MutedCellMarkers", &T::MutedCellMarkers, kScriptingFieldPrivate);
-    b.Field("SweepRoutine", &T::SweepRoutine, kScriptingFieldPrivate);
-    b.Method(".ctor", &T::ctor);
-    b.Method("PlayClearEffect", &T::PlayClearEffect);
-    b.Method("DestroyAfter", &T::DestroyAfter);
-    b.Method("GetAffectedTiles", &T::GetAffectedTiles);
-    b.Method("OnDisable", &T::OnDisable);
-    b.Method("OnDestroy", &T::OnDestroy);
-    b.Method("StartSweep", &T::StartSweep);
-    b.Method("RestoreCellMarkers", &T::RestoreCellMarkers);
-    b.Method("DiscardPending", &T::DiscardPending);
-    b.Method("PlayEffectOn", &T::PlayEffectOn);
-    b.Method("PickSweepSound", &T::PickSweepSound);
-    b.Method("OnEffectDone", &T::OnEffectDone);
-    b.Method("BoardCentre", &T::BoardCentre, kScriptingMethodPrivate);
-    b.Method("EndSweep", &T::EndSweep, kScriptingMethodPrivate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SweepTile, "Game.Board", "Game.Puzzle", "SweepTile",
+                                 SWEEP_TILE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SweepTileRoutine, "Game.Board", "Game.Puzzle",
-                             "SweepTileRoutine")
-{
-    using T = Game::Puzzle::SweepTileRoutine;
-    b.Interface<System::Collections::IEnumerator>();
-    b.Field("Pending", &T::Pending, kScriptingFieldPrivate);
-    b.Field("index", &T::index, kScriptingFieldPrivate);
-    b.Field("piece", &T::piece, kScriptingFieldPrivate);
-    b.Field("state", &T::state, kScriptingFieldPrivate);
-    b.Field("owner", &T::owner, kScriptingFieldPrivate);
-    b.Field("current", &T::current, kScriptingFieldPrivate);
-    b.NativeMember("routine", &T::routine);
-    b.Method(".ctor", &T::ctor);
-    b.Method("MoveNext", &T::MoveNext);
-    b.Method("get_Current", &T::get_Current);
-    b.Method("Reset", &T::Reset);
-    b.Method("HideMarkerOf", &T::HideMarkerOf);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SweepTileRoutine, "Game.Board", "Game.Puzzle",
+                                 "SweepTileRoutine", SWEEP_TILE_ROUTINE_MEMBERS);

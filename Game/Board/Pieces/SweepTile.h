@@ -20,6 +20,37 @@ namespace Game::Puzzle
 class CellMarker;
 class TileEffect;
 
+#define SWEEP_TILE_MEMBERS(X)                                                                      \
+    X(Field, bool, RandomOrder, kScriptingFieldPublic)                                             \
+    X(Field, float, StartDelay, kScriptingFieldPublic)                                             \
+    X(Field, float, StepDelay, kScriptingFieldPublic)                                              \
+    /* Set: the animator's sweep start relay starts the sweep. */                                  \
+    X(Field, bool, SweepFlagA, kScriptingFieldPublic)                                              \
+    X(Field, bool, SweepFlagB, kScriptingFieldPublic)                                              \
+    X(Field, TavixEngine::GameObject*, StateEffectPrefab, kScriptingFieldPublic)                   \
+    X(Field, System::Collections::Generic::List<TavixEngine::AudioClip*>*, SweepSounds,            \
+      kScriptingFieldPublic)                                                                       \
+    X(Field, System::Collections::Generic::List<DefaultTile*>*, AffectedTiles,                     \
+      kScriptingFieldPrivate)                                                                      \
+    X(Field, System::Collections::Generic::List<CellMarker*>*, MutedCellMarkers,                   \
+      kScriptingFieldPrivate)                                                                      \
+    /* The running sweep routine; null when none runs. */                                          \
+    X(Field, System::Collections::IEnumerator*, SweepRoutine, kScriptingFieldPrivate)              \
+    X(Constructor)                                                                                 \
+    X(Method, PlayClearEffect)                                                                     \
+    X(Method, DestroyAfter)                                                                        \
+    X(Method, GetAffectedTiles)                                                                    \
+    X(Method, OnDisable)                                                                           \
+    X(Method, OnDestroy)                                                                           \
+    X(Method, StartSweep)                                                                          \
+    X(Method, RestoreCellMarkers)                                                                  \
+    X(Method, DiscardPending)                                                                      \
+    X(Method, PlayEffectOn)                                                                        \
+    X(Method, PickSweepSound)                                                                      \
+    X(Method, OnEffectDone)                                                                        \
+    X(Method, BoardCentre, kScriptingMethodPrivate)                                                \
+    X(Method, EndSweep, kScriptingMethodPrivate)
+
 class SweepTile : public AnimatedTile
 {
     TAVIX_MANAGED_CLASS(SweepTile, AnimatedTile)
@@ -57,19 +88,23 @@ class SweepTile : public AnimatedTile
     // The routine's end (or its host's): gravity on, nothing running.
     void EndSweep();
 
-    bool RandomOrder;
-    float StartDelay;
-    float StepDelay;
-    // Set: the animator's sweep start relay starts the sweep.
-    bool SweepFlagA;
-    bool SweepFlagB;
-    TavixEngine::GameObject* StateEffectPrefab;
-    System::Collections::Generic::List<TavixEngine::AudioClip*>* SweepSounds;
-    System::Collections::Generic::List<DefaultTile*>* AffectedTiles;
-    System::Collections::Generic::List<CellMarker*>* MutedCellMarkers;
-    // The running sweep routine; null when none runs.
-    System::Collections::IEnumerator* SweepRoutine;
+    TAVIX_MANAGED_MEMBERS(SWEEP_TILE_MEMBERS)
 };
+
+#define SWEEP_TILE_ROUTINE_MEMBERS(X)                                                              \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Field, System::Collections::Generic::List<DefaultTile*>*, Pending, kScriptingFieldPrivate)   \
+    X(Field, int32_t, index, kScriptingFieldPrivate)                                               \
+    X(Field, DefaultTile*, piece, kScriptingFieldPrivate)                                          \
+    X(Field, int32_t, state, kScriptingFieldPrivate)                                               \
+    X(Field, SweepTile*, owner, kScriptingFieldPrivate)                                            \
+    X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
+    X(Native, ManagedRoutine, routine)                                                             \
+    X(Constructor)                                                                                 \
+    X(Method, MoveNext)                                                                            \
+    X(Method, get_Current)                                                                         \
+    X(Method, Reset)                                                                               \
+    X(Method, HideMarkerOf)
 
 // The sweep: gravity off, StartDelay, the pieces collected again and the
 // markers hidden, one piece cleared per StepDelay, gravity on.
@@ -88,12 +123,6 @@ class SweepTileRoutine : public System::Object, public System::Collections::IEnu
     bool ClearNext();
     void HideMarkerOf(BoardCell* cell);
 
-    System::Collections::Generic::List<DefaultTile*>* Pending;
-    int32_t index;
-    DefaultTile* piece;
-    int32_t state;
-    SweepTile* owner;
-    System::Object* current;
-    ManagedRoutine routine;
+    TAVIX_MANAGED_MEMBERS(SWEEP_TILE_ROUTINE_MEMBERS)
 };
 }  // namespace Game::Puzzle

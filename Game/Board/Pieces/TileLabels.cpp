@@ -88,43 +88,20 @@ System::ArrayOf<Color>* ColourPalette::get_Colours()
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::VariantTile, "Game.Board", "Game.Puzzle", "VariantTile")
-{
-    using T = Game::Puzzle::VariantTile;
-    b.StaticField("VariantChosen", &T::VariantChosen, kScriptingFieldPrivate);
-    b.Method("Start", &T::Start);
-    b.Method("add_VariantChosen", &T::add_VariantChosen);
-    b.Method("remove_VariantChosen", &T::remove_VariantChosen);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::VariantTile, "Game.Board", "Game.Puzzle",
+                                 "VariantTile", VARIANT_TILE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TileVariantColourLabel, "Game.Board", "Game.Puzzle",
-                             "TileVariantColourLabel")
-{
-    using L = Game::Puzzle::TileVariantColourLabel;
-    b.Method("OnEnable", &L::OnEnable);
-    b.Method("OnDisable", &L::OnDisable);
-    b.Method("OnVariantChosen", &L::OnVariantChosen);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TileVariantColourLabel, "Game.Board", "Game.Puzzle",
+                                 "TileVariantColourLabel", TILE_VARIANT_COLOUR_LABEL_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TileVariantNumberLabel, "Game.Board", "Game.Puzzle",
-                             "TileVariantNumberLabel")
-{
-    b.Method("Start", &Game::Puzzle::TileVariantNumberLabel::Start);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TileVariantNumberLabel, "Game.Board", "Game.Puzzle",
+                                 "TileVariantNumberLabel", TILE_VARIANT_NUMBER_LABEL_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::MarkerBehaviourA, "Game.Board", "Game.Puzzle",
-                             "MarkerBehaviourA")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::MarkerBehaviourA, "Game.Board", "Game.Puzzle",
+                                 "MarkerBehaviourA", TAVIX_NO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::MarkerBehaviourB, "Game.Board", "Game.Puzzle",
-                             "MarkerBehaviourB")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::MarkerBehaviourB, "Game.Board", "Game.Puzzle",
+                                 "MarkerBehaviourB", TAVIX_NO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ColourPalette, "Game.Board", "Game.Puzzle",
-                             "ColourPalette")
-{
-    b.StaticField("Colours", &Game::Puzzle::ColourPalette::Colours);
-    b.Method("get_Colours", &Game::Puzzle::ColourPalette::get_Colours);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ColourPalette, "Game.Board", "Game.Puzzle",
+                                 "ColourPalette", COLOUR_PALETTE_MEMBERS);

@@ -12,6 +12,11 @@
 
 namespace Game::Puzzle
 {
+#define VARIANT_TILE_MEMBERS(X)                                                                    \
+    X(Static, TileHandler*, VariantChosen, kScriptingFieldPrivate)                                 \
+    X(Method, Start)                                                                               \
+    X(Event, VariantChosen)
+
 class VariantTile : public DefaultTile
 {
     TAVIX_MANAGED_CLASS(VariantTile, DefaultTile)
@@ -22,11 +27,16 @@ class VariantTile : public DefaultTile
     static void add_VariantChosen(TileHandler* handler);
     static void remove_VariantChosen(TileHandler* handler);
 
-    static TileHandler* VariantChosen;
+    TAVIX_MANAGED_MEMBERS(VARIANT_TILE_MEMBERS)
 };
 
 // The colour a label shows for a piece's kind; false for a kind without one.
 bool TryGetVariantColour(int32_t variant, TavixEngine::Color& colour);
+
+#define TILE_VARIANT_COLOUR_LABEL_MEMBERS(X)                                                       \
+    X(Method, OnEnable)                                                                            \
+    X(Method, OnDisable)                                                                           \
+    X(Method, OnVariantChosen)
 
 class TileVariantColourLabel : public TavixEngine::MonoBehaviour
 {
@@ -36,7 +46,11 @@ class TileVariantColourLabel : public TavixEngine::MonoBehaviour
     void OnDisable();
     // Colours the text mesh by the piece's kind, then stops listening.
     void OnVariantChosen(DefaultTile* tile);
+
+    TAVIX_MANAGED_MEMBERS(TILE_VARIANT_COLOUR_LABEL_MEMBERS)
 };
+
+#define TILE_VARIANT_NUMBER_LABEL_MEMBERS(X) X(Method, Start)
 
 class TileVariantNumberLabel : public TavixEngine::MonoBehaviour
 {
@@ -45,6 +59,8 @@ class TileVariantNumberLabel : public TavixEngine::MonoBehaviour
     // The text mesh shows the parent piece's kind; without a parent piece it
     // is left as it is.
     void Start();
+
+    TAVIX_MANAGED_MEMBERS(TILE_VARIANT_NUMBER_LABEL_MEMBERS)
 };
 
 class MarkerBehaviourA : public TavixEngine::MonoBehaviour
@@ -57,6 +73,10 @@ class MarkerBehaviourB : public TavixEngine::MonoBehaviour
     TAVIX_MANAGED_CLASS(MarkerBehaviourB, TavixEngine::MonoBehaviour)
 };
 
+#define COLOUR_PALETTE_MEMBERS(X)                                                                  \
+    X(Static, System::ArrayOf<TavixEngine::Color>*, Colours, kScriptingFieldPublic)                \
+    X(Method, get_Colours)
+
 class ColourPalette : public System::Object
 {
     TAVIX_MANAGED_CLASS(ColourPalette, System::Object)
@@ -64,6 +84,6 @@ class ColourPalette : public System::Object
     static constexpr int32_t kCount = 16;
     static System::ArrayOf<TavixEngine::Color>* get_Colours();
 
-    static System::ArrayOf<TavixEngine::Color>* Colours;
+    TAVIX_MANAGED_MEMBERS(COLOUR_PALETTE_MEMBERS)
 };
 }  // namespace Game::Puzzle

@@ -125,37 +125,11 @@ void TileMover::remove_SwapFinished(SwapHandler* handler)
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SwapHandler, "Game.Board", "Game.Puzzle", "SwapHandler")
-{
-    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
-    b.Method("Invoke", &Game::Puzzle::SwapHandler::Invoke);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SwapHandler, "Game.Board", "Game.Puzzle",
+                                 "SwapHandler", SWAP_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TileMover, "Game.Board", "Game.Puzzle", "TileMover")
-{
-    using M = Game::Puzzle::TileMover;
-    b.Field("Duration", &M::Duration);
-    b.Field("SwapStarted", &M::SwapStarted, kScriptingFieldPrivate);
-    b.Field("SwapFinished", &M::SwapFinished, kScriptingFieldPrivate);
-    b.Method(".ctor", &M::ctor);
-    b.Method("Swap", &M::Swap);
-    b.Method("RaiseSwapStarted", &M::RaiseSwapStarted);
-    b.Method("RaiseSwapFinished", &M::RaiseSwapFinished);
-    b.Method("add_SwapStarted", &M::add_SwapStarted);
-    b.Method("remove_SwapStarted", &M::remove_SwapStarted);
-    b.Method("add_SwapFinished", &M::add_SwapFinished);
-    b.Method("remove_SwapFinished", &M::remove_SwapFinished);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TileMover, "Game.Board", "Game.Puzzle", "TileMover",
+                                 TILE_MOVER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TileSwap, "Game.Board", "Game.Puzzle", "TileSwap")
-{
-    using S = Game::Puzzle::TileSwap;
-    b.Field("Done", &S::Done, kScriptingFieldPrivate);
-    b.Field("TileA", &S::TileA, kScriptingFieldPrivate);
-    b.Field("TileB", &S::TileB, kScriptingFieldPrivate);
-    b.Field("OnDone", &S::OnDone, kScriptingFieldPrivate);
-    b.Field("Forward", &S::Forward, kScriptingFieldPrivate);
-    b.Field("Finish", &S::Finish, kScriptingFieldPrivate);
-    b.Field("Mover", &S::Mover, kScriptingFieldPrivate);
-    b.Method("FinishStep", &S::FinishStep);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TileSwap, "Game.Board", "Game.Puzzle", "TileSwap",
+                                 TILE_SWAP_MEMBERS);

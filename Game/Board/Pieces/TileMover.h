@@ -19,12 +19,30 @@ class BoardCell;
 class DefaultTile;
 class TileMover;
 
+#define SWAP_HANDLER_MEMBERS(X)                                                                    \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
+
 // A swap's report: the mover, tile A, tile B and whether it is the player's swap.
 class SwapHandler final
     : public System::TypedDelegate<SwapHandler, void(TileMover*, DefaultTile*, DefaultTile*, bool)>
 {
     TAVIX_MANAGED_CLASS(SwapHandler, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(SWAP_HANDLER_MEMBERS)
 };
+
+#define TILE_MOVER_MEMBERS(X)                                                                      \
+    /* Seconds of each tween. */                                                                   \
+    X(Field, float, Duration, kScriptingFieldPublic)                                               \
+    X(Field, SwapHandler*, SwapStarted, kScriptingFieldPrivate)                                    \
+    X(Field, SwapHandler*, SwapFinished, kScriptingFieldPrivate)                                   \
+    X(Constructor)                                                                                 \
+    X(Method, Swap)                                                                                \
+    X(Method, RaiseSwapStarted)                                                                    \
+    X(Method, RaiseSwapFinished)                                                                   \
+    X(Event, SwapStarted)                                                                          \
+    X(Event, SwapFinished)
 
 class TileMover : public TavixEngine::MonoBehaviour
 {
@@ -42,10 +60,7 @@ class TileMover : public TavixEngine::MonoBehaviour
     void add_SwapFinished(SwapHandler* handler);
     void remove_SwapFinished(SwapHandler* handler);
 
-    // Seconds of each tween.
-    float Duration;
-    SwapHandler* SwapStarted;
-    SwapHandler* SwapFinished;
+    TAVIX_MANAGED_MEMBERS(TILE_MOVER_MEMBERS)
 
 private:
     // A live tile that is not held, has a cell and is that cell's tile.
@@ -54,6 +69,16 @@ private:
     Tavix::Tweening::Tween* MoveTo(DefaultTile* tile, BoardCell* cell);
 };
 
+#define TILE_SWAP_MEMBERS(X)                                                                       \
+    X(Field, bool, Done, kScriptingFieldPrivate)                                                   \
+    X(Field, DefaultTile*, TileA, kScriptingFieldPrivate)                                          \
+    X(Field, DefaultTile*, TileB, kScriptingFieldPrivate)                                          \
+    X(Field, SwapHandler*, OnDone, kScriptingFieldPrivate)                                         \
+    X(Field, bool, Forward, kScriptingFieldPrivate)                                                \
+    X(Field, System::Action*, Finish, kScriptingFieldPrivate)                                      \
+    X(Field, TileMover*, Mover, kScriptingFieldPrivate)                                            \
+    X(Method, FinishStep)
+
 // One swap in flight; its finish step runs once, on the first completion.
 class TileSwap : public System::Object
 {
@@ -61,12 +86,6 @@ class TileSwap : public System::Object
 
     void FinishStep();
 
-    bool Done;
-    DefaultTile* TileA;
-    DefaultTile* TileB;
-    SwapHandler* OnDone;
-    bool Forward;
-    System::Action* Finish;
-    TileMover* Mover;
+    TAVIX_MANAGED_MEMBERS(TILE_SWAP_MEMBERS)
 };
 }  // namespace Game::Puzzle

@@ -11,6 +11,16 @@
 
 namespace Game::Puzzle
 {
+#define VALUE_TILE_MEMBERS(X)                                                                      \
+    X(Field, int32_t, ActionValue, kScriptingFieldPublic)                                          \
+    X(Field, int32_t, Picks, kScriptingFieldPublic)                                                \
+    X(Field, int32_t, Listings, kScriptingFieldPublic)                                             \
+    X(Field, int32_t, Refreshes, kScriptingFieldPublic)                                            \
+    X(Method, OnPicked)                                                                            \
+    X(Method, OnListed)                                                                            \
+    X(Method, Refresh)                                                                             \
+    X(Method, SetActionValue)
+
 class ValueTile : public DefaultTile
 {
     TAVIX_MANAGED_CLASS(ValueTile, DefaultTile)
@@ -21,11 +31,12 @@ class ValueTile : public DefaultTile
     virtual void Refresh() { ++Refreshes; }
     virtual void SetActionValue(int32_t value) { ActionValue = value; }
 
-    int32_t ActionValue;
-    int32_t Picks;
-    int32_t Listings;
-    int32_t Refreshes;
+    TAVIX_MANAGED_MEMBERS(VALUE_TILE_MEMBERS)
 };
+
+#define PICKABLE_TILE_MEMBERS(X)                                                                   \
+    X(Field, int32_t, Picks, kScriptingFieldPublic)                                                \
+    X(Method, OnPicked)
 
 class PickableTile : public DefaultTile
 {
@@ -33,8 +44,13 @@ class PickableTile : public DefaultTile
 
     virtual void OnPicked() { ++Picks; }
 
-    int32_t Picks;
+    TAVIX_MANAGED_MEMBERS(PICKABLE_TILE_MEMBERS)
 };
+
+#define TILE_PICKER_MEMBERS(X)                                                                     \
+    X(Static, TileHandler*, TilePicked, kScriptingFieldPrivate)                                    \
+    X(Method, Pick)                                                                                \
+    X(Event, TilePicked)
 
 class TilePicker : public System::Object
 {
@@ -46,6 +62,6 @@ class TilePicker : public System::Object
     static void add_TilePicked(TileHandler* handler);
     static void remove_TilePicked(TileHandler* handler);
 
-    static TileHandler* TilePicked;
+    TAVIX_MANAGED_MEMBERS(TILE_PICKER_MEMBERS)
 };
 }  // namespace Game::Puzzle

@@ -109,32 +109,8 @@ void IndicatorSelector::FireTrigger()
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::KindIndicator, "Game.Board", "Game.Puzzle",
-                             "KindIndicator")
-{
-    using K = Game::Puzzle::KindIndicator;
-    b.Field("IndicatorKind", &K::IndicatorKind);
-    b.Field("InPlayObject", &K::InPlayObject);
-    b.Field("AbsentObject", &K::AbsentObject);
-    b.Field("IndicatorTarget", &K::IndicatorTarget);
-    b.Field("InPlay", &K::InPlay, kScriptingFieldPrivate);
-    b.Method("Refresh", &K::Refresh);
-    b.Method("Start", &K::Start, kScriptingMethodPrivate);
-    b.Method("SetShown", &K::SetShown);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::KindIndicator, "Game.Board", "Game.Puzzle",
+                                 "KindIndicator", KIND_INDICATOR_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::IndicatorSelector, "Game.Board", "Game.Puzzle",
-                             "IndicatorSelector")
-{
-    using S = Game::Puzzle::IndicatorSelector;
-    b.Field("Indicators", &S::Indicators);
-    b.Field("ClosedObject", &S::ClosedObject);
-    b.Field("SelectorAnimator", &S::SelectorAnimator);
-    b.Field("Listener", &S::Listener);
-    b.Method("Select", &S::Select);
-    b.Method("HideAll", &S::HideAll);
-    b.Method("SetOthers", &S::SetOthers);
-    b.Method("SetMatching", &S::SetMatching);
-    b.Method("Close", &S::Close);
-    b.Method("Finish", &S::Finish);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::IndicatorSelector, "Game.Board", "Game.Puzzle",
+                                 "IndicatorSelector", INDICATOR_SELECTOR_MEMBERS);

@@ -20,6 +20,16 @@ class RecolorPowerUp;
 // The trigger the selector fires when it closes or finishes.
 extern const char* const kSelectorTrigger;
 
+#define KIND_INDICATOR_MEMBERS(X)                                                                  \
+    X(Field, int32_t, IndicatorKind, kScriptingFieldPublic)                                        \
+    X(Field, TavixEngine::Component*, InPlayObject, kScriptingFieldPublic)                         \
+    X(Field, TavixEngine::Component*, AbsentObject, kScriptingFieldPublic)                         \
+    X(Field, TavixEngine::GameObject*, IndicatorTarget, kScriptingFieldPublic)                     \
+    X(Field, bool, InPlay, kScriptingFieldPrivate)                                                 \
+    X(Method, Refresh)                                                                             \
+    X(Method, Start, kScriptingMethodPrivate)                                                      \
+    X(Method, SetShown)
+
 class KindIndicator : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(KindIndicator, TavixEngine::MonoBehaviour)
@@ -32,12 +42,21 @@ class KindIndicator : public TavixEngine::MonoBehaviour
     // Only for a kind in play with a live highlight.
     void SetShown(bool shown);
 
-    int32_t IndicatorKind;
-    TavixEngine::Component* InPlayObject;
-    TavixEngine::Component* AbsentObject;
-    TavixEngine::GameObject* IndicatorTarget;
-    bool InPlay;
+    TAVIX_MANAGED_MEMBERS(KIND_INDICATOR_MEMBERS)
 };
+
+#define INDICATOR_SELECTOR_MEMBERS(X)                                                              \
+    X(Field, System::Collections::Generic::List<KindIndicator*>*, Indicators,                      \
+      kScriptingFieldPublic)                                                                       \
+    X(Field, TavixEngine::GameObject*, ClosedObject, kScriptingFieldPublic)                        \
+    X(Field, TavixEngine::Animator*, SelectorAnimator, kScriptingFieldPublic)                      \
+    X(Field, RecolorPowerUp*, Listener, kScriptingFieldPublic)                                     \
+    X(Method, Select)                                                                              \
+    X(Method, HideAll)                                                                             \
+    X(Method, SetOthers)                                                                           \
+    X(Method, SetMatching)                                                                         \
+    X(Method, Close)                                                                               \
+    X(Method, Finish)
 
 class IndicatorSelector : public TavixEngine::MonoBehaviour
 {
@@ -56,10 +75,7 @@ class IndicatorSelector : public TavixEngine::MonoBehaviour
     // The trigger, then the listener's Finish.
     void Finish();
 
-    System::Collections::Generic::List<KindIndicator*>* Indicators;
-    TavixEngine::GameObject* ClosedObject;
-    TavixEngine::Animator* SelectorAnimator;
-    RecolorPowerUp* Listener;
+    TAVIX_MANAGED_MEMBERS(INDICATOR_SELECTOR_MEMBERS)
 
 private:
     void FireTrigger();

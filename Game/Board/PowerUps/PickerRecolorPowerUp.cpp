@@ -110,20 +110,5 @@ void PickerRecolorPowerUp::HidePicker()
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::PickerRecolorPowerUp, "Game.Board", "Game.Puzzle",
-                             "PickerRecolorPowerUp")
-{
-    using K = Game::Puzzle::PickerRecolorPowerUp;
-    b.Field("KindTextures", &K::KindTextures);
-    b.Field("EffectMaterial", &K::EffectMaterial);
-    b.Field("PickedKind", &K::PickedKind);
-    b.Field("TargetMarkerPrefab", &K::TargetMarkerPrefab);
-    b.Field("Selector", &K::Selector);
-    b.Method("Init", &K::Init);
-    b.Method("SetKind", &K::SetKind);
-    b.Method("SetHint", &K::SetHint);
-    b.Method("RefreshHint", &K::RefreshHint);
-    b.Method("SpawnEffect", &K::SpawnEffect);
-    b.Method("MarkTargets", &K::MarkTargets);
-    b.Method("HidePicker", &K::HidePicker);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PickerRecolorPowerUp, "Game.Board", "Game.Puzzle",
+                                 "PickerRecolorPowerUp", PICKER_RECOLOR_POWER_UP_MEMBERS);

@@ -26,6 +26,20 @@ inline constexpr const char* kRefreshHintName = "RefreshHint";
 inline constexpr float kHintRefreshSeconds = 3.0f;
 inline constexpr float kTargetMarkerDepth = -11.0f;
 
+#define PICKER_RECOLOR_POWER_UP_MEMBERS(X)                                                         \
+    X(Field, System::ArrayOf<TavixEngine::Texture*>*, KindTextures, kScriptingFieldPublic)         \
+    X(Field, TavixEngine::Material*, EffectMaterial, kScriptingFieldPublic)                        \
+    X(Field, int32_t, PickedKind, kScriptingFieldPublic)                                           \
+    X(Field, TavixEngine::GameObject*, TargetMarkerPrefab, kScriptingFieldPublic)                  \
+    X(Field, IndicatorSelector*, Selector, kScriptingFieldPublic)                                  \
+    X(Method, Init)                                                                                \
+    X(Method, SetKind)                                                                             \
+    X(Method, SetHint)                                                                             \
+    X(Method, RefreshHint)                                                                         \
+    X(Method, SpawnEffect)                                                                         \
+    X(Method, MarkTargets)                                                                         \
+    X(Method, HidePicker)
+
 class PickerRecolorPowerUp : public RecolorPowerUp
 {
     TAVIX_MANAGED_CLASS(PickerRecolorPowerUp, RecolorPowerUp)
@@ -47,10 +61,6 @@ class PickerRecolorPowerUp : public RecolorPowerUp
     // hidden and the hints on again.
     void HidePicker() override;
 
-    System::ArrayOf<TavixEngine::Texture*>* KindTextures;
-    TavixEngine::Material* EffectMaterial;
-    int32_t PickedKind;
-    TavixEngine::GameObject* TargetMarkerPrefab;
-    IndicatorSelector* Selector;
+    TAVIX_MANAGED_MEMBERS(PICKER_RECOLOR_POWER_UP_MEMBERS)
 };
 }  // namespace Game::Puzzle

@@ -236,94 +236,11 @@ TAVIX_POWER_UP_EVENT(Cancelled)
 #undef TAVIX_POWER_UP_EVENT
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::PowerUpHandler, "Game.Board", "Game.Puzzle",
-                             "PowerUpHandler")
-{
-    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
-    b.Method("Invoke", &Game::Puzzle::PowerUpHandler::Invoke);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PowerUpHandler, "Game.Board", "Game.Puzzle",
+                                 "PowerUpHandler", POWER_UP_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::PowerUp, "Game.Board", "Game.Puzzle", "PowerUp")
-{
-    using P = Game::Puzzle::PowerUp;
-    b.Field("Id", &P::Id);
-    b.Field("Title", &P::Title);
-    b.Field("Description", &P::Description);
-    b.Field("Icon", &P::Icon);
-    b.Field("Price", &P::Price);
-    b.Field("ActivationSound", &P::ActivationSound);
-    b.Field("EffectPrefab", &P::EffectPrefab);
-    b.Field("EffectAnchor", &P::EffectAnchor);
-    b.Field("Effect", &P::Effect);
-    b.Field("ThirdStepDelay", &P::ThirdStepDelay);
-    b.Field("DeactivateDelay", &P::DeactivateDelay);
-    b.Field("SecondStepDelay", &P::SecondStepDelay);
-    b.Field("FirstStepDelay", &P::FirstStepDelay);
-    b.Field("SpareDelay", &P::SpareDelay);
-    b.Field("ExtraEffect", &P::ExtraEffect);
-    b.Field("ShakeDuration", &P::ShakeDuration);
-    b.Field("ShakeMagnitude", &P::ShakeMagnitude);
-    b.Field("Targets", &P::Targets);
-    b.Field("InUse", &P::InUse, kScriptingFieldPrivate);
-    b.Field("HoldsActivity", &P::HoldsActivity, kScriptingFieldPrivate);
-    b.Field("LayersSwitched", &P::LayersSwitched, kScriptingFieldPrivate);
-    b.Field("PiecesOff", &P::PiecesOff, kScriptingFieldPrivate);
-    b.Field("CellsOn", &P::CellsOn, kScriptingFieldPrivate);
-    b.Field("WasArmed", &P::WasArmed, kScriptingFieldPrivate);
-    b.StaticField("Activated", &P::Activated, kScriptingFieldPrivate);
-    b.StaticField("Armed", &P::Armed, kScriptingFieldPrivate);
-    b.StaticField("Finished", &P::Finished, kScriptingFieldPrivate);
-    b.StaticField("Deactivated", &P::Deactivated, kScriptingFieldPrivate);
-    b.StaticField("Consumed", &P::Consumed, kScriptingFieldPrivate);
-    b.StaticField("Cancelled", &P::Cancelled, kScriptingFieldPrivate);
-    b.Method(".ctor", &P::ctor);
-    b.Method("Extension1", &P::Extension1);
-    b.Method("Extension2", &P::Extension2);
-    b.Method("Arm", &P::Arm);
-    b.Method("Deactivate", &P::Deactivate);
-    b.Method("Activate", &P::Activate);
-    b.Method("CanUse", &P::CanUse);
-    b.Method("Finish", &P::Finish);
-    b.Method("Extension3", &P::Extension3);
-    b.Method("Use", &P::Use);
-    b.Method("SpawnEffect", &P::SpawnEffect);
-    b.Method("OnApply", &P::OnApply);
-    b.Method("Apply", &P::Apply);
-    b.Method("DestroyAll", &P::DestroyAll);
-    b.Method("Cancel", &P::Cancel);
-    b.Method("Extension4", &P::Extension4);
-    b.Method("get_InUse", &P::get_InUse);
-    b.Method("set_InUse", &P::set_InUse);
-    b.Method("StartShake", &P::StartShake);
-    b.Method("Shake", &P::Shake);
-    b.Method("OnDestroy", &P::OnDestroy, kScriptingMethodPrivate);
-    b.Method("add_Activated", &P::add_Activated);
-    b.Method("remove_Activated", &P::remove_Activated);
-    b.Method("add_Armed", &P::add_Armed);
-    b.Method("remove_Armed", &P::remove_Armed);
-    b.Method("add_Finished", &P::add_Finished);
-    b.Method("remove_Finished", &P::remove_Finished);
-    b.Method("add_Deactivated", &P::add_Deactivated);
-    b.Method("remove_Deactivated", &P::remove_Deactivated);
-    b.Method("add_Consumed", &P::add_Consumed);
-    b.Method("remove_Consumed", &P::remove_Consumed);
-    b.Method("add_Cancelled", &P::add_Cancelled);
-    b.Method("remove_Cancelled", &P::remove_Cancelled);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PowerUp, "Game.Board", "Game.Puzzle", "PowerUp",
+                                 POWER_UP_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::PowerUpShakeRoutine, "Game.Board", "Game.Puzzle",
-                             "PowerUpShakeRoutine")
-{
-    using R = Game::Puzzle::PowerUpShakeRoutine;
-    b.Interface<System::Collections::IEnumerator>();
-    b.Field("item", &R::item, kScriptingFieldPrivate);
-    b.Field("state", &R::state, kScriptingFieldPrivate);
-    b.Field("elapsed", &R::elapsed, kScriptingFieldPrivate);
-    b.Field("camera", &R::camera, kScriptingFieldPrivate);
-    b.Field("kept", &R::kept, kScriptingFieldPrivate);
-    b.NativeMember("routine", &R::routine);
-    b.Method(".ctor", &R::ctor);
-    b.Method("MoveNext", &R::MoveNext);
-    b.Method("get_Current", &R::get_Current);
-    b.Method("Reset", &R::Reset);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PowerUpShakeRoutine, "Game.Board", "Game.Puzzle",
+                                 "PowerUpShakeRoutine", POWER_UP_SHAKE_ROUTINE_MEMBERS);

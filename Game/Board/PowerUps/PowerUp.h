@@ -25,9 +25,15 @@ namespace Game::Puzzle
 class DefaultTile;
 class PowerUp;
 
+#define POWER_UP_HANDLER_MEMBERS(X)                                                                \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
+
 class PowerUpHandler final : public System::TypedDelegate<PowerUpHandler, void(PowerUp*)>
 {
     TAVIX_MANAGED_CLASS(PowerUpHandler, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(POWER_UP_HANDLER_MEMBERS)
 };
 
 // The names the items schedule their steps and start their routine by.
@@ -38,6 +44,70 @@ extern const char* const kDeactivateStep;
 extern const char* const kShakeRoutine;
 // Where every effect character stands in depth, in front of the board.
 constexpr float kEffectDepth = -11.0f;
+
+#define POWER_UP_MEMBERS(X)                                                                        \
+    /* The item's key: the inventory's counts and the save data use it. */                         \
+    X(Field, System::String*, Id, kScriptingFieldPublic)                                           \
+    /* Stored settings that no item code reads. */                                                 \
+    X(Field, System::String*, Title, kScriptingFieldPublic)                                        \
+    X(Field, System::String*, Description, kScriptingFieldPublic)                                  \
+    X(Field, TavixEngine::Object*, Icon, kScriptingFieldPublic)                                    \
+    X(Field, int32_t, Price, kScriptingFieldPublic)                                                \
+    X(Field, TavixEngine::AudioClip*, ActivationSound, kScriptingFieldPublic)                      \
+    X(Field, TavixEngine::GameObject*, EffectPrefab, kScriptingFieldPublic)                        \
+    /* Where the effect is shown; each kind sets it when a cell is chosen. */                      \
+    X(Field, TavixEngine::Transform*, EffectAnchor, kScriptingFieldPublic)                         \
+    X(Field, TavixEngine::GameObject*, Effect, kScriptingFieldPublic)                              \
+    X(Field, float, ThirdStepDelay, kScriptingFieldPublic)                                         \
+    X(Field, float, DeactivateDelay, kScriptingFieldPublic)                                        \
+    X(Field, float, SecondStepDelay, kScriptingFieldPublic)                                        \
+    X(Field, float, FirstStepDelay, kScriptingFieldPublic)                                         \
+    X(Field, float, SpareDelay, kScriptingFieldPublic)                                             \
+    X(Field, TavixEngine::GameObject*, ExtraEffect, kScriptingFieldPublic)                         \
+    X(Field, float, ShakeDuration, kScriptingFieldPublic)                                          \
+    X(Field, float, ShakeMagnitude, kScriptingFieldPublic)                                         \
+    X(Field, System::Collections::Generic::List<DefaultTile*>*, Targets, kScriptingFieldPublic)    \
+    X(Field, bool, InUse, kScriptingFieldPrivate)                                                  \
+    X(Field, bool, HoldsActivity, kScriptingFieldPrivate)                                          \
+    /* The item switched the hub's layers away from pieces on, cells off. */                       \
+    X(Field, bool, LayersSwitched, kScriptingFieldPrivate)                                         \
+    X(Field, bool, PiecesOff, kScriptingFieldPrivate)                                              \
+    X(Field, bool, CellsOn, kScriptingFieldPrivate)                                                \
+    /* Arm has run once. */                                                                        \
+    X(Field, bool, WasArmed, kScriptingFieldPrivate)                                               \
+    X(Static, PowerUpHandler*, Activated, kScriptingFieldPrivate)                                  \
+    X(Static, PowerUpHandler*, Armed, kScriptingFieldPrivate)                                      \
+    X(Static, PowerUpHandler*, Finished, kScriptingFieldPrivate)                                   \
+    X(Static, PowerUpHandler*, Deactivated, kScriptingFieldPrivate)                                \
+    X(Static, PowerUpHandler*, Consumed, kScriptingFieldPrivate)                                   \
+    X(Static, PowerUpHandler*, Cancelled, kScriptingFieldPrivate)                                  \
+    X(Constructor)                                                                                 \
+    X(Method, Extension1)                                                                          \
+    X(Method, Extension2)                                                                          \
+    X(Method, Arm)                                                                                 \
+    X(Method, Deactivate)                                                                          \
+    X(Method, Activate)                                                                            \
+    X(Method, CanUse)                                                                              \
+    X(Method, Finish)                                                                              \
+    X(Method, Extension3)                                                                          \
+    X(Method, Use)                                                                                 \
+    X(Method, SpawnEffect)                                                                         \
+    X(Method, OnApply)                                                                             \
+    X(Method, Apply)                                                                               \
+    X(Method, DestroyAll)                                                                          \
+    X(Method, Cancel)                                                                              \
+    X(Method, Extension4)                                                                          \
+    X(Method, get_InUse)                                                                           \
+    X(Method, set_InUse)                                                                           \
+    X(Method, StartShake)                                                                          \
+    X(Method, Shake)                                                                               \
+    X(Method, OnDestroy, kScriptingMethodPrivate)                                                  \
+    X(Event, Activated)                                                                            \
+    X(Event, Armed)                                                                                \
+    X(Event, Finished)                                                                             \
+    X(Event, Deactivated)                                                                          \
+    X(Event, Consumed)                                                                             \
+    X(Event, Cancelled)
 
 class PowerUp : public TavixEngine::MonoBehaviour
 {
@@ -105,42 +175,7 @@ class PowerUp : public TavixEngine::MonoBehaviour
     static void add_Cancelled(PowerUpHandler* handler);
     static void remove_Cancelled(PowerUpHandler* handler);
 
-    // The item's key: the inventory's counts and the save data use it.
-    System::String* Id;
-    // Stored settings that no item code reads.
-    System::String* Title;
-    System::String* Description;
-    TavixEngine::Object* Icon;
-    int32_t Price;
-    TavixEngine::AudioClip* ActivationSound;
-    TavixEngine::GameObject* EffectPrefab;
-    // Where the effect is shown; each kind sets it when a cell is chosen.
-    TavixEngine::Transform* EffectAnchor;
-    TavixEngine::GameObject* Effect;
-    float ThirdStepDelay;
-    float DeactivateDelay;
-    float SecondStepDelay;
-    float FirstStepDelay;
-    float SpareDelay;
-    TavixEngine::GameObject* ExtraEffect;
-    float ShakeDuration;
-    float ShakeMagnitude;
-    System::Collections::Generic::List<DefaultTile*>* Targets;
-    bool InUse;
-    bool HoldsActivity;
-    // The item switched the hub's layers away from pieces on, cells off.
-    bool LayersSwitched;
-    bool PiecesOff;
-    bool CellsOn;
-    // Arm has run once.
-    bool WasArmed;
-
-    static PowerUpHandler* Activated;
-    static PowerUpHandler* Armed;
-    static PowerUpHandler* Finished;
-    static PowerUpHandler* Deactivated;
-    static PowerUpHandler* Consumed;
-    static PowerUpHandler* Cancelled;
+    TAVIX_MANAGED_MEMBERS(POWER_UP_MEMBERS)
 
 protected:
     // The effect placed at position + offset (its x negated when flipped),
@@ -153,6 +188,19 @@ protected:
     void ReleaseActivity();
 };
 
+#define POWER_UP_SHAKE_ROUTINE_MEMBERS(X)                                                          \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Field, PowerUp*, item, kScriptingFieldPrivate)                                               \
+    X(Field, int32_t, state, kScriptingFieldPrivate)                                               \
+    X(Field, float, elapsed, kScriptingFieldPrivate)                                               \
+    X(Field, TavixEngine::Transform*, camera, kScriptingFieldPrivate)                              \
+    X(Field, TavixEngine::Vector3, kept, kScriptingFieldPrivate)                                   \
+    X(Native, ManagedRoutine, routine)                                                             \
+    X(Constructor)                                                                                 \
+    X(Method, MoveNext)                                                                            \
+    X(Method, get_Current)                                                                         \
+    X(Method, Reset)
+
 // The camera shake of an item.
 class PowerUpShakeRoutine : public System::Object, public System::Collections::IEnumerator
 {
@@ -164,11 +212,6 @@ class PowerUpShakeRoutine : public System::Object, public System::Collections::I
     void Reset() override {}
     ManagedRoutine Steps();
 
-    PowerUp* item;
-    int32_t state;
-    float elapsed;
-    TavixEngine::Transform* camera;
-    TavixEngine::Vector3 kept;
-    ManagedRoutine routine;
+    TAVIX_MANAGED_MEMBERS(POWER_UP_SHAKE_ROUTINE_MEMBERS)
 };
 }  // namespace Game::Puzzle

@@ -154,28 +154,5 @@ System::Object* PowerUpInventory::SpawnItem(String* key)
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::PowerUpInventory, "Game.Board", "Game.Puzzle",
-                             "PowerUpInventory")
-{
-    using I = Game::Puzzle::PowerUpInventory;
-    b.Field("Items", &I::Items);
-    b.Field("Counts", &I::Counts, kScriptingFieldPrivate);
-    b.Field("Selected", &I::Selected, kScriptingFieldPrivate);
-    b.Method("ActivateSelected", &I::ActivateSelected);
-    b.Method("Select", &I::Select);
-    b.Method("ArmSelected", &I::ArmSelected);
-    b.Method("ReleaseSelected", &I::ReleaseSelected);
-    b.Method("CancelSelection", &I::CancelSelection);
-    b.Method("BuildCounts", &I::BuildCounts);
-    b.Method("HasItem", &I::HasItem);
-    b.Method("GetStoredCount", &I::GetStoredCount);
-    b.Method("OnItemConsumed", &I::OnItemConsumed);
-    b.Method("OnItemDeactivated", &I::OnItemDeactivated);
-    b.Method("OnEnable", &I::OnEnable, kScriptingMethodPrivate);
-    b.Method("OnDisable", &I::OnDisable, kScriptingMethodPrivate);
-    b.Method("Start", &I::Start, kScriptingMethodPrivate);
-    b.Method("CountOf", &I::CountOf);
-    b.Method("CreatePowerUp", &I::Spawn<Game::Puzzle::PowerUp>);
-    b.Method("GetPowerUp", &I::GetPowerUp<Game::Puzzle::PowerUp>);
-    b.Method("get_Selected", &I::get_Selected);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PowerUpInventory, "Game.Board", "Game.Puzzle",
+                                 "PowerUpInventory", POWER_UP_INVENTORY_MEMBERS);

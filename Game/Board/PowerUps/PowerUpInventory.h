@@ -19,6 +19,28 @@ extern const char* const kCountsBuildError;
 
 using PowerUpCounts = System::Collections::Generic::Dictionary<System::String*, int32_t>;
 
+#define POWER_UP_INVENTORY_MEMBERS(X)                                                              \
+    X(Field, System::Collections::Generic::List<PowerUp*>*, Items, kScriptingFieldPublic)          \
+    X(Field, PowerUpCounts*, Counts, kScriptingFieldPrivate)                                       \
+    X(Field, PowerUp*, Selected, kScriptingFieldPrivate)                                           \
+    X(Method, ActivateSelected)                                                                    \
+    X(Method, Select)                                                                              \
+    X(Method, ArmSelected)                                                                         \
+    X(Method, ReleaseSelected)                                                                     \
+    X(Method, CancelSelection)                                                                     \
+    X(Method, BuildCounts)                                                                         \
+    X(Method, HasItem)                                                                             \
+    X(Method, GetStoredCount)                                                                      \
+    X(Method, OnItemConsumed)                                                                      \
+    X(Method, OnItemDeactivated)                                                                   \
+    X(Method, OnEnable, kScriptingMethodPrivate)                                                   \
+    X(Method, OnDisable, kScriptingMethodPrivate)                                                  \
+    X(Method, Start, kScriptingMethodPrivate)                                                      \
+    X(Method, CountOf)                                                                             \
+    X(MethodAs, "CreatePowerUp", &PowerUpInventory::Spawn<Game::Puzzle::PowerUp>)                  \
+    X(MethodAs, "GetPowerUp", &PowerUpInventory::GetPowerUp<Game::Puzzle::PowerUp>)                \
+    X(Method, get_Selected)
+
 class PowerUpInventory : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(PowerUpInventory, TavixEngine::MonoBehaviour)
@@ -72,9 +94,7 @@ class PowerUpInventory : public TavixEngine::MonoBehaviour
     void CancelSelection();
     PowerUp* get_Selected() { return Selected; }
 
-    System::Collections::Generic::List<PowerUp*>* Items;
-    PowerUpCounts* Counts;
-    PowerUp* Selected;
+    TAVIX_MANAGED_MEMBERS(POWER_UP_INVENTORY_MEMBERS)
 
 private:
     System::Object* SpawnItem(System::String* key);

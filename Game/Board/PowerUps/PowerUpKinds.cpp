@@ -844,154 +844,20 @@ void AreaClearPowerUp::OnDestroy()
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::KindPickerScreen, "Game.Board", "Game.Puzzle",
-                             "KindPickerScreen")
-{
-    b.Field("Picker", &Game::Puzzle::KindPickerScreen::Picker);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::KindPickerScreen, "Game.Board", "Game.Puzzle",
+                                 "KindPickerScreen", KIND_PICKER_SCREEN_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::RecolorPowerUp, "Game.Board", "Game.Puzzle",
-                             "RecolorPowerUp")
-{
-    using R = Game::Puzzle::RecolorPowerUp;
-    b.Field("Picker", &R::Picker);
-    b.Field("HideTrigger", &R::HideTrigger);
-    b.Field("TargetTile", &R::TargetTile, kScriptingFieldPrivate);
-    b.Field("TargetCell", &R::TargetCell, kScriptingFieldPrivate);
-    b.Field("ChosenKind", &R::ChosenKind);
-    b.Field("Listening", &R::Listening, kScriptingFieldPrivate);
-    b.Field("EffectOffset", &R::EffectOffset);
-    b.Method(".ctor", &R::ctor);
-    b.Method("Extension1", &R::Extension1);
-    b.Method("Extension2", &R::Extension2);
-    b.Method("Arm", &R::Arm);
-    b.Method("Finish", &R::Finish);
-    b.Method("Apply", &R::Apply);
-    b.Method("SpawnEffect", &R::SpawnEffect);
-    b.Method("Deactivate", &R::Deactivate);
-    b.Method("StopListening", &R::StopListening);
-    b.Method("SetHint", &R::SetHint);
-    b.Method("Init", &R::Init);
-    b.Method("HidePicker", &R::HidePicker);
-    b.Method("SetKind", &R::SetKind);
-    b.Method("IsKindAvailable", &R::IsKindAvailable);
-    b.Method("CanTarget", &R::CanTarget);
-    b.Method("OnTap", &R::OnTap);
-    b.Method("Reject", &R::Reject);
-    b.Method("SelectCell", &R::SelectCell);
-    b.Method("ChooseDefaultKind", &R::ChooseDefaultKind);
-    b.Method("LockBoardInput", &R::LockBoardInput);
-    b.Method("Start", &R::Start, kScriptingMethodPrivate);
-    b.Method("OnDisable", &R::OnDisable, kScriptingMethodPrivate);
-    b.Method("OnDestroy", &R::OnDestroy, kScriptingMethodPrivate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::RecolorPowerUp, "Game.Board", "Game.Puzzle",
+                                 "RecolorPowerUp", RECOLOR_POWER_UP_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::KindClearPowerUp, "Game.Board", "Game.Puzzle",
-                             "KindClearPowerUp")
-{
-    using K = Game::Puzzle::KindClearPowerUp;
-    b.Field("TargetTile", &K::TargetTile, kScriptingFieldPrivate);
-    b.Field("TargetCell", &K::TargetCell, kScriptingFieldPrivate);
-    b.Field("TargetKind", &K::TargetKind, kScriptingFieldPrivate);
-    b.Field("PropPrefab", &K::PropPrefab);
-    b.Field("ResumeDelay", &K::ResumeDelay);
-    b.Field("MarkerPrefab", &K::MarkerPrefab);
-    b.Field("BlastPrefab", &K::BlastPrefab);
-    b.Field("EffectOffset", &K::EffectOffset);
-    b.Field("Markers", &K::Markers, kScriptingFieldPrivate);
-    b.Field("Listening", &K::Listening, kScriptingFieldPrivate);
-    b.Field("HoldsGravity", &K::HoldsGravity, kScriptingFieldPrivate);
-    b.Method(".ctor", &K::ctor);
-    b.Method("Arm", &K::Arm);
-    b.Method("Finish", &K::Finish);
-    b.Method("Apply", &K::Apply);
-    b.Method("SpawnEffect", &K::SpawnEffect);
-    b.Method("OnTap", &K::OnTap);
-    b.Method("SelectCell", &K::SelectCell);
-    b.Method("ShowProps", &K::ShowProps);
-    b.Method("MarkTargets", &K::MarkTargets);
-    b.Method("ClearTargets", &K::ClearTargets);
-    b.Method("ShowBlasts", &K::ShowBlasts);
-    b.Method("RemoveMarkers", &K::RemoveMarkers);
-    b.Method("Resume", &K::Resume);
-    b.Method("OnDestroy", &K::OnDestroy, kScriptingMethodPrivate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::KindClearPowerUp, "Game.Board", "Game.Puzzle",
+                                 "KindClearPowerUp", KIND_CLEAR_POWER_UP_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LineClearPowerUp, "Game.Board", "Game.Puzzle",
-                             "LineClearPowerUp")
-{
-    using L = Game::Puzzle::LineClearPowerUp;
-    b.Field("TargetTile", &L::TargetTile, kScriptingFieldPrivate);
-    b.Field("TargetCell", &L::TargetCell, kScriptingFieldPrivate);
-    b.Field("SpareOffset", &L::SpareOffset);
-    b.Field("PropPrefab", &L::PropPrefab);
-    b.Field("RowMode", &L::RowMode);
-    b.Field("ResumeDelay", &L::ResumeDelay);
-    b.Field("StepInterval", &L::StepInterval);
-    b.Field("Listening", &L::Listening, kScriptingFieldPrivate);
-    b.Field("HoldsGravity", &L::HoldsGravity, kScriptingFieldPrivate);
-    b.Method(".ctor", &L::ctor);
-    b.Method("Extension2", &L::Extension2);
-    b.Method("Arm", &L::Arm);
-    b.Method("Finish", &L::Finish);
-    b.Method("Apply", &L::Apply);
-    b.Method("OnTap", &L::OnTap);
-    b.Method("SelectCell", &L::SelectCell);
-    b.Method("ShowProps", &L::ShowProps);
-    b.Method("ClearTargets", &L::ClearTargets);
-    b.Method("Resume", &L::Resume);
-    b.Method("Start", &L::Start, kScriptingMethodPrivate);
-    b.Method("OnDestroy", &L::OnDestroy, kScriptingMethodPrivate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LineClearPowerUp, "Game.Board", "Game.Puzzle",
+                                 "LineClearPowerUp", LINE_CLEAR_POWER_UP_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SingleClearPowerUp, "Game.Board", "Game.Puzzle",
-                             "SingleClearPowerUp")
-{
-    using S = Game::Puzzle::SingleClearPowerUp;
-    b.Field("TargetTile", &S::TargetTile, kScriptingFieldPrivate);
-    b.Field("TargetCell", &S::TargetCell, kScriptingFieldPrivate);
-    b.Field("PropPrefab", &S::PropPrefab);
-    b.Field("ExtraPrefab", &S::ExtraPrefab);
-    b.Field("ExtraPosition", &S::ExtraPosition);
-    b.Field("ResumeDelay", &S::ResumeDelay);
-    b.Field("Listening", &S::Listening, kScriptingFieldPrivate);
-    b.Field("HoldsGravity", &S::HoldsGravity, kScriptingFieldPrivate);
-    b.Method(".ctor", &S::ctor);
-    b.Method("Extension2", &S::Extension2);
-    b.Method("Arm", &S::Arm);
-    b.Method("Finish", &S::Finish);
-    b.Method("Apply", &S::Apply);
-    b.Method("OnTap", &S::OnTap);
-    b.Method("SelectCell", &S::SelectCell);
-    b.Method("ShowProps", &S::ShowProps);
-    b.Method("Resume", &S::Resume);
-    b.Method("Start", &S::Start, kScriptingMethodPrivate);
-    b.Method("OnDestroy", &S::OnDestroy, kScriptingMethodPrivate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SingleClearPowerUp, "Game.Board", "Game.Puzzle",
+                                 "SingleClearPowerUp", SINGLE_CLEAR_POWER_UP_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::AreaClearPowerUp, "Game.Board", "Game.Puzzle",
-                             "AreaClearPowerUp")
-{
-    using A = Game::Puzzle::AreaClearPowerUp;
-    b.Field("TargetTile", &A::TargetTile, kScriptingFieldPrivate);
-    b.Field("TargetCell", &A::TargetCell, kScriptingFieldPrivate);
-    b.Field("EffectOffset", &A::EffectOffset);
-    b.Field("Marker", &A::Marker, kScriptingFieldPrivate);
-    b.Field("Radius", &A::Radius);
-    b.Field("ResumeDelay", &A::ResumeDelay);
-    b.Field("MarkerPrefab", &A::MarkerPrefab);
-    b.Field("Listening", &A::Listening, kScriptingFieldPrivate);
-    b.Field("HoldsGravity", &A::HoldsGravity, kScriptingFieldPrivate);
-    b.Method(".ctor", &A::ctor);
-    b.Method("Extension2", &A::Extension2);
-    b.Method("Arm", &A::Arm);
-    b.Method("Finish", &A::Finish);
-    b.Method("Apply", &A::Apply);
-    b.Method("SpawnEffect", &A::SpawnEffect);
-    b.Method("OnTap", &A::OnTap);
-    b.Method("SelectCell", &A::SelectCell);
-    b.Method("MarkTargets", &A::MarkTargets);
-    b.Method("Resume", &A::Resume);
-    b.Method("Start", &A::Start, kScriptingMethodPrivate);
-    b.Method("OnDestroy", &A::OnDestroy, kScriptingMethodPrivate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::AreaClearPowerUp, "Game.Board", "Game.Puzzle",
+                                 "AreaClearPowerUp", AREA_CLEAR_POWER_UP_MEMBERS);

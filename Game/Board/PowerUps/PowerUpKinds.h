@@ -30,14 +30,49 @@ extern const char* const kNoPickerToHideError;
 extern const char* const kResumeStep;
 extern const char* const kClearTargetsStep;
 
+#define KIND_PICKER_SCREEN_MEMBERS(X)                                                              \
+    X(Field, TavixEngine::Component*, Picker, kScriptingFieldPublic)
+
 // The level's kind picker screen, found by type in the scene: its first field
 // is the picker that the recolour item shows and hides.
 class KindPickerScreen : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(KindPickerScreen, TavixEngine::MonoBehaviour)
 
-    TavixEngine::Component* Picker;
+    TAVIX_MANAGED_MEMBERS(KIND_PICKER_SCREEN_MEMBERS)
 };
+
+#define RECOLOR_POWER_UP_MEMBERS(X)                                                                \
+    X(Field, TavixEngine::Component*, Picker, kScriptingFieldPublic)                               \
+    X(Field, TavixEngine::Object*, HideTrigger, kScriptingFieldPublic)                             \
+    X(Field, DefaultTile*, TargetTile, kScriptingFieldPrivate)                                     \
+    X(Field, BoardCell*, TargetCell, kScriptingFieldPrivate)                                       \
+    X(Field, int32_t, ChosenKind, kScriptingFieldPublic)                                           \
+    X(Field, bool, Listening, kScriptingFieldPrivate)                                              \
+    X(Field, TavixEngine::Vector3, EffectOffset, kScriptingFieldPublic)                            \
+    X(Constructor)                                                                                 \
+    X(Method, Extension1)                                                                          \
+    X(Method, Extension2)                                                                          \
+    X(Method, Arm)                                                                                 \
+    X(Method, Finish)                                                                              \
+    X(Method, Apply)                                                                               \
+    X(Method, SpawnEffect)                                                                         \
+    X(Method, Deactivate)                                                                          \
+    X(Method, StopListening)                                                                       \
+    X(Method, SetHint)                                                                             \
+    X(Method, Init)                                                                                \
+    X(Method, HidePicker)                                                                          \
+    X(Method, SetKind)                                                                             \
+    X(Method, IsKindAvailable)                                                                     \
+    X(Method, CanTarget)                                                                           \
+    X(Method, OnTap)                                                                               \
+    X(Method, Reject)                                                                              \
+    X(Method, SelectCell)                                                                          \
+    X(Method, ChooseDefaultKind)                                                                   \
+    X(Method, LockBoardInput)                                                                      \
+    X(Method, Start, kScriptingMethodPrivate)                                                      \
+    X(Method, OnDisable, kScriptingMethodPrivate)                                                  \
+    X(Method, OnDestroy, kScriptingMethodPrivate)
 
 // Turns the tapped piece into the chosen kind, once a kind is chosen on the
 // level's kind picker.
@@ -85,14 +120,36 @@ class RecolorPowerUp : public PowerUp
     void OnDisable() { Extension1(); }
     void OnDestroy();
 
-    TavixEngine::Component* Picker;
-    TavixEngine::Object* HideTrigger;
-    DefaultTile* TargetTile;
-    BoardCell* TargetCell;
-    int32_t ChosenKind;
-    bool Listening;
-    TavixEngine::Vector3 EffectOffset;
+    TAVIX_MANAGED_MEMBERS(RECOLOR_POWER_UP_MEMBERS)
 };
+
+#define KIND_CLEAR_POWER_UP_MEMBERS(X)                                                             \
+    X(Field, DefaultTile*, TargetTile, kScriptingFieldPrivate)                                     \
+    X(Field, BoardCell*, TargetCell, kScriptingFieldPrivate)                                       \
+    X(Field, int32_t, TargetKind, kScriptingFieldPrivate)                                          \
+    X(Field, TavixEngine::GameObject*, PropPrefab, kScriptingFieldPublic)                          \
+    X(Field, float, ResumeDelay, kScriptingFieldPublic)                                            \
+    X(Field, TavixEngine::GameObject*, MarkerPrefab, kScriptingFieldPublic)                        \
+    X(Field, TavixEngine::GameObject*, BlastPrefab, kScriptingFieldPublic)                         \
+    X(Field, TavixEngine::Vector3, EffectOffset, kScriptingFieldPublic)                            \
+    X(Field, System::Collections::Generic::List<TavixEngine::GameObject*>*, Markers,               \
+      kScriptingFieldPrivate)                                                                      \
+    X(Field, bool, Listening, kScriptingFieldPrivate)                                              \
+    X(Field, bool, HoldsGravity, kScriptingFieldPrivate)                                           \
+    X(Constructor)                                                                                 \
+    X(Method, Arm)                                                                                 \
+    X(Method, Finish)                                                                              \
+    X(Method, Apply)                                                                               \
+    X(Method, SpawnEffect)                                                                         \
+    X(Method, OnTap)                                                                               \
+    X(Method, SelectCell)                                                                          \
+    X(Method, ShowProps)                                                                           \
+    X(Method, MarkTargets)                                                                         \
+    X(Method, ClearTargets)                                                                        \
+    X(Method, ShowBlasts)                                                                          \
+    X(Method, RemoveMarkers)                                                                       \
+    X(Method, Resume)                                                                              \
+    X(Method, OnDestroy, kScriptingMethodPrivate)
 
 // Clears every piece of the tapped piece's kind.
 class KindClearPowerUp : public PowerUp
@@ -117,18 +174,31 @@ class KindClearPowerUp : public PowerUp
     void Resume();
     void OnDestroy();
 
-    DefaultTile* TargetTile;
-    BoardCell* TargetCell;
-    int32_t TargetKind;
-    TavixEngine::GameObject* PropPrefab;
-    float ResumeDelay;
-    TavixEngine::GameObject* MarkerPrefab;
-    TavixEngine::GameObject* BlastPrefab;
-    TavixEngine::Vector3 EffectOffset;
-    System::Collections::Generic::List<TavixEngine::GameObject*>* Markers;
-    bool Listening;
-    bool HoldsGravity;
+    TAVIX_MANAGED_MEMBERS(KIND_CLEAR_POWER_UP_MEMBERS)
 };
+
+#define LINE_CLEAR_POWER_UP_MEMBERS(X)                                                             \
+    X(Field, DefaultTile*, TargetTile, kScriptingFieldPrivate)                                     \
+    X(Field, BoardCell*, TargetCell, kScriptingFieldPrivate)                                       \
+    X(Field, TavixEngine::Vector3, SpareOffset, kScriptingFieldPublic)                             \
+    X(Field, TavixEngine::GameObject*, PropPrefab, kScriptingFieldPublic)                          \
+    X(Field, bool, RowMode, kScriptingFieldPublic)                                                 \
+    X(Field, float, ResumeDelay, kScriptingFieldPublic)                                            \
+    X(Field, float, StepInterval, kScriptingFieldPublic)                                           \
+    X(Field, bool, Listening, kScriptingFieldPrivate)                                              \
+    X(Field, bool, HoldsGravity, kScriptingFieldPrivate)                                           \
+    X(Constructor)                                                                                 \
+    X(Method, Extension2)                                                                          \
+    X(Method, Arm)                                                                                 \
+    X(Method, Finish)                                                                              \
+    X(Method, Apply)                                                                               \
+    X(Method, OnTap)                                                                               \
+    X(Method, SelectCell)                                                                          \
+    X(Method, ShowProps)                                                                           \
+    X(Method, ClearTargets)                                                                        \
+    X(Method, Resume)                                                                              \
+    X(Method, Start, kScriptingMethodPrivate)                                                      \
+    X(Method, OnDestroy, kScriptingMethodPrivate)
 
 // Clears the tapped row (or column) one piece at a time, from the far end.
 class LineClearPowerUp : public PowerUp
@@ -152,16 +222,29 @@ class LineClearPowerUp : public PowerUp
     void Start() { Extension2(); }
     void OnDestroy();
 
-    DefaultTile* TargetTile;
-    BoardCell* TargetCell;
-    TavixEngine::Vector3 SpareOffset;
-    TavixEngine::GameObject* PropPrefab;
-    bool RowMode;
-    float ResumeDelay;
-    float StepInterval;
-    bool Listening;
-    bool HoldsGravity;
+    TAVIX_MANAGED_MEMBERS(LINE_CLEAR_POWER_UP_MEMBERS)
 };
+
+#define SINGLE_CLEAR_POWER_UP_MEMBERS(X)                                                           \
+    X(Field, DefaultTile*, TargetTile, kScriptingFieldPrivate)                                     \
+    X(Field, BoardCell*, TargetCell, kScriptingFieldPrivate)                                       \
+    X(Field, TavixEngine::GameObject*, PropPrefab, kScriptingFieldPublic)                          \
+    X(Field, TavixEngine::GameObject*, ExtraPrefab, kScriptingFieldPublic)                         \
+    X(Field, TavixEngine::Vector3, ExtraPosition, kScriptingFieldPublic)                           \
+    X(Field, float, ResumeDelay, kScriptingFieldPublic)                                            \
+    X(Field, bool, Listening, kScriptingFieldPrivate)                                              \
+    X(Field, bool, HoldsGravity, kScriptingFieldPrivate)                                           \
+    X(Constructor)                                                                                 \
+    X(Method, Extension2)                                                                          \
+    X(Method, Arm)                                                                                 \
+    X(Method, Finish)                                                                              \
+    X(Method, Apply)                                                                               \
+    X(Method, OnTap)                                                                               \
+    X(Method, SelectCell)                                                                          \
+    X(Method, ShowProps)                                                                           \
+    X(Method, Resume)                                                                              \
+    X(Method, Start, kScriptingMethodPrivate)                                                      \
+    X(Method, OnDestroy, kScriptingMethodPrivate)
 
 // Clears the tapped piece.
 class SingleClearPowerUp : public PowerUp
@@ -182,15 +265,31 @@ class SingleClearPowerUp : public PowerUp
     void Start() { Extension2(); }
     void OnDestroy();
 
-    DefaultTile* TargetTile;
-    BoardCell* TargetCell;
-    TavixEngine::GameObject* PropPrefab;
-    TavixEngine::GameObject* ExtraPrefab;
-    TavixEngine::Vector3 ExtraPosition;
-    float ResumeDelay;
-    bool Listening;
-    bool HoldsGravity;
+    TAVIX_MANAGED_MEMBERS(SINGLE_CLEAR_POWER_UP_MEMBERS)
 };
+
+#define AREA_CLEAR_POWER_UP_MEMBERS(X)                                                             \
+    X(Field, DefaultTile*, TargetTile, kScriptingFieldPrivate)                                     \
+    X(Field, BoardCell*, TargetCell, kScriptingFieldPrivate)                                       \
+    X(Field, TavixEngine::Vector3, EffectOffset, kScriptingFieldPublic)                            \
+    X(Field, TavixEngine::GameObject*, Marker, kScriptingFieldPrivate)                             \
+    X(Field, int32_t, Radius, kScriptingFieldPublic)                                               \
+    X(Field, float, ResumeDelay, kScriptingFieldPublic)                                            \
+    X(Field, TavixEngine::GameObject*, MarkerPrefab, kScriptingFieldPublic)                        \
+    X(Field, bool, Listening, kScriptingFieldPrivate)                                              \
+    X(Field, bool, HoldsGravity, kScriptingFieldPrivate)                                           \
+    X(Constructor)                                                                                 \
+    X(Method, Extension2)                                                                          \
+    X(Method, Arm)                                                                                 \
+    X(Method, Finish)                                                                              \
+    X(Method, Apply)                                                                               \
+    X(Method, SpawnEffect)                                                                         \
+    X(Method, OnTap)                                                                               \
+    X(Method, SelectCell)                                                                          \
+    X(Method, MarkTargets)                                                                         \
+    X(Method, Resume)                                                                              \
+    X(Method, Start, kScriptingMethodPrivate)                                                      \
+    X(Method, OnDestroy, kScriptingMethodPrivate)
 
 // Clears the square of Radius around the tapped cell, within the rows in play.
 class AreaClearPowerUp : public PowerUp
@@ -213,14 +312,6 @@ class AreaClearPowerUp : public PowerUp
     void Start() { Extension2(); }
     void OnDestroy();
 
-    DefaultTile* TargetTile;
-    BoardCell* TargetCell;
-    TavixEngine::Vector3 EffectOffset;
-    TavixEngine::GameObject* Marker;
-    int32_t Radius;
-    float ResumeDelay;
-    TavixEngine::GameObject* MarkerPrefab;
-    bool Listening;
-    bool HoldsGravity;
+    TAVIX_MANAGED_MEMBERS(AREA_CLEAR_POWER_UP_MEMBERS)
 };
 }  // namespace Game::Puzzle

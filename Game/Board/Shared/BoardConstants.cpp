@@ -26,17 +26,5 @@ BoardConstants* BoardConstants::get_Instance()
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::BoardConstants, "Game.Board", "Game.Puzzle",
-                             "BoardConstants")
-{
-    using C = Game::Puzzle::BoardConstants;
-    b.Field("EndOfFrame", &C::EndOfFrame, kScriptingFieldPrivate);
-    b.Field("PieceLayer", &C::PieceLayer, kScriptingFieldPrivate);
-    b.Field("CellLayer", &C::CellLayer, kScriptingFieldPrivate);
-    b.StaticField("Instance", &C::Instance, kScriptingFieldPrivate);
-    b.Method(".ctor", &C::ctor);
-    b.Method("get_Instance", &C::get_Instance);
-    b.Method("get_EndOfFrame", &C::get_EndOfFrame);
-    b.Method("get_PieceLayer", &C::get_PieceLayer);
-    b.Method("get_CellLayer", &C::get_CellLayer);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::BoardConstants, "Game.Board", "Game.Puzzle",
+                                 "BoardConstants", BOARD_CONSTANTS_MEMBERS);

@@ -10,6 +10,17 @@
 
 namespace Game::Puzzle
 {
+#define BOARD_CONSTANTS_MEMBERS(X)                                                                 \
+    X(Field, TavixEngine::WaitForEndOfFrame*, EndOfFrame, kScriptingFieldPrivate)                  \
+    X(Field, int32_t, PieceLayer, kScriptingFieldPrivate)                                          \
+    X(Field, int32_t, CellLayer, kScriptingFieldPrivate)                                           \
+    X(Static, BoardConstants*, Instance, kScriptingFieldPrivate)                                   \
+    X(Constructor)                                                                                 \
+    X(Method, get_Instance)                                                                        \
+    X(Method, get_EndOfFrame)                                                                      \
+    X(Method, get_PieceLayer)                                                                      \
+    X(Method, get_CellLayer)
+
 class BoardConstants : public System::Object
 {
     TAVIX_MANAGED_CLASS(BoardConstants, System::Object)
@@ -20,11 +31,7 @@ class BoardConstants : public System::Object
     int32_t get_PieceLayer() { return PieceLayer; }
     int32_t get_CellLayer() { return CellLayer; }
 
-    TavixEngine::WaitForEndOfFrame* EndOfFrame;
-    int32_t PieceLayer;
-    int32_t CellLayer;
-
-    static BoardConstants* Instance;
+    TAVIX_MANAGED_MEMBERS(BOARD_CONSTANTS_MEMBERS)
 };
 
 // The names of the pieces' and the cells' layers, and the layers taken without them.

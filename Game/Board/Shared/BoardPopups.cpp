@@ -25,25 +25,11 @@ void BoardPopups::ShowNumberAt(int32_t count, TavixEngine::Component* anchor, bo
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TilesAtCellHandler, "Game.Board", "Game.Puzzle",
-                             "TilesAtCellHandler")
-{
-    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
-    b.Method("Invoke", &Game::Puzzle::TilesAtCellHandler::Invoke);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TilesAtCellHandler, "Game.Board", "Game.Puzzle",
+                                 "TilesAtCellHandler", TILES_AT_CELL_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::NumberAtHandler, "Game.Board", "Game.Puzzle",
-                             "NumberAtHandler")
-{
-    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
-    b.Method("Invoke", &Game::Puzzle::NumberAtHandler::Invoke);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::NumberAtHandler, "Game.Board", "Game.Puzzle",
+                                 "NumberAtHandler", NUMBER_AT_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::BoardPopups, "Game.Board", "Game.Puzzle", "BoardPopups")
-{
-    using P = Game::Puzzle::BoardPopups;
-    b.StaticField("PointsShower", &P::PointsShower, kScriptingFieldPrivate);
-    b.StaticField("NumberShower", &P::NumberShower, kScriptingFieldPrivate);
-    b.Method("ShowPoints", &P::ShowPoints);
-    b.Method("ShowNumberAt", &P::ShowNumberAt);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::BoardPopups, "Game.Board", "Game.Puzzle",
+                                 "BoardPopups", BOARD_POPUPS_MEMBERS);

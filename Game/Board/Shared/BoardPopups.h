@@ -19,18 +19,36 @@ namespace Game::Puzzle
 class BoardCell;
 class DefaultTile;
 
+#define TILES_AT_CELL_HANDLER_MEMBERS(X)                                                           \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
+
 class TilesAtCellHandler final
     : public System::TypedDelegate<
           TilesAtCellHandler, void(System::Collections::Generic::List<DefaultTile*>*, BoardCell*)>
 {
     TAVIX_MANAGED_CLASS(TilesAtCellHandler, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(TILES_AT_CELL_HANDLER_MEMBERS)
 };
+
+#define NUMBER_AT_HANDLER_MEMBERS(X)                                                               \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
 
 class NumberAtHandler final
     : public System::TypedDelegate<NumberAtHandler, void(int32_t, TavixEngine::Component*, bool)>
 {
     TAVIX_MANAGED_CLASS(NumberAtHandler, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(NUMBER_AT_HANDLER_MEMBERS)
 };
+
+#define BOARD_POPUPS_MEMBERS(X)                                                                    \
+    X(Static, TilesAtCellHandler*, PointsShower, kScriptingFieldPrivate)                           \
+    X(Static, NumberAtHandler*, NumberShower, kScriptingFieldPrivate)                              \
+    X(Method, ShowPoints)                                                                          \
+    X(Method, ShowNumberAt)
 
 class BoardPopups : public System::Object
 {
@@ -42,7 +60,6 @@ class BoardPopups : public System::Object
     // The count (or, with usePoints, the points of that many pieces) above the anchor.
     static void ShowNumberAt(int32_t count, TavixEngine::Component* anchor, bool usePoints);
 
-    static TilesAtCellHandler* PointsShower;
-    static NumberAtHandler* NumberShower;
+    TAVIX_MANAGED_MEMBERS(BOARD_POPUPS_MEMBERS)
 };
 }  // namespace Game::Puzzle

@@ -80,10 +80,5 @@ uint32_t BoardRandom::StateWord(int32_t index)
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::BoardRandom, "Game.Board", "Game.Puzzle", "BoardRandom")
-{
-    using R = Game::Puzzle::BoardRandom;
-    b.Method("Seed", &R::Seed);
-    b.Method("LevelSeed", &R::LevelSeed);
-    b.Method("get_value", &R::get_value);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::BoardRandom, "Game.Board", "Game.Puzzle",
+                                 "BoardRandom", BOARD_RANDOM_MEMBERS);

@@ -12,6 +12,11 @@
 
 namespace Game::Puzzle
 {
+#define BOARD_RANDOM_MEMBERS(X)                                                                    \
+    X(Method, Seed)                                                                                \
+    X(Method, LevelSeed)                                                                           \
+    X(Method, get_value)
+
 class BoardRandom : public System::Object
 {
     TAVIX_MANAGED_CLASS(BoardRandom, System::Object)
@@ -35,5 +40,7 @@ class BoardRandom : public System::Object
     static uint32_t Y;
     static uint32_t Z;
     static uint32_t W;
+
+    TAVIX_MANAGED_MEMBERS(BOARD_RANDOM_MEMBERS)
 };
 }  // namespace Game::Puzzle

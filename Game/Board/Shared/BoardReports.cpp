@@ -35,30 +35,11 @@ int32_t BoardReports::StoredItemCount(System::String* key)
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::CountHandler, "Game.Board", "Game.Puzzle",
-                             "CountHandler")
-{
-    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
-    b.Method("Invoke", &Game::Puzzle::CountHandler::Invoke);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::CountHandler, "Game.Board", "Game.Puzzle",
+                                 "CountHandler", COUNT_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ItemCountQuery, "Game.Board", "Game.Puzzle",
-                             "ItemCountQuery")
-{
-    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
-    b.Method("Invoke", &Game::Puzzle::ItemCountQuery::Invoke);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ItemCountQuery, "Game.Board", "Game.Puzzle",
+                                 "ItemCountQuery", ITEM_COUNT_QUERY_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::BoardReports, "Game.Board", "Game.Puzzle",
-                             "BoardReports")
-{
-    b.StaticField("MoveCounter", &Game::Puzzle::BoardReports::MoveCounter, kScriptingFieldPrivate);
-    b.StaticField("ItemCounter", &Game::Puzzle::BoardReports::ItemCounter, kScriptingFieldPrivate);
-    b.Method("CountMove", &Game::Puzzle::BoardReports::CountMove);
-    b.StaticField("PointsAdder", &Game::Puzzle::BoardReports::PointsAdder, kScriptingFieldPrivate);
-    b.Method("StoredItemCount", &Game::Puzzle::BoardReports::StoredItemCount);
-    b.Method("AddPoints", &Game::Puzzle::BoardReports::AddPoints);
-    b.StaticField("CellEvaluator", &Game::Puzzle::BoardReports::CellEvaluator,
-                  kScriptingFieldPrivate);
-    b.Method("EvaluateCellComponents", &Game::Puzzle::BoardReports::EvaluateCellComponents);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::BoardReports, "Game.Board", "Game.Puzzle",
+                                 "BoardReports", BOARD_REPORTS_MEMBERS);

@@ -12,16 +12,38 @@
 
 namespace Game::Puzzle
 {
+#define COUNT_HANDLER_MEMBERS(X)                                                                   \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
+
 class CountHandler final : public System::TypedDelegate<CountHandler, void(int32_t)>
 {
     TAVIX_MANAGED_CLASS(CountHandler, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(COUNT_HANDLER_MEMBERS)
 };
+
+#define ITEM_COUNT_QUERY_MEMBERS(X)                                                                \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
 
 // The player's stored count of an item, by its key.
 class ItemCountQuery final : public System::TypedDelegate<ItemCountQuery, int32_t(System::String*)>
 {
     TAVIX_MANAGED_CLASS(ItemCountQuery, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(ITEM_COUNT_QUERY_MEMBERS)
 };
+
+#define BOARD_REPORTS_MEMBERS(X)                                                                   \
+    X(Static, CountHandler*, MoveCounter, kScriptingFieldPrivate)                                  \
+    X(Static, ItemCountQuery*, ItemCounter, kScriptingFieldPrivate)                                \
+    X(Method, CountMove)                                                                           \
+    X(Static, CountHandler*, PointsAdder, kScriptingFieldPrivate)                                  \
+    X(Method, StoredItemCount)                                                                     \
+    X(Method, AddPoints)                                                                           \
+    X(Static, System::Action*, CellEvaluator, kScriptingFieldPrivate)                              \
+    X(Method, EvaluateCellComponents)
 
 class BoardReports : public System::Object
 {
@@ -41,9 +63,6 @@ class BoardReports : public System::Object
     // level controller evaluates the cells' components again.
     static void EvaluateCellComponents();
 
-    static CountHandler* MoveCounter;
-    static ItemCountQuery* ItemCounter;
-    static CountHandler* PointsAdder;
-    static System::Action* CellEvaluator;
+    TAVIX_MANAGED_MEMBERS(BOARD_REPORTS_MEMBERS)
 };
 }  // namespace Game::Puzzle

@@ -36,38 +36,14 @@ void BoardSounds::Play(TavixEngine::AudioClip* clip)
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ClipHandler, "Game.Board", "Game.Puzzle", "ClipHandler")
-{
-    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
-    b.Method("Invoke", &Game::Puzzle::ClipHandler::Invoke);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ClipHandler, "Game.Board", "Game.Puzzle",
+                                 "ClipHandler", CLIP_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ClipVoicesHandler, "Game.Board", "Game.Puzzle",
-                             "ClipVoicesHandler")
-{
-    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
-    b.Method("Invoke", &Game::Puzzle::ClipVoicesHandler::Invoke);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ClipVoicesHandler, "Game.Board", "Game.Puzzle",
+                                 "ClipVoicesHandler", CLIP_VOICES_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ClipEntryHandler, "Game.Board", "Game.Puzzle",
-                             "ClipEntryHandler")
-{
-    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
-    b.Method("Invoke", &Game::Puzzle::ClipEntryHandler::Invoke);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ClipEntryHandler, "Game.Board", "Game.Puzzle",
+                                 "ClipEntryHandler", CLIP_ENTRY_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::BoardSounds, "Game.Board", "Game.Puzzle", "BoardSounds")
-{
-    b.StaticField("Player", &Game::Puzzle::BoardSounds::Player, kScriptingFieldPrivate);
-    b.StaticField("Registrar", &Game::Puzzle::BoardSounds::Registrar, kScriptingFieldPrivate);
-    b.StaticField("LoopPlayer", &Game::Puzzle::BoardSounds::LoopPlayer, kScriptingFieldPrivate);
-    b.Method("Play", &Game::Puzzle::BoardSounds::Play);
-    b.Method("PlayLoop", &Game::Puzzle::BoardSounds::PlayLoop);
-    b.StaticField("EntryRegistrar", &Game::Puzzle::BoardSounds::EntryRegistrar,
-                  kScriptingFieldPrivate);
-    b.Method("Register", static_cast<void (*)(TavixEngine::AudioClip*, int32_t)>(
-                             &Game::Puzzle::BoardSounds::Register));
-    b.Method("Register", static_cast<void (*)(TavixEngine::AudioClip*,
-                                              System::ArrayOf<TavixEngine::AudioClip*>*, int32_t)>(
-                             &Game::Puzzle::BoardSounds::Register));
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::BoardSounds, "Game.Board", "Game.Puzzle",
+                                 "BoardSounds", BOARD_SOUNDS_MEMBERS);

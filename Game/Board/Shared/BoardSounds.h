@@ -16,16 +16,32 @@ class AudioClip;
 
 namespace Game::Puzzle
 {
+#define CLIP_HANDLER_MEMBERS(X)                                                                    \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
+
 class ClipHandler final : public System::TypedDelegate<ClipHandler, void(TavixEngine::AudioClip*)>
 {
     TAVIX_MANAGED_CLASS(ClipHandler, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(CLIP_HANDLER_MEMBERS)
 };
+
+#define CLIP_VOICES_HANDLER_MEMBERS(X)                                                             \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
 
 class ClipVoicesHandler final
     : public System::TypedDelegate<ClipVoicesHandler, void(TavixEngine::AudioClip*, int32_t)>
 {
     TAVIX_MANAGED_CLASS(ClipVoicesHandler, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(CLIP_VOICES_HANDLER_MEMBERS)
 };
+
+#define CLIP_ENTRY_HANDLER_MEMBERS(X)                                                              \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
 
 // A clip, the clips its entry draws from when it plays, and its voices.
 class ClipEntryHandler final
@@ -34,7 +50,23 @@ class ClipEntryHandler final
                                         System::ArrayOf<TavixEngine::AudioClip*>*, int32_t)>
 {
     TAVIX_MANAGED_CLASS(ClipEntryHandler, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(CLIP_ENTRY_HANDLER_MEMBERS)
 };
+
+#define BOARD_SOUNDS_MEMBERS(X)                                                                    \
+    X(Static, ClipHandler*, Player, kScriptingFieldPrivate)                                        \
+    X(Static, ClipVoicesHandler*, Registrar, kScriptingFieldPrivate)                               \
+    X(Static, ClipHandler*, LoopPlayer, kScriptingFieldPrivate)                                    \
+    X(Method, Play)                                                                                \
+    X(Method, PlayLoop)                                                                            \
+    X(Static, ClipEntryHandler*, EntryRegistrar, kScriptingFieldPrivate)                           \
+    X(MethodAs, "Register",                                                                        \
+      static_cast<void (*)(TavixEngine::AudioClip*, int32_t)>(                                     \
+          &Game::Puzzle::BoardSounds::Register))                                                   \
+    X(MethodAs, "Register",                                                                        \
+      static_cast<void (*)(TavixEngine::AudioClip*, System::ArrayOf<TavixEngine::AudioClip*>*,     \
+                           int32_t)>(&Game::Puzzle::BoardSounds::Register))
 
 class BoardSounds : public System::Object
 {
@@ -53,9 +85,6 @@ class BoardSounds : public System::Object
     static void Register(TavixEngine::AudioClip* clip,
                          System::ArrayOf<TavixEngine::AudioClip*>* clips, int32_t voices);
 
-    static ClipHandler* Player;
-    static ClipHandler* LoopPlayer;
-    static ClipVoicesHandler* Registrar;
-    static ClipEntryHandler* EntryRegistrar;
+    TAVIX_MANAGED_MEMBERS(BOARD_SOUNDS_MEMBERS)
 };
 }  // namespace Game::Puzzle

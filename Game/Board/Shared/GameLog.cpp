@@ -128,28 +128,5 @@ void GameLog::LogWarning(const char* text)
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::GameLog, "Game.Board", "Game.Puzzle", "GameLog")
-{
-    using G = Game::Puzzle::GameLog;
-    using Game::Puzzle::GameLog;
-    using TavixEngine::Color;
-    using TavixEngine::Vector3;
-    b.Method("get_IsDebugBuild", &G::get_IsDebugBuild);
-    b.Method("Assert", &G::Assert);
-    b.Method("Log", static_cast<void (*)(System::Object*)>(&G::Log));
-    b.Method("Log", static_cast<void (*)(System::Object*, TavixEngine::Object*)>(&G::Log));
-    b.Method("LogError", static_cast<void (*)(System::Object*)>(&G::LogError));
-    b.Method("LogWarning", static_cast<void (*)(System::Object*)>(&G::LogWarning));
-    b.Method("LogWarningFormat", &G::LogWarningFormat);
-    b.Method("LogException", &G::LogException);
-    b.Method("LogError",
-             static_cast<void (*)(System::Object*, TavixEngine::Object*)>(&G::LogError));
-    b.Method("LogWarning",
-             static_cast<void (*)(System::Object*, TavixEngine::Object*)>(&G::LogWarning));
-    b.Method("DebugBreak", &G::DebugBreak);
-    b.Method("Break", &G::Break);
-    b.Method("DrawLine", static_cast<void (*)(Vector3, Vector3)>(&G::DrawLine));
-    b.Method("DrawRay", static_cast<void (*)(Vector3, Vector3)>(&G::DrawRay));
-    b.Method("DrawLine", static_cast<void (*)(Vector3, Vector3, Color, float, bool)>(&G::DrawLine));
-    b.Method("DrawRay", static_cast<void (*)(Vector3, Vector3, Color, float, bool)>(&G::DrawRay));
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::GameLog, "Game.Board", "Game.Puzzle", "GameLog",
+                                 GAME_LOG_MEMBERS);

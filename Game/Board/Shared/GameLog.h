@@ -12,6 +12,33 @@
 
 namespace Game::Puzzle
 {
+#define GAME_LOG_MEMBERS(X)                                                                        \
+    X(Method, get_IsDebugBuild)                                                                    \
+    X(Method, Assert)                                                                              \
+    X(MethodAs, "Log", static_cast<void (*)(System::Object*)>(&GameLog::Log))                      \
+    X(MethodAs, "Log",                                                                             \
+      static_cast<void (*)(System::Object*, TavixEngine::Object*)>(&GameLog::Log))                 \
+    X(MethodAs, "LogError", static_cast<void (*)(System::Object*)>(&GameLog::LogError))            \
+    X(MethodAs, "LogWarning", static_cast<void (*)(System::Object*)>(&GameLog::LogWarning))        \
+    X(Method, LogWarningFormat)                                                                    \
+    X(Method, LogException)                                                                        \
+    X(MethodAs, "LogError",                                                                        \
+      static_cast<void (*)(System::Object*, TavixEngine::Object*)>(&GameLog::LogError))            \
+    X(MethodAs, "LogWarning",                                                                      \
+      static_cast<void (*)(System::Object*, TavixEngine::Object*)>(&GameLog::LogWarning))          \
+    X(Method, DebugBreak)                                                                          \
+    X(Method, Break)                                                                               \
+    X(MethodAs, "DrawLine",                                                                        \
+      static_cast<void (*)(TavixEngine::Vector3, TavixEngine::Vector3)>(&GameLog::DrawLine))       \
+    X(MethodAs, "DrawRay",                                                                         \
+      static_cast<void (*)(TavixEngine::Vector3, TavixEngine::Vector3)>(&GameLog::DrawRay))        \
+    X(MethodAs, "DrawLine",                                                                        \
+      static_cast<void (*)(TavixEngine::Vector3, TavixEngine::Vector3, TavixEngine::Color, float,  \
+                           bool)>(&GameLog::DrawLine))                                             \
+    X(MethodAs, "DrawRay",                                                                         \
+      static_cast<void (*)(TavixEngine::Vector3, TavixEngine::Vector3, TavixEngine::Color, float,  \
+                           bool)>(&GameLog::DrawRay))
+
 class GameLog : public System::Object
 {
     TAVIX_MANAGED_CLASS(GameLog, System::Object)
@@ -43,5 +70,7 @@ class GameLog : public System::Object
     static void Log(const char* text);
     static void LogError(const char* text);
     static void LogWarning(const char* text);
+
+    TAVIX_MANAGED_MEMBERS(GAME_LOG_MEMBERS)
 };
 }  // namespace Game::Puzzle

@@ -51,9 +51,5 @@ System::String* PathUtil::Normalize(String* path, bool trimEnd, bool trimStart)
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::PathUtil, "Game.Board", "Game.Puzzle", "PathUtil")
-{
-    using P = Game::Puzzle::PathUtil;
-    b.Method("Combine", &P::Combine);
-    b.Method("Normalize", &P::Normalize);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PathUtil, "Game.Board", "Game.Puzzle", "PathUtil",
+                                 PATH_UTIL_MEMBERS);

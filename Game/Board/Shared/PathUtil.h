@@ -10,6 +10,10 @@ namespace Game::Puzzle
 extern const char* const kPathSeparator;
 extern const char* const kPathSeparatorToReplace;
 
+#define PATH_UTIL_MEMBERS(X)                                                                       \
+    X(Method, Combine)                                                                             \
+    X(Method, Normalize)
+
 class PathUtil : public System::Object
 {
     TAVIX_MANAGED_CLASS(PathUtil, System::Object)
@@ -21,5 +25,7 @@ class PathUtil : public System::Object
     // Null for null; every separator to replace becomes the path separator;
     // with trimEnd a last separator goes, with trimStart a first one.
     static System::String* Normalize(System::String* path, bool trimEnd, bool trimStart);
+
+    TAVIX_MANAGED_MEMBERS(PATH_UTIL_MEMBERS)
 };
 }  // namespace Game::Puzzle

@@ -64,14 +64,5 @@ System::Uri* SpriteTools::CreateAddress()
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SpriteTools, "Game.Board", "Game.Puzzle", "SpriteTools")
-{
-    using T = Game::Puzzle::SpriteTools;
-    b.StaticField("AppLinkAddress", &T::AppLinkAddress);
-    b.Method("CreateAddress", &T::CreateAddress);
-    b.Method("FormatNumber", &T::FormatNumber);
-    b.Method("FormatInt", &T::FormatInt);
-    b.Method("SpriteFromTexture", &T::SpriteFromTexture);
-    b.Method("TextureFromSprite", &T::TextureFromSprite);
-    b.Method("NoIndex", &T::NoIndex);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SpriteTools, "Game.Board", "Game.Puzzle",
+                                 "SpriteTools", SPRITE_TOOLS_MEMBERS);

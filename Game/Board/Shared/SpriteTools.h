@@ -17,6 +17,17 @@ namespace Game::Puzzle
 {
 extern const char* const kDefaultAppLinkAddress;
 
+#define SPRITE_TOOLS_MEMBERS(X)                                                                    \
+    /* The app-link address (a setting of the game); null stands for the */                        \
+    /* game's own, kDefaultAppLinkAddress. */                                                      \
+    X(Static, System::String*, AppLinkAddress, kScriptingFieldPublic)                              \
+    X(Method, CreateAddress)                                                                       \
+    X(Method, FormatNumber)                                                                        \
+    X(Method, FormatInt)                                                                           \
+    X(Method, SpriteFromTexture)                                                                   \
+    X(Method, TextureFromSprite)                                                                   \
+    X(Method, NoIndex)
+
 class SpriteTools : public System::Object
 {
     TAVIX_MANAGED_CLASS(SpriteTools, System::Object)
@@ -37,8 +48,6 @@ class SpriteTools : public System::Object
     // text that is no absolute address.
     static System::Uri* CreateAddress();
 
-    // The app-link address (a setting of the game); null stands for the
-    // game's own, kDefaultAppLinkAddress.
-    static System::String* AppLinkAddress;
+    TAVIX_MANAGED_MEMBERS(SPRITE_TOOLS_MEMBERS)
 };
 }  // namespace Game::Puzzle

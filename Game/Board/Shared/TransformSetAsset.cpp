@@ -11,10 +11,5 @@ void TransformSetAsset::ctor()
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TransformSetAsset, "Game.Board", "Game.Puzzle",
-                             "TransformSetAsset")
-{
-    using A = Game::Puzzle::TransformSetAsset;
-    b.Field("Items", &A::Items);
-    b.Method(".ctor", &A::ctor);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TransformSetAsset, "Game.Board", "Game.Puzzle",
+                                 "TransformSetAsset", TRANSFORM_SET_ASSET_MEMBERS);

@@ -8,6 +8,10 @@
 
 namespace Game::Puzzle
 {
+#define TRANSFORM_SET_ASSET_MEMBERS(X)                                                             \
+    X(Field, System::ArrayOf<TavixEngine::Transform*>*, Items, kScriptingFieldPublic)              \
+    X(Constructor)
+
 class TransformSetAsset : public TavixEngine::ScriptableObject
 {
     TAVIX_MANAGED_CLASS(TransformSetAsset, TavixEngine::ScriptableObject)
@@ -15,6 +19,6 @@ class TransformSetAsset : public TavixEngine::ScriptableObject
     // The engine object, then an empty set.
     void ctor();
 
-    System::ArrayOf<TavixEngine::Transform*>* Items;
+    TAVIX_MANAGED_MEMBERS(TRANSFORM_SET_ASSET_MEMBERS)
 };
 }  // namespace Game::Puzzle

@@ -78,29 +78,8 @@ DefaultTile* PieceSpec::CreatePiece(int32_t kind, System::Collections::Generic::
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::PieceSpecEntry, "Game.Board", "Game.Puzzle",
-                             "PieceSpecEntry")
-{
-    using T = Game::Puzzle::PieceSpecEntry;
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("Value", &T::Value);
-    b.Field("FirstFlag", &T::FirstFlag);
-    b.Field("SecondFlag", &T::SecondFlag);
-    b.Field("Kind", &T::Kind);
-    b.Field("Kinds", &T::Kinds);
-    b.Field("Weight", &T::Weight);
-    b.Method(".ctor", &T::ctor);
-    b.Method("get_Value", &T::get_Value);
-    b.Method("set_Value", &T::set_Value);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PieceSpecEntry, "Game.Board", "Game.Puzzle",
+                                 "PieceSpecEntry", PIECE_SPEC_ENTRY_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::PieceSpec, "Game.Board", "Game.Puzzle", "PieceSpec")
-{
-    using T = Game::Puzzle::PieceSpec;
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("Entries", &T::Entries);
-    b.Field("Enabled", &T::Enabled);
-    b.Field("Value", &T::Value);
-    b.Method(".ctor", &T::ctor);
-    b.Method("CreatePiece", &T::CreatePiece);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PieceSpec, "Game.Board", "Game.Puzzle", "PieceSpec",
+                                 PIECE_SPEC_MEMBERS);

@@ -13,6 +13,22 @@ namespace Game::Puzzle
 {
 class DefaultTile;
 
+#define PIECE_SPEC_ENTRY_MEMBERS(X)                                                                \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    /* The state of the piece to make. */                                                          \
+    X(Field, int32_t, Value, kScriptingFieldPublic)                                                \
+    X(Field, bool, FirstFlag, kScriptingFieldPublic)                                               \
+    /* Cleared by the target-kind piece. */                                                        \
+    X(Field, bool, SecondFlag, kScriptingFieldPublic)                                              \
+    /* The kind of the piece to make; below 0 the caller's kind. */                                \
+    X(Field, int32_t, Kind, kScriptingFieldPublic)                                                 \
+    X(Field, System::ArrayOf<int32_t>*, Kinds, kScriptingFieldPublic)                              \
+    /* The entry's share of the draw. */                                                           \
+    X(Field, float, Weight, kScriptingFieldPublic)                                                 \
+    X(Constructor)                                                                                 \
+    X(Method, get_Value)                                                                           \
+    X(Method, set_Value)
+
 class PieceSpecEntry : public System::Object
 {
     TAVIX_MANAGED_CLASS(PieceSpecEntry, System::Object)
@@ -22,17 +38,17 @@ class PieceSpecEntry : public System::Object
     int32_t get_Value() { return Value; }
     void set_Value(int32_t value) { Value = value; }
 
-    // The state of the piece to make.
-    int32_t Value;
-    bool FirstFlag;
-    // Cleared by the target-kind piece.
-    bool SecondFlag;
-    // The kind of the piece to make; below 0 the caller's kind.
-    int32_t Kind;
-    System::ArrayOf<int32_t>* Kinds;
-    // The entry's share of the draw.
-    float Weight;
+    TAVIX_MANAGED_MEMBERS(PIECE_SPEC_ENTRY_MEMBERS)
 };
+
+#define PIECE_SPEC_MEMBERS(X)                                                                      \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, System::Collections::Generic::List<PieceSpecEntry*>*, Entries, kScriptingFieldPublic) \
+    X(Field, bool, Enabled, kScriptingFieldPublic)                                                 \
+    /* Read by the effects this set is handed to (12: the flyer sweep's second sound). */          \
+    X(Field, int32_t, Value, kScriptingFieldPublic)                                                \
+    X(Constructor)                                                                                 \
+    X(Method, CreatePiece)
 
 class PieceSpec : public System::Object
 {
@@ -49,9 +65,6 @@ class PieceSpec : public System::Object
                              System::Collections::Generic::List<DefaultTile*>* candidates,
                              System::Object* preference);
 
-    System::Collections::Generic::List<PieceSpecEntry*>* Entries;
-    bool Enabled;
-    // Read by the effects this set is handed to (12: the flyer sweep's second sound).
-    int32_t Value;
+    TAVIX_MANAGED_MEMBERS(PIECE_SPEC_MEMBERS)
 };
 }  // namespace Game::Puzzle

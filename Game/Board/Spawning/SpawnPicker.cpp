@@ -457,72 +457,11 @@ int32_t SpawnWeightTable::Pick()
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SpawnPickEntry, "Game.Board", "Game.Puzzle",
-                             "SpawnPickEntry")
-{
-    using E = Game::Puzzle::SpawnPickEntry;
-    b.Field("CandidateIndex", &E::CandidateIndex);
-    b.Field("Weight", &E::Weight);
-    b.Method(".ctor", &E::ctor);
-    b.Method("CompareTo", &E::CompareTo);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SpawnPickEntry, "Game.Board", "Game.Puzzle",
+                                 "SpawnPickEntry", SPAWN_PICK_ENTRY_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SpawnPicker, "Game.Board", "Game.Puzzle", "SpawnPicker")
-{
-    using P = Game::Puzzle::SpawnPicker;
-    b.Field("Candidates", &P::Candidates, kScriptingFieldPrivate);
-    b.Field("Entries", &P::Entries, kScriptingFieldPrivate);
-    b.Field("OnBoardCounts", &P::OnBoardCounts, kScriptingFieldPrivate);
-    b.Field("LevelCounts", &P::LevelCounts, kScriptingFieldPrivate);
-    b.Field("Total", &P::Total, kScriptingFieldPrivate);
-    b.Field("Weights", &P::Weights, kScriptingFieldPrivate);
-    b.Field("WeightSum", &P::WeightSum, kScriptingFieldPrivate);
-    b.Field("Spawner", &P::Spawner, kScriptingFieldPrivate);
-    b.StaticField("Instance", &P::Instance, kScriptingFieldPrivate);
-    b.Method(".ctor", &P::ctor);
-    b.Method("OnEnable", &P::OnEnable, kScriptingMethodPrivate);
-    b.Method("OnDisable", &P::OnDisable, kScriptingMethodPrivate);
-    b.Method("get_Instance", &P::get_Instance);
-    b.Method("get_Total", &P::get_Total);
-    b.Method("set_Total", &P::set_Total);
-    b.Method("GetOnBoardCount", &P::GetOnBoardCount);
-    b.Method("GetLevelCount", &P::GetLevelCount);
-    b.Method("PickAny", &P::PickAny);
-    b.Method("PickOfKind", &P::PickOfKind);
-    b.Method("PickOfState", &P::PickOfState);
-    b.Method("PickOfStateAndKind", &P::PickOfStateAndKind);
-    b.Method("BuildEntries", &P::BuildEntries);
-    b.Method("FilterCandidates", &P::FilterCandidates);
-    b.Method("PickFallbackAny", &P::PickFallbackAny);
-    b.Method("PickFallbackOfKind", &P::PickFallbackOfKind);
-    b.Method("PickFallbackOfState", &P::PickFallbackOfState);
-    b.Method("PickFallbackOfStateAndKind", &P::PickFallbackOfStateAndKind);
-    b.Method("OnTileAdded", &P::OnTileAdded, kScriptingMethodPrivate);
-    b.Method("OnTileRemoved", &P::OnTileRemoved, kScriptingMethodPrivate);
-    b.Method("OnBuildStarted", &P::OnBuildStarted, kScriptingMethodPrivate);
-    b.Method("OnBoardReady", &P::OnBoardReady, kScriptingMethodPrivate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SpawnPicker, "Game.Board", "Game.Puzzle",
+                                 "SpawnPicker", SPAWN_PICKER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SpawnWeightTable, "Game.Board", "Game.Puzzle",
-                             "SpawnWeightTable")
-{
-    using W = Game::Puzzle::SpawnWeightTable;
-    b.Field("Total", &W::Total, kScriptingFieldPrivate);
-    b.Field("OnBoardCounts", &W::OnBoardCounts, kScriptingFieldPrivate);
-    b.Field("LevelCounts", &W::LevelCounts, kScriptingFieldPrivate);
-    b.Field("Weights", &W::Weights, kScriptingFieldPrivate);
-    b.Field("WeightSum", &W::WeightSum, kScriptingFieldPrivate);
-    b.Field("KindCount", &W::KindCount, kScriptingFieldPrivate);
-    b.Field("Spawner", &W::Spawner, kScriptingFieldPrivate);
-    b.StaticField("Instance", &W::Instance, kScriptingFieldPrivate);
-    b.Method("OnEnable", &W::OnEnable, kScriptingMethodPrivate);
-    b.Method("OnDisable", &W::OnDisable, kScriptingMethodPrivate);
-    b.Method("get_Instance", &W::get_Instance);
-    b.Method("set_Total", &W::set_Total);
-    b.Method("Pick", &W::Pick);
-    b.Method("OnTileAdded", &W::OnTileAdded, kScriptingMethodPrivate);
-    b.Method("OnTileRemoved", &W::OnTileRemoved, kScriptingMethodPrivate);
-    b.Method("Setup", &W::Setup);
-    b.Method("OnBoardReady", &W::OnBoardReady, kScriptingMethodPrivate);
-    b.Method("SetSpawnerFromBoard", &W::SetSpawnerFromBoard);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SpawnWeightTable, "Game.Board", "Game.Puzzle",
+                                 "SpawnWeightTable", SPAWN_WEIGHT_TABLE_MEMBERS);

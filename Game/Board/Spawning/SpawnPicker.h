@@ -13,6 +13,12 @@ namespace Game::Puzzle
 {
 class BoardBuilder;
 
+#define SPAWN_PICK_ENTRY_MEMBERS(X)                                                                \
+    X(Field, int32_t, CandidateIndex, kScriptingFieldPublic)                                       \
+    X(Field, float, Weight, kScriptingFieldPublic)                                                 \
+    X(Constructor)                                                                                 \
+    X(Method, CompareTo)
+
 // One weighted candidate prepared for a draw; sorts by weight, largest first.
 class SpawnPickEntry : public System::Object
 {
@@ -26,9 +32,41 @@ class SpawnPickEntry : public System::Object
     // Below 0 when this entry sorts first: the larger weight; any entry before null.
     int32_t CompareTo(SpawnPickEntry* other);
 
-    int32_t CandidateIndex;
-    float Weight;
+    TAVIX_MANAGED_MEMBERS(SPAWN_PICK_ENTRY_MEMBERS)
 };
+
+#define SPAWN_PICKER_MEMBERS(X)                                                                    \
+    X(Field, List<SpawnCandidate>*, Candidates, kScriptingFieldPrivate)                            \
+    X(Field, List<SpawnPickEntry*>*, Entries, kScriptingFieldPrivate)                              \
+    X(Field, (Dictionary<int32_t, int32_t>*), OnBoardCounts, kScriptingFieldPrivate)               \
+    X(Field, (Dictionary<int32_t, int32_t>*), LevelCounts, kScriptingFieldPrivate)                 \
+    X(Field, float, Total, kScriptingFieldPrivate)                                                 \
+    X(Field, (Dictionary<int32_t, float>*), Weights, kScriptingFieldPrivate)                       \
+    X(Field, float, WeightSum, kScriptingFieldPrivate)                                             \
+    X(Field, TileSpawner*, Spawner, kScriptingFieldPrivate)                                        \
+    X(Static, SpawnPicker*, Instance, kScriptingFieldPrivate)                                      \
+    X(Constructor)                                                                                 \
+    X(Method, OnEnable, kScriptingMethodPrivate)                                                   \
+    X(Method, OnDisable, kScriptingMethodPrivate)                                                  \
+    X(Method, get_Instance)                                                                        \
+    X(Method, get_Total)                                                                           \
+    X(Method, set_Total)                                                                           \
+    X(Method, GetOnBoardCount)                                                                     \
+    X(Method, GetLevelCount)                                                                       \
+    X(Method, PickAny)                                                                             \
+    X(Method, PickOfKind)                                                                          \
+    X(Method, PickOfState)                                                                         \
+    X(Method, PickOfStateAndKind)                                                                  \
+    X(Method, BuildEntries)                                                                        \
+    X(Method, FilterCandidates)                                                                    \
+    X(Method, PickFallbackAny)                                                                     \
+    X(Method, PickFallbackOfKind)                                                                  \
+    X(Method, PickFallbackOfState)                                                                 \
+    X(Method, PickFallbackOfStateAndKind)                                                          \
+    X(Method, OnTileAdded, kScriptingMethodPrivate)                                                \
+    X(Method, OnTileRemoved, kScriptingMethodPrivate)                                              \
+    X(Method, OnBuildStarted, kScriptingMethodPrivate)                                             \
+    X(Method, OnBoardReady, kScriptingMethodPrivate)
 
 class SpawnPicker : public TavixEngine::MonoBehaviour
 {
@@ -78,16 +116,7 @@ class SpawnPicker : public TavixEngine::MonoBehaviour
     void OnBuildStarted() {}
     void OnBoardReady(BoardBuilder* builder);
 
-    List<SpawnCandidate>* Candidates;
-    List<SpawnPickEntry*>* Entries;
-    Dictionary<int32_t, int32_t>* OnBoardCounts;
-    Dictionary<int32_t, int32_t>* LevelCounts;
-    float Total;
-    Dictionary<int32_t, float>* Weights;
-    float WeightSum;
-    TileSpawner* Spawner;
-
-    static SpawnPicker* Instance;
+    TAVIX_MANAGED_MEMBERS(SPAWN_PICKER_MEMBERS)
 
 private:
     // Which candidates a weighted draw accepts.
@@ -108,6 +137,26 @@ private:
     int32_t IndexWithinLimitsOrAny(DefaultTile* prefab);
     void Subscribe(bool on);
 };
+
+#define SPAWN_WEIGHT_TABLE_MEMBERS(X)                                                              \
+    X(Field, float, Total, kScriptingFieldPrivate)                                                 \
+    X(Field, System::ArrayOf<int32_t>*, OnBoardCounts, kScriptingFieldPrivate)                     \
+    X(Field, System::ArrayOf<int32_t>*, LevelCounts, kScriptingFieldPrivate)                       \
+    X(Field, System::ArrayOf<float>*, Weights, kScriptingFieldPrivate)                             \
+    X(Field, float, WeightSum, kScriptingFieldPrivate)                                             \
+    X(Field, int32_t, KindCount, kScriptingFieldPrivate)                                           \
+    X(Field, TileSpawner*, Spawner, kScriptingFieldPrivate)                                        \
+    X(Static, SpawnWeightTable*, Instance, kScriptingFieldPrivate)                                 \
+    X(Method, OnEnable, kScriptingMethodPrivate)                                                   \
+    X(Method, OnDisable, kScriptingMethodPrivate)                                                  \
+    X(Method, get_Instance)                                                                        \
+    X(Method, set_Total)                                                                           \
+    X(Method, Pick)                                                                                \
+    X(Method, OnTileAdded, kScriptingMethodPrivate)                                                \
+    X(Method, OnTileRemoved, kScriptingMethodPrivate)                                              \
+    X(Method, Setup)                                                                               \
+    X(Method, OnBoardReady, kScriptingMethodPrivate)                                               \
+    X(Method, SetSpawnerFromBoard)
 
 class SpawnWeightTable : public TavixEngine::MonoBehaviour
 {
@@ -131,15 +180,7 @@ class SpawnWeightTable : public TavixEngine::MonoBehaviour
     void OnBoardReady(BoardBuilder* builder);
     void SetSpawnerFromBoard();
 
-    float Total;
-    System::ArrayOf<int32_t>* OnBoardCounts;
-    System::ArrayOf<int32_t>* LevelCounts;
-    System::ArrayOf<float>* Weights;
-    float WeightSum;
-    int32_t KindCount;
-    TileSpawner* Spawner;
-
-    static SpawnWeightTable* Instance;
+    TAVIX_MANAGED_MEMBERS(SPAWN_WEIGHT_TABLE_MEMBERS)
 
 private:
     void Subscribe(bool on);

@@ -261,58 +261,11 @@ void TileDropper::remove_TileEvent(TileHandler* handler)
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::DropEntry, "Game.Board", "Game.Puzzle", "DropEntry")
-{
-    using E = Game::Puzzle::DropEntry;
-    b.Field("Index", &E::Index);
-    b.Field("Timed", &E::Timed);
-    b.Field("List", &E::List);
-    b.Method(".ctor", &E::ctor);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::DropEntry, "Game.Board", "Game.Puzzle", "DropEntry",
+                                 DROP_ENTRY_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TileDropper, "Game.Board", "Game.Puzzle", "TileDropper")
-{
-    using D = Game::Puzzle::TileDropper;
-    b.Field("StartPosition", &D::StartPosition, kScriptingFieldPrivate);
-    b.Field("AllowRestricted", &D::AllowRestricted);
-    b.Field("UseWeights", &D::UseWeights);
-    b.Field("RaiseMarker", &D::RaiseMarker);
-    b.Field("MarkerResource", &D::MarkerResource);
-    b.Field("MarkerOffset", &D::MarkerOffset);
-    b.Field("Marker", &D::Marker, kScriptingFieldPrivate);
-    b.Field("NextList", &D::NextList, kScriptingFieldPrivate);
-    b.Field("Cell", &D::Cell, kScriptingFieldPrivate);
-    b.Field("Queue", &D::Queue, kScriptingFieldPrivate);
-    b.Field("LastTile", &D::LastTile, kScriptingFieldPrivate);
-    b.Field("IsDropping", &D::IsDropping, kScriptingFieldPrivate);
-    b.Field("TimedLists", &D::TimedLists, kScriptingFieldPrivate);
-    b.Field("Lists", &D::Lists);
-    b.Field("IsEnabled", &D::IsEnabled, kScriptingFieldPrivate);
-    b.StaticField("LastTimedDrop", &D::LastTimedDrop, kScriptingFieldPrivate);
-    b.StaticField("TileEvent", &D::TileEvent, kScriptingFieldPrivate);
-    b.Method(".ctor", &D::ctor);
-    b.Method("Awake", &D::Awake);
-    b.Method("OnDestroy", &D::OnDestroy, kScriptingMethodPrivate);
-    b.Method("OnBoardReady", &D::OnBoardReady);
-    b.Method("Setup", &D::Setup);
-    b.Method("CreateMarker", &D::CreateMarker);
-    b.Method("PrepareLists", &D::PrepareLists);
-    b.Method("get_IsEnabled", &D::get_IsEnabled);
-    b.Method("set_IsEnabled", &D::set_IsEnabled);
-    b.Method("OnCellTileChanged", &D::OnCellTileChanged);
-    b.Method("OnShuffleFinished", &D::OnShuffleFinished);
-    b.Method("TryDrop", &D::TryDrop);
-    b.Method("DropTimed", &D::DropTimed);
-    b.Method("NextOwnList", &D::NextOwnList);
-    b.Method("Enqueue", &D::Enqueue);
-    b.Method("add_TileEvent", &D::add_TileEvent);
-    b.Method("remove_TileEvent", &D::remove_TileEvent);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TileDropper, "Game.Board", "Game.Puzzle",
+                                 "TileDropper", TILE_DROPPER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::DropRoutine, "Game.Board", "Game.Puzzle", "DropRoutine")
-{
-    using R = Game::Puzzle::DropRoutine;
-    b.Interface<System::Collections::IEnumerator>();
-    b.Field("dropper", &R::dropper, kScriptingFieldPrivate);
-    b.Method(".ctor", &R::ctor);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::DropRoutine, "Game.Board", "Game.Puzzle",
+                                 "DropRoutine", DROP_ROUTINE_MEMBERS);

@@ -21,6 +21,12 @@ class BoardCell;
 class DefaultTile;
 class TileRequestList;
 
+#define DROP_ENTRY_MEMBERS(X)                                                                      \
+    X(Field, int32_t, Index, kScriptingFieldPublic)                                                \
+    X(Field, bool, Timed, kScriptingFieldPublic)                                                   \
+    X(Field, TileRequestList*, List, kScriptingFieldPublic)                                        \
+    X(Constructor)
+
 // One drop order: the list it was queued for, by index into the timed or the
 // own lists, and the list itself, since the shared timed lists shrink while
 // an order waits.
@@ -35,10 +41,52 @@ class DropEntry : public System::Object
         List = list;
     }
 
-    int32_t Index;
-    bool Timed;
-    TileRequestList* List;
+    TAVIX_MANAGED_MEMBERS(DROP_ENTRY_MEMBERS)
 };
+
+#define TILE_DROPPER_MEMBERS(X)                                                                    \
+    /* Where a new tile shows first: the cell raised by one row spacing. */                        \
+    X(Field, TavixEngine::Vector3, StartPosition, kScriptingFieldPrivate)                          \
+    /* Restricted tiles may be dropped. */                                                         \
+    X(Field, bool, AllowRestricted, kScriptingFieldPublic)                                         \
+    /* The weight flag the request resolver gets. */                                               \
+    X(Field, bool, UseWeights, kScriptingFieldPublic)                                              \
+    /* Lift the marker by a tenth of a row and enlarge it. */                                      \
+    X(Field, bool, RaiseMarker, kScriptingFieldPublic)                                             \
+    X(Field, System::String*, MarkerResource, kScriptingFieldPublic)                               \
+    /* From the cell, in row spacings. */                                                          \
+    X(Field, TavixEngine::Vector3, MarkerOffset, kScriptingFieldPublic)                            \
+    X(Field, TavixEngine::Transform*, Marker, kScriptingFieldPrivate)                              \
+    X(Field, int32_t, NextList, kScriptingFieldPrivate)                                            \
+    X(Field, BoardCell*, Cell, kScriptingFieldPrivate)                                             \
+    X(Field, System::Collections::Generic::LinkedList<DropEntry*>*, Queue, kScriptingFieldPrivate) \
+    X(Field, DefaultTile*, LastTile, kScriptingFieldPrivate)                                       \
+    X(Field, bool, IsDropping, kScriptingFieldPrivate)                                             \
+    /* The board's timed request lists, shared by every dropper. */                                \
+    X(Field, System::Collections::Generic::List<TileRequestList*>*, TimedLists,                    \
+      kScriptingFieldPrivate)                                                                      \
+    X(Field, System::Collections::Generic::List<TileRequestList*>*, Lists, kScriptingFieldPublic)  \
+    X(Field, bool, IsEnabled, kScriptingFieldPrivate)                                              \
+    /* Game time of the last timed drop of any dropper. */                                         \
+    X(Static, float, LastTimedDrop, kScriptingFieldPrivate)                                        \
+    /* Nothing raises it yet. */                                                                   \
+    X(Static, TileHandler*, TileEvent, kScriptingFieldPrivate)                                     \
+    X(Constructor)                                                                                 \
+    X(Method, Awake)                                                                               \
+    X(Method, OnDestroy, kScriptingMethodPrivate)                                                  \
+    X(Method, OnBoardReady)                                                                        \
+    X(Method, Setup)                                                                               \
+    X(Method, CreateMarker)                                                                        \
+    X(Method, PrepareLists)                                                                        \
+    X(Method, get_IsEnabled)                                                                       \
+    X(Method, set_IsEnabled)                                                                       \
+    X(Method, OnCellTileChanged)                                                                   \
+    X(Method, OnShuffleFinished)                                                                   \
+    X(Method, TryDrop)                                                                             \
+    X(Method, DropTimed)                                                                           \
+    X(Method, NextOwnList)                                                                         \
+    X(Method, Enqueue)                                                                             \
+    X(Event, TileEvent)
 
 class TileDropper : public TavixEngine::MonoBehaviour
 {
@@ -77,32 +125,7 @@ class TileDropper : public TavixEngine::MonoBehaviour
     static void add_TileEvent(TileHandler* handler);
     static void remove_TileEvent(TileHandler* handler);
 
-    // Where a new tile shows first: the cell raised by one row spacing.
-    TavixEngine::Vector3 StartPosition;
-    // Restricted tiles may be dropped.
-    bool AllowRestricted;
-    // The weight flag the request resolver gets.
-    bool UseWeights;
-    // Lift the marker by a tenth of a row and enlarge it.
-    bool RaiseMarker;
-    System::String* MarkerResource;
-    // From the cell, in row spacings.
-    TavixEngine::Vector3 MarkerOffset;
-    TavixEngine::Transform* Marker;
-    int32_t NextList;
-    BoardCell* Cell;
-    System::Collections::Generic::LinkedList<DropEntry*>* Queue;
-    DefaultTile* LastTile;
-    bool IsDropping;
-    // The board's timed request lists, shared by every dropper.
-    System::Collections::Generic::List<TileRequestList*>* TimedLists;
-    System::Collections::Generic::List<TileRequestList*>* Lists;
-    bool IsEnabled;
-
-    // Game time of the last timed drop of any dropper.
-    static float LastTimedDrop;
-    // Nothing raises it yet.
-    static TileHandler* TileEvent;
+    TAVIX_MANAGED_MEMBERS(TILE_DROPPER_MEMBERS)
 
 private:
     void OnDestroy();
@@ -110,6 +133,11 @@ private:
     // The list's place in the list it was queued from; -1 once it left.
     int32_t PlaceOf(DropEntry* entry);
 };
+
+#define DROP_ROUTINE_MEMBERS(X)                                                                    \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Field, TileDropper*, dropper, kScriptingFieldPrivate)                                        \
+    X(Constructor)
 
 // The drop routine: one step per frame until the queue is empty.
 class DropRoutine : public System::Object, public System::Collections::IEnumerator
@@ -121,6 +149,6 @@ class DropRoutine : public System::Object, public System::Collections::IEnumerat
     System::Object* get_Current() override { return nullptr; }
     void Reset() override {}
 
-    TileDropper* dropper;
+    TAVIX_MANAGED_MEMBERS(DROP_ROUTINE_MEMBERS)
 };
 }  // namespace Game::Puzzle

@@ -22,15 +22,5 @@ void TileIndex::BuildIndex()
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TileIndex, "Game.Board", "Game.Puzzle", "TileIndex")
-{
-    using I = Game::Puzzle::TileIndex;
-    b.Field("Tiles", &I::Tiles);
-    b.Field("ByKind", &I::ByKind, kScriptingFieldPrivate);
-    b.Field("ByState", &I::ByState, kScriptingFieldPrivate);
-    b.Method(".ctor", &I::ctor);
-    b.Method("BuildIndex", &I::BuildIndex);
-    b.Method("MakeTile",
-             static_cast<Game::Puzzle::DefaultTile* (I::*)(int32_t, Game::Puzzle::TileKind)>(
-                 &I::MakeTile));
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TileIndex, "Game.Board", "Game.Puzzle", "TileIndex",
+                                 TILE_INDEX_MEMBERS);

@@ -6,6 +6,16 @@
 
 namespace Game::Puzzle
 {
+#define TILE_INDEX_MEMBERS(X)                                                                      \
+    X(Field, TileList*, Tiles, kScriptingFieldPublic)                                              \
+    X(Field, (Dictionary<TileKind, TileList*>*), ByKind, kScriptingFieldPrivate)                   \
+    X(Field, (Dictionary<int32_t, TileList*>*), ByState, kScriptingFieldPrivate)                   \
+    X(Constructor)                                                                                 \
+    X(Method, BuildIndex)                                                                          \
+    X(MethodAs, "MakeTile",                                                                        \
+      static_cast<Game::Puzzle::DefaultTile* (TileIndex::*)(int32_t, Game::Puzzle::TileKind)>(     \
+          &TileIndex::MakeTile))
+
 class TileIndex : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(TileIndex, TavixEngine::MonoBehaviour)
@@ -32,8 +42,6 @@ class TileIndex : public TavixEngine::MonoBehaviour
             TavixEngine::Object::Instantiate(static_cast<TavixEngine::Object*>(prefab)));
     }
 
-    TileList* Tiles;
-    Dictionary<TileKind, TileList*>* ByKind;
-    Dictionary<int32_t, TileList*>* ByState;
+    TAVIX_MANAGED_MEMBERS(TILE_INDEX_MEMBERS)
 };
 }  // namespace Game::Puzzle

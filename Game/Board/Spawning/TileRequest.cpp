@@ -228,53 +228,8 @@ TileKind TileRequestList::RandomCandidateKind()
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TileRequest, "Game.Board", "Game.Puzzle", "TileRequest")
-{
-    using R = Game::Puzzle::TileRequest;
-    using Game::Puzzle::TileKind;
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("State", &R::State);
-    b.Field("Kind", &R::Kind);
-    b.Field("AnyKind", &R::AnyKind);
-    b.Field("AnyState", &R::AnyState);
-    b.Field("FixedIndex", &R::FixedIndex);
-    b.Field("ExcludedIds", &R::ExcludedIds);
-    b.Field("Goal", &R::Goal);
-    b.Field("Delay", &R::Delay);
-    b.Method(".ctor", static_cast<void (R::*)()>(&R::ctor));
-    b.Method(".ctor", static_cast<void (R::*)(int32_t)>(&R::ctor));
-    b.Method(".ctor", static_cast<void (R::*)(int32_t, TileKind)>(&R::ctor));
-    b.Method(".ctor", static_cast<void (R::*)(int32_t, TileKind, bool)>(&R::ctor));
-    b.Method(".ctor", static_cast<void (R::*)(int32_t, TileKind, bool, int32_t)>(&R::ctor));
-    b.Method("get_State", &R::get_State);
-    b.Method("set_State", &R::set_State);
-    b.Method("get_Kind", &R::get_Kind);
-    b.Method("set_Kind", &R::set_Kind);
-    b.Method("Equals", &R::Equals);
-    b.Method("ResolveTile", &R::ResolveTile);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TileRequest, "Game.Board", "Game.Puzzle",
+                                 "TileRequest", TILE_REQUEST_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TileRequestList, "Game.Board", "Game.Puzzle",
-                             "TileRequestList")
-{
-    using L = Game::Puzzle::TileRequestList;
-    using Owner = Game::Puzzle::List<L*>;
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("SingleFixedKind", &L::SingleFixedKind);
-    b.Field("Owner", &L::Owner, kScriptingFieldPrivate);
-    b.Field("Requests", &L::Requests);
-    b.Field("Current", &L::Current, kScriptingFieldPrivate);
-    b.Field("LastState", &L::LastState, kScriptingFieldPrivate);
-    b.Field("LastKind", &L::LastKind, kScriptingFieldPrivate);
-    b.Field("Advance", &L::Advance);
-    b.Field("UsesLeft", &L::UsesLeft);
-    b.Method(".ctor", static_cast<void (L::*)()>(&L::ctor));
-    b.Method(".ctor", static_cast<void (L::*)(Owner*)>(&L::ctor));
-    b.Method("CreateTile", &L::CreateTile);
-    b.Method("RemoveFromOwner", &L::RemoveFromOwner);
-    b.Method("MatchingRequests", &L::MatchingRequests);
-    b.Method("FirstFixedIndex", &L::FirstFixedIndex);
-    b.Method("IsReady", &L::IsReady);
-    b.Method("IsSingleFixedKind", &L::IsSingleFixedKind);
-    b.Method("RandomCandidateKind", &L::RandomCandidateKind);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TileRequestList, "Game.Board", "Game.Puzzle",
+                                 "TileRequestList", TILE_REQUEST_LIST_MEMBERS);

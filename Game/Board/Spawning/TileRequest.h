@@ -12,6 +12,35 @@ namespace Game::Puzzle
 class LevelGoal;
 class TileDropper;
 
+#define TILE_REQUEST_MEMBERS(X)                                                                    \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, int32_t, State, kScriptingFieldPublic)                                                \
+    X(Field, TileKind, Kind, kScriptingFieldPublic)                                                \
+    X(Field, bool, AnyKind, kScriptingFieldPublic)                                                 \
+    X(Field, bool, AnyState, kScriptingFieldPublic)                                                \
+    X(Field, int32_t, FixedIndex, kScriptingFieldPublic)                                           \
+    X(Field, System::ArrayOf<int32_t>*, ExcludedIds, kScriptingFieldPublic)                        \
+    /* While set, the request serves only once the goal is completed. */                           \
+    X(Field, LevelGoal*, Goal, kScriptingFieldPublic)                                              \
+    /* Seconds since the last timed drop before a dropper uses the request's list. */              \
+    X(Field, float, Delay, kScriptingFieldPublic)                                                  \
+    X(MethodAs, ".ctor", static_cast<void (TileRequest::*)()>(&TileRequest::ctor))                 \
+    X(MethodAs, ".ctor", static_cast<void (TileRequest::*)(int32_t)>(&TileRequest::ctor))          \
+    X(MethodAs, ".ctor",                                                                           \
+      static_cast<void (TileRequest::*)(int32_t, Game::Puzzle::TileKind)>(&TileRequest::ctor))     \
+    X(MethodAs, ".ctor",                                                                           \
+      static_cast<void (TileRequest::*)(int32_t, Game::Puzzle::TileKind, bool)>(                   \
+          &TileRequest::ctor))                                                                     \
+    X(MethodAs, ".ctor",                                                                           \
+      static_cast<void (TileRequest::*)(int32_t, Game::Puzzle::TileKind, bool, int32_t)>(          \
+          &TileRequest::ctor))                                                                     \
+    X(Method, get_State)                                                                           \
+    X(Method, set_State)                                                                           \
+    X(Method, get_Kind)                                                                            \
+    X(Method, set_Kind)                                                                            \
+    X(Method, Equals)                                                                              \
+    X(Method, ResolveTile)
+
 class TileRequest : public System::Object
 {
     TAVIX_MANAGED_CLASS(TileRequest, System::Object)
@@ -38,20 +67,36 @@ class TileRequest : public System::Object
     // fixed kind is among the excluded ones.
     static DefaultTile* ResolveTile(TileRequest* request, bool useExclusions, bool useWeights);
 
-    int32_t State;
-    TileKind Kind;
-    bool AnyKind;
-    bool AnyState;
-    int32_t FixedIndex;
-    System::ArrayOf<int32_t>* ExcludedIds;
-    // While set, the request serves only once the goal is completed.
-    LevelGoal* Goal;
-    // Seconds since the last timed drop before a dropper uses the request's list.
-    float Delay;
+    TAVIX_MANAGED_MEMBERS(TILE_REQUEST_MEMBERS)
 
 private:
     void ApplyDefaults();
 };
+
+#define TILE_REQUEST_LIST_MEMBERS(X)                                                               \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    /* Cached IsSingleFixedKind, set by the board builder. */                                      \
+    X(Field, bool, SingleFixedKind, kScriptingFieldPublic)                                         \
+    X(Field, List<TileRequestList*>*, Owner, kScriptingFieldPrivate)                               \
+    X(Field, List<TileRequest*>*, Requests, kScriptingFieldPublic)                                 \
+    X(Field, TileRequest*, Current, kScriptingFieldPrivate)                                        \
+    X(Field, int32_t, LastState, kScriptingFieldPrivate)                                           \
+    X(Field, TileKind, LastKind, kScriptingFieldPrivate)                                           \
+    /* A dropper moves on to its next list after using this one. */                                \
+    X(Field, bool, Advance, kScriptingFieldPublic)                                                 \
+    /* Tiles the list may still make in its owner; -1 unlimited. */                                \
+    X(Field, int32_t, UsesLeft, kScriptingFieldPublic)                                             \
+    X(MethodAs, ".ctor", static_cast<void (TileRequestList::*)()>(&TileRequestList::ctor))         \
+    X(MethodAs, ".ctor",                                                                           \
+      static_cast<void (TileRequestList::*)(Game::Puzzle::List<TileRequestList*>*)>(               \
+          &TileRequestList::ctor))                                                                 \
+    X(Method, CreateTile)                                                                          \
+    X(Method, RemoveFromOwner)                                                                     \
+    X(Method, MatchingRequests)                                                                    \
+    X(Method, FirstFixedIndex)                                                                     \
+    X(Method, IsReady)                                                                             \
+    X(Method, IsSingleFixedKind)                                                                   \
+    X(Method, RandomCandidateKind)
 
 class TileRequestList : public System::Object
 {
@@ -77,16 +122,6 @@ class TileRequestList : public System::Object
     bool IsSingleFixedKind();
     static TileKind RandomCandidateKind();
 
-    // Cached IsSingleFixedKind, set by the board builder.
-    bool SingleFixedKind;
-    List<TileRequestList*>* Owner;
-    List<TileRequest*>* Requests;
-    TileRequest* Current;
-    int32_t LastState;
-    TileKind LastKind;
-    // A dropper moves on to its next list after using this one.
-    bool Advance;
-    // Tiles the list may still make in its owner; -1 unlimited.
-    int32_t UsesLeft;
+    TAVIX_MANAGED_MEMBERS(TILE_REQUEST_LIST_MEMBERS)
 };
 }  // namespace Game::Puzzle

@@ -365,80 +365,8 @@ DefaultTile* FirstPrefabOfKind(const char* maker, TileList* prefabs, int32_t sta
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SpawnCandidate, "Game.Board", "Game.Puzzle",
-                             "SpawnCandidate")
-{
-    using C = Game::Puzzle::SpawnCandidate;
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("Prefab", &C::Prefab);
-    b.Field("Chance", &C::Chance);
-    b.Field("BoardLimit", &C::BoardLimit);
-    b.Field("LevelLimit", &C::LevelLimit);
-    b.Field("Setting", &C::Setting);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SpawnCandidate, "Game.Board", "Game.Puzzle",
+                                 "SpawnCandidate", SPAWN_CANDIDATE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TileSpawner, "Game.Board", "Game.Puzzle", "TileSpawner")
-{
-    using S = Game::Puzzle::TileSpawner;
-    using Game::Puzzle::BoardCell;
-    using Game::Puzzle::DefaultTile;
-    b.Field("FixedCandidates", &S::FixedCandidates, kScriptingFieldPrivate);
-    b.Field("Templates", &S::Templates, kScriptingFieldPrivate);
-    b.Field("TemplateHolder", &S::TemplateHolder, kScriptingFieldPrivate);
-    b.Field("CellPrefabs", &S::CellPrefabs);
-    b.Field("CellPrefabsByType", &S::CellPrefabsByType, kScriptingFieldPrivate);
-    b.Field("Candidates", &S::Candidates);
-    b.Field("PrefabsByKind", &S::PrefabsByKind, kScriptingFieldPrivate);
-    b.Field("PrefabsByState", &S::PrefabsByState, kScriptingFieldPrivate);
-    b.Field("Prefabs", &S::Prefabs, kScriptingFieldPrivate);
-    b.Field("PrefabsCopy", &S::PrefabsCopy, kScriptingFieldPrivate);
-    b.Field("Spawnable", &S::Spawnable, kScriptingFieldPrivate);
-    b.Field("Initialised", &S::Initialised, kScriptingFieldPrivate);
-    b.StaticField("SourceColours", &S::SourceColours);
-    b.Method(".ctor", &S::ctor);
-    // The engine runs it when the component starts.
-    b.Method("Start", &S::Initialise, kScriptingMethodPrivate);
-    b.Method("HasCellPrefab", &S::HasCellPrefab);
-    b.Method("CreateCell",
-             static_cast<BoardCell* (S::*)(Game::Puzzle::BoardCellType)>(&S::CreateCell));
-    b.Method("Create", &S::Create<DefaultTile>);
-    b.Method("Spawn", &S::Spawn<DefaultTile>);
-    b.Method("PickWeightedPrefab", &S::PickWeightedPrefab<DefaultTile>);
-    b.Method("PickRandomPrefab",
-             static_cast<DefaultTile* (S::*)(KindList*)>(&S::PickRandomPrefab<DefaultTile>));
-    b.Method("FindPrefab", &S::FindPrefab<DefaultTile>);
-    b.Method("FindPrefabOfVariant", &S::FindPrefabOfVariant<DefaultTile>);
-    b.Method("PickRandomOfVariant", &S::PickRandomOfVariant<DefaultTile>);
-    b.Method("PickRandomOfKind", &S::PickRandomOfKind<DefaultTile>);
-    b.Method("PrefabAt", &S::PrefabAt<DefaultTile>);
-    b.Method("SpawnRandom", &S::SpawnRandom);
-    b.Method("PickRandomPrefabExcept", &S::PickRandomPrefabExcept);
-    b.Method("PickRandomPrefabOfKind", &S::PickRandomPrefabOfKind);
-    b.Method("PickRandomPrefabOfState", &S::PickRandomPrefabOfState);
-    b.Method("PickPrefabOfStateAndKind", &S::PickPrefabOfStateAndKind);
-    b.Method("GetPrefabAt", &S::GetPrefabAt);
-    b.Method("GetKinds", &S::GetKinds);
-    b.Method("GetKindsOfState", &S::GetKindsOfState);
-    b.Method("HasKind", &S::HasKind);
-    b.Method("HasKindInState", &S::HasKindInState);
-    b.Method("GetKindAt", &S::GetKindAt);
-    b.Method("IndexOfKind", &S::IndexOfKind);
-    b.Method("GetRandomKind", &S::GetRandomKind);
-    b.Method("get_KindCount", &S::get_KindCount);
-    b.Method("FindCandidate", &S::FindCandidate);
-    b.Method("FindCandidateOfKind", &S::FindCandidateOfKind);
-    b.Method("IndexOfCandidate", &S::IndexOfCandidate);
-    b.Method("GetChance", &S::GetChance);
-    b.Method("GetBoardLimit", &S::GetBoardLimit);
-    b.Method("GetLevelLimit", &S::GetLevelLimit);
-    b.Method("GetBoardLimitOfKind", &S::GetBoardLimitOfKind);
-    b.Method("GetLevelLimitOfKind", &S::GetLevelLimitOfKind);
-    b.Method("GetKindsOfFixed", &S::GetKindsOfFixed);
-    b.Method("get_SourceColours", &S::get_SourceColours);
-    b.Method("get_HasTemplateHolder", &S::get_HasTemplateHolder);
-    b.Method("get_PrefabsByState", &S::get_PrefabsByState);
-    b.Method("BuildTemplates", &S::BuildTemplates);
-    b.Method("AddTemplate", &S::AddTemplate);
-    b.Method("ParkTemplate", &S::ParkTemplate);
-    b.Method("CloneTemplate", &S::CloneTemplate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TileSpawner, "Game.Board", "Game.Puzzle",
+                                 "TileSpawner", TILE_SPAWNER_MEMBERS);

@@ -40,20 +40,89 @@ void AddToGroup(Dictionary<K, TileList*>* groups, K key, DefaultTile* tile)
 // What the limit queries answer for no limit.
 constexpr int32_t kUnlimited = INT32_MAX;
 
+#define SPAWN_CANDIDATE_MEMBERS(X)                                                                 \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, DefaultTile*, Prefab, kScriptingFieldPublic)                                          \
+    /* 0 or less: never drawn at random. */                                                        \
+    X(Field, float, Chance, kScriptingFieldPublic)                                                 \
+    /* Below 0: no limit. */                                                                       \
+    X(Field, int32_t, BoardLimit, kScriptingFieldPublic)                                           \
+    X(Field, int32_t, LevelLimit, kScriptingFieldPublic)                                           \
+    /* Carried with the row; the spawner does not read it. */                                      \
+    X(Field, int32_t, Setting, kScriptingFieldPublic)
+
 // One row of the level's tile list.
 struct SpawnCandidate
 {
     TAVIX_MANAGED_STRUCT(SpawnCandidate)
 
-    DefaultTile* Prefab;
-    // 0 or less: never drawn at random.
-    float Chance;
-    // Below 0: no limit.
-    int32_t BoardLimit;
-    int32_t LevelLimit;
-    // Carried with the row; the spawner does not read it.
-    int32_t Setting;
+    TAVIX_MANAGED_MEMBERS(SPAWN_CANDIDATE_MEMBERS)
 };
+
+#define TILE_SPAWNER_MEMBERS(X)                                                                    \
+    X(Field, (Dictionary<int32_t, DefaultTile*>*), FixedCandidates, kScriptingFieldPrivate)        \
+    X(Field, (Dictionary<int32_t, DefaultTile*>*), Templates, kScriptingFieldPrivate)              \
+    X(Field, TavixEngine::GameObject*, TemplateHolder, kScriptingFieldPrivate)                     \
+    X(Field, List<BoardCell*>*, CellPrefabs, kScriptingFieldPublic)                                \
+    X(Field, (Dictionary<BoardCellType, BoardCell*>*), CellPrefabsByType, kScriptingFieldPrivate)  \
+    X(Field, List<SpawnCandidate>*, Candidates, kScriptingFieldPublic)                             \
+    X(Field, (Dictionary<TileKind, TileList*>*), PrefabsByKind, kScriptingFieldPrivate)            \
+    X(Field, (Dictionary<int32_t, TileList*>*), PrefabsByState, kScriptingFieldPrivate)            \
+    X(Field, TileList*, Prefabs, kScriptingFieldPrivate)                                           \
+    X(Field, TileList*, PrefabsCopy, kScriptingFieldPrivate)                                       \
+    X(Field, List<SpawnCandidate>*, Spawnable, kScriptingFieldPrivate)                             \
+    X(Field, bool, Initialised, kScriptingFieldPrivate)                                            \
+    X(Static, (Dictionary<int32_t, TavixEngine::Color>*), SourceColours, kScriptingFieldPublic)    \
+    X(Constructor)                                                                                 \
+    /* The engine runs it when the component starts. */                                            \
+    X(MethodAs, "Start", &TileSpawner::Initialise, kScriptingMethodPrivate)                        \
+    X(Method, HasCellPrefab)                                                                       \
+    X(MethodAs, "CreateCell",                                                                      \
+      static_cast<Game::Puzzle::BoardCell* (TileSpawner::*)(Game::Puzzle::BoardCellType)>(         \
+          &TileSpawner::CreateCell))                                                               \
+    X(MethodAs, "Create", &TileSpawner::Create<Game::Puzzle::DefaultTile>)                         \
+    X(MethodAs, "Spawn", &TileSpawner::Spawn<Game::Puzzle::DefaultTile>)                           \
+    X(MethodAs, "PickWeightedPrefab", &TileSpawner::PickWeightedPrefab<Game::Puzzle::DefaultTile>) \
+    X(MethodAs, "PickRandomPrefab",                                                                \
+      static_cast<Game::Puzzle::DefaultTile* (TileSpawner::*)(KindList*)>(                         \
+          &TileSpawner::PickRandomPrefab<Game::Puzzle::DefaultTile>))                              \
+    X(MethodAs, "FindPrefab", &TileSpawner::FindPrefab<Game::Puzzle::DefaultTile>)                 \
+    X(MethodAs, "FindPrefabOfVariant",                                                             \
+      &TileSpawner::FindPrefabOfVariant<Game::Puzzle::DefaultTile>)                                \
+    X(MethodAs, "PickRandomOfVariant",                                                             \
+      &TileSpawner::PickRandomOfVariant<Game::Puzzle::DefaultTile>)                                \
+    X(MethodAs, "PickRandomOfKind", &TileSpawner::PickRandomOfKind<Game::Puzzle::DefaultTile>)     \
+    X(MethodAs, "PrefabAt", &TileSpawner::PrefabAt<Game::Puzzle::DefaultTile>)                     \
+    X(Method, SpawnRandom)                                                                         \
+    X(Method, PickRandomPrefabExcept)                                                              \
+    X(Method, PickRandomPrefabOfKind)                                                              \
+    X(Method, PickRandomPrefabOfState)                                                             \
+    X(Method, PickPrefabOfStateAndKind)                                                            \
+    X(Method, GetPrefabAt)                                                                         \
+    X(Method, GetKinds)                                                                            \
+    X(Method, GetKindsOfState)                                                                     \
+    X(Method, HasKind)                                                                             \
+    X(Method, HasKindInState)                                                                      \
+    X(Method, GetKindAt)                                                                           \
+    X(Method, IndexOfKind)                                                                         \
+    X(Method, GetRandomKind)                                                                       \
+    X(Method, get_KindCount)                                                                       \
+    X(Method, FindCandidate)                                                                       \
+    X(Method, FindCandidateOfKind)                                                                 \
+    X(Method, IndexOfCandidate)                                                                    \
+    X(Method, GetChance)                                                                           \
+    X(Method, GetBoardLimit)                                                                       \
+    X(Method, GetLevelLimit)                                                                       \
+    X(Method, GetBoardLimitOfKind)                                                                 \
+    X(Method, GetLevelLimitOfKind)                                                                 \
+    X(Method, GetKindsOfFixed)                                                                     \
+    X(Method, get_SourceColours)                                                                   \
+    X(Method, get_HasTemplateHolder)                                                               \
+    X(Method, get_PrefabsByState)                                                                  \
+    X(Method, BuildTemplates)                                                                      \
+    X(Method, AddTemplate)                                                                         \
+    X(Method, ParkTemplate)                                                                        \
+    X(Method, CloneTemplate)
 
 class TileSpawner : public TavixEngine::MonoBehaviour
 {
@@ -194,22 +263,9 @@ class TileSpawner : public TavixEngine::MonoBehaviour
     virtual void ParkTemplate(DefaultTile* tile);
     virtual DefaultTile* CloneTemplate(DefaultTile* parked);
 
-    Dictionary<int32_t, DefaultTile*>* FixedCandidates;
-    Dictionary<int32_t, DefaultTile*>* Templates;
-    TavixEngine::GameObject* TemplateHolder;
-    List<BoardCell*>* CellPrefabs;
-    Dictionary<BoardCellType, BoardCell*>* CellPrefabsByType;
-    List<SpawnCandidate>* Candidates;
-    Dictionary<TileKind, TileList*>* PrefabsByKind;
-    Dictionary<int32_t, TileList*>* PrefabsByState;
-    TileList* Prefabs;
-    TileList* PrefabsCopy;
-    List<SpawnCandidate>* Spawnable;
-    bool Initialised;
-
     // The colours of the cells' request lists, by list id; made on first use.
     static Dictionary<int32_t, TavixEngine::Color>* get_SourceColours();
-    static Dictionary<int32_t, TavixEngine::Color>* SourceColours;
+    TAVIX_MANAGED_MEMBERS(TILE_SPAWNER_MEMBERS)
 
 private:
     template <class T>

@@ -51,6 +51,17 @@ Board* ControllerBoard()
     return Deref(SwapController::get_Instance())->get_Board();
 }
 
+#define ORIENTATION_POLL_MEMBERS(X)                                                                \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Field, OrientationWatcher*, watcher, kScriptingFieldPrivate)                                 \
+    X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
+    X(Field, bool, waited, kScriptingFieldPrivate)                                                 \
+    X(Native, ManagedRoutine, routine)                                                             \
+    X(Constructor)                                                                                 \
+    X(Method, MoveNext)                                                                            \
+    X(Method, get_Current)                                                                         \
+    X(Method, Reset)
+
 // Polls the screen once after a wait, then starts the next poll.
 class OrientationPoll : public System::Object, public System::Collections::IEnumerator
 {
@@ -69,10 +80,7 @@ class OrientationPoll : public System::Object, public System::Collections::IEnum
         watcher->StartCoroutine(watcher->Poll());
     }
 
-    OrientationWatcher* watcher;
-    System::Object* current;
-    bool waited;
-    ManagedRoutine routine;
+    TAVIX_MANAGED_MEMBERS(ORIENTATION_POLL_MEMBERS)
 };
 }  // namespace
 
@@ -477,159 +485,26 @@ TAVIX_MANAGED_ENUM_METADATA(ScreenOrientationMode, "Game.Board", "Game.Puzzle",
                             "ScreenOrientationMode");
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::OrientationHandler, "Game.Board", "Game.Puzzle",
-                             "OrientationHandler")
-{
-    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
-    b.Method("Invoke", &Game::Puzzle::OrientationHandler::Invoke);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::OrientationHandler, "Game.Board", "Game.Puzzle",
+                                 "OrientationHandler", ORIENTATION_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ScreenLayout, "Game.Board", "Game.Puzzle",
-                             "ScreenLayout")
-{
-    using L = Game::Puzzle::ScreenLayout;
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("Zoom", &L::Zoom);
-    b.Field("CameraOffset", &L::CameraOffset);
-    b.Field("FollowSpeed", &L::FollowSpeed);
-    b.Field("FollowDelay", &L::FollowDelay);
-    b.Field("FrameObject", &L::FrameObject);
-    b.Field("BottomOffset", &L::BottomOffset);
-    b.Field("TopOffset", &L::TopOffset);
-    b.Field("EdgeScale", &L::EdgeScale);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ScreenLayout, "Game.Board", "Game.Puzzle",
+                                 "ScreenLayout", SCREEN_LAYOUT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::BoardCamera, "Game.Board", "Game.Puzzle", "BoardCamera")
-{
-    using C = Game::Puzzle::BoardCamera;
-    b.Field("ViewCamera", &C::ViewCamera);
-    b.Field("Zoom", &C::Zoom);
-    b.Field("CameraOffset", &C::CameraOffset);
-    b.Field("FollowSpeed", &C::FollowSpeed);
-    b.Field("FollowDelay", &C::FollowDelay);
-    b.Field("Board", &C::Board, kScriptingFieldPrivate);
-    b.Field("Spare1", &C::Spare1, kScriptingFieldPrivate);
-    b.Field("ScreenRatio", &C::ScreenRatio, kScriptingFieldPrivate);
-    b.Field("TopLeft", &C::TopLeft, kScriptingFieldPrivate);
-    b.Field("BottomRight", &C::BottomRight, kScriptingFieldPrivate);
-    b.Field("Target", &C::Target, kScriptingFieldPrivate);
-    b.Field("Following", &C::Following, kScriptingFieldPrivate);
-    b.Field("LastRow", &C::LastRow, kScriptingFieldPrivate);
-    b.Field("Spare2", &C::Spare2, kScriptingFieldPrivate);
-    b.StaticField("RowReached", &C::RowReached, kScriptingFieldPrivate);
-    b.Method(".ctor", &C::ctor);
-    b.Method("OnEnable", &C::OnEnable);
-    b.Method("OnDisable", &C::OnDisable);
-    b.Method("OnBoardBuilt", &C::OnBoardBuilt, kScriptingMethodPrivate);
-    b.Method("OnSnapshotHidden", &C::OnSnapshotHidden, kScriptingMethodPrivate);
-    b.Method("ApplyLayout", &C::ApplyLayout);
-    b.Method("Refit", &C::Refit);
-    b.Method("StartFollowing", &C::StartFollowing);
-    b.Method("RecordRow", &C::RecordRow);
-    b.Method("ComputeOrthographicSize", &C::ComputeOrthographicSize);
-    b.Method("PlaceCamera", &C::PlaceCamera);
-    b.Method("Update", &C::Update);
-    b.Method("GetBoardScreenRect", &C::GetBoardScreenRect);
-    b.Method("add_RowReached", &C::add_RowReached);
-    b.Method("remove_RowReached", &C::remove_RowReached);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::BoardCamera, "Game.Board", "Game.Puzzle",
+                                 "BoardCamera", BOARD_CAMERA_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::BoardFrame, "Game.Board", "Game.Puzzle", "BoardFrame")
-{
-    using F = Game::Puzzle::BoardFrame;
-    b.StaticField("Instance", &F::Instance, kScriptingFieldPrivate);
-    b.Field("FrameObject", &F::FrameObject);
-    b.Field("BottomOffset", &F::BottomOffset);
-    b.Field("TopOffset", &F::TopOffset);
-    b.Field("EdgeScale", &F::EdgeScale);
-    b.Field("Board", &F::Board, kScriptingFieldPrivate);
-    b.Field("BottomEdge", &F::BottomEdge, kScriptingFieldPrivate);
-    b.Field("Built", &F::Built, kScriptingFieldPrivate);
-    b.Field("Spare", &F::Spare, kScriptingFieldPrivate);
-    b.Field("EdgeResourcePath", &F::EdgeResourcePath);
-    b.Field("TurnMatched", &F::TurnMatched, kScriptingFieldPrivate);
-    b.Method(".ctor", &F::ctor);
-    b.Method("Awake", &F::Awake);
-    b.Method("OnEnable", &F::OnEnable);
-    b.Method("OnDisable", &F::OnDisable);
-    b.Method("OnCameraRowReached", &F::OnCameraRowReached, kScriptingMethodPrivate);
-    b.Method("ApplyLayout", &F::ApplyLayout);
-    b.Method("Build", &F::Build);
-    b.Method("SpawnEdge", &F::SpawnEdge);
-    b.Method("OnBoardSettled", &F::OnBoardSettled, kScriptingMethodPrivate);
-    b.Method("UpdateClearedRows", &F::UpdateClearedRows);
-    b.Method("OnNoMatchesLeft", &F::OnNoMatchesLeft, kScriptingMethodPrivate);
-    b.Method("OnMatchesResolved", &F::OnMatchesResolved, kScriptingMethodPrivate);
-    b.Method("CollectCellPiece", &F::CollectCellPiece, kScriptingMethodPrivate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::BoardFrame, "Game.Board", "Game.Puzzle",
+                                 "BoardFrame", BOARD_FRAME_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::OrientationWatcher, "Game.Board", "Game.Puzzle",
-                             "OrientationWatcher")
-{
-    using W = Game::Puzzle::OrientationWatcher;
-    b.Field("Mode", &W::Mode);
-    b.Field("Changed", &W::Changed, kScriptingFieldPrivate);
-    b.Method("SetMode", &W::SetMode);
-    b.Method("UpdateFromScreen", &W::UpdateFromScreen);
-    b.Method("InitFromScreen", &W::InitFromScreen);
-    b.Method("Poll", &W::Poll);
-    b.Method("Awake", &W::Awake);
-    b.Method("Start", &W::Start);
-    b.Method("OnApplicationFocus", &W::OnApplicationFocus);
-    b.Method("add_Changed", &W::add_Changed);
-    b.Method("remove_Changed", &W::remove_Changed);
-    b.Method("get_Mode", &W::get_Mode);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::OrientationWatcher, "Game.Board", "Game.Puzzle",
+                                 "OrientationWatcher", ORIENTATION_WATCHER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LayoutSwitcher, "Game.Board", "Game.Puzzle",
-                             "LayoutSwitcher")
-{
-    using S = Game::Puzzle::LayoutSwitcher;
-    b.Field("RenderCamera", &S::RenderCamera);
-    b.Field("Frame", &S::Frame, kScriptingFieldPrivate);
-    b.Field("BoardCamera", &S::BoardCamera, kScriptingFieldPrivate);
-    b.Field("LandscapeLayout", &S::LandscapeLayout);
-    b.Field("PortraitLayout", &S::PortraitLayout);
-    b.Method("OnOrientationChanged", &S::OnOrientationChanged);
-    b.Method("Awake", &S::Awake);
-    b.Method("OnDestroy", &S::OnDestroy);
-    b.Method("OnBoardBuilt", &S::OnBoardBuilt, kScriptingMethodPrivate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LayoutSwitcher, "Game.Board", "Game.Puzzle",
+                                 "LayoutSwitcher", LAYOUT_SWITCHER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::RenderTextureCamera, "Game.Board", "Game.Puzzle",
-                             "RenderTextureCamera")
-{
-    using R = Game::Puzzle::RenderTextureCamera;
-    b.Field("SourceCamera", &R::SourceCamera);
-    b.Field("ShowDuration", &R::ShowDuration);
-    b.Field("OwnCamera", &R::OwnCamera, kScriptingFieldPrivate);
-    b.Field("Mirroring", &R::Mirroring, kScriptingFieldPrivate);
-    b.Field("TaggedObjects", &R::TaggedObjects, kScriptingFieldPrivate);
-    b.StaticField("Hidden", &R::Hidden, kScriptingFieldPrivate);
-    b.Method(".ctor", &R::ctor);
-    b.Method("Awake", &R::Awake);
-    b.Method("OnEnable", &R::OnEnable);
-    b.Method("OnDisable", &R::OnDisable);
-    b.Method("LateUpdate", &R::LateUpdate);
-    b.Method("OnBoardBuilt", &R::OnBoardBuilt, kScriptingMethodPrivate);
-    b.Method("Show", &R::Show);
-    b.Method("Hide", &R::Hide);
-    b.Method("SetTaggedActive", &R::SetTaggedActive);
-    b.Method("add_Hidden", &R::add_Hidden);
-    b.Method("remove_Hidden", &R::remove_Hidden);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::RenderTextureCamera, "Game.Board", "Game.Puzzle",
+                                 "RenderTextureCamera", RENDER_TEXTURE_CAMERA_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::OrientationPoll, "Game.Board", "Game.Puzzle",
-                             "OrientationPoll")
-{
-    using P = Game::Puzzle::OrientationPoll;
-    b.Interface<System::Collections::IEnumerator>();
-    b.Field("watcher", &P::watcher, kScriptingFieldPrivate);
-    b.Field("current", &P::current, kScriptingFieldPrivate);
-    b.Field("waited", &P::waited, kScriptingFieldPrivate);
-    b.NativeMember("routine", &P::routine);
-    b.Method(".ctor", &P::ctor);
-    b.Method("MoveNext", &P::MoveNext);
-    b.Method("get_Current", &P::get_Current);
-    b.Method("Reset", &P::Reset);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::OrientationPoll, "Game.Board", "Game.Puzzle",
+                                 "OrientationPoll", ORIENTATION_POLL_MEMBERS);

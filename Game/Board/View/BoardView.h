@@ -39,26 +39,67 @@ enum class ScreenOrientationMode : int32_t
 };
 TAVIX_MANAGED_ENUM(ScreenOrientationMode);
 
+#define ORIENTATION_HANDLER_MEMBERS(X)                                                             \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
+
 class OrientationHandler final
     : public System::TypedDelegate<OrientationHandler, void(ScreenOrientationMode)>
 {
     TAVIX_MANAGED_CLASS(OrientationHandler, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(ORIENTATION_HANDLER_MEMBERS)
 };
+
+#define SCREEN_LAYOUT_MEMBERS(X)                                                                   \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, float, Zoom, kScriptingFieldPublic)                                                   \
+    X(Field, TavixEngine::Vector3, CameraOffset, kScriptingFieldPublic)                            \
+    X(Field, float, FollowSpeed, kScriptingFieldPublic)                                            \
+    X(Field, float, FollowDelay, kScriptingFieldPublic)                                            \
+    X(Field, TavixEngine::Transform*, FrameObject, kScriptingFieldPublic)                          \
+    X(Field, TavixEngine::Vector3, BottomOffset, kScriptingFieldPublic)                            \
+    X(Field, TavixEngine::Vector3, TopOffset, kScriptingFieldPublic)                               \
+    X(Field, TavixEngine::Vector2, EdgeScale, kScriptingFieldPublic)
 
 // The settings of one orientation: the camera part, then the frame part.
 struct ScreenLayout
 {
     TAVIX_MANAGED_STRUCT(ScreenLayout)
 
-    float Zoom;
-    TavixEngine::Vector3 CameraOffset;
-    float FollowSpeed;
-    float FollowDelay;
-    TavixEngine::Transform* FrameObject;
-    TavixEngine::Vector3 BottomOffset;
-    TavixEngine::Vector3 TopOffset;
-    TavixEngine::Vector2 EdgeScale;
+    TAVIX_MANAGED_MEMBERS(SCREEN_LAYOUT_MEMBERS)
 };
+
+#define BOARD_CAMERA_MEMBERS(X)                                                                    \
+    X(Field, TavixEngine::Camera*, ViewCamera, kScriptingFieldPublic)                              \
+    X(Field, float, Zoom, kScriptingFieldPublic)                                                   \
+    X(Field, TavixEngine::Vector3, CameraOffset, kScriptingFieldPublic)                            \
+    X(Field, float, FollowSpeed, kScriptingFieldPublic)                                            \
+    X(Field, float, FollowDelay, kScriptingFieldPublic)                                            \
+    X(Field, Puzzle::Board*, Board, kScriptingFieldPrivate)                                        \
+    X(Field, int32_t, Spare1, kScriptingFieldPrivate)                                              \
+    X(Field, float, ScreenRatio, kScriptingFieldPrivate)                                           \
+    X(Field, TavixEngine::Vector3, TopLeft, kScriptingFieldPrivate)                                \
+    X(Field, TavixEngine::Vector3, BottomRight, kScriptingFieldPrivate)                            \
+    X(Field, TavixEngine::Vector3, Target, kScriptingFieldPrivate)                                 \
+    X(Field, bool, Following, kScriptingFieldPrivate)                                              \
+    X(Field, int32_t, LastRow, kScriptingFieldPrivate)                                             \
+    X(Field, int32_t, Spare2, kScriptingFieldPrivate)                                              \
+    X(Static, System::Action*, RowReached, kScriptingFieldPrivate)                                 \
+    X(Constructor)                                                                                 \
+    X(Method, OnEnable)                                                                            \
+    X(Method, OnDisable)                                                                           \
+    X(Method, OnBoardBuilt, kScriptingMethodPrivate)                                               \
+    X(Method, OnSnapshotHidden, kScriptingMethodPrivate)                                           \
+    X(Method, ApplyLayout)                                                                         \
+    X(Method, Refit)                                                                               \
+    X(Method, StartFollowing)                                                                      \
+    X(Method, RecordRow)                                                                           \
+    X(Method, ComputeOrthographicSize)                                                             \
+    X(Method, PlaceCamera)                                                                         \
+    X(Method, Update)                                                                              \
+    X(Method, GetBoardScreenRect)                                                                  \
+    X(Event, RowReached)
 
 class BoardCamera : public TavixEngine::MonoBehaviour
 {
@@ -93,27 +134,39 @@ class BoardCamera : public TavixEngine::MonoBehaviour
     static void add_RowReached(System::Action* handler);
     static void remove_RowReached(System::Action* handler);
 
-    TavixEngine::Camera* ViewCamera;
-    float Zoom;
-    TavixEngine::Vector3 CameraOffset;
-    float FollowSpeed;
-    float FollowDelay;
-    Puzzle::Board* Board;
-    int32_t Spare1;
-    float ScreenRatio;
-    TavixEngine::Vector3 TopLeft;
-    TavixEngine::Vector3 BottomRight;
-    TavixEngine::Vector3 Target;
-    bool Following;
-    int32_t LastRow;
-    int32_t Spare2;
-
-    static System::Action* RowReached;
+    TAVIX_MANAGED_MEMBERS(BOARD_CAMERA_MEMBERS)
 
 private:
     // Aims at the window from the first to the last row, plus the offset.
     void AimAt(int32_t firstRow, int32_t lastRow);
 };
+
+#define BOARD_FRAME_MEMBERS(X)                                                                     \
+    X(Static, BoardFrame*, Instance, kScriptingFieldPrivate)                                       \
+    X(Field, TavixEngine::Transform*, FrameObject, kScriptingFieldPublic)                          \
+    X(Field, TavixEngine::Vector3, BottomOffset, kScriptingFieldPublic)                            \
+    X(Field, TavixEngine::Vector3, TopOffset, kScriptingFieldPublic)                               \
+    X(Field, TavixEngine::Vector2, EdgeScale, kScriptingFieldPublic)                               \
+    X(Field, Puzzle::Board*, Board, kScriptingFieldPrivate)                                        \
+    X(Field, TavixEngine::Transform*, BottomEdge, kScriptingFieldPrivate)                          \
+    X(Field, bool, Built, kScriptingFieldPrivate)                                                  \
+    X(Field, int32_t, Spare, kScriptingFieldPrivate)                                               \
+    X(Field, System::String*, EdgeResourcePath, kScriptingFieldPublic)                             \
+    /* Matches were resolved since the last collection. */                                         \
+    X(Field, bool, TurnMatched, kScriptingFieldPrivate)                                            \
+    X(Constructor)                                                                                 \
+    X(Method, Awake)                                                                               \
+    X(Method, OnEnable)                                                                            \
+    X(Method, OnDisable)                                                                           \
+    X(Method, OnCameraRowReached, kScriptingMethodPrivate)                                         \
+    X(Method, ApplyLayout)                                                                         \
+    X(Method, Build)                                                                               \
+    X(Method, SpawnEdge)                                                                           \
+    X(Method, OnBoardSettled, kScriptingMethodPrivate)                                             \
+    X(Method, UpdateClearedRows)                                                                   \
+    X(Method, OnNoMatchesLeft, kScriptingMethodPrivate)                                            \
+    X(Method, OnMatchesResolved, kScriptingMethodPrivate)                                          \
+    X(Method, CollectCellPiece, kScriptingMethodPrivate)
 
 class BoardFrame : public TavixEngine::MonoBehaviour
 {
@@ -141,23 +194,25 @@ class BoardFrame : public TavixEngine::MonoBehaviour
     void OnMatchesResolved() { TurnMatched = true; }
     static void CollectCellPiece(BoardCell* cell);
 
-    static BoardFrame* Instance;
-    TavixEngine::Transform* FrameObject;
-    TavixEngine::Vector3 BottomOffset;
-    TavixEngine::Vector3 TopOffset;
-    TavixEngine::Vector2 EdgeScale;
-    Puzzle::Board* Board;
-    TavixEngine::Transform* BottomEdge;
-    bool Built;
-    int32_t Spare;
-    System::String* EdgeResourcePath;
-    // Matches were resolved since the last collection.
-    bool TurnMatched;
+    TAVIX_MANAGED_MEMBERS(BOARD_FRAME_MEMBERS)
 };
 
 // The resource path of the frame's edge template, and the prefix of the edges' names.
 extern const char* const kFrameEdgePath;
 extern const char* const kFrameEdgeName;
+
+#define ORIENTATION_WATCHER_MEMBERS(X)                                                             \
+    X(Field, ScreenOrientationMode, Mode, kScriptingFieldPublic)                                   \
+    X(Field, OrientationHandler*, Changed, kScriptingFieldPrivate)                                 \
+    X(Method, SetMode)                                                                             \
+    X(Method, UpdateFromScreen)                                                                    \
+    X(Method, InitFromScreen)                                                                      \
+    X(Method, Poll)                                                                                \
+    X(Method, Awake)                                                                               \
+    X(Method, Start)                                                                               \
+    X(Method, OnApplicationFocus)                                                                  \
+    X(Event, Changed)                                                                              \
+    X(Method, get_Mode)
 
 class OrientationWatcher : public SingletonBehaviour<OrientationWatcher>
 {
@@ -178,8 +233,7 @@ class OrientationWatcher : public SingletonBehaviour<OrientationWatcher>
     void remove_Changed(OrientationHandler* handler);
     ScreenOrientationMode get_Mode() { return Mode; }
 
-    ScreenOrientationMode Mode;
-    OrientationHandler* Changed;
+    TAVIX_MANAGED_MEMBERS(ORIENTATION_WATCHER_MEMBERS)
 
 private:
     // The mode of the screen's size; Unknown for a square screen.
@@ -187,6 +241,17 @@ private:
 };
 
 class RenderTextureCamera;
+
+#define LAYOUT_SWITCHER_MEMBERS(X)                                                                 \
+    X(Field, RenderTextureCamera*, RenderCamera, kScriptingFieldPublic)                            \
+    X(Field, BoardFrame*, Frame, kScriptingFieldPrivate)                                           \
+    X(Field, Puzzle::BoardCamera*, BoardCamera, kScriptingFieldPrivate)                            \
+    X(Field, ScreenLayout, LandscapeLayout, kScriptingFieldPublic)                                 \
+    X(Field, ScreenLayout, PortraitLayout, kScriptingFieldPublic)                                  \
+    X(Method, OnOrientationChanged)                                                                \
+    X(Method, Awake)                                                                               \
+    X(Method, OnDestroy)                                                                           \
+    X(Method, OnBoardBuilt, kScriptingMethodPrivate)
 
 class LayoutSwitcher : public TavixEngine::MonoBehaviour
 {
@@ -197,12 +262,26 @@ class LayoutSwitcher : public TavixEngine::MonoBehaviour
     void OnDestroy();
     void OnBoardBuilt(BoardBuilder* builder);
 
-    RenderTextureCamera* RenderCamera;
-    BoardFrame* Frame;
-    Puzzle::BoardCamera* BoardCamera;
-    ScreenLayout LandscapeLayout;
-    ScreenLayout PortraitLayout;
+    TAVIX_MANAGED_MEMBERS(LAYOUT_SWITCHER_MEMBERS)
 };
+
+#define RENDER_TEXTURE_CAMERA_MEMBERS(X)                                                           \
+    X(Field, TavixEngine::Camera*, SourceCamera, kScriptingFieldPublic)                            \
+    X(Field, float, ShowDuration, kScriptingFieldPublic)                                           \
+    X(Field, TavixEngine::Camera*, OwnCamera, kScriptingFieldPrivate)                              \
+    X(Field, bool, Mirroring, kScriptingFieldPrivate)                                              \
+    X(Field, System::ArrayOf<TavixEngine::GameObject*>*, TaggedObjects, kScriptingFieldPrivate)    \
+    X(Static, System::Action*, Hidden, kScriptingFieldPrivate)                                     \
+    X(Constructor)                                                                                 \
+    X(Method, Awake)                                                                               \
+    X(Method, OnEnable)                                                                            \
+    X(Method, OnDisable)                                                                           \
+    X(Method, LateUpdate)                                                                          \
+    X(Method, OnBoardBuilt, kScriptingMethodPrivate)                                               \
+    X(Method, Show)                                                                                \
+    X(Method, Hide)                                                                                \
+    X(Method, SetTaggedActive)                                                                     \
+    X(Event, Hidden)
 
 class RenderTextureCamera : public TavixEngine::MonoBehaviour
 {
@@ -226,13 +305,7 @@ class RenderTextureCamera : public TavixEngine::MonoBehaviour
     static void add_Hidden(System::Action* handler);
     static void remove_Hidden(System::Action* handler);
 
-    TavixEngine::Camera* SourceCamera;
-    float ShowDuration;
-    TavixEngine::Camera* OwnCamera;
-    bool Mirroring;
-    System::ArrayOf<TavixEngine::GameObject*>* TaggedObjects;
-
-    static System::Action* Hidden;
+    TAVIX_MANAGED_MEMBERS(RENDER_TEXTURE_CAMERA_MEMBERS)
 };
 
 // The tag of the objects that the render-texture camera shows.

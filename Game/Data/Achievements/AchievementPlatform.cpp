@@ -203,38 +203,11 @@ void SocialApiAchievements::OnProgressReported(bool success)
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::AchievementPlatform, "Game.Data", "Game.Puzzle",
-                             "AchievementPlatform")
-{
-    using P = Game::Puzzle::AchievementPlatform;
-    b.Field("leaderboardId", &P::leaderboardId);
-    b.StaticField("lastLeaderboard", &P::lastLeaderboard, kScriptingFieldPrivate);
-    b.Method("Initialize", &P::Initialize);
-    b.Method("Authenticate", &P::Authenticate);
-    b.Method("SignOut", &P::SignOut);
-    b.Method("ReportScore", &P::ReportScore);
-    b.Method("ReportProgress", &P::ReportProgress);
-    b.Method("ShowLeaderboards", &P::ShowLeaderboards);
-    b.Method("ShowAchievements", &P::ShowAchievements);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::AchievementPlatform, "Game.Data", "Game.Puzzle",
+                                 "AchievementPlatform", ACHIEVEMENT_PLATFORM_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::GameCenterAchievements, "Game.Data", "Game.Puzzle",
-                             "GameCenterAchievements")
-{
-    using G = Game::Puzzle::GameCenterAchievements;
-    b.Method("LoadScores", &G::LoadScores);
-    b.Method("OnScoresLoaded", &G::OnScoresLoaded);
-    b.Method("OnAuthenticated", &G::OnAuthenticated);
-    b.Method("OnAchievementsLoaded", &G::OnAchievementsLoaded);
-    b.Method("OnDescriptionsLoaded", &G::OnDescriptionsLoaded);
-    b.Method("OnScoreReported", &G::OnScoreReported);
-    b.Method("ReportNative", &G::ReportNative);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::GameCenterAchievements, "Game.Data", "Game.Puzzle",
+                                 "GameCenterAchievements", GAME_CENTER_ACHIEVEMENTS_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SocialApiAchievements, "Game.Data", "Game.Puzzle",
-                             "SocialApiAchievements")
-{
-    using S = Game::Puzzle::SocialApiAchievements;
-    b.Field("reportedId", &S::reportedId);
-    b.Method("OnProgressReported", &S::OnProgressReported);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SocialApiAchievements, "Game.Data", "Game.Puzzle",
+                                 "SocialApiAchievements", SOCIAL_API_ACHIEVEMENTS_MEMBERS);

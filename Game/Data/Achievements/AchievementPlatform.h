@@ -24,6 +24,18 @@ namespace Game::Puzzle
 class AchievementDefinition;
 class AchievementManager;
 
+#define ACHIEVEMENT_PLATFORM_MEMBERS(X)                                                            \
+    X(Field, System::String*, leaderboardId, kScriptingFieldPublic)                                \
+    X(Static, TavixEngine::SocialPlatforms::SocialLeaderboard*, lastLeaderboard,                   \
+      kScriptingFieldPrivate)                                                                      \
+    X(Method, Initialize)                                                                          \
+    X(Method, Authenticate)                                                                        \
+    X(Method, SignOut)                                                                             \
+    X(Method, ReportScore)                                                                         \
+    X(Method, ReportProgress)                                                                      \
+    X(Method, ShowLeaderboards)                                                                    \
+    X(Method, ShowAchievements)
+
 class AchievementPlatform : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(AchievementPlatform, TavixEngine::MonoBehaviour)
@@ -40,9 +52,17 @@ class AchievementPlatform : public TavixEngine::MonoBehaviour
 
     static AchievementManager* Manager();
 
-    System::String* leaderboardId;
-    static TavixEngine::SocialPlatforms::SocialLeaderboard* lastLeaderboard;
+    TAVIX_MANAGED_MEMBERS(ACHIEVEMENT_PLATFORM_MEMBERS)
 };
+
+#define GAME_CENTER_ACHIEVEMENTS_MEMBERS(X)                                                        \
+    X(Method, LoadScores)                                                                          \
+    X(Method, OnScoresLoaded)                                                                      \
+    X(Method, OnAuthenticated)                                                                     \
+    X(Method, OnAchievementsLoaded)                                                                \
+    X(Method, OnDescriptionsLoaded)                                                                \
+    X(Method, OnScoreReported)                                                                     \
+    X(Method, ReportNative)
 
 class GameCenterAchievements : public AchievementPlatform
 {
@@ -68,7 +88,13 @@ class GameCenterAchievements : public AchievementPlatform
         System::ArrayOf<TavixEngine::SocialPlatforms::SocialAchievementDescription*>* descriptions);
     static void OnScoreReported(bool success);
     static void ReportNative(System::String* achievementId, float percent);
+
+    TAVIX_MANAGED_MEMBERS(GAME_CENTER_ACHIEVEMENTS_MEMBERS)
 };
+
+#define SOCIAL_API_ACHIEVEMENTS_MEMBERS(X)                                                         \
+    X(Field, System::String*, reportedId, kScriptingFieldPublic)                                   \
+    X(Method, OnProgressReported)
 
 class SocialApiAchievements : public AchievementPlatform
 {
@@ -78,6 +104,6 @@ class SocialApiAchievements : public AchievementPlatform
     void ReportProgress(AchievementDefinition* definition, double percent) override;
     void OnProgressReported(bool success);
 
-    System::String* reportedId;
+    TAVIX_MANAGED_MEMBERS(SOCIAL_API_ACHIEVEMENTS_MEMBERS)
 };
 }  // namespace Game::Puzzle

@@ -386,99 +386,17 @@ void CollectibleObject::DestroyAll()
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::AchievementDefinition, "Game.Data", "Game.Puzzle",
-                             "AchievementDefinition")
-{
-    using D = Game::Puzzle::AchievementDefinition;
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("displayName", &D::displayName);
-    b.Field("achievementId", &D::achievementId);
-    b.Field("gameCenterId", &D::gameCenterId);
-    b.Field("altPlatformId", &D::altPlatformId);
-    b.Field("countMode", &D::countMode);
-    b.Field("objectNames", &D::objectNames);
-    b.Field("firstExtra", &D::firstExtra);
-    b.Field("secondExtra", &D::secondExtra);
-    b.Field("targetCount", &D::targetCount);
-    b.Field("progressCount", &D::progressCount);
-    b.Field("countedNames", &D::countedNames);
-    b.Field("thirdExtra", &D::thirdExtra);
-    b.Method("Copy", &D::Copy);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::AchievementDefinition, "Game.Data", "Game.Puzzle",
+                                 "AchievementDefinition", ACHIEVEMENT_DEFINITION_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::AchievementTable, "Game.Data", "Game.Puzzle",
-                             "AchievementTable")
-{
-    using T = Game::Puzzle::AchievementTable;
-    b.Field("leaderboardId", &T::leaderboardId);
-    b.Field("altLeaderboardId", &T::altLeaderboardId);
-    b.Field("achievementDefinitions", &T::achievementDefinitions);
-    b.Method("FindById", &T::FindById);
-    b.Method("FindByObject", &T::FindByObject);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::AchievementTable, "Game.Data", "Game.Puzzle",
+                                 "AchievementTable", ACHIEVEMENT_TABLE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::AchievementManager, "Game.Data", "Game.Puzzle",
-                             "AchievementManager")
-{
-    using M = Game::Puzzle::AchievementManager;
-    b.Field("achievementFolder", &M::achievementFolder);
-    b.Field("achievementAssetName", &M::achievementAssetName);
-    b.Field("achievementTable", &M::achievementTable);
-    b.Field("tableEntries", &M::tableEntries);
-    b.Field("definitions", &M::definitions);
-    b.Field("platform", &M::platform);
-    b.Field("markerAllowed", &M::markerAllowed);
-    b.Field("signedIn", &M::signedIn);
-    b.Field("platformEnabled", &M::platformEnabled);
-    b.StaticField("SignInChanged", &M::SignInChanged, kScriptingFieldPrivate);
-    b.Method(".ctor", &M::ctor);
-    b.Method("OnDestroy", &M::OnDestroy);
-    b.Method("Initialize", &M::Initialize);
-    b.Method("WasSignedIn", &M::WasSignedIn);
-    b.Method("SignIn", &M::SignIn);
-    b.Method("get_IsSignedIn", &M::get_IsSignedIn);
-    b.Method("IsAuthenticated", &M::IsAuthenticated);
-    b.Method("OpenPlatformView", &M::OpenPlatformView);
-    b.Method("SignOut", &M::SignOut);
-    b.Method("ShowLeaderboards", &M::ShowLeaderboards);
-    b.Method("ShowAchievements", &M::ShowAchievements);
-    b.Method("ReportScore", &M::ReportScore);
-    b.Method("Complete", &M::Complete);
-    b.Method("CountObject", &M::CountObject);
-    b.Method("FindByObjectName", &M::FindByObjectName);
-    b.Method("FindById", &M::FindById);
-    b.Method("MayCount", &M::MayCount);
-    b.Method("GetStoredSignIn", &M::GetStoredSignIn);
-    b.Method("SetStoredSignIn", &M::SetStoredSignIn);
-    b.Method("GetDisplayName", &M::GetDisplayName);
-    b.Method("RaiseSignInChanged", &M::RaiseSignInChanged);
-    b.Method("OnStepPlayed", &M::OnStepPlayed);
-    b.Method("OnObjectCollected", &M::OnObjectCollected);
-    b.Method("OnAnnounced", &M::OnAnnounced);
-    b.Method("OnScoreSignal", &M::OnScoreSignal);
-    b.Method("Subscribe", &M::Subscribe);
-    b.Method("Unsubscribe", &M::Unsubscribe);
-    b.Method("add_SignInChanged", &M::add_SignInChanged);
-    b.Method("remove_SignInChanged", &M::remove_SignInChanged);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::AchievementManager, "Game.Data", "Game.Puzzle",
+                                 "AchievementManager", ACHIEVEMENT_MANAGER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::CollectNotifier, "Game.Data", "Game.Puzzle",
-                             "CollectNotifier")
-{
-    using N = Game::Puzzle::CollectNotifier;
-    b.StaticField("Collected", &N::Collected, kScriptingFieldPrivate);
-    b.Method("OnMouseDown", &N::OnMouseDown);
-    b.Method("NotifyCollected", &N::NotifyCollected);
-    b.Method("add_Collected", &N::add_Collected);
-    b.Method("remove_Collected", &N::remove_Collected);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::CollectNotifier, "Game.Data", "Game.Puzzle",
+                                 "CollectNotifier", COLLECT_NOTIFIER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::CollectibleObject, "Game.Data", "Game.Puzzle",
-                             "CollectibleObject")
-{
-    using C = Game::Puzzle::CollectibleObject;
-    b.Field("effectObject", &C::effectObject);
-    b.Field("bodyRenderer", &C::bodyRenderer);
-    b.Method("Collect", &C::Collect);
-    b.Method("DestroyAll", &C::DestroyAll);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::CollectibleObject, "Game.Data", "Game.Puzzle",
+                                 "CollectibleObject", COLLECTIBLE_OBJECT_MEMBERS);

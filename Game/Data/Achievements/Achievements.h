@@ -39,6 +39,23 @@ extern const char* const kMarkerObjectName;
 extern const char* const kObjectNameSuffix;
 extern const char* const kSignInPrefKey;
 
+#define ACHIEVEMENT_DEFINITION_MEMBERS(X)                                                          \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, System::String*, displayName, kScriptingFieldPublic)                                  \
+    X(Field, System::String*, achievementId, kScriptingFieldPublic)                                \
+    X(Field, System::String*, gameCenterId, kScriptingFieldPublic)                                 \
+    X(Field, System::String*, altPlatformId, kScriptingFieldPublic)                                \
+    /* 0: every listed object counts; 1: each listed name counts once. */                          \
+    X(Field, int32_t, countMode, kScriptingFieldPublic)                                            \
+    X(Field, TextList*, objectNames, kScriptingFieldPublic)                                        \
+    X(Field, System::Object*, firstExtra, kScriptingFieldPublic)                                   \
+    X(Field, System::Object*, secondExtra, kScriptingFieldPublic)                                  \
+    X(Field, int32_t, targetCount, kScriptingFieldPublic)                                          \
+    X(Field, int32_t, progressCount, kScriptingFieldPublic)                                        \
+    X(Field, TextList*, countedNames, kScriptingFieldPublic)                                       \
+    X(Field, System::Object*, thirdExtra, kScriptingFieldPublic)                                   \
+    X(Method, Copy)
+
 class AchievementDefinition : public System::Object
 {
     TAVIX_MANAGED_CLASS(AchievementDefinition, System::Object)
@@ -47,25 +64,21 @@ class AchievementDefinition : public System::Object
     // in count mode 1 the target is the number of names.
     AchievementDefinition* Copy();
 
-    System::String* displayName;
-    System::String* achievementId;
-    System::String* gameCenterId;
-    System::String* altPlatformId;
-    // 0: every listed object counts; 1: each listed name counts once.
-    int32_t countMode;
-    TextList* objectNames;
-    System::Object* firstExtra;
-    System::Object* secondExtra;
-    int32_t targetCount;
-    int32_t progressCount;
-    TextList* countedNames;
-    System::Object* thirdExtra;
+    TAVIX_MANAGED_MEMBERS(ACHIEVEMENT_DEFINITION_MEMBERS)
 };
 
 using AchievementDefinitionList = System::Collections::Generic::List<AchievementDefinition*>;
 
 // The name with every kObjectNameSuffix taken out.
 System::String* WithoutCloneSuffix(System::String* name);
+
+#define ACHIEVEMENT_TABLE_MEMBERS(X)                                                               \
+    X(Field, System::String*, leaderboardId, kScriptingFieldPublic)                                \
+    X(Field, System::String*, altLeaderboardId, kScriptingFieldPublic)                             \
+    X(Field, System::ArrayOf<AchievementDefinition*>*, achievementDefinitions,                     \
+      kScriptingFieldPublic)                                                                       \
+    X(Method, FindById)                                                                            \
+    X(Method, FindByObject)
 
 class AchievementTable : public TavixEngine::ScriptableObject
 {
@@ -77,10 +90,48 @@ class AchievementTable : public TavixEngine::ScriptableObject
     // kObjectNameSuffix); null without definitions.
     AchievementDefinition* FindByObject(TavixEngine::Object* object);
 
-    System::String* leaderboardId;
-    System::String* altLeaderboardId;
-    System::ArrayOf<AchievementDefinition*>* achievementDefinitions;
+    TAVIX_MANAGED_MEMBERS(ACHIEVEMENT_TABLE_MEMBERS)
 };
+
+#define ACHIEVEMENT_MANAGER_MEMBERS(X)                                                             \
+    X(Field, System::String*, achievementFolder, kScriptingFieldPublic)                            \
+    X(Field, System::String*, achievementAssetName, kScriptingFieldPublic)                         \
+    X(Field, AchievementTable*, achievementTable, kScriptingFieldPublic)                           \
+    X(Field, AchievementDefinitionList*, tableEntries, kScriptingFieldPublic)                      \
+    X(Field, AchievementDefinitionList*, definitions, kScriptingFieldPublic)                       \
+    X(Field, AchievementPlatform*, platform, kScriptingFieldPublic)                                \
+    X(Field, bool, markerAllowed, kScriptingFieldPublic)                                           \
+    X(Field, bool, signedIn, kScriptingFieldPublic)                                                \
+    X(Field, bool, platformEnabled, kScriptingFieldPublic)                                         \
+    X(Static, System::ActionOf<bool>*, SignInChanged, kScriptingFieldPrivate)                      \
+    X(Constructor)                                                                                 \
+    X(Method, OnDestroy)                                                                           \
+    X(Method, Initialize)                                                                          \
+    X(Method, WasSignedIn)                                                                         \
+    X(Method, SignIn)                                                                              \
+    X(Method, get_IsSignedIn)                                                                      \
+    X(Method, IsAuthenticated)                                                                     \
+    X(Method, OpenPlatformView)                                                                    \
+    X(Method, SignOut)                                                                             \
+    X(Method, ShowLeaderboards)                                                                    \
+    X(Method, ShowAchievements)                                                                    \
+    X(Method, ReportScore)                                                                         \
+    X(Method, Complete)                                                                            \
+    X(Method, CountObject)                                                                         \
+    X(Method, FindByObjectName)                                                                    \
+    X(Method, FindById)                                                                            \
+    X(Method, MayCount)                                                                            \
+    X(Method, GetStoredSignIn)                                                                     \
+    X(Method, SetStoredSignIn)                                                                     \
+    X(Method, GetDisplayName)                                                                      \
+    X(Method, RaiseSignInChanged)                                                                  \
+    X(Method, OnStepPlayed)                                                                        \
+    X(Method, OnObjectCollected)                                                                   \
+    X(Method, OnAnnounced)                                                                         \
+    X(Method, OnScoreSignal)                                                                       \
+    X(Method, Subscribe)                                                                           \
+    X(Method, Unsubscribe)                                                                         \
+    X(Event, SignInChanged)
 
 class AchievementManager : public SingletonBehaviour<AchievementManager>
 {
@@ -129,23 +180,19 @@ class AchievementManager : public SingletonBehaviour<AchievementManager>
     static void add_SignInChanged(System::ActionOf<bool>* handler);
     static void remove_SignInChanged(System::ActionOf<bool>* handler);
 
-    System::String* achievementFolder;
-    System::String* achievementAssetName;
-    AchievementTable* achievementTable;
-    AchievementDefinitionList* tableEntries;
-    AchievementDefinitionList* definitions;
-    AchievementPlatform* platform;
-    bool markerAllowed;
-    bool signedIn;
-    bool platformEnabled;
-
-    static System::ActionOf<bool>* SignInChanged;
+    TAVIX_MANAGED_MEMBERS(ACHIEVEMENT_MANAGER_MEMBERS)
 
     // The name without the suffix text.
     static System::String* NormalisedName(TavixEngine::GameObject* target);
 };
 
 using GameObjectHandler = System::ActionOf<TavixEngine::GameObject*>;
+
+#define COLLECT_NOTIFIER_MEMBERS(X)                                                                \
+    X(Static, GameObjectHandler*, Collected, kScriptingFieldPrivate)                               \
+    X(Method, OnMouseDown)                                                                         \
+    X(Method, NotifyCollected)                                                                     \
+    X(Event, Collected)
 
 class CollectNotifier : public TavixEngine::MonoBehaviour
 {
@@ -159,8 +206,14 @@ class CollectNotifier : public TavixEngine::MonoBehaviour
     static void add_Collected(GameObjectHandler* handler);
     static void remove_Collected(GameObjectHandler* handler);
 
-    static GameObjectHandler* Collected;
+    TAVIX_MANAGED_MEMBERS(COLLECT_NOTIFIER_MEMBERS)
 };
+
+#define COLLECTIBLE_OBJECT_MEMBERS(X)                                                              \
+    X(Field, TavixEngine::GameObject*, effectObject, kScriptingFieldPublic)                        \
+    X(Field, TavixEngine::Renderer*, bodyRenderer, kScriptingFieldPublic)                          \
+    X(Method, Collect)                                                                             \
+    X(Method, DestroyAll)
 
 class CollectibleObject : public CollectNotifier
 {
@@ -172,7 +225,6 @@ class CollectibleObject : public CollectNotifier
     void Collect();
     void DestroyAll();
 
-    TavixEngine::GameObject* effectObject;
-    TavixEngine::Renderer* bodyRenderer;
+    TAVIX_MANAGED_MEMBERS(COLLECTIBLE_OBJECT_MEMBERS)
 };
 }  // namespace Game::Puzzle

@@ -78,115 +78,44 @@ KeyedText* KeyedTextTable::Find(int32_t key)
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::NamedValueTable, "Game.Data", "Game.Puzzle",
-                             "NamedValueTable")
-{
-    using T = Game::Puzzle::NamedValueTable;
-    b.Field("Entries", &T::Entries);
-    b.Method("Find", &T::Find);
-    b.Method("GetKeys", &T::GetKeys);
-    b.Method("GetValue", &T::GetValue);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::NamedValueTable, "Game.Data", "Game.Puzzle",
+                                 "NamedValueTable", NAMED_VALUE_TABLE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LevelRange, "Game.Data", "Game.Puzzle", "LevelRange")
-{
-    using R = Game::Puzzle::LevelRange;
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("Min", &R::Min);
-    b.Field("Max", &R::Max);
-    b.Field("Value", &R::Value);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LevelRange, "Game.Data", "Game.Puzzle", "LevelRange",
+                                 LEVEL_RANGE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LevelRangeTable, "Game.Data", "Game.Puzzle",
-                             "LevelRangeTable")
-{
-    using T = Game::Puzzle::LevelRangeTable;
-    b.Field("Ranges", &T::Ranges);
-    b.Method("GetForLevel", &T::GetForLevel);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LevelRangeTable, "Game.Data", "Game.Puzzle",
+                                 "LevelRangeTable", LEVEL_RANGE_TABLE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ProductDisplay, "Game.Data", "Game.Puzzle",
-                             "ProductDisplay")
-{
-    using D = Game::Puzzle::ProductDisplay;
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("ProductId", &D::ProductId);
-    b.Field("Icon", &D::Icon);
-    b.Field("Caption", &D::Caption);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ProductDisplay, "Game.Data", "Game.Puzzle",
+                                 "ProductDisplay", PRODUCT_DISPLAY_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ProductDisplayTable, "Game.Data", "Game.Puzzle",
-                             "ProductDisplayTable")
-{
-    using T = Game::Puzzle::ProductDisplayTable;
-    b.Field("Entries", &T::Entries);
-    b.Method("Find", &T::Find);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ProductDisplayTable, "Game.Data", "Game.Puzzle",
+                                 "ProductDisplayTable", PRODUCT_DISPLAY_TABLE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::PrefabList, "Game.Data", "Game.Puzzle", "PrefabList")
-{
-    using T = Game::Puzzle::PrefabList;
-    b.Field("Prefabs", &T::Prefabs);
-    b.Method("GetAt", &T::GetAt);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PrefabList, "Game.Data", "Game.Puzzle", "PrefabList",
+                                 PREFAB_LIST_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ElementPrefabEntry, "Game.Data", "Game.Puzzle",
-                             "ElementPrefabEntry")
-{
-    using E = Game::Puzzle::ElementPrefabEntry;
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("Name", &E::Name);
-    b.Field("AltName", &E::AltName);
-    b.Field("Prefab", &E::Prefab);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ElementPrefabEntry, "Game.Data", "Game.Puzzle",
+                                 "ElementPrefabEntry", ELEMENT_PREFAB_ENTRY_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ChargeElementCatalog, "Game.Data", "Game.Puzzle",
-                             "ChargeElementCatalog")
-{
-    using T = Game::Puzzle::ChargeElementCatalog;
-    b.Field("Entries", &T::Entries);
-    b.Method("FindByName", &T::FindByName);
-    b.Method("FindByAltName", &T::FindByAltName);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ChargeElementCatalog, "Game.Data", "Game.Puzzle",
+                                 "ChargeElementCatalog", CHARGE_ELEMENT_CATALOG_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::KeyedText, "Game.Data", "Game.Puzzle", "KeyedText")
-{
-    using K = Game::Puzzle::KeyedText;
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("Key", &K::Key);
-    b.Field("Text", &K::Text);
-    b.Field("Detail", &K::Detail);
-    b.Method("Clone", &K::Clone);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::KeyedText, "Game.Data", "Game.Puzzle", "KeyedText",
+                                 KEYED_TEXT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::KeyedTextTable, "Game.Data", "Game.Puzzle",
-                             "KeyedTextTable")
-{
-    using T = Game::Puzzle::KeyedTextTable;
-    b.Field("Items", &T::Items);
-    b.Method("Find", &T::Find);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::KeyedTextTable, "Game.Data", "Game.Puzzle",
+                                 "KeyedTextTable", KEYED_TEXT_TABLE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ContentAssetA, "Game.Data", "Game.Puzzle",
-                             "ContentAssetA")
-{
-    b.Field("Items", &Game::Puzzle::ContentAssetA::Items);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ContentAssetA, "Game.Data", "Game.Puzzle",
+                                 "ContentAssetA", CONTENT_ASSET_A_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ContentAssetB, "Game.Data", "Game.Puzzle",
-                             "ContentAssetB")
-{
-    b.Field("Texts", &Game::Puzzle::ContentAssetB::Texts);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ContentAssetB, "Game.Data", "Game.Puzzle",
+                                 "ContentAssetB", CONTENT_ASSET_B_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ContentAssetC, "Game.Data", "Game.Puzzle",
-                             "ContentAssetC")
-{
-    b.Field("Values", &Game::Puzzle::ContentAssetC::Values);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ContentAssetC, "Game.Data", "Game.Puzzle",
+                                 "ContentAssetC", CONTENT_ASSET_C_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ContentAssetD, "Game.Data", "Game.Puzzle",
-                             "ContentAssetD")
-{
-    b.Field("Values", &Game::Puzzle::ContentAssetD::Values);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ContentAssetD, "Game.Data", "Game.Puzzle",
+                                 "ContentAssetD", CONTENT_ASSET_D_MEMBERS);

@@ -19,6 +19,12 @@ namespace Game::Puzzle
 class ChargeElement;
 class NamedValue;
 
+#define NAMED_VALUE_TABLE_MEMBERS(X)                                                               \
+    X(Field, System::ArrayOf<NamedValue*>*, Entries, kScriptingFieldPublic)                        \
+    X(Method, Find)                                                                                \
+    X(Method, GetKeys)                                                                             \
+    X(Method, GetValue)
+
 class NamedValueTable : public TavixEngine::ScriptableObject
 {
     TAVIX_MANAGED_CLASS(NamedValueTable, TavixEngine::ScriptableObject)
@@ -27,17 +33,25 @@ class NamedValueTable : public TavixEngine::ScriptableObject
     System::Collections::Generic::List<System::String*>* GetKeys();
     TavixEngine::Object* GetValue(System::String* key);
 
-    System::ArrayOf<NamedValue*>* Entries;
+    TAVIX_MANAGED_MEMBERS(NAMED_VALUE_TABLE_MEMBERS)
 };
+
+#define LEVEL_RANGE_MEMBERS(X)                                                                     \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, int32_t, Min, kScriptingFieldPublic)                                                  \
+    X(Field, int32_t, Max, kScriptingFieldPublic)                                                  \
+    X(Field, TavixEngine::Object*, Value, kScriptingFieldPublic)
 
 class LevelRange : public System::Object
 {
     TAVIX_MANAGED_CLASS(LevelRange, System::Object)
 
-    int32_t Min;
-    int32_t Max;
-    TavixEngine::Object* Value;
+    TAVIX_MANAGED_MEMBERS(LEVEL_RANGE_MEMBERS)
 };
+
+#define LEVEL_RANGE_TABLE_MEMBERS(X)                                                               \
+    X(Field, System::ArrayOf<LevelRange*>*, Ranges, kScriptingFieldPublic)                         \
+    X(Method, GetForLevel)
 
 class LevelRangeTable : public TavixEngine::ScriptableObject
 {
@@ -49,17 +63,25 @@ class LevelRangeTable : public TavixEngine::ScriptableObject
     // System.NullReferenceException).
     TavixEngine::Object* GetForLevel(int32_t level);
 
-    System::ArrayOf<LevelRange*>* Ranges;
+    TAVIX_MANAGED_MEMBERS(LEVEL_RANGE_TABLE_MEMBERS)
 };
+
+#define PRODUCT_DISPLAY_MEMBERS(X)                                                                 \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, System::String*, ProductId, kScriptingFieldPublic)                                    \
+    X(Field, TavixEngine::Object*, Icon, kScriptingFieldPublic)                                    \
+    X(Field, System::String*, Caption, kScriptingFieldPublic)
 
 class ProductDisplay : public System::Object
 {
     TAVIX_MANAGED_CLASS(ProductDisplay, System::Object)
 
-    System::String* ProductId;
-    TavixEngine::Object* Icon;
-    System::String* Caption;
+    TAVIX_MANAGED_MEMBERS(PRODUCT_DISPLAY_MEMBERS)
 };
+
+#define PRODUCT_DISPLAY_TABLE_MEMBERS(X)                                                           \
+    X(Field, System::ArrayOf<ProductDisplay*>*, Entries, kScriptingFieldPublic)                    \
+    X(Method, Find)
 
 class ProductDisplayTable : public TavixEngine::ScriptableObject
 {
@@ -67,8 +89,12 @@ class ProductDisplayTable : public TavixEngine::ScriptableObject
 
     ProductDisplay* Find(System::String* productId);
 
-    System::ArrayOf<ProductDisplay*>* Entries;
+    TAVIX_MANAGED_MEMBERS(PRODUCT_DISPLAY_TABLE_MEMBERS)
 };
+
+#define PREFAB_LIST_MEMBERS(X)                                                                     \
+    X(Field, System::ArrayOf<TavixEngine::Object*>*, Prefabs, kScriptingFieldPublic)               \
+    X(Method, GetAt)
 
 class PrefabList : public TavixEngine::ScriptableObject
 {
@@ -77,17 +103,26 @@ class PrefabList : public TavixEngine::ScriptableObject
     // Null without prefabs; an index outside raises System.IndexOutOfRangeException.
     TavixEngine::Object* GetAt(int32_t index);
 
-    System::ArrayOf<TavixEngine::Object*>* Prefabs;
+    TAVIX_MANAGED_MEMBERS(PREFAB_LIST_MEMBERS)
 };
+
+#define ELEMENT_PREFAB_ENTRY_MEMBERS(X)                                                            \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, System::String*, Name, kScriptingFieldPublic)                                         \
+    X(Field, System::String*, AltName, kScriptingFieldPublic)                                      \
+    X(Field, ChargeElement*, Prefab, kScriptingFieldPublic)
 
 class ElementPrefabEntry : public System::Object
 {
     TAVIX_MANAGED_CLASS(ElementPrefabEntry, System::Object)
 
-    System::String* Name;
-    System::String* AltName;
-    ChargeElement* Prefab;
+    TAVIX_MANAGED_MEMBERS(ELEMENT_PREFAB_ENTRY_MEMBERS)
 };
+
+#define CHARGE_ELEMENT_CATALOG_MEMBERS(X)                                                          \
+    X(Field, System::ArrayOf<ElementPrefabEntry*>*, Entries, kScriptingFieldPublic)                \
+    X(Method, FindByName)                                                                          \
+    X(Method, FindByAltName)
 
 class ChargeElementCatalog : public TavixEngine::ScriptableObject
 {
@@ -97,8 +132,15 @@ class ChargeElementCatalog : public TavixEngine::ScriptableObject
     ChargeElement* FindByName(System::String* name);
     ChargeElement* FindByAltName(System::String* name);
 
-    System::ArrayOf<ElementPrefabEntry*>* Entries;
+    TAVIX_MANAGED_MEMBERS(CHARGE_ELEMENT_CATALOG_MEMBERS)
 };
+
+#define KEYED_TEXT_MEMBERS(X)                                                                      \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, int32_t, Key, kScriptingFieldPublic)                                                  \
+    X(Field, System::String*, Text, kScriptingFieldPublic)                                         \
+    X(Field, System::String*, Detail, kScriptingFieldPublic)                                       \
+    X(Method, Clone)
 
 // An item number's two localisation keys; handed out as a copy.
 class KeyedText : public System::Object
@@ -107,10 +149,12 @@ class KeyedText : public System::Object
 
     KeyedText* Clone();
 
-    int32_t Key;
-    System::String* Text;
-    System::String* Detail;
+    TAVIX_MANAGED_MEMBERS(KEYED_TEXT_MEMBERS)
 };
+
+#define KEYED_TEXT_TABLE_MEMBERS(X)                                                                \
+    X(Field, System::Collections::Generic::List<KeyedText*>*, Items, kScriptingFieldPublic)        \
+    X(Method, Find)
 
 class KeyedTextTable : public TavixEngine::ScriptableObject
 {
@@ -120,35 +164,46 @@ class KeyedTextTable : public TavixEngine::ScriptableObject
     // when none has it.
     KeyedText* Find(int32_t key);
 
-    System::Collections::Generic::List<KeyedText*>* Items;
+    TAVIX_MANAGED_MEMBERS(KEYED_TEXT_TABLE_MEMBERS)
 };
+
+#define CONTENT_ASSET_A_MEMBERS(X)                                                                 \
+    X(Field, System::ArrayOf<TavixEngine::Object*>*, Items, kScriptingFieldPublic)
 
 // Stored fields only, read through their references.
 class ContentAssetA : public TavixEngine::ScriptableObject
 {
     TAVIX_MANAGED_CLASS(ContentAssetA, TavixEngine::ScriptableObject)
 
-    System::ArrayOf<TavixEngine::Object*>* Items;
+    TAVIX_MANAGED_MEMBERS(CONTENT_ASSET_A_MEMBERS)
 };
+
+#define CONTENT_ASSET_B_MEMBERS(X)                                                                 \
+    X(Field, System::ArrayOf<System::String*>*, Texts, kScriptingFieldPublic)
 
 class ContentAssetB : public TavixEngine::ScriptableObject
 {
     TAVIX_MANAGED_CLASS(ContentAssetB, TavixEngine::ScriptableObject)
 
-    System::ArrayOf<System::String*>* Texts;
+    TAVIX_MANAGED_MEMBERS(CONTENT_ASSET_B_MEMBERS)
 };
+
+#define CONTENT_ASSET_C_MEMBERS(X)                                                                 \
+    X(Field, System::ArrayOf<int32_t>*, Values, kScriptingFieldPublic)
 
 class ContentAssetC : public TavixEngine::ScriptableObject
 {
     TAVIX_MANAGED_CLASS(ContentAssetC, TavixEngine::ScriptableObject)
 
-    System::ArrayOf<int32_t>* Values;
+    TAVIX_MANAGED_MEMBERS(CONTENT_ASSET_C_MEMBERS)
 };
+
+#define CONTENT_ASSET_D_MEMBERS(X) X(Field, System::ArrayOf<float>*, Values, kScriptingFieldPublic)
 
 class ContentAssetD : public TavixEngine::ScriptableObject
 {
     TAVIX_MANAGED_CLASS(ContentAssetD, TavixEngine::ScriptableObject)
 
-    System::ArrayOf<float>* Values;
+    TAVIX_MANAGED_MEMBERS(CONTENT_ASSET_D_MEMBERS)
 };
 }  // namespace Game::Puzzle

@@ -27,22 +27,8 @@ TavixEngine::Object* ElementStyleTable::GetAt(int32_t index)
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::NamedValue, "Game.Data", "Game.Puzzle", "NamedValue")
-{
-    using V = Game::Puzzle::NamedValue;
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("Key", &V::Key);
-    b.Field("Value", &V::Value);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::NamedValue, "Game.Data", "Game.Puzzle", "NamedValue",
+                                 NAMED_VALUE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ElementStyleTable, "Game.Data", "Game.Puzzle",
-                             "ElementStyleTable")
-{
-    using T = Game::Puzzle::ElementStyleTable;
-    b.Field("Entries", &T::Entries);
-    b.Field("Prefabs", &T::Prefabs);
-    b.Method("Find", &T::Find);
-    b.Method("GetKeys", &T::GetKeys);
-    b.Method("GetValue", &T::GetValue);
-    b.Method("GetAt", &T::GetAt);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ElementStyleTable, "Game.Data", "Game.Puzzle",
+                                 "ElementStyleTable", ELEMENT_STYLE_TABLE_MEMBERS);

@@ -9,13 +9,25 @@
 
 namespace Game::Puzzle
 {
+#define NAMED_VALUE_MEMBERS(X)                                                                     \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, System::String*, Key, kScriptingFieldPublic)                                          \
+    X(Field, TavixEngine::Object*, Value, kScriptingFieldPublic)
+
 class NamedValue : public System::Object
 {
     TAVIX_MANAGED_CLASS(NamedValue, System::Object)
 
-    System::String* Key;
-    TavixEngine::Object* Value;
+    TAVIX_MANAGED_MEMBERS(NAMED_VALUE_MEMBERS)
 };
+
+#define ELEMENT_STYLE_TABLE_MEMBERS(X)                                                             \
+    X(Field, System::ArrayOf<NamedValue*>*, Entries, kScriptingFieldPublic)                        \
+    X(Field, System::ArrayOf<TavixEngine::Object*>*, Prefabs, kScriptingFieldPublic)               \
+    X(Method, Find)                                                                                \
+    X(Method, GetKeys)                                                                             \
+    X(Method, GetValue)                                                                            \
+    X(Method, GetAt)
 
 class ElementStyleTable : public TavixEngine::ScriptableObject
 {
@@ -31,7 +43,6 @@ class ElementStyleTable : public TavixEngine::ScriptableObject
     // array raises System.IndexOutOfRangeException).
     TavixEngine::Object* GetAt(int32_t index);
 
-    System::ArrayOf<NamedValue*>* Entries;
-    System::ArrayOf<TavixEngine::Object*>* Prefabs;
+    TAVIX_MANAGED_MEMBERS(ELEMENT_STYLE_TABLE_MEMBERS)
 };
 }  // namespace Game::Puzzle

@@ -39,32 +39,14 @@ Sprite* PictureCatalog::GetPicture(String* key)
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::NamedPicture, "Game.Data", "Game.Puzzle", "NamedPicture")
-{
-    using P = Game::Puzzle::NamedPicture;
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("Key", &P::Key);
-    b.Field("Picture", &P::Picture);
-    b.Field("PictureName", &P::PictureName);
-    b.Method("GetPicture", &P::GetPicture);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::NamedPicture, "Game.Data", "Game.Puzzle",
+                                 "NamedPicture", NAMED_PICTURE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::PictureCatalog, "Game.Data", "Game.Puzzle",
-                             "PictureCatalog")
-{
-    using C = Game::Puzzle::PictureCatalog;
-    b.Field("Entries", &C::Entries);
-    b.Method("Find", &C::Find);
-    b.Method("GetKeys", &C::GetKeys);
-    b.Method("GetPicture", &C::GetPicture);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PictureCatalog, "Game.Data", "Game.Puzzle",
+                                 "PictureCatalog", PICTURE_CATALOG_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::UserPictureCatalog, "Game.Data", "Game.Puzzle",
-                             "UserPictureCatalog")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::UserPictureCatalog, "Game.Data", "Game.Puzzle",
+                                 "UserPictureCatalog", TAVIX_NO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::AvatarCatalog, "Game.Data", "Game.Puzzle",
-                             "AvatarCatalog")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::AvatarCatalog, "Game.Data", "Game.Puzzle",
+                                 "AvatarCatalog", TAVIX_NO_MEMBERS);

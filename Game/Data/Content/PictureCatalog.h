@@ -13,6 +13,13 @@ namespace Game::Puzzle
 // The resources folder of the named pictures.
 extern const char* const kPicturePathPrefix;
 
+#define NAMED_PICTURE_MEMBERS(X)                                                                   \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, System::String*, Key, kScriptingFieldPublic)                                          \
+    X(Field, TavixEngine::Sprite*, Picture, kScriptingFieldPublic)                                 \
+    X(Field, System::String*, PictureName, kScriptingFieldPublic)                                  \
+    X(Method, GetPicture)
+
 class NamedPicture : public System::Object
 {
     TAVIX_MANAGED_CLASS(NamedPicture, System::Object)
@@ -21,12 +28,16 @@ class NamedPicture : public System::Object
     // not live; null when the resource is missing (the next call tries again).
     TavixEngine::Sprite* GetPicture();
 
-    System::String* Key;
-    TavixEngine::Sprite* Picture;
-    System::String* PictureName;
+    TAVIX_MANAGED_MEMBERS(NAMED_PICTURE_MEMBERS)
 };
 using NamedPictureArray = System::ArrayOf<NamedPicture*>;
 using TextList = System::Collections::Generic::List<System::String*>;
+
+#define PICTURE_CATALOG_MEMBERS(X)                                                                 \
+    X(Field, NamedPictureArray*, Entries, kScriptingFieldPublic)                                   \
+    X(Method, Find)                                                                                \
+    X(Method, GetKeys)                                                                             \
+    X(Method, GetPicture)
 
 // The lookups both catalogues share: the first entry with an ordinally equal
 // key; null for a null key or without entries.
@@ -40,7 +51,7 @@ class PictureCatalog : public TavixEngine::ScriptableObject
     TavixEngine::Sprite* GetPicture(System::String* key);
     int32_t get_Count() { return Entries != nullptr ? Entries->get_Length() : 0; }
 
-    NamedPictureArray* Entries;
+    TAVIX_MANAGED_MEMBERS(PICTURE_CATALOG_MEMBERS)
 };
 
 class UserPictureCatalog : public PictureCatalog

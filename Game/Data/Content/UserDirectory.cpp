@@ -26,23 +26,5 @@ void UserDirectory::RaisePictureReady(System::Object* user)
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::UserDirectory, "Game.Data", "Game.Puzzle",
-                             "UserDirectory")
-{
-    using D = Game::Puzzle::UserDirectory;
-    b.StaticField("Current", &D::Current, kScriptingFieldPrivate);
-    b.StaticField("PictureReady", &D::PictureReady, kScriptingFieldPrivate);
-    b.Method("HasKind", &D::HasKind);
-    b.Method("GetUsersAtLevel", &D::GetUsersAtLevel);
-    b.Method("GetUserProgress", &D::GetUserProgress);
-    b.Method("PublishProgressToAll", &D::PublishProgressToAll);
-    b.Method("IsConnected", &D::IsConnected);
-    b.Method("GetLocalUser", &D::GetLocalUser);
-    b.Method("GetPicture", &D::GetPicture);
-    b.Method("GetUserId", &D::GetUserId);
-    b.Method("IsLoaded", &D::IsLoaded);
-    b.Method("Load", &D::Load);
-    b.Method("add_PictureReady", &D::add_PictureReady);
-    b.Method("remove_PictureReady", &D::remove_PictureReady);
-    b.Method("RaisePictureReady", &D::RaisePictureReady);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::UserDirectory, "Game.Data", "Game.Puzzle",
+                                 "UserDirectory", USER_DIRECTORY_MEMBERS);

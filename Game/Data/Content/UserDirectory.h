@@ -21,6 +21,22 @@ class PlayerSaveRecord;
 using ObjectList = System::Collections::Generic::List<System::Object*>;
 using UserAction = System::ActionOf<System::Object*>;
 
+#define USER_DIRECTORY_MEMBERS(X)                                                                  \
+    X(Static, UserDirectory*, Current, kScriptingFieldPrivate)                                     \
+    X(Static, UserAction*, PictureReady, kScriptingFieldPrivate)                                   \
+    X(Method, HasKind)                                                                             \
+    X(Method, GetUsersAtLevel)                                                                     \
+    X(Method, GetUserProgress)                                                                     \
+    X(Method, PublishProgressToAll)                                                                \
+    X(Method, IsConnected)                                                                         \
+    X(Method, GetLocalUser)                                                                        \
+    X(Method, GetPicture)                                                                          \
+    X(Method, GetUserId)                                                                           \
+    X(Method, IsLoaded)                                                                            \
+    X(Method, Load)                                                                                \
+    X(Event, PictureReady)                                                                         \
+    X(Method, RaisePictureReady)
+
 class UserDirectory : public System::Object
 {
     TAVIX_MANAGED_CLASS(UserDirectory, System::Object)
@@ -47,7 +63,6 @@ class UserDirectory : public System::Object
     static void remove_PictureReady(UserAction* handler);
     static void RaisePictureReady(System::Object* user);
 
-    static UserDirectory* Current;
-    static UserAction* PictureReady;
+    TAVIX_MANAGED_MEMBERS(USER_DIRECTORY_MEMBERS)
 };
 }  // namespace Game::Puzzle

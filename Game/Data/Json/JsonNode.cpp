@@ -1180,21 +1180,8 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::JsonObject, "Game.Data", "Game.Puzzle
     b.Method("WriteBinary", &O::WriteBinary);
 }
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::JsonValue, "Game.Data", "Game.Puzzle", "JsonValue")
-{
-    using V = Game::Puzzle::JsonValue;
-    b.Field("Value", &V::Value, kScriptingFieldPrivate);
-    b.Method(".ctor", static_cast<void (V::*)(System::String*)>(&V::ctor));
-    b.Method(".ctor", static_cast<void (V::*)(float)>(&V::ctor));
-    b.Method(".ctor", static_cast<void (V::*)(double)>(&V::ctor));
-    b.Method(".ctor", static_cast<void (V::*)(bool)>(&V::ctor));
-    b.Method(".ctor", static_cast<void (V::*)(int32_t)>(&V::ctor));
-    b.Method("get_Text", &V::get_Text);
-    b.Method("set_Text", &V::set_Text);
-    b.Method("ToString", &V::ToString);
-    b.Method("ToIndentedText", &V::ToIndentedText);
-    b.Method("WriteBinary", &V::WriteBinary);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::JsonValue, "Game.Data", "Game.Puzzle", "JsonValue",
+                                 JSON_VALUE_MEMBERS);
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::JsonPendingNode, "Game.Data", "Game.Puzzle",
                              "JsonPendingNode")
@@ -1217,8 +1204,5 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::JsonPendingNode, "Game.Data", "Game.P
     b.Method("get_AsObjectNode", &P::get_AsObjectNode);
 }
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::Json, "Game.Data", "Game.Puzzle", "Json")
-{
-    b.Flags(kScriptingTypeAbstract | kScriptingTypeSealed);
-    b.Method("Parse", &Game::Puzzle::Json::Parse);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::Json, "Game.Data", "Game.Puzzle", "Json",
+                                 JSON_MEMBERS);

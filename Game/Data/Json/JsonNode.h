@@ -187,6 +187,19 @@ class JsonObject : public JsonNode
     JsonMemberMap* Members;
 };
 
+#define JSON_VALUE_MEMBERS(X)                                                                      \
+    X(Field, System::String*, Value, kScriptingFieldPrivate)                                       \
+    X(MethodAs, ".ctor", static_cast<void (JsonValue::*)(System::String*)>(&JsonValue::ctor))      \
+    X(MethodAs, ".ctor", static_cast<void (JsonValue::*)(float)>(&JsonValue::ctor))                \
+    X(MethodAs, ".ctor", static_cast<void (JsonValue::*)(double)>(&JsonValue::ctor))               \
+    X(MethodAs, ".ctor", static_cast<void (JsonValue::*)(bool)>(&JsonValue::ctor))                 \
+    X(MethodAs, ".ctor", static_cast<void (JsonValue::*)(int32_t)>(&JsonValue::ctor))              \
+    X(Method, get_Text)                                                                            \
+    X(Method, set_Text)                                                                            \
+    X(Method, ToString)                                                                            \
+    X(Method, ToIndentedText)                                                                      \
+    X(Method, WriteBinary)
+
 class JsonValue : public JsonNode
 {
     TAVIX_MANAGED_CLASS(JsonValue, JsonNode)
@@ -206,7 +219,7 @@ class JsonValue : public JsonNode
     // gives back the text exactly; text otherwise.
     void WriteBinary(System::IO::BinaryWriter* writer) override;
 
-    System::String* Value;
+    TAVIX_MANAGED_MEMBERS(JSON_VALUE_MEMBERS)
 };
 
 // A member that does not exist yet; never placed in a tree. Its first write,
@@ -250,11 +263,17 @@ private:
     void Attach(JsonNode* node);
 };
 
+#define JSON_MEMBERS(X)                                                                            \
+    X(Flags, kScriptingTypeAbstract | kScriptingTypeSealed)                                        \
+    X(Method, Parse)
+
 // The library's second entry to the parser.
 class Json : public System::Object
 {
     TAVIX_MANAGED_CLASS(Json, System::Object)
 
     static JsonNode* Parse(System::String* text) { return JsonNode::Parse(text); }
+
+    TAVIX_MANAGED_MEMBERS(JSON_MEMBERS)
 };
 }  // namespace Game::Puzzle

@@ -169,70 +169,15 @@ void ConfigurableChargeElement::Configure(int32_t setting, int32_t argument)
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ChargeElementHandler, "Game.Data", "Game.Puzzle",
-                             "ChargeElementHandler")
-{
-    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
-    b.Method("Invoke", &Game::Puzzle::ChargeElementHandler::Invoke);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ChargeElementHandler, "Game.Data", "Game.Puzzle",
+                                 "ChargeElementHandler", CHARGE_ELEMENT_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ChargeRatioHandler, "Game.Data", "Game.Puzzle",
-                             "ChargeRatioHandler")
-{
-    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
-    b.Method("Invoke", &Game::Puzzle::ChargeRatioHandler::Invoke);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ChargeRatioHandler, "Game.Data", "Game.Puzzle",
+                                 "ChargeRatioHandler", CHARGE_RATIO_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ChargeElement, "Game.Data", "Game.Puzzle",
-                             "ChargeElement")
-{
-    using C = Game::Puzzle::ChargeElement;
-    b.Field("PowerUpId", &C::PowerUpId);
-    b.Field("IsCharged", &C::IsCharged);
-    b.Field("IsAvailable", &C::IsAvailable);
-    b.Field("FilterState", &C::FilterState);
-    b.Field("FilterKind", &C::FilterKind);
-    b.Field("UseStateFilter", &C::UseStateFilter);
-    b.Field("UseKindFilter", &C::UseKindFilter);
-    b.Field("MatchWeight", &C::MatchWeight);
-    b.Field("OtherWeight", &C::OtherWeight);
-    b.Field("TargetCharge", &C::TargetCharge);
-    b.Field("Charge", &C::Charge);
-    b.Field("SkipNextAward", &C::SkipNextAward);
-    b.StaticField("Charged", &C::Charged, kScriptingFieldPrivate);
-    b.StaticField("ChargeChanged", &C::ChargeChanged, kScriptingFieldPrivate);
-    b.Method("Start", &C::Start);
-    b.Method("Initialize", &C::Initialize);
-    b.Method("OnDestroy", &C::OnDestroy);
-    b.Method("Show", &C::Show);
-    b.Method("GetPresentation", &C::GetPresentation);
-    b.Method("ShowButton", &C::ShowButton);
-    b.Method("Subscribe", &C::Subscribe);
-    b.Method("Unsubscribe", &C::Unsubscribe);
-    b.Method("OnPointsAwarded", &C::OnPointsAwarded);
-    b.Method("GetChargeRatio", &C::GetChargeRatio);
-    b.Method("IsFull", &C::IsFull);
-    b.Method("SetAvailable", &C::SetAvailable);
-    b.Method("Matches", &C::Matches);
-    b.Method("HasExtra", &C::HasExtra);
-    b.Method("RefreshState", &C::RefreshState);
-    b.Method("RaiseCharged", &C::RaiseCharged);
-    b.Method("RaiseChargeChanged", &C::RaiseChargeChanged);
-    b.Method("FindButton", &C::FindButton);
-    b.Method("OnPowerUpFinished", &C::OnPowerUpFinished);
-    b.Method("add_Charged", &C::add_Charged);
-    b.Method("remove_Charged", &C::remove_Charged);
-    b.Method("add_ChargeChanged", &C::add_ChargeChanged);
-    b.Method("remove_ChargeChanged", &C::remove_ChargeChanged);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ChargeElement, "Game.Data", "Game.Puzzle",
+                                 "ChargeElement", CHARGE_ELEMENT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ConfigurableChargeElement, "Game.Data", "Game.Puzzle",
-                             "ConfigurableChargeElement")
-{
-    using C = Game::Puzzle::ConfigurableChargeElement;
-    b.Field("AcceptsSettings", &C::AcceptsSettings);
-    b.Field("Setting", &C::Setting);
-    b.Field("Argument", &C::Argument);
-    b.Method("AcceptsSetting", &C::AcceptsSetting);
-    b.Method("Configure", &C::Configure);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ConfigurableChargeElement, "Game.Data",
+                                 "Game.Puzzle", "ConfigurableChargeElement",
+                                 CONFIGURABLE_CHARGE_ELEMENT_MEMBERS);

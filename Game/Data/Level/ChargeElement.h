@@ -22,17 +22,66 @@ class PowerUpButton;
 extern const char* const kChargedLogText;
 extern const char* const kChargeChangedLogText;
 
+#define CHARGE_ELEMENT_HANDLER_MEMBERS(X)                                                          \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
+
 class ChargeElementHandler final
     : public System::TypedDelegate<ChargeElementHandler, void(ChargeElement*)>
 {
     TAVIX_MANAGED_CLASS(ChargeElementHandler, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(CHARGE_ELEMENT_HANDLER_MEMBERS)
 };
+
+#define CHARGE_RATIO_HANDLER_MEMBERS(X)                                                            \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
 
 class ChargeRatioHandler final
     : public System::TypedDelegate<ChargeRatioHandler, void(ChargeElement*, float)>
 {
     TAVIX_MANAGED_CLASS(ChargeRatioHandler, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(CHARGE_RATIO_HANDLER_MEMBERS)
 };
+
+#define CHARGE_ELEMENT_MEMBERS(X)                                                                  \
+    X(Field, System::String*, PowerUpId, kScriptingFieldPublic)                                    \
+    X(Field, bool, IsCharged, kScriptingFieldPublic)                                               \
+    X(Field, bool, IsAvailable, kScriptingFieldPublic)                                             \
+    X(Field, int32_t, FilterState, kScriptingFieldPublic)                                          \
+    X(Field, int32_t, FilterKind, kScriptingFieldPublic)                                           \
+    X(Field, bool, UseStateFilter, kScriptingFieldPublic)                                          \
+    X(Field, bool, UseKindFilter, kScriptingFieldPublic)                                           \
+    X(Field, float, MatchWeight, kScriptingFieldPublic)                                            \
+    X(Field, float, OtherWeight, kScriptingFieldPublic)                                            \
+    X(Field, float, TargetCharge, kScriptingFieldPublic)                                           \
+    X(Field, float, Charge, kScriptingFieldPublic)                                                 \
+    X(Field, bool, SkipNextAward, kScriptingFieldPublic)                                           \
+    X(Static, ChargeElementHandler*, Charged, kScriptingFieldPrivate)                              \
+    X(Static, ChargeRatioHandler*, ChargeChanged, kScriptingFieldPrivate)                          \
+    X(Method, Start)                                                                               \
+    X(Method, Initialize)                                                                          \
+    X(Method, OnDestroy)                                                                           \
+    X(Method, Show)                                                                                \
+    X(Method, GetPresentation)                                                                     \
+    X(Method, ShowButton)                                                                          \
+    X(Method, Subscribe)                                                                           \
+    X(Method, Unsubscribe)                                                                         \
+    X(Method, OnPointsAwarded)                                                                     \
+    X(Method, GetChargeRatio)                                                                      \
+    X(Method, IsFull)                                                                              \
+    X(Method, SetAvailable)                                                                        \
+    X(Method, Matches)                                                                             \
+    X(Method, HasExtra)                                                                            \
+    X(Method, RefreshState)                                                                        \
+    X(Method, RaiseCharged)                                                                        \
+    X(Method, RaiseChargeChanged)                                                                  \
+    X(Method, FindButton)                                                                          \
+    X(Method, OnPowerUpFinished)                                                                   \
+    X(Event, Charged)                                                                              \
+    X(Event, ChargeChanged)
 
 class ChargeElement : public TavixEngine::MonoBehaviour
 {
@@ -78,22 +127,15 @@ class ChargeElement : public TavixEngine::MonoBehaviour
     static void add_ChargeChanged(ChargeRatioHandler* handler);
     static void remove_ChargeChanged(ChargeRatioHandler* handler);
 
-    System::String* PowerUpId;
-    bool IsCharged;
-    bool IsAvailable;
-    int32_t FilterState;
-    int32_t FilterKind;
-    bool UseStateFilter;
-    bool UseKindFilter;
-    float MatchWeight;
-    float OtherWeight;
-    float TargetCharge;
-    float Charge;
-    bool SkipNextAward;
-
-    static ChargeElementHandler* Charged;
-    static ChargeRatioHandler* ChargeChanged;
+    TAVIX_MANAGED_MEMBERS(CHARGE_ELEMENT_MEMBERS)
 };
+
+#define CONFIGURABLE_CHARGE_ELEMENT_MEMBERS(X)                                                     \
+    X(Field, bool, AcceptsSettings, kScriptingFieldPublic)                                         \
+    X(Field, int32_t, Setting, kScriptingFieldPublic)                                              \
+    X(Field, int32_t, Argument, kScriptingFieldPublic)                                             \
+    X(Method, AcceptsSetting)                                                                      \
+    X(Method, Configure)
 
 // A charge element that takes the level's charge setting.
 class ConfigurableChargeElement : public ChargeElement
@@ -105,8 +147,6 @@ class ConfigurableChargeElement : public ChargeElement
     // Keeps the setting and its argument.
     virtual void Configure(int32_t setting, int32_t argument);
 
-    bool AcceptsSettings;
-    int32_t Setting;
-    int32_t Argument;
+    TAVIX_MANAGED_MEMBERS(CONFIGURABLE_CHARGE_ELEMENT_MEMBERS)
 };
 }  // namespace Game::Puzzle

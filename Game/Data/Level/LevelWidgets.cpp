@@ -340,154 +340,41 @@ void HudLimitDisplay::Refresh()
 
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ChargeDisplay, "Game.Data", "Game.Puzzle",
-                             "ChargeDisplay")
-{
-    using D = Game::Puzzle::ChargeDisplay;
-    b.Field("Element", &D::Element);
-    b.Field("Bound", &D::Bound);
-    b.Method("Bind", &D::Bind);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ChargeDisplay, "Game.Data", "Game.Puzzle",
+                                 "ChargeDisplay", CHARGE_DISPLAY_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::PowerUpButton, "Game.Data", "Game.Puzzle",
-                             "PowerUpButton")
-{
-    using B = Game::Puzzle::PowerUpButton;
-    b.Field("Id", &B::Id);
-    b.Field("IsAvailable", &B::IsAvailable);
-    b.Field("IsLinked", &B::IsLinked);
-    b.Field("Marker", &B::Marker);
-    b.Field("CountLabel", &B::CountLabel);
-    b.Field("Count", &B::Count);
-    b.Method("SetUp", &B::SetUp);
-    b.Method("SetUpPowerUp", &B::SetUpPowerUp);
-    b.Method("Refresh", &B::Refresh);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PowerUpButton, "Game.Data", "Game.Puzzle",
+                                 "PowerUpButton", GAME_PUZZLE_POWER_UP_BUTTON_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LimitView, "Game.Data", "Game.Puzzle", "LimitView")
-{
-    using V = Game::Puzzle::LimitView;
-    b.Field("Limit", &V::Limit);
-    b.Field("Label", &V::Label);
-    b.Field("Shown", &V::Shown);
-    b.Method("Start", &V::Start);
-    b.Method("Refresh", &V::Refresh);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LimitView, "Game.Data", "Game.Puzzle", "LimitView",
+                                 LIMIT_VIEW_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ScoreBar, "Game.Data", "Game.Puzzle", "ScoreBar")
-{
-    using S = Game::Puzzle::ScoreBar;
-    b.Field("Score", &S::Score);
-    b.Field("LastUpdate", &S::LastUpdate);
-    b.Field("Resets", &S::Resets);
-    b.Method("ResetBar", &S::ResetBar);
-    b.Method("SetScore", &S::SetScore);
-    b.Method("UpdateBar", &S::UpdateBar);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ScoreBar, "Game.Data", "Game.Puzzle", "ScoreBar",
+                                 SCORE_BAR_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::PauseLabel, "Game.Data", "Game.Puzzle", "PauseLabel")
-{
-    b.Field("Text", &Game::Puzzle::PauseLabel::Text);
-    b.Method("SetText", &Game::Puzzle::PauseLabel::SetText);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PauseLabel, "Game.Data", "Game.Puzzle", "PauseLabel",
+                                 PAUSE_LABEL_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LimitViewEntry, "Game.Data", "Game.Puzzle",
-                             "LimitViewEntry")
-{
-    using E = Game::Puzzle::LimitViewEntry;
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("Kind", &E::Kind);
-    b.Field("Prefab", &E::Prefab);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LimitViewEntry, "Game.Data", "Game.Puzzle",
+                                 "LimitViewEntry", LIMIT_VIEW_ENTRY_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LimitViewTable, "Game.Data", "Game.Puzzle",
-                             "LimitViewTable")
-{
-    b.Field("Entries", &Game::Puzzle::LimitViewTable::Entries);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LimitViewTable, "Game.Data", "Game.Puzzle",
+                                 "LimitViewTable", LIMIT_VIEW_TABLE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LevelLimitPanel, "Game.Data", "Game.Puzzle",
-                             "LevelLimitPanel")
-{
-    using P = Game::Puzzle::LevelLimitPanel;
-    b.Field("LabelText", &P::LabelText);
-    b.Field("CountContainer", &P::CountContainer);
-    b.Field("TimeContainer", &P::TimeContainer);
-    b.Field("ViewTable", &P::ViewTable);
-    b.Field("ActiveContainer", &P::ActiveContainer);
-    b.Field("View", &P::View);
-    b.Field("Limit", &P::Limit);
-    b.Field("ViewPrefabs", &P::ViewPrefabs, kScriptingFieldPrivate);
-    b.Method("Start", &P::Start);
-    b.Method("OnEnable", &P::OnEnable);
-    b.Method("OnDisable", &P::OnDisable);
-    b.Method("Subscribe", &P::Subscribe);
-    b.Method("Unsubscribe", &P::Unsubscribe);
-    b.Method("OnLimitChanged", &P::OnLimitChanged);
-    b.Method("OnLimitUpdated", &P::OnLimitUpdated);
-    b.Method("OnTimeTick", &P::OnTimeTick);
-    b.Method("BuildViewTable", &P::BuildViewTable);
-    b.Method("ShowContainers", &P::ShowContainers);
-    b.Method("ShowLimit", &P::ShowLimit);
-    b.Method("RefreshTime", &P::RefreshTime);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LevelLimitPanel, "Game.Data", "Game.Puzzle",
+                                 "LevelLimitPanel", LEVEL_LIMIT_PANEL_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::PowerUpBar, "Game.Data", "Game.Puzzle", "PowerUpBar")
-{
-    using P = Game::Puzzle::PowerUpBar;
-    b.Field("Owner", &P::Owner);
-    b.Field("Buttons", &P::Buttons);
-    b.Method("Extension1", &P::Extension1);
-    b.Method("Extension2", &P::Extension2);
-    b.Method("Prepare", &P::Prepare);
-    b.Method("LinkFirst", &P::LinkFirst);
-    b.Method("IsReady", &P::IsReady);
-    b.Method("Show", &P::Show);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PowerUpBar, "Game.Data", "Game.Puzzle", "PowerUpBar",
+                                 POWER_UP_BAR_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ScorePanel, "Game.Data", "Game.Puzzle", "ScorePanel")
-{
-    using P = Game::Puzzle::ScorePanel;
-    b.Field("ScoreText", &P::ScoreText);
-    b.Field("ScoreBar", &P::ScoreBar);
-    b.Field("StarClip", &P::StarClip);
-    b.Method("Start", &P::Start);
-    b.Method("OnEnable", &P::OnEnable);
-    b.Method("OnDisable", &P::OnDisable);
-    b.Method("Subscribe", &P::Subscribe);
-    b.Method("Unsubscribe", &P::Unsubscribe);
-    b.Method("OnScoreChanged", &P::OnScoreChanged);
-    b.Method("OnStarsChanged", &P::OnStarsChanged);
-    b.Method("ResetView", &P::ResetView);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ScorePanel, "Game.Data", "Game.Puzzle", "ScorePanel",
+                                 SCORE_PANEL_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::HudElement, "Game.Data", "Game.Puzzle", "HudElement")
-{
-    using H = Game::Puzzle::HudElement;
-    b.Field("Attached", &H::Attached, kScriptingFieldPrivate);
-    b.Method("Attach", &H::Attach);
-    b.Method("Detach", &H::Detach);
-    b.Method("Begin", &H::Begin);
-    b.Method("Refresh", &H::Refresh);
-    b.Method("ResetState", &H::ResetState);
-    b.Method("ResetDisplay", &H::ResetDisplay);
-    b.Method("ResetAndShow", &H::ResetAndShow);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::HudElement, "Game.Data", "Game.Puzzle", "HudElement",
+                                 HUD_ELEMENT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::HudTextElement, "Game.Data", "Game.Puzzle",
-                             "HudTextElement")
-{
-    using H = Game::Puzzle::HudTextElement;
-    b.Field("Label", &H::Label);
-    b.Method("Reset", &H::Reset);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::HudTextElement, "Game.Data", "Game.Puzzle",
+                                 "HudTextElement", HUD_TEXT_ELEMENT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::HudLimitDisplay, "Game.Data", "Game.Puzzle",
-                             "HudLimitDisplay")
-{
-    using H = Game::Puzzle::HudLimitDisplay;
-    b.Field("View", &H::View);
-    b.Method("Attach", &H::Attach);
-    b.Method("Detach", &H::Detach);
-    b.Method("Refresh", &H::Refresh);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::HudLimitDisplay, "Game.Data", "Game.Puzzle",
+                                 "HudLimitDisplay", HUD_LIMIT_DISPLAY_MEMBERS);

@@ -46,6 +46,12 @@ extern const char* const kHudTextResetText;
 // The board's power-up inventory of the current swap controller, or null.
 PowerUpInventory* CurrentPowerUps();
 
+#define CHARGE_DISPLAY_MEMBERS(X)                                                                  \
+    X(Field, ChargeElement*, Element, kScriptingFieldPublic)                                       \
+    /* Bind has run. */                                                                            \
+    X(Field, bool, Bound, kScriptingFieldPublic)                                                   \
+    X(Method, Bind)
+
 class ChargeDisplay : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(ChargeDisplay, TavixEngine::MonoBehaviour)
@@ -53,10 +59,20 @@ class ChargeDisplay : public TavixEngine::MonoBehaviour
     // Shows the element; null shows the display's default.
     virtual void Bind(ChargeElement* element);
 
-    ChargeElement* Element;
-    // Bind has run.
-    bool Bound;
+    TAVIX_MANAGED_MEMBERS(CHARGE_DISPLAY_MEMBERS)
 };
+
+#define GAME_PUZZLE_POWER_UP_BUTTON_MEMBERS(X)                                                     \
+    X(Field, System::String*, Id, kScriptingFieldPublic)                                           \
+    X(Field, bool, IsAvailable, kScriptingFieldPublic)                                             \
+    /* A charge element drives the button. */                                                      \
+    X(Field, bool, IsLinked, kScriptingFieldPublic)                                                \
+    X(Field, TavixEngine::GameObject*, Marker, kScriptingFieldPublic)                              \
+    X(Field, TavixEngine::UI::Text*, CountLabel, kScriptingFieldPublic)                            \
+    X(Field, int32_t, Count, kScriptingFieldPublic)                                                \
+    X(Method, SetUp)                                                                               \
+    X(Method, SetUpPowerUp)                                                                        \
+    X(Method, Refresh)
 
 class PowerUpButton : public TavixEngine::MonoBehaviour
 {
@@ -70,14 +86,15 @@ class PowerUpButton : public TavixEngine::MonoBehaviour
     // Count from the board's inventory (0 without one); the label shows it.
     virtual void Refresh();
 
-    System::String* Id;
-    bool IsAvailable;
-    // A charge element drives the button.
-    bool IsLinked;
-    TavixEngine::GameObject* Marker;
-    TavixEngine::UI::Text* CountLabel;
-    int32_t Count;
+    TAVIX_MANAGED_MEMBERS(GAME_PUZZLE_POWER_UP_BUTTON_MEMBERS)
 };
+
+#define LIMIT_VIEW_MEMBERS(X)                                                                      \
+    X(Field, LevelLimit*, Limit, kScriptingFieldPublic)                                            \
+    X(Field, TavixEngine::UI::Text*, Label, kScriptingFieldPublic)                                 \
+    X(Field, int32_t, Shown, kScriptingFieldPublic)                                                \
+    X(Method, Start)                                                                               \
+    X(Method, Refresh)
 
 class LimitView : public TavixEngine::MonoBehaviour
 {
@@ -89,10 +106,16 @@ class LimitView : public TavixEngine::MonoBehaviour
     // in Label; Shown keeps the number.
     virtual void Refresh(LevelLimit* limit);
 
-    LevelLimit* Limit;
-    TavixEngine::UI::Text* Label;
-    int32_t Shown;
+    TAVIX_MANAGED_MEMBERS(LIMIT_VIEW_MEMBERS)
 };
+
+#define SCORE_BAR_MEMBERS(X)                                                                       \
+    X(Field, float, Score, kScriptingFieldPublic)                                                  \
+    X(Field, float, LastUpdate, kScriptingFieldPublic)                                             \
+    X(Field, int32_t, Resets, kScriptingFieldPublic)                                               \
+    X(Method, ResetBar)                                                                            \
+    X(Method, SetScore)                                                                            \
+    X(Method, UpdateBar)
 
 class ScoreBar : public TavixEngine::MonoBehaviour
 {
@@ -104,10 +127,12 @@ class ScoreBar : public TavixEngine::MonoBehaviour
     // A score or a star count: the last one kept.
     virtual void UpdateBar(float value) { LastUpdate = value; }
 
-    float Score;
-    float LastUpdate;
-    int32_t Resets;
+    TAVIX_MANAGED_MEMBERS(SCORE_BAR_MEMBERS)
 };
+
+#define PAUSE_LABEL_MEMBERS(X)                                                                     \
+    X(Field, System::String*, Text, kScriptingFieldPublic)                                         \
+    X(Method, SetText)
 
 class PauseLabel : public TavixEngine::MonoBehaviour
 {
@@ -116,7 +141,7 @@ class PauseLabel : public TavixEngine::MonoBehaviour
     // Keeps the text and shows it in the object's UI text, when it has one.
     void SetText(System::String* text);
 
-    System::String* Text;
+    TAVIX_MANAGED_MEMBERS(PAUSE_LABEL_MEMBERS)
 };
 
 enum class LimitKind : int32_t
@@ -128,22 +153,51 @@ enum class LimitKind : int32_t
 };
 TAVIX_MANAGED_ENUM(LimitKind);
 
+#define LIMIT_VIEW_ENTRY_MEMBERS(X)                                                                \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, LimitKind, Kind, kScriptingFieldPublic)                                               \
+    X(Field, LimitView*, Prefab, kScriptingFieldPublic)
+
 class LimitViewEntry : public System::Object
 {
     TAVIX_MANAGED_CLASS(LimitViewEntry, System::Object)
 
-    LimitKind Kind;
-    LimitView* Prefab;
+    TAVIX_MANAGED_MEMBERS(LIMIT_VIEW_ENTRY_MEMBERS)
 };
+
+#define LIMIT_VIEW_TABLE_MEMBERS(X)                                                                \
+    X(Field, System::ArrayOf<LimitViewEntry*>*, Entries, kScriptingFieldPublic)
 
 class LimitViewTable : public TavixEngine::ScriptableObject
 {
     TAVIX_MANAGED_CLASS(LimitViewTable, TavixEngine::ScriptableObject)
 
-    System::ArrayOf<LimitViewEntry*>* Entries;
+    TAVIX_MANAGED_MEMBERS(LIMIT_VIEW_TABLE_MEMBERS)
 };
 
 using LimitViewMap = System::Collections::Generic::Dictionary<LimitKind, LimitViewEntry*>;
+
+#define LEVEL_LIMIT_PANEL_MEMBERS(X)                                                               \
+    X(Field, TavixEngine::UI::Text*, LabelText, kScriptingFieldPublic)                             \
+    X(Field, TavixEngine::GameObject*, CountContainer, kScriptingFieldPublic)                      \
+    X(Field, TavixEngine::GameObject*, TimeContainer, kScriptingFieldPublic)                       \
+    X(Field, LimitViewTable*, ViewTable, kScriptingFieldPublic)                                    \
+    X(Field, TavixEngine::GameObject*, ActiveContainer, kScriptingFieldPublic)                     \
+    X(Field, LimitView*, View, kScriptingFieldPublic)                                              \
+    X(Field, LevelLimit*, Limit, kScriptingFieldPublic)                                            \
+    X(Field, LimitViewMap*, ViewPrefabs, kScriptingFieldPrivate)                                   \
+    X(Method, Start)                                                                               \
+    X(Method, OnEnable)                                                                            \
+    X(Method, OnDisable)                                                                           \
+    X(Method, Subscribe)                                                                           \
+    X(Method, Unsubscribe)                                                                         \
+    X(Method, OnLimitChanged)                                                                      \
+    X(Method, OnLimitUpdated)                                                                      \
+    X(Method, OnTimeTick)                                                                          \
+    X(Method, BuildViewTable)                                                                      \
+    X(Method, ShowContainers)                                                                      \
+    X(Method, ShowLimit)                                                                           \
+    X(Method, RefreshTime)
 
 class LevelLimitPanel : public TavixEngine::MonoBehaviour
 {
@@ -169,15 +223,18 @@ class LevelLimitPanel : public TavixEngine::MonoBehaviour
 
     void RefreshTime();
 
-    TavixEngine::UI::Text* LabelText;
-    TavixEngine::GameObject* CountContainer;
-    TavixEngine::GameObject* TimeContainer;
-    LimitViewTable* ViewTable;
-    TavixEngine::GameObject* ActiveContainer;
-    LimitView* View;
-    LevelLimit* Limit;
-    LimitViewMap* ViewPrefabs;
+    TAVIX_MANAGED_MEMBERS(LEVEL_LIMIT_PANEL_MEMBERS)
 };
+
+#define POWER_UP_BAR_MEMBERS(X)                                                                    \
+    X(Field, TavixEngine::Object*, Owner, kScriptingFieldPublic)                                   \
+    X(Field, System::Collections::Generic::List<PowerUpButton*>*, Buttons, kScriptingFieldPublic)  \
+    X(Method, Extension1)                                                                          \
+    X(Method, Extension2)                                                                          \
+    X(Method, Prepare)                                                                             \
+    X(Method, LinkFirst)                                                                           \
+    X(Method, IsReady)                                                                             \
+    X(Method, Show)
 
 class PowerUpBar : public TavixEngine::MonoBehaviour
 {
@@ -197,9 +254,21 @@ class PowerUpBar : public TavixEngine::MonoBehaviour
     // Prepare, LinkFirst, and the bar shown.
     void Show();
 
-    TavixEngine::Object* Owner;
-    System::Collections::Generic::List<PowerUpButton*>* Buttons;
+    TAVIX_MANAGED_MEMBERS(POWER_UP_BAR_MEMBERS)
 };
+
+#define SCORE_PANEL_MEMBERS(X)                                                                     \
+    X(Field, TavixEngine::UI::Text*, ScoreText, kScriptingFieldPublic)                             \
+    X(Field, Puzzle::ScoreBar*, ScoreBar, kScriptingFieldPublic)                                   \
+    X(Field, TavixEngine::AudioClip*, StarClip, kScriptingFieldPublic)                             \
+    X(Method, Start)                                                                               \
+    X(Method, OnEnable)                                                                            \
+    X(Method, OnDisable)                                                                           \
+    X(Method, Subscribe)                                                                           \
+    X(Method, Unsubscribe)                                                                         \
+    X(Method, OnScoreChanged)                                                                      \
+    X(Method, OnStarsChanged)                                                                      \
+    X(Method, ResetView)
 
 class ScorePanel : public TavixEngine::MonoBehaviour
 {
@@ -219,10 +288,18 @@ class ScorePanel : public TavixEngine::MonoBehaviour
     // kScoreResetText in the text and the bar reset.
     void ResetView();
 
-    TavixEngine::UI::Text* ScoreText;
-    Puzzle::ScoreBar* ScoreBar;
-    TavixEngine::AudioClip* StarClip;
+    TAVIX_MANAGED_MEMBERS(SCORE_PANEL_MEMBERS)
 };
+#define HUD_ELEMENT_MEMBERS(X)                                                                     \
+    X(Field, bool, Attached, kScriptingFieldPrivate)                                               \
+    X(Method, Attach)                                                                              \
+    X(Method, Detach)                                                                              \
+    X(Method, Begin)                                                                               \
+    X(Method, Refresh)                                                                             \
+    X(Method, ResetState)                                                                          \
+    X(Method, ResetDisplay)                                                                        \
+    X(Method, ResetAndShow)
+
 class HudElement : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(HudElement, TavixEngine::MonoBehaviour)
@@ -237,8 +314,12 @@ class HudElement : public TavixEngine::MonoBehaviour
     // The two resets, then the element's object active.
     void ResetAndShow();
 
-    bool Attached;
+    TAVIX_MANAGED_MEMBERS(HUD_ELEMENT_MEMBERS)
 };
+
+#define HUD_TEXT_ELEMENT_MEMBERS(X)                                                                \
+    X(Field, TavixEngine::UI::Text*, Label, kScriptingFieldPublic)                                 \
+    X(Method, Reset)
 
 class HudTextElement : public HudElement
 {
@@ -247,8 +328,14 @@ class HudTextElement : public HudElement
     // kHudTextResetText on Label, then ResetDisplay.
     void Reset();
 
-    TavixEngine::UI::Text* Label;
+    TAVIX_MANAGED_MEMBERS(HUD_TEXT_ELEMENT_MEMBERS)
 };
+
+#define HUD_LIMIT_DISPLAY_MEMBERS(X)                                                               \
+    X(Field, LimitView*, View, kScriptingFieldPublic)                                              \
+    X(Method, Attach)                                                                              \
+    X(Method, Detach)                                                                              \
+    X(Method, Refresh)
 
 class HudLimitDisplay : public HudElement
 {
@@ -260,6 +347,6 @@ class HudLimitDisplay : public HudElement
     // The swap controller's limit on View; nothing without either.
     void Refresh() override;
 
-    LimitView* View;
+    TAVIX_MANAGED_MEMBERS(HUD_LIMIT_DISPLAY_MEMBERS)
 };
 }  // namespace Game::Puzzle

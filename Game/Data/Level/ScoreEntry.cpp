@@ -2,17 +2,8 @@
 
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ScoreEntry, "Game.Data", "Game.Puzzle", "ScoreEntry")
-{
-    using E = Game::Puzzle::ScoreEntry;
-    b.Field("State", &E::State);
-    b.Field("Variant", &E::Variant);
-    b.Method(".ctor", &E::ctor);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ScoreEntry, "Game.Data", "Game.Puzzle", "ScoreEntry",
+                                 SCORE_ENTRY_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::PointsHandler, "Game.Data", "Game.Puzzle",
-                             "PointsHandler")
-{
-    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
-    b.Method("Invoke", &Game::Puzzle::PointsHandler::Invoke);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PointsHandler, "Game.Data", "Game.Puzzle",
+                                 "PointsHandler", POINTS_HANDLER_MEMBERS);

@@ -10,6 +10,11 @@
 
 namespace Game::Puzzle
 {
+#define SCORE_ENTRY_MEMBERS(X)                                                                     \
+    X(Field, int32_t, State, kScriptingFieldPublic)                                                \
+    X(Field, TileKind, Variant, kScriptingFieldPublic)                                             \
+    X(Constructor)
+
 // One scored piece: its state and its kind.
 class ScoreEntry : public System::Object
 {
@@ -21,16 +26,21 @@ class ScoreEntry : public System::Object
         Variant = variant;
     }
 
-    int32_t State;
-    TileKind Variant;
+    TAVIX_MANAGED_MEMBERS(SCORE_ENTRY_MEMBERS)
 };
 
 using ScoreEntryList = System::Collections::Generic::List<ScoreEntry*>;
+
+#define POINTS_HANDLER_MEMBERS(X)                                                                  \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
 
 // Points awarded, with the pieces they were awarded for (may be null).
 class PointsHandler final
     : public System::TypedDelegate<PointsHandler, void(float, ScoreEntryList*)>
 {
     TAVIX_MANAGED_CLASS(PointsHandler, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(POINTS_HANDLER_MEMBERS)
 };
 }  // namespace Game::Puzzle

@@ -95,12 +95,5 @@ Sprite* AssetCache::LoadSprite(String* key, bool useAltCache)
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::AssetCache, "Game.Data", "Game.Puzzle", "AssetCache")
-{
-    using C = Game::Puzzle::AssetCache;
-    b.Field("spriteCache", &C::spriteCache, kScriptingFieldPrivate);
-    b.Field("altSpriteCache", &C::altSpriteCache, kScriptingFieldPrivate);
-    b.Method("Get", &C::Get);
-    b.Method("EnsureDefaults", &C::EnsureDefaults);
-    b.Method("LoadSprite", &C::LoadSprite);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::AssetCache, "Game.Data", "Game.Puzzle", "AssetCache",
+                                 ASSET_CACHE_MEMBERS);

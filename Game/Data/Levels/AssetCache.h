@@ -26,6 +26,13 @@ extern const char* const kPicturePathFormat;
 
 using SpriteMap = System::Collections::Generic::Dictionary<System::String*, TavixEngine::Sprite*>;
 
+#define ASSET_CACHE_MEMBERS(X)                                                                     \
+    X(Field, SpriteMap*, spriteCache, kScriptingFieldPrivate)                                      \
+    X(Field, SpriteMap*, altSpriteCache, kScriptingFieldPrivate)                                   \
+    X(Method, Get)                                                                                 \
+    X(Method, EnsureDefaults)                                                                      \
+    X(Method, LoadSprite)
+
 class AssetCache : public SingletonBehaviour<AssetCache>
 {
     TAVIX_MANAGED_CLASS(AssetCache, SingletonBehaviour<AssetCache>)
@@ -36,7 +43,6 @@ class AssetCache : public SingletonBehaviour<AssetCache>
     // logged and answered with the cache's default entry.
     TavixEngine::Sprite* LoadSprite(System::String* key, bool useAltCache);
 
-    SpriteMap* spriteCache;
-    SpriteMap* altSpriteCache;
+    TAVIX_MANAGED_MEMBERS(ASSET_CACHE_MEMBERS)
 };
 }  // namespace Game::Puzzle

@@ -266,84 +266,17 @@ void DecorationLoad::Reset()
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::MapSetItem, "Game.Data", "Game.Puzzle", "MapSetItem")
-{
-    using M = Game::Puzzle::MapSetItem;
-    b.Field("setLevelCount", &M::setLevelCount);
-    b.Field("lockObject", &M::lockObject);
-    b.Field("itemSetIndex", &M::itemSetIndex);
-    b.Method("SetLocked", &M::SetLocked);
-    b.Method("PlayUnlock", &M::PlayUnlock);
-    b.Method("Setup", &M::Setup);
-    b.Method("GetLevelCount", &M::GetLevelCount);
-    b.Method("set_LevelCount", &M::set_LevelCount);
-    b.Method("GetMapGroupFirstLevel", &M::GetMapGroupFirstLevel);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::MapSetItem, "Game.Data", "Game.Puzzle", "MapSetItem",
+                                 MAP_SET_ITEM_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::DelayedMapSetItem, "Game.Data", "Game.Puzzle",
-                             "DelayedMapSetItem")
-{
-    using M = Game::Puzzle::DelayedMapSetItem;
-    b.Field("lockAnimationDelay", &M::lockAnimationDelay);
-    b.Field("lockHideDelay", &M::lockHideDelay);
-    b.Method(".ctor", &M::ctor);
-    b.Method("SetLocked", &M::SetLocked);
-    b.Method("PlayUnlock", &M::PlayUnlock);
-    b.Method("AnimateLock", &M::AnimateLock);
-    b.Method("HideLock", &M::HideLock);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::DelayedMapSetItem, "Game.Data", "Game.Puzzle",
+                                 "DelayedMapSetItem", DELAYED_MAP_SET_ITEM_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::AnimatedMapSetItem, "Game.Data", "Game.Puzzle",
-                             "AnimatedMapSetItem")
-{
-    using M = Game::Puzzle::AnimatedMapSetItem;
-    b.Field("unlockObjects", &M::unlockObjects);
-    b.Field("unlockAnimators", &M::unlockAnimators);
-    b.Field("animatorDelay", &M::animatorDelay);
-    b.Field("objectsHideDelay", &M::objectsHideDelay);
-    b.Field("unlockCountdown", &M::unlockCountdown);
-    b.Method(".ctor", &M::ctor);
-    b.Method("SetLocked", &M::SetLocked);
-    b.Method("PlayUnlock", &M::PlayUnlock);
-    b.Method("TriggerAnimators", &M::TriggerAnimators);
-    b.Method("HideObjects", &M::HideObjects);
-    b.Method("CountDownUnlock", &M::CountDownUnlock);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::AnimatedMapSetItem, "Game.Data", "Game.Puzzle",
+                                 "AnimatedMapSetItem", ANIMATED_MAP_SET_ITEM_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::GroupMapView, "Game.Data", "Game.Puzzle", "GroupMapView")
-{
-    using V = Game::Puzzle::GroupMapView;
-    b.Field("mapSetItems", &V::mapSetItems);
-    b.Field("freeSetBound", &V::freeSetBound);
-    b.Field("currentSetIndex", &V::currentSetIndex);
-    b.Field("firstButtonLevel", &V::firstButtonLevel);
-    b.Field("decorationName", &V::decorationName);
-    b.Field("secondDecorationName", &V::secondDecorationName);
-    b.Field("buttonPrefab", &V::buttonPrefab);
-    b.Field("layoutPrefab", &V::layoutPrefab);
-    b.Method(".ctor", &V::ctor);
-    b.Method("Start", &V::Start, kScriptingMethodPrivate);
-    b.Method("SetUp", &V::SetUp);
-    b.Method("Refresh", &V::Refresh);
-    b.Method("ComputeCurrentSet", &V::ComputeCurrentSet);
-    b.Method("PlaceButtons", &V::PlaceButtons);
-    b.Method("LoadDecorations", &V::LoadDecorations);
-    b.Method("LoadDecorationsRoutine", &V::LoadDecorationsRoutine);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::GroupMapView, "Game.Data", "Game.Puzzle",
+                                 "GroupMapView", GROUP_MAP_VIEW_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::DecorationLoad, "Game.Data", "Game.Puzzle",
-                             "DecorationLoad")
-{
-    using R = Game::Puzzle::DecorationLoad;
-    b.Interface<System::Collections::IEnumerator>();
-    b.Field("view", &R::view, kScriptingFieldPrivate);
-    b.Field("paths", &R::paths, kScriptingFieldPrivate);
-    b.Field("next", &R::next, kScriptingFieldPrivate);
-    b.Field("request", &R::request, kScriptingFieldPrivate);
-    b.Field("finished", &R::finished, kScriptingFieldPrivate);
-    b.NativeMember("routine", &R::routine);
-    b.Method(".ctor", &R::ctor);
-    b.Method("MoveNext", &R::MoveNext);
-    b.Method("get_Current", &R::get_Current);
-    b.Method("Reset", &R::Reset);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::DecorationLoad, "Game.Data", "Game.Puzzle",
+                                 "DecorationLoad", DECORATION_LOAD_MEMBERS);

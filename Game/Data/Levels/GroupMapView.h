@@ -28,6 +28,17 @@ extern const char* const kSecondDecorationPathPrefix;
 extern const char* const kUnlockTrigger;
 extern const char* const kEmptySetError;
 
+#define MAP_SET_ITEM_MEMBERS(X)                                                                    \
+    X(Field, int32_t, setLevelCount, kScriptingFieldPublic)                                        \
+    X(Field, TavixEngine::GameObject*, lockObject, kScriptingFieldPublic)                          \
+    X(Field, int32_t, itemSetIndex, kScriptingFieldPublic)                                         \
+    X(Method, SetLocked)                                                                           \
+    X(Method, PlayUnlock)                                                                          \
+    X(Method, Setup)                                                                               \
+    X(Method, GetLevelCount)                                                                       \
+    X(Method, set_LevelCount)                                                                      \
+    X(Method, GetMapGroupFirstLevel)
+
 class MapSetItem : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(MapSetItem, TavixEngine::MonoBehaviour)
@@ -45,10 +56,17 @@ class MapSetItem : public TavixEngine::MonoBehaviour
     // The first level of the group the map shows.
     static int32_t GetMapGroupFirstLevel();
 
-    int32_t setLevelCount;
-    TavixEngine::GameObject* lockObject;
-    int32_t itemSetIndex;
+    TAVIX_MANAGED_MEMBERS(MAP_SET_ITEM_MEMBERS)
 };
+
+#define DELAYED_MAP_SET_ITEM_MEMBERS(X)                                                            \
+    X(Field, float, lockAnimationDelay, kScriptingFieldPublic)                                     \
+    X(Field, float, lockHideDelay, kScriptingFieldPublic)                                          \
+    X(Constructor)                                                                                 \
+    X(Method, SetLocked)                                                                           \
+    X(Method, PlayUnlock)                                                                          \
+    X(Method, AnimateLock)                                                                         \
+    X(Method, HideLock)
 
 class DelayedMapSetItem : public MapSetItem
 {
@@ -62,12 +80,24 @@ class DelayedMapSetItem : public MapSetItem
     void AnimateLock();
     void HideLock();
 
-    float lockAnimationDelay;
-    float lockHideDelay;
+    TAVIX_MANAGED_MEMBERS(DELAYED_MAP_SET_ITEM_MEMBERS)
 };
 
 using GameObjectList = System::Collections::Generic::List<TavixEngine::GameObject*>;
 using AnimatorList = System::Collections::Generic::List<TavixEngine::Animator*>;
+
+#define ANIMATED_MAP_SET_ITEM_MEMBERS(X)                                                           \
+    X(Field, GameObjectList*, unlockObjects, kScriptingFieldPublic)                                \
+    X(Field, AnimatorList*, unlockAnimators, kScriptingFieldPublic)                                \
+    X(Field, float, animatorDelay, kScriptingFieldPublic)                                          \
+    X(Field, float, objectsHideDelay, kScriptingFieldPublic)                                       \
+    X(Field, int32_t, unlockCountdown, kScriptingFieldPublic)                                      \
+    X(Constructor)                                                                                 \
+    X(Method, SetLocked)                                                                           \
+    X(Method, PlayUnlock)                                                                          \
+    X(Method, TriggerAnimators)                                                                    \
+    X(Method, HideObjects)                                                                         \
+    X(Method, CountDownUnlock)
 
 class AnimatedMapSetItem : public DelayedMapSetItem
 {
@@ -82,14 +112,28 @@ class AnimatedMapSetItem : public DelayedMapSetItem
     // The call that takes the countdown from 1 to 0 plays the unlock.
     void CountDownUnlock();
 
-    GameObjectList* unlockObjects;
-    AnimatorList* unlockAnimators;
-    float animatorDelay;
-    float objectsHideDelay;
-    int32_t unlockCountdown;
+    TAVIX_MANAGED_MEMBERS(ANIMATED_MAP_SET_ITEM_MEMBERS)
 };
 
 using PathList = System::Collections::Generic::List<System::String*>;
+
+#define GROUP_MAP_VIEW_MEMBERS(X)                                                                  \
+    X(Field, System::ArrayOf<MapSetItem*>*, mapSetItems, kScriptingFieldPublic)                    \
+    X(Field, int32_t, freeSetBound, kScriptingFieldPublic)                                         \
+    X(Field, int32_t, currentSetIndex, kScriptingFieldPublic)                                      \
+    X(Field, int32_t, firstButtonLevel, kScriptingFieldPublic)                                     \
+    X(Field, System::String*, decorationName, kScriptingFieldPublic)                               \
+    X(Field, System::String*, secondDecorationName, kScriptingFieldPublic)                         \
+    X(Field, LevelMapNode*, buttonPrefab, kScriptingFieldPublic)                                   \
+    X(Field, TavixEngine::Transform*, layoutPrefab, kScriptingFieldPublic)                         \
+    X(Constructor)                                                                                 \
+    X(Method, Start, kScriptingMethodPrivate)                                                      \
+    X(Method, SetUp)                                                                               \
+    X(Method, Refresh)                                                                             \
+    X(Method, ComputeCurrentSet)                                                                   \
+    X(Method, PlaceButtons)                                                                        \
+    X(Method, LoadDecorations)                                                                     \
+    X(Method, LoadDecorationsRoutine)
 
 class GroupMapView : public TavixEngine::MonoBehaviour
 {
@@ -112,15 +156,22 @@ class GroupMapView : public TavixEngine::MonoBehaviour
     // copy of each prefab found under the view; skips empty and missing paths.
     System::Collections::IEnumerator* LoadDecorationsRoutine(PathList* paths);
 
-    System::ArrayOf<MapSetItem*>* mapSetItems;
-    int32_t freeSetBound;
-    int32_t currentSetIndex;
-    int32_t firstButtonLevel;
-    System::String* decorationName;
-    System::String* secondDecorationName;
-    LevelMapNode* buttonPrefab;
-    TavixEngine::Transform* layoutPrefab;
+    TAVIX_MANAGED_MEMBERS(GROUP_MAP_VIEW_MEMBERS)
 };
+
+#define DECORATION_LOAD_MEMBERS(X)                                                                 \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Field, GroupMapView*, view, kScriptingFieldPrivate)                                          \
+    X(Field, PathList*, paths, kScriptingFieldPrivate)                                             \
+    X(Field, int32_t, next, kScriptingFieldPrivate) /* the next path */                            \
+    /* the next path */                                                                            \
+    X(Field, TavixEngine::ResourceRequest*, request, kScriptingFieldPrivate)                       \
+    X(Field, bool, finished, kScriptingFieldPrivate)                                               \
+    X(Native, ManagedRoutine, routine)                                                             \
+    X(Constructor)                                                                                 \
+    X(Method, MoveNext)                                                                            \
+    X(Method, get_Current)                                                                         \
+    X(Method, Reset)
 
 // The steps of GroupMapView::LoadDecorationsRoutine.
 class DecorationLoad : public System::Object, public System::Collections::IEnumerator
@@ -138,11 +189,6 @@ class DecorationLoad : public System::Object, public System::Collections::IEnume
     void Reset() override;
     ManagedRoutine Steps();
 
-    GroupMapView* view;
-    PathList* paths;
-    int32_t next;  // the next path
-    TavixEngine::ResourceRequest* request;
-    bool finished;
-    ManagedRoutine routine;
+    TAVIX_MANAGED_MEMBERS(DECORATION_LOAD_MEMBERS)
 };
 }  // namespace Game::Puzzle

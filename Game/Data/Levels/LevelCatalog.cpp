@@ -281,46 +281,5 @@ bool LevelCatalog::PlayNextSetUnlock(LevelDefinition* level)
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LevelCatalog, "Game.Data", "Game.Puzzle", "LevelCatalog")
-{
-    using C = Game::Puzzle::LevelCatalog;
-    b.Field("tableFolder", &C::tableFolder);
-    b.Field("tableAssetName", &C::tableAssetName);
-    b.Field("levelTable", &C::levelTable, kScriptingFieldPrivate);
-    b.Field("levelBound", &C::levelBound, kScriptingFieldPrivate);
-    b.Field("groupCount", &C::groupCount, kScriptingFieldPrivate);
-    b.Field("catalogUnreadReference", &C::catalogUnreadReference, kScriptingFieldPrivate);
-    b.Field("groupsById", &C::groupsById, kScriptingFieldPrivate);
-    b.Field("tableLoaded", &C::tableLoaded, kScriptingFieldPrivate);
-    b.StaticField("s_CatalogQuitting", &C::s_CatalogQuitting, kScriptingFieldPrivate);
-    b.StaticField("s_CatalogInstance", &C::s_CatalogInstance, kScriptingFieldPrivate);
-    b.Method(".ctor", &C::ctor);
-    b.Method("get_Instance", &C::get_Instance);
-    b.Method("OnDestroy", &C::OnDestroy);
-    b.Method("Load", &C::Load);
-    b.Method("EnsureLoaded", &C::EnsureLoaded);
-    b.Method("GetLevel", &C::GetLevel);
-    b.Method("GetCurrentLevel", &C::GetCurrentLevel);
-    b.Method("SelectLevel", &C::SelectLevel);
-    b.Method("GetLevelInGroup", &C::GetLevelInGroup);
-    b.Method("GetGroupOfLevel", &C::GetGroupOfLevel);
-    b.Method("GetGroup", &C::GetGroup);
-    b.Method("GetSet", &C::GetSet);
-    b.Method("GetSetIndexOfLevel", &C::GetSetIndexOfLevel);
-    b.Method("GetSetLevelCount", &C::GetSetLevelCount);
-    b.Method("GetFirstLevelInGroup", &C::GetFirstLevelInGroup);
-    b.Method("GetLastLevelInGroup", &C::GetLastLevelInGroup);
-    b.Method("GetGroupEndLevel", &C::GetGroupEndLevel);
-    b.Method("GetGroupLevelCount", &C::GetGroupLevelCount);
-    b.Method("GetGroupStars", &C::GetGroupStars);
-    b.Method("GetGroupCount", &C::GetGroupCount);
-    b.Method("GetGroupsSorted", &C::GetGroupsSorted);
-    b.Method("GetGroupMapPaths", &C::GetGroupMapPaths);
-    b.Method("GetGoalOfLevel", &C::GetGoalOfLevel);
-    b.Method("GetLimitOfLevel", &C::GetLimitOfLevel);
-    b.Method("GetBoardPrefabOfLevel", &C::GetBoardPrefabOfLevel);
-    b.Method("GetBestScore", &C::GetBestScore);
-    b.Method("GetStars", &C::GetStars);
-    b.Method("OpensNextSet", &C::OpensNextSet);
-    b.Method("PlayNextSetUnlock", &C::PlayNextSetUnlock);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LevelCatalog, "Game.Data", "Game.Puzzle",
+                                 "LevelCatalog", LEVEL_CATALOG_MEMBERS);

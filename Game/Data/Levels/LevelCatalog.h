@@ -23,6 +23,47 @@ extern const char* const kSetItemCountWarning;
 using LevelGroupMap = System::Collections::Generic::Dictionary<int32_t, LevelGroup*>;
 using GroupPathMap = System::Collections::Generic::Dictionary<int32_t, System::String*>;
 
+#define LEVEL_CATALOG_MEMBERS(X)                                                                   \
+    X(Field, System::String*, tableFolder, kScriptingFieldPublic)                                  \
+    X(Field, System::String*, tableAssetName, kScriptingFieldPublic)                               \
+    X(Field, LevelTable*, levelTable, kScriptingFieldPrivate)                                      \
+    X(Field, int32_t, levelBound, kScriptingFieldPrivate)                                          \
+    X(Field, int32_t, groupCount, kScriptingFieldPrivate)                                          \
+    X(Field, TavixEngine::Object*, catalogUnreadReference, kScriptingFieldPrivate)                 \
+    X(Field, LevelGroupMap*, groupsById, kScriptingFieldPrivate)                                   \
+    X(Field, bool, tableLoaded, kScriptingFieldPrivate)                                            \
+    X(Static, bool, s_CatalogQuitting, kScriptingFieldPrivate)                                     \
+    X(Static, LevelCatalog*, s_CatalogInstance, kScriptingFieldPrivate)                            \
+    X(Constructor)                                                                                 \
+    X(Method, get_Instance)                                                                        \
+    X(Method, OnDestroy)                                                                           \
+    X(Method, Load)                                                                                \
+    X(Method, EnsureLoaded)                                                                        \
+    X(Method, GetLevel)                                                                            \
+    X(Method, GetCurrentLevel)                                                                     \
+    X(Method, SelectLevel)                                                                         \
+    X(Method, GetLevelInGroup)                                                                     \
+    X(Method, GetGroupOfLevel)                                                                     \
+    X(Method, GetGroup)                                                                            \
+    X(Method, GetSet)                                                                              \
+    X(Method, GetSetIndexOfLevel)                                                                  \
+    X(Method, GetSetLevelCount)                                                                    \
+    X(Method, GetFirstLevelInGroup)                                                                \
+    X(Method, GetLastLevelInGroup)                                                                 \
+    X(Method, GetGroupEndLevel)                                                                    \
+    X(Method, GetGroupLevelCount)                                                                  \
+    X(Method, GetGroupStars)                                                                       \
+    X(Method, GetGroupCount)                                                                       \
+    X(Method, GetGroupsSorted)                                                                     \
+    X(Method, GetGroupMapPaths)                                                                    \
+    X(Method, GetGoalOfLevel)                                                                      \
+    X(Method, GetLimitOfLevel)                                                                     \
+    X(Method, GetBoardPrefabOfLevel)                                                               \
+    X(Method, GetBestScore)                                                                        \
+    X(Method, GetStars)                                                                            \
+    X(Method, OpensNextSet)                                                                        \
+    X(Method, PlayNextSetUnlock)
+
 class LevelCatalog : public LevelCatalogBase
 {
     TAVIX_MANAGED_CLASS(LevelCatalog, LevelCatalogBase)
@@ -60,16 +101,6 @@ class LevelCatalog : public LevelCatalogBase
     bool OpensNextSet(LevelDefinition* level);
     bool PlayNextSetUnlock(LevelDefinition* level);
 
-    System::String* tableFolder;
-    System::String* tableAssetName;
-    LevelTable* levelTable;
-    int32_t levelBound;
-    int32_t groupCount;
-    TavixEngine::Object* catalogUnreadReference;
-    LevelGroupMap* groupsById;
-    bool tableLoaded;
-
-    static bool s_CatalogQuitting;
-    static LevelCatalog* s_CatalogInstance;
+    TAVIX_MANAGED_MEMBERS(LEVEL_CATALOG_MEMBERS)
 };
 }  // namespace Game::Puzzle

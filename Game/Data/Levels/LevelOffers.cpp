@@ -350,79 +350,20 @@ void LevelOfferManager::remove_OfferGranted(OfferHandler* handler)
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ProductOffer, "Game.Data", "Game.Puzzle", "ProductOffer")
-{
-    using O = Game::Puzzle::ProductOffer;
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("offerProductId", &O::offerProductId);
-    b.Method("Grant", &O::Grant);
-    b.Method("GrantProduct", &O::GrantProduct);
-    b.Method("ApplyProduct", &O::ApplyProduct);
-    b.Method("ApplyLimitExtension", &O::ApplyLimitExtension);
-    b.Method("ApplyLevelItem", &O::ApplyLevelItem);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ProductOffer, "Game.Data", "Game.Puzzle",
+                                 "ProductOffer", PRODUCT_OFFER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LevelProductHandler, "Game.Data", "Game.Puzzle",
-                             "LevelProductHandler")
-{
-    using H = Game::Puzzle::LevelProductHandler;
-    b.Method("ApplyToLevel", &H::ApplyToLevel);
-    b.Method("RecordWithProgress", &H::RecordWithProgress);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LevelProductHandler, "Game.Data", "Game.Puzzle",
+                                 "LevelProductHandler", LEVEL_PRODUCT_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::OfferTableEntry, "Game.Data", "Game.Puzzle",
-                             "OfferTableEntry")
-{
-    using E = Game::Puzzle::OfferTableEntry;
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("firstLevel", &E::firstLevel);
-    b.Field("lastLevel", &E::lastLevel);
-    b.Field("offers", &E::offers);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::OfferTableEntry, "Game.Data", "Game.Puzzle",
+                                 "OfferTableEntry", OFFER_TABLE_ENTRY_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::OfferTable, "Game.Data", "Game.Puzzle", "OfferTable")
-{
-    b.Field("entries", &Game::Puzzle::OfferTable::entries);
-    b.Method("GetOffersForLevel", &Game::Puzzle::OfferTable::GetOffersForLevel);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::OfferTable, "Game.Data", "Game.Puzzle", "OfferTable",
+                                 OFFER_TABLE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::OfferHandler, "Game.Data", "Game.Puzzle", "OfferHandler")
-{
-    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
-    b.Method("Invoke", &Game::Puzzle::OfferHandler::Invoke);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::OfferHandler, "Game.Data", "Game.Puzzle",
+                                 "OfferHandler", OFFER_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LevelOfferManager, "Game.Data", "Game.Puzzle",
-                             "LevelOfferManager")
-{
-    using M = Game::Puzzle::LevelOfferManager;
-    b.Field("offerLevel", &M::offerLevel);
-    b.Field("levelOffers", &M::levelOffers);
-    b.Field("offerTable", &M::offerTable);
-    b.Field("lastGrantTime", &M::lastGrantTime);
-    b.Field("grantIntervalHours", &M::grantIntervalHours);
-    b.StaticField("OfferPurchaseStarted", &M::OfferPurchaseStarted, kScriptingFieldPrivate);
-    b.StaticField("OfferGranted", &M::OfferGranted, kScriptingFieldPrivate);
-    b.Field("offerIndex", &M::offerIndex);
-    b.Method(".ctor", &M::ctor);
-    b.Method("Start", &M::Start);
-    b.Method("OnDestroy", &M::OnDestroy);
-    b.Method("Init", &M::Init);
-    b.Method("Refresh", &M::Refresh);
-    b.Method("Subscribe", &M::Subscribe);
-    b.Method("Unsubscribe", &M::Unsubscribe);
-    b.Method("get_OfferIndex", &M::get_OfferIndex);
-    b.Method("set_OfferIndex", &M::set_OfferIndex);
-    b.Method("GetCurrentOffer", &M::GetCurrentOffer);
-    b.Method("BuyCurrentOffer", &M::BuyCurrentOffer);
-    b.Method("GetOffer", &M::GetOffer);
-    b.Method("ClampIndex", &M::ClampIndex);
-    b.Method("BuyOffer", &M::BuyOffer);
-    b.Method("OnPurchaseFinished", &M::OnPurchaseFinished);
-    b.Method("OnPurchaseEnded", &M::OnPurchaseEnded);
-    b.Method("GrantOffer", &M::GrantOffer);
-    b.Method("IsIntervalElapsed", &M::IsIntervalElapsed);
-    b.Method("GetStoredTime", &M::GetStoredTime);
-    b.Method("StoreTime", &M::StoreTime);
-    b.Method("ReadStoredTime", &M::ReadStoredTime);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LevelOfferManager, "Game.Data", "Game.Puzzle",
+                                 "LevelOfferManager", LEVEL_OFFER_MANAGER_MEMBERS);

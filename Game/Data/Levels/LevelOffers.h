@@ -33,6 +33,15 @@ extern const char* const kLastGrantTimeKey;
 extern const char* const kOfferFlagsKey;
 extern const char* const kTimedOfferMarker;
 
+#define PRODUCT_OFFER_MEMBERS(X)                                                                   \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, System::String*, offerProductId, kScriptingFieldPublic)                               \
+    X(Method, Grant)                                                                               \
+    X(Method, GrantProduct)                                                                        \
+    X(Method, ApplyProduct)                                                                        \
+    X(Method, ApplyLimitExtension)                                                                 \
+    X(Method, ApplyLevelItem)
+
 // The offer of one store product.
 class ProductOffer : public System::Object
 {
@@ -49,8 +58,12 @@ class ProductOffer : public System::Object
     // An in-level item: applied to the running level, then recorded.
     void ApplyLevelItem(StoreProductRecord* product);
 
-    System::String* offerProductId;
+    TAVIX_MANAGED_MEMBERS(PRODUCT_OFFER_MEMBERS)
 };
+
+#define LEVEL_PRODUCT_HANDLER_MEMBERS(X)                                                           \
+    X(Method, ApplyToLevel)                                                                        \
+    X(Method, RecordWithProgress)
 
 // The products bought for the running level.
 class LevelProductHandler : public System::Object
@@ -61,16 +74,26 @@ class LevelProductHandler : public System::Object
     static void ApplyToLevel(StoreProductRecord*) {}
     // The product kept with the progress as an owned item.
     static void RecordWithProgress(StoreProductRecord* product);
+
+    TAVIX_MANAGED_MEMBERS(LEVEL_PRODUCT_HANDLER_MEMBERS)
 };
+
+#define OFFER_TABLE_ENTRY_MEMBERS(X)                                                               \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, int32_t, firstLevel, kScriptingFieldPublic)                                           \
+    X(Field, int32_t, lastLevel, kScriptingFieldPublic)                                            \
+    X(Field, ProductOfferList*, offers, kScriptingFieldPublic)
 
 class OfferTableEntry : public System::Object
 {
     TAVIX_MANAGED_CLASS(OfferTableEntry, System::Object)
 
-    int32_t firstLevel;
-    int32_t lastLevel;
-    ProductOfferList* offers;
+    TAVIX_MANAGED_MEMBERS(OFFER_TABLE_ENTRY_MEMBERS)
 };
+
+#define OFFER_TABLE_MEMBERS(X)                                                                     \
+    X(Field, System::ArrayOf<OfferTableEntry*>*, entries, kScriptingFieldPublic)                   \
+    X(Method, GetOffersForLevel)
 
 class OfferTable : public TavixEngine::ScriptableObject
 {
@@ -80,14 +103,51 @@ class OfferTable : public TavixEngine::ScriptableObject
     // the level; the first entry's when none does; null without entries.
     ProductOfferList* GetOffersForLevel(int32_t level);
 
-    System::ArrayOf<OfferTableEntry*>* entries;
+    TAVIX_MANAGED_MEMBERS(OFFER_TABLE_MEMBERS)
 };
+
+#define OFFER_HANDLER_MEMBERS(X)                                                                   \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
 
 class OfferHandler final
     : public System::TypedDelegate<OfferHandler, void(LevelOfferManager*, ProductOffer*)>
 {
     TAVIX_MANAGED_CLASS(OfferHandler, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(OFFER_HANDLER_MEMBERS)
 };
+
+#define LEVEL_OFFER_MANAGER_MEMBERS(X)                                                             \
+    X(Field, int32_t, offerLevel, kScriptingFieldPublic)                                           \
+    X(Field, ProductOfferList*, levelOffers, kScriptingFieldPublic)                                \
+    X(Field, Puzzle::OfferTable*, offerTable, kScriptingFieldPublic)                               \
+    X(Field, System::String*, lastGrantTime, kScriptingFieldPublic)                                \
+    X(Field, double, grantIntervalHours, kScriptingFieldPublic)                                    \
+    X(Static, OfferHandler*, OfferPurchaseStarted, kScriptingFieldPrivate)                         \
+    X(Static, OfferHandler*, OfferGranted, kScriptingFieldPrivate)                                 \
+    X(Field, int32_t, offerIndex, kScriptingFieldPublic)                                           \
+    X(Constructor)                                                                                 \
+    X(Method, Start)                                                                               \
+    X(Method, OnDestroy)                                                                           \
+    X(Method, Init)                                                                                \
+    X(Method, Refresh)                                                                             \
+    X(Method, Subscribe)                                                                           \
+    X(Method, Unsubscribe)                                                                         \
+    X(Method, get_OfferIndex)                                                                      \
+    X(Method, set_OfferIndex)                                                                      \
+    X(Method, GetCurrentOffer)                                                                     \
+    X(Method, BuyCurrentOffer)                                                                     \
+    X(Method, GetOffer)                                                                            \
+    X(Method, ClampIndex)                                                                          \
+    X(Method, BuyOffer)                                                                            \
+    X(Method, OnPurchaseFinished)                                                                  \
+    X(Method, OnPurchaseEnded)                                                                     \
+    X(Method, GrantOffer)                                                                          \
+    X(Method, IsIntervalElapsed)                                                                   \
+    X(Method, GetStoredTime)                                                                       \
+    X(Method, StoreTime)                                                                           \
+    X(Method, ReadStoredTime)
 
 class LevelOfferManager : public SingletonBehaviour<LevelOfferManager>
 {
@@ -137,14 +197,7 @@ class LevelOfferManager : public SingletonBehaviour<LevelOfferManager>
     static void add_OfferGranted(OfferHandler* handler);
     static void remove_OfferGranted(OfferHandler* handler);
 
-    int32_t offerLevel;
-    ProductOfferList* levelOffers;
-    Puzzle::OfferTable* offerTable;
-    System::String* lastGrantTime;
-    double grantIntervalHours;
-    static OfferHandler* OfferPurchaseStarted;
-    static OfferHandler* OfferGranted;
-    int32_t offerIndex;
+    TAVIX_MANAGED_MEMBERS(LEVEL_OFFER_MANAGER_MEMBERS)
 
     // Tests' clock: when set, Now answers it.
     static System::DateTime (*s_Clock)();

@@ -376,116 +376,17 @@ LevelSet* LevelTable::FindSet(int32_t id, int32_t setIndex)
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LevelGoalDescriptor, "Game.Data", "Game.Puzzle",
-                             "LevelGoalDescriptor")
-{
-    using D = Game::Puzzle::LevelGoalDescriptor;
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("assetGroup", &D::assetGroup);
-    b.Field("spriteName", &D::spriteName);
-    b.Field("count", &D::count);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LevelGoalDescriptor, "Game.Data", "Game.Puzzle",
+                                 "LevelGoalDescriptor", LEVEL_GOAL_DESCRIPTOR_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LevelDefinition, "Game.Data", "Game.Puzzle",
-                             "LevelDefinition")
-{
-    using L = Game::Puzzle::LevelDefinition;
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("levelNumber", &L::levelNumber);
-    b.Field("boardPrefab", &L::boardPrefab);
-    b.Field("boardResourceName", &L::boardResourceName);
-    b.Field("groupId", &L::groupId);
-    b.Field("setIndex", &L::setIndex);
-    b.Field("oneStarScore", &L::oneStarScore);
-    b.Field("twoStarScore", &L::twoStarScore);
-    b.Field("threeStarScore", &L::threeStarScore);
-    b.Field("maxScore", &L::maxScore);
-    b.Field("levelSetupId", &L::levelSetupId);
-    b.Field("showDetailsPanel", &L::showDetailsPanel);
-    b.Field("levelPrefFlag", &L::levelPrefFlag);
-    b.Field("mapAdvanceFlag", &L::mapAdvanceFlag);
-    b.Field("levelBackdropName", &L::levelBackdropName);
-    b.Field("levelUnreadReference1", &L::levelUnreadReference1);
-    b.Field("levelUnreadReference2", &L::levelUnreadReference2);
-    b.Field("powerUpPrefabKey", &L::powerUpPrefabKey);
-    b.Field("powerUpItemId", &L::powerUpItemId);
-    b.Field("powerUpFlag", &L::powerUpFlag);
-    b.Field("powerUpThreshold", &L::powerUpThreshold);
-    b.Field("powerUpFactor", &L::powerUpFactor);
-    b.Field("powerUpSecondFactor", &L::powerUpSecondFactor);
-    b.Field("powerUpStartValue", &L::powerUpStartValue);
-    b.Field("markedLevel", &L::markedLevel);
-    b.Field("levelUnreadValue", &L::levelUnreadValue);
-    b.Field("levelScenery", &L::levelScenery);
-    b.Field("levelDisplayItems", &L::levelDisplayItems);
-    b.Field("showsSign", &L::showsSign);
-    b.Field("signNumber", &L::signNumber);
-    b.Method("get_ShowsSign", &L::get_ShowsSign);
-    b.Method("get_SignNumber", &L::get_SignNumber);
-    b.Method(".ctor", &L::ctor);
-    b.Method("GetStarsForScore", &L::GetStarsForScore);
-    b.Method("GetBoardPrefab", &L::GetBoardPrefab);
-    b.Method("GetBoardPath", &L::GetBoardPath);
-    b.Method("GetBackdropPath", &L::GetBackdropPath);
-    b.Method("GetGoal", &L::GetGoal);
-    b.Method("GetLimit", &L::GetLimit);
-    b.Method("GetBoardName", &L::GetBoardName);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LevelDefinition, "Game.Data", "Game.Puzzle",
+                                 "LevelDefinition", LEVEL_DEFINITION_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LevelSet, "Game.Data", "Game.Puzzle", "LevelSet")
-{
-    using S = Game::Puzzle::LevelSet;
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("setIndex", &S::setIndex);
-    b.Field("groupId", &S::groupId);
-    b.Field("setUnreadReference1", &S::setUnreadReference1);
-    b.Field("setLevels", &S::setLevels);
-    b.Field("setIconName", &S::setIconName);
-    b.Field("setUnreadReference2", &S::setUnreadReference2);
-    b.Field("setBackdropName", &S::setBackdropName);
-    b.Field("setScenery", &S::setScenery);
-    b.Field("setTitle", &S::setTitle);
-    b.Method("FindLevel", &S::FindLevel);
-    b.Method("GetLevelCount", &S::GetLevelCount);
-    b.Method("GetHighestLevelNumber", &S::GetHighestLevelNumber);
-    b.Method("GetFirstLevelNumber", &S::GetFirstLevelNumber);
-    b.Method("GetEarnedStars", &S::GetEarnedStars);
-    b.Method("GetMaxStars", &S::GetMaxStars);
-    b.Method("GetMarkedLevels", &S::GetMarkedLevels);
-    b.Method("GetFriendsInSet", &S::GetFriendsInSet);
-    b.Method("GetFriendsAtLevel", &S::GetFriendsAtLevel);
-    b.Method("GetUsersStandingAt", &S::GetUsersStandingAt);
-    b.Method("GetIconPath", &S::GetIconPath);
-    b.Method("GetBackdropPath", &S::GetBackdropPath);
-    b.Method("GetMapAdvanceFlag", &S::GetMapAdvanceFlag);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LevelSet, "Game.Data", "Game.Puzzle", "LevelSet",
+                                 LEVEL_SET_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LevelGroup, "Game.Data", "Game.Puzzle", "LevelGroup")
-{
-    using G = Game::Puzzle::LevelGroup;
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("groupId", &G::groupId);
-    b.Field("levelSets", &G::levelSets);
-    b.Field("mapResourceName", &G::mapResourceName);
-    b.Field("groupUnreadValue", &G::groupUnreadValue);
-    b.Field("groupScenery", &G::groupScenery);
-    b.Field("groupMusic", &G::groupMusic);
-    b.Method("CompareTo", &G::CompareTo);
-    b.Method("GetSet", &G::GetSet);
-    b.Method("GetMapPath", &G::GetMapPath);
-    b.Method("GetLevelCount", &G::GetLevelCount);
-    b.Method("GetFirstLevelNumber", &G::GetFirstLevelNumber);
-    b.Method("GetLastLevelNumber", &G::GetLastLevelNumber);
-    b.Method("GetEarnedStars", &G::GetEarnedStars);
-    b.Method("GetMaxStars", &G::GetMaxStars);
-    b.Method("GetMarkedLevels", &G::GetMarkedLevels);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LevelGroup, "Game.Data", "Game.Puzzle", "LevelGroup",
+                                 LEVEL_GROUP_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LevelTable, "Game.Data", "Game.Puzzle", "LevelTable")
-{
-    using T = Game::Puzzle::LevelTable;
-    b.Field("levelGroups", &T::levelGroups);
-    b.Method("AssignNumbers", &T::AssignNumbers);
-    b.Method("FindGroup", &T::FindGroup);
-    b.Method("FindSet", &T::FindSet);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LevelTable, "Game.Data", "Game.Puzzle", "LevelTable",
+                                 LEVEL_TABLE_MEMBERS);

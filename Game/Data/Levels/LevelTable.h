@@ -41,16 +41,62 @@ extern const char* const kLevelBackdropPathPrefix;
 extern const char* const kMapAdvanceMissingLine;
 extern const char* const kMapAdvanceMissingNumber;
 
+#define LEVEL_GOAL_DESCRIPTOR_MEMBERS(X)                                                           \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, int32_t, assetGroup, kScriptingFieldPublic)                                           \
+    X(Field, System::String*, spriteName, kScriptingFieldPublic)                                   \
+    X(Field, int32_t, count, kScriptingFieldPublic)
+
 // One goal of a level as the screens show it before play: a sprite of an
 // asset group (by its number) and the count to reach.
 class LevelGoalDescriptor : public System::Object
 {
     TAVIX_MANAGED_CLASS(LevelGoalDescriptor, System::Object)
 
-    int32_t assetGroup;
-    System::String* spriteName;
-    int32_t count;
+    TAVIX_MANAGED_MEMBERS(LEVEL_GOAL_DESCRIPTOR_MEMBERS)
 };
+
+#define LEVEL_DEFINITION_MEMBERS(X)                                                                \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, int32_t, levelNumber, kScriptingFieldPublic)                                          \
+    X(Field, TavixEngine::GameObject*, boardPrefab, kScriptingFieldPublic)                         \
+    X(Field, System::String*, boardResourceName, kScriptingFieldPublic)                            \
+    X(Field, int32_t, groupId, kScriptingFieldPublic)                                              \
+    X(Field, int32_t, setIndex, kScriptingFieldPublic)                                             \
+    X(Field, float, oneStarScore, kScriptingFieldPublic)                                           \
+    X(Field, float, twoStarScore, kScriptingFieldPublic)                                           \
+    X(Field, float, threeStarScore, kScriptingFieldPublic)                                         \
+    X(Field, float, maxScore, kScriptingFieldPublic)                                               \
+    X(Field, int32_t, levelSetupId, kScriptingFieldPublic)                                         \
+    X(Field, bool, showDetailsPanel, kScriptingFieldPublic)                                        \
+    X(Field, bool, levelPrefFlag, kScriptingFieldPublic)                                           \
+    X(Field, bool, mapAdvanceFlag, kScriptingFieldPublic)                                          \
+    X(Field, System::String*, levelBackdropName, kScriptingFieldPublic)                            \
+    X(Field, TavixEngine::Object*, levelUnreadReference1, kScriptingFieldPublic)                   \
+    X(Field, TavixEngine::Object*, levelUnreadReference2, kScriptingFieldPublic)                   \
+    X(Field, System::String*, powerUpPrefabKey, kScriptingFieldPublic)                             \
+    X(Field, System::String*, powerUpItemId, kScriptingFieldPublic)                                \
+    X(Field, bool, powerUpFlag, kScriptingFieldPublic)                                             \
+    X(Field, float, powerUpThreshold, kScriptingFieldPublic)                                       \
+    X(Field, float, powerUpFactor, kScriptingFieldPublic)                                          \
+    X(Field, float, powerUpSecondFactor, kScriptingFieldPublic)                                    \
+    X(Field, int32_t, powerUpStartValue, kScriptingFieldPublic)                                    \
+    X(Field, bool, markedLevel, kScriptingFieldPublic)                                             \
+    X(Field, int32_t, levelUnreadValue, kScriptingFieldPublic)                                     \
+    X(Field, TavixEngine::GameObject*, levelScenery, kScriptingFieldPublic)                        \
+    X(Field, GoalDescriptorList*, levelDisplayItems, kScriptingFieldPublic)                        \
+    X(Field, bool, showsSign, kScriptingFieldPublic)                                               \
+    X(Field, int32_t, signNumber, kScriptingFieldPublic)                                           \
+    X(Method, get_ShowsSign)                                                                       \
+    X(Method, get_SignNumber)                                                                      \
+    X(Constructor)                                                                                 \
+    X(Method, GetStarsForScore)                                                                    \
+    X(Method, GetBoardPrefab)                                                                      \
+    X(Method, GetBoardPath)                                                                        \
+    X(Method, GetBackdropPath)                                                                     \
+    X(Method, GetGoal)                                                                             \
+    X(Method, GetLimit)                                                                            \
+    X(Method, GetBoardName)
 
 class LevelDefinition : public System::Object
 {
@@ -88,36 +134,34 @@ class LevelDefinition : public System::Object
     bool get_ShowsSign() { return showsSign; }
     int32_t get_SignNumber() { return signNumber; }
 
-    int32_t levelNumber;
-    TavixEngine::GameObject* boardPrefab;
-    System::String* boardResourceName;
-    int32_t groupId;
-    int32_t setIndex;
-    float oneStarScore;
-    float twoStarScore;
-    float threeStarScore;
-    float maxScore;
-    int32_t levelSetupId;
-    bool showDetailsPanel;
-    bool levelPrefFlag;
-    bool mapAdvanceFlag;
-    System::String* levelBackdropName;
-    TavixEngine::Object* levelUnreadReference1;
-    TavixEngine::Object* levelUnreadReference2;
-    System::String* powerUpPrefabKey;
-    System::String* powerUpItemId;
-    bool powerUpFlag;
-    float powerUpThreshold;
-    float powerUpFactor;
-    float powerUpSecondFactor;
-    int32_t powerUpStartValue;
-    bool markedLevel;
-    int32_t levelUnreadValue;
-    TavixEngine::GameObject* levelScenery;
-    GoalDescriptorList* levelDisplayItems;
-    bool showsSign;
-    int32_t signNumber;
+    TAVIX_MANAGED_MEMBERS(LEVEL_DEFINITION_MEMBERS)
 };
+
+#define LEVEL_SET_MEMBERS(X)                                                                       \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, int32_t, setIndex, kScriptingFieldPublic)                                             \
+    X(Field, int32_t, groupId, kScriptingFieldPublic)                                              \
+    X(Field, TavixEngine::Object*, setUnreadReference1, kScriptingFieldPublic)                     \
+    X(Field, LevelDefinitionList*, setLevels, kScriptingFieldPublic)                               \
+    X(Field, System::String*, setIconName, kScriptingFieldPublic)                                  \
+    X(Field, TavixEngine::Object*, setUnreadReference2, kScriptingFieldPublic)                     \
+    X(Field, System::String*, setBackdropName, kScriptingFieldPublic)                              \
+    X(Field, TavixEngine::GameObject*, setScenery, kScriptingFieldPublic)                          \
+    /* The set's title on the map's set button. */                                                 \
+    X(Field, System::String*, setTitle, kScriptingFieldPublic)                                     \
+    X(Method, FindLevel)                                                                           \
+    X(Method, GetLevelCount)                                                                       \
+    X(Method, GetHighestLevelNumber)                                                               \
+    X(Method, GetFirstLevelNumber)                                                                 \
+    X(Method, GetEarnedStars)                                                                      \
+    X(Method, GetMaxStars)                                                                         \
+    X(Method, GetMarkedLevels)                                                                     \
+    X(Method, GetFriendsInSet)                                                                     \
+    X(Method, GetFriendsAtLevel)                                                                   \
+    X(Method, GetUsersStandingAt)                                                                  \
+    X(Method, GetIconPath)                                                                         \
+    X(Method, GetBackdropPath)                                                                     \
+    X(Method, GetMapAdvanceFlag)
 
 class LevelSet : public System::Object
 {
@@ -149,17 +193,26 @@ class LevelSet : public System::Object
     // error lines and answers true.
     static bool GetMapAdvanceFlag(int32_t number);
 
-    int32_t setIndex;
-    int32_t groupId;
-    TavixEngine::Object* setUnreadReference1;
-    LevelDefinitionList* setLevels;
-    System::String* setIconName;
-    TavixEngine::Object* setUnreadReference2;
-    System::String* setBackdropName;
-    TavixEngine::GameObject* setScenery;
-    // The set's title on the map's set button.
-    System::String* setTitle;
+    TAVIX_MANAGED_MEMBERS(LEVEL_SET_MEMBERS)
 };
+
+#define LEVEL_GROUP_MEMBERS(X)                                                                     \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, int32_t, groupId, kScriptingFieldPublic)                                              \
+    X(Field, LevelSetList*, levelSets, kScriptingFieldPublic)                                      \
+    X(Field, System::String*, mapResourceName, kScriptingFieldPublic)                              \
+    X(Field, int32_t, groupUnreadValue, kScriptingFieldPublic)                                     \
+    X(Field, TavixEngine::GameObject*, groupScenery, kScriptingFieldPublic)                        \
+    X(Field, TavixEngine::AudioClip*, groupMusic, kScriptingFieldPublic)                           \
+    X(Method, CompareTo)                                                                           \
+    X(Method, GetSet)                                                                              \
+    X(Method, GetMapPath)                                                                          \
+    X(Method, GetLevelCount)                                                                       \
+    X(Method, GetFirstLevelNumber)                                                                 \
+    X(Method, GetLastLevelNumber)                                                                  \
+    X(Method, GetEarnedStars)                                                                      \
+    X(Method, GetMaxStars)                                                                         \
+    X(Method, GetMarkedLevels)
 
 class LevelGroup : public System::Object
 {
@@ -177,16 +230,17 @@ class LevelGroup : public System::Object
     int32_t GetMaxStars();
     LevelDefinitionList* GetMarkedLevels();
 
-    int32_t groupId;
-    LevelSetList* levelSets;
-    System::String* mapResourceName;
-    int32_t groupUnreadValue;
-    TavixEngine::GameObject* groupScenery;
-    TavixEngine::AudioClip* groupMusic;
+    TAVIX_MANAGED_MEMBERS(LEVEL_GROUP_MEMBERS)
 };
 
 // The groups' order for sorting: by CompareTo, a null group first.
 int32_t CompareLevelGroups(LevelGroup* a, LevelGroup* b);
+
+#define LEVEL_TABLE_MEMBERS(X)                                                                     \
+    X(Field, LevelGroupList*, levelGroups, kScriptingFieldPublic)                                  \
+    X(Method, AssignNumbers)                                                                       \
+    X(Method, FindGroup)                                                                           \
+    X(Method, FindSet)
 
 class LevelTable : public TavixEngine::ScriptableObject
 {
@@ -197,6 +251,6 @@ class LevelTable : public TavixEngine::ScriptableObject
     LevelGroup* FindGroup(int32_t id);
     LevelSet* FindSet(int32_t id, int32_t setIndex);
 
-    LevelGroupList* levelGroups;
+    TAVIX_MANAGED_MEMBERS(LEVEL_TABLE_MEMBERS)
 };
 }  // namespace Game::Puzzle

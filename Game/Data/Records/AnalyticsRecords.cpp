@@ -121,63 +121,14 @@ void AnalyticsRecords::SetPurchaseAppended(bool value)
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LevelAttemptStats, "Game.Data", "Game.Puzzle",
-                             "LevelAttemptStats")
-{
-    using R = Game::Puzzle::LevelAttemptStats;
-    b.Field("level", &R::level);
-    b.Field("limitStart", &R::limitStart);
-    b.Field("movesMade", &R::movesMade);
-    b.Field("limitLeft", &R::limitLeft);
-    b.Field("offersGranted", &R::offersGranted);
-    b.Field("extraValue", &R::extraValue);
-    b.Field("sourceText", &R::sourceText);
-    b.Field("startTime", &R::startTime);
-    b.Method(".ctor", static_cast<void (R::*)()>(&R::ctor));
-    b.Method(".ctor", static_cast<void (R::*)(Game::Puzzle::LevelDefinition*)>(&R::ctor));
-    b.Method("Reset", &R::Reset);
-    b.Method("SetLimitStart", &R::SetLimitStart);
-    b.Method("SetSourceText", &R::SetSourceText);
-    b.Method("CountMove", &R::CountMove);
-    b.Method("CountOffer", &R::CountOffer);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LevelAttemptStats, "Game.Data", "Game.Puzzle",
+                                 "LevelAttemptStats", LEVEL_ATTEMPT_STATS_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::PurchaseFlowStats, "Game.Data", "Game.Puzzle",
-                             "PurchaseFlowStats")
-{
-    using R = Game::Puzzle::PurchaseFlowStats;
-    b.Field("products", &R::products);
-    b.Field("valueFlag", &R::valueFlag);
-    b.Field("appended", &R::appended);
-    b.Method("Start", &R::Start);
-    b.Method("Add", &R::Add);
-    b.Method("Clear", &R::Clear);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PurchaseFlowStats, "Game.Data", "Game.Puzzle",
+                                 "PurchaseFlowStats", PURCHASE_FLOW_STATS_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::AttemptCounter, "Game.Data", "Game.Puzzle",
-                             "AttemptCounter")
-{
-    using R = Game::Puzzle::AttemptCounter;
-    b.Field("count", &R::count);
-    b.Method("Increment", &R::Increment);
-    b.Method("FromJson", &R::FromJson);
-    b.Method("ToJson", &R::ToJson);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::AttemptCounter, "Game.Data", "Game.Puzzle",
+                                 "AttemptCounter", ATTEMPT_COUNTER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::AnalyticsRecords, "Game.Data", "Game.Puzzle",
-                             "AnalyticsRecords")
-{
-    using R = Game::Puzzle::AnalyticsRecords;
-    b.Field("attempt", &R::attempt);
-    b.Field("purchase", &R::purchase);
-    b.Field("attemptCounter", &R::attemptCounter);
-    b.Method("Reset", &R::Reset);
-    b.Method("NewAttempt", &R::NewAttempt);
-    b.Method("StartAttempt", &R::StartAttempt);
-    b.Method("EnsurePurchase", &R::EnsurePurchase);
-    b.Method("StartPurchase", &R::StartPurchase);
-    b.Method("AddPurchase", &R::AddPurchase);
-    b.Method("SetPurchaseValue", &R::SetPurchaseValue);
-    b.Method("SetPurchaseValueFromProduct", &R::SetPurchaseValueFromProduct);
-    b.Method("SetPurchaseAppended", &R::SetPurchaseAppended);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::AnalyticsRecords, "Game.Data", "Game.Puzzle",
+                                 "AnalyticsRecords", ANALYTICS_RECORDS_MEMBERS);

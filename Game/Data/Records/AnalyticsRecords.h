@@ -21,6 +21,28 @@ class StoreProductRecord;
 // The JSON key of the attempt counter's count.
 extern const char* const kAttemptCountKey;
 
+#define LEVEL_ATTEMPT_STATS_MEMBERS(X)                                                             \
+    X(Field, LevelDefinition*, level, kScriptingFieldPublic)                                       \
+    X(Field, float, limitStart, kScriptingFieldPublic)                                             \
+    X(Field, int32_t, movesMade, kScriptingFieldPublic)                                            \
+    X(Field, int32_t, limitLeft, kScriptingFieldPublic)                                            \
+    /* The boosters used (and store offers granted) during the attempt. */                         \
+    X(Field, int32_t, offersGranted, kScriptingFieldPublic)                                        \
+    /* The level's score, as the score manager last wrote it. */                                   \
+    X(Field, float, extraValue, kScriptingFieldPublic)                                             \
+    /* How the attempt ended, as the screens set it. */                                            \
+    X(Field, System::String*, sourceText, kScriptingFieldPublic)                                   \
+    X(Field, System::DateTime, startTime, kScriptingFieldPublic)                                   \
+    X(MethodAs, ".ctor", static_cast<void (LevelAttemptStats::*)()>(&LevelAttemptStats::ctor))     \
+    X(MethodAs, ".ctor",                                                                           \
+      static_cast<void (LevelAttemptStats::*)(Game::Puzzle::LevelDefinition*)>(                    \
+          &LevelAttemptStats::ctor))                                                               \
+    X(Method, Reset)                                                                               \
+    X(Method, SetLimitStart)                                                                       \
+    X(Method, SetSourceText)                                                                       \
+    X(Method, CountMove)                                                                           \
+    X(Method, CountOffer)
+
 class LevelAttemptStats : public System::Object
 {
     TAVIX_MANAGED_CLASS(LevelAttemptStats, System::Object)
@@ -39,20 +61,18 @@ class LevelAttemptStats : public System::Object
     void CountMove() { ++movesMade; }
     void CountOffer() { ++offersGranted; }
 
-    LevelDefinition* level;
-    float limitStart;
-    int32_t movesMade;
-    int32_t limitLeft;
-    // The boosters used (and store offers granted) during the attempt.
-    int32_t offersGranted;
-    // The level's score, as the score manager last wrote it.
-    float extraValue;
-    // How the attempt ended, as the screens set it.
-    System::String* sourceText;
-    System::DateTime startTime;
+    TAVIX_MANAGED_MEMBERS(LEVEL_ATTEMPT_STATS_MEMBERS)
 };
 
 using StoreProductList = System::Collections::Generic::List<StoreProductRecord*>;
+
+#define PURCHASE_FLOW_STATS_MEMBERS(X)                                                             \
+    X(Field, StoreProductList*, products, kScriptingFieldPublic)                                   \
+    X(Field, int32_t, valueFlag, kScriptingFieldPublic)                                            \
+    X(Field, bool, appended, kScriptingFieldPublic)                                                \
+    X(Method, Start)                                                                               \
+    X(Method, Add)                                                                                 \
+    X(Method, Clear)
 
 class PurchaseFlowStats : public System::Object
 {
@@ -63,10 +83,14 @@ class PurchaseFlowStats : public System::Object
     void Add(StoreProductRecord* product);
     void Clear();
 
-    StoreProductList* products;
-    int32_t valueFlag;
-    bool appended;
+    TAVIX_MANAGED_MEMBERS(PURCHASE_FLOW_STATS_MEMBERS)
 };
+
+#define ATTEMPT_COUNTER_MEMBERS(X)                                                                 \
+    X(Field, int32_t, count, kScriptingFieldPublic)                                                \
+    X(Method, Increment)                                                                           \
+    X(Method, FromJson)                                                                            \
+    X(Method, ToJson)
 
 class AttemptCounter : public System::Object
 {
@@ -78,8 +102,22 @@ class AttemptCounter : public System::Object
     static AttemptCounter* FromJson(JsonNode* node);
     static System::String* ToJson(AttemptCounter* counter);
 
-    int32_t count;
+    TAVIX_MANAGED_MEMBERS(ATTEMPT_COUNTER_MEMBERS)
 };
+
+#define ANALYTICS_RECORDS_MEMBERS(X)                                                               \
+    X(Field, LevelAttemptStats*, attempt, kScriptingFieldPublic)                                   \
+    X(Field, PurchaseFlowStats*, purchase, kScriptingFieldPublic)                                  \
+    X(Field, AttemptCounter*, attemptCounter, kScriptingFieldPublic)                               \
+    X(Method, Reset)                                                                               \
+    X(Method, NewAttempt)                                                                          \
+    X(Method, StartAttempt)                                                                        \
+    X(Method, EnsurePurchase)                                                                      \
+    X(Method, StartPurchase)                                                                       \
+    X(Method, AddPurchase)                                                                         \
+    X(Method, SetPurchaseValue)                                                                    \
+    X(Method, SetPurchaseValueFromProduct)                                                         \
+    X(Method, SetPurchaseAppended)
 
 class AnalyticsRecords : public System::Object
 {
@@ -103,8 +141,6 @@ class AnalyticsRecords : public System::Object
     void SetPurchaseValueFromProduct(System::String* productId);
     void SetPurchaseAppended(bool value);
 
-    LevelAttemptStats* attempt;
-    PurchaseFlowStats* purchase;
-    AttemptCounter* attemptCounter;
+    TAVIX_MANAGED_MEMBERS(ANALYTICS_RECORDS_MEMBERS)
 };
 }  // namespace Game::Puzzle

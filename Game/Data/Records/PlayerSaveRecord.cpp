@@ -562,104 +562,14 @@ String* PlayerSaveRecord::LevelResultsToJson(PlayerSaveRecord* record)
 TAVIX_MANAGED_ENUM_METADATA(OwnedItemKind, "Game.Data", "Game.Puzzle", "OwnedItemKind");
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::PlayerSettingsRecord, "Game.Data", "Game.Puzzle",
-                             "PlayerSettingsRecord")
-{
-    using R = Game::Puzzle::PlayerSettingsRecord;
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("Text", &R::Text);
-    b.Field("SoundEnabled", &R::SoundEnabled);
-    b.Field("MusicEnabled", &R::MusicEnabled);
-    b.Field("ThirdSwitch", &R::ThirdSwitch);
-    b.Method(".ctor", &R::ctor);
-    b.Method("FromJson", &R::FromJson);
-    b.Method("ToJson", &R::ToJson);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PlayerSettingsRecord, "Game.Data", "Game.Puzzle",
+                                 "PlayerSettingsRecord", PLAYER_SETTINGS_RECORD_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LevelResultRecord, "Game.Data", "Game.Puzzle",
-                             "LevelResultRecord")
-{
-    using R = Game::Puzzle::LevelResultRecord;
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("Level", &R::Level);
-    b.Field("LevelGroup", &R::LevelGroup);
-    b.Field("ExtraValue", &R::ExtraValue);
-    b.Field("BestScore", &R::BestScore);
-    b.Field("BestStars", &R::BestStars);
-    b.Field("Attempts", &R::Attempts);
-    b.Method("FromJson", &R::FromJson);
-    b.Method("ToJson", &R::ToJson);
-    b.Method("CompareTo", &R::CompareTo);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LevelResultRecord, "Game.Data", "Game.Puzzle",
+                                 "LevelResultRecord", LEVEL_RESULT_RECORD_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::OwnedItemRecord, "Game.Data", "Game.Puzzle",
-                             "OwnedItemRecord")
-{
-    using R = Game::Puzzle::OwnedItemRecord;
-    using Game::Puzzle::OwnedItemKind;
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("Id", &R::Id);
-    b.Field("Kind", &R::Kind);
-    b.Field("Count", &R::Count);
-    b.Method(".ctor", static_cast<void (R::*)()>(&R::ctor));
-    b.Method(".ctor", static_cast<void (R::*)(OwnedItemKind)>(&R::ctor));
-    b.Method(".ctor", static_cast<void (R::*)(System::String*, OwnedItemKind, int32_t)>(&R::ctor));
-    b.Method("FromJson", &R::FromJson);
-    b.Method("FromStoreEntry", &R::FromStoreEntry);
-    b.Method("ToJson", &R::ToJson);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::OwnedItemRecord, "Game.Data", "Game.Puzzle",
+                                 "OwnedItemRecord", OWNED_ITEM_RECORD_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::PlayerSaveRecord, "Game.Data", "Game.Puzzle",
-                             "PlayerSaveRecord")
-{
-    using R = Game::Puzzle::PlayerSaveRecord;
-    using Game::Puzzle::OwnedItemKind;
-    using System::String;
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("Counter", &R::Counter, kScriptingFieldPrivate);
-    b.Field("Coins", &R::Coins, kScriptingFieldPrivate);
-    b.Field("PlayerName", &R::PlayerName);
-    b.Field("ShownName", &R::ShownName);
-    b.Field("ExtraText", &R::ExtraText);
-    b.Field("CounterMax", &R::CounterMax);
-    b.Field("CounterInterval", &R::CounterInterval);
-    b.Field("OptionalText", &R::OptionalText);
-    b.Field("FlagA", &R::FlagA);
-    b.Field("FlagB", &R::FlagB);
-    b.Field("FlagC", &R::FlagC);
-    b.Field("FlagD", &R::FlagD);
-    b.Field("HighestLevel", &R::HighestLevel);
-    b.Field("FlagE", &R::FlagE);
-    b.Field("ChoiceIndex", &R::ChoiceIndex);
-    b.Field("LevelResults", &R::LevelResults, kScriptingFieldPrivate);
-    b.Field("Settings", &R::Settings, kScriptingFieldPrivate);
-    b.Field("Items", &R::Items, kScriptingFieldPrivate);
-    b.Method("Initialise", &R::Initialise);
-    b.Method("AddLevelResult", &R::AddLevelResult);
-    b.Method("ReplaceLevelResult", &R::ReplaceLevelResult);
-    b.Method("FindLevelResult", &R::FindLevelResult);
-    b.Method("GetLastLevelResult", &R::GetLastLevelResult);
-    b.Method("set_Settings", &R::set_Settings);
-    b.Method("AddItem", &R::AddItem);
-    b.Method("ConsumeItem", static_cast<bool (R::*)(String*)>(&R::ConsumeItem));
-    b.Method("ConsumeItem", static_cast<bool (R::*)(OwnedItemKind, String*)>(&R::ConsumeItem));
-    b.Method("GetItemsOfKindZero", &R::GetItemsOfKindZero);
-    b.Method("GetItemsOfKindOne", &R::GetItemsOfKindOne);
-    b.Method("GetItems", &R::GetItems);
-    b.Method("GetItemCount", &R::GetItemCount);
-    b.Method("FindItem", &R::FindItem);
-    b.Method("MergeItem", &R::MergeItem);
-    b.Method("GetFinalLevelResult", &R::GetFinalLevelResult);
-    b.Method("get_Counter", &R::get_Counter);
-    b.Method("set_Counter", &R::set_Counter);
-    b.Method("get_Coins", &R::get_Coins);
-    b.Method("set_Coins", &R::set_Coins);
-    b.Method("get_Settings", &R::get_Settings);
-    b.Method("get_LevelResults", &R::get_LevelResults);
-    b.Method("get_Items", &R::get_Items);
-    b.Method("AddStarterItems", &R::AddStarterItems);
-    b.Method("FromJson", &R::FromJson);
-    b.Method("ToJson", &R::ToJson);
-    b.Method("ReadLevelResults", &R::ReadLevelResults);
-    b.Method("LevelResultsToJson", &R::LevelResultsToJson);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PlayerSaveRecord, "Game.Data", "Game.Puzzle",
+                                 "PlayerSaveRecord", PLAYER_SAVE_RECORD_MEMBERS);

@@ -33,6 +33,16 @@ extern const char* const kDefaultOwnedItemId;
 // GetItemCount's error without a kind-1 list.
 extern const char* const kNoKindOneItemsError;
 
+#define PLAYER_SETTINGS_RECORD_MEMBERS(X)                                                          \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, System::String*, Text, kScriptingFieldPublic)                                         \
+    X(Field, bool, SoundEnabled, kScriptingFieldPublic)                                            \
+    X(Field, bool, MusicEnabled, kScriptingFieldPublic)                                            \
+    X(Field, bool, ThirdSwitch, kScriptingFieldPublic)                                             \
+    X(Constructor)                                                                                 \
+    X(Method, FromJson)                                                                            \
+    X(Method, ToJson)
+
 class PlayerSettingsRecord : public System::Object
 {
     TAVIX_MANAGED_CLASS(PlayerSettingsRecord, System::Object)
@@ -41,11 +51,20 @@ class PlayerSettingsRecord : public System::Object
     static PlayerSettingsRecord* FromJson(JsonNode* node);
     System::String* ToJson();
 
-    System::String* Text;
-    bool SoundEnabled;
-    bool MusicEnabled;
-    bool ThirdSwitch;
+    TAVIX_MANAGED_MEMBERS(PLAYER_SETTINGS_RECORD_MEMBERS)
 };
+
+#define LEVEL_RESULT_RECORD_MEMBERS(X)                                                             \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, int32_t, Level, kScriptingFieldPublic)                                                \
+    X(Field, int32_t, LevelGroup, kScriptingFieldPublic)                                           \
+    X(Field, int32_t, ExtraValue, kScriptingFieldPublic)                                           \
+    X(Field, float, BestScore, kScriptingFieldPublic)                                              \
+    X(Field, int32_t, BestStars, kScriptingFieldPublic)                                            \
+    X(Field, int32_t, Attempts, kScriptingFieldPublic)                                             \
+    X(Method, FromJson)                                                                            \
+    X(Method, ToJson)                                                                              \
+    X(Method, CompareTo)
 
 class LevelResultRecord : public System::Object
 {
@@ -58,13 +77,23 @@ class LevelResultRecord : public System::Object
     // By Level; 1 against null or another class.
     int32_t CompareTo(System::Object* other);
 
-    int32_t Level;
-    int32_t LevelGroup;
-    int32_t ExtraValue;
-    float BestScore;
-    int32_t BestStars;
-    int32_t Attempts;
+    TAVIX_MANAGED_MEMBERS(LEVEL_RESULT_RECORD_MEMBERS)
 };
+
+#define OWNED_ITEM_RECORD_MEMBERS(X)                                                               \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, System::String*, Id, kScriptingFieldPublic)                                           \
+    X(Field, OwnedItemKind, Kind, kScriptingFieldPublic)                                           \
+    X(Field, int32_t, Count, kScriptingFieldPublic)                                                \
+    X(MethodAs, ".ctor", static_cast<void (OwnedItemRecord::*)()>(&OwnedItemRecord::ctor))         \
+    X(MethodAs, ".ctor",                                                                           \
+      static_cast<void (OwnedItemRecord::*)(Game::Puzzle::OwnedItemKind)>(&OwnedItemRecord::ctor)) \
+    X(MethodAs, ".ctor",                                                                           \
+      static_cast<void (OwnedItemRecord::*)(System::String*, Game::Puzzle::OwnedItemKind,          \
+                                            int32_t)>(&OwnedItemRecord::ctor))                     \
+    X(Method, FromJson)                                                                            \
+    X(Method, FromStoreEntry)                                                                      \
+    X(Method, ToJson)
 
 class OwnedItemRecord : public System::Object
 {
@@ -79,14 +108,64 @@ class OwnedItemRecord : public System::Object
     static OwnedItemRecord* FromStoreEntry(StoreProductRecord* entry);
     System::String* ToJson();
 
-    System::String* Id;
-    OwnedItemKind Kind;
-    int32_t Count;
+    TAVIX_MANAGED_MEMBERS(OWNED_ITEM_RECORD_MEMBERS)
 };
 
 using LevelResultList = System::Collections::Generic::List<LevelResultRecord*>;
 using OwnedItemList = System::Collections::Generic::List<OwnedItemRecord*>;
 using OwnedItemMap = System::Collections::Generic::Dictionary<OwnedItemKind, OwnedItemList*>;
+
+#define PLAYER_SAVE_RECORD_MEMBERS(X)                                                              \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, int32_t, Counter, kScriptingFieldPrivate)                                             \
+    X(Field, int32_t, Coins, kScriptingFieldPrivate)                                               \
+    X(Field, System::String*, PlayerName, kScriptingFieldPublic)                                   \
+    X(Field, System::String*, ShownName, kScriptingFieldPublic)                                    \
+    X(Field, System::String*, ExtraText, kScriptingFieldPublic)                                    \
+    X(Field, int32_t, CounterMax, kScriptingFieldPublic)                                           \
+    X(Field, int32_t, CounterInterval, kScriptingFieldPublic)                                      \
+    X(Field, System::String*, OptionalText, kScriptingFieldPublic)                                 \
+    X(Field, bool, FlagA, kScriptingFieldPublic)                                                   \
+    X(Field, bool, FlagB, kScriptingFieldPublic)                                                   \
+    X(Field, bool, FlagC, kScriptingFieldPublic)                                                   \
+    X(Field, bool, FlagD, kScriptingFieldPublic)                                                   \
+    X(Field, int32_t, HighestLevel, kScriptingFieldPublic)                                         \
+    X(Field, bool, FlagE, kScriptingFieldPublic)                                                   \
+    X(Field, int32_t, ChoiceIndex, kScriptingFieldPublic)                                          \
+    X(Field, LevelResultList*, LevelResults, kScriptingFieldPrivate)                               \
+    X(Field, PlayerSettingsRecord*, Settings, kScriptingFieldPrivate)                              \
+    X(Field, OwnedItemMap*, Items, kScriptingFieldPrivate)                                         \
+    X(Method, Initialise)                                                                          \
+    X(Method, AddLevelResult)                                                                      \
+    X(Method, ReplaceLevelResult)                                                                  \
+    X(Method, FindLevelResult)                                                                     \
+    X(Method, GetLastLevelResult)                                                                  \
+    X(Method, set_Settings)                                                                        \
+    X(Method, AddItem)                                                                             \
+    X(MethodAs, "ConsumeItem",                                                                     \
+      static_cast<bool (PlayerSaveRecord::*)(System::String*)>(&PlayerSaveRecord::ConsumeItem))    \
+    X(MethodAs, "ConsumeItem",                                                                     \
+      static_cast<bool (PlayerSaveRecord::*)(Game::Puzzle::OwnedItemKind, System::String*)>(       \
+          &PlayerSaveRecord::ConsumeItem))                                                         \
+    X(Method, GetItemsOfKindZero)                                                                  \
+    X(Method, GetItemsOfKindOne)                                                                   \
+    X(Method, GetItems)                                                                            \
+    X(Method, GetItemCount)                                                                        \
+    X(Method, FindItem)                                                                            \
+    X(Method, MergeItem)                                                                           \
+    X(Method, GetFinalLevelResult)                                                                 \
+    X(Method, get_Counter)                                                                         \
+    X(Method, set_Counter)                                                                         \
+    X(Method, get_Coins)                                                                           \
+    X(Method, set_Coins)                                                                           \
+    X(Method, get_Settings)                                                                        \
+    X(Method, get_LevelResults)                                                                    \
+    X(Method, get_Items)                                                                           \
+    X(Method, AddStarterItems)                                                                     \
+    X(Method, FromJson)                                                                            \
+    X(Method, ToJson)                                                                              \
+    X(Method, ReadLevelResults)                                                                    \
+    X(Method, LevelResultsToJson)
 
 class PlayerSaveRecord : public System::Object
 {
@@ -134,24 +213,7 @@ class PlayerSaveRecord : public System::Object
     static void ReadLevelResults(PlayerSaveRecord* record, JsonNode* node);
     static System::String* LevelResultsToJson(PlayerSaveRecord* record);
 
-    int32_t Counter;
-    int32_t Coins;
-    System::String* PlayerName;
-    System::String* ShownName;
-    System::String* ExtraText;
-    int32_t CounterMax;
-    int32_t CounterInterval;
-    System::String* OptionalText;
-    bool FlagA;
-    bool FlagB;
-    bool FlagC;
-    bool FlagD;
-    int32_t HighestLevel;
-    bool FlagE;
-    int32_t ChoiceIndex;
-    LevelResultList* LevelResults;
-    PlayerSettingsRecord* Settings;
-    OwnedItemMap* Items;
+    TAVIX_MANAGED_MEMBERS(PLAYER_SAVE_RECORD_MEMBERS)
 
 private:
     void SortLevelResults();

@@ -312,67 +312,14 @@ String* StoreProductWithTexts::ToString()
 TAVIX_MANAGED_ENUM_METADATA(ProductKind, "Game.Data", "Game.Puzzle", "ProductKind");
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::StoreProductRecord, "Game.Data", "Game.Puzzle",
-                             "StoreProductRecord")
-{
-    using R = Game::Puzzle::StoreProductRecord;
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("ProductId", &R::ProductId);
-    b.Field("ProductName", &R::ProductName);
-    b.Field("SecondText", &R::SecondText);
-    b.Field("PriceText", &R::PriceText);
-    b.Field("FourthText", &R::FourthText);
-    b.Field("Quantity", &R::Quantity);
-    b.Field("Kind", &R::Kind);
-    b.Field("ThirdText", &R::ThirdText);
-    b.Field("ExcludedFlag", &R::ExcludedFlag);
-    b.Field("Texts", &R::Texts);
-    b.Field("AttachedObject", &R::AttachedObject);
-    b.Field("DisplayText", &R::DisplayText);
-    b.Field("SecondSwitch", &R::SecondSwitch);
-    b.Method("FromJson", &R::FromJson);
-    b.Method("ToString", &R::ToString);
-    b.Method("ToJson", &R::ToJson);
-    b.Method("Clone", &R::Clone);
-    b.Method("CompareTo", &R::CompareTo);
-    b.Method("IsKindFiveOrSeven", &R::IsKindFiveOrSeven);
-    b.Method("get_IsSpecial", &R::get_IsSpecial);
-    b.Method("HasMarker", &R::HasMarker);
-    b.Method("GetPrefixedDisplayText", &R::GetPrefixedDisplayText);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::StoreProductRecord, "Game.Data", "Game.Puzzle",
+                                 "StoreProductRecord", STORE_PRODUCT_RECORD_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SimpleProductRecord, "Game.Data", "Game.Puzzle",
-                             "SimpleProductRecord")
-{
-    b.Flags(kScriptingTypeSerializable);
-    b.Method("Clone", &Game::Puzzle::SimpleProductRecord::Clone);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SimpleProductRecord, "Game.Data", "Game.Puzzle",
+                                 "SimpleProductRecord", SIMPLE_PRODUCT_RECORD_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::StoreProductWithCodes, "Game.Data", "Game.Puzzle",
-                             "StoreProductWithCodes")
-{
-    using R = Game::Puzzle::StoreProductWithCodes;
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("FirstCode", &R::FirstCode);
-    b.Field("SecondCode", &R::SecondCode);
-    b.Field("CodeSwitch", &R::CodeSwitch);
-    b.Method("FromJson", &R::FromJson);
-    b.Method("ToString", &R::ToString);
-    b.Method("ToJson", &R::ToJson);
-    b.Method("Clone", &R::Clone);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::StoreProductWithCodes, "Game.Data", "Game.Puzzle",
+                                 "StoreProductWithCodes", STORE_PRODUCT_WITH_CODES_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::StoreProductWithTexts, "Game.Data", "Game.Puzzle",
-                             "StoreProductWithTexts")
-{
-    using R = Game::Puzzle::StoreProductWithTexts;
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("FirstExtraText", &R::FirstExtraText);
-    b.Field("SecondExtraText", &R::SecondExtraText);
-    b.Method("FromJson", &R::FromJson);
-    b.Method("ToString", &R::ToString);
-    b.Method("ToJson", &R::ToJson);
-    b.Method("Clone", &R::Clone);
-    b.Method("get_IsSpecial", &R::get_IsSpecial);
-    b.Method("get_SecondExtraText", &R::get_SecondExtraText);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::StoreProductWithTexts, "Game.Data", "Game.Puzzle",
+                                 "StoreProductWithTexts", STORE_PRODUCT_WITH_TEXTS_MEMBERS);

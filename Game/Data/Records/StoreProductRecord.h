@@ -39,6 +39,31 @@ using ProductList = System::Collections::Generic::List<StoreProductRecord*>;
 extern const char* const kProductMarkerText;
 extern const char* const kProductDisplayPrefix;
 
+#define STORE_PRODUCT_RECORD_MEMBERS(X)                                                            \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, System::String*, ProductId, kScriptingFieldPublic)                                    \
+    X(Field, System::String*, ProductName, kScriptingFieldPublic)                                  \
+    X(Field, System::String*, SecondText, kScriptingFieldPublic)                                   \
+    X(Field, System::String*, PriceText, kScriptingFieldPublic)                                    \
+    X(Field, System::String*, FourthText, kScriptingFieldPublic)                                   \
+    X(Field, int32_t, Quantity, kScriptingFieldPublic)                                             \
+    X(Field, ProductKind, Kind, kScriptingFieldPublic)                                             \
+    X(Field, System::String*, ThirdText, kScriptingFieldPublic)                                    \
+    X(Field, bool, ExcludedFlag, kScriptingFieldPublic)                                            \
+    X(Field, TextList*, Texts, kScriptingFieldPublic)                                              \
+    X(Field, System::Object*, AttachedObject, kScriptingFieldPublic)                               \
+    X(Field, System::String*, DisplayText, kScriptingFieldPublic)                                  \
+    X(Field, bool, SecondSwitch, kScriptingFieldPublic)                                            \
+    X(Method, FromJson)                                                                            \
+    X(Method, ToString)                                                                            \
+    X(Method, ToJson)                                                                              \
+    X(Method, Clone)                                                                               \
+    X(Method, CompareTo)                                                                           \
+    X(Method, IsKindFiveOrSeven)                                                                   \
+    X(Method, get_IsSpecial)                                                                       \
+    X(Method, HasMarker)                                                                           \
+    X(Method, GetPrefixedDisplayText)
+
 class StoreProductRecord : public System::Object
 {
     TAVIX_MANAGED_CLASS(StoreProductRecord, System::Object)
@@ -65,25 +90,23 @@ class StoreProductRecord : public System::Object
     // Empty for an empty display text; else the prefix and the display text.
     System::String* GetPrefixedDisplayText();
 
-    System::String* ProductId;
-    System::String* ProductName;
-    System::String* SecondText;
-    System::String* PriceText;
-    System::String* FourthText;
-    int32_t Quantity;
-    ProductKind Kind;
-    System::String* ThirdText;
-    bool ExcludedFlag;
-    TextList* Texts;
-    System::Object* AttachedObject;
-    System::String* DisplayText;
-    bool SecondSwitch;
+    TAVIX_MANAGED_MEMBERS(STORE_PRODUCT_RECORD_MEMBERS)
 
 protected:
     // Reads the base fields of a node into this record.
     void ReadBase(JsonNode* node);
     void CopyBaseTo(StoreProductRecord* copy);
 };
+
+#define STORE_PRODUCT_WITH_CODES_MEMBERS(X)                                                        \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, TileKind, FirstCode, kScriptingFieldPublic)                                           \
+    X(Field, BoardCellType, SecondCode, kScriptingFieldPublic)                                     \
+    X(Field, bool, CodeSwitch, kScriptingFieldPublic)                                              \
+    X(Method, FromJson)                                                                            \
+    X(Method, ToString)                                                                            \
+    X(Method, ToJson)                                                                              \
+    X(Method, Clone)
 
 class StoreProductWithCodes : public StoreProductRecord
 {
@@ -95,10 +118,12 @@ class StoreProductWithCodes : public StoreProductRecord
     System::String* ToJson() override;
     StoreProductRecord* Clone() override;
 
-    TileKind FirstCode;
-    BoardCellType SecondCode;
-    bool CodeSwitch;
+    TAVIX_MANAGED_MEMBERS(STORE_PRODUCT_WITH_CODES_MEMBERS)
 };
+
+#define SIMPLE_PRODUCT_RECORD_MEMBERS(X)                                                           \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Method, Clone)
 
 // A product kind of the catalogue asset's third list, with no fields of its own.
 class SimpleProductRecord : public StoreProductRecord
@@ -106,7 +131,20 @@ class SimpleProductRecord : public StoreProductRecord
     TAVIX_MANAGED_CLASS(SimpleProductRecord, StoreProductRecord)
 
     StoreProductRecord* Clone() override;
+
+    TAVIX_MANAGED_MEMBERS(SIMPLE_PRODUCT_RECORD_MEMBERS)
 };
+
+#define STORE_PRODUCT_WITH_TEXTS_MEMBERS(X)                                                        \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, System::String*, FirstExtraText, kScriptingFieldPublic)                               \
+    X(Field, System::String*, SecondExtraText, kScriptingFieldPublic)                              \
+    X(Method, FromJson)                                                                            \
+    X(Method, ToString)                                                                            \
+    X(Method, ToJson)                                                                              \
+    X(Method, Clone)                                                                               \
+    X(Method, get_IsSpecial)                                                                       \
+    X(Method, get_SecondExtraText)
 
 class StoreProductWithTexts : public StoreProductRecord
 {
@@ -123,7 +161,6 @@ class StoreProductWithTexts : public StoreProductRecord
     // A store-sold product's identifier in the store: the first extra text.
     System::String* get_StoreId() { return FirstExtraText; }
 
-    System::String* FirstExtraText;
-    System::String* SecondExtraText;
+    TAVIX_MANAGED_MEMBERS(STORE_PRODUCT_WITH_TEXTS_MEMBERS)
 };
 }  // namespace Game::Puzzle

@@ -54,32 +54,12 @@ void AnimatedBehaviour::remove_AnimatorStateEntered(AnimatedStateHandler* handle
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::AnimatedBehaviourCallback, "Game.Data", "Game.Puzzle",
-                             "AnimatedBehaviourCallback")
-{
-    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
-    b.Method("Invoke", &Game::Puzzle::AnimatedBehaviourCallback::Invoke);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::AnimatedBehaviourCallback, "Game.Data",
+                                 "Game.Puzzle", "AnimatedBehaviourCallback",
+                                 ANIMATED_BEHAVIOUR_CALLBACK_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::AnimatedStateHandler, "Game.Data", "Game.Puzzle",
-                             "AnimatedStateHandler")
-{
-    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
-    b.Method("Invoke", &Game::Puzzle::AnimatedStateHandler::Invoke);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::AnimatedStateHandler, "Game.Data", "Game.Puzzle",
+                                 "AnimatedStateHandler", ANIMATED_STATE_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::AnimatedBehaviour, "Game.Data", "Game.Puzzle",
-                             "AnimatedBehaviour")
-{
-    using T = Game::Puzzle::AnimatedBehaviour;
-    b.Field("nextExitCallback", &T::nextExitCallback, kScriptingFieldPrivate);
-    b.Field("nextEnterCallback", &T::nextEnterCallback, kScriptingFieldPrivate);
-    b.Field("AnimatorStateExited", &T::AnimatorStateExited, kScriptingFieldPrivate);
-    b.Field("AnimatorStateEntered", &T::AnimatorStateEntered, kScriptingFieldPrivate);
-    b.Method("OnAnimatorStateEnter", &T::OnAnimatorStateEnter);
-    b.Method("OnAnimatorStateExit", &T::OnAnimatorStateExit);
-    b.Method("add_AnimatorStateExited", &T::add_AnimatorStateExited);
-    b.Method("remove_AnimatorStateExited", &T::remove_AnimatorStateExited);
-    b.Method("add_AnimatorStateEntered", &T::add_AnimatorStateEntered);
-    b.Method("remove_AnimatorStateEntered", &T::remove_AnimatorStateEntered);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::AnimatedBehaviour, "Game.Data", "Game.Puzzle",
+                                 "AnimatedBehaviour", ANIMATED_BEHAVIOUR_MEMBERS);

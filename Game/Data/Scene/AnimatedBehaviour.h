@@ -19,12 +19,22 @@ namespace Game::Puzzle
 {
 class AnimatedBehaviour;
 
+#define ANIMATED_BEHAVIOUR_CALLBACK_MEMBERS(X)                                                     \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
+
 // Run once with the behaviour at its next state enter or exit.
 class AnimatedBehaviourCallback final
     : public System::TypedDelegate<AnimatedBehaviourCallback, void(AnimatedBehaviour*)>
 {
     TAVIX_MANAGED_CLASS(AnimatedBehaviourCallback, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(ANIMATED_BEHAVIOUR_CALLBACK_MEMBERS)
 };
+
+#define ANIMATED_STATE_HANDLER_MEMBERS(X)                                                          \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
 
 // A state of the behaviour's animator was entered or left: the behaviour,
 // the animator, the state and the layer.
@@ -34,7 +44,19 @@ class AnimatedStateHandler final
                                         TavixEngine::AnimatorStateInfo, int32_t)>
 {
     TAVIX_MANAGED_CLASS(AnimatedStateHandler, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(ANIMATED_STATE_HANDLER_MEMBERS)
 };
+
+#define ANIMATED_BEHAVIOUR_MEMBERS(X)                                                              \
+    X(Field, AnimatedBehaviourCallback*, nextExitCallback, kScriptingFieldPrivate)                 \
+    X(Field, AnimatedBehaviourCallback*, nextEnterCallback, kScriptingFieldPrivate)                \
+    X(Field, AnimatedStateHandler*, AnimatorStateExited, kScriptingFieldPrivate)                   \
+    X(Field, AnimatedStateHandler*, AnimatorStateEntered, kScriptingFieldPrivate)                  \
+    X(Method, OnAnimatorStateEnter)                                                                \
+    X(Method, OnAnimatorStateExit)                                                                 \
+    X(Event, AnimatorStateExited)                                                                  \
+    X(Event, AnimatorStateEntered)
 
 class AnimatedBehaviour : public TavixEngine::MonoBehaviour
 {
@@ -52,9 +74,6 @@ class AnimatedBehaviour : public TavixEngine::MonoBehaviour
     void add_AnimatorStateEntered(AnimatedStateHandler* handler);
     void remove_AnimatorStateEntered(AnimatedStateHandler* handler);
 
-    AnimatedBehaviourCallback* nextExitCallback;
-    AnimatedBehaviourCallback* nextEnterCallback;
-    AnimatedStateHandler* AnimatorStateExited;
-    AnimatedStateHandler* AnimatorStateEntered;
+    TAVIX_MANAGED_MEMBERS(ANIMATED_BEHAVIOUR_MEMBERS)
 };
 }  // namespace Game::Puzzle

@@ -282,83 +282,20 @@ int32_t StepGroup::FireAll(AnimationEntryList* list, int32_t index, bool random)
 
 using namespace Game::Puzzle;
 
-TAVIX_MANAGED_CLASS_METADATA(AnimationEntry, "Game.Data", "Game.Puzzle", "AnimationEntry")
-{
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("entryName", &AnimationEntry::entryName);
-    b.Field("useTrigger", &AnimationEntry::useTrigger);
-    b.Field("entrySounds", &AnimationEntry::entrySounds);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(AnimationEntry, "Game.Data", "Game.Puzzle", "AnimationEntry",
+                                 ANIMATION_ENTRY_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(AnimationStep, "Game.Data", "Game.Puzzle", "AnimationStep")
-{
-    using T = AnimationStep;
-    b.Field("toggleFirstChild", &T::toggleFirstChild);
-    b.Field("idleOnReset", &T::idleOnReset);
-    b.Field("randomIdle", &T::randomIdle);
-    b.Field("randomPlay", &T::randomPlay);
-    b.Field("idleEntries", &T::idleEntries);
-    b.Field("playEntries", &T::playEntries);
-    b.Field("fireOncePerPlay", &T::fireOncePerPlay);
-    b.Field("oneShot", &T::oneShot);
-    b.Field("idleIndex", &T::idleIndex, kScriptingFieldPrivate);
-    b.Field("playIndex", &T::playIndex, kScriptingFieldPrivate);
-    b.Field("stepAnimator", &T::stepAnimator, kScriptingFieldPrivate);
-    b.Field("played", &T::played, kScriptingFieldPrivate);
-    b.Field("stepFinished", &T::stepFinished, kScriptingFieldPrivate);
-    b.Field("resetDone", &T::resetDone, kScriptingFieldPrivate);
-    b.Field("firstChild", &T::firstChild, kScriptingFieldPrivate);
-    b.StaticField("StepPlayed", &T::StepPlayed, kScriptingFieldPrivate);
-    b.Method(".ctor", &T::ctor);
-    b.Method("Awake", &T::Awake);
-    b.Method("Start", &T::Start);
-    b.Method("OnAnimatorStateExit", &T::OnAnimatorStateExit);
-    b.Method("Init", &T::Init);
-    b.Method("Rewind", &T::Rewind);
-    b.Method("PlayIdle", &T::PlayIdle);
-    b.Method("Play", &T::Play);
-    b.Method("FireNextEntry", &T::FireNextEntry);
-    b.Method("OnStopped", &T::OnStopped);
-    b.Method("PlayEntrySound", &T::PlayEntrySound);
-    b.Method("add_StepPlayed", &T::add_StepPlayed);
-    b.Method("remove_StepPlayed", &T::remove_StepPlayed);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(AnimationStep, "Game.Data", "Game.Puzzle", "AnimationStep",
+                                 ANIMATION_STEP_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(StepCollector, "Game.Data", "Game.Puzzle", "StepCollector")
-{
-    using T = StepCollector;
-    b.Field("sourceSteps", &T::sourceSteps);
-    b.Field("stepParticles", &T::stepParticles);
-    b.Field("pendingSteps", &T::pendingSteps, kScriptingFieldPrivate);
-    b.Method("Start", &T::Start);
-    b.Method("OnDestroy", &T::OnDestroy);
-    b.Method("OnStepPlayed", &T::OnStepPlayed);
-    b.Method("Play", &T::Play);
-    b.Method("OnAnimatorStateEnter", &T::OnAnimatorStateEnter);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(StepCollector, "Game.Data", "Game.Puzzle", "StepCollector",
+                                 STEP_COLLECTOR_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(StepSequencer, "Game.Data", "Game.Puzzle", "StepSequencer")
-{
-    using T = StepSequencer;
-    b.Field("childSteps", &T::childSteps);
-    b.Field("childMode", &T::childMode);
-    b.Field("childDelay", &T::childDelay);
-    b.Method("PlayChildren", &T::PlayChildren);
-    b.Method("Play", &T::Play);
-    b.Method("Rewind", &T::Rewind);
-    b.Method("PlayChildrenOnce", &T::PlayChildrenOnce);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(StepSequencer, "Game.Data", "Game.Puzzle", "StepSequencer",
+                                 STEP_SEQUENCER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(AnimationStepRelay, "Game.Data", "Game.Puzzle", "AnimationStepRelay")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(AnimationStepRelay, "Game.Data", "Game.Puzzle",
+                                 "AnimationStepRelay", TAVIX_NO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(StepGroup, "Game.Data", "Game.Puzzle", "StepGroup")
-{
-    using T = StepGroup;
-    b.Field("groupSteps", &T::groupSteps);
-    b.Method("Gather", &T::Gather);
-    b.Method("PlayAll", &T::PlayAll);
-    b.Method("IdleAll", &T::IdleAll);
-    b.Method("FireAll", &T::FireAll);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(StepGroup, "Game.Data", "Game.Puzzle", "StepGroup",
+                                 STEP_GROUP_MEMBERS);

@@ -26,17 +26,52 @@ namespace Game::Puzzle
 extern const char* const kPlayChildrenName;
 extern const char* const kStepObjectEventText;
 
+#define ANIMATION_ENTRY_MEMBERS(X)                                                                 \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, System::String*, entryName, kScriptingFieldPublic)                                    \
+    X(Field, bool, useTrigger, kScriptingFieldPublic)                                              \
+    X(Field, System::Collections::Generic::List<TavixEngine::AudioClip*>*, entrySounds,            \
+      kScriptingFieldPublic)
+
 class AnimationEntry : public System::Object
 {
     TAVIX_MANAGED_CLASS(AnimationEntry, System::Object)
 
-    System::String* entryName;
-    bool useTrigger;
-    System::Collections::Generic::List<TavixEngine::AudioClip*>* entrySounds;
+    TAVIX_MANAGED_MEMBERS(ANIMATION_ENTRY_MEMBERS)
 };
 
 using AnimationEntryList = System::Collections::Generic::List<AnimationEntry*>;
 using StepPlayedHandler = System::ActionOf<TavixEngine::GameObject*>;
+
+#define ANIMATION_STEP_MEMBERS(X)                                                                  \
+    X(Field, bool, toggleFirstChild, kScriptingFieldPublic)                                        \
+    X(Field, bool, idleOnReset, kScriptingFieldPublic)                                             \
+    X(Field, bool, randomIdle, kScriptingFieldPublic)                                              \
+    X(Field, bool, randomPlay, kScriptingFieldPublic)                                              \
+    X(Field, AnimationEntryList*, idleEntries, kScriptingFieldPublic)                              \
+    X(Field, AnimationEntryList*, playEntries, kScriptingFieldPublic)                              \
+    X(Field, bool, fireOncePerPlay, kScriptingFieldPublic)                                         \
+    X(Field, bool, oneShot, kScriptingFieldPublic)                                                 \
+    X(Field, int32_t, idleIndex, kScriptingFieldPrivate)                                           \
+    X(Field, int32_t, playIndex, kScriptingFieldPrivate)                                           \
+    X(Field, TavixEngine::Animator*, stepAnimator, kScriptingFieldPrivate)                         \
+    X(Field, bool, played, kScriptingFieldPrivate)                                                 \
+    X(Field, bool, stepFinished, kScriptingFieldPrivate)                                           \
+    X(Field, bool, resetDone, kScriptingFieldPrivate)                                              \
+    X(Field, TavixEngine::Transform*, firstChild, kScriptingFieldPrivate)                          \
+    X(Static, StepPlayedHandler*, StepPlayed, kScriptingFieldPrivate)                              \
+    X(Constructor)                                                                                 \
+    X(Method, Awake)                                                                               \
+    X(Method, Start)                                                                               \
+    X(Method, OnAnimatorStateExit)                                                                 \
+    X(Method, Init)                                                                                \
+    X(Method, Rewind)                                                                              \
+    X(Method, PlayIdle)                                                                            \
+    X(Method, Play)                                                                                \
+    X(Method, FireNextEntry)                                                                       \
+    X(Method, OnStopped)                                                                           \
+    X(Method, PlayEntrySound)                                                                      \
+    X(Event, StepPlayed)
 
 class AnimationStep : public AnimatedBehaviour
 {
@@ -63,23 +98,7 @@ class AnimationStep : public AnimatedBehaviour
     static void add_StepPlayed(StepPlayedHandler* handler);
     static void remove_StepPlayed(StepPlayedHandler* handler);
 
-    bool toggleFirstChild;
-    bool idleOnReset;
-    bool randomIdle;
-    bool randomPlay;
-    AnimationEntryList* idleEntries;
-    AnimationEntryList* playEntries;
-    bool fireOncePerPlay;
-    bool oneShot;
-    int32_t idleIndex;
-    int32_t playIndex;
-    TavixEngine::Animator* stepAnimator;
-    bool played;
-    bool stepFinished;
-    bool resetDone;
-    TavixEngine::Transform* firstChild;
-
-    static StepPlayedHandler* StepPlayed;
+    TAVIX_MANAGED_MEMBERS(ANIMATION_STEP_MEMBERS)
 
 protected:
     void SetFirstChildActive(bool active);
@@ -87,6 +106,16 @@ protected:
 };
 
 using AnimationStepList = System::Collections::Generic::List<AnimationStep*>;
+
+#define STEP_COLLECTOR_MEMBERS(X)                                                                  \
+    X(Field, AnimationStepList*, sourceSteps, kScriptingFieldPublic)                               \
+    X(Field, TavixEngine::ParticleSystem*, stepParticles, kScriptingFieldPublic)                   \
+    X(Field, AnimationStepList*, pendingSteps, kScriptingFieldPrivate)                             \
+    X(Method, Start)                                                                               \
+    X(Method, OnDestroy)                                                                           \
+    X(Method, OnStepPlayed)                                                                        \
+    X(Method, Play)                                                                                \
+    X(Method, OnAnimatorStateEnter)
 
 class StepCollector : public AnimationStep
 {
@@ -101,10 +130,17 @@ class StepCollector : public AnimationStep
     void OnAnimatorStateEnter(TavixEngine::Animator* animator, TavixEngine::AnimatorStateInfo state,
                               int32_t layer) override;
 
-    AnimationStepList* sourceSteps;
-    TavixEngine::ParticleSystem* stepParticles;
-    AnimationStepList* pendingSteps;
+    TAVIX_MANAGED_MEMBERS(STEP_COLLECTOR_MEMBERS)
 };
+
+#define STEP_SEQUENCER_MEMBERS(X)                                                                  \
+    X(Field, AnimationStepList*, childSteps, kScriptingFieldPublic)                                \
+    X(Field, int32_t, childMode, kScriptingFieldPublic)                                            \
+    X(Field, float, childDelay, kScriptingFieldPublic)                                             \
+    X(Method, PlayChildren)                                                                        \
+    X(Method, Play)                                                                                \
+    X(Method, Rewind)                                                                              \
+    X(Method, PlayChildrenOnce)
 
 class StepSequencer : public AnimationStep
 {
@@ -116,13 +152,18 @@ class StepSequencer : public AnimationStep
     // Mode 3 plays the children on a rewind only.
     void Rewind(TavixEngine::Object* sender) override;
 
-    AnimationStepList* childSteps;
-    int32_t childMode;
-    float childDelay;
+    TAVIX_MANAGED_MEMBERS(STEP_SEQUENCER_MEMBERS)
 
     // PlayChildren as the next moment's one-shot callback.
     void PlayChildrenOnce(AnimatedBehaviour*) { PlayChildren(); }
 };
+
+#define STEP_GROUP_MEMBERS(X)                                                                      \
+    X(Field, AnimationStepList*, groupSteps, kScriptingFieldPublic)                                \
+    X(Method, Gather)                                                                              \
+    X(Method, PlayAll)                                                                             \
+    X(Method, IdleAll)                                                                             \
+    X(Method, FireAll)
 
 class StepGroup : public AnimationStep
 {
@@ -133,7 +174,7 @@ class StepGroup : public AnimationStep
     void IdleAll();
     int32_t FireAll(AnimationEntryList* list, int32_t index, bool random);
 
-    AnimationStepList* groupSteps;
+    TAVIX_MANAGED_MEMBERS(STEP_GROUP_MEMBERS)
 };
 
 // Tells the step at or above its animator of its state's moments and exit.

@@ -134,25 +134,14 @@ template class ThresholdStateRelay<BoardCell>;
 template class ThresholdStateRelay<DefaultTile>;
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::CellStateRelay, "Game.Data", "Game.Puzzle",
-                             "CellStateRelay")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::CellStateRelay, "Game.Data", "Game.Puzzle",
+                                 "CellStateRelay", TAVIX_NO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TileStateRelay, "Game.Data", "Game.Puzzle",
-                             "TileStateRelay")
-{
-    b.Method(".ctor", &Game::Puzzle::TileStateRelay::ctor);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TileStateRelay, "Game.Data", "Game.Puzzle",
+                                 "TileStateRelay", TILE_STATE_RELAY_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SweepStartRelay, "Game.Data", "Game.Puzzle",
-                             "SweepStartRelay")
-{
-    b.Method("OnStateEnter", &Game::Puzzle::SweepStartRelay::OnStateEnter);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SweepStartRelay, "Game.Data", "Game.Puzzle",
+                                 "SweepStartRelay", SWEEP_START_RELAY_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::FlyerStateRelay, "Game.Data", "Game.Puzzle",
-                             "FlyerStateRelay")
-{
-    b.Method("OnStateEnter", &Game::Puzzle::FlyerStateRelay::OnStateEnter);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::FlyerStateRelay, "Game.Data", "Game.Puzzle",
+                                 "FlyerStateRelay", FLYER_STATE_RELAY_MEMBERS);

@@ -70,6 +70,8 @@ class CellStateRelay : public ThresholdStateRelay<BoardCell>
     TAVIX_MANAGED_CLASS(CellStateRelay, ThresholdStateRelay<BoardCell>)
 };
 
+#define TILE_STATE_RELAY_MEMBERS(X) X(Constructor)
+
 // Acts only in its named state by default.
 class TileStateRelay : public ThresholdStateRelay<DefaultTile>
 {
@@ -80,7 +82,11 @@ class TileStateRelay : public ThresholdStateRelay<DefaultTile>
         ThresholdStateRelay::ctor();
         checkStateName = true;
     }
+
+    TAVIX_MANAGED_MEMBERS(TILE_STATE_RELAY_MEMBERS)
 };
+
+#define SWEEP_START_RELAY_MEMBERS(X) X(Method, OnStateEnter)
 
 // In its named state (entered), starts the sweep of the sweep piece among
 // the animator's parents unless the piece starts it with its clear effect,
@@ -91,7 +97,11 @@ class SweepStartRelay : public TavixEngine::StateMachineBehaviour
 
     void OnStateEnter(TavixEngine::Animator* animator, TavixEngine::AnimatorStateInfo stateInfo,
                       int32_t layer) override;
+
+    TAVIX_MANAGED_MEMBERS(SWEEP_START_RELAY_MEMBERS)
 };
+
+#define FLYER_STATE_RELAY_MEMBERS(X) X(Method, OnStateEnter)
 
 // On entering its two arrival states or its replace state, tells the flyer
 // among the animator's parents.
@@ -101,5 +111,7 @@ class FlyerStateRelay : public TavixEngine::StateMachineBehaviour
 
     void OnStateEnter(TavixEngine::Animator* animator, TavixEngine::AnimatorStateInfo stateInfo,
                       int32_t layer) override;
+
+    TAVIX_MANAGED_MEMBERS(FLYER_STATE_RELAY_MEMBERS)
 };
 }  // namespace Game::Puzzle

@@ -29,30 +29,11 @@ void StateSoundBehaviour::PlayClip(AnimatedBehaviour*)
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::CountdownCounter, "Game.Data", "Game.Puzzle",
-                             "CountdownCounter")
-{
-    using T = Game::Puzzle::CountdownCounter;
-    b.Field("maximum", &T::maximum);
-    b.Field("current", &T::current);
-    b.Method("Set", &T::Set);
-    b.Method("Notify", &T::Notify);
-    b.Method("Decrement", &T::Decrement);
-    b.Method("Reset", &T::Reset);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::CountdownCounter, "Game.Data", "Game.Puzzle",
+                                 "CountdownCounter", COUNTDOWN_COUNTER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::StateSoundRelay, "Game.Data", "Game.Puzzle",
-                             "StateSoundRelay")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::StateSoundRelay, "Game.Data", "Game.Puzzle",
+                                 "StateSoundRelay", TAVIX_NO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::StateSoundBehaviour, "Game.Data", "Game.Puzzle",
-                             "StateSoundBehaviour")
-{
-    using T = Game::Puzzle::StateSoundBehaviour;
-    b.Field("clip", &T::clip);
-    b.Method("OnEnable", &T::OnEnable);
-    b.Method("Arm", &T::Arm);
-    b.Method("OnAnimatorStateEnter", &T::OnAnimatorStateEnter);
-    b.Method("PlayClip", &T::PlayClip);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::StateSoundBehaviour, "Game.Data", "Game.Puzzle",
+                                 "StateSoundBehaviour", STATE_SOUND_BEHAVIOUR_MEMBERS);

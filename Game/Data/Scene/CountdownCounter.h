@@ -15,6 +15,14 @@ class AudioClip;
 
 namespace Game::Puzzle
 {
+#define COUNTDOWN_COUNTER_MEMBERS(X)                                                               \
+    X(Field, int32_t, maximum, kScriptingFieldPublic)                                              \
+    X(Field, int32_t, current, kScriptingFieldPublic)                                              \
+    X(Method, Set)                                                                                 \
+    X(Method, Notify)                                                                              \
+    X(Method, Decrement)                                                                           \
+    X(Method, Reset)
+
 class CountdownCounter : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(CountdownCounter, TavixEngine::MonoBehaviour)
@@ -27,9 +35,15 @@ class CountdownCounter : public TavixEngine::MonoBehaviour
     // Back to the maximum, or 0 for a negative one.
     virtual void Reset() { current = maximum < 0 ? 0 : maximum; }
 
-    int32_t maximum;
-    int32_t current;
+    TAVIX_MANAGED_MEMBERS(COUNTDOWN_COUNTER_MEMBERS)
 };
+
+#define STATE_SOUND_BEHAVIOUR_MEMBERS(X)                                                           \
+    X(Field, TavixEngine::AudioClip*, clip, kScriptingFieldPublic)                                 \
+    X(Method, OnEnable)                                                                            \
+    X(Method, Arm)                                                                                 \
+    X(Method, OnAnimatorStateEnter)                                                                \
+    X(Method, PlayClip)
 
 class StateSoundBehaviour : public AnimatedBehaviour
 {
@@ -44,7 +58,7 @@ class StateSoundBehaviour : public AnimatedBehaviour
     // Through the game's sound player; nothing without a clip.
     virtual void PlayClip(AnimatedBehaviour* = nullptr);
 
-    TavixEngine::AudioClip* clip;
+    TAVIX_MANAGED_MEMBERS(STATE_SOUND_BEHAVIOUR_MEMBERS)
 };
 
 // Tells the state sound at or above its animator of its state's moments.

@@ -159,68 +159,20 @@ MessageTextEntry* MessageTextTable::Find(int32_t kind)
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ListItemBase, "Game.Data", "Game.Puzzle", "ListItemBase")
-{
-    b.Field("Index", &Game::Puzzle::ListItemBase::Index);
-    b.Method("IsEnabled", &Game::Puzzle::ListItemBase::IsEnabled);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ListItemBase, "Game.Data", "Game.Puzzle",
+                                 "ListItemBase", LIST_ITEM_BASE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ItemViewBase, "Game.Data", "Game.Puzzle", "ItemViewBase")
-{
-    using V = Game::Puzzle::ItemViewBase;
-    b.Field("contentRoot", &V::contentRoot);
-    b.Field("Index", &V::Index);
-    b.Field("scrollRect", &V::scrollRect);
-    b.Field("rowTransform", &V::rowTransform);
-    b.Field("viewport", &V::viewport);
-    b.Field("viewportSize", &V::viewportSize);
-    b.Field("rowSize", &V::rowSize);
-    b.Field("measured", &V::measured);
-    b.Field("lowerBound", &V::lowerBound);
-    b.Field("upperBound", &V::upperBound);
-    b.Field("Item", &V::Item);
-    b.Method("Awake", &V::Awake);
-    b.Method("Start", &V::Start);
-    b.Method("Update", &V::Update);
-    b.Method("Measure", &V::Measure);
-    b.Method("UpperBound", &V::UpperBound);
-    b.Method("LowerBound", &V::LowerBound);
-    b.Method("ContentOffset", &V::ContentOffset);
-    b.Method("RowOffset", &V::RowOffset);
-    b.Method("OnEnable", &V::OnEnable);
-    b.Method("SetData", &V::SetData);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ItemViewBase, "Game.Data", "Game.Puzzle",
+                                 "ItemViewBase", ITEM_VIEW_BASE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ProductEntry, "Game.Data", "Game.Puzzle", "ProductEntry")
-{
-    b.Field("Product", &Game::Puzzle::ProductEntry::Product);
-    b.Method("CompareTo", &Game::Puzzle::ProductEntry::CompareTo);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ProductEntry, "Game.Data", "Game.Puzzle",
+                                 "ProductEntry", PRODUCT_ENTRY_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ProductItemView, "Game.Data", "Game.Puzzle",
-                             "ProductItemView")
-{
-    using V = Game::Puzzle::ProductItemView;
-    b.Field("DetailText", &V::DetailText);
-    b.Field("TitleText", &V::TitleText);
-    b.Field("QuantityText", &V::QuantityText);
-    b.Field("IconImage", &V::IconImage);
-    b.Method("OnBuy", &V::OnBuy);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ProductItemView, "Game.Data", "Game.Puzzle",
+                                 "ProductItemView", PRODUCT_ITEM_VIEW_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::MessageTextEntry, "Game.Data", "Game.Puzzle",
-                             "MessageTextEntry")
-{
-    using E = Game::Puzzle::MessageTextEntry;
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("kind", &E::kind);
-    b.Field("firstKey", &E::firstKey);
-    b.Field("secondKey", &E::secondKey);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::MessageTextEntry, "Game.Data", "Game.Puzzle",
+                                 "MessageTextEntry", MESSAGE_TEXT_ENTRY_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::MessageTextTable, "Game.Data", "Game.Puzzle",
-                             "MessageTextTable")
-{
-    b.Field("entries", &Game::Puzzle::MessageTextTable::entries);
-    b.Method("Find", &Game::Puzzle::MessageTextTable::Find);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::MessageTextTable, "Game.Data", "Game.Puzzle",
+                                 "MessageTextTable", MESSAGE_TEXT_TABLE_MEMBERS);

@@ -31,14 +31,41 @@ class StoreProductRecord;
 // The log line of a price that is no number (the text follows).
 extern const char* const kUnreadablePriceLogText;
 
+#define LIST_ITEM_BASE_MEMBERS(X)                                                                  \
+    X(Field, int32_t, Index, kScriptingFieldPublic)                                                \
+    X(Method, IsEnabled)
+
 class ListItemBase : public System::Object
 {
     TAVIX_MANAGED_CLASS(ListItemBase, System::Object)
 
     virtual bool IsEnabled() { return true; }
 
-    int32_t Index;
+    TAVIX_MANAGED_MEMBERS(LIST_ITEM_BASE_MEMBERS)
 };
+
+#define ITEM_VIEW_BASE_MEMBERS(X)                                                                  \
+    X(Field, TavixEngine::GameObject*, contentRoot, kScriptingFieldPublic)                         \
+    X(Field, int32_t, Index, kScriptingFieldPublic)                                                \
+    X(Field, TavixEngine::UI::ScrollRect*, scrollRect, kScriptingFieldPublic)                      \
+    X(Field, TavixEngine::RectTransform*, rowTransform, kScriptingFieldPublic)                     \
+    X(Field, TavixEngine::RectTransform*, viewport, kScriptingFieldPublic)                         \
+    X(Field, float, viewportSize, kScriptingFieldPublic)                                           \
+    X(Field, float, rowSize, kScriptingFieldPublic)                                                \
+    X(Field, bool, measured, kScriptingFieldPublic)                                                \
+    X(Field, float, lowerBound, kScriptingFieldPublic)                                             \
+    X(Field, float, upperBound, kScriptingFieldPublic)                                             \
+    X(Field, ListItemBase*, Item, kScriptingFieldPublic)                                           \
+    X(Method, Awake)                                                                               \
+    X(Method, Start)                                                                               \
+    X(Method, Update)                                                                              \
+    X(Method, Measure)                                                                             \
+    X(Method, UpperBound)                                                                          \
+    X(Method, LowerBound)                                                                          \
+    X(Method, ContentOffset)                                                                       \
+    X(Method, RowOffset)                                                                           \
+    X(Method, OnEnable)                                                                            \
+    X(Method, SetData)
 
 class ItemViewBase : public TavixEngine::MonoBehaviour
 {
@@ -67,21 +94,15 @@ class ItemViewBase : public TavixEngine::MonoBehaviour
     // the content hidden.
     virtual void SetData(ListItemBase* entry);
 
-    TavixEngine::GameObject* contentRoot;
-    int32_t Index;
-    TavixEngine::UI::ScrollRect* scrollRect;
-    TavixEngine::RectTransform* rowTransform;
-    TavixEngine::RectTransform* viewport;
-    float viewportSize;
-    float rowSize;
-    bool measured;
-    float lowerBound;
-    float upperBound;
-    ListItemBase* Item;
+    TAVIX_MANAGED_MEMBERS(ITEM_VIEW_BASE_MEMBERS)
 
 private:
     bool Horizontal();
 };
+
+#define PRODUCT_ENTRY_MEMBERS(X)                                                                   \
+    X(Field, StoreProductRecord*, Product, kScriptingFieldPublic)                                  \
+    X(Method, CompareTo)
 
 class ProductEntry : public ListItemBase
 {
@@ -91,8 +112,15 @@ class ProductEntry : public ListItemBase
     // is no number counts as 0, logged); -1 against anything but a product entry.
     int32_t CompareTo(System::Object* other);
 
-    StoreProductRecord* Product;
+    TAVIX_MANAGED_MEMBERS(PRODUCT_ENTRY_MEMBERS)
 };
+
+#define PRODUCT_ITEM_VIEW_MEMBERS(X)                                                               \
+    X(Field, TavixEngine::UI::Text*, DetailText, kScriptingFieldPublic)                            \
+    X(Field, TavixEngine::UI::Text*, TitleText, kScriptingFieldPublic)                             \
+    X(Field, TavixEngine::UI::Text*, QuantityText, kScriptingFieldPublic)                          \
+    X(Field, TavixEngine::UI::Image*, IconImage, kScriptingFieldPublic)                            \
+    X(Method, OnBuy)
 
 class ProductItemView : public ItemViewBase
 {
@@ -104,20 +132,26 @@ class ProductItemView : public ItemViewBase
     // The button: buys the row's product.
     void OnBuy();
 
-    TavixEngine::UI::Text* DetailText;
-    TavixEngine::UI::Text* TitleText;
-    TavixEngine::UI::Text* QuantityText;
-    TavixEngine::UI::Image* IconImage;
+    TAVIX_MANAGED_MEMBERS(PRODUCT_ITEM_VIEW_MEMBERS)
 };
+
+#define MESSAGE_TEXT_ENTRY_MEMBERS(X)                                                              \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, int32_t, kind, kScriptingFieldPublic)                                                 \
+    X(Field, System::String*, firstKey, kScriptingFieldPublic)                                     \
+    X(Field, System::String*, secondKey, kScriptingFieldPublic)
 
 class MessageTextEntry : public System::Object
 {
     TAVIX_MANAGED_CLASS(MessageTextEntry, System::Object)
 
-    int32_t kind;
-    System::String* firstKey;
-    System::String* secondKey;
+    TAVIX_MANAGED_MEMBERS(MESSAGE_TEXT_ENTRY_MEMBERS)
 };
+
+#define MESSAGE_TEXT_TABLE_MEMBERS(X)                                                              \
+    X(Field, System::Collections::Generic::List<MessageTextEntry*>*, entries,                      \
+      kScriptingFieldPublic)                                                                       \
+    X(Method, Find)
 
 class MessageTextTable : public TavixEngine::MonoBehaviour
 {
@@ -126,6 +160,6 @@ class MessageTextTable : public TavixEngine::MonoBehaviour
     // The first entry of the kind; null when none.
     MessageTextEntry* Find(int32_t kind);
 
-    System::Collections::Generic::List<MessageTextEntry*>* entries;
+    TAVIX_MANAGED_MEMBERS(MESSAGE_TEXT_TABLE_MEMBERS)
 };
 }  // namespace Game::Puzzle

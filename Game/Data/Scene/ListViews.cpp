@@ -14,12 +14,8 @@ void LogScroll(TavixEngine::Vector2 position)
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SimpleListItem, "Game.Data", "Game.Puzzle",
-                             "SimpleListItem")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SimpleListItem, "Game.Data", "Game.Puzzle",
+                                 "SimpleListItem", TAVIX_NO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SimpleListView, "Game.Data", "Game.Puzzle",
-                             "SimpleListView")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SimpleListView, "Game.Data", "Game.Puzzle",
+                                 "SimpleListView", TAVIX_NO_MEMBERS);

@@ -292,85 +292,26 @@ void CoinsLabel::OpenShop()
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SoundSettingFollower, "Game.Data", "Game.Puzzle",
-                             "SoundSettingFollower")
-{
-    using F = Game::Puzzle::SoundSettingFollower;
-    b.Field("Target", &F::Target);
-    b.Method("Apply", &F::Apply);
-    b.Method("OnEnable", &F::OnEnable);
-    b.Method("OnDisable", &F::OnDisable);
-    b.Method("SetEnabled", &F::SetEnabled);
-    b.Method("OnSoundSwitched", &F::OnSoundSwitched);
-    b.Method("Subscribe", &F::Subscribe);
-    b.Method("Unsubscribe", &F::Unsubscribe);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SoundSettingFollower, "Game.Data", "Game.Puzzle",
+                                 "SoundSettingFollower", SOUND_SETTING_FOLLOWER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::DatePickerBridge, "Game.Data", "Game.Puzzle",
-                             "DatePickerBridge")
-{
-    b.Method("SetReceiver", &Game::Puzzle::DatePickerBridge::SetReceiver);
-    b.Method("ShowPicker", &Game::Puzzle::DatePickerBridge::ShowPicker);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::DatePickerBridge, "Game.Data", "Game.Puzzle",
+                                 "DatePickerBridge", DATE_PICKER_BRIDGE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::DateChosenHandler, "Game.Data", "Game.Puzzle",
-                             "DateChosenHandler")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::DateChosenHandler, "Game.Data", "Game.Puzzle",
+                                 "DateChosenHandler", TAVIX_NO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::DatePicker, "Game.Data", "Game.Puzzle", "DatePicker")
-{
-    using P = Game::Puzzle::DatePicker;
-    b.StaticField("DateChosen", &P::DateChosen);
-    b.Method("Show", &P::Show);
-    b.Method("OnDateChosen", &P::OnDateChosen);
-    b.Method("add_DateChosen", &P::add_DateChosen);
-    b.Method("remove_DateChosen", &P::remove_DateChosen);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::DatePicker, "Game.Data", "Game.Puzzle", "DatePicker",
+                                 DATE_PICKER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LevelSetBadge, "Game.Data", "Game.Puzzle",
-                             "LevelSetBadge")
-{
-    using B = Game::Puzzle::LevelSetBadge;
-    b.Field("GroupId", &B::GroupId);
-    b.Field("SetIndex", &B::SetIndex);
-    b.Method("SetUp", &B::SetUp);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LevelSetBadge, "Game.Data", "Game.Puzzle",
+                                 "LevelSetBadge", LEVEL_SET_BADGE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LevelSetButton, "Game.Data", "Game.Puzzle",
-                             "LevelSetButton")
-{
-    using L = Game::Puzzle::LevelSetButton;
-    b.Field("unreadReference", &L::unreadReference);
-    b.Field("UnlockedView", &L::UnlockedView);
-    b.Field("LockedView", &L::LockedView);
-    b.Field("IconImage", &L::IconImage);
-    b.Field("TitleText", &L::TitleText);
-    b.Field("StarsText", &L::StarsText);
-    b.Field("MaxStars", &L::MaxStars);
-    b.Field("Set", &L::Set);
-    b.Field("IconSprite", &L::IconSprite);
-    b.Method("SetLevelSet", &L::SetLevelSet);
-    b.Method("Refresh", &L::Refresh);
-    b.Method("ShowLock", &L::ShowLock);
-    b.Method("ShowIcon", &L::ShowIcon);
-    b.Method("ShowTitle", &L::ShowTitle);
-    b.Method("ShowStars", &L::ShowStars);
-    b.Method("SetUpBadge", &L::SetUpBadge);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LevelSetButton, "Game.Data", "Game.Puzzle",
+                                 "LevelSetButton", LEVEL_SET_BUTTON_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ProductListView, "Game.Data", "Game.Puzzle",
-                             "ProductListView")
-{
-    b.Method("AfterPopulate", &Game::Puzzle::ProductListView::AfterPopulate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ProductListView, "Game.Data", "Game.Puzzle",
+                                 "ProductListView", PRODUCT_LIST_VIEW_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::CoinsLabel, "Game.Data", "Game.Puzzle", "CoinsLabel")
-{
-    using C = Game::Puzzle::CoinsLabel;
-    b.Field("CoinsText", &C::CoinsText);
-    b.Method("Start", &C::Start);
-    b.Method("OnDestroy", &C::OnDestroy);
-    b.Method("OnCoinsChanged", &C::OnCoinsChanged);
-    b.Method("OpenShop", &C::OpenShop);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::CoinsLabel, "Game.Data", "Game.Puzzle", "CoinsLabel",
+                                 COINS_LABEL_MEMBERS);

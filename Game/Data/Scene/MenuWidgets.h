@@ -36,6 +36,16 @@ extern const char* const kNoPickerLogText;
 // The stars of a set: "{0}" earned of "{1}".
 extern const char* const kStarsFormat;
 
+#define SOUND_SETTING_FOLLOWER_MEMBERS(X)                                                          \
+    X(Field, TavixEngine::AudioSource*, Target, kScriptingFieldPublic)                             \
+    X(Method, Apply)                                                                               \
+    X(Method, OnEnable)                                                                            \
+    X(Method, OnDisable)                                                                           \
+    X(Method, SetEnabled)                                                                          \
+    X(Method, OnSoundSwitched)                                                                     \
+    X(Method, Subscribe)                                                                           \
+    X(Method, Unsubscribe)
+
 class SoundSettingFollower : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(SoundSettingFollower, TavixEngine::MonoBehaviour)
@@ -52,8 +62,12 @@ class SoundSettingFollower : public TavixEngine::MonoBehaviour
     // Only while the game's sound player exists.
     virtual void Unsubscribe();
 
-    TavixEngine::AudioSource* Target;
+    TAVIX_MANAGED_MEMBERS(SOUND_SETTING_FOLLOWER_MEMBERS)
 };
+
+#define DATE_PICKER_BRIDGE_MEMBERS(X)                                                              \
+    X(Method, SetReceiver)                                                                         \
+    X(Method, ShowPicker)
 
 // The native date picker plug-in, whose two entries the player links in.
 class DatePickerBridge : public System::Object
@@ -65,6 +79,8 @@ class DatePickerBridge : public System::Object
     // Opens the picker on the date (yyyyMMdd; today when empty or unreadable);
     // the answer goes to the receiver's method of that name.
     static void ShowPicker(System::String* callbackName, System::String* date);
+
+    TAVIX_MANAGED_MEMBERS(DATE_PICKER_BRIDGE_MEMBERS)
 };
 
 class DateChosenHandler final
@@ -72,6 +88,12 @@ class DateChosenHandler final
 {
     TAVIX_MANAGED_CLASS(DateChosenHandler, System::MulticastDelegate)
 };
+
+#define DATE_PICKER_MEMBERS(X)                                                                     \
+    X(Static, DateChosenHandler*, DateChosen, kScriptingFieldPublic)                               \
+    X(Method, Show)                                                                                \
+    X(Method, OnDateChosen)                                                                        \
+    X(Event, DateChosen)
 
 class DatePicker : public TavixEngine::MonoBehaviour
 {
@@ -87,8 +109,13 @@ class DatePicker : public TavixEngine::MonoBehaviour
     static void add_DateChosen(DateChosenHandler* handler);
     static void remove_DateChosen(DateChosenHandler* handler);
 
-    static DateChosenHandler* DateChosen;
+    TAVIX_MANAGED_MEMBERS(DATE_PICKER_MEMBERS)
 };
+
+#define LEVEL_SET_BADGE_MEMBERS(X)                                                                 \
+    X(Field, int32_t, GroupId, kScriptingFieldPublic)                                              \
+    X(Field, int32_t, SetIndex, kScriptingFieldPublic)                                             \
+    X(Method, SetUp)
 
 // The badge of a level set; the map's screens complete it.
 class LevelSetBadge : public TavixEngine::MonoBehaviour
@@ -97,9 +124,26 @@ class LevelSetBadge : public TavixEngine::MonoBehaviour
 
     virtual void SetUp(int32_t groupId, int32_t setIndex);
 
-    int32_t GroupId;
-    int32_t SetIndex;
+    TAVIX_MANAGED_MEMBERS(LEVEL_SET_BADGE_MEMBERS)
 };
+
+#define LEVEL_SET_BUTTON_MEMBERS(X)                                                                \
+    X(Field, TavixEngine::Object*, unreadReference, kScriptingFieldPublic)                         \
+    X(Field, TavixEngine::Component*, UnlockedView, kScriptingFieldPublic)                         \
+    X(Field, TavixEngine::Component*, LockedView, kScriptingFieldPublic)                           \
+    X(Field, TavixEngine::UI::Image*, IconImage, kScriptingFieldPublic)                            \
+    X(Field, TavixEngine::UI::Text*, TitleText, kScriptingFieldPublic)                             \
+    X(Field, TavixEngine::UI::Text*, StarsText, kScriptingFieldPublic)                             \
+    X(Field, int32_t, MaxStars, kScriptingFieldPublic)                                             \
+    X(Field, LevelSet*, Set, kScriptingFieldPublic)                                                \
+    X(Field, TavixEngine::Sprite*, IconSprite, kScriptingFieldPublic)                              \
+    X(Method, SetLevelSet)                                                                         \
+    X(Method, Refresh)                                                                             \
+    X(Method, ShowLock)                                                                            \
+    X(Method, ShowIcon)                                                                            \
+    X(Method, ShowTitle)                                                                           \
+    X(Method, ShowStars)                                                                           \
+    X(Method, SetUpBadge)
 
 class LevelSetButton : public TavixEngine::MonoBehaviour
 {
@@ -118,18 +162,12 @@ class LevelSetButton : public TavixEngine::MonoBehaviour
     // The first badge among the children gets the set's group and index.
     void SetUpBadge();
 
-    TavixEngine::Object* unreadReference;
-    TavixEngine::Component* UnlockedView;
-    TavixEngine::Component* LockedView;
-    TavixEngine::UI::Image* IconImage;
-    TavixEngine::UI::Text* TitleText;
-    TavixEngine::UI::Text* StarsText;
-    int32_t MaxStars;
-    LevelSet* Set;
-    TavixEngine::Sprite* IconSprite;
+    TAVIX_MANAGED_MEMBERS(LEVEL_SET_BUTTON_MEMBERS)
 };
 
 using ProductListBase = ListViewBase<ProductEntry, ProductItemView>;
+
+#define PRODUCT_LIST_VIEW_MEMBERS(X) X(Method, AfterPopulate)
 
 class ProductListView : public ProductListBase
 {
@@ -142,7 +180,16 @@ class ProductListView : public ProductListBase
 
 private:
     static int32_t Compare(ProductEntry* a, ProductEntry* b);
+
+    TAVIX_MANAGED_MEMBERS(PRODUCT_LIST_VIEW_MEMBERS)
 };
+
+#define COINS_LABEL_MEMBERS(X)                                                                     \
+    X(Field, TavixEngine::UI::Text*, CoinsText, kScriptingFieldPublic)                             \
+    X(Method, Start)                                                                               \
+    X(Method, OnDestroy)                                                                           \
+    X(Method, OnCoinsChanged)                                                                      \
+    X(Method, OpenShop)
 
 class CoinsLabel : public TavixEngine::MonoBehaviour
 {
@@ -154,6 +201,6 @@ class CoinsLabel : public TavixEngine::MonoBehaviour
     // The shop (screen kinds 9 and 10) over the current screen.
     static void OpenShop();
 
-    TavixEngine::UI::Text* CoinsText;
+    TAVIX_MANAGED_MEMBERS(COINS_LABEL_MEMBERS)
 };
 }  // namespace Game::Puzzle

@@ -281,142 +281,44 @@ void StoredPowerUpInventory::OnItemConsumed(PowerUp* item)
 
 using namespace Game::Puzzle;
 
-TAVIX_MANAGED_CLASS_METADATA(ValueReceiver, "Game.Data", "Game.Puzzle", "ValueReceiver")
-{
-    b.Method("Receive", &ValueReceiver::Receive);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(ValueReceiver, "Game.Data", "Game.Puzzle", "ValueReceiver",
+                                 VALUE_RECEIVER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(ValueBroadcaster, "Game.Data", "Game.Puzzle", "ValueBroadcaster")
-{
-    b.Field("receivers", &ValueBroadcaster::receivers);
-    b.Method("Broadcast", &ValueBroadcaster::Broadcast);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(ValueBroadcaster, "Game.Data", "Game.Puzzle", "ValueBroadcaster",
+                                 VALUE_BROADCASTER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(MapObjectHider, "Game.Data", "Game.Puzzle", "MapObjectHider")
-{
-    b.Method("Start", &MapObjectHider::Start);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(MapObjectHider, "Game.Data", "Game.Puzzle", "MapObjectHider",
+                                 MAP_OBJECT_HIDER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TriggerOnEvent, "Game.Data", "Game.Puzzle", "TriggerOnEvent")
-{
-    b.Method("OnMouseDown", &TriggerOnEvent::OnMouseDown);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TriggerOnEvent, "Game.Data", "Game.Puzzle", "TriggerOnEvent",
+                                 TRIGGER_ON_EVENT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(DelayedRemoval, "Game.Data", "Game.Puzzle", "DelayedRemoval")
-{
-    using T = DelayedRemoval;
-    b.Field("removalDelay", &T::removalDelay);
-    b.Field("removalTarget", &T::removalTarget);
-    b.Field("removalTrigger", &T::removalTrigger);
-    b.Method(".ctor", &T::ctor);
-    b.Method("Start", &T::Start);
-    b.Method("Play", &T::Play);
-    b.Method("Finish", &T::Finish);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(DelayedRemoval, "Game.Data", "Game.Puzzle", "DelayedRemoval",
+                                 DELAYED_REMOVAL_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(RemovalStarter, "Game.Data", "Game.Puzzle", "RemovalStarter")
-{
-    b.Method("OnMouseDown", &RemovalStarter::OnMouseDown);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(RemovalStarter, "Game.Data", "Game.Puzzle", "RemovalStarter",
+                                 REMOVAL_STARTER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(PopupTrigger, "Game.Data", "Game.Puzzle", "PopupTrigger")
-{
-    using T = PopupTrigger;
-    b.Field("popupScreenIndex", &T::popupScreenIndex);
-    b.Field("popupReference", &T::popupReference);
-    b.Field("autoCloseSeconds", &T::autoCloseSeconds);
-    b.Field("popupScaleX", &T::popupScaleX);
-    b.Field("popupScaleY", &T::popupScaleY);
-    b.Field("popupContent", &T::popupContent);
-    b.Field("openedScreen", &T::openedScreen);
-    b.Field("popupImage", &T::popupImage);
-    b.Field("openDelay", &T::openDelay);
-    b.Field("closeDelay", &T::closeDelay);
-    b.Method(".ctor", &T::ctor);
-    b.Method("OnEnable", &T::OnEnable);
-    b.Method("OnDisable", &T::OnDisable);
-    b.Method("ScheduleOpen", &T::ScheduleOpen);
-    b.Method("Open", &T::Open);
-    b.Method("get_CloseDelay", &T::get_CloseDelay);
-    b.Method("set_CloseDelay", &T::set_CloseDelay);
-    b.Method("ScheduleShow", &T::ScheduleShow);
-    b.Method("get_FollowUp", &T::get_FollowUp);
-    b.Method("get_MessageDelay", &T::get_MessageDelay);
-    b.Method("get_MessageKey", &T::get_MessageKey);
-    b.Method("get_Picture", &T::get_Picture);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(PopupTrigger, "Game.Data", "Game.Puzzle", "PopupTrigger",
+                                 POPUP_TRIGGER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(ProgressPopupTrigger, "Game.Data", "Game.Puzzle",
-                             "ProgressPopupTrigger")
-{
-    using T = ProgressPopupTrigger;
-    b.Field("progressAutoClose", &T::progressAutoClose);
-    b.Method(".ctor", &T::ctor);
-    b.Method("ApplyAutoClose", &T::ApplyAutoClose);
-    b.Method("ApplyAutoCloseBelow", &T::ApplyAutoCloseBelow);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(ProgressPopupTrigger, "Game.Data", "Game.Puzzle",
+                                 "ProgressPopupTrigger", PROGRESS_POPUP_TRIGGER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(SceneAnnouncerHandler, "Game.Data", "Game.Puzzle",
-                             "SceneAnnouncerHandler")
-{
-    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
-    b.Method("Invoke", &SceneAnnouncerHandler::Invoke);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(SceneAnnouncerHandler, "Game.Data", "Game.Puzzle",
+                                 "SceneAnnouncerHandler", SCENE_ANNOUNCER_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(SceneAnnouncer, "Game.Data", "Game.Puzzle", "SceneAnnouncer")
-{
-    using T = SceneAnnouncer;
-    b.StaticField("Announced", &T::Announced, kScriptingFieldPrivate);
-    b.Method("Start", &T::Start);
-    b.Method("Announce", &T::Announce);
-    b.Method("add_Announced", &T::add_Announced);
-    b.Method("remove_Announced", &T::remove_Announced);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(SceneAnnouncer, "Game.Data", "Game.Puzzle", "SceneAnnouncer",
+                                 SCENE_ANNOUNCER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(LevelCondition, "Game.Data", "Game.Puzzle", "LevelCondition")
-{
-    using T = LevelCondition;
-    b.Flags(kScriptingTypeAbstract);
-    b.Field("conditionLevels", &T::conditionLevels);
-    b.Field("forcedLevel", &T::forcedLevel);
-    b.Field("useLevelRange", &T::useLevelRange);
-    b.Field("rangeFirst", &T::rangeFirst);
-    b.Field("rangeLast", &T::rangeLast);
-    b.Method(".ctor", &T::ctor);
-    b.Method("Start", &T::Start);
-    b.Method("SetUp", &T::SetUp);
-    b.Method("RefreshFromMap", &T::RefreshFromMap);
-    b.Method("OnDestroy", &T::OnDestroy);
-    b.Method("Detach", &T::Detach);
-    b.Method("Refresh", &T::Refresh);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(LevelCondition, "Game.Data", "Game.Puzzle", "LevelCondition",
+                                 LEVEL_CONDITION_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(LevelConditionObjects, "Game.Data", "Game.Puzzle",
-                             "LevelConditionObjects")
-{
-    using T = LevelConditionObjects;
-    b.Field("onObjects", &T::onObjects);
-    b.Field("offObjects", &T::offObjects);
-    b.Method("ShowOn", &T::ShowOn);
-    b.Method("ShowOff", &T::ShowOff);
-    b.Method("SetState", &T::SetState);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(LevelConditionObjects, "Game.Data", "Game.Puzzle",
+                                 "LevelConditionObjects", LEVEL_CONDITION_OBJECTS_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(LevelConditionObjectsAlt, "Game.Data", "Game.Puzzle",
-                             "LevelConditionObjectsAlt")
-{
-    using T = LevelConditionObjectsAlt;
-    b.Field("useAlternates", &T::useAlternates);
-    b.Field("altOnObjects", &T::altOnObjects);
-    b.Field("altOffObjects", &T::altOffObjects);
-    b.Method("Refresh", &T::Refresh);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(LevelConditionObjectsAlt, "Game.Data", "Game.Puzzle",
+                                 "LevelConditionObjectsAlt", LEVEL_CONDITION_OBJECTS_ALT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(StoredPowerUpInventory, "Game.Data", "Game.Puzzle",
-                             "StoredPowerUpInventory")
-{
-    using T = StoredPowerUpInventory;
-    b.Method("CopyFrom", &T::CopyFrom);
-    b.Method("GetStoredCount", &T::GetStoredCount);
-    b.Method("OnItemConsumed", &T::OnItemConsumed);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(StoredPowerUpInventory, "Game.Data", "Game.Puzzle",
+                                 "StoredPowerUpInventory", STORED_POWER_UP_INVENTORY_MEMBERS);

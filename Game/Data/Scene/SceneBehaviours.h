@@ -30,12 +30,21 @@ extern const char* const kPopupOpenName;
 // The first active animator in the behaviour's object or below; null when none.
 TavixEngine::Animator* FirstActiveAnimator(TavixEngine::Component* owner);
 
+#define VALUE_RECEIVER_MEMBERS(X) X(Method, Receive)
+
 class ValueReceiver : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(ValueReceiver, TavixEngine::MonoBehaviour)
 
     virtual void Receive(int32_t) {}
+
+    TAVIX_MANAGED_MEMBERS(VALUE_RECEIVER_MEMBERS)
 };
+
+#define VALUE_BROADCASTER_MEMBERS(X)                                                               \
+    X(Field, System::Collections::Generic::List<ValueReceiver*>*, receivers,                       \
+      kScriptingFieldPublic)                                                                       \
+    X(Method, Broadcast)
 
 class ValueBroadcaster : public TavixEngine::MonoBehaviour
 {
@@ -44,8 +53,10 @@ class ValueBroadcaster : public TavixEngine::MonoBehaviour
     // Every live receiver in list order.
     void Broadcast(int32_t value);
 
-    System::Collections::Generic::List<ValueReceiver*>* receivers;
+    TAVIX_MANAGED_MEMBERS(VALUE_BROADCASTER_MEMBERS)
 };
+
+#define MAP_OBJECT_HIDER_MEMBERS(X) X(Method, Start)
 
 // Switches off the map's root object at start.
 class MapObjectHider : public TavixEngine::MonoBehaviour
@@ -53,7 +64,11 @@ class MapObjectHider : public TavixEngine::MonoBehaviour
     TAVIX_MANAGED_CLASS(MapObjectHider, TavixEngine::MonoBehaviour)
 
     void Start();
+
+    TAVIX_MANAGED_MEMBERS(MAP_OBJECT_HIDER_MEMBERS)
 };
+
+#define TRIGGER_ON_EVENT_MEMBERS(X) X(Method, OnMouseDown)
 
 // Fires its trigger on the first active animator at or below it when tapped.
 class TriggerOnEvent : public TavixEngine::MonoBehaviour
@@ -61,7 +76,18 @@ class TriggerOnEvent : public TavixEngine::MonoBehaviour
     TAVIX_MANAGED_CLASS(TriggerOnEvent, TavixEngine::MonoBehaviour)
 
     void OnMouseDown();
+
+    TAVIX_MANAGED_MEMBERS(TRIGGER_ON_EVENT_MEMBERS)
 };
+
+#define DELAYED_REMOVAL_MEMBERS(X)                                                                 \
+    X(Field, float, removalDelay, kScriptingFieldPublic)                                           \
+    X(Field, TavixEngine::GameObject*, removalTarget, kScriptingFieldPublic)                       \
+    X(Field, System::String*, removalTrigger, kScriptingFieldPublic)                               \
+    X(Constructor)                                                                                 \
+    X(Method, Start)                                                                               \
+    X(Method, Play)                                                                                \
+    X(Method, Finish)
 
 class DelayedRemoval : public TavixEngine::MonoBehaviour
 {
@@ -74,10 +100,10 @@ class DelayedRemoval : public TavixEngine::MonoBehaviour
     // Once: plays, then hides and destroys the target.
     virtual void Finish();
 
-    float removalDelay;
-    TavixEngine::GameObject* removalTarget;
-    System::String* removalTrigger;
+    TAVIX_MANAGED_MEMBERS(DELAYED_REMOVAL_MEMBERS)
 };
+
+#define REMOVAL_STARTER_MEMBERS(X) X(Method, OnMouseDown)
 
 // Finishes the first active delayed removal at or below it when tapped.
 class RemovalStarter : public TavixEngine::MonoBehaviour
@@ -85,7 +111,33 @@ class RemovalStarter : public TavixEngine::MonoBehaviour
     TAVIX_MANAGED_CLASS(RemovalStarter, TavixEngine::MonoBehaviour)
 
     void OnMouseDown();
+
+    TAVIX_MANAGED_MEMBERS(REMOVAL_STARTER_MEMBERS)
 };
+
+#define POPUP_TRIGGER_MEMBERS(X)                                                                   \
+    X(Field, int32_t, popupScreenIndex, kScriptingFieldPublic)                                     \
+    X(Field, System::Object*, popupReference, kScriptingFieldPublic)                               \
+    X(Field, float, autoCloseSeconds, kScriptingFieldPublic)                                       \
+    X(Field, float, popupScaleX, kScriptingFieldPublic)                                            \
+    X(Field, float, popupScaleY, kScriptingFieldPublic)                                            \
+    X(Field, System::Object*, popupContent, kScriptingFieldPublic)                                 \
+    X(Field, TavixEngine::MonoBehaviour*, openedScreen, kScriptingFieldPublic)                     \
+    X(Field, TavixEngine::Sprite*, popupImage, kScriptingFieldPublic)                              \
+    X(Field, float, openDelay, kScriptingFieldPublic)                                              \
+    X(Field, float, closeDelay, kScriptingFieldPublic)                                             \
+    X(Constructor)                                                                                 \
+    X(Method, OnEnable)                                                                            \
+    X(Method, OnDisable)                                                                           \
+    X(Method, ScheduleOpen)                                                                        \
+    X(Method, Open)                                                                                \
+    X(Method, get_CloseDelay)                                                                      \
+    X(Method, set_CloseDelay)                                                                      \
+    X(Method, ScheduleShow)                                                                        \
+    X(Method, get_FollowUp)                                                                        \
+    X(Method, get_MessageDelay)                                                                    \
+    X(Method, get_MessageKey)                                                                      \
+    X(Method, get_Picture)
 
 class PopupTrigger : public TavixEngine::MonoBehaviour
 {
@@ -111,17 +163,14 @@ class PopupTrigger : public TavixEngine::MonoBehaviour
     System::String* get_MessageKey();
     TavixEngine::Sprite* get_Picture() { return popupImage; }
 
-    int32_t popupScreenIndex;
-    System::Object* popupReference;
-    float autoCloseSeconds;
-    float popupScaleX;
-    float popupScaleY;
-    System::Object* popupContent;
-    TavixEngine::MonoBehaviour* openedScreen;
-    TavixEngine::Sprite* popupImage;
-    float openDelay;
-    float closeDelay;
+    TAVIX_MANAGED_MEMBERS(POPUP_TRIGGER_MEMBERS)
 };
+
+#define PROGRESS_POPUP_TRIGGER_MEMBERS(X)                                                          \
+    X(Field, float, progressAutoClose, kScriptingFieldPublic)                                      \
+    X(Constructor)                                                                                 \
+    X(Method, ApplyAutoClose)                                                                      \
+    X(Method, ApplyAutoCloseBelow)
 
 class ProgressPopupTrigger : public PopupTrigger
 {
@@ -137,16 +186,28 @@ class ProgressPopupTrigger : public PopupTrigger
     // The same for a level below the highest one the player unlocked.
     void ApplyAutoCloseBelow(int32_t level);
 
-    float progressAutoClose;
+    TAVIX_MANAGED_MEMBERS(PROGRESS_POPUP_TRIGGER_MEMBERS)
 };
 
 class SceneAnnouncer;
+
+#define SCENE_ANNOUNCER_HANDLER_MEMBERS(X)                                                         \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
 
 class SceneAnnouncerHandler final
     : public System::TypedDelegate<SceneAnnouncerHandler, void(SceneAnnouncer*)>
 {
     TAVIX_MANAGED_CLASS(SceneAnnouncerHandler, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(SCENE_ANNOUNCER_HANDLER_MEMBERS)
 };
+
+#define SCENE_ANNOUNCER_MEMBERS(X)                                                                 \
+    X(Static, SceneAnnouncerHandler*, Announced, kScriptingFieldPrivate)                           \
+    X(Method, Start)                                                                               \
+    X(Method, Announce)                                                                            \
+    X(Event, Announced)
 
 class SceneAnnouncer : public TavixEngine::MonoBehaviour
 {
@@ -160,8 +221,23 @@ class SceneAnnouncer : public TavixEngine::MonoBehaviour
     static void add_Announced(SceneAnnouncerHandler* handler);
     static void remove_Announced(SceneAnnouncerHandler* handler);
 
-    static SceneAnnouncerHandler* Announced;
+    TAVIX_MANAGED_MEMBERS(SCENE_ANNOUNCER_MEMBERS)
 };
+
+#define LEVEL_CONDITION_MEMBERS(X)                                                                 \
+    X(Flags, kScriptingTypeAbstract)                                                               \
+    X(Field, System::Collections::Generic::List<int32_t>*, conditionLevels, kScriptingFieldPublic) \
+    X(Field, int32_t, forcedLevel, kScriptingFieldPublic)                                          \
+    X(Field, bool, useLevelRange, kScriptingFieldPublic)                                           \
+    X(Field, int32_t, rangeFirst, kScriptingFieldPublic)                                           \
+    X(Field, int32_t, rangeLast, kScriptingFieldPublic)                                            \
+    X(Constructor)                                                                                 \
+    X(Method, Start)                                                                               \
+    X(Method, SetUp)                                                                               \
+    X(Method, RefreshFromMap)                                                                      \
+    X(Method, OnDestroy)                                                                           \
+    X(Method, Detach)                                                                              \
+    X(Method, Refresh)
 
 class LevelCondition : public TavixEngine::MonoBehaviour
 {
@@ -180,16 +256,21 @@ class LevelCondition : public TavixEngine::MonoBehaviour
     virtual void ShowOn() = 0;
     virtual void ShowOff() = 0;
 
-    System::Collections::Generic::List<int32_t>* conditionLevels;
-    int32_t forcedLevel;
-    bool useLevelRange;
-    int32_t rangeFirst;
-    int32_t rangeLast;
+    TAVIX_MANAGED_MEMBERS(LEVEL_CONDITION_MEMBERS)
 
 protected:
     // The selected button's level, else the player's current level.
     static int32_t MapLevel();
 };
+
+#define LEVEL_CONDITION_OBJECTS_MEMBERS(X)                                                         \
+    X(Field, System::Collections::Generic::List<TavixEngine::GameObject*>*, onObjects,             \
+      kScriptingFieldPublic)                                                                       \
+    X(Field, System::Collections::Generic::List<TavixEngine::GameObject*>*, offObjects,            \
+      kScriptingFieldPublic)                                                                       \
+    X(Method, ShowOn)                                                                              \
+    X(Method, ShowOff)                                                                             \
+    X(Method, SetState)
 
 class LevelConditionObjects : public LevelCondition
 {
@@ -199,9 +280,16 @@ class LevelConditionObjects : public LevelCondition
     void ShowOff() override { SetState(false); }
     virtual void SetState(bool on);
 
-    System::Collections::Generic::List<TavixEngine::GameObject*>* onObjects;
-    System::Collections::Generic::List<TavixEngine::GameObject*>* offObjects;
+    TAVIX_MANAGED_MEMBERS(LEVEL_CONDITION_OBJECTS_MEMBERS)
 };
+
+#define LEVEL_CONDITION_OBJECTS_ALT_MEMBERS(X)                                                     \
+    X(Field, bool, useAlternates, kScriptingFieldPublic)                                           \
+    X(Field, System::Collections::Generic::List<TavixEngine::GameObject*>*, altOnObjects,          \
+      kScriptingFieldPublic)                                                                       \
+    X(Field, System::Collections::Generic::List<TavixEngine::GameObject*>*, altOffObjects,         \
+      kScriptingFieldPublic)                                                                       \
+    X(Method, Refresh)
 
 class LevelConditionObjectsAlt : public LevelConditionObjects
 {
@@ -210,10 +298,13 @@ class LevelConditionObjectsAlt : public LevelConditionObjects
     // Below the highest unlocked level the alternates take over for good.
     void Refresh(bool flag) override;
 
-    bool useAlternates;
-    System::Collections::Generic::List<TavixEngine::GameObject*>* altOnObjects;
-    System::Collections::Generic::List<TavixEngine::GameObject*>* altOffObjects;
+    TAVIX_MANAGED_MEMBERS(LEVEL_CONDITION_OBJECTS_ALT_MEMBERS)
 };
+
+#define STORED_POWER_UP_INVENTORY_MEMBERS(X)                                                       \
+    X(Method, CopyFrom)                                                                            \
+    X(Method, GetStoredCount)                                                                      \
+    X(Method, OnItemConsumed)
 
 class StoredPowerUpInventory : public PowerUpInventory
 {
@@ -224,5 +315,7 @@ class StoredPowerUpInventory : public PowerUpInventory
     int32_t GetStoredCount(System::String* key) override;
     // The count left stored with the player's progress.
     void OnItemConsumed(PowerUp* item) override;
+
+    TAVIX_MANAGED_MEMBERS(STORED_POWER_UP_INVENTORY_MEMBERS)
 };
 }  // namespace Game::Puzzle

@@ -236,75 +236,14 @@ void TypewriterText::OnDestroy()
 
 using namespace Game::Puzzle;
 
-TAVIX_MANAGED_CLASS_METADATA(PooledSpawner, "Game.Data", "Game.Puzzle", "PooledSpawner")
-{
-    using T = PooledSpawner;
-    b.Field("pooledPrefab", &T::pooledPrefab);
-    b.Field("poolParent", &T::poolParent);
-    b.Field("poolLifetime", &T::poolLifetime);
-    b.Field("poolSize", &T::poolSize);
-    b.Field("poolTimer", &T::poolTimer, kScriptingFieldPrivate);
-    b.Field("pooledObjects", &T::pooledObjects, kScriptingFieldPrivate);
-    b.Field("poolActive", &T::poolActive, kScriptingFieldPrivate);
-    b.Method(".ctor", &T::ctor);
-    b.Method("Spawn", &T::Spawn);
-    b.Method("Update", &T::Update);
-    b.Method("Clear", &T::Clear);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(PooledSpawner, "Game.Data", "Game.Puzzle", "PooledSpawner",
+                                 POOLED_SPAWNER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(CurveShaderValue, "Game.Data", "Game.Puzzle", "CurveShaderValue")
-{
-    using T = CurveShaderValue;
-    b.Field("valueCurve", &T::valueCurve);
-    b.Field("targetMaterial", &T::targetMaterial);
-    b.Field("curveDelay", &T::curveDelay);
-    b.Field("curveStep", &T::curveStep);
-    b.Field("curveEnd", &T::curveEnd);
-    b.Field("curveTime", &T::curveTime, kScriptingFieldPrivate);
-    b.Method(".ctor", &T::ctor);
-    b.Method("Start", &T::Start);
-    b.Method("Step", &T::Step);
-    b.Method("OnDisable", &T::OnDisable);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(CurveShaderValue, "Game.Data", "Game.Puzzle", "CurveShaderValue",
+                                 CURVE_SHADER_VALUE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(CameraIntro, "Game.Data", "Game.Puzzle", "CameraIntro")
-{
-    using T = CameraIntro;
-    b.Field("introMode", &T::introMode);
-    b.Field("animateCameraX", &T::animateCameraX);
-    b.Field("portraitXCurve", &T::portraitXCurve);
-    b.Field("landscapeXCurve", &T::landscapeXCurve);
-    b.Field("animateFieldOfView", &T::animateFieldOfView);
-    b.Field("portraitFovCurve", &T::portraitFovCurve);
-    b.Field("landscapeFovCurve", &T::landscapeFovCurve);
-    b.Field("introEnd", &T::introEnd);
-    b.Field("introDelay", &T::introDelay);
-    b.Field("introTime", &T::introTime, kScriptingFieldPrivate);
-    b.Field("introStep", &T::introStep);
-    b.Field("cameraTransform", &T::cameraTransform, kScriptingFieldPrivate);
-    b.Field("introCamera", &T::introCamera, kScriptingFieldPrivate);
-    b.Field("cameraController", &T::cameraController, kScriptingFieldPrivate);
-    b.Method(".ctor", &T::ctor);
-    b.Method("Start", &T::Start);
-    b.Method("Begin", &T::Begin);
-    b.Method("Step", &T::Step);
-    b.Method("OnDestroy", &T::OnDestroy);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(CameraIntro, "Game.Data", "Game.Puzzle", "CameraIntro",
+                                 CAMERA_INTRO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TypewriterText, "Game.Data", "Game.Puzzle", "TypewriterText")
-{
-    using T = TypewriterText;
-    b.Field("textKey", &T::textKey);
-    b.Field("fullText", &T::fullText);
-    b.Field("typeDelay", &T::typeDelay);
-    b.Field("typeInterval", &T::typeInterval);
-    b.Field("targetText", &T::targetText);
-    b.Field("shownCount", &T::shownCount, kScriptingFieldPrivate);
-    b.Field("shownText", &T::shownText, kScriptingFieldPrivate);
-    b.Method(".ctor", &T::ctor);
-    b.Method("Start", &T::Start);
-    b.Method("Begin", &T::Begin);
-    b.Method("LoadText", &T::LoadText);
-    b.Method("Tick", &T::Tick);
-    b.Method("OnDestroy", &T::OnDestroy);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TypewriterText, "Game.Data", "Game.Puzzle", "TypewriterText",
+                                 TYPEWRITER_TEXT_MEMBERS);

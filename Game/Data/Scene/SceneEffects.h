@@ -33,6 +33,20 @@ extern const char* const kCameraIntroStepName;
 extern const char* const kTypewriterTickName;
 extern const char* const kTypewriterDefaultKey;
 
+#define POOLED_SPAWNER_MEMBERS(X)                                                                  \
+    X(Field, TavixEngine::GameObject*, pooledPrefab, kScriptingFieldPublic)                        \
+    X(Field, TavixEngine::Transform*, poolParent, kScriptingFieldPublic)                           \
+    X(Field, float, poolLifetime, kScriptingFieldPublic)                                           \
+    X(Field, float, poolSize, kScriptingFieldPublic)                                               \
+    X(Field, float, poolTimer, kScriptingFieldPrivate)                                             \
+    X(Field, System::Collections::Generic::List<TavixEngine::GameObject*>*, pooledObjects,         \
+      kScriptingFieldPrivate)                                                                      \
+    X(Field, bool, poolActive, kScriptingFieldPrivate)                                             \
+    X(Constructor)                                                                                 \
+    X(Method, Spawn)                                                                               \
+    X(Method, Update)                                                                              \
+    X(Method, Clear)
+
 class PooledSpawner : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(PooledSpawner, TavixEngine::MonoBehaviour)
@@ -46,14 +60,20 @@ class PooledSpawner : public TavixEngine::MonoBehaviour
     // Destroys every copy; nothing without copies.
     void Clear();
 
-    TavixEngine::GameObject* pooledPrefab;
-    TavixEngine::Transform* poolParent;
-    float poolLifetime;
-    float poolSize;
-    float poolTimer;
-    System::Collections::Generic::List<TavixEngine::GameObject*>* pooledObjects;
-    bool poolActive;
+    TAVIX_MANAGED_MEMBERS(POOLED_SPAWNER_MEMBERS)
 };
+
+#define CURVE_SHADER_VALUE_MEMBERS(X)                                                              \
+    X(Field, TavixEngine::AnimationCurve*, valueCurve, kScriptingFieldPublic)                      \
+    X(Field, TavixEngine::Material*, targetMaterial, kScriptingFieldPublic)                        \
+    X(Field, float, curveDelay, kScriptingFieldPublic)                                             \
+    X(Field, float, curveStep, kScriptingFieldPublic)                                              \
+    X(Field, float, curveEnd, kScriptingFieldPublic)                                               \
+    X(Field, float, curveTime, kScriptingFieldPrivate)                                             \
+    X(Constructor)                                                                                 \
+    X(Method, Start)                                                                               \
+    X(Method, Step)                                                                                \
+    X(Method, OnDisable)
 
 class CurveShaderValue : public TavixEngine::MonoBehaviour
 {
@@ -67,13 +87,29 @@ class CurveShaderValue : public TavixEngine::MonoBehaviour
     // The curve's start value.
     void OnDisable();
 
-    TavixEngine::AnimationCurve* valueCurve;
-    TavixEngine::Material* targetMaterial;
-    float curveDelay;
-    float curveStep;
-    float curveEnd;
-    float curveTime;
+    TAVIX_MANAGED_MEMBERS(CURVE_SHADER_VALUE_MEMBERS)
 };
+
+#define CAMERA_INTRO_MEMBERS(X)                                                                    \
+    X(Field, int32_t, introMode, kScriptingFieldPublic)                                            \
+    X(Field, bool, animateCameraX, kScriptingFieldPublic)                                          \
+    X(Field, TavixEngine::AnimationCurve*, portraitXCurve, kScriptingFieldPublic)                  \
+    X(Field, TavixEngine::AnimationCurve*, landscapeXCurve, kScriptingFieldPublic)                 \
+    X(Field, bool, animateFieldOfView, kScriptingFieldPublic)                                      \
+    X(Field, TavixEngine::AnimationCurve*, portraitFovCurve, kScriptingFieldPublic)                \
+    X(Field, TavixEngine::AnimationCurve*, landscapeFovCurve, kScriptingFieldPublic)               \
+    X(Field, float, introEnd, kScriptingFieldPublic)                                               \
+    X(Field, float, introDelay, kScriptingFieldPublic)                                             \
+    X(Field, float, introTime, kScriptingFieldPrivate)                                             \
+    X(Field, float, introStep, kScriptingFieldPublic)                                              \
+    X(Field, TavixEngine::Transform*, cameraTransform, kScriptingFieldPrivate)                     \
+    X(Field, TavixEngine::Camera*, introCamera, kScriptingFieldPrivate)                            \
+    X(Field, BoardCamera*, cameraController, kScriptingFieldPrivate)                               \
+    X(Constructor)                                                                                 \
+    X(Method, Start)                                                                               \
+    X(Method, Begin)                                                                               \
+    X(Method, Step)                                                                                \
+    X(Method, OnDestroy)
 
 class CameraIntro : public TavixEngine::MonoBehaviour
 {
@@ -87,21 +123,23 @@ class CameraIntro : public TavixEngine::MonoBehaviour
     void Step();
     void OnDestroy();
 
-    int32_t introMode;
-    bool animateCameraX;
-    TavixEngine::AnimationCurve* portraitXCurve;
-    TavixEngine::AnimationCurve* landscapeXCurve;
-    bool animateFieldOfView;
-    TavixEngine::AnimationCurve* portraitFovCurve;
-    TavixEngine::AnimationCurve* landscapeFovCurve;
-    float introEnd;
-    float introDelay;
-    float introTime;
-    float introStep;
-    TavixEngine::Transform* cameraTransform;
-    TavixEngine::Camera* introCamera;
-    BoardCamera* cameraController;
+    TAVIX_MANAGED_MEMBERS(CAMERA_INTRO_MEMBERS)
 };
+
+#define TYPEWRITER_TEXT_MEMBERS(X)                                                                 \
+    X(Field, System::String*, textKey, kScriptingFieldPublic)                                      \
+    X(Field, System::String*, fullText, kScriptingFieldPublic)                                     \
+    X(Field, float, typeDelay, kScriptingFieldPublic)                                              \
+    X(Field, float, typeInterval, kScriptingFieldPublic)                                           \
+    X(Field, TavixEngine::UI::Text*, targetText, kScriptingFieldPublic)                            \
+    X(Field, int32_t, shownCount, kScriptingFieldPrivate)                                          \
+    X(Field, System::String*, shownText, kScriptingFieldPrivate)                                   \
+    X(Constructor)                                                                                 \
+    X(Method, Start)                                                                               \
+    X(Method, Begin)                                                                               \
+    X(Method, LoadText)                                                                            \
+    X(Method, Tick)                                                                                \
+    X(Method, OnDestroy)
 
 class TypewriterText : public TavixEngine::MonoBehaviour
 {
@@ -116,12 +154,6 @@ class TypewriterText : public TavixEngine::MonoBehaviour
     void Tick();
     void OnDestroy();
 
-    System::String* textKey;
-    System::String* fullText;
-    float typeDelay;
-    float typeInterval;
-    TavixEngine::UI::Text* targetText;
-    int32_t shownCount;
-    System::String* shownText;
+    TAVIX_MANAGED_MEMBERS(TYPEWRITER_TEXT_MEMBERS)
 };
 }  // namespace Game::Puzzle

@@ -196,58 +196,14 @@ void HoldPusher::OnGesture(Tavix::Gestures::Gesture* gesture)
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ForceSpawner, "Game.Data", "Game.Puzzle", "ForceSpawner")
-{
-    using T = Game::Puzzle::ForceSpawner;
-    b.Field("prefabPath", &T::prefabPath);
-    b.Field("cachedPrefab", &T::cachedPrefab, kScriptingFieldPrivate);
-    b.Field("spawnedObjects", &T::spawnedObjects, kScriptingFieldPrivate);
-    b.Field("maxForce", &T::maxForce);
-    b.Field("minForce", &T::minForce);
-    b.Field("spawnOffset", &T::spawnOffset);
-    b.Field("flashObject", &T::flashObject);
-    b.Field("destroyFlash", &T::destroyFlash);
-    b.Method(".ctor", &T::ctor);
-    b.Method("LoadPrefab", &T::LoadPrefab);
-    b.Method("Spawn", &T::Spawn);
-    b.Method("OnMouseDown", &T::OnMouseDown);
-    b.Method("ShowFlash", &T::ShowFlash);
-    b.Method("HideFlash", &T::HideFlash);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ForceSpawner, "Game.Data", "Game.Puzzle",
+                                 "ForceSpawner", FORCE_SPAWNER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::DragSpawner, "Game.Data", "Game.Puzzle", "DragSpawner")
-{
-    using T = Game::Puzzle::DragSpawner;
-    b.Field("dragTarget", &T::dragTarget);
-    b.Method("FollowPointer", &T::FollowPointer);
-    b.Method("OnMouseDrag", &T::OnMouseDrag);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::DragSpawner, "Game.Data", "Game.Puzzle",
+                                 "DragSpawner", DRAG_SPAWNER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::CappedSpawner, "Game.Data", "Game.Puzzle",
-                             "CappedSpawner")
-{
-    using T = Game::Puzzle::CappedSpawner;
-    b.Field("prefabPath", &T::prefabPath);
-    b.Field("cachedPrefab", &T::cachedPrefab, kScriptingFieldPrivate);
-    b.Field("maxForce", &T::maxForce);
-    b.Field("minForce", &T::minForce);
-    b.Field("spawnOffset", &T::spawnOffset);
-    b.Field("spawnScale", &T::spawnScale);
-    b.Field("instanceCap", &T::instanceCap);
-    b.StaticField("s_Registry", &T::s_Registry, kScriptingFieldPrivate);
-    b.Method(".ctor", &T::ctor);
-    b.Method("Spawn", &T::Spawn);
-    b.Method("OnMouseDown", &T::OnMouseDown);
-    b.Method("get_Registry", &T::get_Registry);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::CappedSpawner, "Game.Data", "Game.Puzzle",
+                                 "CappedSpawner", CAPPED_SPAWNER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::HoldPusher, "Game.Data", "Game.Puzzle", "HoldPusher")
-{
-    using T = Game::Puzzle::HoldPusher;
-    b.Field("maxForce", &T::maxForce);
-    b.Field("minForce", &T::minForce);
-    b.Field("pushBody", &T::pushBody);
-    b.Field("pushSound", &T::pushSound);
-    b.Method(".ctor", &T::ctor);
-    b.Method("OnGesture", &T::OnGesture);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::HoldPusher, "Game.Data", "Game.Puzzle", "HoldPusher",
+                                 HOLD_PUSHER_MEMBERS);

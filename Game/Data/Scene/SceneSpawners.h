@@ -29,6 +29,23 @@ class TriggerOnEvent;
 // The name of the delayed call that hides the flash.
 extern const char* const kHideFlashName;
 
+#define FORCE_SPAWNER_MEMBERS(X)                                                                   \
+    X(Field, System::String*, prefabPath, kScriptingFieldPublic)                                   \
+    X(Field, TavixEngine::GameObject*, cachedPrefab, kScriptingFieldPrivate)                       \
+    X(Field, System::Collections::Generic::List<TavixEngine::GameObject*>*, spawnedObjects,        \
+      kScriptingFieldPrivate)                                                                      \
+    X(Field, TavixEngine::Vector2, maxForce, kScriptingFieldPublic)                                \
+    X(Field, TavixEngine::Vector2, minForce, kScriptingFieldPublic)                                \
+    X(Field, TavixEngine::Vector3, spawnOffset, kScriptingFieldPublic)                             \
+    X(Field, TavixEngine::GameObject*, flashObject, kScriptingFieldPublic)                         \
+    X(Field, bool, destroyFlash, kScriptingFieldPublic)                                            \
+    X(Constructor)                                                                                 \
+    X(Method, LoadPrefab)                                                                          \
+    X(Method, Spawn)                                                                               \
+    X(Method, OnMouseDown)                                                                         \
+    X(Method, ShowFlash)                                                                           \
+    X(Method, HideFlash)
+
 class ForceSpawner : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(ForceSpawner, TavixEngine::MonoBehaviour)
@@ -45,15 +62,13 @@ class ForceSpawner : public TavixEngine::MonoBehaviour
     void ShowFlash();
     void HideFlash();
 
-    System::String* prefabPath;
-    TavixEngine::GameObject* cachedPrefab;
-    System::Collections::Generic::List<TavixEngine::GameObject*>* spawnedObjects;
-    TavixEngine::Vector2 maxForce;
-    TavixEngine::Vector2 minForce;
-    TavixEngine::Vector3 spawnOffset;
-    TavixEngine::GameObject* flashObject;
-    bool destroyFlash;
+    TAVIX_MANAGED_MEMBERS(FORCE_SPAWNER_MEMBERS)
 };
+
+#define DRAG_SPAWNER_MEMBERS(X)                                                                    \
+    X(Field, TavixEngine::Component*, dragTarget, kScriptingFieldPublic)                           \
+    X(Method, FollowPointer)                                                                       \
+    X(Method, OnMouseDrag)
 
 class DragSpawner : public ForceSpawner
 {
@@ -65,11 +80,25 @@ class DragSpawner : public ForceSpawner
     // Dragging the spawner moves the target along.
     void OnMouseDrag() { FollowPointer(); }
 
-    TavixEngine::Component* dragTarget;
+    TAVIX_MANAGED_MEMBERS(DRAG_SPAWNER_MEMBERS)
 };
 
 using TrackedCopies = System::Collections::Generic::List<TriggerOnEvent*>;
 using CopyRegistry = System::Collections::Generic::Dictionary<System::String*, TrackedCopies*>;
+
+#define CAPPED_SPAWNER_MEMBERS(X)                                                                  \
+    X(Field, System::String*, prefabPath, kScriptingFieldPublic)                                   \
+    X(Field, TavixEngine::GameObject*, cachedPrefab, kScriptingFieldPrivate)                       \
+    X(Field, TavixEngine::Vector2, maxForce, kScriptingFieldPublic)                                \
+    X(Field, TavixEngine::Vector2, minForce, kScriptingFieldPublic)                                \
+    X(Field, TavixEngine::Vector3, spawnOffset, kScriptingFieldPublic)                             \
+    X(Field, TavixEngine::Vector3, spawnScale, kScriptingFieldPublic)                              \
+    X(Field, int32_t, instanceCap, kScriptingFieldPublic)                                          \
+    X(StaticInline, CopyRegistry*, s_Registry, kScriptingFieldPrivate)                             \
+    X(Constructor)                                                                                 \
+    X(Method, Spawn)                                                                               \
+    X(Method, OnMouseDown)                                                                         \
+    X(Method, get_Registry)
 
 class CappedSpawner : public TavixEngine::MonoBehaviour
 {
@@ -84,16 +113,16 @@ class CappedSpawner : public TavixEngine::MonoBehaviour
     // The process's registry, made on first use.
     static CopyRegistry* get_Registry();
 
-    System::String* prefabPath;
-    TavixEngine::GameObject* cachedPrefab;
-    TavixEngine::Vector2 maxForce;
-    TavixEngine::Vector2 minForce;
-    TavixEngine::Vector3 spawnOffset;
-    TavixEngine::Vector3 spawnScale;
-    int32_t instanceCap;
-
-    static inline CopyRegistry* s_Registry;
+    TAVIX_MANAGED_MEMBERS(CAPPED_SPAWNER_MEMBERS)
 };
+
+#define HOLD_PUSHER_MEMBERS(X)                                                                     \
+    X(Field, TavixEngine::Vector2, maxForce, kScriptingFieldPublic)                                \
+    X(Field, TavixEngine::Vector2, minForce, kScriptingFieldPublic)                                \
+    X(Field, TavixEngine::Rigidbody2D*, pushBody, kScriptingFieldPublic)                           \
+    X(Field, TavixEngine::AudioClip*, pushSound, kScriptingFieldPublic)                            \
+    X(Constructor)                                                                                 \
+    X(Method, OnGesture)
 
 class HoldPusher : public TavixEngine::MonoBehaviour
 {
@@ -104,9 +133,6 @@ class HoldPusher : public TavixEngine::MonoBehaviour
     // minForce and maxForce per axis, and plays the sound.
     void OnGesture(Tavix::Gestures::Gesture* gesture);
 
-    TavixEngine::Vector2 maxForce;
-    TavixEngine::Vector2 minForce;
-    TavixEngine::Rigidbody2D* pushBody;
-    TavixEngine::AudioClip* pushSound;
+    TAVIX_MANAGED_MEMBERS(HOLD_PUSHER_MEMBERS)
 };
 }  // namespace Game::Puzzle

@@ -252,80 +252,26 @@ void SocialNetworkAdapter::OnUserStateChanged(int32_t state)
 TAVIX_MANAGED_ENUM_METADATA(ServiceKey, "Game.Data", "Game.Puzzle", "ServiceKey");
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ServiceAdapter, "Game.Data", "Game.Puzzle",
-                             "ServiceAdapter")
-{
-    using A = Game::Puzzle::ServiceAdapter;
-    b.Flags(kScriptingTypeAbstract);
-    b.Field("unusedValue", &A::unusedValue);
-    b.Field("enabled", &A::enabled);
-    b.Method("Initialize", &A::Initialize);
-    b.Method("Refresh", &A::Refresh);
-    b.Method("Reset", &A::Reset);
-    b.Method("OnRefresh", &A::OnRefresh);
-    b.Method("ApplyConfig", &A::ApplyConfig);
-    b.Method("Resume", &A::Resume);
-    b.Method("Notify", &A::Notify);
-    b.Method("NotifyWithAmount", &A::NotifyWithAmount);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ServiceAdapter, "Game.Data", "Game.Puzzle",
+                                 "ServiceAdapter", SERVICE_ADAPTER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::AnalyticsService, "Game.Data", "Game.Puzzle",
-                             "AnalyticsService")
-{
-    using A = Game::Puzzle::AnalyticsService;
-    b.Method("TagEvent", &A::TagEvent);
-    b.Method("TagEventWithValue", &A::TagEventWithValue);
-    b.Method("TagScreen", &A::TagScreen);
-    b.Method("OnEventTagged", &A::OnEventTagged);
-    b.Method("OnSessionWillClose", &A::OnSessionWillClose);
-    b.Method("OnSessionWillOpen", &A::OnSessionWillOpen);
-    b.Method("OnSessionDidOpen", &A::OnSessionDidOpen);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::AnalyticsService, "Game.Data", "Game.Puzzle",
+                                 "AnalyticsService", ANALYTICS_SERVICE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SessionAnalyticsAdapter, "Game.Data", "Game.Puzzle",
-                             "SessionAnalyticsAdapter")
-{
-    b.Method("JoinTexts", &Game::Puzzle::SessionAnalyticsAdapter::JoinTexts);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SessionAnalyticsAdapter, "Game.Data", "Game.Puzzle",
+                                 "SessionAnalyticsAdapter", SESSION_ANALYTICS_ADAPTER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::InterstitialAd, "Game.Data", "Game.Puzzle",
-                             "InterstitialAd")
-{
-    using A = Game::Puzzle::InterstitialAd;
-    b.Field("AdUnitId", &A::AdUnitId);
-    b.Method(".ctor", &A::ctor);
-    b.Method("LoadRequest", &A::LoadRequest);
-    b.Method("IsLoaded", &A::IsLoaded);
-    b.Method("Show", &A::Show);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::InterstitialAd, "Game.Data", "Game.Puzzle",
+                                 "InterstitialAd", INTERSTITIAL_AD_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::AdsAdapter, "Game.Data", "Game.Puzzle", "AdsAdapter")
-{
-    using A = Game::Puzzle::AdsAdapter;
-    b.Field("interstitial", &A::interstitial);
-    b.Field("interstitialShown", &A::interstitialShown);
-    b.Method("PrepareInterstitial", &A::PrepareInterstitial);
-    b.Method("ShowInterstitial", &A::ShowInterstitial);
-    b.Method("JoinTexts", &A::JoinTexts);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::AdsAdapter, "Game.Data", "Game.Puzzle", "AdsAdapter",
+                                 ADS_ADAPTER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SocialNetworkAdapter, "Game.Data", "Game.Puzzle",
-                             "SocialNetworkAdapter")
-{
-    using A = Game::Puzzle::SocialNetworkAdapter;
-    b.Method("SubscribeUserState", &A::SubscribeUserState);
-    b.Method("UnsubscribeUserState", &A::UnsubscribeUserState);
-    b.Method("OnUserStateChanged", &A::OnUserStateChanged);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SocialNetworkAdapter, "Game.Data", "Game.Puzzle",
+                                 "SocialNetworkAdapter", SOCIAL_NETWORK_ADAPTER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::AnalyticsEvents, "Game.Data", "Game.Puzzle",
-                             "AnalyticsEvents")
-{
-    b.Method("TagObjectEvent", &Game::Puzzle::AnalyticsEvents::TagObjectEvent);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::AnalyticsEvents, "Game.Data", "Game.Puzzle",
+                                 "AnalyticsEvents", ANALYTICS_EVENTS_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::AdsGate, "Game.Data", "Game.Puzzle", "AdsGate")
-{
-    b.Field("Refused", &Game::Puzzle::AdsGate::Refused);
-    b.Method("AllowsAds", &Game::Puzzle::AdsGate::AllowsAds);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::AdsGate, "Game.Data", "Game.Puzzle", "AdsGate",
+                                 ADS_GATE_MEMBERS);

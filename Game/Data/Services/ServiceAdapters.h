@@ -43,6 +43,20 @@ extern const char* const kDefaultAdUnitId;
 extern const char* const kInterstitialPrefKey;
 extern const char* const kJoinTextsSeparator;
 
+#define SERVICE_ADAPTER_MEMBERS(X)                                                                 \
+    X(Flags, kScriptingTypeAbstract)                                                               \
+    X(Field, int32_t, unusedValue, kScriptingFieldPublic)                                          \
+    /* Set once the adapter's service has started. */                                              \
+    X(Field, bool, enabled, kScriptingFieldPublic)                                                 \
+    X(Method, Initialize)                                                                          \
+    X(Method, Refresh)                                                                             \
+    X(Method, Reset)                                                                               \
+    X(Method, OnRefresh)                                                                           \
+    X(Method, ApplyConfig)                                                                         \
+    X(Method, Resume)                                                                              \
+    X(Method, Notify)                                                                              \
+    X(Method, NotifyWithAmount)
+
 class ServiceAdapter : public System::Object
 {
     TAVIX_MANAGED_CLASS(ServiceAdapter, System::Object)
@@ -59,10 +73,17 @@ class ServiceAdapter : public System::Object
     virtual void Notify(System::Object*, System::Object*) {}
     virtual void NotifyWithAmount(System::Object*, System::Object*, double) {}
 
-    int32_t unusedValue;
-    // Set once the adapter's service has started.
-    bool enabled;
+    TAVIX_MANAGED_MEMBERS(SERVICE_ADAPTER_MEMBERS)
 };
+
+#define ANALYTICS_SERVICE_MEMBERS(X)                                                               \
+    X(Method, TagEvent)                                                                            \
+    X(Method, TagEventWithValue)                                                                   \
+    X(Method, TagScreen)                                                                           \
+    X(Method, OnEventTagged)                                                                       \
+    X(Method, OnSessionWillClose)                                                                  \
+    X(Method, OnSessionWillOpen)                                                                   \
+    X(Method, OnSessionDidOpen)
 
 class AnalyticsService : public ServiceAdapter
 {
@@ -88,7 +109,11 @@ class AnalyticsService : public ServiceAdapter
     static void OnSessionWillClose();
     static void OnSessionWillOpen(bool first, bool second, bool third);
     static void OnSessionDidOpen(bool first, bool second, bool third);
+
+    TAVIX_MANAGED_MEMBERS(ANALYTICS_SERVICE_MEMBERS)
 };
+
+#define SESSION_ANALYTICS_ADAPTER_MEMBERS(X) X(Method, JoinTexts)
 
 class SessionAnalyticsAdapter : public ServiceAdapter
 {
@@ -104,7 +129,16 @@ class SessionAnalyticsAdapter : public ServiceAdapter
     // missing start or array gives the start as it is.
     static System::String* JoinTexts(System::String* start,
                                      System::ArrayOf<System::String*>* parts);
+
+    TAVIX_MANAGED_MEMBERS(SESSION_ANALYTICS_ADAPTER_MEMBERS)
 };
+
+#define INTERSTITIAL_AD_MEMBERS(X)                                                                 \
+    X(Field, System::String*, AdUnitId, kScriptingFieldPublic)                                     \
+    X(Constructor)                                                                                 \
+    X(Method, LoadRequest)                                                                         \
+    X(Method, IsLoaded)                                                                            \
+    X(Method, Show)
 
 // The ads SDK's interstitial, over its bridge.
 class InterstitialAd : public System::Object
@@ -116,8 +150,15 @@ class InterstitialAd : public System::Object
     bool IsLoaded();
     void Show();
 
-    System::String* AdUnitId;
+    TAVIX_MANAGED_MEMBERS(INTERSTITIAL_AD_MEMBERS)
 };
+
+#define ADS_ADAPTER_MEMBERS(X)                                                                     \
+    X(Field, InterstitialAd*, interstitial, kScriptingFieldPublic)                                 \
+    X(Field, bool, interstitialShown, kScriptingFieldPublic)                                       \
+    X(Method, PrepareInterstitial)                                                                 \
+    X(Method, ShowInterstitial)                                                                    \
+    X(Method, JoinTexts)
 
 class AdsAdapter : public ServiceAdapter
 {
@@ -140,9 +181,13 @@ class AdsAdapter : public ServiceAdapter
         return SessionAnalyticsAdapter::JoinTexts(start, parts);
     }
 
-    InterstitialAd* interstitial;
-    bool interstitialShown;
+    TAVIX_MANAGED_MEMBERS(ADS_ADAPTER_MEMBERS)
 };
+
+#define SOCIAL_NETWORK_ADAPTER_MEMBERS(X)                                                          \
+    X(Method, SubscribeUserState)                                                                  \
+    X(Method, UnsubscribeUserState)                                                                \
+    X(Method, OnUserStateChanged)
 
 class SocialNetworkAdapter : public ServiceAdapter
 {
@@ -166,6 +211,8 @@ class SocialNetworkAdapter : public ServiceAdapter
     void UnsubscribeUserState();
     // The user registry's state: the first state (0) resumes.
     void OnUserStateChanged(int32_t state);
+
+    TAVIX_MANAGED_MEMBERS(SOCIAL_NETWORK_ADAPTER_MEMBERS)
 };
 
 // The user registry's class-wide state event (Game/Online, above this layer),
@@ -183,13 +230,21 @@ extern const char* const kObjectEventName;
 extern const char* const kObjectEventNameKey;
 extern const char* const kObjectEventTextKey;
 
+#define ANALYTICS_EVENTS_MEMBERS(X) X(Method, TagObjectEvent)
+
 class AnalyticsEvents : public System::Object
 {
     TAVIX_MANAGED_CLASS(AnalyticsEvents, System::Object)
 
     // The object event with its two texts.
     static void TagObjectEvent(System::String* name, System::String* text);
+
+    TAVIX_MANAGED_MEMBERS(ANALYTICS_EVENTS_MEMBERS)
 };
+
+#define ADS_GATE_MEMBERS(X)                                                                        \
+    X(Field, bool, Refused, kScriptingFieldPublic)                                                 \
+    X(Method, AllowsAds)
 
 class AdsGate : public SingletonBehaviour<AdsGate>
 {
@@ -198,6 +253,6 @@ class AdsGate : public SingletonBehaviour<AdsGate>
     // Yes unless ads are refused.
     virtual bool AllowsAds() { return !Refused; }
 
-    bool Refused;
+    TAVIX_MANAGED_MEMBERS(ADS_GATE_MEMBERS)
 };
 }  // namespace Game::Puzzle

@@ -56,6 +56,10 @@
 
 namespace EffectPictures
 {
+#define MATERIAL_FILTER_MEMBERS(X)                                                                 \
+    X(Field, TavixEngine::Material*, material, kScriptingFieldPublic)                              \
+    X(Method, OnRenderImage)
+
 // A camera's filter: its material blitted from the chain's source into its
 // destination.
 class MaterialFilter : public TavixEngine::MonoBehaviour
@@ -67,16 +71,12 @@ class MaterialFilter : public TavixEngine::MonoBehaviour
         TavixEngine::Graphics::Blit(source, destination, material);
     }
 
-    TavixEngine::Material* material;
+    TAVIX_MANAGED_MEMBERS(MATERIAL_FILTER_MEMBERS)
 };
 }  // namespace EffectPictures
 
-TAVIX_MANAGED_CLASS_METADATA(EffectPictures::MaterialFilter, "Assembly-Game", "Game",
-                             "MaterialFilter")
-{
-    b.Field("material", &EffectPictures::MaterialFilter::material);
-    b.Method("OnRenderImage", &EffectPictures::MaterialFilter::OnRenderImage);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(EffectPictures::MaterialFilter, "Assembly-Game", "Game",
+                                 "MaterialFilter", MATERIAL_FILTER_MEMBERS);
 
 namespace EffectPictures
 {

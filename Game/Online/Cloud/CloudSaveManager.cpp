@@ -395,15 +395,8 @@ void CloudRequest::OnDescribed(CloudResult* result)
 }
 }  // namespace Game::Online
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Online::LeaderboardRecord, "Game.Online", "Game.Online",
-                             "LeaderboardRecord")
-{
-    using R = Game::Online::LeaderboardRecord;
-    b.Field("UserId", &R::UserId);
-    b.Field("Levels", &R::Levels);
-    b.Field("PictureId", &R::PictureId);
-    b.Method(".ctor", &R::ctor);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Online::LeaderboardRecord, "Game.Online", "Game.Online",
+                                 "LeaderboardRecord", LEADERBOARD_RECORD_MEMBERS);
 
 #define TAVIX_CLOUD_DELEGATE_METADATA(Name)                                                        \
     TAVIX_MANAGED_CLASS_METADATA(Game::Online::Name, "Game.Online", "Game.Online", #Name)          \
@@ -417,32 +410,8 @@ TAVIX_CLOUD_DELEGATE_METADATA(LeaderboardRecordHandler)
 TAVIX_CLOUD_DELEGATE_METADATA(LeaderboardListHandler)
 #undef TAVIX_CLOUD_DELEGATE_METADATA
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Online::CloudSaveManager, "Game.Online", "Game.Online",
-                             "CloudSaveManager")
-{
-    using M = Game::Online::CloudSaveManager;
-    b.Field("credentials", &M::credentials, kScriptingFieldPrivate);
-    b.Field("client", &M::client, kScriptingFieldPrivate);
-    b.Field("context", &M::context, kScriptingFieldPrivate);
-    b.Field("LeaderboardRecordsLoaded", &M::LeaderboardRecordsLoaded, kScriptingFieldPrivate);
-    b.Method("OnEnable", &M::OnEnable);
-    b.Method("OnDisable", &M::OnDisable);
-    b.Method("CreateClients", &M::CreateClients);
-    b.Method("OnLoginCompleted", &M::OnLoginCompleted);
-    b.Method("OnLoggedOut", &M::OnLoggedOut);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Online::CloudSaveManager, "Game.Online", "Game.Online",
+                                 "CloudSaveManager", CLOUD_SAVE_MANAGER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Online::CloudRequest, "Game.Online", "Game.Online",
-                             "CloudRequest")
-{
-    using R = Game::Online::CloudRequest;
-    b.Field("OnFailed", &R::OnFailed);
-    b.Field("OnUser", &R::OnUser);
-    b.Field("OnLeaderboard", &R::OnLeaderboard);
-    b.Field("OnList", &R::OnList);
-    b.Field("Batch", &R::Batch);
-    b.Field("Manager", &R::Manager);
-    b.Field("Table", &R::Table);
-    b.Field("Key", &R::Key);
-    b.Field("SavedText", &R::SavedText);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Online::CloudRequest, "Game.Online", "Game.Online",
+                                 "CloudRequest", CLOUD_REQUEST_MEMBERS);

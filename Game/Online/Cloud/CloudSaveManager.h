@@ -27,6 +27,15 @@ extern const char* const kItemDeleted;
 extern const char* const kItemStillThere;
 }  // namespace CloudTexts
 
+#define LEADERBOARD_RECORD_MEMBERS(X)                                                              \
+    X(Field, System::String*, UserId, kScriptingFieldPublic) /* stored as "FBUserId" */            \
+    /* stored as "FBUserId" */                                                                     \
+    X(Field, System::String*, Levels,                                                              \
+      kScriptingFieldPublic) /* the save record's per-level list as JSON */                        \
+    /* the save record's per-level list as JSON */                                                 \
+    X(Field, int32_t, PictureId, kScriptingFieldPublic) /* -1 when none */                         \
+    X(Constructor)
+
 // The public summary of one player's progress that friends read.
 class LeaderboardRecord : public System::Object
 {
@@ -34,9 +43,7 @@ class LeaderboardRecord : public System::Object
 
     void ctor();
 
-    System::String* UserId;  // stored as "FBUserId"
-    System::String* Levels;  // the save record's per-level list as JSON
-    int32_t PictureId;       // -1 when none
+    TAVIX_MANAGED_MEMBERS(LEADERBOARD_RECORD_MEMBERS)
 };
 
 using LeaderboardList = System::Collections::Generic::List<LeaderboardRecord*>;
@@ -61,6 +68,17 @@ class LeaderboardListHandler final
 {
     TAVIX_MANAGED_CLASS(LeaderboardListHandler, System::MulticastDelegate)
 };
+
+#define CLOUD_SAVE_MANAGER_MEMBERS(X)                                                              \
+    X(Field, Tavix::Cloud::CloudCredentials*, credentials, kScriptingFieldPrivate)                 \
+    X(Field, Tavix::Cloud::CloudClient*, client, kScriptingFieldPrivate)                           \
+    X(Field, Tavix::Cloud::CloudContext*, context, kScriptingFieldPrivate)                         \
+    X(Field, LeaderboardListHandler*, LeaderboardRecordsLoaded, kScriptingFieldPrivate)            \
+    X(Method, OnEnable)                                                                            \
+    X(Method, OnDisable)                                                                           \
+    X(Method, CreateClients)                                                                       \
+    X(Method, OnLoginCompleted)                                                                    \
+    X(Method, OnLoggedOut)
 
 class CloudSaveManager : public Puzzle::SingletonBehaviour<CloudSaveManager>
 {
@@ -94,11 +112,19 @@ class CloudSaveManager : public Puzzle::SingletonBehaviour<CloudSaveManager>
                    Tavix::Cloud::CloudCallback* callback);
     void StartDelete(System::String* table, System::String* key, CloudResultHandler* onFailed);
 
-    Tavix::Cloud::CloudCredentials* credentials;
-    Tavix::Cloud::CloudClient* client;
-    Tavix::Cloud::CloudContext* context;
-    LeaderboardListHandler* LeaderboardRecordsLoaded;
+    TAVIX_MANAGED_MEMBERS(CLOUD_SAVE_MANAGER_MEMBERS)
 };
+
+#define CLOUD_REQUEST_MEMBERS(X)                                                                   \
+    X(Field, CloudResultHandler*, OnFailed, kScriptingFieldPublic)                                 \
+    X(Field, UserRecordHandler*, OnUser, kScriptingFieldPublic)                                    \
+    X(Field, LeaderboardRecordHandler*, OnLeaderboard, kScriptingFieldPublic)                      \
+    X(Field, LeaderboardListHandler*, OnList, kScriptingFieldPublic)                               \
+    X(Field, Tavix::Cloud::CloudBatchGet*, Batch, kScriptingFieldPublic)                           \
+    X(Field, CloudSaveManager*, Manager, kScriptingFieldPublic)                                    \
+    X(Field, System::String*, Table, kScriptingFieldPublic)                                        \
+    X(Field, System::String*, Key, kScriptingFieldPublic)                                          \
+    X(Field, System::String*, SavedText, kScriptingFieldPublic)
 
 // The pending-operation context of one cloud request.
 class CloudRequest : public System::Object
@@ -115,15 +141,7 @@ class CloudRequest : public System::Object
     // False, with the failure delivered, when the exception is set.
     bool Succeeded(Tavix::Cloud::CloudResult* result);
 
-    CloudResultHandler* OnFailed;
-    UserRecordHandler* OnUser;
-    LeaderboardRecordHandler* OnLeaderboard;
-    LeaderboardListHandler* OnList;
-    Tavix::Cloud::CloudBatchGet* Batch;
-    CloudSaveManager* Manager;
-    System::String* Table;
-    System::String* Key;
-    System::String* SavedText;
+    TAVIX_MANAGED_MEMBERS(CLOUD_REQUEST_MEMBERS)
 };
 
 // The table items of the two records and back.

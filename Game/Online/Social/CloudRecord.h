@@ -15,6 +15,36 @@ namespace Game::Online
 // The attribute name the id is stored under.
 extern const char* const kCloudRecordIdAttribute;
 
+#define CLOUD_RECORD_MEMBERS(X)                                                                    \
+    X(Field, System::String*, Id,                                                                  \
+      kScriptingFieldPrivate) /* stored as kCloudRecordIdAttribute, the table's hash key */        \
+    /* stored as kCloudRecordIdAttribute, the table's hash key */                                  \
+    X(Field, System::String*, ProfileTextA, kScriptingFieldPrivate)                                \
+    X(Field, System::String*, Name, kScriptingFieldPrivate)                                        \
+    X(Field, System::String*, ProfileTextB, kScriptingFieldPrivate)                                \
+    X(Field, int64_t, Score, kScriptingFieldPrivate) /* not stored, nor the rest */                \
+    /* not stored, nor the rest */                                                                 \
+    X(Field, System::String*, PictureUrl, kScriptingFieldPrivate)                                  \
+    X(Field, TavixEngine::Texture2D*, Image, kScriptingFieldPrivate)                               \
+    X(Field, bool, IsPlayer, kScriptingFieldPrivate)                                               \
+    X(Constructor)                                                                                 \
+    X(Method, get_Id)                                                                              \
+    X(Method, set_Id)                                                                              \
+    X(Method, get_ProfileTextA)                                                                    \
+    X(Method, set_ProfileTextA)                                                                    \
+    X(Method, get_Name)                                                                            \
+    X(Method, set_Name)                                                                            \
+    X(Method, get_ProfileTextB)                                                                    \
+    X(Method, set_ProfileTextB)                                                                    \
+    X(Method, get_Score)                                                                           \
+    X(Method, set_Score)                                                                           \
+    X(Method, get_PictureUrl)                                                                      \
+    X(Method, set_PictureUrl)                                                                      \
+    X(Method, get_Image)                                                                           \
+    X(Method, set_Image)                                                                           \
+    X(Method, get_IsPlayer)                                                                        \
+    X(Method, set_IsPlayer)
+
 class CloudRecord : public System::Object
 {
     TAVIX_MANAGED_CLASS(CloudRecord, System::Object)
@@ -39,15 +69,18 @@ class CloudRecord : public System::Object
     bool get_IsPlayer() { return IsPlayer; }
     void set_IsPlayer(bool value) { IsPlayer = value; }
 
-    System::String* Id;  // stored as kCloudRecordIdAttribute, the table's hash key
-    System::String* ProfileTextA;
-    System::String* Name;
-    System::String* ProfileTextB;
-    int64_t Score;  // not stored, nor the rest
-    System::String* PictureUrl;
-    TavixEngine::Texture2D* Image;
-    bool IsPlayer;
+    TAVIX_MANAGED_MEMBERS(CLOUD_RECORD_MEMBERS)
 };
+
+#define REQUEST_RECORD_MEMBERS(X)                                                                  \
+    X(Field, System::String*, Id, kScriptingFieldPublic)                                           \
+    X(Field, System::String*, Text, kScriptingFieldPublic)                                         \
+    X(Field, System::String*, UserId, kScriptingFieldPublic)                                       \
+    X(Field, System::String*, UserName, kScriptingFieldPublic)                                     \
+    X(Field, Tavix::Social::ActionType, Kind, kScriptingFieldPublic)                               \
+    X(Field, System::String*, ObjectId, kScriptingFieldPublic)                                     \
+    X(Constructor)                                                                                 \
+    X(Method, ToString)
 
 class RequestRecord : public System::Object
 {
@@ -57,11 +90,6 @@ class RequestRecord : public System::Object
     // "Request <id> from <user id>: <text> (object <object id>, <kind>)".
     System::String* ToString() override;
 
-    System::String* Id;
-    System::String* Text;
-    System::String* UserId;
-    System::String* UserName;
-    Tavix::Social::ActionType Kind;
-    System::String* ObjectId;
+    TAVIX_MANAGED_MEMBERS(REQUEST_RECORD_MEMBERS)
 };
 }  // namespace Game::Online

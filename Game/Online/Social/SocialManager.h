@@ -123,6 +123,106 @@ class TextHandler final : public System::TypedDelegate<TextHandler, void(System:
     TAVIX_MANAGED_CLASS(TextHandler, System::MulticastDelegate)
 };
 
+#define SOCIAL_MANAGER_MEMBERS(X)                                                                  \
+    X(Field, bool, initialising, kScriptingFieldPrivate)                                           \
+    X(Field, bool, loggingOut, kScriptingFieldPrivate)                                             \
+    X(Field, bool, fetchingPlayers, kScriptingFieldPrivate)                                        \
+    X(Field, bool, fetchingInvitableFriends, kScriptingFieldPrivate)                               \
+    X(Field, RecordList*, players, kScriptingFieldPrivate)                                         \
+    X(Field, RecordList*, invitableFriends, kScriptingFieldPrivate)                                \
+    X(Field, bool, fetchingScores, kScriptingFieldPrivate)                                         \
+    X(Field, bool, loadingLeaderboardWindow, kScriptingFieldPrivate)                               \
+    X(Field, RecordList*, leaderboard, kScriptingFieldPrivate)                                     \
+    X(Field, bool, fetchingOwnPicture, kScriptingFieldPrivate)                                     \
+    X(Field, bool, fetchingOwnProfile, kScriptingFieldPrivate)                                     \
+    X(Field, bool, fetchingProfileText, kScriptingFieldPrivate)                                    \
+    X(Field, bool, fetchingOwnScore, kScriptingFieldPrivate)                                       \
+    X(Field, bool, postingScore, kScriptingFieldPrivate)                                           \
+    X(Field, bool, publishing, kScriptingFieldPrivate)                                             \
+    X(Field, System::ActionOf<bool>*, Initialized, kScriptingFieldPrivate)                         \
+    X(Field, System::ActionOf<bool>*, GameShownChanged, kScriptingFieldPrivate)                    \
+    X(Field, LoginCompletedHandler*, LoginCompleted, kScriptingFieldPrivate)                       \
+    X(Field, System::ActionOf<bool>*, LoggedOut, kScriptingFieldPrivate)                           \
+    X(Field, RecordHandler*, RecordPictureLoaded, kScriptingFieldPrivate)                          \
+    X(Field, TextureHandler*, OwnPictureLoaded, kScriptingFieldPrivate)                            \
+    X(Field, ScoreHandler*, OwnScoreFetched, kScriptingFieldPrivate)                               \
+    X(Field, ScoreHandler*, ScorePosted, kScriptingFieldPrivate)                                   \
+    X(Field, bool, gameShown, kScriptingFieldPrivate)                                              \
+    X(Field, bool, initialised, kScriptingFieldPrivate)                                            \
+    X(Field, CloudRecord*, ownRecord, kScriptingFieldPrivate)                                      \
+    X(Constructor)                                                                                 \
+    X(Method, Initialize)                                                                          \
+    X(Method, OnInitComplete)                                                                      \
+    X(Method, OnGameShownChanged)                                                                  \
+    X(Method, get_IsInitialized)                                                                   \
+    X(Method, set_IsInitialized)                                                                   \
+    X(Method, get_IsGameShown)                                                                     \
+    X(Method, set_IsGameShown)                                                                     \
+    X(Method, WaitUntilGameShown)                                                                  \
+    X(Method, IsLoggedIn)                                                                          \
+    X(MethodAs, "LogIn",                                                                           \
+      static_cast<void (SocialManager::*)(System::String*, System::String*)>(                      \
+          &SocialManager::LogIn))                                                                  \
+    X(MethodAs, "LogIn",                                                                           \
+      static_cast<void (SocialManager::*)(System::String*)>(&SocialManager::LogIn))                \
+    X(Method, OnReadLoginResult)                                                                   \
+    X(Method, CompleteLogin)                                                                       \
+    X(Method, LogOut)                                                                              \
+    X(Method, RequestPermissions)                                                                  \
+    X(Method, RequestPublishPermissions)                                                           \
+    X(Method, GraphRequest)                                                                        \
+    X(Method, GraphPictureRequest)                                                                 \
+    X(Method, FetchPermissions)                                                                    \
+    X(Method, FetchOwnProfile)                                                                     \
+    X(Method, FetchProfileText)                                                                    \
+    X(Method, FindRecord)                                                                          \
+    X(Method, FetchPlayers)                                                                        \
+    X(Method, FetchInvitableFriends)                                                               \
+    X(Method, FetchFriendList)                                                                     \
+    X(Method, RequestOwnPicture)                                                                   \
+    X(Method, RequestPictureById)                                                                  \
+    X(Method, RequestRecordPicture)                                                                \
+    X(Method, DownloadPicture)                                                                     \
+    X(Method, LoadPicturesById)                                                                    \
+    X(Method, LoadRecordPictures)                                                                  \
+    X(Method, StartLoadPicturesById)                                                               \
+    X(Method, StartLoadRecordPictures)                                                             \
+    X(Method, FetchPlayerScores)                                                                   \
+    X(Method, FetchLeaderboard)                                                                    \
+    X(Method, UpdateOwnScore)                                                                      \
+    X(Method, FetchLeaderboardWindow)                                                              \
+    X(Method, SelectLeaderboardWindow)                                                             \
+    X(Method, FetchOwnScore)                                                                       \
+    X(Method, PostScore)                                                                           \
+    X(Method, SubmitScore)                                                                         \
+    X(Method, EndLeaderboardWindow)                                                                \
+    X(Method, SendInvites)                                                                         \
+    X(Method, SendInvitesByIds)                                                                    \
+    X(Method, SendGameRequest)                                                                     \
+    X(Method, SendGameRequestToIds)                                                                \
+    X(Method, FetchRequests)                                                                       \
+    X(Method, FetchRequestsOfKind)                                                                 \
+    X(Method, ParseRequest)                                                                        \
+    X(Method, DeleteRequest)                                                                       \
+    X(Method, DeleteRequests)                                                                      \
+    X(Method, SendBatch)                                                                           \
+    X(Method, ShareLink)                                                                           \
+    X(Method, ShareLinkNow)                                                                        \
+    X(Method, PublishAction)                                                                       \
+    X(Method, PublishActionNow)                                                                    \
+    X(Method, get_Players)                                                                         \
+    X(Method, get_InvitableFriends)                                                                \
+    X(Method, get_OwnRecord)                                                                       \
+    X(Method, set_OwnRecord)                                                                       \
+    X(Event, Initialized)                                                                          \
+    X(Event, GameShownChanged)                                                                     \
+    X(Event, LoginCompleted)                                                                       \
+    X(Event, LoggedOut)                                                                            \
+    X(Event, RecordPictureLoaded)                                                                  \
+    X(Event, OwnPictureLoaded)                                                                     \
+    X(Event, OwnScoreFetched)                                                                      \
+    X(Event, ScorePosted)
+
 class SocialManager : public Puzzle::SingletonBehaviour<SocialManager>
 {
     TAVIX_MANAGED_CLASS(SocialManager, Puzzle::SingletonBehaviour<SocialManager>)
@@ -259,33 +359,17 @@ class SocialManager : public Puzzle::SingletonBehaviour<SocialManager>
     // The logout wait routine's end.
     void FinishLogOut();
 
-    bool initialising;
-    bool loggingOut;
-    bool fetchingPlayers;
-    bool fetchingInvitableFriends;
-    RecordList* players;
-    RecordList* invitableFriends;
-    bool fetchingScores;
-    bool loadingLeaderboardWindow;
-    RecordList* leaderboard;
-    bool fetchingOwnPicture;
-    bool fetchingOwnProfile;
-    bool fetchingProfileText;
-    bool fetchingOwnScore;
-    bool postingScore;
-    bool publishing;
-    System::ActionOf<bool>* Initialized;
-    System::ActionOf<bool>* GameShownChanged;
-    LoginCompletedHandler* LoginCompleted;
-    System::ActionOf<bool>* LoggedOut;
-    RecordHandler* RecordPictureLoaded;
-    TextureHandler* OwnPictureLoaded;
-    ScoreHandler* OwnScoreFetched;
-    ScoreHandler* ScorePosted;
-    bool gameShown;
-    bool initialised;
-    CloudRecord* ownRecord;
+    TAVIX_MANAGED_MEMBERS(SOCIAL_MANAGER_MEMBERS)
 };
+
+#define GAME_SHOWN_WAIT_MEMBERS(X)                                                                 \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Field, SocialManager*, manager, kScriptingFieldPrivate)                                      \
+    X(Field, bool, started, kScriptingFieldPrivate)                                                \
+    X(Native, ManagedRoutine, routine)                                                             \
+    X(Method, MoveNext)                                                                            \
+    X(Method, get_Current)                                                                         \
+    X(Method, Reset)
 
 // The wait of WaitUntilGameShown: ends on the first resumption that finds the
 // game shown.
@@ -298,10 +382,17 @@ class GameShownWait : public System::Object, public System::Collections::IEnumer
     void Reset() override {}
     ManagedRoutine Steps();
 
-    SocialManager* manager;
-    bool started;
-    ManagedRoutine routine;
+    TAVIX_MANAGED_MEMBERS(GAME_SHOWN_WAIT_MEMBERS)
 };
+
+#define LOG_OUT_WAIT_MEMBERS(X)                                                                    \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Field, SocialManager*, manager, kScriptingFieldPrivate)                                      \
+    X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
+    X(Native, ManagedRoutine, routine)                                                             \
+    X(Method, MoveNext)                                                                            \
+    X(Method, get_Current)                                                                         \
+    X(Method, Reset)
 
 // The logout wait: asks the kit every 0.1 seconds until nobody is logged in.
 class LogOutWait : public System::Object, public System::Collections::IEnumerator
@@ -313,10 +404,30 @@ class LogOutWait : public System::Object, public System::Collections::IEnumerato
     void Reset() override {}
     ManagedRoutine Steps();
 
-    SocialManager* manager;
-    System::Object* current;
-    ManagedRoutine routine;
+    TAVIX_MANAGED_MEMBERS(LOG_OUT_WAIT_MEMBERS)
 };
+
+#define PICTURE_BATCH_MEMBERS(X)                                                                   \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Field, RecordList*, list, kScriptingFieldPrivate)                                            \
+    X(Field, int32_t, batchSize, kScriptingFieldPrivate)                                           \
+    X(Field, int32_t, width, kScriptingFieldPrivate)                                               \
+    X(Field, int32_t, height, kScriptingFieldPrivate)                                              \
+    X(Field, System::Action*, done, kScriptingFieldPrivate)                                        \
+    X(Field, int32_t, pending, kScriptingFieldPrivate)                                             \
+    X(Field, int32_t, batchStart, kScriptingFieldPrivate)                                          \
+    X(Field, int32_t, index, kScriptingFieldPrivate)                                               \
+    X(Field, TavixEngine::WaitForSeconds*, wait, kScriptingFieldPrivate)                           \
+    X(Field, SocialManager*, manager, kScriptingFieldPrivate)                                      \
+    X(Field, bool, byId,                                                                           \
+      kScriptingFieldPrivate) /* by id (width, height), else the record routine */                 \
+    /* by id (width, height), else the record routine */                                           \
+    X(Field, int32_t, step, kScriptingFieldPrivate)                                                \
+    X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
+    X(Native, ManagedRoutine, routine)                                                             \
+    X(Method, MoveNext)                                                                            \
+    X(Method, get_Current)                                                                         \
+    X(Method, Reset)
 
 // One run of a batch picture routine: at most batch size requests
 // outstanding, one sent per frame, each batch answered before the next.
@@ -332,21 +443,19 @@ class PictureBatch : public System::Object, public System::Collections::IEnumera
     void Send(CloudRecord* record);
     void Answered(CloudRecord* record, bool success, TavixEngine::Texture2D* texture);
 
-    RecordList* list;
-    int32_t batchSize;
-    int32_t width;
-    int32_t height;
-    System::Action* done;
-    int32_t pending;
-    int32_t batchStart;
-    int32_t index;
-    TavixEngine::WaitForSeconds* wait;
-    SocialManager* manager;
-    bool byId;  // by id (width, height), else the record routine
-    int32_t step;
-    System::Object* current;
-    ManagedRoutine routine;
+    TAVIX_MANAGED_MEMBERS(PICTURE_BATCH_MEMBERS)
 };
+
+#define PICTURE_DOWNLOAD_MEMBERS(X)                                                                \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Field, System::String*, address, kScriptingFieldPrivate)                                     \
+    X(Field, TextureHandler*, onDone, kScriptingFieldPrivate)                                      \
+    X(Field, TavixEngine::WWW*, request, kScriptingFieldPrivate)                                   \
+    X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
+    X(Native, ManagedRoutine, routine)                                                             \
+    X(Method, MoveNext)                                                                            \
+    X(Method, get_Current)                                                                         \
+    X(Method, Reset)
 
 // The download of one picture from its address.
 class PictureDownload : public System::Object, public System::Collections::IEnumerator
@@ -358,12 +467,89 @@ class PictureDownload : public System::Object, public System::Collections::IEnum
     void Reset() override {}
     ManagedRoutine Steps();
 
-    System::String* address;
-    TextureHandler* onDone;
-    TavixEngine::WWW* request;
-    System::Object* current;
-    ManagedRoutine routine;
+    TAVIX_MANAGED_MEMBERS(PICTURE_DOWNLOAD_MEMBERS)
 };
+
+#define SOCIAL_REQUEST_MEMBERS(X)                                                                  \
+    X(Field, SocialManager*, Manager, kScriptingFieldPrivate)                                      \
+    X(Field, System::String*, Path, kScriptingFieldPrivate)                                        \
+    X(Field, Tavix::Social::TextList*, PublishList, kScriptingFieldPrivate)                        \
+    X(Field, System::ActionOf<bool>*, OnBool, kScriptingFieldPrivate)                              \
+    X(Field, GraphReplyHandler*, OnGraph, kScriptingFieldPrivate)                                  \
+    X(Field, PictureReplyHandler*, OnPicture, kScriptingFieldPrivate)                              \
+    X(Field, PermissionsHandler*, OnPermissionMap, kScriptingFieldPrivate)                         \
+    X(Field, ProfileHandler*, OnProfile, kScriptingFieldPrivate)                                   \
+    X(Field, TextHandler*, OnText, kScriptingFieldPrivate)                                         \
+    X(Field, TextureHandler*, OnTexture, kScriptingFieldPrivate)                                   \
+    X(Field, PictureResultHandler*, OnPictureResult, kScriptingFieldPrivate)                       \
+    X(Field, System::String*, Id, kScriptingFieldPrivate)                                          \
+    X(Field, CloudRecord*, Record, kScriptingFieldPrivate)                                         \
+    X(Field, PictureBatch*, Batch, kScriptingFieldPrivate)                                         \
+    X(Method, OnFriendList)                                                                        \
+    X(Method, OnListDone)                                                                          \
+    X(Method, OnOwnPicture)                                                                        \
+    X(Method, OnPictureById)                                                                       \
+    X(Method, OnPlayerPicture)                                                                     \
+    X(Method, OnDownloaded)                                                                        \
+    X(Method, OnBatchPicture)                                                                      \
+    X(Method, OnBatchRecordPicture)                                                                \
+    X(Field, int64_t, Score, kScriptingFieldPrivate)                                               \
+    X(Field, int32_t, Count, kScriptingFieldPrivate)                                               \
+    X(Field, int32_t, BatchSize, kScriptingFieldPrivate)                                           \
+    X(Field, int32_t, Width, kScriptingFieldPrivate)                                               \
+    X(Field, int32_t, Height, kScriptingFieldPrivate)                                              \
+    X(Field, LeaderboardHandler*, OnBoard, kScriptingFieldPrivate)                                 \
+    X(Field, RecordListHandler*, OnWindow, kScriptingFieldPrivate)                                 \
+    X(Field, ScoreHandler*, OnScore, kScriptingFieldPrivate)                                       \
+    X(Method, OnPlayersForScores)                                                                  \
+    X(Method, OnPlayerScores)                                                                      \
+    X(Method, OnLeaderboard)                                                                       \
+    X(Method, OnLeaderboardForWindow)                                                              \
+    X(Method, OnOwnScore)                                                                          \
+    X(Method, OnPermissionsForPost)                                                                \
+    X(Method, OnPublishForPost)                                                                    \
+    X(Method, OnScoreSubmitted)                                                                    \
+    X(Field, Tavix::Social::AppRequestCallback*, OnRequest, kScriptingFieldPrivate)                \
+    X(Field, Tavix::Social::AppRequestCallback*, OnCancel, kScriptingFieldPrivate)                 \
+    X(Field, TextHandler*, OnError, kScriptingFieldPrivate)                                        \
+    X(Field, RequestsHandler*, OnRequestList, kScriptingFieldPrivate)                              \
+    X(Field, System::Action*, OnAction, kScriptingFieldPrivate)                                    \
+    X(Field, bool, Sent, kScriptingFieldPrivate)                                                   \
+    X(Field, Tavix::Social::ActionType, Kind, kScriptingFieldPrivate)                              \
+    X(Field, System::String*, ObjectId, kScriptingFieldPrivate)                                    \
+    X(Field, System::ArrayOf<Tavix::Social::FormFields*>*, Pending,                                \
+      kScriptingFieldPrivate) /* sub-requests still to send */                                     \
+    /* sub-requests still to send */                                                               \
+    X(Field, int32_t, Limit, kScriptingFieldPrivate)                                               \
+    /* The share or post to make once the permission holds. */                                     \
+    X(Field, bool, Sharing, kScriptingFieldPrivate)                                                \
+    X(Field, System::String*, TextA, kScriptingFieldPrivate)                                       \
+    X(Field, System::String*, TextB, kScriptingFieldPrivate)                                       \
+    X(Field, System::String*, TextC, kScriptingFieldPrivate)                                       \
+    X(Field, System::String*, TextD, kScriptingFieldPrivate)                                       \
+    X(Field, bool, Flag, kScriptingFieldPrivate)                                                   \
+    X(Field, Tavix::Social::FormFields*, Fields, kScriptingFieldPrivate)                           \
+    X(Method, OnInviteDialog)                                                                      \
+    X(Method, OnGameRequestDialog)                                                                 \
+    X(Method, OnGameRequestSent)                                                                   \
+    X(Method, OnGameRequestError)                                                                  \
+    X(Method, OnRequests)                                                                          \
+    X(Method, OnRequestsOfKind)                                                                    \
+    X(Method, OnDeleted)                                                                           \
+    X(Method, OnBatchSent)                                                                         \
+    X(Method, OnPermissionsForPublish)                                                             \
+    X(Method, OnPublishPermission)                                                                 \
+    X(Method, OnPublished)                                                                         \
+    X(Method, OnShareDialog)                                                                       \
+    X(Method, OnActionPosted)                                                                      \
+    X(Method, OnReadLogin)                                                                         \
+    X(Method, OnPermissionReadLogin)                                                               \
+    X(Method, OnPermissionPublishLogin)                                                            \
+    X(Method, OnGraphReply)                                                                        \
+    X(Method, OnPictureReply)                                                                      \
+    X(Method, OnPermissions)                                                                       \
+    X(Method, OnOwnProfile)                                                                        \
+    X(Method, OnProfileText)
 
 // The pending-operation context of one request: the caller's delegates and
 // what the reply's handler needs.
@@ -409,45 +595,6 @@ class SocialRequest : public System::Object
     void OnShareDialog(Tavix::Social::ShareResult* result);
     void OnActionPosted(Tavix::Social::GraphResult* result);
 
-    SocialManager* Manager;
-    System::String* Path;
-    Tavix::Social::TextList* PublishList;
-    System::ActionOf<bool>* OnBool;
-    GraphReplyHandler* OnGraph;
-    PictureReplyHandler* OnPicture;
-    PermissionsHandler* OnPermissionMap;
-    ProfileHandler* OnProfile;
-    TextHandler* OnText;
-    TextureHandler* OnTexture;
-    PictureResultHandler* OnPictureResult;
-    System::String* Id;
-    CloudRecord* Record;
-    PictureBatch* Batch;
-    int64_t Score;
-    int32_t Count;
-    int32_t BatchSize;
-    int32_t Width;
-    int32_t Height;
-    LeaderboardHandler* OnBoard;
-    RecordListHandler* OnWindow;
-    ScoreHandler* OnScore;
-    Tavix::Social::AppRequestCallback* OnRequest;
-    Tavix::Social::AppRequestCallback* OnCancel;
-    TextHandler* OnError;
-    RequestsHandler* OnRequestList;
-    System::Action* OnAction;
-    bool Sent;
-    Tavix::Social::ActionType Kind;
-    System::String* ObjectId;
-    System::ArrayOf<Tavix::Social::FormFields*>* Pending;  // sub-requests still to send
-    int32_t Limit;
-    // The share or post to make once the permission holds.
-    bool Sharing;
-    System::String* TextA;
-    System::String* TextB;
-    System::String* TextC;
-    System::String* TextD;
-    bool Flag;
-    Tavix::Social::FormFields* Fields;
+    TAVIX_MANAGED_MEMBERS(SOCIAL_REQUEST_MEMBERS)
 };
 }  // namespace Game::Online

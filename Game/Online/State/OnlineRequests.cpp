@@ -121,6 +121,15 @@ void PickRecords(RecordList* from, TextList* ids, RecordList* into)
 }
 }  // namespace
 
+#define REQUEST_BATCH_MEMBERS(X)                                                                   \
+    X(Field, UserRequestList*, Entries, kScriptingFieldPublic)                                     \
+    X(Field, bool, ReceivedPartDone, kScriptingFieldPublic)                                        \
+    X(Field, bool, AsksPartDone, kScriptingFieldPublic)                                            \
+    X(Method, OnReceivedDone)                                                                      \
+    X(Method, OnReceivedFailed)                                                                    \
+    X(Method, OnAsksDone)                                                                          \
+    X(Method, OnAsksFailed)
+
 // One ProcessRequests call: the caller's entries and whether each part ended.
 class RequestBatch : public System::Object
 {
@@ -148,10 +157,12 @@ class RequestBatch : public System::Object
             UserRegistry::RaiseRequestsProcessed(kRequestKind, Entries);
     }
 
-    UserRequestList* Entries;
-    bool ReceivedPartDone;
-    bool AsksPartDone;
+    TAVIX_MANAGED_MEMBERS(REQUEST_BATCH_MEMBERS)
 };
+
+#define STORY_RESULT_MEMBERS(X)                                                                    \
+    X(Field, bool, RememberResult, kScriptingFieldPublic)                                          \
+    X(Method, OnPublished)
 
 // The story result of one PublishResultStory call.
 class StoryResult : public System::Object
@@ -166,7 +177,7 @@ class StoryResult : public System::Object
         TavixEngine::PlayerPrefs::SetInt(RequestText(kStoryResultKey), success ? 1 : 0);
     }
 
-    bool RememberResult;
+    TAVIX_MANAGED_MEMBERS(STORY_RESULT_MEMBERS)
 };
 
 bool OnlineStateController::FetchReceivedItemRequests(RequestsHandler* onDone)
@@ -377,22 +388,8 @@ void OnlineStateController::PostScore(int64_t score)
 }
 }  // namespace Game::Online
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Online::RequestBatch, "Game.Online", "Game.Online",
-                             "RequestBatch")
-{
-    using B = Game::Online::RequestBatch;
-    b.Field("Entries", &B::Entries);
-    b.Field("ReceivedPartDone", &B::ReceivedPartDone);
-    b.Field("AsksPartDone", &B::AsksPartDone);
-    b.Method("OnReceivedDone", &B::OnReceivedDone);
-    b.Method("OnReceivedFailed", &B::OnReceivedFailed);
-    b.Method("OnAsksDone", &B::OnAsksDone);
-    b.Method("OnAsksFailed", &B::OnAsksFailed);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Online::RequestBatch, "Game.Online", "Game.Online",
+                                 "RequestBatch", REQUEST_BATCH_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Online::StoryResult, "Game.Online", "Game.Online", "StoryResult")
-{
-    using R = Game::Online::StoryResult;
-    b.Field("RememberResult", &R::RememberResult);
-    b.Method("OnPublished", &R::OnPublished);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Online::StoryResult, "Game.Online", "Game.Online",
+                                 "StoryResult", STORY_RESULT_MEMBERS);

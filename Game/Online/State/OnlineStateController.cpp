@@ -511,55 +511,11 @@ void LoginFlow::OnInvitablePicturesLoaded()
 }
 }  // namespace Game::Online
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Online::OnlineStateController, "Game.Online", "Game.Online",
-                             "OnlineStateController")
-{
-    using C = Game::Online::OnlineStateController;
-    b.Field("ProfileStepDone", &C::ProfileStepDone, kScriptingFieldPrivate);
-    b.Field("ProgressStepDone", &C::ProgressStepDone, kScriptingFieldPrivate);
-    b.Field("LoginBusy", &C::LoginBusy, kScriptingFieldPrivate);
-    b.Field("Friends", &C::Friends, kScriptingFieldPrivate);
-    b.Field("InvitableFriends", &C::InvitableFriends, kScriptingFieldPrivate);
-    b.Field("flowNumber", &C::flowNumber, kScriptingFieldPrivate);
-    b.Method("OnDisable", &C::OnDisable);
-    b.Method("StartOnline", &C::StartOnline);
-    b.StaticField("InvitePreviewText", &C::InvitePreviewText);
-    b.Method("FetchReceivedItemRequests", &C::FetchReceivedItemRequests);
-    b.Method("FetchAskRequests", &C::FetchAskRequests);
-    b.Method("ProcessRequests", &C::ProcessRequests);
-    b.Method("DeleteReceivedItemRequests", &C::DeleteReceivedItemRequests);
-    b.Method("AnswerAskRequests", &C::AnswerAskRequests);
-    b.Method("SendAnswersToIds", &C::SendAnswersToIds);
-    b.Method("SendAnswerRequests", &C::SendAnswerRequests);
-    b.Method("SendAskRequestsToIds", &C::SendAskRequestsToIds);
-    b.Method("SendInvitesToRecords", &C::SendInvitesToRecords);
-    b.Method("SendInvitesToIds", &C::SendInvitesToIds);
-    b.Method("GetAppLinkAddress", &C::GetAppLinkAddress);
-    b.Method("ShowAppInvite", &C::ShowAppInvite);
-    b.Method("PublishStory", &C::PublishStory);
-    b.Method("PublishNumberedStory", &C::PublishNumberedStory);
-    b.Method("PublishResultStory", &C::PublishResultStory);
-    b.Method("FetchPermissions", &C::FetchPermissions);
-    b.Method("PostScore", &C::PostScore);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Online::OnlineStateController, "Game.Online", "Game.Online",
+                                 "OnlineStateController", ONLINE_STATE_CONTROLLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Online::LoginFlow, "Game.Online", "Game.Online", "LoginFlow")
-{
-    b.Field("Controller", &Game::Online::LoginFlow::Controller);
-    b.Field("Number", &Game::Online::LoginFlow::Number);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Online::LoginFlow, "Game.Online", "Game.Online", "LoginFlow",
+                                 LOGIN_FLOW_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Online::OnlineStateWait, "Game.Online", "Game.Online",
-                             "OnlineStateWait")
-{
-    using W = Game::Online::OnlineStateWait;
-    b.Interface<System::Collections::IEnumerator>();
-    b.Field("Controller", &W::Controller);
-    b.Field("Callback", &W::Callback);
-    b.Field("Timeout", &W::Timeout);
-    b.Field("Start", &W::Start);
-    b.NativeMember("routine", &W::routine);
-    b.Method("MoveNext", &W::MoveNext);
-    b.Method("get_Current", &W::get_Current);
-    b.Method("Reset", &W::Reset);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Online::OnlineStateWait, "Game.Online", "Game.Online",
+                                 "OnlineStateWait", ONLINE_STATE_WAIT_MEMBERS);

@@ -46,6 +46,37 @@ extern const char* const kNoAppLink;
 
 class LoginFlow;
 
+#define ONLINE_STATE_CONTROLLER_MEMBERS(X)                                                         \
+    X(Field, bool, ProfileStepDone, kScriptingFieldPrivate)                                        \
+    X(Field, bool, ProgressStepDone, kScriptingFieldPrivate)                                       \
+    X(Field, bool, LoginBusy, kScriptingFieldPrivate)                                              \
+    X(Field, UserList*, Friends, kScriptingFieldPrivate)                                           \
+    X(Field, UserList*, InvitableFriends, kScriptingFieldPrivate)                                  \
+    X(Field, int32_t, flowNumber,                                                                  \
+      kScriptingFieldPrivate) /* the current login flow; a logout starts the next */               \
+    X(Method, OnDisable)                                                                           \
+    X(Method, StartOnline)                                                                         \
+    /* The preview picture's address of the app invite (a setting of the */                        \
+    /* game); null stands for the game's own. */                                                   \
+    X(Static, System::String*, InvitePreviewText, kScriptingFieldPublic)                           \
+    X(Method, FetchReceivedItemRequests)                                                           \
+    X(Method, FetchAskRequests)                                                                    \
+    X(Method, ProcessRequests)                                                                     \
+    X(Method, DeleteReceivedItemRequests)                                                          \
+    X(Method, AnswerAskRequests)                                                                   \
+    X(Method, SendAnswersToIds)                                                                    \
+    X(Method, SendAnswerRequests)                                                                  \
+    X(Method, SendAskRequestsToIds)                                                                \
+    X(Method, SendInvitesToRecords)                                                                \
+    X(Method, SendInvitesToIds)                                                                    \
+    X(Method, GetAppLinkAddress)                                                                   \
+    X(Method, ShowAppInvite)                                                                       \
+    X(Method, PublishStory)                                                                        \
+    X(Method, PublishNumberedStory)                                                                \
+    X(Method, PublishResultStory)                                                                  \
+    X(Method, FetchPermissions)                                                                    \
+    X(Method, PostScore)
+
 class OnlineStateController : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(OnlineStateController, TavixEngine::MonoBehaviour)
@@ -116,25 +147,20 @@ class OnlineStateController : public TavixEngine::MonoBehaviour
     static bool FetchPermissions(PermissionsHandler* onDone);
     static void PostScore(int64_t score);
 
-    // The preview picture's address of the app invite (a setting of the
-    // game); null stands for the game's own.
-    static System::String* InvitePreviewText;
-
     UserList* get_Friends() { return Friends; }
     void set_Friends(UserList* value) { Friends = value; }
     UserList* get_InvitableFriends() { return InvitableFriends; }
     void set_InvitableFriends(UserList* value) { InvitableFriends = value; }
 
-    bool ProfileStepDone;
-    bool ProgressStepDone;
-    bool LoginBusy;
-    UserList* Friends;
-    UserList* InvitableFriends;
-    int32_t flowNumber;  // the current login flow; a logout starts the next
+    TAVIX_MANAGED_MEMBERS(ONLINE_STATE_CONTROLLER_MEMBERS)
 
 private:
     LoginFlow* Flow();
 };
+
+#define LOGIN_FLOW_MEMBERS(X)                                                                      \
+    X(Field, OnlineStateController*, Controller, kScriptingFieldPublic)                            \
+    X(Field, int32_t, Number, kScriptingFieldPublic)
 
 // The replies of one login flow, passed on while it is the current one.
 class LoginFlow : public System::Object
@@ -156,9 +182,19 @@ class LoginFlow : public System::Object
     void OnFriendPicturesLoaded();
     void OnInvitablePicturesLoaded();
 
-    OnlineStateController* Controller;
-    int32_t Number;
+    TAVIX_MANAGED_MEMBERS(LOGIN_FLOW_MEMBERS)
 };
+
+#define ONLINE_STATE_WAIT_MEMBERS(X)                                                               \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Field, OnlineStateController*, Controller, kScriptingFieldPublic)                            \
+    X(Field, System::ActionOf<bool>*, Callback, kScriptingFieldPublic)                             \
+    X(Field, float, Timeout, kScriptingFieldPublic)                                                \
+    X(Field, float, Start, kScriptingFieldPublic)                                                  \
+    X(Native, ManagedRoutine, routine)                                                             \
+    X(Method, MoveNext)                                                                            \
+    X(Method, get_Current)                                                                         \
+    X(Method, Reset)
 
 // The wait for the login's steps.
 class OnlineStateWait : public System::Object, public System::Collections::IEnumerator
@@ -170,10 +206,6 @@ class OnlineStateWait : public System::Object, public System::Collections::IEnum
     void Reset() override {}
     ManagedRoutine Steps();
 
-    OnlineStateController* Controller;
-    System::ActionOf<bool>* Callback;
-    float Timeout;
-    float Start;
-    ManagedRoutine routine;
+    TAVIX_MANAGED_MEMBERS(ONLINE_STATE_WAIT_MEMBERS)
 };
 }  // namespace Game::Online

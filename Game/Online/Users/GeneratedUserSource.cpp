@@ -259,19 +259,8 @@ void PlaceholderUserSource::ShareResult(int32_t, int32_t) { System::ThrowNotImpl
 // clang-format on
 }  // namespace Game::Online
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Online::GeneratedUserSource, "Game.Online", "Game.Online",
-                             "GeneratedUserSource")
-{
-    using S = Game::Online::GeneratedUserSource;
-    b.Field("MinLevel", &S::MinLevel);
-    b.Field("MaxLevel", &S::MaxLevel);
-    b.Field("GeneratePlayers", &S::GeneratePlayers);
-    b.Method(".ctor", static_cast<void (S::*)(bool)>(&S::ctor));
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Online::GeneratedUserSource, "Game.Online", "Game.Online",
+                                 "GeneratedUserSource", GENERATED_USER_SOURCE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Online::PlaceholderUserSource, "Game.Online", "Game.Online",
-                             "PlaceholderUserSource")
-{
-    using S = Game::Online::PlaceholderUserSource;
-    b.Method(".ctor", static_cast<void (S::*)(bool)>(&S::ctor));
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Online::PlaceholderUserSource, "Game.Online", "Game.Online",
+                                 "PlaceholderUserSource", PLACEHOLDER_USER_SOURCE_MEMBERS);

@@ -18,6 +18,13 @@ extern const char* const kDefaultRequestData;
 extern const char* const kSecondRequestId;
 }  // namespace GeneratedTexts
 
+#define GENERATED_USER_SOURCE_MEMBERS(X)                                                           \
+    X(Field, int32_t, MinLevel, kScriptingFieldPublic)                                             \
+    X(Field, int32_t, MaxLevel, kScriptingFieldPublic)                                             \
+    X(Field, bool, GeneratePlayers, kScriptingFieldPublic)                                         \
+    X(MethodAs, ".ctor",                                                                           \
+      static_cast<void (GeneratedUserSource::*)(bool)>(&GeneratedUserSource::ctor))
+
 class GeneratedUserSource : public UserSource
 {
     TAVIX_MANAGED_CLASS(GeneratedUserSource, UserSource)
@@ -54,10 +61,12 @@ class GeneratedUserSource : public UserSource
     void PostMilestone(System::String* text, int32_t value) override;
     void ShareResult(int32_t level, int32_t value) override;
 
-    int32_t MinLevel;
-    int32_t MaxLevel;
-    bool GeneratePlayers;
+    TAVIX_MANAGED_MEMBERS(GENERATED_USER_SOURCE_MEMBERS)
 };
+
+#define PLACEHOLDER_USER_SOURCE_MEMBERS(X)                                                         \
+    X(MethodAs, ".ctor",                                                                           \
+      static_cast<void (PlaceholderUserSource::*)(bool)>(&PlaceholderUserSource::ctor))
 
 class PlaceholderUserSource : public UserSource
 {
@@ -88,5 +97,7 @@ class PlaceholderUserSource : public UserSource
     void PostLevel(System::String* text, int32_t value) override;
     void PostMilestone(System::String* text, int32_t value) override;
     void ShareResult(int32_t level, int32_t value) override;
+
+    TAVIX_MANAGED_MEMBERS(PLACEHOLDER_USER_SOURCE_MEMBERS)
 };
 }  // namespace Game::Online

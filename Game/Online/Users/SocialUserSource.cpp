@@ -62,6 +62,11 @@ int64_t Int64Of(System::Object* box)
 }
 }  // namespace
 
+#define REQUEST_FETCH_MEMBERS(X)                                                                   \
+    X(Field, SocialUserSource*, Source, kScriptingFieldPublic)                                     \
+    X(Field, RequestArray*, First, kScriptingFieldPublic)                                          \
+    X(Method, OnSecond)
+
 // The two request fetches of one GetRequests.
 class RequestFetch : public System::Object
 {
@@ -69,8 +74,7 @@ class RequestFetch : public System::Object
 
     void OnSecond(RequestArray* records) { Source->OnAllRequestsFetched(First, records); }
 
-    SocialUserSource* Source;
-    RequestArray* First;
+    TAVIX_MANAGED_MEMBERS(REQUEST_FETCH_MEMBERS)
 };
 
 void SocialUserSource::ctor()
@@ -397,39 +401,11 @@ CloudUserRecord* SocialUserSource::FromRemote(CloudUserRecord* record)
 }
 }  // namespace Game::Online
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Online::RequestFetch, "Game.Online", "Game.Online",
-                             "RequestFetch")
-{
-    using F = Game::Online::RequestFetch;
-    b.Field("Source", &F::Source);
-    b.Field("First", &F::First);
-    b.Method("OnSecond", &F::OnSecond);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Online::RequestFetch, "Game.Online", "Game.Online",
+                                 "RequestFetch", REQUEST_FETCH_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Online::SourceTimeStamps, "Game.Online", "Game.Online",
-                             "SourceTimeStamps")
-{
-    using T = Game::Online::SourceTimeStamps;
-    b.Field("LoginTime", &T::LoginTime);
-    b.Field("FriendsTime", &T::FriendsTime);
-    b.Field("RequestsTime", &T::RequestsTime);
-    b.Field("OthersTime", &T::OthersTime);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Online::SourceTimeStamps, "Game.Online", "Game.Online",
+                                 "SourceTimeStamps", SOURCE_TIME_STAMPS_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Online::SocialUserSource, "Game.Online", "Game.Online",
-                             "SocialUserSource")
-{
-    using S = Game::Online::SocialUserSource;
-    b.Field("Social", &S::Social);
-    b.Field("Stamps", &S::Stamps);
-    b.Field("RefreshInterval", &S::RefreshInterval);
-    b.Field("shareLevel", &S::shareLevel, kScriptingFieldPrivate);
-    b.Field("shareValue", &S::shareValue, kScriptingFieldPrivate);
-    b.Method(".ctor", static_cast<void (S::*)(Game::Online::OnlineStateController*)>(&S::ctor));
-    b.Method("RemoveRequest", &S::RemoveRequest);
-    b.Method("OnRequestsFetched", &S::OnRequestsFetched);
-    b.Method("OnAllRequestsFetched", &S::OnAllRequestsFetched);
-    b.Method("OnSharePermission", &S::OnSharePermission);
-    b.Method("get_Now", &S::Now);
-    b.Method("FromRemote", &S::FromRemote);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Online::SocialUserSource, "Game.Online", "Game.Online",
+                                 "SocialUserSource", SOCIAL_USER_SOURCE_MEMBERS);

@@ -24,17 +24,37 @@ extern const char* const kDefaultRequestData;
 extern const char* const kSourceInitWarningText;
 }  // namespace SocialSourceTexts
 
+#define SOURCE_TIME_STAMPS_MEMBERS(X)                                                              \
+    X(Field, int64_t, LoginTime, kScriptingFieldPublic)                                            \
+    X(Field, int64_t, FriendsTime, kScriptingFieldPublic)                                          \
+    X(Field, int64_t, RequestsTime, kScriptingFieldPublic)                                         \
+    X(Field, int64_t, OthersTime, kScriptingFieldPublic)
+
 // When each remote operation last ran, as file times. The second list keeps
 // a time of its own, so that reading the friends does not hold it back.
 class SourceTimeStamps : public System::Object
 {
     TAVIX_MANAGED_CLASS(SourceTimeStamps, System::Object)
 
-    int64_t LoginTime;
-    int64_t FriendsTime;
-    int64_t RequestsTime;
-    int64_t OthersTime;
+    TAVIX_MANAGED_MEMBERS(SOURCE_TIME_STAMPS_MEMBERS)
 };
+
+#define SOCIAL_USER_SOURCE_MEMBERS(X)                                                              \
+    X(Field, OnlineStateController*, Social, kScriptingFieldPublic)                                \
+    X(Field, SourceTimeStamps*, Stamps, kScriptingFieldPublic)                                     \
+    X(Field, int64_t, RefreshInterval, kScriptingFieldPublic)                                      \
+    /* The share that waits for the publish permission. */                                         \
+    X(Field, int32_t, shareLevel, kScriptingFieldPrivate)                                          \
+    X(Field, int32_t, shareValue, kScriptingFieldPrivate)                                          \
+    X(MethodAs, ".ctor",                                                                           \
+      static_cast<void (SocialUserSource::*)(Game::Online::OnlineStateController*)>(               \
+          &SocialUserSource::ctor))                                                                \
+    X(Method, RemoveRequest)                                                                       \
+    X(Method, OnRequestsFetched)                                                                   \
+    X(Method, OnAllRequestsFetched)                                                                \
+    X(Method, OnSharePermission)                                                                   \
+    X(MethodAs, "get_Now", &SocialUserSource::Now)                                                 \
+    X(Method, FromRemote)
 
 class SocialUserSource : public UserSource
 {
@@ -76,11 +96,6 @@ class SocialUserSource : public UserSource
     static int64_t Elapsed(int64_t time) { return Now() - time; }
     static CloudUserRecord* FromRemote(CloudUserRecord* record);
 
-    OnlineStateController* Social;
-    SourceTimeStamps* Stamps;
-    int64_t RefreshInterval;
-    // The share that waits for the publish permission.
-    int32_t shareLevel;
-    int32_t shareValue;
+    TAVIX_MANAGED_MEMBERS(SOCIAL_USER_SOURCE_MEMBERS)
 };
 }  // namespace Game::Online

@@ -272,48 +272,11 @@ void UserPictureView::OnUserPictureReady(CloudUserRecord* user)
 TAVIX_MANAGED_ENUM_METADATA(UserListMode, "Game.Online", "Game.Online", "UserListMode");
 }  // namespace Game::Online
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Online::RankingListView, "Game.Online", "Game.Online",
-                             "RankingListView")
-{
-    using V = Game::Online::RankingListView;
-    b.Field("Level", &V::Level);
-    b.Field("localRowPrefab", &V::localRowPrefab);
-    b.Field("MaxEntries", &V::MaxEntries);
-    b.Field("AddLocalRow", &V::AddLocalRow);
-    b.Method(".ctor", &V::ctor);
-    b.Method("ShowLevel", &V::ShowLevel);
-    b.Method("BuildEntries", &V::BuildEntries);
-    b.Method("AddLocalEntry", &V::AddLocalEntry);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Online::RankingListView, "Game.Online", "Game.Online",
+                                 "RankingListView", RANKING_LIST_VIEW_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Online::UserListView, "Game.Online", "Game.Online",
-                             "UserListView")
-{
-    using V = Game::Online::UserListView;
-    b.Field("Mode", &V::Mode);
-    b.Method("SetAllSelected", &V::SetAllSelected);
-    b.Method("GetSelectedViews", &V::GetSelectedViews);
-    b.Method("IsSelected", &V::IsSelected);
-    b.Method("InviteSelected", &V::InviteSelected);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Online::UserListView, "Game.Online", "Game.Online",
+                                 "UserListView", USER_LIST_VIEW_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Online::UserPictureView, "Game.Online", "Game.Online",
-                             "UserPictureView")
-{
-    using V = Game::Online::UserPictureView;
-    b.Field("AvatarImage", &V::AvatarImage);
-    b.Field("NetworkImage", &V::NetworkImage);
-    b.Field("unreadReference", &V::unreadReference);
-    b.Field("DefaultSprite", &V::DefaultSprite);
-    b.Field("FrameImage", &V::FrameImage);
-    b.Field("User", &V::User);
-    b.Field("Pointer", &V::Pointer);
-    b.Method("Start", &V::Start);
-    b.Method("OnDestroy", &V::OnDestroy);
-    b.Method("Attach", &V::Attach);
-    b.Method("Detach", &V::Detach);
-    b.Method("SetUser", &V::SetUser);
-    b.Method("Refresh", &V::Refresh);
-    b.Method("SetFrame", &V::SetFrame);
-    b.Method("OnUserPictureReady", &V::OnUserPictureReady);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Online::UserPictureView, "Game.Online", "Game.Online",
+                                 "UserPictureView", USER_PICTURE_VIEW_MEMBERS);

@@ -33,6 +33,16 @@ extern const char* const kInviteIdLogText;
 
 using RankingListBase = Puzzle::ListViewBase<RankingEntry, RankingItemView>;
 
+#define RANKING_LIST_VIEW_MEMBERS(X)                                                               \
+    X(Field, int32_t, Level, kScriptingFieldPublic)                                                \
+    X(Field, RankingItemView*, localRowPrefab, kScriptingFieldPublic)                              \
+    X(Field, int32_t, MaxEntries, kScriptingFieldPublic)                                           \
+    X(Field, bool, AddLocalRow, kScriptingFieldPublic)                                             \
+    X(Constructor)                                                                                 \
+    X(Method, ShowLevel)                                                                           \
+    X(Method, BuildEntries)                                                                        \
+    X(Method, AddLocalEntry)
+
 class RankingListView : public RankingListBase
 {
     TAVIX_MANAGED_CLASS(RankingListView, RankingListBase)
@@ -51,10 +61,7 @@ class RankingListView : public RankingListBase
     // The player's row from localRowPrefab, ranked at the catalogue's current level.
     void AddLocalEntry();
 
-    int32_t Level;
-    RankingItemView* localRowPrefab;
-    int32_t MaxEntries;
-    bool AddLocalRow;
+    TAVIX_MANAGED_MEMBERS(RANKING_LIST_VIEW_MEMBERS)
 };
 
 enum class UserListMode : int32_t
@@ -67,6 +74,13 @@ TAVIX_MANAGED_ENUM(UserListMode);
 
 using UserListBase = Puzzle::ListViewBase<UserEntry, UserItemView>;
 using UserViewList = System::Collections::Generic::List<UserItemView*>;
+
+#define USER_LIST_VIEW_MEMBERS(X)                                                                  \
+    X(Field, UserListMode, Mode, kScriptingFieldPublic)                                            \
+    X(Method, SetAllSelected)                                                                      \
+    X(Method, GetSelectedViews)                                                                    \
+    X(Method, IsSelected)                                                                          \
+    X(Method, InviteSelected)
 
 class UserListView : public UserListBase
 {
@@ -82,8 +96,27 @@ class UserListView : public UserListBase
     // The selected users invited through the social network (none too).
     void InviteSelected();
 
-    UserListMode Mode;
+    TAVIX_MANAGED_MEMBERS(USER_LIST_VIEW_MEMBERS)
 };
+
+#define USER_PICTURE_VIEW_MEMBERS(X)                                                               \
+    X(Field, TavixEngine::UI::Image*, AvatarImage, kScriptingFieldPublic)                          \
+    X(Field, TavixEngine::UI::Image*, NetworkImage, kScriptingFieldPublic)                         \
+    X(Field, TavixEngine::Object*, unreadReference, kScriptingFieldPublic)                         \
+    X(Field, TavixEngine::Sprite*, DefaultSprite, kScriptingFieldPublic)                           \
+    X(Field, TavixEngine::UI::Image*, FrameImage, kScriptingFieldPublic)                           \
+    X(Field, CloudUserRecord*, User, kScriptingFieldPublic)                                        \
+    /* The mark that points from the picture at its place; the level spots */                      \
+    /* mirror it. */                                                                               \
+    X(Field, TavixEngine::UI::Graphic*, Pointer, kScriptingFieldPublic)                            \
+    X(Method, Start)                                                                               \
+    X(Method, OnDestroy)                                                                           \
+    X(Method, Attach)                                                                              \
+    X(Method, Detach)                                                                              \
+    X(Method, SetUser)                                                                             \
+    X(Method, Refresh)                                                                             \
+    X(Method, SetFrame)                                                                            \
+    X(Method, OnUserPictureReady)
 
 class UserPictureView : public TavixEngine::MonoBehaviour
 {
@@ -103,15 +136,7 @@ class UserPictureView : public TavixEngine::MonoBehaviour
     // The registry's copy of the shown user, once it has a picture.
     void OnUserPictureReady(CloudUserRecord* user);
 
-    TavixEngine::UI::Image* AvatarImage;
-    TavixEngine::UI::Image* NetworkImage;
-    TavixEngine::Object* unreadReference;
-    TavixEngine::Sprite* DefaultSprite;
-    TavixEngine::UI::Image* FrameImage;
-    CloudUserRecord* User;
-    // The mark that points from the picture at its place; the level spots
-    // mirror it.
-    TavixEngine::UI::Graphic* Pointer;
+    TAVIX_MANAGED_MEMBERS(USER_PICTURE_VIEW_MEMBERS)
 
 private:
     void ShowUser();

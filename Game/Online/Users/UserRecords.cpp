@@ -75,35 +75,11 @@ String* UserRequest::ToString()
 TAVIX_MANAGED_ENUM_METADATA(UserKind, "Game.Online", "Game.Online", "UserKind");
 }  // namespace Game::Online
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Online::GeneratedUser, "Game.Online", "Game.Online",
-                             "GeneratedUser")
-{
-    using U = Game::Online::GeneratedUser;
-    b.Field("LevelsPlayed", &U::LevelsPlayed);
-    b.Method(".ctor", static_cast<void (U::*)(System::String*, int32_t)>(&U::ctor));
-    b.Method("Setup", &U::Setup);
-    b.Method("GetPicture", &U::GetPicture);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Online::GeneratedUser, "Game.Online", "Game.Online",
+                                 "GeneratedUser", GENERATED_USER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Online::UserRequest, "Game.Online", "Game.Online", "UserRequest")
-{
-    using R = Game::Online::UserRequest;
-    b.Field("RequestId", &R::RequestId);
-    b.Field("Sender", &R::Sender);
-    b.Field("Type", &R::Type);
-    b.Field("Data", &R::Data);
-    b.Field("Time", &R::Time);
-    b.Field("Source", &R::Source);
-    b.Method(".ctor", static_cast<void (R::*)(System::String*, Game::Online::CloudUserRecord*,
-                                              int32_t, System::String*, int64_t)>(&R::ctor));
-    b.Method("ToString", &R::ToString);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Online::UserRequest, "Game.Online", "Game.Online",
+                                 "UserRequest", USER_REQUEST_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Online::InviteRecord, "Game.Online", "Game.Online",
-                             "InviteRecord")
-{
-    using R = Game::Online::InviteRecord;
-    b.Field("Number", &R::Number);
-    b.Field("Text", &R::Text);
-    b.Method(".ctor", static_cast<void (R::*)(int32_t, System::String*)>(&R::ctor));
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Online::InviteRecord, "Game.Online", "Game.Online",
+                                 "InviteRecord", INVITE_RECORD_MEMBERS);

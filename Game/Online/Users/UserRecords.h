@@ -20,6 +20,13 @@ TAVIX_MANAGED_ENUM(UserKind);
 
 using UserList = System::Collections::Generic::List<CloudUserRecord*>;
 
+#define GENERATED_USER_MEMBERS(X)                                                                  \
+    X(Field, int32_t, LevelsPlayed, kScriptingFieldPublic)                                         \
+    X(MethodAs, ".ctor",                                                                           \
+      static_cast<void (GeneratedUser::*)(System::String*, int32_t)>(&GeneratedUser::ctor))        \
+    X(Method, Setup)                                                                               \
+    X(Method, GetPicture)
+
 class GeneratedUser : public CloudUserRecord
 {
     TAVIX_MANAGED_CLASS(GeneratedUser, CloudUserRecord)
@@ -32,8 +39,23 @@ class GeneratedUser : public CloudUserRecord
     // The registry's user picture of this id; null without one.
     TavixEngine::Sprite* GetPicture() override;
 
-    int32_t LevelsPlayed;
+    TAVIX_MANAGED_MEMBERS(GENERATED_USER_MEMBERS)
 };
+
+#define USER_REQUEST_MEMBERS(X)                                                                    \
+    X(Field, System::String*, RequestId, kScriptingFieldPublic)                                    \
+    X(Field, CloudUserRecord*, Sender, kScriptingFieldPublic)                                      \
+    X(Field, int32_t, Type, kScriptingFieldPublic) /* 1 an ask for help, 2 a gift */               \
+    /* 1 an ask for help, 2 a gift */                                                              \
+    X(Field, System::String*, Data, kScriptingFieldPublic)                                         \
+    X(Field, int64_t, Time,                                                                        \
+      kScriptingFieldPublic) /* a file time: 100-nanosecond ticks since 1601-01-01 UTC */          \
+    /* a file time: 100-nanosecond ticks since 1601-01-01 UTC */                                   \
+    X(Field, RequestRecord*, Source, kScriptingFieldPublic)                                        \
+    X(MethodAs, ".ctor",                                                                           \
+      static_cast<void (UserRequest::*)(System::String*, Game::Online::CloudUserRecord*, int32_t,  \
+                                        System::String*, int64_t)>(&UserRequest::ctor))            \
+    X(Method, ToString)
 
 // One request as the game sees it; Source is the social layer's request it
 // was made from (null for an invented one).
@@ -46,14 +68,15 @@ class UserRequest : public System::Object
               System::String* data, int64_t time);
     System::String* ToString() override;
 
-    System::String* RequestId;
-    CloudUserRecord* Sender;
-    int32_t Type;  // 1 an ask for help, 2 a gift
-    System::String* Data;
-    int64_t Time;  // a file time: 100-nanosecond ticks since 1601-01-01 UTC
-    RequestRecord* Source;
+    TAVIX_MANAGED_MEMBERS(USER_REQUEST_MEMBERS)
 };
 using UserRequestList = System::Collections::Generic::List<UserRequest*>;
+
+#define INVITE_RECORD_MEMBERS(X)                                                                   \
+    X(Field, int32_t, Number, kScriptingFieldPublic)                                               \
+    X(Field, System::String*, Text, kScriptingFieldPublic)                                         \
+    X(MethodAs, ".ctor",                                                                           \
+      static_cast<void (InviteRecord::*)(int32_t, System::String*)>(&InviteRecord::ctor))
 
 class InviteRecord : public System::Object
 {
@@ -66,7 +89,6 @@ class InviteRecord : public System::Object
         Text = text;
     }
 
-    int32_t Number;
-    System::String* Text;
+    TAVIX_MANAGED_MEMBERS(INVITE_RECORD_MEMBERS)
 };
 }  // namespace Game::Online

@@ -56,6 +56,8 @@ void ReportAction(const char* action)
 }
 }  // namespace
 
+#define REGISTRY_DIRECTORY_MEMBERS(X) X(Field, UserRegistry*, Registry, kScriptingFieldPublic)
+
 // What the data layer asks of the registry (progress saves, the level sets' friends).
 class RegistryDirectory : public Puzzle::UserDirectory
 {
@@ -102,7 +104,7 @@ class RegistryDirectory : public Puzzle::UserDirectory
     bool IsLoaded() override { return Registry->get_IsLoaded(); }
     void Load() override { Registry->Load(); }
 
-    UserRegistry* Registry;
+    TAVIX_MANAGED_MEMBERS(REGISTRY_DIRECTORY_MEMBERS)
 };
 
 KindHandler* UserRegistry::SocialReady = nullptr;
@@ -743,85 +745,8 @@ TAVIX_USER_DELEGATE_METADATA(KindRequestsHandler)
 TAVIX_USER_DELEGATE_METADATA(UserHandler)
 #undef TAVIX_USER_DELEGATE_METADATA
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Online::RegistryDirectory, "Game.Online", "Game.Online",
-                             "RegistryDirectory")
-{
-    b.Field("Registry", &Game::Online::RegistryDirectory::Registry);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Online::RegistryDirectory, "Game.Online", "Game.Online",
+                                 "RegistryDirectory", REGISTRY_DIRECTORY_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Online::UserRegistry, "Game.Online", "Game.Online",
-                             "UserRegistry")
-{
-    using R = Game::Online::UserRegistry;
-    b.Field("LocalUser", &R::LocalUser);
-    b.Field("usersById", &R::usersById, kScriptingFieldPrivate);
-    b.Field("sources", &R::sources, kScriptingFieldPrivate);
-    b.Field("userPictureCatalog", &R::userPictureCatalog);
-    b.Field("avatarCatalog", &R::avatarCatalog, kScriptingFieldPrivate);
-    b.Field("friendsByKind", &R::friendsByKind, kScriptingFieldPrivate);
-    b.Field("othersByKind", &R::othersByKind, kScriptingFieldPrivate);
-    b.Field("IsLoaded", &R::IsLoaded, kScriptingFieldPrivate);
-    b.Method("Awake", &R::Awake, kScriptingMethodPrivate);
-    b.Method("OnDestroy", &R::OnDestroy, kScriptingMethodPrivate);
-    b.Method("Load", &R::Load);
-    b.Method("Connect", &R::Connect);
-    b.Method("Login", &R::Login);
-    b.Method("Disconnect", &R::Disconnect);
-    b.Method("IsConnected", &R::IsConnected);
-    b.Method("GetLocalUser", &R::GetLocalUser);
-    b.Method("GetFriends", &R::GetFriends);
-    b.Method("GetOtherUsers", &R::GetOtherUsers);
-    b.Method("FindUser", &R::FindUser);
-    b.Method("GetUsersWithScore", &R::GetUsersWithScore);
-    b.Method("GetUsersAtLevel", &R::GetUsersAtLevel);
-    b.Method("GetUsersByTotalScore", &R::GetUsersByTotalScore);
-    b.Method("GetLevelLeaderboard", &R::GetLevelLeaderboard);
-    b.Method("IndexOfUser", &R::IndexOfUser);
-    b.Method("PublishProgressToAll", &R::PublishProgressToAll);
-    b.Method("PublishProgress", &R::PublishProgress);
-    b.Method("SyncProgress", &R::SyncProgress);
-    b.Method("GetRequests", &R::GetRequests);
-    b.Method("GetRequestsOfType", &R::GetRequestsOfType);
-    b.Method("HasSource", &R::HasSource);
-    b.Method("GetSource", &R::GetSource);
-    b.Method("AnswerRequest", &R::AnswerRequest);
-    b.Method("CanSendRequest", &R::CanSendRequest);
-    b.Method("SendRequests", &R::SendRequests);
-    b.Method("ClaimRequests", &R::ClaimRequests);
-    b.Method("Invite", &R::Invite);
-    b.Method("SendPassedNotice", &R::SendPassedNotice);
-    b.Method("SendPassedNoticeSingle", &R::SendPassedNoticeSingle);
-    b.Method("SubmitLevelStars", &R::SubmitLevelStars);
-    b.Method("RaiseRequestSent", &R::RaiseRequestSent);
-    b.Method("InviteUsers", &R::InviteUsers);
-    b.Method("GetUsersOfKind", &R::GetUsersOfKind);
-    b.Method("SendToRecords", &R::SendToRecords);
-    b.Method("SendToUser", &R::SendToUser);
-    b.Method("SendToIds", &R::SendToIds);
-    b.Method("SendInvite", &R::SendInvite);
-    b.Method("PostLevel", &R::PostLevel);
-    b.Method("PostMilestone", &R::PostMilestone);
-    b.Method("ShareResult", &R::ShareResult);
-    b.Method("get_IsLoaded", &R::get_IsLoaded);
-    b.StaticField("SocialReady", &R::SocialReady);
-    b.StaticField("LoggedIn", &R::LoggedIn);
-    b.StaticField("LoginFailed", &R::LoginFailed);
-    b.StaticField("LoggedOut", &R::LoggedOut);
-    b.StaticField("FriendsLoaded", &R::FriendsLoaded);
-    b.StaticField("UsersListed", &R::UsersListed);
-    b.StaticField("FriendsListed", &R::FriendsListed);
-    b.StaticField("FriendsFailed", &R::FriendsFailed);
-    b.StaticField("ProgressPublished", &R::ProgressPublished);
-    b.StaticField("ProgressSynced", &R::ProgressSynced);
-    b.StaticField("RequestsReceived", &R::RequestsReceived);
-    b.StaticField("RequestsDeleted", &R::RequestsDeleted);
-    b.StaticField("SocialMessage", &R::SocialMessage);
-    b.StaticField("RequestSent", &R::RequestSent);
-    b.StaticField("UserPictureReady", &R::UserPictureReady);
-    b.Method("add_UserPictureReady", &R::add_UserPictureReady);
-    b.StaticField("StateChanged", &R::StateChanged);
-    b.Method("add_StateChanged", &R::add_StateChanged);
-    b.Method("remove_StateChanged", &R::remove_StateChanged);
-    b.Method("RaiseStateChanged", &R::RaiseStateChanged);
-    b.Method("remove_UserPictureReady", &R::remove_UserPictureReady);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Online::UserRegistry, "Game.Online", "Game.Online",
+                                 "UserRegistry", USER_REGISTRY_MEMBERS);

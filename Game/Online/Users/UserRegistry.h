@@ -64,6 +64,79 @@ class UserHandler final : public System::TypedDelegate<UserHandler, void(CloudUs
     TAVIX_MANAGED_CLASS(UserHandler, System::MulticastDelegate)
 };
 
+#define USER_REGISTRY_MEMBERS(X)                                                                   \
+    X(Field, CloudUserRecord*, LocalUser, kScriptingFieldPublic)                                   \
+    X(Field, UserMap*, usersById, kScriptingFieldPrivate)                                          \
+    X(Field, SourceMap*, sources, kScriptingFieldPrivate)                                          \
+    X(Field, Puzzle::UserPictureCatalog*, userPictureCatalog, kScriptingFieldPublic)               \
+    X(Field, Puzzle::AvatarCatalog*, avatarCatalog, kScriptingFieldPrivate)                        \
+    X(Field, UserListMap*, friendsByKind, kScriptingFieldPrivate)                                  \
+    X(Field, UserListMap*, othersByKind, kScriptingFieldPrivate)                                   \
+    X(Field, bool, IsLoaded, kScriptingFieldPrivate)                                               \
+    X(Method, Awake, kScriptingMethodPrivate)                                                      \
+    X(Method, OnDestroy, kScriptingMethodPrivate)                                                  \
+    X(Method, Load)                                                                                \
+    X(Method, Connect)                                                                             \
+    X(Method, Login)                                                                               \
+    X(Method, Disconnect)                                                                          \
+    X(Method, IsConnected)                                                                         \
+    X(Method, GetLocalUser)                                                                        \
+    X(Method, GetFriends)                                                                          \
+    X(Method, GetOtherUsers)                                                                       \
+    X(Method, FindUser)                                                                            \
+    X(Method, GetUsersWithScore)                                                                   \
+    X(Method, GetUsersAtLevel)                                                                     \
+    X(Method, GetUsersByTotalScore)                                                                \
+    X(Method, GetLevelLeaderboard)                                                                 \
+    X(Method, IndexOfUser)                                                                         \
+    X(Method, PublishProgressToAll)                                                                \
+    X(Method, PublishProgress)                                                                     \
+    X(Method, SyncProgress)                                                                        \
+    X(Method, GetRequests)                                                                         \
+    X(Method, GetRequestsOfType)                                                                   \
+    X(Method, HasSource)                                                                           \
+    X(Method, GetSource)                                                                           \
+    X(Method, AnswerRequest)                                                                       \
+    X(Method, CanSendRequest)                                                                      \
+    X(Method, SendRequests)                                                                        \
+    X(Method, ClaimRequests)                                                                       \
+    X(Method, Invite)                                                                              \
+    X(Method, SendPassedNotice)                                                                    \
+    X(Method, SendPassedNoticeSingle)                                                              \
+    X(Method, SubmitLevelStars)                                                                    \
+    X(Method, RaiseRequestSent)                                                                    \
+    X(Method, InviteUsers)                                                                         \
+    X(Method, GetUsersOfKind)                                                                      \
+    X(Method, SendToRecords)                                                                       \
+    X(Method, SendToUser)                                                                          \
+    X(Method, SendToIds)                                                                           \
+    X(Method, SendInvite)                                                                          \
+    X(Method, PostLevel)                                                                           \
+    X(Method, PostMilestone)                                                                       \
+    X(Method, ShareResult)                                                                         \
+    X(Method, get_IsLoaded)                                                                        \
+    X(Static, KindHandler*, SocialReady, kScriptingFieldPublic)                                    \
+    X(Static, KindUserHandler*, LoggedIn, kScriptingFieldPublic)                                   \
+    X(Static, KindTextHandler*, LoginFailed, kScriptingFieldPublic)                                \
+    X(Static, KindHandler*, LoggedOut, kScriptingFieldPublic)                                      \
+    X(Static, KindUsersHandler*, FriendsLoaded, kScriptingFieldPublic)                             \
+    X(Static, KindUsersHandler*, UsersListed, kScriptingFieldPublic)                               \
+    X(Static, KindUsersHandler*, FriendsListed, kScriptingFieldPublic)                             \
+    X(Static, KindTextHandler*, FriendsFailed, kScriptingFieldPublic)                              \
+    X(Static, KindUserHandler*, ProgressPublished, kScriptingFieldPublic)                          \
+    X(Static, KindUserHandler*, ProgressSynced, kScriptingFieldPublic)                             \
+    X(Static, KindRequestsHandler*, RequestsReceived, kScriptingFieldPublic)                       \
+    X(Static, KindRequestsHandler*, RequestsDeleted, kScriptingFieldPublic)                        \
+    X(Static, KindTextHandler*, SocialMessage, kScriptingFieldPublic)                              \
+    X(Static, KindTextHandler*, RequestSent, kScriptingFieldPublic)                                \
+    X(Static, UserHandler*, UserPictureReady, kScriptingFieldPublic)                               \
+    X(Method, add_UserPictureReady)                                                                \
+    /* The registry's state (0 the first), for the social adapter. */                              \
+    X(Static, Puzzle::CountHandler*, StateChanged, kScriptingFieldPublic)                          \
+    X(Event, StateChanged)                                                                         \
+    X(Method, RaiseStateChanged)                                                                   \
+    X(Method, remove_UserPictureReady)
+
 class UserRegistry : public Puzzle::SingletonBehaviour<UserRegistry>
 {
     TAVIX_MANAGED_CLASS(UserRegistry, Puzzle::SingletonBehaviour<UserRegistry>)
@@ -160,32 +233,7 @@ class UserRegistry : public Puzzle::SingletonBehaviour<UserRegistry>
     static void RaiseRequestSent(UserKind kind, System::String* text);
     void RaiseRecordUpdated(CloudUserRecord* user);
 
-    CloudUserRecord* LocalUser;
-    UserMap* usersById;
-    SourceMap* sources;
-    Puzzle::UserPictureCatalog* userPictureCatalog;
-    Puzzle::AvatarCatalog* avatarCatalog;
-    UserListMap* friendsByKind;
-    UserListMap* othersByKind;
-    bool IsLoaded;
-
-    static KindHandler* SocialReady;
-    static KindUserHandler* LoggedIn;
-    static KindTextHandler* LoginFailed;
-    static KindHandler* LoggedOut;
-    static KindUsersHandler* FriendsLoaded;
-    static KindUsersHandler* UsersListed;
-    static KindUsersHandler* FriendsListed;
-    static KindTextHandler* FriendsFailed;
-    static KindUserHandler* ProgressPublished;
-    static KindUserHandler* ProgressSynced;
-    static KindRequestsHandler* RequestsReceived;
-    static KindRequestsHandler* RequestsDeleted;
-    static KindTextHandler* SocialMessage;
-    static KindTextHandler* RequestSent;
-    static UserHandler* UserPictureReady;
-    // The registry's state (0 the first), for the social adapter.
-    static Puzzle::CountHandler* StateChanged;
+    TAVIX_MANAGED_MEMBERS(USER_REGISTRY_MEMBERS)
 
     static void add_UserPictureReady(UserHandler* handler);
     static void remove_UserPictureReady(UserHandler* handler);

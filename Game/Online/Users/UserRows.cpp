@@ -267,73 +267,23 @@ void RankingItemView::OnUserUpdated(CloudUserRecord* record)
 }
 }  // namespace Game::Online
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Online::UserEntry, "Game.Online", "Game.Online", "UserEntry")
-{
-    b.Field("User", &Game::Online::UserEntry::User);
-    b.Method("CompareTo", &Game::Online::UserEntry::CompareTo);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Online::UserEntry, "Game.Online", "Game.Online", "UserEntry",
+                                 USER_ENTRY_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Online::UserEvent, "Game.Online", "Game.Online", "UserEvent")
-{
-    b.Field("User", &Game::Online::UserEvent::User);
-    b.Field("Kind", &Game::Online::UserEvent::Kind);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Online::UserEvent, "Game.Online", "Game.Online", "UserEvent",
+                                 USER_EVENT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Online::UserEventEntry, "Game.Online", "Game.Online",
-                             "UserEventEntry")
-{
-    b.Field("Event", &Game::Online::UserEventEntry::Event);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Online::UserEventEntry, "Game.Online", "Game.Online",
+                                 "UserEventEntry", USER_EVENT_ENTRY_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Online::RankingEntry, "Game.Online", "Game.Online",
-                             "RankingEntry")
-{
-    using E = Game::Online::RankingEntry;
-    b.Field("User", &E::User);
-    b.Field("LocalUser", &E::LocalUser);
-    b.Field("Score", &E::Score);
-    b.Method("CompareTo", &E::CompareTo);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Online::RankingEntry, "Game.Online", "Game.Online",
+                                 "RankingEntry", RANKING_ENTRY_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Online::UserItemView, "Game.Online", "Game.Online",
-                             "UserItemView")
-{
-    using V = Game::Online::UserItemView;
-    b.Field("AvatarImageA", &V::AvatarImageA);
-    b.Field("AvatarImageB", &V::AvatarImageB);
-    b.Field("NameText", &V::NameText);
-    b.Field("ExtraText", &V::ExtraText);
-    b.Field("FrameImage", &V::FrameImage);
-    b.Field("SelectionToggle", &V::SelectionToggle);
-    b.Method("OnDisable", &V::OnDisable);
-    b.Method("Subscribe", &V::Subscribe);
-    b.Method("Unsubscribe", &V::Unsubscribe);
-    b.Method("Refresh", &V::Refresh);
-    b.Method("UpdateFrame", &V::UpdateFrame);
-    b.Method("OnUserUpdated", &V::OnUserUpdated);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Online::UserItemView, "Game.Online", "Game.Online",
+                                 "UserItemView", USER_ITEM_VIEW_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Online::UserEventItemView, "Game.Online", "Game.Online",
-                             "UserEventItemView")
-{
-    b.Field("Texts", &Game::Online::UserEventItemView::Texts);
-    b.Method("EventText", &Game::Online::UserEventItemView::EventText);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Online::UserEventItemView, "Game.Online", "Game.Online",
+                                 "UserEventItemView", USER_EVENT_ITEM_VIEW_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Online::RankingItemView, "Game.Online", "Game.Online",
-                             "RankingItemView")
-{
-    using V = Game::Online::RankingItemView;
-    b.Field("AvatarImageA", &V::AvatarImageA);
-    b.Field("AvatarImageB", &V::AvatarImageB);
-    b.Field("RankText", &V::RankText);
-    b.Field("ScoreText", &V::ScoreText);
-    b.Field("BackgroundImage", &V::BackgroundImage);
-    b.Field("FrameImage", &V::FrameImage);
-    b.Method("OnDisable", &V::OnDisable);
-    b.Method("Subscribe", &V::Subscribe);
-    b.Method("Unsubscribe", &V::Unsubscribe);
-    b.Method("Refresh", &V::Refresh);
-    b.Method("UpdateFrameAndColour", &V::UpdateFrameAndColour);
-    b.Method("OnUserUpdated", &V::OnUserUpdated);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Online::RankingItemView, "Game.Online", "Game.Online",
+                                 "RankingItemView", RANKING_ITEM_VIEW_MEMBERS);

@@ -18,6 +18,10 @@ namespace Game::Online
 {
 class CloudUserRecord;
 
+#define USER_ENTRY_MEMBERS(X)                                                                      \
+    X(Field, CloudUserRecord*, User, kScriptingFieldPublic)                                        \
+    X(Method, CompareTo)
+
 class UserEntry : public Puzzle::ListItemBase
 {
     TAVIX_MANAGED_CLASS(UserEntry, Puzzle::ListItemBase)
@@ -26,24 +30,35 @@ class UserEntry : public Puzzle::ListItemBase
     // -1 against anything but a user entry.
     int32_t CompareTo(System::Object* other);
 
-    CloudUserRecord* User;
+    TAVIX_MANAGED_MEMBERS(USER_ENTRY_MEMBERS)
 };
+
+#define USER_EVENT_MEMBERS(X)                                                                      \
+    X(Field, CloudUserRecord*, User, kScriptingFieldPublic)                                        \
+    X(Field, int32_t, Kind, kScriptingFieldPublic)
 
 // A message about a user, of a kind that picks its texts.
 class UserEvent : public System::Object
 {
     TAVIX_MANAGED_CLASS(UserEvent, System::Object)
 
-    CloudUserRecord* User;
-    int32_t Kind;
+    TAVIX_MANAGED_MEMBERS(USER_EVENT_MEMBERS)
 };
+
+#define USER_EVENT_ENTRY_MEMBERS(X) X(Field, UserEvent*, Event, kScriptingFieldPublic)
 
 class UserEventEntry : public Puzzle::ListItemBase
 {
     TAVIX_MANAGED_CLASS(UserEventEntry, Puzzle::ListItemBase)
 
-    UserEvent* Event;
+    TAVIX_MANAGED_MEMBERS(USER_EVENT_ENTRY_MEMBERS)
 };
+
+#define RANKING_ENTRY_MEMBERS(X)                                                                   \
+    X(Field, CloudUserRecord*, User, kScriptingFieldPublic)                                        \
+    X(Field, CloudUserRecord*, LocalUser, kScriptingFieldPublic)                                   \
+    X(Field, float, Score, kScriptingFieldPublic)                                                  \
+    X(Method, CompareTo)
 
 // A ranked user; the rank is the entry's Index.
 class RankingEntry : public Puzzle::ListItemBase
@@ -53,9 +68,7 @@ class RankingEntry : public Puzzle::ListItemBase
     // The higher score first; anything but a ranking entry comes before this one.
     int32_t CompareTo(System::Object* other);
 
-    CloudUserRecord* User;
-    CloudUserRecord* LocalUser;
-    float Score;
+    TAVIX_MANAGED_MEMBERS(RANKING_ENTRY_MEMBERS)
 };
 
 // Two names in the order of the invariant culture: letters compared without
@@ -66,6 +79,22 @@ int32_t CompareNames(System::String* a, System::String* b);
 extern const char* const kRankFormat;
 extern const char* const kUnrankedFormat;
 extern const char* const kRankScoreFormat;
+
+#define USER_ITEM_VIEW_MEMBERS(X)                                                                  \
+    X(Field, TavixEngine::UI::Image*, AvatarImageA, kScriptingFieldPublic)                         \
+    X(Field, TavixEngine::UI::Image*, AvatarImageB, kScriptingFieldPublic)                         \
+    X(Field, TavixEngine::UI::Text*, NameText, kScriptingFieldPublic)                              \
+    X(Field, TavixEngine::UI::Text*, ExtraText, kScriptingFieldPublic)                             \
+    X(Field, TavixEngine::UI::Image*, FrameImage, kScriptingFieldPublic)                           \
+    /* The row's selection in a user list; the first toggle among the */                           \
+    /* children when not set. */                                                                   \
+    X(Field, TavixEngine::UI::Toggle*, SelectionToggle, kScriptingFieldPublic)                     \
+    X(Method, OnDisable)                                                                           \
+    X(Method, Subscribe)                                                                           \
+    X(Method, Unsubscribe)                                                                         \
+    X(Method, Refresh)                                                                             \
+    X(Method, UpdateFrame)                                                                         \
+    X(Method, OnUserUpdated)
 
 class UserItemView : public Puzzle::ItemViewBase
 {
@@ -85,15 +114,12 @@ class UserItemView : public Puzzle::ItemViewBase
     void OnUserUpdated(CloudUserRecord* record);
     virtual CloudUserRecord* RowUser();
 
-    TavixEngine::UI::Image* AvatarImageA;
-    TavixEngine::UI::Image* AvatarImageB;
-    TavixEngine::UI::Text* NameText;
-    TavixEngine::UI::Text* ExtraText;
-    TavixEngine::UI::Image* FrameImage;
-    // The row's selection in a user list; the first toggle among the
-    // children when not set.
-    TavixEngine::UI::Toggle* SelectionToggle;
+    TAVIX_MANAGED_MEMBERS(USER_ITEM_VIEW_MEMBERS)
 };
+
+#define USER_EVENT_ITEM_VIEW_MEMBERS(X)                                                            \
+    X(Field, Puzzle::MessageTextTable*, Texts, kScriptingFieldPublic)                              \
+    X(Method, EventText)
 
 class UserEventItemView : public UserItemView
 {
@@ -105,8 +131,22 @@ class UserEventItemView : public UserItemView
     // name put in for kinds 0 to 3; null without a table or an entry.
     System::String* EventText(int32_t n);
 
-    Puzzle::MessageTextTable* Texts;
+    TAVIX_MANAGED_MEMBERS(USER_EVENT_ITEM_VIEW_MEMBERS)
 };
+
+#define RANKING_ITEM_VIEW_MEMBERS(X)                                                               \
+    X(Field, TavixEngine::UI::Image*, AvatarImageA, kScriptingFieldPublic)                         \
+    X(Field, TavixEngine::UI::Image*, AvatarImageB, kScriptingFieldPublic)                         \
+    X(Field, TavixEngine::UI::Text*, RankText, kScriptingFieldPublic)                              \
+    X(Field, TavixEngine::UI::Text*, ScoreText, kScriptingFieldPublic)                             \
+    X(Field, TavixEngine::UI::Image*, BackgroundImage, kScriptingFieldPublic)                      \
+    X(Field, TavixEngine::UI::Image*, FrameImage, kScriptingFieldPublic)                           \
+    X(Method, OnDisable)                                                                           \
+    X(Method, Subscribe)                                                                           \
+    X(Method, Unsubscribe)                                                                         \
+    X(Method, Refresh)                                                                             \
+    X(Method, UpdateFrameAndColour)                                                                \
+    X(Method, OnUserUpdated)
 
 class RankingItemView : public Puzzle::ItemViewBase
 {
@@ -121,11 +161,6 @@ class RankingItemView : public Puzzle::ItemViewBase
     void UpdateFrameAndColour(CloudUserRecord* user, bool shown, bool own);
     void OnUserUpdated(CloudUserRecord* record);
 
-    TavixEngine::UI::Image* AvatarImageA;
-    TavixEngine::UI::Image* AvatarImageB;
-    TavixEngine::UI::Text* RankText;
-    TavixEngine::UI::Text* ScoreText;
-    TavixEngine::UI::Image* BackgroundImage;
-    TavixEngine::UI::Image* FrameImage;
+    TAVIX_MANAGED_MEMBERS(RANKING_ITEM_VIEW_MEMBERS)
 };
 }  // namespace Game::Online

@@ -54,52 +54,11 @@ System::Comparison<CloudUserRecord*>* LevelScoreComparer::AsComparison()
 }
 }  // namespace Game::Online
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Online::TotalScoreComparer, "Game.Online", "Game.Online",
-                             "TotalScoreComparer")
-{
-    b.Method("Compare", &Game::Online::TotalScoreComparer::Compare);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Online::TotalScoreComparer, "Game.Online", "Game.Online",
+                                 "TotalScoreComparer", TOTAL_SCORE_COMPARER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Online::LevelScoreComparer, "Game.Online", "Game.Online",
-                             "LevelScoreComparer")
-{
-    using C = Game::Online::LevelScoreComparer;
-    b.Field("Level", &C::Level);
-    b.Method(".ctor", static_cast<void (C::*)(int32_t)>(&C::ctor));
-    b.Method("Compare", &C::Compare);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Online::LevelScoreComparer, "Game.Online", "Game.Online",
+                                 "LevelScoreComparer", LEVEL_SCORE_COMPARER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Online::UserSource, "Game.Online", "Game.Online", "UserSource")
-{
-    using S = Game::Online::UserSource;
-    b.Field("Enabled", &S::Enabled);
-    b.Field("Kind", &S::Kind);
-    b.Field("LocalUser", &S::LocalUser);
-    b.Field("Friends", &S::Friends);
-    b.Field("OtherUsers", &S::OtherUsers);
-    b.Field("Requests", &S::Requests);
-    b.Method("CreateTotalScoreComparer", &S::CreateTotalScoreComparer);
-    b.Method("CreateLevelScoreComparer", &S::CreateLevelScoreComparer);
-    b.Method("Initialize", &S::Initialize);
-    b.Method("Login", &S::Login);
-    b.Method("Logout", &S::Logout);
-    b.Method("IsConnected", &S::IsConnected);
-    b.Method("GetLocalUser", &S::GetLocalUser);
-    b.Method("GetFriends", &S::GetFriends);
-    b.Method("GetOtherUsers", &S::GetOtherUsers);
-    b.Method("FindUser", &S::FindUser);
-    b.Method("PublishProgress", &S::PublishProgress);
-    b.Method("SyncProgress", &S::SyncProgress);
-    b.Method("GetRequests", &S::GetRequests);
-    b.Method("AnswerRequest", &S::AnswerRequest);
-    b.Method("CanSendRequest", &S::CanSendRequest);
-    b.Method("SendRequests", &S::SendRequests);
-    b.Method("NoteUser", &S::NoteUser);
-    b.Method("ClaimRequests", &S::ClaimRequests);
-    b.Method("Invite", &S::Invite);
-    b.Method("InviteUser", &S::InviteUser);
-    b.Method("NoteText", &S::NoteText);
-    b.Method("PostLevel", &S::PostLevel);
-    b.Method("PostMilestone", &S::PostMilestone);
-    b.Method("ShareResult", &S::ShareResult);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Online::UserSource, "Game.Online", "Game.Online",
+                                 "UserSource", USER_SOURCE_MEMBERS);

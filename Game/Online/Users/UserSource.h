@@ -17,6 +17,8 @@ using Tavix::Social::TextList;
 // The current time as a file time: 100-nanosecond ticks since 1601-01-01 UTC.
 int64_t FileTimeNow();
 
+#define TOTAL_SCORE_COMPARER_MEMBERS(X) X(Method, Compare)
+
 class TotalScoreComparer : public System::Object
 {
     TAVIX_MANAGED_CLASS(TotalScoreComparer, System::Object)
@@ -24,7 +26,15 @@ class TotalScoreComparer : public System::Object
     // A null user first; else the larger sum of level scores first.
     int32_t Compare(CloudUserRecord* a, CloudUserRecord* b);
     System::Comparison<CloudUserRecord*>* AsComparison();
+
+    TAVIX_MANAGED_MEMBERS(TOTAL_SCORE_COMPARER_MEMBERS)
 };
+
+#define LEVEL_SCORE_COMPARER_MEMBERS(X)                                                            \
+    X(Field, int32_t, Level, kScriptingFieldPublic)                                                \
+    X(MethodAs, ".ctor",                                                                           \
+      static_cast<void (LevelScoreComparer::*)(int32_t)>(&LevelScoreComparer::ctor))               \
+    X(Method, Compare)
 
 class LevelScoreComparer : public System::Object
 {
@@ -37,8 +47,40 @@ class LevelScoreComparer : public System::Object
     int32_t Compare(CloudUserRecord* a, CloudUserRecord* b);
     System::Comparison<CloudUserRecord*>* AsComparison();
 
-    int32_t Level;
+    TAVIX_MANAGED_MEMBERS(LEVEL_SCORE_COMPARER_MEMBERS)
 };
+
+#define USER_SOURCE_MEMBERS(X)                                                                     \
+    X(Field, bool, Enabled, kScriptingFieldPublic)                                                 \
+    X(Field, UserKind, Kind, kScriptingFieldPublic)                                                \
+    X(Field, CloudUserRecord*, LocalUser, kScriptingFieldPublic)                                   \
+    X(Field, UserList*, Friends, kScriptingFieldPublic)                                            \
+    X(Field, UserList*, OtherUsers, kScriptingFieldPublic)                                         \
+    X(Field, UserRequestList*, Requests, kScriptingFieldPublic)                                    \
+    X(Method, CreateTotalScoreComparer)                                                            \
+    X(Method, CreateLevelScoreComparer)                                                            \
+    X(Method, Initialize)                                                                          \
+    X(Method, Login)                                                                               \
+    X(Method, Logout)                                                                              \
+    X(Method, IsConnected)                                                                         \
+    X(Method, GetLocalUser)                                                                        \
+    X(Method, GetFriends)                                                                          \
+    X(Method, GetOtherUsers)                                                                       \
+    X(Method, FindUser)                                                                            \
+    X(Method, PublishProgress)                                                                     \
+    X(Method, SyncProgress)                                                                        \
+    X(Method, GetRequests)                                                                         \
+    X(Method, AnswerRequest)                                                                       \
+    X(Method, CanSendRequest)                                                                      \
+    X(Method, SendRequests)                                                                        \
+    X(Method, NoteUser)                                                                            \
+    X(Method, ClaimRequests)                                                                       \
+    X(Method, Invite)                                                                              \
+    X(Method, InviteUser)                                                                          \
+    X(Method, NoteText)                                                                            \
+    X(Method, PostLevel)                                                                           \
+    X(Method, PostMilestone)                                                                       \
+    X(Method, ShareResult)
 
 class UserSource : public System::Object
 {
@@ -77,11 +119,6 @@ class UserSource : public System::Object
     virtual void PostMilestone(System::String*, int32_t) {}
     virtual void ShareResult(int32_t, int32_t) {}
 
-    bool Enabled;
-    UserKind Kind;
-    CloudUserRecord* LocalUser;
-    UserList* Friends;
-    UserList* OtherUsers;
-    UserRequestList* Requests;
+    TAVIX_MANAGED_MEMBERS(USER_SOURCE_MEMBERS)
 };
 }  // namespace Game::Online

@@ -114,34 +114,5 @@ void FlyToCellEffect::Update()
 }
 }  // namespace Game::Screens
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::FlyToCellEffect, "Game.Screens", "Game.Screens",
-                             "FlyToCellEffect")
-{
-    using T = Game::Screens::FlyToCellEffect;
-    b.Field("easeMode", &T::easeMode);
-    b.Field("easeDuration", &T::easeDuration);
-    b.Field("curveDuration", &T::curveDuration);
-    b.Field("curveDurationMin", &T::curveDurationMin);
-    b.Field("curveDurationMax", &T::curveDurationMax);
-    b.Field("bendXMin", &T::bendXMin);
-    b.Field("bendXMax", &T::bendXMax);
-    b.Field("bendYMin", &T::bendYMin);
-    b.Field("bendYMax", &T::bendYMax);
-    b.Field("start", &T::start, kScriptingFieldPrivate);
-    b.Field("destination", &T::destination, kScriptingFieldPrivate);
-    b.Field("moving", &T::moving, kScriptingFieldPrivate);
-    b.Field("path", &T::path, kScriptingFieldPrivate);
-    b.Field("curveProgress", &T::curveProgress, kScriptingFieldPrivate);
-    b.Field("elapsed", &T::elapsed, kScriptingFieldPrivate);
-    b.Field("activeEaseDuration", &T::activeEaseDuration, kScriptingFieldPrivate);
-    b.Field("totalTime", &T::totalTime, kScriptingFieldPrivate);
-    b.Field("destroyScheduled", &T::destroyScheduled, kScriptingFieldPrivate);
-    b.Field("arrivedCallback", &T::arrivedCallback);
-    b.Field("launchSound", &T::launchSound);
-    b.Method(".ctor", &T::ctor);
-    b.Method("Launch", &T::Launch);
-    b.Method("Show", &T::Show);
-    b.Method("Stop", &T::Stop);
-    b.Method("DestroySelf", &T::DestroySelf);
-    b.Method("Update", &T::Update);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::FlyToCellEffect, "Game.Screens", "Game.Screens",
+                                 "FlyToCellEffect", FLY_TO_CELL_EFFECT_MEMBERS);

@@ -25,6 +25,36 @@ using Puzzle::DefaultTile;
 // The name of the delayed destruction.
 extern const char* const kFlyDestroyName;
 
+#define FLY_TO_CELL_EFFECT_MEMBERS(X)                                                              \
+    X(Field, bool, easeMode, kScriptingFieldPublic)                                                \
+    X(Field, float, easeDuration, kScriptingFieldPublic)                                           \
+    X(Field, float, curveDuration, kScriptingFieldPublic)                                          \
+    X(Field, float, curveDurationMin, kScriptingFieldPublic)                                       \
+    X(Field, float, curveDurationMax, kScriptingFieldPublic)                                       \
+    X(Field, float, bendXMin, kScriptingFieldPublic)                                               \
+    X(Field, float, bendXMax, kScriptingFieldPublic)                                               \
+    X(Field, float, bendYMin, kScriptingFieldPublic)                                               \
+    X(Field, float, bendYMax, kScriptingFieldPublic)                                               \
+    X(Field, TavixEngine::Vector3, start, kScriptingFieldPrivate)                                  \
+    X(Field, TavixEngine::Vector3, destination, kScriptingFieldPrivate)                            \
+    X(Field, bool, moving, kScriptingFieldPrivate)                                                 \
+    X(Field, CurvePath*, path, kScriptingFieldPrivate)                                             \
+    X(Field, float, curveProgress, kScriptingFieldPrivate)                                         \
+    X(Field, float, elapsed, kScriptingFieldPrivate)                                               \
+    X(Field, float, activeEaseDuration, kScriptingFieldPrivate)                                    \
+    X(Field, float, totalTime, kScriptingFieldPrivate)                                             \
+    X(Field, bool, destroyScheduled,                                                               \
+      kScriptingFieldPrivate) /* once stopped, the delayed destruction is due */                   \
+    /* once stopped, the delayed destruction is due */                                             \
+    X(Field, System::Action*, arrivedCallback, kScriptingFieldPublic)                              \
+    X(Field, TavixEngine::AudioClip*, launchSound, kScriptingFieldPublic)                          \
+    X(Constructor)                                                                                 \
+    X(Method, Launch)                                                                              \
+    X(Method, Show)                                                                                \
+    X(Method, Stop)                                                                                \
+    X(Method, DestroySelf)                                                                         \
+    X(Method, Update)
+
 class FlyToCellEffect : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(FlyToCellEffect, TavixEngine::MonoBehaviour)
@@ -39,25 +69,6 @@ class FlyToCellEffect : public TavixEngine::MonoBehaviour
     // One step of the flight; the arrival test first.
     void Update();
 
-    bool easeMode;
-    float easeDuration;
-    float curveDuration;
-    float curveDurationMin;
-    float curveDurationMax;
-    float bendXMin;
-    float bendXMax;
-    float bendYMin;
-    float bendYMax;
-    TavixEngine::Vector3 start;
-    TavixEngine::Vector3 destination;
-    bool moving;
-    CurvePath* path;
-    float curveProgress;
-    float elapsed;
-    float activeEaseDuration;
-    float totalTime;
-    bool destroyScheduled;  // once stopped, the delayed destruction is due
-    System::Action* arrivedCallback;
-    TavixEngine::AudioClip* launchSound;
+    TAVIX_MANAGED_MEMBERS(FLY_TO_CELL_EFFECT_MEMBERS)
 };
 }  // namespace Game::Screens

@@ -543,143 +543,30 @@ void LimitBurstRoutine::Reset()
 }
 }  // namespace Game::Screens
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::GoalWatcher, "Game.Screens", "Game.Screens",
-                             "GoalWatcher")
-{
-    using W = Game::Screens::GoalWatcher;
-    b.Field("Goal", &W::Goal);
-    b.Field("Listening", &W::Listening);
-    b.Field("PieceSprite", &W::PieceSprite);
-    b.Field("CompletedSound", &W::CompletedSound);
-    b.Field("Count", &W::Count);
-    b.Method(".ctor", &W::ctor);
-    b.Method("Refresh", &W::Refresh);
-    b.Method("Start", &W::Start);
-    b.Method("Awake", &W::Awake);
-    b.Method("OnDisable", &W::OnDisable);
-    b.Method("OnGoalChanged", &W::OnGoalChanged);
-    b.Method("Subscribe", &W::Subscribe);
-    b.Method("ResolveGoal", &W::ResolveGoal);
-    b.Method("IsMyGoal", &W::IsMyGoal);
-    b.Method("SetGoal", &W::SetGoal);
-    b.Method("UpdateView", &W::UpdateView);
-    b.Method("PickFromList", &W::PickFromList);
-    b.Method("Filter", &W::Filter);
-    b.Method("Accepts", &W::Accepts);
-    b.Method("OnRecordSignal", &W::OnRecordSignal);
-    b.Method("OnTileEvent3", &W::OnTileEvent3);
-    b.Method("OnTileEvent1", &W::OnTileEvent1);
-    b.Method("OnTileCounted", &W::OnTileCounted);
-    b.Method("HandleTile", &W::HandleTile);
-    b.Method("ApplyCount", &W::ApplyCount);
-    b.Method("get_Goal", &W::get_Goal);
-    b.Method("get_Count", &W::get_Count);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::GoalWatcher, "Game.Screens", "Game.Screens",
+                                 "GoalWatcher", GOAL_WATCHER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::AppearanceGoalCounter, "Game.Screens", "Game.Screens",
-                             "AppearanceGoalCounter")
-{
-    using C = Game::Screens::AppearanceGoalCounter;
-    b.Field("FirstKey", &C::FirstKey);
-    b.Field("SecondKey", &C::SecondKey);
-    b.Field("CountLabel", &C::CountLabel);
-    b.Field("DoneMark", &C::DoneMark);
-    b.Field("OpenIcon", &C::OpenIcon);
-    b.Field("Icon", &C::Icon);
-    b.Field("SpriteTable", &C::SpriteTable);
-    b.Field("MatchFirstKey", &C::MatchFirstKey);
-    b.Field("MatchSecondKey", &C::MatchSecondKey);
-    b.Field("ThirdSwitch", &C::ThirdSwitch);
-    b.Field("ShowDoneMark", &C::ShowDoneMark);
-    b.Field("ShowIconWhileOpen", &C::ShowIconWhileOpen);
-    b.Method(".ctor", &C::ctor);
-    b.Method("MatchAppearance", &C::MatchAppearance);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::AppearanceGoalCounter, "Game.Screens",
+                                 "Game.Screens", "AppearanceGoalCounter",
+                                 APPEARANCE_GOAL_COUNTER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::CollectGoalCounter, "Game.Screens", "Game.Screens",
-                             "CollectGoalCounter")
-{
-    using C = Game::Screens::CollectGoalCounter;
-    b.Field("FirstKey", &C::FirstKey);
-    b.Field("SecondKey", &C::SecondKey);
-    b.Field("CountLabel", &C::CountLabel);
-    b.Field("DoneMark", &C::DoneMark);
-    b.Field("OpenIcon", &C::OpenIcon);
-    b.Field("Icon", &C::Icon);
-    b.Field("SpriteTable", &C::SpriteTable);
-    b.Field("MatchFirstKey", &C::MatchFirstKey);
-    b.Field("MatchSecondKey", &C::MatchSecondKey);
-    b.Field("ThirdSwitch", &C::ThirdSwitch);
-    b.Field("ShowDoneMark", &C::ShowDoneMark);
-    b.Field("ShowIconWhileOpen", &C::ShowIconWhileOpen);
-    b.Field("SixthSwitch", &C::SixthSwitch);
-    b.Field("Burst", &C::Burst);
-    b.Field("Animator", &C::Animator, kScriptingFieldPrivate);
-    b.Method(".ctor", &C::ctor);
-    b.Method("MatchAppearance", &C::MatchAppearance);
-    b.Method("OnPieceArrived", &C::OnPieceArrived);
-    b.Method("HideBurst", &C::HideBurst);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::CollectGoalCounter, "Game.Screens", "Game.Screens",
+                                 "CollectGoalCounter", COLLECT_GOAL_COUNTER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::GoalPreviewItem, "Game.Screens", "Game.Screens",
-                             "GoalPreviewItem")
-{
-    using I = Game::Screens::GoalPreviewItem;
-    b.Field("Descriptor", &I::Descriptor);
-    b.Field("Icon", &I::Icon);
-    b.Field("CountLabel", &I::CountLabel);
-    b.Method("Start", &I::Start);
-    b.Method("OnEnable", &I::OnEnable);
-    b.Method("Show", &I::Show);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::GoalPreviewItem, "Game.Screens", "Game.Screens",
+                                 "GoalPreviewItem", GOAL_PREVIEW_ITEM_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::LimitCounter, "Game.Screens", "Game.Screens",
-                             "LimitCounter")
-{
-    using C = Game::Screens::LimitCounter;
-    b.Field("Limit", &C::Limit);
-    b.Field("Label", &C::Label);
-    b.Field("BurstTemplate", &C::BurstTemplate);
-    b.Field("AnimateChanges", &C::AnimateChanges);
-    b.Method("Refresh", &C::Refresh);
-    b.Method("Start", &C::Start);
-    b.Method("IsMyLimit", &C::IsMyLimit);
-    b.Method("UpdateView", &C::UpdateView);
-    b.Method("OnRecordSignal", &C::OnRecordSignal);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::LimitCounter, "Game.Screens", "Game.Screens",
+                                 "LimitCounter", LIMIT_COUNTER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::MoveCounter, "Game.Screens", "Game.Screens",
-                             "MoveCounter")
-{
-    using C = Game::Screens::MoveCounter;
-    b.Method("OnEnable", &C::OnEnable);
-    b.Method("OnDisable", &C::OnDisable);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::MoveCounter, "Game.Screens", "Game.Screens",
+                                 "MoveCounter", MOVE_COUNTER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::StepCounter, "Game.Screens", "Game.Screens",
-                             "StepCounter")
-{
-    using C = Game::Screens::StepCounter;
-    b.Field("ActiveBursts", &C::ActiveBursts, kScriptingFieldPrivate);
-    b.Method("OnEnable", &C::OnEnable);
-    b.Method("OnDisable", &C::OnDisable);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::StepCounter, "Game.Screens", "Game.Screens",
+                                 "StepCounter", STEP_COUNTER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::TimeCounter, "Game.Screens", "Game.Screens",
-                             "TimeCounter")
-{
-    b.Method("FormatMinutesSeconds", &Game::Screens::TimeCounter::FormatMinutesSeconds);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::TimeCounter, "Game.Screens", "Game.Screens",
+                                 "TimeCounter", TIME_COUNTER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::LimitBurstRoutine, "Game.Screens", "Game.Screens",
-                             "LimitBurstRoutine")
-{
-    using R = Game::Screens::LimitBurstRoutine;
-    b.Interface<System::Collections::IEnumerator>();
-    b.Field("burst", &R::burst, kScriptingFieldPrivate);
-    b.Field("name", &R::name, kScriptingFieldPrivate);
-    b.Field("names", &R::names, kScriptingFieldPrivate);
-    b.Field("step", &R::step, kScriptingFieldPrivate);
-    b.Field("current", &R::current, kScriptingFieldPrivate);
-    b.NativeMember("routine", &R::routine);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::LimitBurstRoutine, "Game.Screens", "Game.Screens",
+                                 "LimitBurstRoutine", LIMIT_BURST_ROUTINE_MEMBERS);

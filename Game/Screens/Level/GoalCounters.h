@@ -69,6 +69,35 @@ struct GoalKeys
     int32_t second = -1;
 };
 
+#define GOAL_WATCHER_MEMBERS(X)                                                                    \
+    X(Field, Puzzle::LevelGoal*, Goal, kScriptingFieldPublic)                                      \
+    X(Field, bool, Listening, kScriptingFieldPublic)                                               \
+    X(Field, TavixEngine::Sprite*, PieceSprite, kScriptingFieldPublic)                             \
+    X(Field, TavixEngine::AudioClip*, CompletedSound, kScriptingFieldPublic)                       \
+    X(Field, int32_t, Count, kScriptingFieldPublic)                                                \
+    X(Constructor)                                                                                 \
+    X(Method, Refresh)                                                                             \
+    X(Method, Start)                                                                               \
+    X(Method, Awake)                                                                               \
+    X(Method, OnDisable)                                                                           \
+    X(Method, OnGoalChanged)                                                                       \
+    X(Method, Subscribe)                                                                           \
+    X(Method, ResolveGoal)                                                                         \
+    X(Method, IsMyGoal)                                                                            \
+    X(Method, SetGoal)                                                                             \
+    X(Method, UpdateView)                                                                          \
+    X(Method, PickFromList)                                                                        \
+    X(Method, Filter)                                                                              \
+    X(Method, Accepts)                                                                             \
+    X(Method, OnRecordSignal)                                                                      \
+    X(Method, OnTileEvent3)                                                                        \
+    X(Method, OnTileEvent1)                                                                        \
+    X(Method, OnTileCounted)                                                                       \
+    X(Method, HandleTile)                                                                          \
+    X(Method, ApplyCount)                                                                          \
+    X(Method, get_Goal)                                                                            \
+    X(Method, get_Count)
+
 class GoalWatcher : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(GoalWatcher, TavixEngine::MonoBehaviour)
@@ -112,12 +141,24 @@ class GoalWatcher : public TavixEngine::MonoBehaviour
     static bool KeysMatch(GoalKeys keys, int32_t firstKey, int32_t secondKey, bool matchFirst,
                           bool matchSecond);
 
-    Puzzle::LevelGoal* Goal;
-    bool Listening;
-    TavixEngine::Sprite* PieceSprite;
-    TavixEngine::AudioClip* CompletedSound;
-    int32_t Count;
+    TAVIX_MANAGED_MEMBERS(GOAL_WATCHER_MEMBERS)
 };
+
+#define APPEARANCE_GOAL_COUNTER_MEMBERS(X)                                                         \
+    X(Field, int32_t, FirstKey, kScriptingFieldPublic)                                             \
+    X(Field, int32_t, SecondKey, kScriptingFieldPublic)                                            \
+    X(Field, TavixEngine::UI::Text*, CountLabel, kScriptingFieldPublic)                            \
+    X(Field, TavixEngine::Component*, DoneMark, kScriptingFieldPublic)                             \
+    X(Field, TavixEngine::Component*, OpenIcon, kScriptingFieldPublic)                             \
+    X(Field, TavixEngine::UI::Image*, Icon, kScriptingFieldPublic)                                 \
+    X(Field, PieceIconTable*, SpriteTable, kScriptingFieldPublic)                                  \
+    X(Field, bool, MatchFirstKey, kScriptingFieldPublic)                                           \
+    X(Field, bool, MatchSecondKey, kScriptingFieldPublic)                                          \
+    X(Field, bool, ThirdSwitch, kScriptingFieldPublic)                                             \
+    X(Field, bool, ShowDoneMark, kScriptingFieldPublic)                                            \
+    X(Field, bool, ShowIconWhileOpen, kScriptingFieldPublic)                                       \
+    X(Constructor)                                                                                 \
+    X(Method, MatchAppearance)
 
 class AppearanceGoalCounter : public GoalWatcher
 {
@@ -136,19 +177,29 @@ class AppearanceGoalCounter : public GoalWatcher
     void UpdateView(Puzzle::LevelGoal* goal, bool animate) override;
     virtual bool MatchAppearance(Puzzle::TemplatePieceGoal* goal);
 
-    int32_t FirstKey;
-    int32_t SecondKey;
-    TavixEngine::UI::Text* CountLabel;
-    TavixEngine::Component* DoneMark;
-    TavixEngine::Component* OpenIcon;
-    TavixEngine::UI::Image* Icon;
-    PieceIconTable* SpriteTable;
-    bool MatchFirstKey;
-    bool MatchSecondKey;
-    bool ThirdSwitch;
-    bool ShowDoneMark;
-    bool ShowIconWhileOpen;
+    TAVIX_MANAGED_MEMBERS(APPEARANCE_GOAL_COUNTER_MEMBERS)
 };
+
+#define COLLECT_GOAL_COUNTER_MEMBERS(X)                                                            \
+    X(Field, int32_t, FirstKey, kScriptingFieldPublic)                                             \
+    X(Field, int32_t, SecondKey, kScriptingFieldPublic)                                            \
+    X(Field, TavixEngine::UI::Text*, CountLabel, kScriptingFieldPublic)                            \
+    X(Field, TavixEngine::Behaviour*, DoneMark, kScriptingFieldPublic)                             \
+    X(Field, TavixEngine::Behaviour*, OpenIcon, kScriptingFieldPublic)                             \
+    X(Field, TavixEngine::UI::Image*, Icon, kScriptingFieldPublic)                                 \
+    X(Field, TileIconTable*, SpriteTable, kScriptingFieldPublic)                                   \
+    X(Field, bool, MatchFirstKey, kScriptingFieldPublic)                                           \
+    X(Field, bool, MatchSecondKey, kScriptingFieldPublic)                                          \
+    X(Field, bool, ThirdSwitch, kScriptingFieldPublic)                                             \
+    X(Field, bool, ShowDoneMark, kScriptingFieldPublic)                                            \
+    X(Field, bool, ShowIconWhileOpen, kScriptingFieldPublic)                                       \
+    X(Field, bool, SixthSwitch, kScriptingFieldPublic)                                             \
+    X(Field, TavixEngine::Component*, Burst, kScriptingFieldPublic)                                \
+    X(Field, TavixEngine::Animator*, Animator, kScriptingFieldPrivate)                             \
+    X(Constructor)                                                                                 \
+    X(Method, MatchAppearance)                                                                     \
+    X(Method, OnPieceArrived)                                                                      \
+    X(Method, HideBurst)
 
 class CollectGoalCounter : public GoalWatcher
 {
@@ -177,22 +228,16 @@ class CollectGoalCounter : public GoalWatcher
     void OnPieceArrived();
     void HideBurst();
 
-    int32_t FirstKey;
-    int32_t SecondKey;
-    TavixEngine::UI::Text* CountLabel;
-    TavixEngine::Behaviour* DoneMark;
-    TavixEngine::Behaviour* OpenIcon;
-    TavixEngine::UI::Image* Icon;
-    TileIconTable* SpriteTable;
-    bool MatchFirstKey;
-    bool MatchSecondKey;
-    bool ThirdSwitch;
-    bool ShowDoneMark;
-    bool ShowIconWhileOpen;
-    bool SixthSwitch;
-    TavixEngine::Component* Burst;
-    TavixEngine::Animator* Animator;
+    TAVIX_MANAGED_MEMBERS(COLLECT_GOAL_COUNTER_MEMBERS)
 };
+
+#define GOAL_PREVIEW_ITEM_MEMBERS(X)                                                               \
+    X(Field, Puzzle::LevelGoalDescriptor*, Descriptor, kScriptingFieldPublic)                      \
+    X(Field, TavixEngine::UI::Image*, Icon, kScriptingFieldPublic)                                 \
+    X(Field, TavixEngine::UI::Text*, CountLabel, kScriptingFieldPublic)                            \
+    X(Method, Start)                                                                               \
+    X(Method, OnEnable)                                                                            \
+    X(Method, Show)
 
 class GoalPreviewItem : public TavixEngine::MonoBehaviour
 {
@@ -203,10 +248,19 @@ class GoalPreviewItem : public TavixEngine::MonoBehaviour
     // The descriptor's sprite and count.
     void Show();
 
-    Puzzle::LevelGoalDescriptor* Descriptor;
-    TavixEngine::UI::Image* Icon;
-    TavixEngine::UI::Text* CountLabel;
+    TAVIX_MANAGED_MEMBERS(GOAL_PREVIEW_ITEM_MEMBERS)
 };
+
+#define LIMIT_COUNTER_MEMBERS(X)                                                                   \
+    X(Field, Puzzle::LevelLimit*, Limit, kScriptingFieldPublic)                                    \
+    X(Field, TavixEngine::UI::Text*, Label, kScriptingFieldPublic)                                 \
+    X(Field, TavixEngine::GameObject*, BurstTemplate, kScriptingFieldPublic)                       \
+    X(Field, bool, AnimateChanges, kScriptingFieldPublic)                                          \
+    X(Method, Refresh)                                                                             \
+    X(Method, Start)                                                                               \
+    X(Method, IsMyLimit)                                                                           \
+    X(Method, UpdateView)                                                                          \
+    X(Method, OnRecordSignal)
 
 class LimitCounter : public TavixEngine::MonoBehaviour
 {
@@ -218,10 +272,7 @@ class LimitCounter : public TavixEngine::MonoBehaviour
     virtual bool IsMyLimit(System::Object* object);
     virtual void UpdateView(System::Object*) {}
 
-    Puzzle::LevelLimit* Limit;
-    TavixEngine::UI::Text* Label;
-    TavixEngine::GameObject* BurstTemplate;
-    bool AnimateChanges;
+    TAVIX_MANAGED_MEMBERS(LIMIT_COUNTER_MEMBERS)
 
     void OnRecordSignal() { Refresh(); }
 
@@ -236,6 +287,10 @@ protected:
     void ShowCount(int32_t count, System::Collections::IEnumerator* burst);
 };
 
+#define MOVE_COUNTER_MEMBERS(X)                                                                    \
+    X(Method, OnEnable)                                                                            \
+    X(Method, OnDisable)
+
 // The moves left, refreshed on every record signal, with a burst on each
 // change once it has been disabled and enabled again.
 class MoveCounter : public LimitCounter
@@ -249,7 +304,15 @@ class MoveCounter : public LimitCounter
 
     // A burst for 1.5 seconds.
     System::Collections::IEnumerator* Burst();
+
+    TAVIX_MANAGED_MEMBERS(MOVE_COUNTER_MEMBERS)
 };
+
+#define STEP_COUNTER_MEMBERS(X)                                                                    \
+    X(Field, System::Collections::Generic::List<System::String*>*, ActiveBursts,                   \
+      kScriptingFieldPrivate)                                                                      \
+    X(Method, OnEnable)                                                                            \
+    X(Method, OnDisable)
 
 // The steps left, like the moves, with at most one burst for a value at a time.
 class StepCounter : public LimitCounter
@@ -264,8 +327,10 @@ class StepCounter : public LimitCounter
     // A burst for the value for 1.5 seconds, unless one for it is shown.
     System::Collections::IEnumerator* Burst(int32_t value);
 
-    System::Collections::Generic::List<System::String*>* ActiveBursts;
+    TAVIX_MANAGED_MEMBERS(STEP_COUNTER_MEMBERS)
 };
+
+#define TIME_COUNTER_MEMBERS(X) X(Method, FormatMinutesSeconds)
 
 class TimeCounter : public LimitCounter
 {
@@ -276,7 +341,18 @@ class TimeCounter : public LimitCounter
 
     // "M:SS" of whole minutes and seconds.
     static System::String* FormatMinutesSeconds(float seconds);
+
+    TAVIX_MANAGED_MEMBERS(TIME_COUNTER_MEMBERS)
 };
+
+#define LIMIT_BURST_ROUTINE_MEMBERS(X)                                                             \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Field, TavixEngine::GameObject*, burst, kScriptingFieldPrivate)                              \
+    X(Field, System::String*, name, kScriptingFieldPrivate)                                        \
+    X(Field, System::Collections::Generic::List<System::String*>*, names, kScriptingFieldPrivate)  \
+    X(Field, int32_t, step, kScriptingFieldPrivate)                                                \
+    X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
+    X(Native, ManagedRoutine, routine)
 
 // A limit counter's burst: shown for 1.5 seconds, then destroyed and its
 // name taken from the list it was entered in.
@@ -291,11 +367,6 @@ class LimitBurstRoutine : public System::Object, public System::Collections::IEn
     ManagedRoutine Steps();
     static int32_t& RoutineStep(LimitBurstRoutine& self) { return self.step; }
 
-    TavixEngine::GameObject* burst;
-    System::String* name;
-    System::Collections::Generic::List<System::String*>* names;
-    int32_t step;
-    System::Object* current;
-    ManagedRoutine routine;
+    TAVIX_MANAGED_MEMBERS(LIMIT_BURST_ROUTINE_MEMBERS)
 };
 }  // namespace Game::Screens

@@ -300,61 +300,18 @@ void CompactGoalPanel::CreateViews()
 TAVIX_MANAGED_ENUM_METADATA(GoalViewKind, "Game.Screens", "Game.Screens", "GoalViewKind");
 }  // namespace Game::Screens
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::GoalViewEntry, "Game.Screens", "Game.Screens",
-                             "GoalViewEntry")
-{
-    using E = Game::Screens::GoalViewEntry;
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("Kind", &E::Kind);
-    b.Field("Prefab", &E::Prefab);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::GoalViewEntry, "Game.Screens", "Game.Screens",
+                                 "GoalViewEntry", GOAL_VIEW_ENTRY_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::GoalViewCatalog, "Game.Screens", "Game.Screens",
-                             "GoalViewCatalog")
-{
-    b.Field("Entries", &Game::Screens::GoalViewCatalog::Entries);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::GoalViewCatalog, "Game.Screens", "Game.Screens",
+                                 "GoalViewCatalog", GOAL_VIEW_CATALOG_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::LevelGoalPanel, "Game.Screens", "Game.Screens",
-                             "LevelGoalPanel")
-{
-    using P = Game::Screens::LevelGoalPanel;
-    b.Field("FirstRow", &P::FirstRow);
-    b.Field("SecondRow", &P::SecondRow);
-    b.Field("ViewCatalog", &P::ViewCatalog);
-    b.Field("Goals", &P::Goals, kScriptingFieldPrivate);
-    b.Field("Limit", &P::Limit, kScriptingFieldPrivate);
-    b.Field("Slots", &P::Slots, kScriptingFieldPrivate);
-    b.Field("Views", &P::Views, kScriptingFieldPrivate);
-    b.Field("ViewsByKind", &P::ViewsByKind, kScriptingFieldPrivate);
-    b.Field("AwaitsGoal", &P::AwaitsGoal, kScriptingFieldPrivate);
-    b.Method("Start", &P::Start);
-    b.Method("OnEnable", &P::OnEnable);
-    b.Method("OnDisable", &P::OnDisable);
-    b.Method("OnScoreChanged", &P::OnScoreChanged);
-    b.Method("OnGoalChanged", &P::OnGoalChanged);
-    b.Method("OnTileSignal", &P::OnTileSignal);
-    b.Method("BuildViewCatalog", &P::BuildViewCatalog);
-    b.Method("SetGoals", &P::SetGoals);
-    b.Method("LayoutSlots", &P::LayoutSlots);
-    b.Method("CreateViews", &P::CreateViews);
-    b.Method("DestroyChildren", &P::DestroyChildren);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::LevelGoalPanel, "Game.Screens", "Game.Screens",
+                                 "LevelGoalPanel", LEVEL_GOAL_PANEL_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::LevelGoalPreviewPanel, "Game.Screens", "Game.Screens",
-                             "LevelGoalPreviewPanel")
-{
-    using P = Game::Screens::LevelGoalPreviewPanel;
-    b.Field("LevelNumber", &P::LevelNumber);
-    b.Field("Descriptors", &P::Descriptors, kScriptingFieldPrivate);
-    b.Field("PreviewPrefab", &P::PreviewPrefab);
-    b.Method(".ctor", &P::ctor);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::LevelGoalPreviewPanel, "Game.Screens",
+                                 "Game.Screens", "LevelGoalPreviewPanel",
+                                 LEVEL_GOAL_PREVIEW_PANEL_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::CompactGoalPanel, "Game.Screens", "Game.Screens",
-                             "CompactGoalPanel")
-{
-    using P = Game::Screens::CompactGoalPanel;
-    b.Field("SlotRow", &P::SlotRow);
-    b.Field("TimedMarker", &P::TimedMarker);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::CompactGoalPanel, "Game.Screens", "Game.Screens",
+                                 "CompactGoalPanel", COMPACT_GOAL_PANEL_MEMBERS);

@@ -47,19 +47,26 @@ enum class GoalViewKind : int32_t
 };
 TAVIX_MANAGED_ENUM(GoalViewKind);
 
+#define GOAL_VIEW_ENTRY_MEMBERS(X)                                                                 \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, GoalViewKind, Kind, kScriptingFieldPublic)                                            \
+    X(Field, GoalWatcher*, Prefab, kScriptingFieldPublic)
+
 class GoalViewEntry : public System::Object
 {
     TAVIX_MANAGED_CLASS(GoalViewEntry, System::Object)
 
-    GoalViewKind Kind;
-    GoalWatcher* Prefab;
+    TAVIX_MANAGED_MEMBERS(GOAL_VIEW_ENTRY_MEMBERS)
 };
+
+#define GOAL_VIEW_CATALOG_MEMBERS(X)                                                               \
+    X(Field, System::ArrayOf<GoalViewEntry*>*, Entries, kScriptingFieldPublic)
 
 class GoalViewCatalog : public TavixEngine::ScriptableObject
 {
     TAVIX_MANAGED_CLASS(GoalViewCatalog, TavixEngine::ScriptableObject)
 
-    System::ArrayOf<GoalViewEntry*>* Entries;
+    TAVIX_MANAGED_MEMBERS(GOAL_VIEW_CATALOG_MEMBERS)
 };
 
 using GoalList = System::Collections::Generic::List<Puzzle::LevelGoal*>;
@@ -67,6 +74,30 @@ using GameObjectList = System::Collections::Generic::List<TavixEngine::GameObjec
 using GoalWatcherList = System::Collections::Generic::List<GoalWatcher*>;
 using GoalViewMap = System::Collections::Generic::Dictionary<GoalViewKind, GoalViewEntry*>;
 using GoalDescriptors = System::Collections::Generic::List<Puzzle::LevelGoalDescriptor*>;
+
+#define LEVEL_GOAL_PANEL_MEMBERS(X)                                                                \
+    X(Field, TavixEngine::Transform*, FirstRow, kScriptingFieldPublic)                             \
+    X(Field, TavixEngine::Transform*, SecondRow, kScriptingFieldPublic)                            \
+    X(Field, GoalViewCatalog*, ViewCatalog, kScriptingFieldPublic)                                 \
+    X(Field, GoalList*, Goals, kScriptingFieldPrivate)                                             \
+    X(Field, Puzzle::LevelLimit*, Limit, kScriptingFieldPrivate)                                   \
+    X(Field, GameObjectList*, Slots, kScriptingFieldPrivate)                                       \
+    X(Field, GoalWatcherList*, Views, kScriptingFieldPrivate)                                      \
+    X(Field, GoalViewMap*, ViewsByKind, kScriptingFieldPrivate)                                    \
+    /* Started before the swap controller had the level's goal (a screen shown */                  \
+    /* ahead of the board): the next enable lays the panel out again. */                           \
+    X(Field, bool, AwaitsGoal, kScriptingFieldPrivate)                                             \
+    X(Method, Start)                                                                               \
+    X(Method, OnEnable)                                                                            \
+    X(Method, OnDisable)                                                                           \
+    X(Method, OnScoreChanged)                                                                      \
+    X(Method, OnGoalChanged)                                                                       \
+    X(Method, OnTileSignal)                                                                        \
+    X(Method, BuildViewCatalog)                                                                    \
+    X(Method, SetGoals)                                                                            \
+    X(Method, LayoutSlots)                                                                         \
+    X(Method, CreateViews)                                                                         \
+    X(Method, DestroyChildren)
 
 class LevelGoalPanel : public TavixEngine::MonoBehaviour
 {
@@ -97,17 +128,7 @@ class LevelGoalPanel : public TavixEngine::MonoBehaviour
     // The view kind of the goal's class, in the table's order; None for the rest.
     static GoalViewKind KindOf(Puzzle::LevelGoal* goal);
 
-    TavixEngine::Transform* FirstRow;
-    TavixEngine::Transform* SecondRow;
-    GoalViewCatalog* ViewCatalog;
-    GoalList* Goals;
-    Puzzle::LevelLimit* Limit;
-    GameObjectList* Slots;
-    GoalWatcherList* Views;
-    GoalViewMap* ViewsByKind;
-    // Started before the swap controller had the level's goal (a screen shown
-    // ahead of the board): the next enable lays the panel out again.
-    bool AwaitsGoal;
+    TAVIX_MANAGED_MEMBERS(LEVEL_GOAL_PANEL_MEMBERS)
 
 protected:
     // The component's object placed in the slot, filling it when it has a
@@ -119,6 +140,12 @@ protected:
     void RefreshViews();
 };
 
+#define LEVEL_GOAL_PREVIEW_PANEL_MEMBERS(X)                                                        \
+    X(Field, int32_t, LevelNumber, kScriptingFieldPublic)                                          \
+    X(Field, GoalDescriptors*, Descriptors, kScriptingFieldPrivate)                                \
+    X(Field, GoalPreviewItem*, PreviewPrefab, kScriptingFieldPublic)                               \
+    X(Constructor)
+
 class LevelGoalPreviewPanel : public LevelGoalPanel
 {
     TAVIX_MANAGED_CLASS(LevelGoalPreviewPanel, LevelGoalPanel)
@@ -129,10 +156,12 @@ class LevelGoalPreviewPanel : public LevelGoalPanel
     void Start() override;
     void CreateViews() override;
 
-    int32_t LevelNumber;
-    GoalDescriptors* Descriptors;
-    GoalPreviewItem* PreviewPrefab;
+    TAVIX_MANAGED_MEMBERS(LEVEL_GOAL_PREVIEW_PANEL_MEMBERS)
 };
+
+#define COMPACT_GOAL_PANEL_MEMBERS(X)                                                              \
+    X(Field, TavixEngine::Transform*, SlotRow, kScriptingFieldPublic)                              \
+    X(Field, TavixEngine::Transform*, TimedMarker, kScriptingFieldPublic)
 
 class CompactGoalPanel : public LevelGoalPanel
 {
@@ -144,7 +173,6 @@ class CompactGoalPanel : public LevelGoalPanel
     // The counters show their icons while their goals are open.
     void CreateViews() override;
 
-    TavixEngine::Transform* SlotRow;
-    TavixEngine::Transform* TimedMarker;
+    TAVIX_MANAGED_MEMBERS(COMPACT_GOAL_PANEL_MEMBERS)
 };
 }  // namespace Game::Screens

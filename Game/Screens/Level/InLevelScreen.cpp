@@ -415,64 +415,8 @@ void InLevelScreenPair::Apply(bool portrait)
 }
 }  // namespace Game::Screens
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::InLevelScreen, "Game.Screens", "Game.Screens",
-                             "InLevelScreen")
-{
-    using S = Game::Screens::InLevelScreen;
-    b.Field("HudA", &S::HudA);
-    b.Field("LimitDisplay", &S::LimitDisplay);
-    b.Field("HudC", &S::HudC);
-    b.Field("TextElement", &S::TextElement);
-    b.Field("HudE", &S::HudE);
-    b.Field("BackgroundParent", &S::BackgroundParent);
-    b.Field("BackgroundVariant", &S::BackgroundVariant);
-    b.Field("Background", &S::Background, kScriptingFieldPrivate);
-    b.Field("BoardInputAllowed", &S::BoardInputAllowed, kScriptingFieldPrivate);
-    b.Field("LevelEnded", &S::LevelEnded);
-    b.Field("ContentIndex", &S::ContentIndex);
-    b.Method(".ctor", &S::ctor);
-    b.Method("ShowOnPlayStarted", &S::ShowOnPlayStarted);
-    b.Method("ShowOnPlayContinued", &S::ShowOnPlayContinued);
-    b.Method("HookA", &S::HookA);
-    b.Method("SelectPowerUp", &S::SelectPowerUp);
-    b.Method("RefreshHudA", &S::RefreshHudA);
-    b.Method("RefreshLimitDisplay", &S::RefreshLimitDisplay);
-    b.Method("HookB", &S::HookB);
-    b.Method("OnLevelFailed", &S::OnLevelFailed);
-    b.Method("OnLevelWon", &S::OnLevelWon);
-    b.Method("Start", &S::Start);
-    b.Method("OnEnable", &S::OnEnable);
-    b.Method("OnDisable", &S::OnDisable);
-    b.Method("Show", &S::Show);
-    b.Method("OnScreenOpenChanged", &S::OnScreenOpenChanged);
-    b.Method("OnOrientationLayout", &S::OnOrientationLayout);
-    b.Method("OnScreenShown", &S::OnScreenShown);
-    b.Method("OnScreenHidden", &S::OnScreenHidden);
-    b.Method("LoadBackground", &S::LoadBackground);
-    b.Method("ShowHint", &S::ShowHint);
-    b.Method("ShowFriendsBeaten", &S::ShowFriendsBeaten);
-    b.Method("OnPause", &S::OnPause);
-    b.Method("OnSound", &S::OnSound);
-    b.Method("OnRecordSignal", &S::OnRecordSignal);
-    b.Method("OnShuffleStarted", &S::OnShuffleStarted);
-    b.Method("OnBombActivated", &S::OnBombActivated);
-    b.Method("OnLineActivated", &S::OnLineActivated);
-    b.Method("OnColourActivated", &S::OnColourActivated);
-    b.Method("OnKindAppeared", &S::OnKindAppeared);
-    b.Method("get_LevelEnded", &S::get_LevelEnded);
-    b.Method("set_LevelEnded", &S::set_LevelEnded);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::InLevelScreen, "Game.Screens", "Game.Screens",
+                                 "InLevelScreen", IN_LEVEL_SCREEN_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::InLevelScreenPair, "Game.Screens", "Game.Screens",
-                             "InLevelScreenPair")
-{
-    using P = Game::Screens::InLevelScreenPair;
-    b.Field("PortraitScreen", &P::PortraitScreen);
-    b.Field("LandscapeScreen", &P::LandscapeScreen);
-    b.Method("OnEnable", &P::OnEnable);
-    b.Method("OnDisable", &P::OnDisable);
-    b.Method("ApplyCurrent", &P::ApplyCurrent);
-    b.Method("OnOrientationChanged", &P::OnOrientationChanged);
-    b.Method("ApplyMode", &P::ApplyMode);
-    b.Method("Apply", &P::Apply);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::InLevelScreenPair, "Game.Screens", "Game.Screens",
+                                 "InLevelScreenPair", IN_LEVEL_SCREEN_PAIR_MEMBERS);

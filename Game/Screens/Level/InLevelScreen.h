@@ -38,6 +38,50 @@ extern const char* const kFailedLevelContext;
 extern const char* const kWonLevelContext;
 extern const char* const kFriendsBeatenShownKey;
 
+#define IN_LEVEL_SCREEN_MEMBERS(X)                                                                 \
+    X(Field, Puzzle::HudElement*, HudA, kScriptingFieldPublic)                                     \
+    X(Field, Puzzle::HudLimitDisplay*, LimitDisplay, kScriptingFieldPublic)                        \
+    X(Field, Puzzle::HudElement*, HudC, kScriptingFieldPublic)                                     \
+    X(Field, Puzzle::HudTextElement*, TextElement, kScriptingFieldPublic)                          \
+    X(Field, Puzzle::HudElement*, HudE, kScriptingFieldPublic)                                     \
+    X(Field, TavixEngine::Transform*, BackgroundParent, kScriptingFieldPublic)                     \
+    X(Field, bool, BackgroundVariant, kScriptingFieldPublic)                                       \
+    X(Field, TavixEngine::GameObject*, Background, kScriptingFieldPrivate)                         \
+    X(Field, bool, BoardInputAllowed, kScriptingFieldPrivate)                                      \
+    X(Field, bool, LevelEnded, kScriptingFieldPublic)                                              \
+    X(Field, int32_t, ContentIndex, kScriptingFieldPublic)                                         \
+    X(Constructor)                                                                                 \
+    X(Method, ShowOnPlayStarted)                                                                   \
+    X(Method, ShowOnPlayContinued)                                                                 \
+    X(Method, HookA)                                                                               \
+    X(Method, SelectPowerUp)                                                                       \
+    X(Method, RefreshHudA)                                                                         \
+    X(Method, RefreshLimitDisplay)                                                                 \
+    X(Method, HookB)                                                                               \
+    X(Method, OnLevelFailed)                                                                       \
+    X(Method, OnLevelWon)                                                                          \
+    X(Method, Start)                                                                               \
+    X(Method, OnEnable)                                                                            \
+    X(Method, OnDisable)                                                                           \
+    X(Method, Show)                                                                                \
+    X(Method, OnScreenOpenChanged)                                                                 \
+    X(Method, OnOrientationLayout)                                                                 \
+    X(Method, OnScreenShown)                                                                       \
+    X(Method, OnScreenHidden)                                                                      \
+    X(Method, LoadBackground)                                                                      \
+    X(Method, ShowHint)                                                                            \
+    X(Method, ShowFriendsBeaten)                                                                   \
+    X(Method, OnPause)                                                                             \
+    X(Method, OnSound)                                                                             \
+    X(Method, OnRecordSignal)                                                                      \
+    X(Method, OnShuffleStarted)                                                                    \
+    X(Method, OnBombActivated)                                                                     \
+    X(Method, OnLineActivated)                                                                     \
+    X(Method, OnColourActivated)                                                                   \
+    X(Method, OnKindAppeared)                                                                      \
+    X(Method, get_LevelEnded)                                                                      \
+    X(Method, set_LevelEnded)
+
 class InLevelScreen : public Puzzle::ScreenBase
 {
     TAVIX_MANAGED_CLASS(InLevelScreen, Puzzle::ScreenBase)
@@ -100,23 +144,23 @@ class InLevelScreen : public Puzzle::ScreenBase
     bool get_LevelEnded() { return LevelEnded; }
     void set_LevelEnded(bool value) { LevelEnded = value; }
 
-    Puzzle::HudElement* HudA;
-    Puzzle::HudLimitDisplay* LimitDisplay;
-    Puzzle::HudElement* HudC;
-    Puzzle::HudTextElement* TextElement;
-    Puzzle::HudElement* HudE;
-    TavixEngine::Transform* BackgroundParent;
-    bool BackgroundVariant;
-    TavixEngine::GameObject* Background;
-    bool BoardInputAllowed;
-    bool LevelEnded;
-    int32_t ContentIndex;
+    TAVIX_MANAGED_MEMBERS(IN_LEVEL_SCREEN_MEMBERS)
 
 private:
     static bool LocksGestures(Puzzle::ScreenBase* screen);
     static bool IsGoalBanner(Puzzle::ScreenBase* screen);
     void ShowPair(int32_t portrait, bool hideCurrent);
 };
+
+#define IN_LEVEL_SCREEN_PAIR_MEMBERS(X)                                                            \
+    X(Field, InLevelScreen*, PortraitScreen, kScriptingFieldPublic)                                \
+    X(Field, InLevelScreen*, LandscapeScreen, kScriptingFieldPublic)                               \
+    X(Method, OnEnable)                                                                            \
+    X(Method, OnDisable)                                                                           \
+    X(Method, ApplyCurrent)                                                                        \
+    X(Method, OnOrientationChanged)                                                                \
+    X(Method, ApplyMode)                                                                           \
+    X(Method, Apply)
 
 class InLevelScreenPair : public TavixEngine::MonoBehaviour
 {
@@ -132,7 +176,6 @@ class InLevelScreenPair : public TavixEngine::MonoBehaviour
     // The orientation's copy active and shown, with the other's level-ended flag.
     void Apply(bool portrait);
 
-    InLevelScreen* PortraitScreen;
-    InLevelScreen* LandscapeScreen;
+    TAVIX_MANAGED_MEMBERS(IN_LEVEL_SCREEN_PAIR_MEMBERS)
 };
 }  // namespace Game::Screens

@@ -515,116 +515,26 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Screens::FlyingGoalPiece, "Game.Screens", "Ga
     b.Method("Update", &F::Update);
 }
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::LevelMascot, "Game.Screens", "Game.Screens",
-                             "LevelMascot")
-{
-    using M = Game::Screens::LevelMascot;
-    b.Field("IdleMin", &M::IdleMin);
-    b.Field("IdleMax", &M::IdleMax);
-    b.Field("IdleTimer", &M::IdleTimer, kScriptingFieldPrivate);
-    b.Field("GroupForCheer", &M::GroupForCheer);
-    b.Field("GroupForExcitedCheer", &M::GroupForExcitedCheer);
-    b.Field("CheerCooldown", &M::CheerCooldown);
-    b.Field("CheerTimer", &M::CheerTimer, kScriptingFieldPrivate);
-    b.Field("Limit", &M::Limit, kScriptingFieldPrivate);
-    b.Field("ExcitedThreshold", &M::ExcitedThreshold);
-    b.Field("ExcitedCooldown", &M::ExcitedCooldown);
-    b.Field("ExcitedTimer", &M::ExcitedTimer, kScriptingFieldPrivate);
-    b.Field("Animator", &M::Animator, kScriptingFieldPrivate);
-    b.Field("Renderer", &M::Renderer, kScriptingFieldPrivate);
-    b.Field("Excited", &M::Excited, kScriptingFieldPrivate);
-    b.Field("LastGroupSize", &M::LastGroupSize, kScriptingFieldPrivate);
-    b.Method(".ctor", &M::ctor);
-    b.Method("Start", &M::Start);
-    b.Method("OnEnable", &M::OnEnable);
-    b.Method("OnDisable", &M::OnDisable);
-    b.Method("Update", &M::Update);
-    b.Method("SetState", &M::SetState);
-    b.Method("Evaluate", &M::Evaluate);
-    b.Method("GetLimitProgress", &M::GetLimitProgress);
-    b.Method("OnGroupScored", &M::OnGroupScored);
-    b.Method("OnRecordSignal", &M::OnRecordSignal);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::LevelMascot, "Game.Screens", "Game.Screens",
+                                 "LevelMascot", LEVEL_MASCOT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::StarProgressBar, "Game.Screens", "Game.Screens",
-                             "StarProgressBar")
-{
-    using S = Game::Screens::StarProgressBar;
-    b.Field("Fill", &S::Fill);
-    b.Field("Stars", &S::Stars);
-    b.Field("Markers", &S::Markers);
-    b.Field("StarEffects", &S::StarEffects);
-    b.Field("MarkerImages", &S::MarkerImages);
-    b.Field("MarkerReachedSprite", &S::MarkerReachedSprite);
-    b.Field("MarkerSprite", &S::MarkerSprite);
-    b.Field("StarFullSprite", &S::StarFullSprite);
-    b.Field("StarEmptySprite", &S::StarEmptySprite);
-    b.Field("Thresholds", &S::Thresholds);
-    b.Field("MaxScore", &S::MaxScore);
-    b.Field("Level", &S::Level, kScriptingFieldPrivate);
-    b.Field("Animating", &S::Animating, kScriptingFieldPrivate);
-    b.Field("TargetFill", &S::TargetFill, kScriptingFieldPrivate);
-    b.Field("FillStep", &S::FillStep);
-    b.Method(".ctor", &S::ctor);
-    b.Method("Start", &S::Start);
-    b.Method("Update", &S::Update);
-    b.Method("SetTarget", &S::SetTarget);
-    b.Method("UpdateStars", &S::UpdateStars);
-    b.Method("LayoutStars", &S::LayoutStars);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::StarProgressBar, "Game.Screens", "Game.Screens",
+                                 "StarProgressBar", STAR_PROGRESS_BAR_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::ContentAnchor, "Game.Screens", "Game.Screens",
-                             "ContentAnchor")
-{
-    using C = Game::Screens::ContentAnchor;
-    b.Field("DefaultSource", &C::DefaultSource);
-    b.Field("Spawned", &C::Spawned, kScriptingFieldPrivate);
-    b.Method("Spawn", &C::Spawn);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::ContentAnchor, "Game.Screens", "Game.Screens",
+                                 "ContentAnchor", CONTENT_ANCHOR_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::NumberedItem, "Game.Screens", "Game.Screens",
-                             "NumberedItem")
-{
-    using I = Game::Screens::NumberedItem;
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("Number", &I::Number);
-    b.Field("Picture", &I::Picture);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::NumberedItem, "Game.Screens", "Game.Screens",
+                                 "NumberedItem", NUMBERED_ITEM_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::ItemNumberView, "Game.Screens", "Game.Screens",
-                             "ItemNumberView")
-{
-    using V = Game::Screens::ItemNumberView;
-    b.Field("NumberLabel", &V::NumberLabel);
-    b.Field("Picture", &V::Picture);
-    b.Method("Show", &V::Show);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::ItemNumberView, "Game.Screens", "Game.Screens",
+                                 "ItemNumberView", ITEM_NUMBER_VIEW_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::VariantRecord, "Game.Screens", "Game.Screens",
-                             "VariantRecord")
-{
-    using R = Game::Screens::VariantRecord;
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("Kind", &R::Kind);
-    b.Field("Text", &R::Text);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::VariantRecord, "Game.Screens", "Game.Screens",
+                                 "VariantRecord", VARIANT_RECORD_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::LimitVariantLabel, "Game.Screens", "Game.Screens",
-                             "LimitVariantLabel")
-{
-    using L = Game::Screens::LimitVariantLabel;
-    b.Field("Label", &L::Label);
-    b.Field("TimedMark", &L::TimedMark);
-    b.Field("MovesMark", &L::MovesMark);
-    b.Method("Show", &L::Show);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::LimitVariantLabel, "Game.Screens", "Game.Screens",
+                                 "LimitVariantLabel", LIMIT_VARIANT_LABEL_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::MascotPollRoutine, "Game.Screens", "Game.Screens",
-                             "MascotPollRoutine")
-{
-    using R = Game::Screens::MascotPollRoutine;
-    b.Interface<System::Collections::IEnumerator>();
-    b.Field("mascot", &R::mascot, kScriptingFieldPrivate);
-    b.Field("current", &R::current, kScriptingFieldPrivate);
-    b.NativeMember("routine", &R::routine);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::MascotPollRoutine, "Game.Screens", "Game.Screens",
+                                 "MascotPollRoutine", MASCOT_POLL_ROUTINE_MEMBERS);

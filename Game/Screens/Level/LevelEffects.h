@@ -102,6 +102,33 @@ private:
     TavixEngine::Transform* Own;
 };
 
+#define LEVEL_MASCOT_MEMBERS(X)                                                                    \
+    X(Field, float, IdleMin, kScriptingFieldPublic)                                                \
+    X(Field, float, IdleMax, kScriptingFieldPublic)                                                \
+    X(Field, float, IdleTimer, kScriptingFieldPrivate)                                             \
+    X(Field, int32_t, GroupForCheer, kScriptingFieldPublic)                                        \
+    X(Field, int32_t, GroupForExcitedCheer, kScriptingFieldPublic)                                 \
+    X(Field, float, CheerCooldown, kScriptingFieldPublic)                                          \
+    X(Field, float, CheerTimer, kScriptingFieldPrivate)                                            \
+    X(Field, Puzzle::LevelLimit*, Limit, kScriptingFieldPrivate)                                   \
+    X(Field, float, ExcitedThreshold, kScriptingFieldPublic)                                       \
+    X(Field, float, ExcitedCooldown, kScriptingFieldPublic)                                        \
+    X(Field, float, ExcitedTimer, kScriptingFieldPrivate)                                          \
+    X(Field, TavixEngine::Animator*, Animator, kScriptingFieldPrivate)                             \
+    X(Field, TavixEngine::Component*, Renderer, kScriptingFieldPrivate)                            \
+    X(Field, bool, Excited, kScriptingFieldPrivate)                                                \
+    X(Field, int32_t, LastGroupSize, kScriptingFieldPrivate)                                       \
+    X(Constructor)                                                                                 \
+    X(Method, Start)                                                                               \
+    X(Method, OnEnable)                                                                            \
+    X(Method, OnDisable)                                                                           \
+    X(Method, Update)                                                                              \
+    X(Method, SetState)                                                                            \
+    X(Method, Evaluate)                                                                            \
+    X(Method, GetLimitProgress)                                                                    \
+    X(Method, OnGroupScored)                                                                       \
+    X(Method, OnRecordSignal)
+
 class LevelMascot : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(LevelMascot, TavixEngine::MonoBehaviour)
@@ -123,25 +150,34 @@ class LevelMascot : public TavixEngine::MonoBehaviour
     void OnRecordSignal() { SetState(5); }
     System::Collections::IEnumerator* Poll();
 
-    float IdleMin;
-    float IdleMax;
-    float IdleTimer;
-    int32_t GroupForCheer;
-    int32_t GroupForExcitedCheer;
-    float CheerCooldown;
-    float CheerTimer;
-    Puzzle::LevelLimit* Limit;
-    float ExcitedThreshold;
-    float ExcitedCooldown;
-    float ExcitedTimer;
-    TavixEngine::Animator* Animator;
-    TavixEngine::Component* Renderer;
-    bool Excited;
-    int32_t LastGroupSize;
+    TAVIX_MANAGED_MEMBERS(LEVEL_MASCOT_MEMBERS)
 
 private:
     bool InIdleState();
 };
+
+#define STAR_PROGRESS_BAR_MEMBERS(X)                                                               \
+    X(Field, TavixEngine::UI::Image*, Fill, kScriptingFieldPublic)                                 \
+    X(Field, System::ArrayOf<TavixEngine::UI::Image*>*, Stars, kScriptingFieldPublic)              \
+    X(Field, System::ArrayOf<TavixEngine::RectTransform*>*, Markers, kScriptingFieldPublic)        \
+    X(Field, System::ArrayOf<TavixEngine::Component*>*, StarEffects, kScriptingFieldPublic)        \
+    X(Field, System::ArrayOf<TavixEngine::UI::Image*>*, MarkerImages, kScriptingFieldPublic)       \
+    X(Field, TavixEngine::Sprite*, MarkerReachedSprite, kScriptingFieldPublic)                     \
+    X(Field, TavixEngine::Sprite*, MarkerSprite, kScriptingFieldPublic)                            \
+    X(Field, TavixEngine::Sprite*, StarFullSprite, kScriptingFieldPublic)                          \
+    X(Field, TavixEngine::Sprite*, StarEmptySprite, kScriptingFieldPublic)                         \
+    X(Field, System::ArrayOf<float>*, Thresholds, kScriptingFieldPublic)                           \
+    X(Field, float, MaxScore, kScriptingFieldPublic)                                               \
+    X(Field, Puzzle::LevelDefinition*, Level, kScriptingFieldPrivate)                              \
+    X(Field, bool, Animating, kScriptingFieldPrivate)                                              \
+    X(Field, float, TargetFill, kScriptingFieldPrivate)                                            \
+    X(Field, float, FillStep, kScriptingFieldPublic)                                               \
+    X(Constructor)                                                                                 \
+    X(Method, Start)                                                                               \
+    X(Method, Update)                                                                              \
+    X(Method, SetTarget)                                                                           \
+    X(Method, UpdateStars)                                                                         \
+    X(Method, LayoutStars)
 
 class StarProgressBar : public TavixEngine::MonoBehaviour
 {
@@ -157,22 +193,13 @@ class StarProgressBar : public TavixEngine::MonoBehaviour
     // it is for a MaxScore of 0 or less).
     void LayoutStars();
 
-    TavixEngine::UI::Image* Fill;
-    System::ArrayOf<TavixEngine::UI::Image*>* Stars;
-    System::ArrayOf<TavixEngine::RectTransform*>* Markers;
-    System::ArrayOf<TavixEngine::Component*>* StarEffects;
-    System::ArrayOf<TavixEngine::UI::Image*>* MarkerImages;
-    TavixEngine::Sprite* MarkerReachedSprite;
-    TavixEngine::Sprite* MarkerSprite;
-    TavixEngine::Sprite* StarFullSprite;
-    TavixEngine::Sprite* StarEmptySprite;
-    System::ArrayOf<float>* Thresholds;
-    float MaxScore;
-    Puzzle::LevelDefinition* Level;
-    bool Animating;
-    float TargetFill;
-    float FillStep;
+    TAVIX_MANAGED_MEMBERS(STAR_PROGRESS_BAR_MEMBERS)
 };
+
+#define CONTENT_ANCHOR_MEMBERS(X)                                                                  \
+    X(Field, TavixEngine::Component*, DefaultSource, kScriptingFieldPublic)                        \
+    X(Field, TavixEngine::GameObject*, Spawned, kScriptingFieldPrivate)                            \
+    X(Method, Spawn)
 
 class ContentAnchor : public TavixEngine::MonoBehaviour
 {
@@ -182,18 +209,26 @@ class ContentAnchor : public TavixEngine::MonoBehaviour
     // anchor's origin.
     void Spawn(TavixEngine::Component* source);
 
-    TavixEngine::Component* DefaultSource;
-    TavixEngine::GameObject* Spawned;
+    TAVIX_MANAGED_MEMBERS(CONTENT_ANCHOR_MEMBERS)
 };
+
+#define NUMBERED_ITEM_MEMBERS(X)                                                                   \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, int32_t, Number, kScriptingFieldPublic)                                               \
+    X(Field, TavixEngine::Sprite*, Picture, kScriptingFieldPublic)
 
 // An item with a number and a picture, as ItemNumberView shows it.
 class NumberedItem : public System::Object
 {
     TAVIX_MANAGED_CLASS(NumberedItem, System::Object)
 
-    int32_t Number;
-    TavixEngine::Sprite* Picture;
+    TAVIX_MANAGED_MEMBERS(NUMBERED_ITEM_MEMBERS)
 };
+
+#define ITEM_NUMBER_VIEW_MEMBERS(X)                                                                \
+    X(Field, TavixEngine::UI::Text*, NumberLabel, kScriptingFieldPublic)                           \
+    X(Field, TavixEngine::UI::Image*, Picture, kScriptingFieldPublic)                              \
+    X(Method, Show)
 
 class ItemNumberView : public TavixEngine::MonoBehaviour
 {
@@ -201,18 +236,27 @@ class ItemNumberView : public TavixEngine::MonoBehaviour
 
     void Show(NumberedItem* item);
 
-    TavixEngine::UI::Text* NumberLabel;
-    TavixEngine::UI::Image* Picture;
+    TAVIX_MANAGED_MEMBERS(ITEM_NUMBER_VIEW_MEMBERS)
 };
+
+#define VARIANT_RECORD_MEMBERS(X)                                                                  \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, int32_t, Kind, kScriptingFieldPublic)                                                 \
+    X(Field, System::String*, Text, kScriptingFieldPublic)
 
 // A record with a kind and a text, as LimitVariantLabel reads it.
 class VariantRecord : public System::Object
 {
     TAVIX_MANAGED_CLASS(VariantRecord, System::Object)
 
-    int32_t Kind;
-    System::String* Text;
+    TAVIX_MANAGED_MEMBERS(VARIANT_RECORD_MEMBERS)
 };
+
+#define LIMIT_VARIANT_LABEL_MEMBERS(X)                                                             \
+    X(Field, TavixEngine::UI::Text*, Label, kScriptingFieldPublic)                                 \
+    X(Field, TavixEngine::GameObject*, TimedMark, kScriptingFieldPublic)                           \
+    X(Field, TavixEngine::GameObject*, MovesMark, kScriptingFieldPublic)                           \
+    X(Method, Show)
 
 class LimitVariantLabel : public TavixEngine::MonoBehaviour
 {
@@ -222,10 +266,14 @@ class LimitVariantLabel : public TavixEngine::MonoBehaviour
     // comma-separated text by the level's limit.
     void Show(VariantRecord* record);
 
-    TavixEngine::UI::Text* Label;
-    TavixEngine::GameObject* TimedMark;
-    TavixEngine::GameObject* MovesMark;
+    TAVIX_MANAGED_MEMBERS(LIMIT_VARIANT_LABEL_MEMBERS)
 };
+
+#define MASCOT_POLL_ROUTINE_MEMBERS(X)                                                             \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Field, LevelMascot*, mascot, kScriptingFieldPrivate)                                         \
+    X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
+    X(Native, ManagedRoutine, routine)
 
 // The mascot's poll: Evaluate (1) every 3 seconds.
 class MascotPollRoutine : public System::Object, public System::Collections::IEnumerator
@@ -238,8 +286,6 @@ class MascotPollRoutine : public System::Object, public System::Collections::IEn
     void Reset() override;
     ManagedRoutine Steps();
 
-    LevelMascot* mascot;
-    System::Object* current;
-    ManagedRoutine routine;
+    TAVIX_MANAGED_MEMBERS(MASCOT_POLL_ROUTINE_MEMBERS)
 };
 }  // namespace Game::Screens

@@ -285,55 +285,8 @@ void DeferredHide::Reset()
 }
 }  // namespace Game::Screens
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::LevelOfferPopup, "Game.Screens", "Game.Screens",
-                             "LevelOfferPopup")
-{
-    using P = Game::Screens::LevelOfferPopup;
-    b.Field("MoveLimitKey", &P::MoveLimitKey);
-    b.Field("TimeLimitKey", &P::TimeLimitKey);
-    b.Field("PriceText", &P::PriceText);
-    b.Field("FirstAmountText", &P::FirstAmountText);
-    b.Field("SecondAmountText", &P::SecondAmountText);
-    b.Field("LimitText", &P::LimitText);
-    b.Field("CoinText", &P::CoinText);
-    b.Field("PricedMarker", &P::PricedMarker);
-    b.Field("FreeMarker", &P::FreeMarker);
-    b.Field("Price", &P::Price);
-    b.Field("Amount", &P::Amount);
-    b.Field("ShownOffer", &P::ShownOffer, kScriptingFieldPrivate);
-    b.Field("ItemContainer", &P::ItemContainer);
-    b.Field("Kind6ItemPrefab", &P::Kind6ItemPrefab);
-    b.Field("Kind3ItemPrefab", &P::Kind3ItemPrefab);
-    b.Field("Kind2ItemPrefab", &P::Kind2ItemPrefab);
-    b.StaticField("ReturnFromStore", &P::ReturnFromStore);
-    b.Method(".ctor", &P::ctor);
-    b.Method("OnEnable", &P::OnEnable);
-    b.Method("OnDisable", &P::OnDisable);
-    b.Method("Show", &P::Show);
-    b.Method("StagedShow", &P::StagedShow);
-    b.Method("WriteLimitText", &P::WriteLimitText);
-    b.Method("RefreshOffer", &P::RefreshOffer);
-    b.Method("WriteCoins", &P::WriteCoins);
-    b.Method("OnBuy", &P::OnBuy);
-    b.Method("OnDecline", &P::OnDecline);
-    b.Method("OnStore", &P::OnStore);
-    b.Method("DeclineAfterHide", &P::DeclineAfterHide);
-    b.Method("StoreAfterHide", &P::StoreAfterHide);
-    b.Method("OnOfferGranted", &P::OnOfferGranted);
-    b.Method("FormatTexts", &P::FormatTexts);
-    b.Method("WriteAmountLabels", &P::WriteAmountLabels);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::LevelOfferPopup, "Game.Screens", "Game.Screens",
+                                 "LevelOfferPopup", LEVEL_OFFER_POPUP_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::DeferredHide, "Game.Screens", "Game.Screens",
-                             "DeferredHide")
-{
-    using W = Game::Screens::DeferredHide;
-    b.Interface<System::Collections::IEnumerator>();
-    b.Field("popup", &W::popup, kScriptingFieldPrivate);
-    b.Field("state", &W::state, kScriptingFieldPrivate);
-    b.Field("current", &W::current, kScriptingFieldPrivate);
-    b.NativeMember("routine", &W::routine);
-    b.Method("MoveNext", &W::MoveNext);
-    b.Method("get_Current", &W::get_Current);
-    b.Method("Reset", &W::Reset);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::DeferredHide, "Game.Screens", "Game.Screens",
+                                 "DeferredHide", DEFERRED_HIDE_MEMBERS);

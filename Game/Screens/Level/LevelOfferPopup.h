@@ -29,6 +29,42 @@ extern const char* const kOfferTimeLimitKey;
 extern const char* const kOfferFixedLabel;
 extern const char* const kOfferAmountSuffix;
 
+#define LEVEL_OFFER_POPUP_MEMBERS(X)                                                               \
+    X(Field, System::String*, MoveLimitKey, kScriptingFieldPublic)                                 \
+    X(Field, System::String*, TimeLimitKey, kScriptingFieldPublic)                                 \
+    X(Field, TavixEngine::UI::Text*, PriceText, kScriptingFieldPublic)                             \
+    X(Field, TavixEngine::UI::Text*, FirstAmountText, kScriptingFieldPublic)                       \
+    X(Field, TavixEngine::UI::Text*, SecondAmountText, kScriptingFieldPublic)                      \
+    X(Field, TavixEngine::UI::Text*, LimitText, kScriptingFieldPublic)                             \
+    X(Field, TavixEngine::UI::Text*, CoinText, kScriptingFieldPublic)                              \
+    X(Field, TavixEngine::GameObject*, PricedMarker, kScriptingFieldPublic)                        \
+    X(Field, TavixEngine::GameObject*, FreeMarker, kScriptingFieldPublic)                          \
+    X(Field, int32_t, Price, kScriptingFieldPublic)                                                \
+    X(Field, int32_t, Amount, kScriptingFieldPublic)                                               \
+    X(Field, Puzzle::ProductOffer*, ShownOffer, kScriptingFieldPrivate)                            \
+    X(Field, TavixEngine::Transform*, ItemContainer, kScriptingFieldPublic)                        \
+    X(Field, Puzzle::ProductItemView*, Kind6ItemPrefab, kScriptingFieldPublic)                     \
+    X(Field, Puzzle::ProductItemView*, Kind3ItemPrefab, kScriptingFieldPublic)                     \
+    X(Field, Puzzle::ProductItemView*, Kind2ItemPrefab, kScriptingFieldPublic)                     \
+    /* Set before the coin store opens; the store's close clears it and shows 21/22 again. */      \
+    X(Static, bool, ReturnFromStore, kScriptingFieldPublic)                                        \
+    X(Constructor)                                                                                 \
+    X(Method, OnEnable)                                                                            \
+    X(Method, OnDisable)                                                                           \
+    X(Method, Show)                                                                                \
+    X(Method, StagedShow)                                                                          \
+    X(Method, WriteLimitText)                                                                      \
+    X(Method, RefreshOffer)                                                                        \
+    X(Method, WriteCoins)                                                                          \
+    X(Method, OnBuy)                                                                               \
+    X(Method, OnDecline)                                                                           \
+    X(Method, OnStore)                                                                             \
+    X(Method, DeclineAfterHide)                                                                    \
+    X(Method, StoreAfterHide)                                                                      \
+    X(Method, OnOfferGranted)                                                                      \
+    X(Method, FormatTexts)                                                                         \
+    X(Method, WriteAmountLabels)
+
 class LevelOfferPopup : public SteppedPopup
 {
     TAVIX_MANAGED_CLASS(LevelOfferPopup, SteppedPopup)
@@ -65,29 +101,21 @@ class LevelOfferPopup : public SteppedPopup
     void FormatTexts();
     void WriteAmountLabels();
 
-    // Set before the coin store opens; the store's close clears it and shows 21/22 again.
-    static bool ReturnFromStore;
-
-    System::String* MoveLimitKey;
-    System::String* TimeLimitKey;
-    TavixEngine::UI::Text* PriceText;
-    TavixEngine::UI::Text* FirstAmountText;
-    TavixEngine::UI::Text* SecondAmountText;
-    TavixEngine::UI::Text* LimitText;
-    TavixEngine::UI::Text* CoinText;
-    TavixEngine::GameObject* PricedMarker;
-    TavixEngine::GameObject* FreeMarker;
-    int32_t Price;
-    int32_t Amount;
-    Puzzle::ProductOffer* ShownOffer;
-    TavixEngine::Transform* ItemContainer;
-    Puzzle::ProductItemView* Kind6ItemPrefab;
-    Puzzle::ProductItemView* Kind3ItemPrefab;
-    Puzzle::ProductItemView* Kind2ItemPrefab;
+    TAVIX_MANAGED_MEMBERS(LEVEL_OFFER_POPUP_MEMBERS)
 
 private:
     void ClearItems();
 };
+
+#define DEFERRED_HIDE_MEMBERS(X)                                                                   \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Field, Puzzle::ScreenBase*, popup, kScriptingFieldPrivate)                                   \
+    X(Field, int32_t, state, kScriptingFieldPrivate)                                               \
+    X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
+    X(Native, ManagedRoutine, routine)                                                             \
+    X(Method, MoveNext)                                                                            \
+    X(Method, get_Current)                                                                         \
+    X(Method, Reset)
 
 // One frame's end, then the popup's hide.
 class DeferredHide : public System::Object, public System::Collections::IEnumerator
@@ -99,9 +127,6 @@ class DeferredHide : public System::Object, public System::Collections::IEnumera
     void Reset() override;
     ManagedRoutine Steps();
 
-    Puzzle::ScreenBase* popup;
-    int32_t state;
-    System::Object* current;
-    ManagedRoutine routine;
+    TAVIX_MANAGED_MEMBERS(DEFERRED_HIDE_MEMBERS)
 };
 }  // namespace Game::Screens

@@ -380,80 +380,14 @@ void LevelResultPopup::ShowMap()
 }
 }  // namespace Game::Screens
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::SteppedPopup, "Game.Screens", "Game.Screens",
-                             "SteppedPopup")
-{
-    using S = Game::Screens::SteppedPopup;
-    b.Method("ShowStepCount", &S::ShowStepCount);
-    b.Method("WaitsBeforeFirstStep", &S::WaitsBeforeFirstStep);
-    b.Method("RunShowStep", &S::RunShowStep);
-    b.Method("StartShowSteps", &S::StartShowSteps);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::SteppedPopup, "Game.Screens", "Game.Screens",
+                                 "SteppedPopup", STEPPED_POPUP_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::PopupShowSteps, "Game.Screens", "Game.Screens",
-                             "PopupShowSteps")
-{
-    using W = Game::Screens::PopupShowSteps;
-    b.Interface<System::Collections::IEnumerator>();
-    b.Field("popup", &W::popup, kScriptingFieldPrivate);
-    b.Field("state", &W::state, kScriptingFieldPrivate);
-    b.Field("current", &W::current, kScriptingFieldPrivate);
-    b.NativeMember("routine", &W::routine);
-    b.Method("MoveNext", &W::MoveNext);
-    b.Method("get_Current", &W::get_Current);
-    b.Method("Reset", &W::Reset);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::PopupShowSteps, "Game.Screens", "Game.Screens",
+                                 "PopupShowSteps", POPUP_SHOW_STEPS_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::LevelFailedPopup, "Game.Screens", "Game.Screens",
-                             "LevelFailedPopup")
-{
-    using P = Game::Screens::LevelFailedPopup;
-    b.Field("ScoreLabel", &P::ScoreLabel);
-    b.Field("FailedObject", &P::FailedObject);
-    b.Field("EntryTemplate", &P::EntryTemplate);
-    b.Field("FriendsList", &P::FriendsList);
-    b.Field("TimeLimitObject", &P::TimeLimitObject);
-    b.Field("LevelWidget", &P::LevelWidget);
-    b.Field("SocialButton", &P::SocialButton);
-    b.Field("Level", &P::Level, kScriptingFieldPrivate);
-    b.Field("scoreFormat", &P::scoreFormat, kScriptingFieldPrivate);
-    b.Method("OnEnable", &P::OnEnable);
-    b.Method("Show", &P::Show);
-    b.Method("Hide", &P::Hide);
-    b.Method("OnScreenOpenChanged", &P::OnScreenOpenChanged);
-    b.Method("OnMap", &P::OnMap);
-    b.Method("OnRetry", &P::OnRetry);
-    b.Method("ShowMap", &P::ShowMap);
-    b.Method("MapAfterHide", &P::MapAfterHide);
-    b.Method("LevelStartAfterHide", &P::LevelStartAfterHide);
-    b.Method("OutOfLivesAfterHide", &P::OutOfLivesAfterHide);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::LevelFailedPopup, "Game.Screens", "Game.Screens",
+                                 "LevelFailedPopup", LEVEL_FAILED_POPUP_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::LevelResultPopup, "Game.Screens", "Game.Screens",
-                             "LevelResultPopup")
-{
-    using P = Game::Screens::LevelResultPopup;
-    b.Field("Pictures", &P::Pictures);
-    b.Field("ResultObject", &P::ResultObject);
-    b.Field("ScoreLabel", &P::ScoreLabel);
-    b.Field("StarImages", &P::StarImages);
-    b.Field("FilledStar", &P::FilledStar);
-    b.Field("StarsAnimator", &P::StarsAnimator);
-    b.Field("LevelWidget", &P::LevelWidget);
-    b.Field("FriendsList", &P::FriendsList);
-    b.Field("EntryTemplate", &P::EntryTemplate);
-    b.Field("SocialLabel", &P::SocialLabel);
-    b.Field("SocialButton", &P::SocialButton);
-    b.Field("Level", &P::Level, kScriptingFieldPrivate);
-    b.Method("OnEnable", &P::OnEnable);
-    b.Method("OnDisable", &P::OnDisable);
-    b.Method("Show", &P::Show);
-    b.Method("Hide", &P::Hide);
-    b.Method("OnContinue", &P::OnContinue);
-    b.Method("OnSubmit", &P::OnSubmit);
-    b.Method("OnMap", &P::OnMap);
-    b.Method("OnRequestSent", &P::OnRequestSent);
-    b.Method("OnFriendPassed", &P::OnFriendPassed);
-    b.Method("ShowMap", &P::ShowMap);
-    b.Method("MapAfterHide", &P::MapAfterHide);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::LevelResultPopup, "Game.Screens", "Game.Screens",
+                                 "LevelResultPopup", LEVEL_RESULT_POPUP_MEMBERS);

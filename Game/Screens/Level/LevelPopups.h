@@ -52,6 +52,12 @@ extern const char* const kNoSwapControllerWarning;
 constexpr int32_t kMapSceneIndex = 1;
 constexpr int32_t kOutOfLivesPortraitScreen = 11;
 
+#define STEPPED_POPUP_MEMBERS(X)                                                                   \
+    X(Method, ShowStepCount)                                                                       \
+    X(Method, WaitsBeforeFirstStep)                                                                \
+    X(Method, RunShowStep)                                                                         \
+    X(Method, StartShowSteps)
+
 // A popup whose show fills its widgets in numbered steps, one a frame.
 class SteppedPopup : public Puzzle::ScreenBase
 {
@@ -63,7 +69,19 @@ class SteppedPopup : public Puzzle::ScreenBase
     virtual void RunShowStep(int32_t) {}
     // The show coroutine started on this popup.
     void StartShowSteps();
+
+    TAVIX_MANAGED_MEMBERS(STEPPED_POPUP_MEMBERS)
 };
+
+#define POPUP_SHOW_STEPS_MEMBERS(X)                                                                \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Field, SteppedPopup*, popup, kScriptingFieldPrivate)                                         \
+    X(Field, int32_t, state, kScriptingFieldPrivate)                                               \
+    X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
+    X(Native, ManagedRoutine, routine)                                                             \
+    X(Method, MoveNext)                                                                            \
+    X(Method, get_Current)                                                                         \
+    X(Method, Reset)
 
 // The show coroutine: a step, then the end of the frame, until no step is left.
 class PopupShowSteps : public System::Object, public System::Collections::IEnumerator
@@ -75,11 +93,30 @@ class PopupShowSteps : public System::Object, public System::Collections::IEnume
     void Reset() override;
     ManagedRoutine Steps();
 
-    SteppedPopup* popup;
-    int32_t state;
-    System::Object* current;
-    ManagedRoutine routine;
+    TAVIX_MANAGED_MEMBERS(POPUP_SHOW_STEPS_MEMBERS)
 };
+
+#define LEVEL_FAILED_POPUP_MEMBERS(X)                                                              \
+    X(Field, TavixEngine::UI::Text*, ScoreLabel, kScriptingFieldPublic)                            \
+    X(Field, TavixEngine::GameObject*, FailedObject, kScriptingFieldPublic)                        \
+    X(Field, Online::RankingItemView*, EntryTemplate, kScriptingFieldPublic)                       \
+    X(Field, Online::RankingListView*, FriendsList, kScriptingFieldPublic)                         \
+    X(Field, TavixEngine::GameObject*, TimeLimitObject, kScriptingFieldPublic)                     \
+    X(Field, LivesWidget*, LevelWidget, kScriptingFieldPublic)                                     \
+    X(Field, SocialConnectButton*, SocialButton, kScriptingFieldPublic)                            \
+    X(Field, Puzzle::LevelDefinition*, Level, kScriptingFieldPrivate)                              \
+    /* The score label's text as the prefab holds it, kept at the first show. */                   \
+    X(Field, System::String*, scoreFormat, kScriptingFieldPrivate)                                 \
+    X(Method, OnEnable)                                                                            \
+    X(Method, Show)                                                                                \
+    X(Method, Hide)                                                                                \
+    X(Method, OnScreenOpenChanged)                                                                 \
+    X(Method, OnMap)                                                                               \
+    X(Method, OnRetry)                                                                             \
+    X(Method, ShowMap)                                                                             \
+    X(Method, MapAfterHide)                                                                        \
+    X(Method, LevelStartAfterHide)                                                                 \
+    X(Method, OutOfLivesAfterHide)
 
 class LevelFailedPopup : public SteppedPopup
 {
@@ -107,17 +144,33 @@ class LevelFailedPopup : public SteppedPopup
     void LevelStartAfterHide(Puzzle::AnimatedBehaviour* behaviour);
     void OutOfLivesAfterHide(Puzzle::AnimatedBehaviour* behaviour);
 
-    TavixEngine::UI::Text* ScoreLabel;
-    TavixEngine::GameObject* FailedObject;
-    Online::RankingItemView* EntryTemplate;
-    Online::RankingListView* FriendsList;
-    TavixEngine::GameObject* TimeLimitObject;
-    LivesWidget* LevelWidget;
-    SocialConnectButton* SocialButton;
-    Puzzle::LevelDefinition* Level;
-    // The score label's text as the prefab holds it, kept at the first show.
-    System::String* scoreFormat;
+    TAVIX_MANAGED_MEMBERS(LEVEL_FAILED_POPUP_MEMBERS)
 };
+
+#define LEVEL_RESULT_POPUP_MEMBERS(X)                                                              \
+    X(Field, System::ArrayOf<TavixEngine::GameObject*>*, Pictures, kScriptingFieldPublic)          \
+    X(Field, TavixEngine::GameObject*, ResultObject, kScriptingFieldPublic)                        \
+    X(Field, TavixEngine::UI::Text*, ScoreLabel, kScriptingFieldPublic)                            \
+    X(Field, System::ArrayOf<TavixEngine::UI::Image*>*, StarImages, kScriptingFieldPublic)         \
+    X(Field, TavixEngine::Sprite*, FilledStar, kScriptingFieldPublic)                              \
+    X(Field, TavixEngine::Animator*, StarsAnimator, kScriptingFieldPublic)                         \
+    X(Field, StarTotalLabel*, LevelWidget, kScriptingFieldPublic)                                  \
+    X(Field, Online::RankingListView*, FriendsList, kScriptingFieldPublic)                         \
+    X(Field, Online::RankingItemView*, EntryTemplate, kScriptingFieldPublic)                       \
+    X(Field, TavixEngine::UI::Text*, SocialLabel, kScriptingFieldPublic)                           \
+    X(Field, SocialConnectButton*, SocialButton, kScriptingFieldPublic)                            \
+    X(Field, Puzzle::LevelDefinition*, Level, kScriptingFieldPrivate)                              \
+    X(Method, OnEnable)                                                                            \
+    X(Method, OnDisable)                                                                           \
+    X(Method, Show)                                                                                \
+    X(Method, Hide)                                                                                \
+    X(Method, OnContinue)                                                                          \
+    X(Method, OnSubmit)                                                                            \
+    X(Method, OnMap)                                                                               \
+    X(Method, OnRequestSent)                                                                       \
+    X(Method, OnFriendPassed)                                                                      \
+    X(Method, ShowMap)                                                                             \
+    X(Method, MapAfterHide)
 
 class LevelResultPopup : public SteppedPopup
 {
@@ -152,17 +205,6 @@ class LevelResultPopup : public SteppedPopup
     void ShowMap();
     void MapAfterHide(Puzzle::AnimatedBehaviour*) { ShowMap(); }
 
-    System::ArrayOf<TavixEngine::GameObject*>* Pictures;
-    TavixEngine::GameObject* ResultObject;
-    TavixEngine::UI::Text* ScoreLabel;
-    System::ArrayOf<TavixEngine::UI::Image*>* StarImages;
-    TavixEngine::Sprite* FilledStar;
-    TavixEngine::Animator* StarsAnimator;
-    StarTotalLabel* LevelWidget;
-    Online::RankingListView* FriendsList;
-    Online::RankingItemView* EntryTemplate;
-    TavixEngine::UI::Text* SocialLabel;
-    SocialConnectButton* SocialButton;
-    Puzzle::LevelDefinition* Level;
+    TAVIX_MANAGED_MEMBERS(LEVEL_RESULT_POPUP_MEMBERS)
 };
 }  // namespace Game::Screens

@@ -214,31 +214,5 @@ void LevelStartPopup::ShowProduct(AnimatedBehaviour*)
 }
 }  // namespace Game::Screens
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::LevelStartPopup, "Game.Screens", "Game.Screens",
-                             "LevelStartPopup")
-{
-    using P = Game::Screens::LevelStartPopup;
-    b.Field("TitleLabel", &P::TitleLabel);
-    b.Field("StarIcon", &P::StarIcon);
-    b.Field("GoalPreview", &P::GoalPreview);
-    b.Field("Boosters", &P::Boosters);
-    b.Field("FriendsList", &P::FriendsList);
-    b.Field("EntryTemplate", &P::EntryTemplate);
-    b.Field("SocialButton", &P::SocialButton);
-    b.Field("NoBoosterObject", &P::NoBoosterObject);
-    b.Field("LevelNumber", &P::LevelNumber, kScriptingFieldPrivate);
-    b.Field("pendingProduct", &P::pendingProduct, kScriptingFieldPrivate);
-    b.Method(".ctor", &P::ctor);
-    b.Method("OnEnable", &P::OnEnable);
-    b.Method("OnDisable", &P::OnDisable);
-    b.Method("Show", &P::Show);
-    b.Method("Hide", &P::Hide);
-    b.Method("OnScreenOpenChanged", &P::OnScreenOpenChanged);
-    b.Method("OnBack", &P::OnBack);
-    b.Method("OnPlay", &P::OnPlay);
-    b.Method("OnProduct", &P::OnProduct);
-    b.Method("StartLevel", &P::StartLevel);
-    b.Method("ShowOutOfLives", &P::ShowOutOfLives);
-    b.Method("ShowProduct", &P::ShowProduct);
-    b.Method("OnFriendsLoaded", &P::OnFriendsLoaded);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::LevelStartPopup, "Game.Screens", "Game.Screens",
+                                 "LevelStartPopup", LEVEL_START_POPUP_MEMBERS);

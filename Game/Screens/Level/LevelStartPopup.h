@@ -20,6 +20,31 @@ extern const char* const kLevelTitleKey;
 extern const char* const kLevelTitleFallback;
 extern const char* const kLevelKindKey;
 
+#define LEVEL_START_POPUP_MEMBERS(X)                                                               \
+    X(Field, TavixEngine::UI::Text*, TitleLabel, kScriptingFieldPublic)                            \
+    X(Field, LevelStarIcon*, StarIcon, kScriptingFieldPublic)                                      \
+    X(Field, LevelGoalPreviewPanel*, GoalPreview, kScriptingFieldPublic)                           \
+    X(Field, BoosterPanel*, Boosters, kScriptingFieldPublic)                                       \
+    X(Field, Online::RankingListView*, FriendsList, kScriptingFieldPublic)                         \
+    X(Field, Online::RankingItemView*, EntryTemplate, kScriptingFieldPublic)                       \
+    X(Field, SocialConnectButton*, SocialButton, kScriptingFieldPublic)                            \
+    X(Field, TavixEngine::GameObject*, NoBoosterObject, kScriptingFieldPublic)                     \
+    X(Field, int32_t, LevelNumber, kScriptingFieldPrivate)                                         \
+    X(Field, System::String*, pendingProduct, kScriptingFieldPrivate)                              \
+    X(Constructor)                                                                                 \
+    X(Method, OnEnable)                                                                            \
+    X(Method, OnDisable)                                                                           \
+    X(Method, Show)                                                                                \
+    X(Method, Hide)                                                                                \
+    X(Method, OnScreenOpenChanged)                                                                 \
+    X(Method, OnBack)                                                                              \
+    X(Method, OnPlay)                                                                              \
+    X(Method, OnProduct)                                                                           \
+    X(Method, StartLevel)                                                                          \
+    X(Method, ShowOutOfLives)                                                                      \
+    X(Method, ShowProduct)                                                                         \
+    X(Method, OnFriendsLoaded)
+
 class LevelStartPopup : public SteppedPopup
 {
     TAVIX_MANAGED_CLASS(LevelStartPopup, SteppedPopup)
@@ -49,15 +74,6 @@ class LevelStartPopup : public SteppedPopup
     // The friends' list built when it holds no more than one row.
     void OnFriendsLoaded(Online::UserKind kind, Online::UserList* users);
 
-    TavixEngine::UI::Text* TitleLabel;
-    LevelStarIcon* StarIcon;
-    LevelGoalPreviewPanel* GoalPreview;
-    BoosterPanel* Boosters;
-    Online::RankingListView* FriendsList;
-    Online::RankingItemView* EntryTemplate;
-    SocialConnectButton* SocialButton;
-    TavixEngine::GameObject* NoBoosterObject;
-    int32_t LevelNumber;
-    System::String* pendingProduct;
+    TAVIX_MANAGED_MEMBERS(LEVEL_START_POPUP_MEMBERS)
 };
 }  // namespace Game::Screens

@@ -89,31 +89,8 @@ void ObjectiveEventReactor::SetState(int32_t state)
 
 using namespace Game::Screens;
 
-TAVIX_MANAGED_CLASS_METADATA(CharacterBehaviour, "Game.Screens", "Game.Screens",
-                             "CharacterBehaviour")
-{
-    using T = CharacterBehaviour;
-    b.Field("IdleMin", &T::IdleMin);
-    b.Field("IdleMax", &T::IdleMax);
-    b.Field("IdleTimer", &T::IdleTimer);
-    b.Field("Limit", &T::Limit);
-    b.Field("Animator", &T::Animator);
-    b.Field("Renderer", &T::Renderer);
-    b.Method(".ctor", &T::ctor);
-    b.Method("OnEnable", &T::OnEnable);
-    b.Method("OnDisable", &T::OnDisable);
-    b.Method("SetState", &T::SetState);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(CharacterBehaviour, "Game.Screens", "Game.Screens",
+                                 "CharacterBehaviour", CHARACTER_BEHAVIOUR_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(ObjectiveEventReactor, "Game.Screens", "Game.Screens",
-                             "ObjectiveEventReactor")
-{
-    using T = ObjectiveEventReactor;
-    b.Method("OnEnable", &T::OnEnable);
-    b.Method("OnDisable", &T::OnDisable);
-    b.Method("SetState", &T::SetState);
-    b.Method("OnDropStarted", &T::OnDropStarted);
-    b.Method("OnPiecePlaced", &T::OnPiecePlaced);
-    b.Method("OnDropFinished", &T::OnDropFinished);
-    b.Method("OnEventCounted", &T::OnEventCounted);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(ObjectiveEventReactor, "Game.Screens", "Game.Screens",
+                                 "ObjectiveEventReactor", OBJECTIVE_EVENT_REACTOR_MEMBERS);

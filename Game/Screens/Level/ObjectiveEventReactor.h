@@ -23,6 +23,18 @@ namespace Game::Screens
 {
 class BoardEventObjective;
 
+#define CHARACTER_BEHAVIOUR_MEMBERS(X)                                                             \
+    X(Field, float, IdleMin, kScriptingFieldPublic)                                                \
+    X(Field, float, IdleMax, kScriptingFieldPublic)                                                \
+    X(Field, float, IdleTimer, kScriptingFieldPublic)                                              \
+    X(Field, Puzzle::LevelLimit*, Limit, kScriptingFieldPublic)                                    \
+    X(Field, TavixEngine::Animator*, Animator, kScriptingFieldPublic)                              \
+    X(Field, TavixEngine::Component*, Renderer, kScriptingFieldPublic)                             \
+    X(Constructor)                                                                                 \
+    X(Method, OnEnable)                                                                            \
+    X(Method, OnDisable)                                                                           \
+    X(Method, SetState)
+
 class CharacterBehaviour : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(CharacterBehaviour, TavixEngine::MonoBehaviour)
@@ -34,13 +46,17 @@ class CharacterBehaviour : public TavixEngine::MonoBehaviour
     // fire none. Nothing without an animator.
     virtual void SetState(int32_t state);
 
-    float IdleMin;
-    float IdleMax;
-    float IdleTimer;
-    Puzzle::LevelLimit* Limit;
-    TavixEngine::Animator* Animator;
-    TavixEngine::Component* Renderer;
+    TAVIX_MANAGED_MEMBERS(CHARACTER_BEHAVIOUR_MEMBERS)
 };
+
+#define OBJECTIVE_EVENT_REACTOR_MEMBERS(X)                                                         \
+    X(Method, OnEnable)                                                                            \
+    X(Method, OnDisable)                                                                           \
+    X(Method, SetState)                                                                            \
+    X(Method, OnDropStarted)                                                                       \
+    X(Method, OnPiecePlaced)                                                                       \
+    X(Method, OnDropFinished)                                                                      \
+    X(Method, OnEventCounted)
 
 class ObjectiveEventReactor : public CharacterBehaviour
 {
@@ -58,5 +74,7 @@ class ObjectiveEventReactor : public CharacterBehaviour
     void OnPiecePlaced(BoardEventObjective*) { SetState(7); }
     void OnDropFinished(BoardEventObjective*) { SetState(8); }
     void OnEventCounted(BoardEventObjective*) { SetState(5); }
+
+    TAVIX_MANAGED_MEMBERS(OBJECTIVE_EVENT_REACTOR_MEMBERS)
 };
 }  // namespace Game::Screens

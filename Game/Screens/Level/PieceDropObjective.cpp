@@ -513,151 +513,30 @@ void PieceDropObjective::PlacePiece(Puzzle::BoardCell* cell, Puzzle::DefaultTile
 
 using namespace Game::Screens;
 
-TAVIX_MANAGED_CLASS_METADATA(ObjectiveHandler, "Game.Screens", "Game.Screens", "ObjectiveHandler")
-{
-    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
-    b.Method("Invoke", &ObjectiveHandler::Invoke);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(ObjectiveHandler, "Game.Screens", "Game.Screens",
+                                 "ObjectiveHandler", OBJECTIVE_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(ObjectiveProgressHandler, "Game.Screens", "Game.Screens",
-                             "ObjectiveProgressHandler")
-{
-    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
-    b.Method("Invoke", &ObjectiveProgressHandler::Invoke);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(ObjectiveProgressHandler, "Game.Screens", "Game.Screens",
+                                 "ObjectiveProgressHandler", OBJECTIVE_PROGRESS_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(BoardEventObjectiveHandler, "Game.Screens", "Game.Screens",
-                             "BoardEventObjectiveHandler")
-{
-    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
-    b.Method("Invoke", &BoardEventObjectiveHandler::Invoke);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(BoardEventObjectiveHandler, "Game.Screens", "Game.Screens",
+                                 "BoardEventObjectiveHandler",
+                                 BOARD_EVENT_OBJECTIVE_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(ObjectiveBase, "Game.Screens", "Game.Screens", "ObjectiveBase")
-{
-    using T = ObjectiveBase;
-    b.Field("current", &T::current);
-    b.Field("target", &T::target);
-    b.StaticField("Completed", &T::Completed, kScriptingFieldPrivate);
-    b.StaticField("ProgressChanged", &T::ProgressChanged, kScriptingFieldPrivate);
-    b.Method("GetProgress", &T::GetProgress);
-    b.Method("OnEnable", &T::OnEnable);
-    b.Method("OnDisable", &T::OnDisable);
-    b.Method("ResetObjective", &T::ResetObjective);
-    b.Method("OnScoreChanged", &T::OnScoreChanged);
-    b.Method("OnPowerUpFinished", &T::OnPowerUpFinished);
-    b.Method("add_Completed", &T::add_Completed);
-    b.Method("remove_Completed", &T::remove_Completed);
-    b.Method("add_ProgressChanged", &T::add_ProgressChanged);
-    b.Method("remove_ProgressChanged", &T::remove_ProgressChanged);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(ObjectiveBase, "Game.Screens", "Game.Screens", "ObjectiveBase",
+                                 OBJECTIVE_BASE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(BoardEventObjective, "Game.Screens", "Game.Screens",
-                             "BoardEventObjective")
-{
-    using T = BoardEventObjective;
-    b.Field("progressDisplay", &T::progressDisplay);
-    b.Field("screenTarget", &T::screenTarget);
-    b.Field("stageKey", &T::stageKey);
-    b.StaticField("DropStarted", &T::DropStarted, kScriptingFieldPrivate);
-    b.StaticField("PiecePlaced", &T::PiecePlaced, kScriptingFieldPrivate);
-    b.StaticField("EventCounted", &T::EventCounted, kScriptingFieldPrivate);
-    b.StaticField("DropFinished", &T::DropFinished, kScriptingFieldPrivate);
-    b.Method("OnEnable", &T::OnEnable);
-    b.Method("OnDisable", &T::OnDisable);
-    b.Method("ResetObjective", &T::ResetObjective);
-    b.Method("SetUp", &T::SetUp);
-    b.Method("SetBoardBusy", &T::SetBoardBusy);
-    b.Method("Warn", &T::Warn);
-    b.Method("OnGroupApplied", &T::OnGroupApplied);
-    b.Method("OnLevelEnded", &T::OnLevelEnded);
-    b.Method("OnDropStarting", &T::OnDropStarting);
-    b.Method("OnDropFinished", &T::OnDropFinished);
-    b.Method("OnLevelSignalled", &T::OnLevelSignalled);
-    b.Method("OnLevelCompleted", &T::OnLevelCompleted);
-    b.Method("RaiseDropStarted", &T::RaiseDropStarted);
-    b.Method("RaisePiecePlaced", &T::RaisePiecePlaced);
-    b.Method("RaiseEventCounted", &T::RaiseEventCounted);
-    b.Method("RaiseDropFinished", &T::RaiseDropFinished);
-    b.Method("add_DropStarted", &T::add_DropStarted);
-    b.Method("remove_DropStarted", &T::remove_DropStarted);
-    b.Method("add_PiecePlaced", &T::add_PiecePlaced);
-    b.Method("remove_PiecePlaced", &T::remove_PiecePlaced);
-    b.Method("add_EventCounted", &T::add_EventCounted);
-    b.Method("remove_EventCounted", &T::remove_EventCounted);
-    b.Method("add_DropFinished", &T::add_DropFinished);
-    b.Method("remove_DropFinished", &T::remove_DropFinished);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(BoardEventObjective, "Game.Screens", "Game.Screens",
+                                 "BoardEventObjective", BOARD_EVENT_OBJECTIVE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(PieceDropStage, "Game.Screens", "Game.Screens", "PieceDropStage")
-{
-    using T = PieceDropStage;
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("key", &T::key);
-    b.Field("threshold", &T::threshold);
-    b.Field("pieceCount", &T::pieceCount);
-    b.Field("pieceDelay", &T::pieceDelay);
-    b.Field("finalDelay", &T::finalDelay);
-    b.Field("randomTable", &T::randomTable);
-    b.Field("spawnTables", &T::spawnTables);
-    b.Method(".ctor", &T::ctor);
-    b.Method("CompareTo", &T::CompareTo);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(PieceDropStage, "Game.Screens", "Game.Screens", "PieceDropStage",
+                                 PIECE_DROP_STAGE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(PieceDropObjective, "Game.Screens", "Game.Screens",
-                             "PieceDropObjective")
-{
-    using T = PieceDropObjective;
-    b.Field("stages", &T::stages);
-    b.Field("count", &T::count);
-    b.Field("currentStage", &T::currentStage);
-    b.Field("fixedIndex", &T::fixedIndex);
-    b.Field("eligibleCells", &T::eligibleCells, kScriptingFieldPrivate);
-    b.Field("startPrefab", &T::startPrefab);
-    b.Field("targetEffectPrefab", &T::targetEffectPrefab);
-    b.Field("dropSwitch", &T::dropSwitch);
-    b.Field("startSound", &T::startSound);
-    b.Field("placeSound", &T::placeSound);
-    b.Field("dropping", &T::dropping, kScriptingFieldPrivate);
-    b.Method(".ctor", &T::ctor);
-    b.Method("Start", &T::Start);
-    b.Method("ResetObjective", &T::ResetObjective);
-    b.Method("SetUp", &T::SetUp);
-    b.Method("SetUpDisplay", &T::SetUpDisplay);
-    b.Method("ResetDisplay", &T::ResetDisplay);
-    b.Method("CountOne", &T::CountOne);
-    b.Method("CheckDrop", &T::CheckDrop);
-    b.Method("OnGroupApplied", &T::OnGroupApplied);
-    b.Method("OnDropStarting", &T::OnDropStarting);
-    b.Method("OnDropFinished", &T::OnDropFinished);
-    b.Method("IsDropDue", &T::IsDropDue);
-    b.Method("GetStage", &T::GetStage);
-    b.Method("RemoveDuplicateStages", &T::RemoveDuplicateStages);
-    b.Method("ChooseSpawnTable", &T::ChooseSpawnTable);
-    b.Method("BeginDrop", &T::BeginDrop);
-    b.Method("ChooseCell", &T::ChooseCell);
-    b.Method("IsCellEligible", &T::IsCellEligible);
-    b.Method("LaunchPiece", &T::LaunchPiece);
-    b.Method("PlacePiece", &T::PlacePiece);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(PieceDropObjective, "Game.Screens", "Game.Screens",
+                                 "PieceDropObjective", PIECE_DROP_OBJECTIVE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(PieceDropRoutine, "Game.Screens", "Game.Screens", "PieceDropRoutine")
-{
-    using T = PieceDropRoutine;
-    b.Interface<System::Collections::IEnumerator>();
-    b.Field("objective", &T::objective, kScriptingFieldPrivate);
-    b.Field("current", &T::current, kScriptingFieldPrivate);
-    b.Field("step", &T::step, kScriptingFieldPrivate);
-    b.Field("index", &T::index, kScriptingFieldPrivate);
-    b.Field("placements", &T::placements, kScriptingFieldPrivate);
-    b.NativeMember("routine", &T::routine);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(PieceDropRoutine, "Game.Screens", "Game.Screens",
+                                 "PieceDropRoutine", PIECE_DROP_ROUTINE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(PiecePlacement, "Game.Screens", "Game.Screens", "PiecePlacement")
-{
-    using T = PiecePlacement;
-    b.Field("objective", &T::objective);
-    b.Field("cell", &T::cell);
-    b.Field("piece", &T::piece);
-    b.Method("Place", &T::Place);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(PiecePlacement, "Game.Screens", "Game.Screens", "PiecePlacement",
+                                 PIECE_PLACEMENT_MEMBERS);

@@ -31,24 +31,56 @@ namespace Game::Screens
 {
 class ObjectiveBase;
 
+#define OBJECTIVE_HANDLER_MEMBERS(X)                                                               \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
+
 class ObjectiveHandler final : public System::TypedDelegate<ObjectiveHandler, void(ObjectiveBase*)>
 {
     TAVIX_MANAGED_CLASS(ObjectiveHandler, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(OBJECTIVE_HANDLER_MEMBERS)
 };
+
+#define OBJECTIVE_PROGRESS_HANDLER_MEMBERS(X)                                                      \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
 
 class ObjectiveProgressHandler final
     : public System::TypedDelegate<ObjectiveProgressHandler, void(ObjectiveBase*, float)>
 {
     TAVIX_MANAGED_CLASS(ObjectiveProgressHandler, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(OBJECTIVE_PROGRESS_HANDLER_MEMBERS)
 };
 
 class BoardEventObjective;
+
+#define BOARD_EVENT_OBJECTIVE_HANDLER_MEMBERS(X)                                                   \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
 
 class BoardEventObjectiveHandler final
     : public System::TypedDelegate<BoardEventObjectiveHandler, void(BoardEventObjective*)>
 {
     TAVIX_MANAGED_CLASS(BoardEventObjectiveHandler, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(BOARD_EVENT_OBJECTIVE_HANDLER_MEMBERS)
 };
+
+#define OBJECTIVE_BASE_MEMBERS(X)                                                                  \
+    X(Field, int32_t, current, kScriptingFieldPublic)                                              \
+    X(Field, int32_t, target, kScriptingFieldPublic)                                               \
+    X(Static, ObjectiveHandler*, Completed, kScriptingFieldPrivate)                                \
+    X(Static, ObjectiveProgressHandler*, ProgressChanged, kScriptingFieldPrivate)                  \
+    X(Method, GetProgress)                                                                         \
+    X(Method, OnEnable)                                                                            \
+    X(Method, OnDisable)                                                                           \
+    X(Method, ResetObjective)                                                                      \
+    X(Method, OnScoreChanged)                                                                      \
+    X(Method, OnPowerUpFinished)                                                                   \
+    X(Event, Completed)                                                                            \
+    X(Event, ProgressChanged)
 
 class ObjectiveBase : public TavixEngine::MonoBehaviour
 {
@@ -70,12 +102,37 @@ class ObjectiveBase : public TavixEngine::MonoBehaviour
     static void add_ProgressChanged(ObjectiveProgressHandler* handler);
     static void remove_ProgressChanged(ObjectiveProgressHandler* handler);
 
-    int32_t current;
-    int32_t target;
-
-    static ObjectiveHandler* Completed;
-    static ObjectiveProgressHandler* ProgressChanged;
+    TAVIX_MANAGED_MEMBERS(OBJECTIVE_BASE_MEMBERS)
 };
+
+#define BOARD_EVENT_OBJECTIVE_MEMBERS(X)                                                           \
+    X(Field, Puzzle::CountdownCounter*, progressDisplay, kScriptingFieldPublic)                    \
+    X(Field, TavixEngine::Component*, screenTarget, kScriptingFieldPublic)                         \
+    X(Field, int32_t, stageKey, kScriptingFieldPublic)                                             \
+    X(Static, BoardEventObjectiveHandler*, DropStarted, kScriptingFieldPrivate)                    \
+    X(Static, BoardEventObjectiveHandler*, PiecePlaced, kScriptingFieldPrivate)                    \
+    X(Static, BoardEventObjectiveHandler*, EventCounted, kScriptingFieldPrivate)                   \
+    X(Static, BoardEventObjectiveHandler*, DropFinished, kScriptingFieldPrivate)                   \
+    X(Method, OnEnable)                                                                            \
+    X(Method, OnDisable)                                                                           \
+    X(Method, ResetObjective)                                                                      \
+    X(Method, SetUp)                                                                               \
+    X(Method, SetBoardBusy)                                                                        \
+    X(Method, Warn)                                                                                \
+    X(Method, OnGroupApplied)                                                                      \
+    X(Method, OnLevelEnded)                                                                        \
+    X(Method, OnDropStarting)                                                                      \
+    X(Method, OnDropFinished)                                                                      \
+    X(Method, OnLevelSignalled)                                                                    \
+    X(Method, OnLevelCompleted)                                                                    \
+    X(Method, RaiseDropStarted)                                                                    \
+    X(Method, RaisePiecePlaced)                                                                    \
+    X(Method, RaiseEventCounted)                                                                   \
+    X(Method, RaiseDropFinished)                                                                   \
+    X(Event, DropStarted)                                                                          \
+    X(Event, PiecePlaced)                                                                          \
+    X(Event, EventCounted)                                                                         \
+    X(Event, DropFinished)
 
 class BoardEventObjective : public ObjectiveBase
 {
@@ -124,14 +181,7 @@ class BoardEventObjective : public ObjectiveBase
     static void add_EventCounted(BoardEventObjectiveHandler* handler);
     static void remove_EventCounted(BoardEventObjectiveHandler* handler);
 
-    Puzzle::CountdownCounter* progressDisplay;
-    TavixEngine::Component* screenTarget;
-    int32_t stageKey;
-
-    static BoardEventObjectiveHandler* DropStarted;
-    static BoardEventObjectiveHandler* PiecePlaced;
-    static BoardEventObjectiveHandler* DropFinished;
-    static BoardEventObjectiveHandler* EventCounted;
+    TAVIX_MANAGED_MEMBERS(BOARD_EVENT_OBJECTIVE_MEMBERS)
 
 private:
     void Raise(BoardEventObjectiveHandler* handler)
@@ -141,6 +191,19 @@ private:
     }
 };
 
+#define PIECE_DROP_STAGE_MEMBERS(X)                                                                \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, int32_t, key, kScriptingFieldPublic)                                                  \
+    X(Field, int32_t, threshold, kScriptingFieldPublic)                                            \
+    X(Field, int32_t, pieceCount, kScriptingFieldPublic)                                           \
+    X(Field, float, pieceDelay, kScriptingFieldPublic)                                             \
+    X(Field, float, finalDelay, kScriptingFieldPublic)                                             \
+    X(Field, bool, randomTable, kScriptingFieldPublic)                                             \
+    X(Field, System::Collections::Generic::List<Puzzle::PieceSpec*>*, spawnTables,                 \
+      kScriptingFieldPublic)                                                                       \
+    X(Constructor)                                                                                 \
+    X(Method, CompareTo)
+
 class PieceDropStage : public System::Object
 {
     TAVIX_MANAGED_CLASS(PieceDropStage, System::Object)
@@ -149,16 +212,45 @@ class PieceDropStage : public System::Object
     // By key; anything that is not a stage after.
     int32_t CompareTo(System::Object* other);
 
-    int32_t key;
-    int32_t threshold;
-    int32_t pieceCount;
-    float pieceDelay;
-    float finalDelay;
-    bool randomTable;
-    System::Collections::Generic::List<Puzzle::PieceSpec*>* spawnTables;
+    TAVIX_MANAGED_MEMBERS(PIECE_DROP_STAGE_MEMBERS)
 };
 
 using PieceDropStageList = System::Collections::Generic::List<PieceDropStage*>;
+
+#define PIECE_DROP_OBJECTIVE_MEMBERS(X)                                                            \
+    X(Field, PieceDropStageList*, stages, kScriptingFieldPublic)                                   \
+    X(Field, int32_t, count, kScriptingFieldPublic)                                                \
+    X(Field, PieceDropStage*, currentStage, kScriptingFieldPublic)                                 \
+    X(Field, int32_t, fixedIndex, kScriptingFieldPublic)                                           \
+    X(Field, System::Collections::Generic::List<Puzzle::BoardCell*>*, eligibleCells,               \
+      kScriptingFieldPrivate)                                                                      \
+    X(Field, TavixEngine::GameObject*, startPrefab, kScriptingFieldPublic)                         \
+    X(Field, TavixEngine::GameObject*, targetEffectPrefab, kScriptingFieldPublic)                  \
+    X(Field, bool, dropSwitch, kScriptingFieldPublic)                                              \
+    X(Field, TavixEngine::AudioClip*, startSound, kScriptingFieldPublic)                           \
+    X(Field, TavixEngine::AudioClip*, placeSound, kScriptingFieldPublic)                           \
+    /* A drop's routine runs (from its start hook to its finish hook). */                          \
+    X(Field, bool, dropping, kScriptingFieldPrivate)                                               \
+    X(Constructor)                                                                                 \
+    X(Method, Start)                                                                               \
+    X(Method, ResetObjective)                                                                      \
+    X(Method, SetUp)                                                                               \
+    X(Method, SetUpDisplay)                                                                        \
+    X(Method, ResetDisplay)                                                                        \
+    X(Method, CountOne)                                                                            \
+    X(Method, CheckDrop)                                                                           \
+    X(Method, OnGroupApplied)                                                                      \
+    X(Method, OnDropStarting)                                                                      \
+    X(Method, OnDropFinished)                                                                      \
+    X(Method, IsDropDue)                                                                           \
+    X(Method, GetStage)                                                                            \
+    X(Method, RemoveDuplicateStages)                                                               \
+    X(Method, ChooseSpawnTable)                                                                    \
+    X(Method, BeginDrop)                                                                           \
+    X(Method, ChooseCell)                                                                          \
+    X(Method, IsCellEligible)                                                                      \
+    X(Method, LaunchPiece)                                                                         \
+    X(Method, PlacePiece)
 
 class PieceDropObjective : public BoardEventObjective
 {
@@ -216,19 +308,18 @@ class PieceDropObjective : public BoardEventObjective
     void PlacePiece(Puzzle::BoardCell* cell, Puzzle::DefaultTile* piece);
     void CollectCell(Puzzle::BoardCell* cell);
 
-    PieceDropStageList* stages;
-    int32_t count;
-    PieceDropStage* currentStage;
-    int32_t fixedIndex;
-    System::Collections::Generic::List<Puzzle::BoardCell*>* eligibleCells;
-    TavixEngine::GameObject* startPrefab;
-    TavixEngine::GameObject* targetEffectPrefab;
-    bool dropSwitch;
-    TavixEngine::AudioClip* startSound;
-    TavixEngine::AudioClip* placeSound;
-    // A drop's routine runs (from its start hook to its finish hook).
-    bool dropping;
+    TAVIX_MANAGED_MEMBERS(PIECE_DROP_OBJECTIVE_MEMBERS)
 };
+
+#define PIECE_DROP_ROUTINE_MEMBERS(X)                                                              \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Field, PieceDropObjective*, objective, kScriptingFieldPrivate)                               \
+    X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
+    X(Field, int32_t, step, kScriptingFieldPrivate)                                                \
+    X(Field, int32_t, index, kScriptingFieldPrivate)                                               \
+    X(Field, System::Collections::Generic::List<System::Object*>*, placements,                     \
+      kScriptingFieldPrivate)                                                                      \
+    X(Native, ManagedRoutine, routine)
 
 // The drop routine of BeginDrop.
 class PieceDropRoutine : public System::Object, public System::Collections::IEnumerator
@@ -242,13 +333,14 @@ class PieceDropRoutine : public System::Object, public System::Collections::IEnu
     ManagedRoutine Steps();
     static int32_t& RoutineStep(PieceDropRoutine& self) { return self.step; }
 
-    PieceDropObjective* objective;
-    System::Object* current;
-    int32_t step;
-    int32_t index;
-    System::Collections::Generic::List<System::Object*>* placements;
-    ManagedRoutine routine;
+    TAVIX_MANAGED_MEMBERS(PIECE_DROP_ROUTINE_MEMBERS)
 };
+
+#define PIECE_PLACEMENT_MEMBERS(X)                                                                 \
+    X(Field, PieceDropObjective*, objective, kScriptingFieldPublic)                                \
+    X(Field, Puzzle::BoardCell*, cell, kScriptingFieldPublic)                                      \
+    X(Field, Puzzle::DefaultTile*, piece, kScriptingFieldPublic)                                   \
+    X(Method, Place)
 
 // A launched piece and its cell, placed when the effect arrives.
 class PiecePlacement : public System::Object
@@ -257,8 +349,6 @@ class PiecePlacement : public System::Object
 
     void Place() { objective->PlacePiece(cell, piece); }
 
-    PieceDropObjective* objective;
-    Puzzle::BoardCell* cell;
-    Puzzle::DefaultTile* piece;
+    TAVIX_MANAGED_MEMBERS(PIECE_PLACEMENT_MEMBERS)
 };
 }  // namespace Game::Screens

@@ -443,46 +443,5 @@ void PowerUpButton::OnHintHidden(Puzzle::TutorialPopup* hint, bool)
 }
 }  // namespace Game::Screens
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::PowerUpButton, "Game.Screens", "Game.Screens",
-                             "PowerUpButton")
-{
-    using B = Game::Screens::PowerUpButton;
-    b.Field("SelectionMark", &B::SelectionMark);
-    b.Field("TitleLabel", &B::TitleLabel);
-    b.Field("DescriptionLabel", &B::DescriptionLabel);
-    b.Field("InfoPanel", &B::InfoPanel);
-    b.Field("Icon", &B::Icon);
-    b.Field("AvailableSprite", &B::AvailableSprite);
-    b.Field("UnavailableSprite", &B::UnavailableSprite);
-    b.Field("LockedMark", &B::LockedMark);
-    b.Field("PlainCounter", &B::PlainCounter);
-    b.Field("ChargeBar", &B::ChargeBar);
-    b.Field("ChargedMark", &B::ChargedMark);
-    b.Field("ChargeCountLabel", &B::ChargeCountLabel);
-    b.Field("ChargeFill", &B::ChargeFill);
-    b.Field("ProductId", &B::ProductId);
-    b.Field("Button", &B::Button, kScriptingFieldPrivate);
-    b.Field("Charged", &B::Charged, kScriptingFieldPrivate);
-    b.Field("ShowCount", &B::ShowCount);
-    b.Field("UsesCharge", &B::UsesCharge);
-    b.Field("FillShown", &B::FillShown, kScriptingFieldPrivate);
-    b.Field("FillTarget", &B::FillTarget, kScriptingFieldPrivate);
-    b.Field("TutorialMark", &B::TutorialMark);
-    b.Field("PanelExtra", &B::PanelExtra);
-    b.Field("ChargedSound", &B::ChargedSound);
-    b.Field("Ready", &B::Ready, kScriptingFieldPrivate);
-    b.Field("Busy", &B::Busy, kScriptingFieldPrivate);
-    b.Method(".ctor", &B::ctor);
-    b.Method("OnEnable", &B::OnEnable);
-    b.Method("OnDisable", &B::OnDisable);
-    b.Method("UpdateAvailability", &B::UpdateAvailability);
-    b.Method("UpdateCount", &B::UpdateCount);
-    b.Method("UpdateIcon", &B::UpdateIcon);
-    b.Method("SetCharge", &B::SetCharge);
-    b.Method("AnimateCharge", &B::AnimateCharge);
-    b.Method("RestoreCount", &B::RestoreCount);
-    b.Method("ShowInfo", &B::ShowInfo);
-    b.Method("HideHighlights", &B::HideHighlights);
-    b.Method("OnClick", &B::OnClick);
-    b.Method("OnPowerUpSettled", &B::OnPowerUpSettled);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::PowerUpButton, "Game.Screens", "Game.Screens",
+                                 "PowerUpButton", GAME_SCREENS_POWER_UP_BUTTON_MEMBERS);

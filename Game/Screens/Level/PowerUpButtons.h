@@ -52,6 +52,46 @@ extern const PowerUpInfo kPowerUpInfos[6];
 extern const char* const kAnimateChargeMethod;
 extern const char* const kPowerUpSettledMethod;
 
+#define GAME_SCREENS_POWER_UP_BUTTON_MEMBERS(X)                                                    \
+    X(Field, TavixEngine::Component*, SelectionMark, kScriptingFieldPublic)                        \
+    X(Field, TavixEngine::UI::Text*, TitleLabel, kScriptingFieldPublic)                            \
+    X(Field, TavixEngine::UI::Text*, DescriptionLabel, kScriptingFieldPublic)                      \
+    X(Field, TavixEngine::GameObject*, InfoPanel, kScriptingFieldPublic)                           \
+    X(Field, TavixEngine::UI::Image*, Icon, kScriptingFieldPublic)                                 \
+    X(Field, TavixEngine::Sprite*, AvailableSprite, kScriptingFieldPublic)                         \
+    X(Field, TavixEngine::Sprite*, UnavailableSprite, kScriptingFieldPublic)                       \
+    X(Field, TavixEngine::Component*, LockedMark, kScriptingFieldPublic)                           \
+    X(Field, TavixEngine::GameObject*, PlainCounter, kScriptingFieldPublic)                        \
+    X(Field, TavixEngine::GameObject*, ChargeBar, kScriptingFieldPublic)                           \
+    X(Field, TavixEngine::GameObject*, ChargedMark, kScriptingFieldPublic)                         \
+    X(Field, TavixEngine::UI::Text*, ChargeCountLabel, kScriptingFieldPublic)                      \
+    X(Field, TavixEngine::RectTransform*, ChargeFill, kScriptingFieldPublic)                       \
+    X(Field, System::String*, ProductId, kScriptingFieldPublic)                                    \
+    X(Field, TavixEngine::UI::Button*, Button, kScriptingFieldPrivate)                             \
+    X(Field, bool, Charged, kScriptingFieldPrivate)                                                \
+    X(Field, bool, ShowCount, kScriptingFieldPublic)                                               \
+    X(Field, bool, UsesCharge, kScriptingFieldPublic)                                              \
+    X(Field, float, FillShown, kScriptingFieldPrivate)                                             \
+    X(Field, float, FillTarget, kScriptingFieldPrivate)                                            \
+    X(Field, TavixEngine::GameObject*, TutorialMark, kScriptingFieldPublic)                        \
+    X(Field, TavixEngine::GameObject*, PanelExtra, kScriptingFieldPublic)                          \
+    X(Field, TavixEngine::AudioClip*, ChargedSound, kScriptingFieldPublic)                         \
+    X(Field, bool, Ready, kScriptingFieldPrivate)                                                  \
+    X(Field, bool, Busy, kScriptingFieldPrivate)                                                   \
+    X(Constructor)                                                                                 \
+    X(Method, OnEnable)                                                                            \
+    X(Method, OnDisable)                                                                           \
+    X(Method, UpdateAvailability)                                                                  \
+    X(Method, UpdateCount)                                                                         \
+    X(Method, UpdateIcon)                                                                          \
+    X(Method, SetCharge)                                                                           \
+    X(Method, AnimateCharge)                                                                       \
+    X(Method, RestoreCount)                                                                        \
+    X(Method, ShowInfo)                                                                            \
+    X(Method, HideHighlights)                                                                      \
+    X(Method, OnClick)                                                                             \
+    X(Method, OnPowerUpSettled)
+
 class PowerUpButton : public Puzzle::PowerUpButton
 {
     TAVIX_MANAGED_CLASS(PowerUpButton, Puzzle::PowerUpButton)
@@ -91,31 +131,7 @@ class PowerUpButton : public Puzzle::PowerUpButton
     void OnHintShown(Puzzle::TutorialPopup* hint);
     void OnHintHidden(Puzzle::TutorialPopup* hint, bool flag);
 
-    TavixEngine::Component* SelectionMark;
-    TavixEngine::UI::Text* TitleLabel;
-    TavixEngine::UI::Text* DescriptionLabel;
-    TavixEngine::GameObject* InfoPanel;
-    TavixEngine::UI::Image* Icon;
-    TavixEngine::Sprite* AvailableSprite;
-    TavixEngine::Sprite* UnavailableSprite;
-    TavixEngine::Component* LockedMark;
-    TavixEngine::GameObject* PlainCounter;
-    TavixEngine::GameObject* ChargeBar;
-    TavixEngine::GameObject* ChargedMark;
-    TavixEngine::UI::Text* ChargeCountLabel;
-    TavixEngine::RectTransform* ChargeFill;
-    System::String* ProductId;
-    TavixEngine::UI::Button* Button;
-    bool Charged;
-    bool ShowCount;
-    bool UsesCharge;
-    float FillShown;
-    float FillTarget;
-    TavixEngine::GameObject* TutorialMark;
-    TavixEngine::GameObject* PanelExtra;
-    TavixEngine::AudioClip* ChargedSound;
-    bool Ready;
-    bool Busy;
+    TAVIX_MANAGED_MEMBERS(GAME_SCREENS_POWER_UP_BUTTON_MEMBERS)
 
 private:
     // The count dictionary of the board's inventory when it holds the key.

@@ -442,71 +442,11 @@ void HideMapRoot()
 }  // namespace
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TappableMapDecoration, "Game.Data", "Game.Puzzle",
-                             "TappableMapDecoration")
-{
-    b.Method("Tap", &Game::Puzzle::TappableMapDecoration::Tap);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TappableMapDecoration, "Game.Data", "Game.Puzzle",
+                                 "TappableMapDecoration", TAPPABLE_MAP_DECORATION_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::MapTapReceiver, "Game.Data", "Game.Puzzle",
-                             "MapTapReceiver")
-{
-    b.Method("Tap", &Game::Puzzle::MapTapReceiver::Tap);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::MapTapReceiver, "Game.Data", "Game.Puzzle",
+                                 "MapTapReceiver", MAP_TAP_RECEIVER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LevelMapController, "Game.Data", "Game.Puzzle",
-                             "LevelMapController")
-{
-    using C = Game::Puzzle::LevelMapController;
-    b.Field("CurrentGroupId", &C::CurrentGroupId);
-    b.Field("MapRoot", &C::MapRoot);
-    b.Field("InputEnabled", &C::InputEnabled);
-    b.Field("CurrentNode", &C::CurrentNode);
-    b.Field("Avatar", &C::Avatar);
-    b.Field("GroupMapPaths", &C::GroupMapPaths);
-    b.Field("SelectedLevel", &C::SelectedLevel);
-    b.Field("CameraScroller", &C::CameraScroller);
-    b.Field("CameraPlacer", &C::CameraPlacer);
-    b.Field("LevelsRemain", &C::LevelsRemain);
-    b.Field("TransitionStarted", &C::TransitionStarted);
-    b.Field("SelectedButton", &C::SelectedButton);
-    b.Field("ConditionFlag", &C::ConditionFlag);
-    b.Field("Changed", &C::Changed, kScriptingFieldPrivate);
-    b.Method(".ctor", &C::ctor);
-    b.Method("OnEnable", &C::OnEnable);
-    b.Method("OnDisable", &C::OnDisable);
-    b.Method("Initialise", &C::Initialise);
-    b.Method("ChooseGroup", &C::ChooseGroup);
-    b.Method("LoadGroupMap", &C::LoadGroupMap);
-    b.Method("ClearMap", &C::ClearMap);
-    b.Method("OnMapReady", &C::OnMapReady);
-    b.Method("OnScreenShown", &C::OnScreenShown);
-    b.Method("OnScreenHidden", &C::OnScreenHidden);
-    b.Method("OpenLevelNode", &C::OpenLevelNode);
-    b.Method("SelectLevel", &C::SelectLevel);
-    b.Method("IsLevelPlayable", &C::IsLevelPlayable);
-    b.Method("PlaySelectedLevel", static_cast<void (C::*)(int32_t)>(&C::PlaySelectedLevel));
-    b.Method("PlaySelectedLevel", static_cast<void (C::*)()>(&C::PlaySelectedLevel));
-    b.Method("get_SelectedLevel", &C::get_SelectedLevel);
-    b.Method("HandleMapTap", &C::HandleMapTap);
-    b.Method("OpenGroupOrSet", &C::OpenGroupOrSet);
-    b.Method("StartGroupTransition", &C::StartGroupTransition);
-    b.Method("CheckAllLevelsDone", &C::CheckAllLevelsDone);
-    b.Method("OnSceneChanged", &C::OnSceneChanged);
-    b.Method("StoreCompletedLevel", &C::StoreCompletedLevel);
-    b.Method("ResumeInput", &C::ResumeInput);
-    b.Method("ScrollCameraTo", &C::ScrollCameraTo);
-    b.Method("JumpCameraTo", &C::JumpCameraTo);
-    b.Method("FindNode", &C::FindNode);
-    b.Method("GetLevelRecord", &C::GetLevelRecord);
-    b.Method("GetLastLevelRecord", &C::GetLastLevelRecord);
-    b.Method("PlaySetIntroduction", &C::PlaySetIntroduction);
-    b.Method("PlayLevelCompleted", &C::PlayLevelCompleted);
-    b.Method("PlayNextLevelArrival", &C::PlayNextLevelArrival);
-    b.Method("PlaceAvatarHome", &C::PlaceAvatarHome);
-    b.Method("ChooseAvatarNode", &C::ChooseAvatarNode);
-    b.Method("get_CurrentGroupId", &C::get_CurrentGroupId);
-    b.Method("set_CurrentGroupId", &C::set_CurrentGroupId);
-    b.Method("add_Changed", &C::add_Changed);
-    b.Method("remove_Changed", &C::remove_Changed);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LevelMapController, "Game.Data", "Game.Puzzle",
+                                 "LevelMapController", LEVEL_MAP_CONTROLLER_MEMBERS);

@@ -41,13 +41,19 @@ extern const char* const kMapCompletedLevelKey;
 extern const char* const kAllLevelsDoneShownKey;
 extern const char* const kLevelJustFinishedKey;
 
+#define TAPPABLE_MAP_DECORATION_MEMBERS(X) X(Method, Tap)
+
 // A map object that does something of its own when tapped.
 class TappableMapDecoration : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(TappableMapDecoration, TavixEngine::MonoBehaviour)
 
     virtual void Tap() {}
+
+    TAVIX_MANAGED_MEMBERS(TAPPABLE_MAP_DECORATION_MEMBERS)
 };
+
+#define MAP_TAP_RECEIVER_MEMBERS(X) X(Method, Tap)
 
 // A map object that is told of the tap that reached it.
 class MapTapReceiver : public TavixEngine::MonoBehaviour
@@ -55,7 +61,66 @@ class MapTapReceiver : public TavixEngine::MonoBehaviour
     TAVIX_MANAGED_CLASS(MapTapReceiver, TavixEngine::MonoBehaviour)
 
     virtual void Tap(Tavix::Gestures::Gesture*) {}
+
+    TAVIX_MANAGED_MEMBERS(MAP_TAP_RECEIVER_MEMBERS)
 };
+
+#define LEVEL_MAP_CONTROLLER_MEMBERS(X)                                                            \
+    X(Field, int32_t, CurrentGroupId, kScriptingFieldPublic)                                       \
+    X(Field, LevelMapRoot*, MapRoot, kScriptingFieldPublic)                                        \
+    X(Field, bool, InputEnabled, kScriptingFieldPublic)                                            \
+    X(Field, LevelMapNode*, CurrentNode, kScriptingFieldPublic)                                    \
+    X(Field, LevelMapAvatar*, Avatar, kScriptingFieldPublic)                                       \
+    X(Field, GroupPathMap*, GroupMapPaths, kScriptingFieldPublic)                                  \
+    X(Field, int32_t, SelectedLevel, kScriptingFieldPublic)                                        \
+    X(Field, CameraFollow*, CameraScroller, kScriptingFieldPublic)                                 \
+    X(Field, MapCameraPlacer*, CameraPlacer, kScriptingFieldPublic)                                \
+    X(Field, bool, LevelsRemain, kScriptingFieldPublic)                                            \
+    X(Field, bool, TransitionStarted, kScriptingFieldPublic)                                       \
+    /* The level button the player picked on the map's group view; null when none. */              \
+    X(Field, LevelMapNode*, SelectedButton, kScriptingFieldPublic)                                 \
+    /* Handed to the level conditions' refresh. */                                                 \
+    X(Field, bool, ConditionFlag, kScriptingFieldPublic)                                           \
+    /* Told when the map's selection changes. */                                                   \
+    X(Field, System::ActionOf<bool>*, Changed, kScriptingFieldPrivate)                             \
+    X(Constructor)                                                                                 \
+    X(Method, OnEnable)                                                                            \
+    X(Method, OnDisable)                                                                           \
+    X(Method, Initialise)                                                                          \
+    X(Method, ChooseGroup)                                                                         \
+    X(Method, LoadGroupMap)                                                                        \
+    X(Method, ClearMap)                                                                            \
+    X(Method, OnMapReady)                                                                          \
+    X(Method, OnScreenShown)                                                                       \
+    X(Method, OnScreenHidden)                                                                      \
+    X(Method, OpenLevelNode)                                                                       \
+    X(Method, SelectLevel)                                                                         \
+    X(Method, IsLevelPlayable)                                                                     \
+    X(MethodAs, "PlaySelectedLevel",                                                               \
+      static_cast<void (LevelMapController::*)(int32_t)>(&LevelMapController::PlaySelectedLevel))  \
+    X(MethodAs, "PlaySelectedLevel",                                                               \
+      static_cast<void (LevelMapController::*)()>(&LevelMapController::PlaySelectedLevel))         \
+    X(Method, get_SelectedLevel)                                                                   \
+    X(Method, HandleMapTap)                                                                        \
+    X(Method, OpenGroupOrSet)                                                                      \
+    X(Method, StartGroupTransition)                                                                \
+    X(Method, CheckAllLevelsDone)                                                                  \
+    X(Method, OnSceneChanged)                                                                      \
+    X(Method, StoreCompletedLevel)                                                                 \
+    X(Method, ResumeInput)                                                                         \
+    X(Method, ScrollCameraTo)                                                                      \
+    X(Method, JumpCameraTo)                                                                        \
+    X(Method, FindNode)                                                                            \
+    X(Method, GetLevelRecord)                                                                      \
+    X(Method, GetLastLevelRecord)                                                                  \
+    X(Method, PlaySetIntroduction)                                                                 \
+    X(Method, PlayLevelCompleted)                                                                  \
+    X(Method, PlayNextLevelArrival)                                                                \
+    X(Method, PlaceAvatarHome)                                                                     \
+    X(Method, ChooseAvatarNode)                                                                    \
+    X(Method, get_CurrentGroupId)                                                                  \
+    X(Method, set_CurrentGroupId)                                                                  \
+    X(Event, Changed)
 
 class LevelMapController : public SingletonBehaviour<LevelMapController>
 {
@@ -130,23 +195,7 @@ class LevelMapController : public SingletonBehaviour<LevelMapController>
     void add_Changed(System::ActionOf<bool>* handler);
     void remove_Changed(System::ActionOf<bool>* handler);
 
-    int32_t CurrentGroupId;
-    LevelMapRoot* MapRoot;
-    bool InputEnabled;
-    LevelMapNode* CurrentNode;
-    LevelMapAvatar* Avatar;
-    GroupPathMap* GroupMapPaths;
-    int32_t SelectedLevel;
-    CameraFollow* CameraScroller;
-    MapCameraPlacer* CameraPlacer;
-    bool LevelsRemain;
-    bool TransitionStarted;
-    // The level button the player picked on the map's group view; null when none.
-    LevelMapNode* SelectedButton;
-    // Handed to the level conditions' refresh.
-    bool ConditionFlag;
-    // Told when the map's selection changes.
-    System::ActionOf<bool>* Changed;
+    TAVIX_MANAGED_MEMBERS(LEVEL_MAP_CONTROLLER_MEMBERS)
 
 private:
     void FindScroller();
@@ -155,6 +204,15 @@ private:
     // Input and the scroller's drag switched together.
     void SetInput(bool enabled);
 };
+
+#define SET_INTRODUCTION_SEQUENCE_MEMBERS(X)                                                       \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Field, int32_t, Level, kScriptingFieldPublic)                                                \
+    X(Field, LevelMapNode*, NextNode, kScriptingFieldPublic)                                       \
+    X(Field, LevelMapController*, Controller, kScriptingFieldPublic)                               \
+    X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
+    X(Field, int32_t, step, kScriptingFieldPrivate)                                                \
+    X(Native, ManagedRoutine, routine)
 
 // The set introduction: the avatar on the set's first node, the camera on to
 // the next one, input on after it.
@@ -168,13 +226,20 @@ class SetIntroductionSequence : public System::Object, public System::Collection
     ManagedRoutine Steps();
     static int32_t& RoutineStep(SetIntroductionSequence& self) { return self.step; }
 
-    int32_t Level;
-    LevelMapNode* NextNode;
-    LevelMapController* Controller;
-    System::Object* current;
-    int32_t step;
-    ManagedRoutine routine;
+    TAVIX_MANAGED_MEMBERS(SET_INTRODUCTION_SEQUENCE_MEMBERS)
 };
+
+#define LEVEL_COMPLETED_SEQUENCE_MEMBERS(X)                                                        \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Field, int32_t, Level, kScriptingFieldPublic)                                                \
+    X(Field, bool, AutoOpen, kScriptingFieldPublic)                                                \
+    X(Field, LevelMapNode*, PlayedNode, kScriptingFieldPublic)                                     \
+    X(Field, LevelMapNode*, NextNode, kScriptingFieldPublic)                                       \
+    X(Field, bool, NextIsNew, kScriptingFieldPublic)                                               \
+    X(Field, LevelMapController*, Controller, kScriptingFieldPublic)                               \
+    X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
+    X(Field, int32_t, step, kScriptingFieldPrivate)                                                \
+    X(Native, ManagedRoutine, routine)
 
 // A completed level: the played node shown, its celebration, then the avatar
 // walks to the next node (which unlocks when it is new).
@@ -188,16 +253,19 @@ class LevelCompletedSequence : public System::Object, public System::Collections
     ManagedRoutine Steps();
     static int32_t& RoutineStep(LevelCompletedSequence& self) { return self.step; }
 
-    int32_t Level;
-    bool AutoOpen;
-    LevelMapNode* PlayedNode;
-    LevelMapNode* NextNode;
-    bool NextIsNew;
-    LevelMapController* Controller;
-    System::Object* current;
-    int32_t step;
-    ManagedRoutine routine;
+    TAVIX_MANAGED_MEMBERS(LEVEL_COMPLETED_SEQUENCE_MEMBERS)
 };
+
+#define GROUP_COMPLETED_SEQUENCE_MEMBERS(X)                                                        \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Field, int32_t, Level, kScriptingFieldPublic)                                                \
+    X(Field, bool, AutoOpen, kScriptingFieldPublic)                                                \
+    X(Field, bool, GroupFinished, kScriptingFieldPublic)                                           \
+    X(Field, bool, IsNewest, kScriptingFieldPublic)                                                \
+    X(Field, LevelMapController*, Controller, kScriptingFieldPublic)                               \
+    X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
+    X(Field, int32_t, step, kScriptingFieldPrivate)                                                \
+    X(Native, ManagedRoutine, routine)
 
 // The group's last level completed: its node celebrates, then the
 // transition to the next group's first set.
@@ -211,13 +279,6 @@ class GroupCompletedSequence : public System::Object, public System::Collections
     ManagedRoutine Steps();
     static int32_t& RoutineStep(GroupCompletedSequence& self) { return self.step; }
 
-    int32_t Level;
-    bool AutoOpen;
-    bool GroupFinished;
-    bool IsNewest;
-    LevelMapController* Controller;
-    System::Object* current;
-    int32_t step;
-    ManagedRoutine routine;
+    TAVIX_MANAGED_MEMBERS(GROUP_COMPLETED_SEQUENCE_MEMBERS)
 };
 }  // namespace Game::Puzzle

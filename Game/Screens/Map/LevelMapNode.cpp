@@ -268,58 +268,8 @@ void NodeDisableLater::Reset()
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LevelMapNode, "Game.Data", "Game.Puzzle", "LevelMapNode")
-{
-    using N = Game::Puzzle::LevelMapNode;
-    b.Field("LevelNumber", &N::LevelNumber);
-    b.Field("FriendMarker", &N::FriendMarker);
-    b.Field("CurrentSprite", &N::CurrentSprite);
-    b.Field("CompletedSprite", &N::CompletedSprite);
-    b.Field("LockedSprite", &N::LockedSprite);
-    b.Field("TapSound", &N::TapSound);
-    b.Field("UnlockSound", &N::UnlockSound);
-    b.Field("CompletionSound", &N::CompletionSound);
-    b.Field("NodeRenderer", &N::NodeRenderer);
-    b.Field("NumberDisplay", &N::NumberDisplay);
-    b.Field("Definition", &N::Definition);
-    b.Field("Result", &N::Result);
-    b.Field("IsCurrent", &N::IsCurrent);
-    b.Field("Gated", &N::Gated);
-    b.Field("ShowFriendPicture", &N::ShowFriendPicture);
-    b.Field("ConnectedPicture", &N::ConnectedPicture);
-    b.Field("PlaceholderPicture", &N::PlaceholderPicture);
-    b.Field("FramePicture", &N::FramePicture);
-    b.Field("StateAnimator", &N::StateAnimator);
-    b.Field("StarsAnimator", &N::StarsAnimator);
-    b.Field("FriendRecord", &N::FriendRecord);
-    b.Method(".ctor", &N::ctor);
-    b.Method("Awake", &N::Awake);
-    b.Method("Setup", &N::Setup);
-    b.Method("SetLevel", &N::SetLevel);
-    b.Method("Refresh", &N::Refresh);
-    b.Method("ShowLocked", &N::ShowLocked);
-    b.Method("ShowCurrent", &N::ShowCurrent);
-    b.Method("ShowCompleted", &N::ShowCompleted);
-    b.Method("ShowLockedOpen", &N::ShowLockedOpen);
-    b.Method("PlayUnlock", &N::PlayUnlock);
-    b.Method("PlayNewlyCompleted", &N::PlayNewlyCompleted);
-    b.Method("PlayCompletedAgain", &N::PlayCompletedAgain);
-    b.Method("ShowStars", &N::ShowStars);
-    b.Method("OnEnable", &N::OnEnable);
-    b.Method("OnDisable", &N::OnDisable);
-    b.Method("ShowFriend", &N::ShowFriend);
-    b.Method("OnUserRecordChanged", &N::OnUserRecordChanged);
-    b.Method("HideFriend", &N::HideFriend);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LevelMapNode, "Game.Data", "Game.Puzzle",
+                                 "LevelMapNode", LEVEL_MAP_NODE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::NodeDisableLater, "Game.Data", "Game.Puzzle",
-                             "NodeDisableLater")
-{
-    using R = Game::Puzzle::NodeDisableLater;
-    b.Interface<System::Collections::IEnumerator>();
-    b.Field("target", &R::target, kScriptingFieldPrivate);
-    b.Field("current", &R::current, kScriptingFieldPrivate);
-    b.Field("step", &R::step, kScriptingFieldPrivate);
-    b.NativeMember("routine", &R::routine);
-    b.Method(".ctor", &R::ctor);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::NodeDisableLater, "Game.Data", "Game.Puzzle",
+                                 "NodeDisableLater", NODE_DISABLE_LATER_MEMBERS);

@@ -47,6 +47,48 @@ constexpr int32_t kGeneratedUserKind = 3;
 TavixEngine::UI::Image* PictureInUse(bool connected, TavixEngine::UI::Image* connectedPicture,
                                      TavixEngine::UI::Image* placeholderPicture);
 
+#define LEVEL_MAP_NODE_MEMBERS(X)                                                                  \
+    X(Field, int32_t, LevelNumber, kScriptingFieldPublic)                                          \
+    X(Field, TavixEngine::GameObject*, FriendMarker, kScriptingFieldPublic)                        \
+    X(Field, TavixEngine::Sprite*, CurrentSprite, kScriptingFieldPublic)                           \
+    X(Field, TavixEngine::Sprite*, CompletedSprite, kScriptingFieldPublic)                         \
+    X(Field, TavixEngine::Sprite*, LockedSprite, kScriptingFieldPublic)                            \
+    X(Field, TavixEngine::AudioClip*, TapSound, kScriptingFieldPublic)                             \
+    X(Field, TavixEngine::AudioClip*, UnlockSound, kScriptingFieldPublic)                          \
+    X(Field, TavixEngine::AudioClip*, CompletionSound, kScriptingFieldPublic)                      \
+    X(Field, TavixEngine::SpriteRenderer*, NodeRenderer, kScriptingFieldPublic)                    \
+    X(Field, DigitNumberDisplay*, NumberDisplay, kScriptingFieldPublic)                            \
+    X(Field, LevelDefinition*, Definition, kScriptingFieldPublic)                                  \
+    X(Field, LevelResultRecord*, Result, kScriptingFieldPublic)                                    \
+    X(Field, bool, IsCurrent, kScriptingFieldPublic)                                               \
+    X(Field, bool, Gated, kScriptingFieldPublic)                                                   \
+    X(Field, bool, ShowFriendPicture, kScriptingFieldPublic)                                       \
+    X(Field, TavixEngine::UI::Image*, ConnectedPicture, kScriptingFieldPublic)                     \
+    X(Field, TavixEngine::UI::Image*, PlaceholderPicture, kScriptingFieldPublic)                   \
+    X(Field, TavixEngine::UI::Image*, FramePicture, kScriptingFieldPublic)                         \
+    X(Field, TavixEngine::Animator*, StateAnimator, kScriptingFieldPublic)                         \
+    X(Field, TavixEngine::Animator*, StarsAnimator, kScriptingFieldPublic)                         \
+    /* The user record shown at the node, as the user directory hands it out. */                   \
+    X(Field, System::Object*, FriendRecord, kScriptingFieldPublic)                                 \
+    X(Constructor)                                                                                 \
+    X(Method, Awake)                                                                               \
+    X(Method, Setup)                                                                               \
+    X(Method, SetLevel)                                                                            \
+    X(Method, Refresh)                                                                             \
+    X(Method, ShowLocked)                                                                          \
+    X(Method, ShowCurrent)                                                                         \
+    X(Method, ShowCompleted)                                                                       \
+    X(Method, ShowLockedOpen)                                                                      \
+    X(Method, PlayUnlock)                                                                          \
+    X(Method, PlayNewlyCompleted)                                                                  \
+    X(Method, PlayCompletedAgain)                                                                  \
+    X(Method, ShowStars)                                                                           \
+    X(Method, OnEnable)                                                                            \
+    X(Method, OnDisable)                                                                           \
+    X(Method, ShowFriend)                                                                          \
+    X(Method, OnUserRecordChanged)                                                                 \
+    X(Method, HideFriend)
+
 class LevelMapNode : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(LevelMapNode, TavixEngine::MonoBehaviour)
@@ -84,28 +126,7 @@ class LevelMapNode : public TavixEngine::MonoBehaviour
     void OnEnable();
     void OnDisable();
 
-    int32_t LevelNumber;
-    TavixEngine::GameObject* FriendMarker;
-    TavixEngine::Sprite* CurrentSprite;
-    TavixEngine::Sprite* CompletedSprite;
-    TavixEngine::Sprite* LockedSprite;
-    TavixEngine::AudioClip* TapSound;
-    TavixEngine::AudioClip* UnlockSound;
-    TavixEngine::AudioClip* CompletionSound;
-    TavixEngine::SpriteRenderer* NodeRenderer;
-    DigitNumberDisplay* NumberDisplay;
-    LevelDefinition* Definition;
-    LevelResultRecord* Result;
-    bool IsCurrent;
-    bool Gated;
-    bool ShowFriendPicture;
-    TavixEngine::UI::Image* ConnectedPicture;
-    TavixEngine::UI::Image* PlaceholderPicture;
-    TavixEngine::UI::Image* FramePicture;
-    TavixEngine::Animator* StateAnimator;
-    TavixEngine::Animator* StarsAnimator;
-    // The user record shown at the node, as the user directory hands it out.
-    System::Object* FriendRecord;
+    TAVIX_MANAGED_MEMBERS(LEVEL_MAP_NODE_MEMBERS)
 
 private:
     // The sprite, the trigger, the stars idle, and the collider that takes taps.
@@ -119,6 +140,14 @@ private:
     void PlayCompletion(const char* trigger);
 };
 
+#define NODE_DISABLE_LATER_MEMBERS(X)                                                              \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Field, TavixEngine::Behaviour*, target, kScriptingFieldPrivate)                              \
+    X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
+    X(Field, int32_t, step, kScriptingFieldPrivate)                                                \
+    X(Native, ManagedRoutine, routine)                                                             \
+    X(Constructor)
+
 // Disables a behaviour once 2 s have passed, when it still exists.
 class NodeDisableLater : public System::Object, public System::Collections::IEnumerator
 {
@@ -131,9 +160,6 @@ class NodeDisableLater : public System::Object, public System::Collections::IEnu
     ManagedRoutine Steps();
     static int32_t& RoutineStep(NodeDisableLater& self) { return self.step; }
 
-    TavixEngine::Behaviour* target;
-    System::Object* current;
-    int32_t step;
-    ManagedRoutine routine;
+    TAVIX_MANAGED_MEMBERS(NODE_DISABLE_LATER_MEMBERS)
 };
 }  // namespace Game::Puzzle

@@ -291,59 +291,11 @@ TAVIX_MAP_DELEGATE_METADATA(MapReadyHandler)
 TAVIX_MAP_DELEGATE_METADATA(AvatarArrivedHandler)
 #undef TAVIX_MAP_DELEGATE_METADATA
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LevelPathBuilder, "Game.Data", "Game.Puzzle",
-                             "LevelPathBuilder")
-{
-    using C = Game::Puzzle::LevelPathBuilder;
-    b.Field("PathPrefab", &C::PathPrefab);
-    b.Field("NodePrefab", &C::NodePrefab);
-    b.Field("FirstLevel", &C::FirstLevel);
-    b.Method("Build", &C::Build);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LevelPathBuilder, "Game.Data", "Game.Puzzle",
+                                 "LevelPathBuilder", LEVEL_PATH_BUILDER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LevelMapRoot, "Game.Data", "Game.Puzzle", "LevelMapRoot")
-{
-    using C = Game::Puzzle::LevelMapRoot;
-    b.Field("CameraAnchors", &C::CameraAnchors);
-    b.StaticField("MapReady", &C::MapReady, kScriptingFieldPrivate);
-    b.Method("Start", &C::Start);
-    b.Method("RefreshNodes", &C::RefreshNodes);
-    b.Method("PlayGroupMusic", &C::PlayGroupMusic);
-    b.Method("add_MapReady", &C::add_MapReady);
-    b.Method("remove_MapReady", &C::remove_MapReady);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LevelMapRoot, "Game.Data", "Game.Puzzle",
+                                 "LevelMapRoot", LEVEL_MAP_ROOT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LevelMapAvatar, "Game.Data", "Game.Puzzle",
-                             "LevelMapAvatar")
-{
-    using C = Game::Puzzle::LevelMapAvatar;
-    b.Field("Speed", &C::Speed);
-    b.Field("Offset", &C::Offset);
-    b.Field("WalkSound", &C::WalkSound);
-    b.Field("ConnectedPicture", &C::ConnectedPicture);
-    b.Field("PlaceholderPicture", &C::PlaceholderPicture);
-    b.Field("FramePicture", &C::FramePicture);
-    b.Field("Target", &C::Target);
-    b.Field("Moving", &C::Moving);
-    b.Field("OpenOnArrival", &C::OpenOnArrival);
-    b.Field("AvatarAnimator", &C::AvatarAnimator);
-    b.Field("ArrivalPending", &C::ArrivalPending);
-    b.StaticField("Arrived", &C::Arrived, kScriptingFieldPrivate);
-    b.Method(".ctor", &C::ctor);
-    b.Method("OnEnable", &C::OnEnable);
-    b.Method("OnDisable", &C::OnDisable);
-    b.Method("Initialise", &C::Initialise);
-    b.Method("ShowPicture", &C::ShowPicture);
-    b.Method("OnUserRecordChanged", &C::OnUserRecordChanged);
-    b.Method("PlaceAt", &C::PlaceAt);
-    b.Method("WalkTo", &C::WalkTo);
-    b.Method("StartMoving", &C::StartMoving);
-    b.Method("RaiseArrived", &C::RaiseArrived);
-    b.Method("Update", &C::Update);
-    b.Method("get_OpenOnArrival", &C::get_OpenOnArrival);
-    b.Method("set_OpenOnArrival", &C::set_OpenOnArrival);
-    b.Method("get_ArrivalPending", &C::get_ArrivalPending);
-    b.Method("set_ArrivalPending", &C::set_ArrivalPending);
-    b.Method("AddArrivedHandler", &C::AddArrivedHandler);
-    b.Method("RemoveArrivedHandler", &C::RemoveArrivedHandler);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LevelMapAvatar, "Game.Data", "Game.Puzzle",
+                                 "LevelMapAvatar", LEVEL_MAP_AVATAR_MEMBERS);

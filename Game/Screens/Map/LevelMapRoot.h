@@ -48,6 +48,12 @@ class AvatarArrivedHandler final
     TAVIX_MANAGED_CLASS(AvatarArrivedHandler, System::MulticastDelegate)
 };
 
+#define LEVEL_PATH_BUILDER_MEMBERS(X)                                                              \
+    X(Field, TavixEngine::GameObject*, PathPrefab, kScriptingFieldPublic)                          \
+    X(Field, LevelMapNode*, NodePrefab, kScriptingFieldPublic)                                     \
+    X(Field, int32_t, FirstLevel, kScriptingFieldPublic)                                           \
+    X(Method, Build)
+
 // Makes the map's nodes: the path prefab under the root, and a node on each
 // of its points but the first, numbered from FirstLevel.
 class LevelPathBuilder : public TavixEngine::MonoBehaviour
@@ -56,10 +62,16 @@ class LevelPathBuilder : public TavixEngine::MonoBehaviour
 
     void Build();
 
-    TavixEngine::GameObject* PathPrefab;
-    LevelMapNode* NodePrefab;
-    int32_t FirstLevel;
+    TAVIX_MANAGED_MEMBERS(LEVEL_PATH_BUILDER_MEMBERS)
 };
+
+#define LEVEL_MAP_ROOT_MEMBERS(X)                                                                  \
+    X(Field, MapCameraAnchorList*, CameraAnchors, kScriptingFieldPublic)                           \
+    X(Static, MapReadyHandler*, MapReady, kScriptingFieldPrivate)                                  \
+    X(Method, Start)                                                                               \
+    X(Method, RefreshNodes)                                                                        \
+    X(Method, PlayGroupMusic)                                                                      \
+    X(Event, MapReady)
 
 class LevelMapRoot : public TavixEngine::MonoBehaviour
 {
@@ -73,10 +85,39 @@ class LevelMapRoot : public TavixEngine::MonoBehaviour
     static void add_MapReady(MapReadyHandler* handler);
     static void remove_MapReady(MapReadyHandler* handler);
 
-    MapCameraAnchorList* CameraAnchors;
-
-    static MapReadyHandler* MapReady;
+    TAVIX_MANAGED_MEMBERS(LEVEL_MAP_ROOT_MEMBERS)
 };
+
+#define LEVEL_MAP_AVATAR_MEMBERS(X)                                                                \
+    X(Field, float, Speed, kScriptingFieldPublic)                                                  \
+    X(Field, TavixEngine::Vector3, Offset, kScriptingFieldPublic)                                  \
+    X(Field, TavixEngine::AudioClip*, WalkSound, kScriptingFieldPublic)                            \
+    X(Field, TavixEngine::UI::Image*, ConnectedPicture, kScriptingFieldPublic)                     \
+    X(Field, TavixEngine::UI::Image*, PlaceholderPicture, kScriptingFieldPublic)                   \
+    X(Field, TavixEngine::UI::Image*, FramePicture, kScriptingFieldPublic)                         \
+    X(Field, LevelMapNode*, Target, kScriptingFieldPublic)                                         \
+    X(Field, bool, Moving, kScriptingFieldPublic)                                                  \
+    X(Field, bool, OpenOnArrival, kScriptingFieldPublic)                                           \
+    X(Field, TavixEngine::Animator*, AvatarAnimator, kScriptingFieldPublic)                        \
+    X(Field, bool, ArrivalPending, kScriptingFieldPublic)                                          \
+    X(Static, AvatarArrivedHandler*, Arrived, kScriptingFieldPrivate)                              \
+    X(Constructor)                                                                                 \
+    X(Method, OnEnable)                                                                            \
+    X(Method, OnDisable)                                                                           \
+    X(Method, Initialise)                                                                          \
+    X(Method, ShowPicture)                                                                         \
+    X(Method, OnUserRecordChanged)                                                                 \
+    X(Method, PlaceAt)                                                                             \
+    X(Method, WalkTo)                                                                              \
+    X(Method, StartMoving)                                                                         \
+    X(Method, RaiseArrived)                                                                        \
+    X(Method, Update)                                                                              \
+    X(Method, get_OpenOnArrival)                                                                   \
+    X(Method, set_OpenOnArrival)                                                                   \
+    X(Method, get_ArrivalPending)                                                                  \
+    X(Method, set_ArrivalPending)                                                                  \
+    X(Method, AddArrivedHandler)                                                                   \
+    X(Method, RemoveArrivedHandler)
 
 class LevelMapAvatar : public TavixEngine::MonoBehaviour
 {
@@ -112,19 +153,7 @@ class LevelMapAvatar : public TavixEngine::MonoBehaviour
     static void AddArrivedHandler(AvatarArrivedHandler* handler);
     static void RemoveArrivedHandler(AvatarArrivedHandler* handler);
 
-    float Speed;
-    TavixEngine::Vector3 Offset;
-    TavixEngine::AudioClip* WalkSound;
-    TavixEngine::UI::Image* ConnectedPicture;
-    TavixEngine::UI::Image* PlaceholderPicture;
-    TavixEngine::UI::Image* FramePicture;
-    LevelMapNode* Target;
-    bool Moving;
-    bool OpenOnArrival;
-    TavixEngine::Animator* AvatarAnimator;
-    bool ArrivalPending;
-
-    static AvatarArrivedHandler* Arrived;
+    TAVIX_MANAGED_MEMBERS(LEVEL_MAP_AVATAR_MEMBERS)
 
 private:
     void SetTrigger(const char* trigger);

@@ -263,46 +263,11 @@ void GroupCompletedSequence::Reset()
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SetIntroductionSequence, "Game.Data", "Game.Puzzle",
-                             "SetIntroductionSequence")
-{
-    using R = Game::Puzzle::SetIntroductionSequence;
-    b.Interface<System::Collections::IEnumerator>();
-    b.Field("Level", &R::Level);
-    b.Field("NextNode", &R::NextNode);
-    b.Field("Controller", &R::Controller);
-    b.Field("current", &R::current, kScriptingFieldPrivate);
-    b.Field("step", &R::step, kScriptingFieldPrivate);
-    b.NativeMember("routine", &R::routine);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SetIntroductionSequence, "Game.Data", "Game.Puzzle",
+                                 "SetIntroductionSequence", SET_INTRODUCTION_SEQUENCE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LevelCompletedSequence, "Game.Data", "Game.Puzzle",
-                             "LevelCompletedSequence")
-{
-    using R = Game::Puzzle::LevelCompletedSequence;
-    b.Interface<System::Collections::IEnumerator>();
-    b.Field("Level", &R::Level);
-    b.Field("AutoOpen", &R::AutoOpen);
-    b.Field("PlayedNode", &R::PlayedNode);
-    b.Field("NextNode", &R::NextNode);
-    b.Field("NextIsNew", &R::NextIsNew);
-    b.Field("Controller", &R::Controller);
-    b.Field("current", &R::current, kScriptingFieldPrivate);
-    b.Field("step", &R::step, kScriptingFieldPrivate);
-    b.NativeMember("routine", &R::routine);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LevelCompletedSequence, "Game.Data", "Game.Puzzle",
+                                 "LevelCompletedSequence", LEVEL_COMPLETED_SEQUENCE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::GroupCompletedSequence, "Game.Data", "Game.Puzzle",
-                             "GroupCompletedSequence")
-{
-    using R = Game::Puzzle::GroupCompletedSequence;
-    b.Interface<System::Collections::IEnumerator>();
-    b.Field("Level", &R::Level);
-    b.Field("AutoOpen", &R::AutoOpen);
-    b.Field("GroupFinished", &R::GroupFinished);
-    b.Field("IsNewest", &R::IsNewest);
-    b.Field("Controller", &R::Controller);
-    b.Field("current", &R::current, kScriptingFieldPrivate);
-    b.Field("step", &R::step, kScriptingFieldPrivate);
-    b.NativeMember("routine", &R::routine);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::GroupCompletedSequence, "Game.Data", "Game.Puzzle",
+                                 "GroupCompletedSequence", GROUP_COMPLETED_SEQUENCE_MEMBERS);

@@ -109,34 +109,8 @@ void MapCameraPlacer::Dismiss()
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::MapCameraAnchor, "Game.Data", "Game.Puzzle",
-                             "MapCameraAnchor")
-{
-    using C = Game::Puzzle::MapCameraAnchor;
-    b.Field("FirstLevel", &C::FirstLevel);
-    b.Field("LastLevel", &C::LastLevel);
-    b.Field("FieldOfView", &C::FieldOfView);
-    b.Field("Offset", &C::Offset);
-    b.Method(".ctor", &C::ctor);
-    b.Method("Apply", &C::Apply);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::MapCameraAnchor, "Game.Data", "Game.Puzzle",
+                                 "MapCameraAnchor", MAP_CAMERA_ANCHOR_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::MapCameraPlacer, "Game.Data", "Game.Puzzle",
-                             "MapCameraPlacer")
-{
-    using C = Game::Puzzle::MapCameraPlacer;
-    b.Field("MapObjectA", &C::MapObjectA);
-    b.Field("MapObjectB", &C::MapObjectB);
-    b.Field("FallbackObjectA", &C::FallbackObjectA);
-    b.Field("FallbackObjectB", &C::FallbackObjectB);
-    b.Field("MapRoot", &C::MapRoot);
-    b.Field("Anchor", &C::Anchor);
-    b.Field("PlacedCamera", &C::PlacedCamera);
-    b.Method("OnEnable", &C::OnEnable);
-    b.Method("Start", &C::Start);
-    b.Method("Refresh", &C::Refresh);
-    b.Method("Place", &C::Place);
-    b.Method("FindAnchor", &C::FindAnchor);
-    b.Method("ApplyVisibility", &C::ApplyVisibility);
-    b.Method("Dismiss", &C::Dismiss);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::MapCameraPlacer, "Game.Data", "Game.Puzzle",
+                                 "MapCameraPlacer", MAP_CAMERA_PLACER_MEMBERS);

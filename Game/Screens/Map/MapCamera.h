@@ -21,6 +21,14 @@ class LevelMapRoot;
 extern const char* const kNoCameraAnchorWarning;
 extern const char* const kNoCameraAnchorWarningEnd;
 
+#define MAP_CAMERA_ANCHOR_MEMBERS(X)                                                               \
+    X(Field, int32_t, FirstLevel, kScriptingFieldPublic)                                           \
+    X(Field, int32_t, LastLevel, kScriptingFieldPublic)                                            \
+    X(Field, float, FieldOfView, kScriptingFieldPublic)                                            \
+    X(Field, TavixEngine::Vector3, Offset, kScriptingFieldPublic)                                  \
+    X(Constructor)                                                                                 \
+    X(Method, Apply)
+
 class MapCameraAnchor : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(MapCameraAnchor, TavixEngine::MonoBehaviour)
@@ -29,11 +37,24 @@ class MapCameraAnchor : public TavixEngine::MonoBehaviour
     // The camera's field of view, and its position: the anchor's plus Offset.
     void Apply(TavixEngine::Camera* camera);
 
-    int32_t FirstLevel;
-    int32_t LastLevel;
-    float FieldOfView;
-    TavixEngine::Vector3 Offset;
+    TAVIX_MANAGED_MEMBERS(MAP_CAMERA_ANCHOR_MEMBERS)
 };
+
+#define MAP_CAMERA_PLACER_MEMBERS(X)                                                               \
+    X(Field, TavixEngine::GameObject*, MapObjectA, kScriptingFieldPublic)                          \
+    X(Field, TavixEngine::GameObject*, MapObjectB, kScriptingFieldPublic)                          \
+    X(Field, TavixEngine::Component*, FallbackObjectA, kScriptingFieldPublic)                      \
+    X(Field, TavixEngine::Component*, FallbackObjectB, kScriptingFieldPublic)                      \
+    X(Field, LevelMapRoot*, MapRoot, kScriptingFieldPublic)                                        \
+    X(Field, MapCameraAnchor*, Anchor, kScriptingFieldPublic)                                      \
+    X(Field, TavixEngine::Camera*, PlacedCamera, kScriptingFieldPublic)                            \
+    X(Method, OnEnable)                                                                            \
+    X(Method, Start)                                                                               \
+    X(Method, Refresh)                                                                             \
+    X(Method, Place)                                                                               \
+    X(Method, FindAnchor)                                                                          \
+    X(Method, ApplyVisibility)                                                                     \
+    X(Method, Dismiss)
 
 class MapCameraPlacer : public TavixEngine::MonoBehaviour
 {
@@ -53,12 +74,6 @@ class MapCameraPlacer : public TavixEngine::MonoBehaviour
     // Destroys the map root's object, then deactivates the placer's.
     void Dismiss();
 
-    TavixEngine::GameObject* MapObjectA;
-    TavixEngine::GameObject* MapObjectB;
-    TavixEngine::Component* FallbackObjectA;
-    TavixEngine::Component* FallbackObjectB;
-    LevelMapRoot* MapRoot;
-    MapCameraAnchor* Anchor;
-    TavixEngine::Camera* PlacedCamera;
+    TAVIX_MANAGED_MEMBERS(MAP_CAMERA_PLACER_MEMBERS)
 };
 }  // namespace Game::Puzzle

@@ -45,20 +45,8 @@ void DigitNumberDisplay::Show(int32_t n)
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::DigitPrefabSet, "Game.Data", "Game.Puzzle",
-                             "DigitPrefabSet")
-{
-    using C = Game::Puzzle::DigitPrefabSet;
-    b.Field("Prefabs", &C::Prefabs);
-    b.Method("GetPrefab", &C::GetPrefab);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::DigitPrefabSet, "Game.Data", "Game.Puzzle",
+                                 "DigitPrefabSet", DIGIT_PREFAB_SET_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::DigitNumberDisplay, "Game.Data", "Game.Puzzle",
-                             "DigitNumberDisplay")
-{
-    using C = Game::Puzzle::DigitNumberDisplay;
-    b.Field("Digits", &C::Digits);
-    b.Field("Spacing", &C::Spacing);
-    b.Method("Clear", &C::Clear);
-    b.Method("Show", &C::Show);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::DigitNumberDisplay, "Game.Data", "Game.Puzzle",
+                                 "DigitNumberDisplay", DIGIT_NUMBER_DISPLAY_MEMBERS);

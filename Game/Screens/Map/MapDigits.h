@@ -8,6 +8,10 @@
 
 namespace Game::Puzzle
 {
+#define DIGIT_PREFAB_SET_MEMBERS(X)                                                                \
+    X(Field, System::ArrayOf<TavixEngine::GameObject*>*, Prefabs, kScriptingFieldPublic)           \
+    X(Method, GetPrefab)
+
 class DigitPrefabSet : public TavixEngine::ScriptableObject
 {
     TAVIX_MANAGED_CLASS(DigitPrefabSet, TavixEngine::ScriptableObject)
@@ -15,8 +19,14 @@ class DigitPrefabSet : public TavixEngine::ScriptableObject
     // The prefab of a digit 0 to 9; null for an empty set or a digit it lacks.
     TavixEngine::GameObject* GetPrefab(int32_t digit);
 
-    System::ArrayOf<TavixEngine::GameObject*>* Prefabs;
+    TAVIX_MANAGED_MEMBERS(DIGIT_PREFAB_SET_MEMBERS)
 };
+
+#define DIGIT_NUMBER_DISPLAY_MEMBERS(X)                                                            \
+    X(Field, DigitPrefabSet*, Digits, kScriptingFieldPublic)                                       \
+    X(Field, float, Spacing, kScriptingFieldPublic)                                                \
+    X(Method, Clear)                                                                               \
+    X(Method, Show)
 
 class DigitNumberDisplay : public TavixEngine::MonoBehaviour
 {
@@ -28,7 +38,6 @@ class DigitNumberDisplay : public TavixEngine::MonoBehaviour
     // nothing for 0 or less.
     void Show(int32_t n);
 
-    DigitPrefabSet* Digits;
-    float Spacing;
+    TAVIX_MANAGED_MEMBERS(DIGIT_NUMBER_DISPLAY_MEMBERS)
 };
 }  // namespace Game::Puzzle

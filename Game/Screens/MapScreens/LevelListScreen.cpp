@@ -267,91 +267,24 @@ void EntryGroupScreen::WalkEntries()
 }
 }  // namespace Game::Screens
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::LevelListScreen, "Game.Screens", "Game.Screens",
-                             "LevelListScreen")
-{
-    using S = Game::Screens::LevelListScreen;
-    b.Field("PrefabPrefix", &S::PrefabPrefix, kScriptingFieldPrivate);
-    b.Field("PrefabNames", &S::PrefabNames, kScriptingFieldPrivate);
-    b.Field("ScrollView", &S::ScrollView);
-    b.Field("StarWidget", &S::StarWidget);
-    b.Field("Friends", &S::Friends, kScriptingFieldPrivate);
-    b.Field("FriendsByLevel", &S::FriendsByLevel, kScriptingFieldPrivate);
-    b.Field("Prefabs", &S::Prefabs, kScriptingFieldPrivate);
-    b.Field("SelectedGroup", &S::SelectedGroup, kScriptingFieldPrivate);
-    b.Field("SelectedSet", &S::SelectedSet, kScriptingFieldPrivate);
-    b.Method(".ctor", &S::ctor);
-    b.Method("OnEnable", &S::OnEnable);
-    b.Method("Show", &S::Show);
-    b.Method("GetPrefab", &S::GetPrefab);
-    b.Method("AddRow", &S::AddRow);
-    b.Method("ClearRows", &S::ClearRows);
-    b.Method("GroupFriends", &S::GroupFriends);
-    b.Method("SelectGroup", &S::SelectGroup);
-    b.Method("CloseAndOpenGroup", &S::CloseAndOpenGroup);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::LevelListScreen, "Game.Screens", "Game.Screens",
+                                 "LevelListScreen", LEVEL_LIST_SCREEN_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::LevelListBadge, "Game.Screens", "Game.Screens",
-                             "LevelListBadge")
-{
-    using B = Game::Screens::LevelListBadge;
-    b.Method(".ctor", &B::ctor);
-    b.Method("Choose", &B::Choose);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::LevelListBadge, "Game.Screens", "Game.Screens",
+                                 "LevelListBadge", LEVEL_LIST_BADGE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::LevelListShowRoutine, "Game.Screens", "Game.Screens",
-                             "LevelListShowRoutine")
-{
-    using R = Game::Screens::LevelListShowRoutine;
-    b.Interface<System::Collections::IEnumerator>();
-    b.Field("screen", &R::screen, kScriptingFieldPrivate);
-    b.Field("step", &R::step, kScriptingFieldPrivate);
-    b.Field("loadIndex", &R::loadIndex, kScriptingFieldPrivate);
-    b.Field("rows", &R::rows, kScriptingFieldPrivate);
-    b.Field("current", &R::current, kScriptingFieldPrivate);
-    b.NativeMember("routine", &R::routine);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::LevelListShowRoutine, "Game.Screens",
+                                 "Game.Screens", "LevelListShowRoutine",
+                                 LEVEL_LIST_SHOW_ROUTINE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::LevelListRowBuilder, "Game.Screens", "Game.Screens",
-                             "LevelListRowBuilder")
-{
-    using R = Game::Screens::LevelListRowBuilder;
-    b.Interface<System::Collections::IEnumerator>();
-    b.Field("screen", &R::screen, kScriptingFieldPrivate);
-    b.Field("sets", &R::sets, kScriptingFieldPrivate);
-    b.Field("firstSet", &R::firstSet, kScriptingFieldPrivate);
-    b.Field("next", &R::next, kScriptingFieldPrivate);
-    b.Field("alternate", &R::alternate, kScriptingFieldPrivate);
-    b.Field("step", &R::step, kScriptingFieldPrivate);
-    b.Field("current", &R::current, kScriptingFieldPrivate);
-    b.NativeMember("routine", &R::routine);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::LevelListRowBuilder, "Game.Screens", "Game.Screens",
+                                 "LevelListRowBuilder", LEVEL_LIST_ROW_BUILDER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::EntryTarget, "Game.Screens", "Game.Screens",
-                             "EntryTarget")
-{
-    using T = Game::Screens::EntryTarget;
-    b.Field("Value", &T::Value);
-    b.Field("Applied", &T::Applied, kScriptingFieldPrivate);
-    b.Field("Refreshes", &T::Refreshes, kScriptingFieldPrivate);
-    b.Method("ApplyValue", &T::ApplyValue);
-    b.Method("Refresh", &T::Refresh);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::EntryTarget, "Game.Screens", "Game.Screens",
+                                 "EntryTarget", ENTRY_TARGET_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::EntryRecord, "Game.Screens", "Game.Screens",
-                             "EntryRecord")
-{
-    b.Field("Target", &Game::Screens::EntryRecord::Target);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::EntryRecord, "Game.Screens", "Game.Screens",
+                                 "EntryRecord", ENTRY_RECORD_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::EntryGroupScreen, "Game.Screens", "Game.Screens",
-                             "EntryGroupScreen")
-{
-    using S = Game::Screens::EntryGroupScreen;
-    b.Field("WalkGuard", &S::WalkGuard);
-    b.Field("NotifyGuard", &S::NotifyGuard);
-    b.Field("Entries", &S::Entries, kScriptingFieldPrivate);
-    b.Field("Notified", &S::Notified);
-    b.Method("Show", &S::Show);
-    b.Method("WalkEntries", &S::WalkEntries);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::EntryGroupScreen, "Game.Screens", "Game.Screens",
+                                 "EntryGroupScreen", ENTRY_GROUP_SCREEN_MEMBERS);

@@ -34,6 +34,26 @@ extern const char* const kLevelListPrefabNames[8];
 
 using FriendsByLevelMap = System::Collections::Generic::Dictionary<int32_t, Online::UserList*>;
 
+#define LEVEL_LIST_SCREEN_MEMBERS(X)                                                               \
+    X(Field, System::String*, PrefabPrefix, kScriptingFieldPrivate)                                \
+    X(Field, System::ArrayOf<System::String*>*, PrefabNames, kScriptingFieldPrivate)               \
+    X(Field, TavixEngine::UI::ScrollRect*, ScrollView, kScriptingFieldPublic)                      \
+    X(Field, StarTotalLabel*, StarWidget, kScriptingFieldPublic)                                   \
+    X(Field, Online::UserList*, Friends, kScriptingFieldPrivate)                                   \
+    X(Field, FriendsByLevelMap*, FriendsByLevel, kScriptingFieldPrivate)                           \
+    X(Field, System::ArrayOf<TavixEngine::GameObject*>*, Prefabs, kScriptingFieldPrivate)          \
+    X(Field, int32_t, SelectedGroup, kScriptingFieldPrivate)                                       \
+    X(Field, int32_t, SelectedSet, kScriptingFieldPrivate)                                         \
+    X(Constructor)                                                                                 \
+    X(Method, OnEnable)                                                                            \
+    X(Method, Show)                                                                                \
+    X(Method, GetPrefab)                                                                           \
+    X(Method, AddRow)                                                                              \
+    X(Method, ClearRows)                                                                           \
+    X(Method, GroupFriends)                                                                        \
+    X(Method, SelectGroup)                                                                         \
+    X(Method, CloseAndOpenGroup)
+
 class LevelListScreen : public Puzzle::ScreenBase
 {
     TAVIX_MANAGED_CLASS(LevelListScreen, Puzzle::ScreenBase)
@@ -72,16 +92,12 @@ class LevelListScreen : public Puzzle::ScreenBase
     void SelectGroup(int32_t group, int32_t set);
     void CloseAndOpenGroup(Puzzle::AnimatedBehaviour*);
 
-    System::String* PrefabPrefix;
-    System::ArrayOf<System::String*>* PrefabNames;
-    TavixEngine::UI::ScrollRect* ScrollView;
-    StarTotalLabel* StarWidget;
-    Online::UserList* Friends;
-    FriendsByLevelMap* FriendsByLevel;
-    System::ArrayOf<TavixEngine::GameObject*>* Prefabs;
-    int32_t SelectedGroup;
-    int32_t SelectedSet;
+    TAVIX_MANAGED_MEMBERS(LEVEL_LIST_SCREEN_MEMBERS)
 };
+
+#define LEVEL_LIST_BADGE_MEMBERS(X)                                                                \
+    X(Constructor)                                                                                 \
+    X(Method, Choose)
 
 // The badge of a row of the level list, set up by the row's set button with
 // the set's group and index; its button's stored call, which passes no
@@ -99,7 +115,18 @@ class LevelListBadge : public Puzzle::LevelSetBadge
     // The list screen's group selection with the badge's group and set;
     // nothing before the badge is set up or outside a list screen.
     void Choose();
+
+    TAVIX_MANAGED_MEMBERS(LEVEL_LIST_BADGE_MEMBERS)
 };
+
+#define LEVEL_LIST_SHOW_ROUTINE_MEMBERS(X)                                                         \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Field, LevelListScreen*, screen, kScriptingFieldPrivate)                                     \
+    X(Field, int32_t, step, kScriptingFieldPrivate)                                                \
+    X(Field, int32_t, loadIndex, kScriptingFieldPrivate)                                           \
+    X(Field, System::Collections::IEnumerator*, rows, kScriptingFieldPrivate)                      \
+    X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
+    X(Native, ManagedRoutine, routine)
 
 // The show routine, an end of frame before the first step and after each:
 // the scroll view at the bottom, the old rows cleared, the missing prefabs
@@ -116,13 +143,19 @@ class LevelListShowRoutine : public System::Object, public System::Collections::
     ManagedRoutine Steps();
     static int32_t& RoutineStep(LevelListShowRoutine& self) { return self.step; }
 
-    LevelListScreen* screen;
-    int32_t step;
-    int32_t loadIndex;
-    System::Collections::IEnumerator* rows;
-    System::Object* current;
-    ManagedRoutine routine;
+    TAVIX_MANAGED_MEMBERS(LEVEL_LIST_SHOW_ROUTINE_MEMBERS)
 };
+
+#define LEVEL_LIST_ROW_BUILDER_MEMBERS(X)                                                          \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Field, LevelListScreen*, screen, kScriptingFieldPrivate)                                     \
+    X(Field, System::Collections::Generic::List<Puzzle::LevelSet*>*, sets, kScriptingFieldPrivate) \
+    X(Field, Puzzle::LevelSet*, firstSet, kScriptingFieldPrivate)                                  \
+    X(Field, int32_t, next, kScriptingFieldPrivate)                                                \
+    X(Field, bool, alternate, kScriptingFieldPrivate)                                              \
+    X(Field, int32_t, step, kScriptingFieldPrivate)                                                \
+    X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
+    X(Native, ManagedRoutine, routine)
 
 class LevelListRowBuilder : public System::Object, public System::Collections::IEnumerator
 {
@@ -134,15 +167,15 @@ class LevelListRowBuilder : public System::Object, public System::Collections::I
     ManagedRoutine Steps();
     static int32_t& RoutineStep(LevelListRowBuilder& self) { return self.step; }
 
-    LevelListScreen* screen;
-    System::Collections::Generic::List<Puzzle::LevelSet*>* sets;
-    Puzzle::LevelSet* firstSet;
-    int32_t next;
-    bool alternate;
-    int32_t step;
-    System::Object* current;
-    ManagedRoutine routine;
+    TAVIX_MANAGED_MEMBERS(LEVEL_LIST_ROW_BUILDER_MEMBERS)
 };
+
+#define ENTRY_TARGET_MEMBERS(X)                                                                    \
+    X(Field, float, Value, kScriptingFieldPublic)                                                  \
+    X(Field, float, Applied, kScriptingFieldPrivate)                                               \
+    X(Field, int32_t, Refreshes, kScriptingFieldPrivate)                                           \
+    X(Method, ApplyValue)                                                                          \
+    X(Method, Refresh)
 
 // What an EntryGroupScreen's entries point at: a stored value and what takes it.
 class EntryTarget : public TavixEngine::MonoBehaviour
@@ -152,20 +185,28 @@ class EntryTarget : public TavixEngine::MonoBehaviour
     virtual void ApplyValue(float value) { Applied = value; }
     virtual void Refresh() { ++Refreshes; }
 
-    float Value;
-    float Applied;
-    int32_t Refreshes;
+    TAVIX_MANAGED_MEMBERS(ENTRY_TARGET_MEMBERS)
 };
+
+#define ENTRY_RECORD_MEMBERS(X) X(Field, EntryTarget*, Target, kScriptingFieldPublic)
 
 class EntryRecord : public System::Object
 {
     TAVIX_MANAGED_CLASS(EntryRecord, System::Object)
 
-    EntryTarget* Target;
+    TAVIX_MANAGED_MEMBERS(ENTRY_RECORD_MEMBERS)
 };
 
 using EntryRecordList = System::Collections::Generic::List<EntryRecord*>;
 using EntryGroups = System::Collections::Generic::Dictionary<int32_t, EntryRecordList*>;
+
+#define ENTRY_GROUP_SCREEN_MEMBERS(X)                                                              \
+    X(Field, TavixEngine::Object*, WalkGuard, kScriptingFieldPublic)                               \
+    X(Field, TavixEngine::Object*, NotifyGuard, kScriptingFieldPublic)                             \
+    X(Field, EntryGroups*, Entries, kScriptingFieldPrivate)                                        \
+    X(Field, EntryTarget*, Notified, kScriptingFieldPublic)                                        \
+    X(Method, Show)                                                                                \
+    X(Method, WalkEntries)
 
 class EntryGroupScreen : public Puzzle::ScreenBase
 {
@@ -177,9 +218,6 @@ class EntryGroupScreen : public Puzzle::ScreenBase
     // key in the dictionary's order.
     void WalkEntries();
 
-    TavixEngine::Object* WalkGuard;
-    TavixEngine::Object* NotifyGuard;
-    EntryGroups* Entries;
-    EntryTarget* Notified;
+    TAVIX_MANAGED_MEMBERS(ENTRY_GROUP_SCREEN_MEMBERS)
 };
 }  // namespace Game::Screens

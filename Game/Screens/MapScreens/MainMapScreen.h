@@ -43,6 +43,59 @@ extern const char* const kMapTipKeys[2];
 extern const char* const kMapMusicName;
 extern const char* const kMapOfferTrigger;
 
+#define MAIN_MAP_SCREEN_MEMBERS(X)                                                                 \
+    X(Field, TavixEngine::UI::Text*, LivesText, kScriptingFieldPublic)                             \
+    X(Field, TavixEngine::UI::Text*, CoinsText, kScriptingFieldPublic)                             \
+    X(Field, TavixEngine::GameObject*, UnrestrictedObject, kScriptingFieldPublic)                  \
+    X(Field, TavixEngine::GameObject*, LivesNotFullMarker, kScriptingFieldPublic)                  \
+    X(Field, LivesWidget*, LivesTimer, kScriptingFieldPublic)                                      \
+    X(Field, Puzzle::PlayerSaveRecord*, SaveRecord, kScriptingFieldPrivate)                        \
+    X(Field, Puzzle::CameraFollow*, CameraScroller, kScriptingFieldPrivate)                        \
+    X(Field, TavixEngine::GameObject*, TimedRewardButton, kScriptingFieldPublic)                   \
+    X(Field, TavixEngine::GameObject*, TipRoot, kScriptingFieldPublic)                             \
+    X(Field, TavixEngine::UI::Text*, TipText, kScriptingFieldPublic)                               \
+    X(Field, TavixEngine::Animator*, ScreenAnimator, kScriptingFieldPublic)                        \
+    X(Field, bool, CheckFriendsOnHide, kScriptingFieldPublic)                                      \
+    X(Field, int32_t, ArrivalCounter, kScriptingFieldPrivate)                                      \
+    X(Field, TavixEngine::Component*, SignInButton, kScriptingFieldPublic)                         \
+    X(Field, TavixEngine::Component*, SpareButton, kScriptingFieldPublic)                          \
+    X(Field, TavixEngine::Component*, AchievementButtonA, kScriptingFieldPublic)                   \
+    X(Field, TavixEngine::Component*, AchievementButtonB, kScriptingFieldPublic)                   \
+    X(Static, MainMapScreen*, Current, kScriptingFieldPrivate)                                     \
+    X(Method, Start)                                                                               \
+    X(Method, OnEnable)                                                                            \
+    X(Method, OnDisable)                                                                           \
+    X(Method, Show)                                                                                \
+    X(Method, OnOrientationLayout)                                                                 \
+    X(Method, OnScreenHidden)                                                                      \
+    X(Method, OnScreenOpenChanged)                                                                 \
+    X(Method, ShowTip)                                                                             \
+    X(Method, RefreshRestriction)                                                                  \
+    X(Method, RefreshAchievementButtons)                                                           \
+    X(Method, OnLives)                                                                             \
+    X(Method, OnAddLife)                                                                           \
+    X(Method, OnSoundSettings)                                                                     \
+    X(Method, OnScreen52)                                                                          \
+    X(Method, OnSocial)                                                                            \
+    X(Method, OnAchievements)                                                                      \
+    X(Method, OnShowAchievements)                                                                  \
+    X(Method, OnShowLeaderboards)                                                                  \
+    X(Method, OnAchievementsOrSignIn)                                                              \
+    X(Method, OnRewardChest)                                                                       \
+    X(Method, OnOffer)                                                                             \
+    X(Method, OnMusicUp)                                                                           \
+    X(Method, OnMusicDown)                                                                         \
+    X(Method, OnSpareA)                                                                            \
+    X(Method, OnSpareB)                                                                            \
+    X(Method, OnAvatarArrived)                                                                     \
+    X(Method, HandleArrival)                                                                       \
+    X(Method, CheckFriendPassed)                                                                   \
+    X(Method, CheckFriendsBeaten)                                                                  \
+    X(Method, ForwardMapTap)                                                                       \
+    X(Method, OnTimedRewardChanged)                                                                \
+    X(Method, OnSettingsChanged)                                                                   \
+    X(Method, OnAchievementsChanged)
+
 class MainMapScreen : public Puzzle::ScreenBase
 {
     TAVIX_MANAGED_CLASS(MainMapScreen, Puzzle::ScreenBase)
@@ -105,25 +158,7 @@ class MainMapScreen : public Puzzle::ScreenBase
     void OnSettingsChanged(bool);
     void OnAchievementsChanged(bool) { RefreshAchievementButtons(); }
 
-    TavixEngine::UI::Text* LivesText;
-    TavixEngine::UI::Text* CoinsText;
-    TavixEngine::GameObject* UnrestrictedObject;
-    TavixEngine::GameObject* LivesNotFullMarker;
-    LivesWidget* LivesTimer;
-    Puzzle::PlayerSaveRecord* SaveRecord;
-    Puzzle::CameraFollow* CameraScroller;
-    TavixEngine::GameObject* TimedRewardButton;
-    TavixEngine::GameObject* TipRoot;
-    TavixEngine::UI::Text* TipText;
-    TavixEngine::Animator* ScreenAnimator;
-    bool CheckFriendsOnHide;
-    int32_t ArrivalCounter;
-    TavixEngine::Component* SignInButton;
-    TavixEngine::Component* SpareButton;
-    TavixEngine::Component* AchievementButtonA;
-    TavixEngine::Component* AchievementButtonB;
-
-    static MainMapScreen* Current;
+    TAVIX_MANAGED_MEMBERS(MAIN_MAP_SCREEN_MEMBERS)
 
 private:
     void ShowPair(int32_t portrait, bool hideCurrent);

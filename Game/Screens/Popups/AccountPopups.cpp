@@ -383,77 +383,26 @@ void TermsConsentPopup::OnClosed(AnimatedBehaviour*)
 }
 }  // namespace Game::Screens
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::ClosingPopup, "Game.Screens", "Game.Screens",
-                             "ClosingPopup")
-{
-    b.Method("CloseQuietly", &Game::Screens::ClosingPopup::CloseQuietly);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::ClosingPopup, "Game.Screens", "Game.Screens",
+                                 "ClosingPopup", CLOSING_POPUP_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::OutOfLivesPopup, "Game.Screens", "Game.Screens",
-                             "OutOfLivesPopup")
-{
-    using S = Game::Screens::OutOfLivesPopup;
-    b.Field("LivesView", &S::LivesView);
-    b.Field("SecondLivesView", &S::SecondLivesView);
-    b.Field("ProductId", &S::ProductId);
-    b.Field("PriceLabel", &S::PriceLabel);
-    b.Method("OnBuy", &S::OnBuy);
-    b.Method("OnAskFriends", &S::OnAskFriends);
-    b.Method("AskFriends", &S::AskFriends);
-    b.Method("OnPurchaseFinished", &S::OnPurchaseFinished);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::OutOfLivesPopup, "Game.Screens", "Game.Screens",
+                                 "OutOfLivesPopup", OUT_OF_LIVES_POPUP_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::SocialConnectPopup, "Game.Screens", "Game.Screens",
-                             "SocialConnectPopup")
-{
-    using S = Game::Screens::SocialConnectPopup;
-    b.Field("Spinner", &S::Spinner);
-    b.Field("Connecting", &S::Connecting);
-    b.Field("LoggedInUser", &S::LoggedInUser);
-    b.Method("OnConnect", &S::OnConnect);
-    b.Method("OnLoggedIn", &S::OnLoggedIn);
-    b.Method("OnLoginFailed", &S::OnLoginFailed);
-    b.Method("OnFriendsLoaded", &S::OnFriendsLoaded);
-    b.Method("ShowConnectFailed", &S::ShowConnectFailed);
-    b.Method("ShowConnected", &S::ShowConnected);
-    b.Method("ShowFailedAfterHide", &S::ShowFailedAfterHide);
-    b.Method("ShowConnectedAfterHide", &S::ShowConnectedAfterHide);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::SocialConnectPopup, "Game.Screens", "Game.Screens",
+                                 "SocialConnectPopup", SOCIAL_CONNECT_POPUP_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::ConnectedPopup, "Game.Screens", "Game.Screens",
-                             "ConnectedPopup")
-{
-    b.Method("OnButton", &Game::Screens::ConnectedPopup::OnButton);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::ConnectedPopup, "Game.Screens", "Game.Screens",
+                                 "ConnectedPopup", CONNECTED_POPUP_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::ConnectFailedPopup, "Game.Screens", "Game.Screens",
-                             "ConnectFailedPopup")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::ConnectFailedPopup, "Game.Screens", "Game.Screens",
+                                 "ConnectFailedPopup", TAVIX_NO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::LogoutPopup, "Game.Screens", "Game.Screens",
-                             "LogoutPopup")
-{
-    using S = Game::Screens::LogoutPopup;
-    b.StaticField("RestrictAfterLogout", &S::RestrictAfterLogout);
-    b.Method("OnLogout", &S::OnLogout);
-    b.Method("ShowRestart", &S::ShowRestart);
-    b.Method("CloseAllAndRestart", &S::CloseAllAndRestart);
-    b.Method("EmptyHook", &S::EmptyHook);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::LogoutPopup, "Game.Screens", "Game.Screens",
+                                 "LogoutPopup", LOGOUT_POPUP_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::RestartPopup, "Game.Screens", "Game.Screens",
-                             "RestartPopup")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::RestartPopup, "Game.Screens", "Game.Screens",
+                                 "RestartPopup", TAVIX_NO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::TermsConsentPopup, "Game.Screens", "Game.Screens",
-                             "TermsConsentPopup")
-{
-    using S = Game::Screens::TermsConsentPopup;
-    b.Field("MessageLabel", &S::MessageLabel);
-    b.StaticField("ContinueToBirthDate", &S::ContinueToBirthDate);
-    b.Method("OnLink", &S::OnLink);
-    b.Method("Answer", &S::Answer);
-    b.Method("OnClosed", &S::OnClosed);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::TermsConsentPopup, "Game.Screens", "Game.Screens",
+                                 "TermsConsentPopup", TERMS_CONSENT_POPUP_MEMBERS);

@@ -34,6 +34,8 @@ constexpr int32_t kSocialConnectReward = 10;
 // Whether first-run steps are still reported (the marker below 0).
 bool IsFirstRun();
 
+#define CLOSING_POPUP_MEMBERS(X) X(Method, CloseQuietly)
+
 // A screen whose hide ends in ScreenBase::Close (false, none).
 class ClosingPopup : public Puzzle::ScreenBase
 {
@@ -43,6 +45,8 @@ class ClosingPopup : public Puzzle::ScreenBase
     void OnEnable() override;
     void Hide() override;
     void CloseQuietly(Puzzle::AnimatedBehaviour* behaviour);
+
+    TAVIX_MANAGED_MEMBERS(CLOSING_POPUP_MEMBERS)
 };
 
 #define TAVIX_SCREEN_PAIR(portrait)                                                                \
@@ -54,6 +58,16 @@ class ClosingPopup : public Puzzle::ScreenBase
     {                                                                                              \
         return Puzzle::ScreenKind((portrait) + 1);                                                 \
     }
+
+#define OUT_OF_LIVES_POPUP_MEMBERS(X)                                                              \
+    X(Field, LivesWidget*, LivesView, kScriptingFieldPublic)                                       \
+    X(Field, LivesWidget*, SecondLivesView, kScriptingFieldPublic)                                 \
+    X(Field, System::String*, ProductId, kScriptingFieldPublic)                                    \
+    X(Field, TavixEngine::UI::Text*, PriceLabel, kScriptingFieldPublic)                            \
+    X(Method, OnBuy)                                                                               \
+    X(Method, OnAskFriends)                                                                        \
+    X(Method, AskFriends)                                                                          \
+    X(Method, OnPurchaseFinished)
 
 class OutOfLivesPopup : public ClosingPopup
 {
@@ -71,11 +85,21 @@ class OutOfLivesPopup : public ClosingPopup
     void AskFriends(Puzzle::AnimatedBehaviour* behaviour);
     void OnPurchaseFinished(System::String* productId, bool success, Puzzle::PaymentKind payment);
 
-    LivesWidget* LivesView;
-    LivesWidget* SecondLivesView;
-    System::String* ProductId;
-    TavixEngine::UI::Text* PriceLabel;
+    TAVIX_MANAGED_MEMBERS(OUT_OF_LIVES_POPUP_MEMBERS)
 };
+
+#define SOCIAL_CONNECT_POPUP_MEMBERS(X)                                                            \
+    X(Field, TavixEngine::GameObject*, Spinner, kScriptingFieldPublic)                             \
+    X(Field, bool, Connecting, kScriptingFieldPublic)                                              \
+    X(Field, Online::CloudUserRecord*, LoggedInUser, kScriptingFieldPublic)                        \
+    X(Method, OnConnect)                                                                           \
+    X(Method, OnLoggedIn)                                                                          \
+    X(Method, OnLoginFailed)                                                                       \
+    X(Method, OnFriendsLoaded)                                                                     \
+    X(Method, ShowConnectFailed)                                                                   \
+    X(Method, ShowConnected)                                                                       \
+    X(Method, ShowFailedAfterHide)                                                                 \
+    X(Method, ShowConnectedAfterHide)
 
 class SocialConnectPopup : public ClosingPopup
 {
@@ -100,15 +124,15 @@ class SocialConnectPopup : public ClosingPopup
     static const char* const ConnectAttemptKey;
     static const char* const RewardGivenKey;
 
-    TavixEngine::GameObject* Spinner;
-    bool Connecting;
-    Online::CloudUserRecord* LoggedInUser;
+    TAVIX_MANAGED_MEMBERS(SOCIAL_CONNECT_POPUP_MEMBERS)
 
 private:
     void Succeed();
     void Fail();
     void StopConnecting();
 };
+
+#define CONNECTED_POPUP_MEMBERS(X) X(Method, OnButton)
 
 class ConnectedPopup : public ClosingPopup
 {
@@ -117,6 +141,8 @@ class ConnectedPopup : public ClosingPopup
 
     // In scene 1 every screen closed and the scene reloaded; else a close.
     void OnButton();
+
+    TAVIX_MANAGED_MEMBERS(CONNECTED_POPUP_MEMBERS)
 };
 
 class ConnectFailedPopup : public ClosingPopup
@@ -124,6 +150,13 @@ class ConnectFailedPopup : public ClosingPopup
     TAVIX_MANAGED_CLASS(ConnectFailedPopup, ClosingPopup)
     TAVIX_SCREEN_PAIR(55)
 };
+
+#define LOGOUT_POPUP_MEMBERS(X)                                                                    \
+    X(Static, bool, RestrictAfterLogout, kScriptingFieldPublic)                                    \
+    X(Method, OnLogout)                                                                            \
+    X(Method, ShowRestart)                                                                         \
+    X(Method, CloseAllAndRestart)                                                                  \
+    X(Method, EmptyHook)
 
 class LogoutPopup : public ClosingPopup
 {
@@ -136,7 +169,7 @@ class LogoutPopup : public ClosingPopup
     void CloseAllAndRestart(Puzzle::AnimatedBehaviour* behaviour);
     void EmptyHook() {}
 
-    static bool RestrictAfterLogout;
+    TAVIX_MANAGED_MEMBERS(LOGOUT_POPUP_MEMBERS)
 };
 
 class RestartPopup : public ClosingPopup
@@ -147,6 +180,13 @@ class RestartPopup : public ClosingPopup
     // The base's, then the scene reloaded.
     void Hide() override;
 };
+
+#define TERMS_CONSENT_POPUP_MEMBERS(X)                                                             \
+    X(Field, TavixEngine::UI::Text*, MessageLabel, kScriptingFieldPublic)                          \
+    X(Static, bool, ContinueToBirthDate, kScriptingFieldPublic)                                    \
+    X(Method, OnLink)                                                                              \
+    X(Method, Answer)                                                                              \
+    X(Method, OnClosed)
 
 class TermsConsentPopup : public Puzzle::ScreenBase
 {
@@ -164,9 +204,8 @@ class TermsConsentPopup : public Puzzle::ScreenBase
     void OnClosed(Puzzle::AnimatedBehaviour* behaviour);
 
     static const char* const ConsentKey;
-    static bool ContinueToBirthDate;
 
-    TavixEngine::UI::Text* MessageLabel;
+    TAVIX_MANAGED_MEMBERS(TERMS_CONSENT_POPUP_MEMBERS)
 
 private:
     void WriteMessage();

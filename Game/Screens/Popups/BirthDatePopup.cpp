@@ -216,22 +216,5 @@ void BirthDatePopup::ContinueToConnect(AnimatedBehaviour*)
 }
 }  // namespace Game::Screens
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::BirthDatePopup, "Game.Screens", "Game.Screens",
-                             "BirthDatePopup")
-{
-    using S = Game::Screens::BirthDatePopup;
-    b.Field("MonthText", &S::MonthText);
-    b.Field("DayText", &S::DayText);
-    b.Field("YearText", &S::YearText);
-    b.Field("CloseButtonObject", &S::CloseButtonObject);
-    b.Field("CloseButton", &S::CloseButton);
-    b.Field("Date", &S::Date);
-    b.Field("Picker", &S::Picker);
-    b.Field("KeepCallback", &S::KeepCallback);
-    b.Method("OnDatePicked", &S::OnDatePicked);
-    b.Method("OnOpenPicker", &S::OnOpenPicker);
-    b.Method("OnConfirm", &S::OnConfirm);
-    b.Method("ContinueToConnect", &S::ContinueToConnect);
-    b.Method("ReadTypedDate", &S::ReadTypedDate);
-    b.Method("IsValidDate", &S::IsValidDate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::BirthDatePopup, "Game.Screens", "Game.Screens",
+                                 "BirthDatePopup", BIRTH_DATE_POPUP_MEMBERS);

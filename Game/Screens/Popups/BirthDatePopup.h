@@ -29,6 +29,22 @@ extern const char* const kBirthDateShownStep;
 extern const char* const kBirthDatePickerStep;
 extern const char* const kBirthDateConfirmedStep;
 
+#define BIRTH_DATE_POPUP_MEMBERS(X)                                                                \
+    X(Field, TavixEngine::UI::Text*, MonthText, kScriptingFieldPublic)                             \
+    X(Field, TavixEngine::UI::Text*, DayText, kScriptingFieldPublic)                               \
+    X(Field, TavixEngine::UI::Text*, YearText, kScriptingFieldPublic)                              \
+    X(Field, TavixEngine::GameObject*, CloseButtonObject, kScriptingFieldPublic)                   \
+    X(Field, TavixEngine::UI::Selectable*, CloseButton, kScriptingFieldPublic)                     \
+    X(Field, System::DateTime, Date, kScriptingFieldPublic)                                        \
+    X(Field, Puzzle::DatePicker*, Picker, kScriptingFieldPublic)                                   \
+    X(Field, bool, KeepCallback, kScriptingFieldPublic)                                            \
+    X(Method, OnDatePicked)                                                                        \
+    X(Method, OnOpenPicker)                                                                        \
+    X(Method, OnConfirm)                                                                           \
+    X(Method, ContinueToConnect)                                                                   \
+    X(Method, ReadTypedDate)                                                                       \
+    X(Method, IsValidDate)
+
 class BirthDatePopup : public ClosingPopup
 {
     TAVIX_MANAGED_CLASS(BirthDatePopup, ClosingPopup)
@@ -55,14 +71,7 @@ class BirthDatePopup : public ClosingPopup
     // Earlier than now and neither extreme.
     static bool IsValidDate(System::DateTime date);
 
-    TavixEngine::UI::Text* MonthText;
-    TavixEngine::UI::Text* DayText;
-    TavixEngine::UI::Text* YearText;
-    TavixEngine::GameObject* CloseButtonObject;
-    TavixEngine::UI::Selectable* CloseButton;
-    System::DateTime Date;
-    Puzzle::DatePicker* Picker;
-    bool KeepCallback;
+    TAVIX_MANAGED_MEMBERS(BIRTH_DATE_POPUP_MEMBERS)
 
 private:
     void WriteTexts();

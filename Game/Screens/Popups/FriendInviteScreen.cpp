@@ -191,36 +191,8 @@ void FriendInviteScreen::OnSend()
 }
 }  // namespace Game::Screens
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::InviteEntry, "Game.Screens", "Game.Screens",
-                             "InviteEntry")
-{
-    using E = Game::Screens::InviteEntry;
-    b.Field("Name", &E::Name);
-    b.Field("Invite", &E::Invite);
-    b.Field("Row", &E::Row);
-    b.Method(".ctor", &E::ctor);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::InviteEntry, "Game.Screens", "Game.Screens",
+                                 "InviteEntry", INVITE_ENTRY_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::FriendInviteScreen, "Game.Screens", "Game.Screens",
-                             "FriendInviteScreen")
-{
-    using S = Game::Screens::FriendInviteScreen;
-    b.Field("FirstTabRoot", &S::FirstTabRoot);
-    b.Field("SecondTabRoot", &S::SecondTabRoot);
-    b.Field("RowPrefab", &S::RowPrefab);
-    b.Field("CurrentScroll", &S::CurrentScroll);
-    b.Field("SelectAllToggle", &S::SelectAllToggle);
-    b.Field("CountText", &S::CountText);
-    b.Field("Entries", &S::Entries);
-    b.Field("FirstTabActive", &S::FirstTabActive);
-    b.Method(".ctor", &S::ctor);
-    b.Method("OnFirstTab", &S::OnFirstTab);
-    b.Method("OnSecondTab", &S::OnSecondTab);
-    b.Method("OnSelectAllChanged", &S::OnSelectAllChanged);
-    b.Method("OnSend", &S::OnSend);
-    b.Method("OpenTab", &S::OpenTab);
-    b.Method("BuildEntries", &S::BuildEntries);
-    b.Method("PlaceRows", &S::PlaceRows);
-    b.Method("GetSelectedEntries", &S::GetSelectedEntries);
-    b.Method("WriteCount", &S::WriteCount);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::FriendInviteScreen, "Game.Screens", "Game.Screens",
+                                 "FriendInviteScreen", FRIEND_INVITE_SCREEN_MEMBERS);

@@ -34,6 +34,12 @@ extern const char* const kInviteSelectAllChild;
 extern const char* const kInviteCountChild;
 extern const char* const kInviteSendLogPrefix;
 
+#define INVITE_ENTRY_MEMBERS(X)                                                                    \
+    X(Field, System::String*, Name, kScriptingFieldPublic)                                         \
+    X(Field, Online::InviteRecord*, Invite, kScriptingFieldPublic)                                 \
+    X(Field, TavixEngine::Transform*, Row, kScriptingFieldPublic)                                  \
+    X(Constructor)
+
 class InviteEntry : public System::Object
 {
     TAVIX_MANAGED_CLASS(InviteEntry, System::Object)
@@ -41,12 +47,30 @@ class InviteEntry : public System::Object
     // The name, with an invitation of number 1 and the fixed text.
     void ctor(System::String* name);
 
-    System::String* Name;
-    Online::InviteRecord* Invite;
-    TavixEngine::Transform* Row;
+    TAVIX_MANAGED_MEMBERS(INVITE_ENTRY_MEMBERS)
 };
 
 using InviteEntryList = System::Collections::Generic::List<InviteEntry*>;
+
+#define FRIEND_INVITE_SCREEN_MEMBERS(X)                                                            \
+    X(Field, TavixEngine::GameObject*, FirstTabRoot, kScriptingFieldPublic)                        \
+    X(Field, TavixEngine::GameObject*, SecondTabRoot, kScriptingFieldPublic)                       \
+    X(Field, TavixEngine::Transform*, RowPrefab, kScriptingFieldPublic)                            \
+    X(Field, TavixEngine::UI::ScrollRect*, CurrentScroll, kScriptingFieldPublic)                   \
+    X(Field, TavixEngine::UI::Toggle*, SelectAllToggle, kScriptingFieldPublic)                     \
+    X(Field, TavixEngine::UI::Text*, CountText, kScriptingFieldPublic)                             \
+    X(Field, InviteEntryList*, Entries, kScriptingFieldPublic)                                     \
+    X(Field, bool, FirstTabActive, kScriptingFieldPublic)                                          \
+    X(Constructor)                                                                                 \
+    X(Method, OnFirstTab)                                                                          \
+    X(Method, OnSecondTab)                                                                         \
+    X(Method, OnSelectAllChanged)                                                                  \
+    X(Method, OnSend)                                                                              \
+    X(Method, OpenTab)                                                                             \
+    X(Method, BuildEntries)                                                                        \
+    X(Method, PlaceRows)                                                                           \
+    X(Method, GetSelectedEntries)                                                                  \
+    X(Method, WriteCount)
 
 class FriendInviteScreen : public Puzzle::ScreenBase
 {
@@ -70,13 +94,6 @@ class FriendInviteScreen : public Puzzle::ScreenBase
     InviteEntryList* GetSelectedEntries();
     void WriteCount();
 
-    TavixEngine::GameObject* FirstTabRoot;
-    TavixEngine::GameObject* SecondTabRoot;
-    TavixEngine::Transform* RowPrefab;
-    TavixEngine::UI::ScrollRect* CurrentScroll;
-    TavixEngine::UI::Toggle* SelectAllToggle;
-    TavixEngine::UI::Text* CountText;
-    InviteEntryList* Entries;
-    bool FirstTabActive;
+    TAVIX_MANAGED_MEMBERS(FRIEND_INVITE_SCREEN_MEMBERS)
 };
 }  // namespace Game::Screens

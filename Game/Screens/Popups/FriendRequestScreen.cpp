@@ -124,19 +124,5 @@ void FriendRequestScreen::OnSend()
 }
 }  // namespace Game::Screens
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::FriendRequestScreen, "Game.Screens", "Game.Screens",
-                             "FriendRequestScreen")
-{
-    using S = Game::Screens::FriendRequestScreen;
-    b.Field("SelectAllToggle", &S::SelectAllToggle);
-    b.Field("CountText", &S::CountText);
-    b.Field("Tabs", &S::Tabs);
-    b.Field("UnselectedTabSprite", &S::UnselectedTabSprite);
-    b.Field("SelectedTabSprite", &S::SelectedTabSprite);
-    b.Field("CurrentTabIndex", &S::CurrentTabIndex);
-    b.Field("CurrentTab", &S::CurrentTab);
-    b.Method(".ctor", &S::ctor);
-    b.Method("SelectTab", &S::SelectTab);
-    b.Method("OnSelectAllChanged", &S::OnSelectAllChanged);
-    b.Method("OnSend", &S::OnSend);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::FriendRequestScreen, "Game.Screens", "Game.Screens",
+                                 "FriendRequestScreen", FRIEND_REQUEST_SCREEN_MEMBERS);

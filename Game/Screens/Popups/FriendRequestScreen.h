@@ -35,6 +35,19 @@ constexpr int32_t kOtherTabColour = 14;
 
 using FriendTabList = System::Collections::Generic::List<Online::UserListView*>;
 
+#define FRIEND_REQUEST_SCREEN_MEMBERS(X)                                                           \
+    X(Field, TavixEngine::UI::Toggle*, SelectAllToggle, kScriptingFieldPublic)                     \
+    X(Field, TavixEngine::UI::Text*, CountText, kScriptingFieldPublic)                             \
+    X(Field, FriendTabList*, Tabs, kScriptingFieldPublic)                                          \
+    X(Field, TavixEngine::Sprite*, UnselectedTabSprite, kScriptingFieldPublic)                     \
+    X(Field, TavixEngine::Sprite*, SelectedTabSprite, kScriptingFieldPublic)                       \
+    X(Field, int32_t, CurrentTabIndex, kScriptingFieldPublic)                                      \
+    X(Field, Online::UserListView*, CurrentTab, kScriptingFieldPublic)                             \
+    X(Constructor)                                                                                 \
+    X(Method, SelectTab)                                                                           \
+    X(Method, OnSelectAllChanged)                                                                  \
+    X(Method, OnSend)
+
 class FriendRequestScreen : public ClosingPopup
 {
     TAVIX_MANAGED_CLASS(FriendRequestScreen, ClosingPopup)
@@ -52,13 +65,7 @@ class FriendRequestScreen : public ClosingPopup
     // The selected friends' requests; a warning with none.
     void OnSend();
 
-    TavixEngine::UI::Toggle* SelectAllToggle;
-    TavixEngine::UI::Text* CountText;
-    FriendTabList* Tabs;
-    TavixEngine::Sprite* UnselectedTabSprite;
-    TavixEngine::Sprite* SelectedTabSprite;
-    int32_t CurrentTabIndex;
-    Online::UserListView* CurrentTab;
+    TAVIX_MANAGED_MEMBERS(FRIEND_REQUEST_SCREEN_MEMBERS)
 
 private:
     void ActivateTab(Online::UserListView* view);

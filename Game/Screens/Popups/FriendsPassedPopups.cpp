@@ -315,55 +315,8 @@ void FriendPassedPopup::OnSend()
 }
 }  // namespace Game::Screens
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::FriendsPassedPopup, "Game.Screens", "Game.Screens",
-                             "FriendsPassedPopup")
-{
-    using P = Game::Screens::FriendsPassedPopup;
-    b.Field("ScoreText", &P::ScoreText);
-    b.Field("PlayerPlaceholder", &P::PlayerPlaceholder);
-    b.Field("PlayerPicture", &P::PlayerPicture);
-    b.Field("FriendLine", &P::FriendLine);
-    b.Field("Message", &P::Message);
-    b.Field("FriendPlaceholder", &P::FriendPlaceholder);
-    b.Field("FriendPicture", &P::FriendPicture);
-    b.Field("Title", &P::Title);
-    b.Field("QuotedName", &P::QuotedName, kScriptingFieldPrivate);
-    b.Field("Level", &P::Level, kScriptingFieldPrivate);
-    b.Field("PassedFriends", &P::PassedFriends, kScriptingFieldPrivate);
-    b.Field("IdsText", &P::IdsText, kScriptingFieldPrivate);
-    b.Field("LevelNumber", &P::LevelNumber, kScriptingFieldPrivate);
-    b.Method(".ctor", &P::ctor);
-    b.Method("OnEnable", &P::OnEnable);
-    b.Method("Show", &P::Show);
-    b.Method("Hide", &P::Hide);
-    b.Method("OnOrientationChanged", &P::OnOrientationChanged);
-    b.Method("OnSend", &P::OnSend);
-    b.Method("ReadHandover", &P::ReadHandover);
-    b.Method("JoinBeatenIds", &P::JoinBeatenIds);
-    b.Method("StoreHandover", &P::StoreHandover);
-    b.Method("Refresh", &P::Refresh);
-    b.Method("CloseAfterHide", &P::CloseAfterHide);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::FriendsPassedPopup, "Game.Screens", "Game.Screens",
+                                 "FriendsPassedPopup", FRIENDS_PASSED_POPUP_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::FriendPassedPopup, "Game.Screens", "Game.Screens",
-                             "FriendPassedPopup")
-{
-    using P = Game::Screens::FriendPassedPopup;
-    b.Field("FriendName", &P::FriendName);
-    b.Field("Message", &P::Message);
-    b.Field("FriendPlaceholder", &P::FriendPlaceholder);
-    b.Field("FriendPicture", &P::FriendPicture);
-    b.Field("PlayerPlaceholder", &P::PlayerPlaceholder);
-    b.Field("PlayerPicture", &P::PlayerPicture);
-    b.Field("Title", &P::Title);
-    b.Field("QuotedName", &P::QuotedName, kScriptingFieldPrivate);
-    b.Field("Friend", &P::Friend, kScriptingFieldPrivate);
-    b.Field("Level", &P::Level, kScriptingFieldPrivate);
-    b.Method("OnEnable", &P::OnEnable);
-    b.Method("Show", &P::Show);
-    b.Method("Hide", &P::Hide);
-    b.Method("OnSend", &P::OnSend);
-    b.Method("ReadHandover", &P::ReadHandover);
-    b.Method("Refresh", &P::Refresh);
-    b.Method("OpenNodeAndClose", &P::OpenNodeAndClose);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::FriendPassedPopup, "Game.Screens", "Game.Screens",
+                                 "FriendPassedPopup", FRIEND_PASSED_POPUP_MEMBERS);

@@ -31,6 +31,32 @@ void ShowUserPicture(TavixEngine::UI::Image* placeholder, TavixEngine::UI::Image
 // The title of the connection: one key when connected, the other otherwise.
 System::String* ConnectionTitle();
 
+#define FRIENDS_PASSED_POPUP_MEMBERS(X)                                                            \
+    X(Field, TavixEngine::UI::Text*, ScoreText, kScriptingFieldPublic)                             \
+    X(Field, TavixEngine::UI::Image*, PlayerPlaceholder, kScriptingFieldPublic)                    \
+    X(Field, TavixEngine::UI::Image*, PlayerPicture, kScriptingFieldPublic)                        \
+    X(Field, TavixEngine::UI::Text*, FriendLine, kScriptingFieldPublic)                            \
+    X(Field, TavixEngine::UI::Text*, Message, kScriptingFieldPublic)                               \
+    X(Field, TavixEngine::UI::Image*, FriendPlaceholder, kScriptingFieldPublic)                    \
+    X(Field, TavixEngine::UI::Image*, FriendPicture, kScriptingFieldPublic)                        \
+    X(Field, TavixEngine::UI::Text*, Title, kScriptingFieldPublic)                                 \
+    X(Field, System::String*, QuotedName, kScriptingFieldPrivate)                                  \
+    X(Field, Puzzle::LevelDefinition*, Level, kScriptingFieldPrivate)                              \
+    X(Field, Online::UserList*, PassedFriends, kScriptingFieldPrivate)                             \
+    X(Field, System::String*, IdsText, kScriptingFieldPrivate)                                     \
+    X(Field, int32_t, LevelNumber, kScriptingFieldPrivate)                                         \
+    X(Constructor)                                                                                 \
+    X(Method, OnEnable)                                                                            \
+    X(Method, Show)                                                                                \
+    X(Method, Hide)                                                                                \
+    X(Method, OnOrientationChanged)                                                                \
+    X(Method, OnSend)                                                                              \
+    X(Method, ReadHandover)                                                                        \
+    X(Method, JoinBeatenIds)                                                                       \
+    X(Method, StoreHandover)                                                                       \
+    X(Method, Refresh)                                                                             \
+    X(Method, CloseAfterHide)
+
 class FriendsPassedPopup : public Puzzle::ScreenBase
 {
     TAVIX_MANAGED_CLASS(FriendsPassedPopup, Puzzle::ScreenBase)
@@ -62,20 +88,27 @@ class FriendsPassedPopup : public Puzzle::ScreenBase
     static const char* const PassedLevelKey;
     static const char* const IdSeparator;
 
-    TavixEngine::UI::Text* ScoreText;
-    TavixEngine::UI::Image* PlayerPlaceholder;
-    TavixEngine::UI::Image* PlayerPicture;
-    TavixEngine::UI::Text* FriendLine;
-    TavixEngine::UI::Text* Message;
-    TavixEngine::UI::Image* FriendPlaceholder;
-    TavixEngine::UI::Image* FriendPicture;
-    TavixEngine::UI::Text* Title;
-    System::String* QuotedName;
-    Puzzle::LevelDefinition* Level;
-    Online::UserList* PassedFriends;
-    System::String* IdsText;
-    int32_t LevelNumber;
+    TAVIX_MANAGED_MEMBERS(FRIENDS_PASSED_POPUP_MEMBERS)
 };
+
+#define FRIEND_PASSED_POPUP_MEMBERS(X)                                                             \
+    X(Field, TavixEngine::UI::Text*, FriendName, kScriptingFieldPublic)                            \
+    X(Field, TavixEngine::UI::Text*, Message, kScriptingFieldPublic)                               \
+    X(Field, TavixEngine::UI::Image*, FriendPlaceholder, kScriptingFieldPublic)                    \
+    X(Field, TavixEngine::UI::Image*, FriendPicture, kScriptingFieldPublic)                        \
+    X(Field, TavixEngine::UI::Image*, PlayerPlaceholder, kScriptingFieldPublic)                    \
+    X(Field, TavixEngine::UI::Image*, PlayerPicture, kScriptingFieldPublic)                        \
+    X(Field, TavixEngine::UI::Text*, Title, kScriptingFieldPublic)                                 \
+    X(Field, System::String*, QuotedName, kScriptingFieldPrivate)                                  \
+    X(Field, Online::CloudUserRecord*, Friend, kScriptingFieldPrivate)                             \
+    X(Field, Puzzle::LevelDefinition*, Level, kScriptingFieldPrivate)                              \
+    X(Method, OnEnable)                                                                            \
+    X(Method, Show)                                                                                \
+    X(Method, Hide)                                                                                \
+    X(Method, OnSend)                                                                              \
+    X(Method, ReadHandover)                                                                        \
+    X(Method, Refresh)                                                                             \
+    X(Method, OpenNodeAndClose)
 
 class FriendPassedPopup : public Puzzle::ScreenBase
 {
@@ -97,15 +130,6 @@ class FriendPassedPopup : public Puzzle::ScreenBase
     static const char* const PassedIdKey;
     static const char* const PassedLevelKey;
 
-    TavixEngine::UI::Text* FriendName;
-    TavixEngine::UI::Text* Message;
-    TavixEngine::UI::Image* FriendPlaceholder;
-    TavixEngine::UI::Image* FriendPicture;
-    TavixEngine::UI::Image* PlayerPlaceholder;
-    TavixEngine::UI::Image* PlayerPicture;
-    TavixEngine::UI::Text* Title;
-    System::String* QuotedName;
-    Online::CloudUserRecord* Friend;
-    Puzzle::LevelDefinition* Level;
+    TAVIX_MANAGED_MEMBERS(FRIEND_PASSED_POPUP_MEMBERS)
 };
 }  // namespace Game::Screens

@@ -158,64 +158,23 @@ void PlainPopupA::OnButton()
 }
 }  // namespace Game::Screens
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::GoalBanner, "Game.Screens", "Game.Screens",
-                             "GoalBanner")
-{
-    using S = Game::Screens::GoalBanner;
-    b.Field("AutoHideDelay", &S::AutoHideDelay);
-    b.Field("TimeLimitObject", &S::TimeLimitObject);
-    b.Field("GoalWidget", &S::GoalWidget);
-    b.Method(".ctor", &S::ctor);
-    b.Method("Start", &S::Start);
-    b.Method("HideBanner", &S::HideBanner);
-    b.Method("ResumeStep", &S::ResumeStep);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::GoalBanner, "Game.Screens", "Game.Screens",
+                                 "GoalBanner", GOAL_BANNER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::FriendSelectPopupA, "Game.Screens", "Game.Screens",
-                             "FriendSelectPopupA")
-{
-    using S = Game::Screens::FriendSelectPopupA;
-    b.Field("FriendList", &S::FriendList);
-    b.Field("SelectAllToggle", &S::SelectAllToggle);
-    b.Method("OnSelectAllChanged", &S::OnSelectAllChanged);
-    b.Method("OnSend", &S::OnSend);
-    b.Method("SendAndClose", &S::SendAndClose);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::FriendSelectPopupA, "Game.Screens", "Game.Screens",
+                                 "FriendSelectPopupA", FRIEND_SELECT_POPUP_A_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::FriendSelectPopupB, "Game.Screens", "Game.Screens",
-                             "FriendSelectPopupB")
-{
-    using S = Game::Screens::FriendSelectPopupB;
-    b.Field("FriendList", &S::FriendList);
-    b.Field("SelectAllToggle", &S::SelectAllToggle);
-    b.Method("OnSelectAllChanged", &S::OnSelectAllChanged);
-    b.Method("OnSend", &S::OnSend);
-    b.Method("SendAndClose", &S::SendAndClose);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::FriendSelectPopupB, "Game.Screens", "Game.Screens",
+                                 "FriendSelectPopupB", FRIEND_SELECT_POPUP_B_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::MessagePopup, "Game.Screens", "Game.Screens",
-                             "MessagePopup")
-{
-    using S = Game::Screens::MessagePopup;
-    b.Field("MessageLabel", &S::MessageLabel);
-    b.StaticField("Message", &S::Message);
-    b.Method("OnClose", &S::OnClose);
-    b.Method("SetMessage", &S::SetMessage);
-    b.Method("SetMessageKey", &S::SetMessageKey);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::MessagePopup, "Game.Screens", "Game.Screens",
+                                 "MessagePopup", MESSAGE_POPUP_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::PlainPopupA, "Game.Screens", "Game.Screens",
-                             "PlainPopupA")
-{
-    b.Method("OnButton", &Game::Screens::PlainPopupA::OnButton);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::PlainPopupA, "Game.Screens", "Game.Screens",
+                                 "PlainPopupA", PLAIN_POPUP_A_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::PlainPopupB, "Game.Screens", "Game.Screens",
-                             "PlainPopupB")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::PlainPopupB, "Game.Screens", "Game.Screens",
+                                 "PlainPopupB", TAVIX_NO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::PlainPopupC, "Game.Screens", "Game.Screens",
-                             "PlainPopupC")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::PlainPopupC, "Game.Screens", "Game.Screens",
+                                 "PlainPopupC", TAVIX_NO_MEMBERS);

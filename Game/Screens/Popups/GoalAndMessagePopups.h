@@ -28,6 +28,16 @@ extern const char* const kGoalBannerDismissWarning;
 extern const char* const kGoalBannerHideName;
 constexpr float kGoalBannerDelay = 2.0f;
 
+#define GOAL_BANNER_MEMBERS(X)                                                                     \
+    X(Field, float, AutoHideDelay, kScriptingFieldPublic)                                          \
+    X(Field, TavixEngine::GameObject*, TimeLimitObject, kScriptingFieldPublic)                     \
+    /* A widget on the banner that refreshes itself when told "Refresh". */                        \
+    X(Field, TavixEngine::MonoBehaviour*, GoalWidget, kScriptingFieldPublic)                       \
+    X(Constructor)                                                                                 \
+    X(Method, Start)                                                                               \
+    X(Method, HideBanner)                                                                          \
+    X(Method, ResumeStep)
+
 class GoalBanner : public ShownOnEnable
 {
     TAVIX_MANAGED_CLASS(GoalBanner, ShownOnEnable)
@@ -48,11 +58,15 @@ class GoalBanner : public ShownOnEnable
     // The back key: a warning only.
     void OnScreenOpenChanged(bool open) override;
 
-    float AutoHideDelay;
-    TavixEngine::GameObject* TimeLimitObject;
-    // A widget on the banner that refreshes itself when told "Refresh".
-    TavixEngine::MonoBehaviour* GoalWidget;
+    TAVIX_MANAGED_MEMBERS(GOAL_BANNER_MEMBERS)
 };
+
+#define FRIEND_SELECT_POPUP_A_MEMBERS(X)                                                           \
+    X(Field, FriendPickerList*, FriendList, kScriptingFieldPublic)                                 \
+    X(Field, TavixEngine::UI::Toggle*, SelectAllToggle, kScriptingFieldPublic)                     \
+    X(Method, OnSelectAllChanged)                                                                  \
+    X(Method, OnSend)                                                                              \
+    X(Method, SendAndClose)
 
 class FriendSelectPopupA : public ShownOnEnable
 {
@@ -66,9 +80,15 @@ class FriendSelectPopupA : public ShownOnEnable
     void OnSend();
     void SendAndClose(Puzzle::AnimatedBehaviour* behaviour);
 
-    FriendPickerList* FriendList;
-    TavixEngine::UI::Toggle* SelectAllToggle;
+    TAVIX_MANAGED_MEMBERS(FRIEND_SELECT_POPUP_A_MEMBERS)
 };
+
+#define FRIEND_SELECT_POPUP_B_MEMBERS(X)                                                           \
+    X(Field, Online::UserListView*, FriendList, kScriptingFieldPublic)                             \
+    X(Field, TavixEngine::UI::Toggle*, SelectAllToggle, kScriptingFieldPublic)                     \
+    X(Method, OnSelectAllChanged)                                                                  \
+    X(Method, OnSend)                                                                              \
+    X(Method, SendAndClose)
 
 // Its hide closes it alone, without sending.
 class FriendSelectPopupB : public ClosingPopup
@@ -82,9 +102,15 @@ class FriendSelectPopupB : public ClosingPopup
     void OnSend();
     void SendAndClose(Puzzle::AnimatedBehaviour* behaviour);
 
-    Online::UserListView* FriendList;
-    TavixEngine::UI::Toggle* SelectAllToggle;
+    TAVIX_MANAGED_MEMBERS(FRIEND_SELECT_POPUP_B_MEMBERS)
 };
+
+#define MESSAGE_POPUP_MEMBERS(X)                                                                   \
+    X(Field, TavixEngine::UI::Text*, MessageLabel, kScriptingFieldPublic)                          \
+    X(Static, System::String*, Message, kScriptingFieldPublic)                                     \
+    X(Method, OnClose)                                                                             \
+    X(Method, SetMessage)                                                                          \
+    X(Method, SetMessageKey)
 
 // Its hide closes it alone.
 class MessagePopup : public ClosingPopup
@@ -101,9 +127,10 @@ class MessagePopup : public ClosingPopup
     // The key's text in the current language (the key when it has none).
     static void SetMessageKey(System::String* key);
 
-    TavixEngine::UI::Text* MessageLabel;
-    static System::String* Message;
+    TAVIX_MANAGED_MEMBERS(MESSAGE_POPUP_MEMBERS)
 };
+
+#define PLAIN_POPUP_A_MEMBERS(X) X(Method, OnButton)
 
 // Popups that only show themselves when enabled.
 class PlainPopupA : public ShownOnEnable
@@ -112,6 +139,8 @@ class PlainPopupA : public ShownOnEnable
 
     // Asks the registry for the player's record and leaves it.
     void OnButton();
+
+    TAVIX_MANAGED_MEMBERS(PLAIN_POPUP_A_MEMBERS)
 };
 
 class PlainPopupB : public ShownOnEnable

@@ -84,18 +84,5 @@ void OverlayPanelScreen::LogValue(int32_t value)
 }
 }  // namespace Game::Screens
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::OverlayPanelScreen, "Game.Screens", "Game.Screens",
-                             "OverlayPanelScreen")
-{
-    using S = Game::Screens::OverlayPanelScreen;
-    b.Field("Panel", &S::Panel);
-    b.Field("IsOpen", &S::IsOpen);
-    b.Field("CameraFitter", &S::CameraFitter);
-    b.Method("PlayShowTrigger", &S::PlayShowTrigger);
-    b.Method("OnShowEnded", &S::OnShowEnded);
-    b.Method("RequestOpen", &S::RequestOpen);
-    b.Method("RequestClose", &S::RequestClose);
-    b.Method("OpenPanel", &S::OpenPanel);
-    b.Method("ClosePanel", &S::ClosePanel);
-    b.Method("LogValue", &S::LogValue);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::OverlayPanelScreen, "Game.Screens", "Game.Screens",
+                                 "OverlayPanelScreen", OVERLAY_PANEL_SCREEN_MEMBERS);

@@ -21,6 +21,18 @@ extern const char* const kOverlayOpenLogText;
 extern const char* const kOverlayCloseLogText;
 extern const char* const kOverlayValueLogFormat;
 
+#define OVERLAY_PANEL_SCREEN_MEMBERS(X)                                                            \
+    X(Field, TavixEngine::Component*, Panel, kScriptingFieldPublic)                                \
+    X(Field, bool, IsOpen, kScriptingFieldPublic)                                                  \
+    X(Field, Puzzle::CameraFollow*, CameraFitter, kScriptingFieldPublic)                           \
+    X(Method, PlayShowTrigger)                                                                     \
+    X(Method, OnShowEnded)                                                                         \
+    X(Method, RequestOpen)                                                                         \
+    X(Method, RequestClose)                                                                        \
+    X(Method, OpenPanel)                                                                           \
+    X(Method, ClosePanel)                                                                          \
+    X(Method, LogValue)
+
 class OverlayPanelScreen : public Puzzle::ScreenBase
 {
     TAVIX_MANAGED_CLASS(OverlayPanelScreen, Puzzle::ScreenBase)
@@ -37,8 +49,6 @@ class OverlayPanelScreen : public Puzzle::ScreenBase
     void ClosePanel();
     void LogValue(int32_t value);
 
-    TavixEngine::Component* Panel;
-    bool IsOpen;
-    Puzzle::CameraFollow* CameraFitter;
+    TAVIX_MANAGED_MEMBERS(OVERLAY_PANEL_SCREEN_MEMBERS)
 };
 }  // namespace Game::Screens

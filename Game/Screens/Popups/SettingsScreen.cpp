@@ -295,46 +295,8 @@ void SettingsScreen::OnRestoreFinished(bool success, String* text)
 }
 }  // namespace Game::Screens
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::SettingsScreen, "Game.Screens", "Game.Screens",
-                             "SettingsScreen")
-{
-    using S = Game::Screens::SettingsScreen;
-    b.Field("SocialLabel", &S::SocialLabel);
-    b.Field("GameServiceLabel", &S::GameServiceLabel);
-    b.Field("NotificationsOnObject", &S::NotificationsOnObject);
-    b.Field("NotificationsOffObject", &S::NotificationsOffObject);
-    b.Field("NotificationsToggle", &S::NotificationsToggle);
-    b.Field("RestrictedOnObject", &S::RestrictedOnObject);
-    b.Field("RestrictedOffObject", &S::RestrictedOffObject);
-    b.Field("RestrictedToggle", &S::RestrictedToggle);
-    b.Field("LastRestricted", &S::LastRestricted);
-    b.Field("VersionLabel", &S::VersionLabel);
-    b.Field("UnrestrictedObjectA", &S::UnrestrictedObjectA);
-    b.Field("UnrestrictedObjectB", &S::UnrestrictedObjectB);
-    b.Field("SocialLoggedIn", &S::SocialLoggedIn);
-    b.Field("GameServiceSignedIn", &S::GameServiceSignedIn);
-    b.Method("OnNotificationsChanged", &S::OnNotificationsChanged);
-    b.Method("OnRestrictedChanged", &S::OnRestrictedChanged);
-    b.Method("OnLink", &S::OnLink);
-    b.Method("OnScreen72", &S::OnScreen72);
-    b.Method("OnTerms", &S::OnTerms);
-    b.Method("OnSocial", &S::OnSocial);
-    b.Method("OnGameService", &S::OnGameService);
-    b.Method("OnRestore", &S::OnRestore);
-    b.Method("OnLogoutPopup", &S::OnLogoutPopup);
-    b.Method("ConnectChoice", &S::ConnectChoice);
-    b.Method("OnRestrictionChanged", &S::OnRestrictionChanged);
-    b.Method("OnSignInChanged", &S::OnSignInChanged);
-    b.Method("OnRestoreFinished", &S::OnRestoreFinished);
-    b.Method("SocialContinuation", &S::SocialContinuation);
-    b.Method("LogoutThenRestrict", &S::LogoutThenRestrict);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::SettingsScreen, "Game.Screens", "Game.Screens",
+                                 "SettingsScreen", SETTINGS_SCREEN_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::GameServiceStep, "Game.Screens", "Game.Screens",
-                             "GameServiceStep")
-{
-    using S = Game::Screens::GameServiceStep;
-    b.Field("Screen", &S::Screen);
-    b.Field("OpenView", &S::OpenView);
-    b.Method("Run", &S::Run);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::GameServiceStep, "Game.Screens", "Game.Screens",
+                                 "GameServiceStep", GAME_SERVICE_STEP_MEMBERS);

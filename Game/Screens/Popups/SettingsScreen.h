@@ -25,6 +25,37 @@ extern const char* const kPrivacyUrl;
 extern const char* const kRestoreLogText;
 extern const char* const kRestoreSuccessText;
 
+#define SETTINGS_SCREEN_MEMBERS(X)                                                                 \
+    X(Field, TavixEngine::UI::Text*, SocialLabel, kScriptingFieldPublic)                           \
+    X(Field, TavixEngine::UI::Text*, GameServiceLabel, kScriptingFieldPublic)                      \
+    X(Field, TavixEngine::GameObject*, NotificationsOnObject, kScriptingFieldPublic)               \
+    X(Field, TavixEngine::GameObject*, NotificationsOffObject, kScriptingFieldPublic)              \
+    X(Field, TavixEngine::UI::Toggle*, NotificationsToggle, kScriptingFieldPublic)                 \
+    X(Field, TavixEngine::GameObject*, RestrictedOnObject, kScriptingFieldPublic)                  \
+    X(Field, TavixEngine::GameObject*, RestrictedOffObject, kScriptingFieldPublic)                 \
+    X(Field, TavixEngine::UI::Toggle*, RestrictedToggle, kScriptingFieldPublic)                    \
+    X(Field, bool, LastRestricted, kScriptingFieldPublic)                                          \
+    X(Field, TavixEngine::UI::Text*, VersionLabel, kScriptingFieldPublic)                          \
+    X(Field, TavixEngine::GameObject*, UnrestrictedObjectA, kScriptingFieldPublic)                 \
+    X(Field, TavixEngine::GameObject*, UnrestrictedObjectB, kScriptingFieldPublic)                 \
+    X(Field, bool, SocialLoggedIn, kScriptingFieldPublic)                                          \
+    X(Field, bool, GameServiceSignedIn, kScriptingFieldPublic)                                     \
+    X(Method, OnNotificationsChanged)                                                              \
+    X(Method, OnRestrictedChanged)                                                                 \
+    X(Method, OnLink)                                                                              \
+    X(Method, OnScreen72)                                                                          \
+    X(Method, OnTerms)                                                                             \
+    X(Method, OnSocial)                                                                            \
+    X(Method, OnGameService)                                                                       \
+    X(Method, OnRestore)                                                                           \
+    X(Method, OnLogoutPopup)                                                                       \
+    X(Method, ConnectChoice)                                                                       \
+    X(Method, OnRestrictionChanged)                                                                \
+    X(Method, OnSignInChanged)                                                                     \
+    X(Method, OnRestoreFinished)                                                                   \
+    X(Method, SocialContinuation)                                                                  \
+    X(Method, LogoutThenRestrict)
+
 class SettingsScreen : public Puzzle::ScreenBase
 {
     TAVIX_MANAGED_CLASS(SettingsScreen, Puzzle::ScreenBase)
@@ -63,21 +94,13 @@ class SettingsScreen : public Puzzle::ScreenBase
     void RefreshRestrictedObjects();
     void RefreshUnrestrictedObjects();
 
-    TavixEngine::UI::Text* SocialLabel;
-    TavixEngine::UI::Text* GameServiceLabel;
-    TavixEngine::GameObject* NotificationsOnObject;
-    TavixEngine::GameObject* NotificationsOffObject;
-    TavixEngine::UI::Toggle* NotificationsToggle;
-    TavixEngine::GameObject* RestrictedOnObject;
-    TavixEngine::GameObject* RestrictedOffObject;
-    TavixEngine::UI::Toggle* RestrictedToggle;
-    bool LastRestricted;
-    TavixEngine::UI::Text* VersionLabel;
-    TavixEngine::GameObject* UnrestrictedObjectA;
-    TavixEngine::GameObject* UnrestrictedObjectB;
-    bool SocialLoggedIn;
-    bool GameServiceSignedIn;
+    TAVIX_MANAGED_MEMBERS(SETTINGS_SCREEN_MEMBERS)
 };
+
+#define GAME_SERVICE_STEP_MEMBERS(X)                                                               \
+    X(Field, SettingsScreen*, Screen, kScriptingFieldPublic)                                       \
+    X(Field, bool, OpenView, kScriptingFieldPublic)                                                \
+    X(Method, Run)
 
 // The game-service button's decision, carried into the end of the hide.
 class GameServiceStep : public System::Object
@@ -88,7 +111,6 @@ class GameServiceStep : public System::Object
     // screen closed.
     void Run(Puzzle::AnimatedBehaviour* behaviour);
 
-    SettingsScreen* Screen;
-    bool OpenView;
+    TAVIX_MANAGED_MEMBERS(GAME_SERVICE_STEP_MEMBERS)
 };
 }  // namespace Game::Screens

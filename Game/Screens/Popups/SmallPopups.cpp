@@ -254,127 +254,41 @@ void TimedOverlay::Reset()
 }
 }  // namespace Game::Screens
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::ShownOnEnable, "Game.Screens", "Game.Screens",
-                             "ShownOnEnable")
-{
-    b.Method("OnEnable", &Game::Screens::ShownOnEnable::OnEnable);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::ShownOnEnable, "Game.Screens", "Game.Screens",
+                                 "ShownOnEnable", SHOWN_ON_ENABLE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::RewardChestPopup, "Game.Screens", "Game.Screens",
-                             "RewardChestPopup")
-{
-    using P = Game::Screens::RewardChestPopup;
-    b.Field("ChestImage", &P::ChestImage);
-    b.Field("RewardImage", &P::RewardImage);
-    b.Field("RewardLabel", &P::RewardLabel);
-    b.Field("ChestSprites", &P::ChestSprites);
-    b.Field("ChestAnimator", &P::ChestAnimator);
-    b.Field("chosen", &P::chosen, kScriptingFieldPrivate);
-    b.Method("Show", &P::Show);
-    b.Method("OnChest", &P::OnChest);
-    b.Method("CloseAfterDelay", &P::CloseAfterDelay);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::RewardChestPopup, "Game.Screens", "Game.Screens",
+                                 "RewardChestPopup", REWARD_CHEST_POPUP_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::DelayedNoticePopup, "Game.Screens", "Game.Screens",
-                             "DelayedNoticePopup")
-{
-    using P = Game::Screens::DelayedNoticePopup;
-    b.Field("Prefab", &P::Prefab);
-    b.Field("Delay", &P::Delay);
-    b.Field("Instance", &P::Instance, kScriptingFieldPrivate);
-    b.Method(".ctor", &P::ctor);
-    b.Method("OnEnable", &P::OnEnable);
-    b.Method("Show", &P::Show);
-    b.Method("Hide", &P::Hide);
-    b.Method("ResultAfterHide", &P::ResultAfterHide);
-    b.Method("HideNotice", &P::HideNotice);
-    b.Method("ShowResult", &P::ShowResult);
-    b.Method("LogNotice", &P::LogNotice);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::DelayedNoticePopup, "Game.Screens", "Game.Screens",
+                                 "DelayedNoticePopup", DELAYED_NOTICE_POPUP_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::AutoClosePopup, "Game.Screens", "Game.Screens",
-                             "AutoClosePopup")
-{
-    using P = Game::Screens::AutoClosePopup;
-    b.Field("Delay", &P::Delay);
-    b.Method(".ctor", &P::ctor);
-    b.Method("OnEnable", &P::OnEnable);
-    b.Method("Show", &P::Show);
-    b.Method("CloseAfterDelay", &P::CloseAfterDelay);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::AutoClosePopup, "Game.Screens", "Game.Screens",
+                                 "AutoClosePopup", AUTO_CLOSE_POPUP_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::HintPopup, "Game.Screens", "Game.Screens", "HintPopup")
-{
-    using P = Game::Screens::HintPopup;
-    b.Field("Pictures", &P::Pictures);
-    b.Field("PictureImage", &P::PictureImage);
-    b.Method("OnClose", &P::OnClose);
-    b.Method("HideHint", &P::HideHint);
-    b.Method("ShowHint", &P::ShowHint);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::HintPopup, "Game.Screens", "Game.Screens",
+                                 "HintPopup", HINT_POPUP_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::LoadingBarPopup, "Game.Screens", "Game.Screens",
-                             "LoadingBarPopup")
-{
-    using P = Game::Screens::LoadingBarPopup;
-    b.Field("FillBar", &P::FillBar);
-    b.Field("AlternateTarget", &P::AlternateTarget);
-    b.Method("OnEnable", &P::OnEnable);
-    b.Method("Update", &P::Update);
-    b.Method("ShowAlternate", &P::ShowAlternate);
-    b.Method("ShowTarget", &P::ShowTarget);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::LoadingBarPopup, "Game.Screens", "Game.Screens",
+                                 "LoadingBarPopup", LOADING_BAR_POPUP_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::LinkPopup, "Game.Screens", "Game.Screens", "LinkPopup")
-{
-    using P = Game::Screens::LinkPopup;
-    b.Field("HiddenObject", &P::HiddenObject);
-    b.Method("OnEnable", &P::OnEnable);
-    b.Method("OnLink", &P::OnLink);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::LinkPopup, "Game.Screens", "Game.Screens",
+                                 "LinkPopup", LINK_POPUP_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::BarePopupA, "Game.Screens", "Game.Screens",
-                             "BarePopupA")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::BarePopupA, "Game.Screens", "Game.Screens",
+                                 "BarePopupA", TAVIX_NO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::BarePopupB, "Game.Screens", "Game.Screens",
-                             "BarePopupB")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::BarePopupB, "Game.Screens", "Game.Screens",
+                                 "BarePopupB", TAVIX_NO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::BarePopupC, "Game.Screens", "Game.Screens",
-                             "BarePopupC")
-{
-    b.Method("OnEnable", &Game::Screens::BarePopupC::OnEnable);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::BarePopupC, "Game.Screens", "Game.Screens",
+                                 "BarePopupC", BARE_POPUP_C_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::PlainScreenA, "Game.Screens", "Game.Screens",
-                             "PlainScreenA")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::PlainScreenA, "Game.Screens", "Game.Screens",
+                                 "PlainScreenA", TAVIX_NO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::PlainScreenB, "Game.Screens", "Game.Screens",
-                             "PlainScreenB")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::PlainScreenB, "Game.Screens", "Game.Screens",
+                                 "PlainScreenB", TAVIX_NO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::TimedOverlay, "Game.Screens", "Game.Screens",
-                             "TimedOverlay")
-{
-    using O = Game::Screens::TimedOverlay;
-    b.Field("Content", &O::Content, kScriptingFieldPrivate);
-    b.Field("AutoHide", &O::AutoHide);
-    b.Field("Duration", &O::Duration);
-    b.Field("Running", &O::Running);
-    b.Field("Elapsed", &O::Elapsed);
-    b.Method(".ctor", &O::ctor);
-    b.Method("Update", &O::Update);
-    b.Method("Show", &O::Show);
-    b.Method("Hide", &O::Hide);
-    b.Method("ApplyContent", &O::ApplyContent);
-    b.Method("OnStarted", &O::OnStarted);
-    b.Method("OnHidden", &O::OnHidden);
-    b.Method("DestroyOverlay", &O::DestroyOverlay);
-    b.Method("Reset", &O::Reset);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::TimedOverlay, "Game.Screens", "Game.Screens",
+                                 "TimedOverlay", TIMED_OVERLAY_MEMBERS);

@@ -39,13 +39,28 @@ extern const char* const kHintHideMethod;
 extern const char* const kRewardLabelFormat;
 extern const char* const kLinkPopupUrl;
 
+#define SHOWN_ON_ENABLE_MEMBERS(X) X(Method, OnEnable)
+
 // A screen shown when it is enabled: the base's, then Show.
 class ShownOnEnable : public Puzzle::ScreenBase
 {
     TAVIX_MANAGED_CLASS(ShownOnEnable, Puzzle::ScreenBase)
 
     void OnEnable() override;
+
+    TAVIX_MANAGED_MEMBERS(SHOWN_ON_ENABLE_MEMBERS)
 };
+
+#define REWARD_CHEST_POPUP_MEMBERS(X)                                                              \
+    X(Field, TavixEngine::UI::Image*, ChestImage, kScriptingFieldPublic)                           \
+    X(Field, TavixEngine::UI::Image*, RewardImage, kScriptingFieldPublic)                          \
+    X(Field, TavixEngine::UI::Text*, RewardLabel, kScriptingFieldPublic)                           \
+    X(Field, System::ArrayOf<TavixEngine::Sprite*>*, ChestSprites, kScriptingFieldPublic)          \
+    X(Field, TavixEngine::Animator*, ChestAnimator, kScriptingFieldPublic)                         \
+    X(Field, bool, chosen, kScriptingFieldPrivate)                                                 \
+    X(Method, Show)                                                                                \
+    X(Method, OnChest)                                                                             \
+    X(Method, CloseAfterDelay)
 
 class RewardChestPopup : public ShownOnEnable
 {
@@ -60,13 +75,21 @@ class RewardChestPopup : public ShownOnEnable
     void OnChest(int32_t chest);
     void CloseAfterDelay() { Hide(); }
 
-    TavixEngine::UI::Image* ChestImage;
-    TavixEngine::UI::Image* RewardImage;
-    TavixEngine::UI::Text* RewardLabel;
-    System::ArrayOf<TavixEngine::Sprite*>* ChestSprites;
-    TavixEngine::Animator* ChestAnimator;
-    bool chosen;
+    TAVIX_MANAGED_MEMBERS(REWARD_CHEST_POPUP_MEMBERS)
 };
+
+#define DELAYED_NOTICE_POPUP_MEMBERS(X)                                                            \
+    X(Field, TavixEngine::GameObject*, Prefab, kScriptingFieldPublic)                              \
+    X(Field, float, Delay, kScriptingFieldPublic)                                                  \
+    X(Field, TavixEngine::GameObject*, Instance, kScriptingFieldPrivate)                           \
+    X(Constructor)                                                                                 \
+    X(Method, OnEnable)                                                                            \
+    X(Method, Show)                                                                                \
+    X(Method, Hide)                                                                                \
+    X(Method, ResultAfterHide)                                                                     \
+    X(Method, HideNotice)                                                                          \
+    X(Method, ShowResult)                                                                          \
+    X(Method, LogNotice)
 
 class DelayedNoticePopup : public Puzzle::ScreenBase
 {
@@ -86,10 +109,15 @@ class DelayedNoticePopup : public Puzzle::ScreenBase
     void ShowResult();
     void LogNotice();
 
-    TavixEngine::GameObject* Prefab;
-    float Delay;
-    TavixEngine::GameObject* Instance;
+    TAVIX_MANAGED_MEMBERS(DELAYED_NOTICE_POPUP_MEMBERS)
 };
+
+#define AUTO_CLOSE_POPUP_MEMBERS(X)                                                                \
+    X(Field, float, Delay, kScriptingFieldPublic)                                                  \
+    X(Constructor)                                                                                 \
+    X(Method, OnEnable)                                                                            \
+    X(Method, Show)                                                                                \
+    X(Method, CloseAfterDelay)
 
 class AutoClosePopup : public Puzzle::ScreenBase
 {
@@ -103,8 +131,15 @@ class AutoClosePopup : public Puzzle::ScreenBase
     void Show() override;
     void CloseAfterDelay() { Hide(); }
 
-    float Delay;
+    TAVIX_MANAGED_MEMBERS(AUTO_CLOSE_POPUP_MEMBERS)
 };
+
+#define HINT_POPUP_MEMBERS(X)                                                                      \
+    X(Field, Puzzle::PictureCatalog*, Pictures, kScriptingFieldPublic)                             \
+    X(Field, TavixEngine::UI::Image*, PictureImage, kScriptingFieldPublic)                         \
+    X(Method, OnClose)                                                                             \
+    X(Method, HideHint)                                                                            \
+    X(Method, ShowHint)
 
 class HintPopup : public Puzzle::ScreenBase
 {
@@ -117,9 +152,16 @@ class HintPopup : public Puzzle::ScreenBase
     // Every entry of the table with the key shown in turn, each hidden a second later.
     void ShowHint(System::String* key);
 
-    Puzzle::PictureCatalog* Pictures;
-    TavixEngine::UI::Image* PictureImage;
+    TAVIX_MANAGED_MEMBERS(HINT_POPUP_MEMBERS)
 };
+
+#define LOADING_BAR_POPUP_MEMBERS(X)                                                               \
+    X(Field, TavixEngine::UI::Image*, FillBar, kScriptingFieldPublic)                              \
+    X(Field, bool, AlternateTarget, kScriptingFieldPublic)                                         \
+    X(Method, OnEnable)                                                                            \
+    X(Method, Update)                                                                              \
+    X(Method, ShowAlternate)                                                                       \
+    X(Method, ShowTarget)
 
 class LoadingBarPopup : public Puzzle::ScreenBase
 {
@@ -132,9 +174,13 @@ class LoadingBarPopup : public Puzzle::ScreenBase
     void ShowAlternate() { ShowScreen(Puzzle::ScreenKind(64), true); }
     void ShowTarget() { ShowScreen(Puzzle::ScreenKind(62), true); }
 
-    TavixEngine::UI::Image* FillBar;
-    bool AlternateTarget;
+    TAVIX_MANAGED_MEMBERS(LOADING_BAR_POPUP_MEMBERS)
 };
+
+#define LINK_POPUP_MEMBERS(X)                                                                      \
+    X(Field, TavixEngine::GameObject*, HiddenObject, kScriptingFieldPublic)                        \
+    X(Method, OnEnable)                                                                            \
+    X(Method, OnLink)
 
 class LinkPopup : public ShownOnEnable
 {
@@ -144,7 +190,7 @@ class LinkPopup : public ShownOnEnable
     void OnEnable() override;
     void OnLink();
 
-    TavixEngine::GameObject* HiddenObject;
+    TAVIX_MANAGED_MEMBERS(LINK_POPUP_MEMBERS)
 };
 
 class BarePopupA : public ShownOnEnable
@@ -157,12 +203,16 @@ class BarePopupB : public ShownOnEnable
     TAVIX_MANAGED_CLASS(BarePopupB, ShownOnEnable)
 };
 
+#define BARE_POPUP_C_MEMBERS(X) X(Method, OnEnable)
+
 // Shown on enable without the base's sounds, music and handlers.
 class BarePopupC : public Puzzle::ScreenBase
 {
     TAVIX_MANAGED_CLASS(BarePopupC, Puzzle::ScreenBase)
 
     void OnEnable() override { Show(); }
+
+    TAVIX_MANAGED_MEMBERS(BARE_POPUP_C_MEMBERS)
 };
 
 class PlainScreenA : public Puzzle::ScreenBase
@@ -174,6 +224,22 @@ class PlainScreenB : public Puzzle::ScreenBase
 {
     TAVIX_MANAGED_CLASS(PlainScreenB, Puzzle::ScreenBase)
 };
+
+#define TIMED_OVERLAY_MEMBERS(X)                                                                   \
+    X(Field, System::Object*, Content, kScriptingFieldPrivate)                                     \
+    X(Field, bool, AutoHide, kScriptingFieldPublic)                                                \
+    X(Field, float, Duration, kScriptingFieldPublic)                                               \
+    X(Field, bool, Running, kScriptingFieldPublic)                                                 \
+    X(Field, float, Elapsed, kScriptingFieldPublic)                                                \
+    X(Constructor)                                                                                 \
+    X(Method, Update)                                                                              \
+    X(Method, Show)                                                                                \
+    X(Method, Hide)                                                                                \
+    X(Method, ApplyContent)                                                                        \
+    X(Method, OnStarted)                                                                           \
+    X(Method, OnHidden)                                                                            \
+    X(Method, DestroyOverlay)                                                                      \
+    X(Method, Reset)
 
 // An overlay shown over the UI camera that, when its prefab asks, hides
 // itself after its duration; every reset clears that request, so only the
@@ -193,10 +259,6 @@ class TimedOverlay : public TavixEngine::MonoBehaviour
     virtual void DestroyOverlay();
     virtual void Reset();
 
-    System::Object* Content;
-    bool AutoHide;
-    float Duration;
-    bool Running;
-    float Elapsed;
+    TAVIX_MANAGED_MEMBERS(TIMED_OVERLAY_MEMBERS)
 };
 }  // namespace Game::Screens

@@ -291,45 +291,11 @@ void PausePopup::QuitStep(AnimatedBehaviour*)
 }
 }  // namespace Game::Screens
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::SoundSettingsPopup, "Game.Screens", "Game.Screens",
-                             "SoundSettingsPopup")
-{
-    using S = Game::Screens::SoundSettingsPopup;
-    b.Field("SoundToggle", &S::SoundToggle);
-    b.Field("MusicToggle", &S::MusicToggle);
-    b.Field("ConnectButton", &S::ConnectButton);
-    b.Field("SaveRecord", &S::SaveRecord);
-    b.Method("OnSettingsButton", &S::OnSettingsButton);
-    b.Method("OnFriendsButton", &S::OnFriendsButton);
-    b.Method("ShowSettings", &S::ShowSettings);
-    b.Method("ShowFriends", &S::ShowFriends);
-    b.Method("OnMusicChanged", &S::OnMusicChanged);
-    b.Method("OnSoundChanged", &S::OnSoundChanged);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::SoundSettingsPopup, "Game.Screens", "Game.Screens",
+                                 "SoundSettingsPopup", SOUND_SETTINGS_POPUP_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::GameSoundPopup, "Game.Screens", "Game.Screens",
-                             "GameSoundPopup")
-{
-    using S = Game::Screens::GameSoundPopup;
-    b.Field("SoundToggle", &S::SoundToggle);
-    b.Field("MusicToggle", &S::MusicToggle);
-    b.Field("MusicOn", &S::MusicOn);
-    b.Field("SoundOn", &S::SoundOn);
-    b.Field("Settings", &S::Settings);
-    b.Method(".ctor", &S::ctor);
-    b.Method("Refresh", &S::Refresh);
-    b.Method("OnMusicChanged", &S::OnMusicChanged);
-    b.Method("OnSoundChanged", &S::OnSoundChanged);
-    b.Method("OnClose", &S::OnClose);
-    b.Method("ReturnToPause", &S::ReturnToPause);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::GameSoundPopup, "Game.Screens", "Game.Screens",
+                                 "GameSoundPopup", GAME_SOUND_POPUP_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::PausePopup, "Game.Screens", "Game.Screens",
-                             "PausePopup")
-{
-    using S = Game::Screens::PausePopup;
-    b.Method("OnResume", &S::OnResume);
-    b.Method("OnQuit", &S::OnQuit);
-    b.Method("ResumeStep", &S::ResumeStep);
-    b.Method("QuitStep", &S::QuitStep);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::PausePopup, "Game.Screens", "Game.Screens",
+                                 "PausePopup", PAUSE_POPUP_MEMBERS);

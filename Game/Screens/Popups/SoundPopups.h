@@ -38,6 +38,18 @@ extern const char* const kNoAnalyticsWarning;
 // applies and saves the switch.
 bool ReportSwitch(const char* eventName, bool value);
 
+#define SOUND_SETTINGS_POPUP_MEMBERS(X)                                                            \
+    X(Field, TavixEngine::UI::Toggle*, SoundToggle, kScriptingFieldPublic)                         \
+    X(Field, TavixEngine::UI::Toggle*, MusicToggle, kScriptingFieldPublic)                         \
+    X(Field, SocialConnectButton*, ConnectButton, kScriptingFieldPublic)                           \
+    X(Field, Puzzle::PlayerSaveRecord*, SaveRecord, kScriptingFieldPublic)                         \
+    X(Method, OnSettingsButton)                                                                    \
+    X(Method, OnFriendsButton)                                                                     \
+    X(Method, ShowSettings)                                                                        \
+    X(Method, ShowFriends)                                                                         \
+    X(Method, OnMusicChanged)                                                                      \
+    X(Method, OnSoundChanged)
+
 class SoundSettingsPopup : public ClosingPopup
 {
     TAVIX_MANAGED_CLASS(SoundSettingsPopup, ClosingPopup)
@@ -55,14 +67,24 @@ class SoundSettingsPopup : public ClosingPopup
     void OnMusicChanged(bool value);
     void OnSoundChanged(bool value);
 
-    TavixEngine::UI::Toggle* SoundToggle;
-    TavixEngine::UI::Toggle* MusicToggle;
-    SocialConnectButton* ConnectButton;
-    Puzzle::PlayerSaveRecord* SaveRecord;
+    TAVIX_MANAGED_MEMBERS(SOUND_SETTINGS_POPUP_MEMBERS)
 
 private:
     void ChangeSwitch(bool music, bool value);
 };
+
+#define GAME_SOUND_POPUP_MEMBERS(X)                                                                \
+    X(Field, TavixEngine::UI::Toggle*, SoundToggle, kScriptingFieldPublic)                         \
+    X(Field, TavixEngine::UI::Toggle*, MusicToggle, kScriptingFieldPublic)                         \
+    X(Field, bool, MusicOn, kScriptingFieldPublic)                                                 \
+    X(Field, bool, SoundOn, kScriptingFieldPublic)                                                 \
+    X(Field, Puzzle::PlayerSettingsRecord*, Settings, kScriptingFieldPublic)                       \
+    X(Constructor)                                                                                 \
+    X(Method, Refresh)                                                                             \
+    X(Method, OnMusicChanged)                                                                      \
+    X(Method, OnSoundChanged)                                                                      \
+    X(Method, OnClose)                                                                             \
+    X(Method, ReturnToPause)
 
 class GameSoundPopup : public ShownOnEnable
 {
@@ -79,15 +101,17 @@ class GameSoundPopup : public ShownOnEnable
     void OnClose();
     void ReturnToPause(Puzzle::AnimatedBehaviour* behaviour);
 
-    TavixEngine::UI::Toggle* SoundToggle;
-    TavixEngine::UI::Toggle* MusicToggle;
-    bool MusicOn;
-    bool SoundOn;
-    Puzzle::PlayerSettingsRecord* Settings;
+    TAVIX_MANAGED_MEMBERS(GAME_SOUND_POPUP_MEMBERS)
 
 private:
     void ChangeSwitch(bool music, TavixEngine::UI::Toggle* toggle);
 };
+
+#define PAUSE_POPUP_MEMBERS(X)                                                                     \
+    X(Method, OnResume)                                                                            \
+    X(Method, OnQuit)                                                                              \
+    X(Method, ResumeStep)                                                                          \
+    X(Method, QuitStep)
 
 class PausePopup : public Puzzle::ScreenBase
 {
@@ -110,5 +134,7 @@ class PausePopup : public Puzzle::ScreenBase
 
 private:
     void HideByAnimator(Puzzle::AnimatedBehaviourCallback* then);
+
+    TAVIX_MANAGED_MEMBERS(PAUSE_POPUP_MEMBERS)
 };
 }  // namespace Game::Screens

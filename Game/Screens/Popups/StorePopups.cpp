@@ -271,39 +271,8 @@ void ProductDetailPopup::ReturnToStore(AnimatedBehaviour*)
 }
 }  // namespace Game::Screens
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::CoinStorePopup, "Game.Screens", "Game.Screens",
-                             "CoinStorePopup")
-{
-    using S = Game::Screens::CoinStorePopup;
-    b.Field("CoinText", &S::CoinText);
-    b.Field("ProductList", &S::ProductList);
-    b.Method("OnPurchaseFinished", &S::OnPurchaseFinished);
-    b.Method("OnPurchaseErrorText", &S::OnPurchaseErrorText);
-    b.Method("OnPurchaseNoticeText", &S::OnPurchaseNoticeText);
-    b.Method("OnClosed", &S::OnClosed);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::CoinStorePopup, "Game.Screens", "Game.Screens",
+                                 "CoinStorePopup", COIN_STORE_POPUP_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::ProductDetailPopup, "Game.Screens", "Game.Screens",
-                             "ProductDetailPopup")
-{
-    using S = Game::Screens::ProductDetailPopup;
-    b.Field("PreviewParent", &S::PreviewParent);
-    b.Field("TitleText", &S::TitleText);
-    b.Field("CoinText", &S::CoinText);
-    b.Field("AmountText", &S::AmountText);
-    b.Field("NameText", &S::NameText);
-    b.Field("DescriptionText", &S::DescriptionText);
-    b.Field("PriceText", &S::PriceText);
-    b.Field("BuyOpensScreen", &S::BuyOpensScreen);
-    b.StaticField("SelectedProduct", &S::SelectedProduct);
-    b.StaticField("ReturnToStoreCallback", &S::ReturnToStoreCallback);
-    b.Method("RefreshTitle", &S::RefreshTitle);
-    b.Method("RefreshPreview", &S::RefreshPreview);
-    b.Method("RefreshTexts", &S::RefreshTexts);
-    b.Method("RefreshCoins", &S::RefreshCoins);
-    b.Method("OnPurchaseFinished", &S::OnPurchaseFinished);
-    b.Method("OnBuy", &S::OnBuy);
-    b.Method("OnCoins", &S::OnCoins);
-    b.Method("OnClosed", &S::OnClosed);
-    b.Method("ReturnToStore", &S::ReturnToStore);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::ProductDetailPopup, "Game.Screens", "Game.Screens",
+                                 "ProductDetailPopup", PRODUCT_DETAIL_POPUP_MEMBERS);

@@ -38,6 +38,14 @@ extern const char* const kStoreNoticeLogPrefix;
 extern const char* const kProductAmountFormat;
 extern const char* const kProductPreviewFolder;
 
+#define COIN_STORE_POPUP_MEMBERS(X)                                                                \
+    X(Field, TavixEngine::UI::Text*, CoinText, kScriptingFieldPublic)                              \
+    X(Field, Puzzle::ProductListView*, ProductList, kScriptingFieldPublic)                         \
+    X(Method, OnPurchaseFinished)                                                                  \
+    X(Method, OnPurchaseErrorText)                                                                 \
+    X(Method, OnPurchaseNoticeText)                                                                \
+    X(Method, OnClosed)
+
 class CoinStorePopup : public Puzzle::ScreenBase
 {
     TAVIX_MANAGED_CLASS(CoinStorePopup, Puzzle::ScreenBase)
@@ -68,9 +76,29 @@ class CoinStorePopup : public Puzzle::ScreenBase
     // The preference of the product that waits for coins.
     static const char* const PendingPurchaseKey;
 
-    TavixEngine::UI::Text* CoinText;
-    Puzzle::ProductListView* ProductList;
+    TAVIX_MANAGED_MEMBERS(COIN_STORE_POPUP_MEMBERS)
 };
+
+#define PRODUCT_DETAIL_POPUP_MEMBERS(X)                                                            \
+    X(Field, TavixEngine::Transform*, PreviewParent, kScriptingFieldPublic)                        \
+    X(Field, TavixEngine::UI::Text*, TitleText, kScriptingFieldPublic)                             \
+    X(Field, TavixEngine::UI::Text*, CoinText, kScriptingFieldPublic)                              \
+    X(Field, TavixEngine::UI::Text*, AmountText, kScriptingFieldPublic)                            \
+    X(Field, TavixEngine::UI::Text*, NameText, kScriptingFieldPublic)                              \
+    X(Field, TavixEngine::UI::Text*, DescriptionText, kScriptingFieldPublic)                       \
+    X(Field, TavixEngine::UI::Text*, PriceText, kScriptingFieldPublic)                             \
+    X(Field, bool, BuyOpensScreen, kScriptingFieldPublic)                                          \
+    X(Static, Puzzle::StoreProductRecord*, SelectedProduct, kScriptingFieldPublic)                 \
+    X(Static, Puzzle::AnimatedBehaviourCallback*, ReturnToStoreCallback, kScriptingFieldPublic)    \
+    X(Method, RefreshTitle)                                                                        \
+    X(Method, RefreshPreview)                                                                      \
+    X(Method, RefreshTexts)                                                                        \
+    X(Method, RefreshCoins)                                                                        \
+    X(Method, OnPurchaseFinished)                                                                  \
+    X(Method, OnBuy)                                                                               \
+    X(Method, OnCoins)                                                                             \
+    X(Method, OnClosed)                                                                            \
+    X(Method, ReturnToStore)
 
 class ProductDetailPopup : public Puzzle::ScreenBase
 {
@@ -111,17 +139,7 @@ class ProductDetailPopup : public Puzzle::ScreenBase
     // The amount a product shows: a bundle's item count, else its quantity.
     static int32_t ShownAmount(Puzzle::StoreProductRecord* product);
 
-    TavixEngine::Transform* PreviewParent;
-    TavixEngine::UI::Text* TitleText;
-    TavixEngine::UI::Text* CoinText;
-    TavixEngine::UI::Text* AmountText;
-    TavixEngine::UI::Text* NameText;
-    TavixEngine::UI::Text* DescriptionText;
-    TavixEngine::UI::Text* PriceText;
-    bool BuyOpensScreen;
-
-    static Puzzle::StoreProductRecord* SelectedProduct;
-    static Puzzle::AnimatedBehaviourCallback* ReturnToStoreCallback;
+    TAVIX_MANAGED_MEMBERS(PRODUCT_DETAIL_POPUP_MEMBERS)
 
 private:
     void HandlePurchaseFinished(System::String* productId, bool success,

@@ -69,13 +69,5 @@ void SupportPromptPopup::OnFeedback()
 }
 }  // namespace Game::Screens
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::SupportPromptPopup, "Game.Screens", "Game.Screens",
-                             "SupportPromptPopup")
-{
-    using S = Game::Screens::SupportPromptPopup;
-    b.Field("SupportInstance", &S::SupportInstance);
-    b.Method("OnCloseRequested", &S::OnCloseRequested);
-    b.Method("OnLink", &S::OnLink);
-    b.Method("OnFeedback", &S::OnFeedback);
-    b.Method("OnCloseButton", &S::OnCloseButton);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::SupportPromptPopup, "Game.Screens", "Game.Screens",
+                                 "SupportPromptPopup", SUPPORT_PROMPT_POPUP_MEMBERS);

@@ -12,6 +12,13 @@ namespace Game::Screens
 extern const char* const kSupportMetadataKey;
 extern const char* const kSupportFeedbackTextKey;
 
+#define SUPPORT_PROMPT_POPUP_MEMBERS(X)                                                            \
+    X(Field, System::Object*, SupportInstance, kScriptingFieldPublic)                              \
+    X(Method, OnCloseRequested)                                                                    \
+    X(Method, OnLink)                                                                              \
+    X(Method, OnFeedback)                                                                          \
+    X(Method, OnCloseButton)
+
 class SupportPromptPopup : public ClosingPopup
 {
     TAVIX_MANAGED_CLASS(SupportPromptPopup, ClosingPopup)
@@ -30,6 +37,6 @@ class SupportPromptPopup : public ClosingPopup
     void OnFeedback();
     void OnCloseButton() { Close(false, nullptr); }
 
-    System::Object* SupportInstance;
+    TAVIX_MANAGED_MEMBERS(SUPPORT_PROMPT_POPUP_MEMBERS)
 };
 }  // namespace Game::Screens

@@ -124,20 +124,5 @@ void TriggeredPopup::ContinueMap()
 }
 }  // namespace Game::Screens
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::TriggeredPopup, "Game.Screens", "Game.Screens",
-                             "TriggeredPopup")
-{
-    using S = Game::Screens::TriggeredPopup;
-    b.Field("Trigger", &S::Trigger);
-    b.Field("Message", &S::Message);
-    b.Field("Picture", &S::Picture);
-    b.Field("PictureImage", &S::PictureImage);
-    b.Field("Closing", &S::Closing);
-    b.Field("Position", &S::Position);
-    b.Method("SetPicture", &S::SetPicture);
-    b.Method("Refresh", &S::Refresh);
-    b.Method("CloseByTrigger", &S::CloseByTrigger);
-    b.Method("OnCloseButton", &S::OnCloseButton);
-    b.Method("OnHidden", &S::OnHidden);
-    b.Method("ContinueMap", &S::ContinueMap);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::TriggeredPopup, "Game.Screens", "Game.Screens",
+                                 "TriggeredPopup", TRIGGERED_POPUP_MEMBERS);

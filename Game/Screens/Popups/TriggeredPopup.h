@@ -26,6 +26,20 @@ extern const char* const kTriggeredContinueName;
 extern const char* const kTriggeredNoTextError;
 extern const char* const kTriggeredNoTriggerWarning;
 
+#define TRIGGERED_POPUP_MEMBERS(X)                                                                 \
+    X(Field, Puzzle::PopupTrigger*, Trigger, kScriptingFieldPublic)                                \
+    X(Field, LocalizedText*, Message, kScriptingFieldPublic)                                       \
+    X(Field, TavixEngine::Sprite*, Picture, kScriptingFieldPublic)                                 \
+    X(Field, TavixEngine::UI::Image*, PictureImage, kScriptingFieldPublic)                         \
+    X(Field, bool, Closing, kScriptingFieldPublic)                                                 \
+    X(Field, TavixEngine::Vector3, Position, kScriptingFieldPublic)                                \
+    X(Method, SetPicture)                                                                          \
+    X(Method, Refresh)                                                                             \
+    X(Method, CloseByTrigger)                                                                      \
+    X(Method, OnCloseButton)                                                                       \
+    X(Method, OnHidden)                                                                            \
+    X(Method, ContinueMap)
+
 class TriggeredPopup : public Puzzle::TriggeredScreen
 {
     TAVIX_MANAGED_CLASS(TriggeredPopup, Puzzle::TriggeredScreen)
@@ -48,11 +62,6 @@ class TriggeredPopup : public Puzzle::TriggeredScreen
     // map's input resumes.
     void ContinueMap();
 
-    Puzzle::PopupTrigger* Trigger;
-    LocalizedText* Message;
-    TavixEngine::Sprite* Picture;
-    TavixEngine::UI::Image* PictureImage;
-    bool Closing;
-    TavixEngine::Vector3 Position;
+    TAVIX_MANAGED_MEMBERS(TRIGGERED_POPUP_MEMBERS)
 };
 }  // namespace Game::Screens

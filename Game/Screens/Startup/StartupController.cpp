@@ -379,63 +379,13 @@ void StartupController::FileStoreRoutine::Reset()
 }
 }  // namespace Game::Screens
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::StartupController, "Game.Screens", "Game.Screens",
-                             "StartupController")
-{
-    using C = Game::Screens::StartupController;
-    b.Field("usersReady", &C::usersReady, kScriptingFieldPrivate);
-    b.Field("waitCount", &C::waitCount, kScriptingFieldPrivate);
-    b.Field("portraitBackground", &C::portraitBackground);
-    b.Field("landscapeBackground", &C::landscapeBackground);
-    b.Field("persistentPrefab", &C::persistentPrefab);
-    b.Field("waitForFileStore", &C::waitForFileStore);
-    b.StaticField("startTime", &C::startTime);
-    b.StaticField("lastTime", &C::lastTime);
-    b.Method("OnEnable", &C::OnEnable);
-    b.Method("Start", &C::Start);
-    b.Method("OnDisable", &C::OnDisable);
-    b.Method("Begin", &C::Begin);
-    b.Method("OnFileStoreLoaded", &C::OnFileStoreLoaded);
-    b.Method("Subscribe", &C::Subscribe);
-    b.Method("Unsubscribe", &C::Unsubscribe);
-    b.Method("ApplyOrientation", &C::ApplyOrientation);
-    b.Method("EnsurePersistentObject", &C::EnsurePersistentObject);
-    b.Method("WaitForUsers", &C::WaitForUsers);
-    b.Method("OnScreenHidden", &C::OnScreenHidden);
-    b.Method("OnSocialReady", &C::OnSocialReady);
-    b.Method("OnLoginFailed", &C::OnLoginFailed);
-    b.Method("OnFriendsLoaded", &C::OnFriendsLoaded);
-    b.Method("OnFriendsFailed", &C::OnFriendsFailed);
-    b.Method("LogElapsed", &C::LogElapsed);
-    b.Method("EnterGame", &C::EnterGame);
-    b.Method("FinishStartup", &C::FinishStartup);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::StartupController, "Game.Screens", "Game.Screens",
+                                 "StartupController", STARTUP_CONTROLLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::StartupController::BootRoutine, "Game.Screens",
-                             "Game.Screens", "StartupController/BootRoutine")
-{
-    using R = Game::Screens::StartupController::BootRoutine;
-    b.Interface<System::Collections::IEnumerator>();
-    b.Field("controller", &R::controller, kScriptingFieldPrivate);
-    b.Field("languages", &R::languages, kScriptingFieldPrivate);
-    b.Field("current", &R::current, kScriptingFieldPrivate);
-    b.Field("state", &R::state, kScriptingFieldPrivate);
-    b.NativeMember("routine", &R::routine);
-    b.Method("MoveNext", &R::MoveNext);
-    b.Method("get_Current", &R::get_Current);
-    b.Method("Reset", &R::Reset);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::StartupController::BootRoutine, "Game.Screens",
+                                 "Game.Screens", "StartupController/BootRoutine",
+                                 STARTUP_CONTROLLER_BOOT_ROUTINE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::StartupController::FileStoreRoutine, "Game.Screens",
-                             "Game.Screens", "StartupController/FileStoreRoutine")
-{
-    using R = Game::Screens::StartupController::FileStoreRoutine;
-    b.Interface<System::Collections::IEnumerator>();
-    b.Field("controller", &R::controller, kScriptingFieldPrivate);
-    b.Field("current", &R::current, kScriptingFieldPrivate);
-    b.Field("state", &R::state, kScriptingFieldPrivate);
-    b.NativeMember("routine", &R::routine);
-    b.Method("MoveNext", &R::MoveNext);
-    b.Method("get_Current", &R::get_Current);
-    b.Method("Reset", &R::Reset);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::StartupController::FileStoreRoutine, "Game.Screens",
+                                 "Game.Screens", "StartupController/FileStoreRoutine",
+                                 STARTUP_CONTROLLER_FILE_STORE_ROUTINE_MEMBERS);

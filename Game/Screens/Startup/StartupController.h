@@ -60,6 +60,34 @@ constexpr int32_t kAgeGateLandscapeScreen = 34;
 constexpr int32_t kMainScene = 1;
 constexpr int32_t kLevelScene = 2;
 
+#define STARTUP_CONTROLLER_MEMBERS(X)                                                              \
+    X(Field, bool, usersReady, kScriptingFieldPrivate)                                             \
+    X(Field, int32_t, waitCount, kScriptingFieldPrivate)                                           \
+    X(Field, TavixEngine::GameObject*, portraitBackground, kScriptingFieldPublic)                  \
+    X(Field, TavixEngine::GameObject*, landscapeBackground, kScriptingFieldPublic)                 \
+    X(Field, TavixEngine::GameObject*, persistentPrefab, kScriptingFieldPublic)                    \
+    X(Field, bool, waitForFileStore, kScriptingFieldPublic)                                        \
+    X(Static, System::DateTime, startTime, kScriptingFieldPublic)                                  \
+    X(Static, System::DateTime, lastTime, kScriptingFieldPublic)                                   \
+    X(Method, OnEnable)                                                                            \
+    X(Method, Start)                                                                               \
+    X(Method, OnDisable)                                                                           \
+    X(Method, Begin)                                                                               \
+    X(Method, OnFileStoreLoaded)                                                                   \
+    X(Method, Subscribe)                                                                           \
+    X(Method, Unsubscribe)                                                                         \
+    X(Method, ApplyOrientation)                                                                    \
+    X(Method, EnsurePersistentObject)                                                              \
+    X(Method, WaitForUsers)                                                                        \
+    X(Method, OnScreenHidden)                                                                      \
+    X(Method, OnSocialReady)                                                                       \
+    X(Method, OnLoginFailed)                                                                       \
+    X(Method, OnFriendsLoaded)                                                                     \
+    X(Method, OnFriendsFailed)                                                                     \
+    X(Method, LogElapsed)                                                                          \
+    X(Method, EnterGame)                                                                           \
+    X(Method, FinishStartup)
+
 class StartupController : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(StartupController, TavixEngine::MonoBehaviour)
@@ -98,17 +126,19 @@ class StartupController : public TavixEngine::MonoBehaviour
     static void FinishStartup();
     static bool IsFirstLaunch();
 
-    bool usersReady;
-    int32_t waitCount;
-    TavixEngine::GameObject* portraitBackground;
-    TavixEngine::GameObject* landscapeBackground;
-    TavixEngine::GameObject* persistentPrefab;
-    bool waitForFileStore;
-
-    static System::DateTime startTime;
-    static System::DateTime lastTime;
+    TAVIX_MANAGED_MEMBERS(STARTUP_CONTROLLER_MEMBERS)
 };
 
+#define STARTUP_CONTROLLER_BOOT_ROUTINE_MEMBERS(X)                                                 \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Field, StartupController*, controller, kScriptingFieldPrivate)                               \
+    X(Field, Tavix::Localisation::LanguageManager*, languages, kScriptingFieldPrivate)             \
+    X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
+    X(Field, int32_t, state, kScriptingFieldPrivate)                                               \
+    X(Native, ManagedRoutine, routine)                                                             \
+    X(Method, MoveNext)                                                                            \
+    X(Method, get_Current)                                                                         \
+    X(Method, Reset)
 // One step a frame, each followed by the end of the frame: the age gate and
 // the persistent object, the start overlay's flag and the screen-open
 // notifier, the level catalogue, progress, store, lives, the timed reward,
@@ -125,13 +155,18 @@ class StartupController::BootRoutine : public System::Object,
     void Reset() override;
     ManagedRoutine Steps();
 
-    StartupController* controller;
-    Tavix::Localisation::LanguageManager* languages;
-    System::Object* current;
-    int32_t state;
-    ManagedRoutine routine;
+    TAVIX_MANAGED_MEMBERS(STARTUP_CONTROLLER_BOOT_ROUTINE_MEMBERS)
 };
 
+#define STARTUP_CONTROLLER_FILE_STORE_ROUTINE_MEMBERS(X)                                           \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Field, StartupController*, controller, kScriptingFieldPrivate)                               \
+    X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
+    X(Field, int32_t, state, kScriptingFieldPrivate)                                               \
+    X(Native, ManagedRoutine, routine)                                                             \
+    X(Method, MoveNext)                                                                            \
+    X(Method, get_Current)                                                                         \
+    X(Method, Reset)
 // The file store reset and its load waited for, then one more frame.
 class StartupController::FileStoreRoutine : public System::Object,
                                             public System::Collections::IEnumerator
@@ -144,9 +179,6 @@ class StartupController::FileStoreRoutine : public System::Object,
     void Reset() override;
     ManagedRoutine Steps();
 
-    StartupController* controller;
-    System::Object* current;
-    int32_t state;
-    ManagedRoutine routine;
+    TAVIX_MANAGED_MEMBERS(STARTUP_CONTROLLER_FILE_STORE_ROUTINE_MEMBERS)
 };
 }  // namespace Game::Screens

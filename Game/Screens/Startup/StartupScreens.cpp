@@ -20,19 +20,8 @@ void StartOverlayManager::SetShown(int32_t value)
 }
 }  // namespace Game::Screens
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::StartupSwitch, "Game.Screens", "Game.Screens",
-                             "StartupSwitch")
-{
-    using S = Game::Screens::StartupSwitch;
-    b.StaticField("Enabled", &S::Enabled);
-    b.Method("get_Enabled", &S::get_Enabled);
-    b.Method("set_Enabled", &S::set_Enabled);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::StartupSwitch, "Game.Screens", "Game.Screens",
+                                 "StartupSwitch", STARTUP_SWITCH_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::StartOverlayManager, "Game.Screens", "Game.Screens",
-                             "StartOverlayManager")
-{
-    using M = Game::Screens::StartOverlayManager;
-    b.Method("GetShown", &M::GetShown);
-    b.Method("SetShown", &M::SetShown);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::StartOverlayManager, "Game.Screens", "Game.Screens",
+                                 "StartOverlayManager", START_OVERLAY_MANAGER_MEMBERS);

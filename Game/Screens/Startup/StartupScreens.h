@@ -12,6 +12,12 @@ namespace Game::Screens
 // The preference that holds the start overlay's shown flag.
 extern const char* const kStartOverlayShownKey;
 
+#define STARTUP_SWITCH_MEMBERS(X)                                                                  \
+    /* Set by the start-up before the first-launch screens open. */                                \
+    X(Static, bool, Enabled, kScriptingFieldPublic)                                                \
+    X(Method, get_Enabled)                                                                         \
+    X(Method, set_Enabled)
+
 class StartupSwitch : public System::Object
 {
     TAVIX_MANAGED_CLASS(StartupSwitch, System::Object)
@@ -19,9 +25,12 @@ class StartupSwitch : public System::Object
     static bool get_Enabled() { return Enabled; }
     static void set_Enabled(bool value) { Enabled = value; }
 
-    // Set by the start-up before the first-launch screens open.
-    static bool Enabled;
+    TAVIX_MANAGED_MEMBERS(STARTUP_SWITCH_MEMBERS)
 };
+
+#define START_OVERLAY_MANAGER_MEMBERS(X)                                                           \
+    X(Method, GetShown)                                                                            \
+    X(Method, SetShown)
 
 class StartOverlayManager : public Puzzle::SingletonBehaviour<StartOverlayManager>
 {
@@ -29,5 +38,7 @@ class StartOverlayManager : public Puzzle::SingletonBehaviour<StartOverlayManage
 
     static int32_t GetShown();
     static void SetShown(int32_t value);
+
+    TAVIX_MANAGED_MEMBERS(START_OVERLAY_MANAGER_MEMBERS)
 };
 }  // namespace Game::Screens

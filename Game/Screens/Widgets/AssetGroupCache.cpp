@@ -83,15 +83,5 @@ SpriteMap* AssetGroupCache::BuildGroup(AssetGroup group)
 TAVIX_MANAGED_ENUM_METADATA(AssetGroup, "Game.Screens", "Game.Screens", "AssetGroup");
 }  // namespace Game::Screens
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::AssetGroupCache, "Game.Screens", "Game.Screens",
-                             "AssetGroupCache")
-{
-    using C = Game::Screens::AssetGroupCache;
-    b.Field("Groups", &C::Groups, kScriptingFieldPrivate);
-    b.Method("LoadGroup", &C::LoadGroup);
-    b.Method("GetGroup", &C::GetGroup);
-    b.Method("GetSprite", &C::GetSprite);
-    b.Method("UnloadGroup", &C::UnloadGroup);
-    b.Method("PathOf", &C::PathOf);
-    b.Method("BuildGroup", &C::BuildGroup);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::AssetGroupCache, "Game.Screens", "Game.Screens",
+                                 "AssetGroupCache", ASSET_GROUP_CACHE_MEMBERS);

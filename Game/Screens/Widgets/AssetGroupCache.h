@@ -28,6 +28,15 @@ extern const char* const kDuplicateSpriteTail;
 using SpriteMap = System::Collections::Generic::Dictionary<System::String*, TavixEngine::Sprite*>;
 using GroupMap = System::Collections::Generic::Dictionary<AssetGroup, SpriteMap*>;
 
+#define ASSET_GROUP_CACHE_MEMBERS(X)                                                               \
+    X(Field, GroupMap*, Groups, kScriptingFieldPrivate) /* made on first use */                    \
+    X(Method, LoadGroup)                                                                           \
+    X(Method, GetGroup)                                                                            \
+    X(Method, GetSprite)                                                                           \
+    X(Method, UnloadGroup)                                                                         \
+    X(Method, PathOf)                                                                              \
+    X(Method, BuildGroup)
+
 class AssetGroupCache : public Puzzle::SingletonBehaviour<AssetGroupCache>
 {
     TAVIX_MANAGED_CLASS(AssetGroupCache, Puzzle::SingletonBehaviour<AssetGroupCache>)
@@ -44,6 +53,6 @@ class AssetGroupCache : public Puzzle::SingletonBehaviour<AssetGroupCache>
     // folder; null without a folder or before the first load.
     SpriteMap* BuildGroup(AssetGroup group);
 
-    GroupMap* Groups;  // made on first use
+    TAVIX_MANAGED_MEMBERS(ASSET_GROUP_CACHE_MEMBERS)
 };
 }  // namespace Game::Screens

@@ -215,50 +215,8 @@ void BoosterItemView::RequestPanelState()
 }
 }  // namespace Game::Screens
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::BoosterPanel, "Game.Screens", "Game.Screens",
-                             "BoosterPanel")
-{
-    using P = Game::Screens::BoosterPanel;
-    b.Field("ItemViews", &P::ItemViews, kScriptingFieldPrivate);
-    b.Field("Body", &P::Body);
-    b.Field("Decoration", &P::Decoration);
-    b.Field("MaxSelected", &P::MaxSelected);
-    b.Field("BoosterProducts", &P::BoosterProducts, kScriptingFieldPrivate);
-    b.Field("ItemProducts", &P::ItemProducts, kScriptingFieldPrivate);
-    b.Field("Selected", &P::Selected, kScriptingFieldPrivate);
-    b.Field("Level", &P::Level, kScriptingFieldPrivate);
-    b.Field("Owner", &P::Owner, kScriptingFieldPrivate);
-    b.Field("Animator", &P::Animator, kScriptingFieldPrivate);
-    b.Method(".ctor", &P::ctor);
-    b.Method("Setup", &P::Setup);
-    b.Method("ShowIfAvailable", &P::ShowIfAvailable);
-    b.Method("FillItems", &P::FillItems);
-    b.Method("ApplyLevelState", &P::ApplyLevelState);
-    b.Method("ShowState", &P::ShowState);
-    b.Method("ToggleItem", &P::ToggleItem);
-    b.Method("OnHideFinished", &P::OnHideFinished);
-    b.Method("HideImmediately", &P::HideImmediately);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::BoosterPanel, "Game.Screens", "Game.Screens",
+                                 "BoosterPanel", BOOSTER_PANEL_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::BoosterItemView, "Game.Screens", "Game.Screens",
-                             "BoosterItemView")
-{
-    using V = Game::Screens::BoosterItemView;
-    b.Field("OpensPanel", &V::OpensPanel);
-    b.Field("ProductId", &V::ProductId);
-    b.Field("NormalSprite", &V::NormalSprite);
-    b.Field("SelectedSprite", &V::SelectedSprite);
-    b.Field("Icon", &V::Icon);
-    b.Field("CountLabel", &V::CountLabel);
-    b.Field("IconTable", &V::IconTable);
-    b.Field("Selectable", &V::Selectable, kScriptingFieldPrivate);
-    b.Field("Panel", &V::Panel, kScriptingFieldPrivate);
-    b.Field("Product", &V::Product, kScriptingFieldPrivate);
-    b.Field("IconEntry", &V::IconEntry, kScriptingFieldPrivate);
-    b.Field("IsSelected", &V::IsSelected, kScriptingFieldPrivate);
-    b.Method("Setup", &V::Setup);
-    b.Method("RefreshIcon", &V::RefreshIcon);
-    b.Method("OnClick", &V::OnClick);
-    b.Method("RequestPanelState", &V::RequestPanelState);
-    b.Method("OnSelectionChanged", &V::OnSelectionChanged);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::BoosterItemView, "Game.Screens", "Game.Screens",
+                                 "BoosterItemView", BOOSTER_ITEM_VIEW_MEMBERS);

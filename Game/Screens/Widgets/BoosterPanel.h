@@ -40,6 +40,27 @@ extern const char* const kUnownedBoosterWarning;
 
 using BoosterViewList = System::Collections::Generic::List<BoosterItemView*>;
 
+#define BOOSTER_PANEL_MEMBERS(X)                                                                   \
+    X(Field, BoosterViewList*, ItemViews, kScriptingFieldPrivate)                                  \
+    X(Field, TavixEngine::Component*, Body, kScriptingFieldPublic)                                 \
+    X(Field, TavixEngine::Component*, Decoration, kScriptingFieldPublic)                           \
+    X(Field, int32_t, MaxSelected, kScriptingFieldPublic)                                          \
+    X(Field, Puzzle::ProductList*, BoosterProducts, kScriptingFieldPrivate)                        \
+    X(Field, Puzzle::ProductList*, ItemProducts, kScriptingFieldPrivate)                           \
+    X(Field, Puzzle::ProductList*, Selected, kScriptingFieldPrivate)                               \
+    X(Field, Puzzle::LevelDefinition*, Level, kScriptingFieldPrivate)                              \
+    X(Field, TavixEngine::MonoBehaviour*, Owner, kScriptingFieldPrivate)                           \
+    X(Field, TavixEngine::Animator*, Animator, kScriptingFieldPrivate)                             \
+    X(Constructor)                                                                                 \
+    X(Method, Setup)                                                                               \
+    X(Method, ShowIfAvailable)                                                                     \
+    X(Method, FillItems)                                                                           \
+    X(Method, ApplyLevelState)                                                                     \
+    X(Method, ShowState)                                                                           \
+    X(Method, ToggleItem)                                                                          \
+    X(Method, OnHideFinished)                                                                      \
+    X(Method, HideImmediately)
+
 class BoosterPanel : public Puzzle::AnimatedBehaviour
 {
     TAVIX_MANAGED_CLASS(BoosterPanel, Puzzle::AnimatedBehaviour)
@@ -65,20 +86,30 @@ class BoosterPanel : public Puzzle::AnimatedBehaviour
     void OnHideFinished(Puzzle::AnimatedBehaviour* self);
     void HideImmediately();
 
-    BoosterViewList* ItemViews;
-    TavixEngine::Component* Body;
-    TavixEngine::Component* Decoration;
-    int32_t MaxSelected;
-    Puzzle::ProductList* BoosterProducts;
-    Puzzle::ProductList* ItemProducts;
-    Puzzle::ProductList* Selected;
-    Puzzle::LevelDefinition* Level;
-    TavixEngine::MonoBehaviour* Owner;
-    TavixEngine::Animator* Animator;
+    TAVIX_MANAGED_MEMBERS(BOOSTER_PANEL_MEMBERS)
 
 private:
     bool LevelIsOpen();
 };
+
+#define BOOSTER_ITEM_VIEW_MEMBERS(X)                                                               \
+    X(Field, bool, OpensPanel, kScriptingFieldPublic)                                              \
+    X(Field, System::String*, ProductId, kScriptingFieldPublic)                                    \
+    X(Field, TavixEngine::Sprite*, NormalSprite, kScriptingFieldPublic)                            \
+    X(Field, TavixEngine::Sprite*, SelectedSprite, kScriptingFieldPublic)                          \
+    X(Field, TavixEngine::UI::Image*, Icon, kScriptingFieldPublic)                                 \
+    X(Field, TavixEngine::UI::Text*, CountLabel, kScriptingFieldPublic)                            \
+    X(Field, ItemIconTable*, IconTable, kScriptingFieldPublic)                                     \
+    X(Field, TavixEngine::UI::Selectable*, Selectable, kScriptingFieldPrivate)                     \
+    X(Field, BoosterPanel*, Panel, kScriptingFieldPrivate)                                         \
+    X(Field, Puzzle::StoreProductRecord*, Product, kScriptingFieldPrivate)                         \
+    X(Field, ItemIcon*, IconEntry, kScriptingFieldPrivate)                                         \
+    X(Field, bool, IsSelected, kScriptingFieldPrivate)                                             \
+    X(Method, Setup)                                                                               \
+    X(Method, RefreshIcon)                                                                         \
+    X(Method, OnClick)                                                                             \
+    X(Method, RequestPanelState)                                                                   \
+    X(Method, OnSelectionChanged)
 
 class BoosterItemView : public TavixEngine::MonoBehaviour
 {
@@ -95,18 +126,7 @@ class BoosterItemView : public TavixEngine::MonoBehaviour
     // Told after a tap changed the view.
     virtual void OnSelectionChanged() {}
 
-    bool OpensPanel;
-    System::String* ProductId;
-    TavixEngine::Sprite* NormalSprite;
-    TavixEngine::Sprite* SelectedSprite;
-    TavixEngine::UI::Image* Icon;
-    TavixEngine::UI::Text* CountLabel;
-    ItemIconTable* IconTable;
-    TavixEngine::UI::Selectable* Selectable;
-    BoosterPanel* Panel;
-    Puzzle::StoreProductRecord* Product;
-    ItemIcon* IconEntry;
-    bool IsSelected;
+    TAVIX_MANAGED_MEMBERS(BOOSTER_ITEM_VIEW_MEMBERS)
 
 private:
     void ShowSelectableState();

@@ -137,52 +137,15 @@ void SocialConnectButton::ShowNext()
 }
 }  // namespace Game::Screens
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::CameraView, "Game.Screens", "Game.Screens",
-                             "CameraView")
-{
-    using V = Game::Screens::CameraView;
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("BasePosition", &V::BasePosition);
-    b.Field("Offset", &V::Offset);
-    b.Field("FieldOfView", &V::FieldOfView);
-    b.Field("Distance", &V::Distance);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::CameraView, "Game.Screens", "Game.Screens",
+                                 "CameraView", CAMERA_VIEW_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::OrientationCameraLayout, "Game.Screens", "Game.Screens",
-                             "OrientationCameraLayout")
-{
-    using L = Game::Screens::OrientationCameraLayout;
-    b.Field("PortraitView", &L::PortraitView);
-    b.Field("LandscapeView", &L::LandscapeView);
-    b.Field("Target", &L::Target);
-    b.Method("OnEnable", &L::OnEnable);
-    b.Method("OnDisable", &L::OnDisable);
-    b.Method("Start", &L::Start);
-    b.Method("OnMapReady", &L::OnMapReady);
-    b.Method("OnOrientationChanged", &L::OnOrientationChanged);
-    b.Method("ApplyCurrent", &L::ApplyCurrent);
-    b.Method("Apply", &L::Apply);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::OrientationCameraLayout, "Game.Screens",
+                                 "Game.Screens", "OrientationCameraLayout",
+                                 ORIENTATION_CAMERA_LAYOUT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::ScreenOrientationLayout, "Game.Screens", "Game.Screens",
-                             "ScreenOrientationLayout")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::ScreenOrientationLayout, "Game.Screens",
+                                 "Game.Screens", "ScreenOrientationLayout", TAVIX_NO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::SocialConnectButton, "Game.Screens", "Game.Screens",
-                             "SocialConnectButton")
-{
-    using S = Game::Screens::SocialConnectButton;
-    b.Field("ConnectedObject", &S::ConnectedObject);
-    b.Field("DisconnectedObject", &S::DisconnectedObject);
-    b.Field("HideWhenRestricted", &S::HideWhenRestricted);
-    b.Field("OwnerScreen", &S::OwnerScreen);
-    b.Field("OwnerAnimator", &S::OwnerAnimator);
-    b.Field("oldEnough", &S::oldEnough, kScriptingFieldPrivate);
-    b.Method(".ctor", &S::ctor);
-    b.Method("Bind", &S::Bind);
-    b.Method("Refresh", &S::Refresh);
-    b.Method("OnTap", &S::OnTap);
-    b.Method("StartConnect", &S::StartConnect);
-    b.Method("ShowNextAfterHide", &S::ShowNextAfterHide);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::SocialConnectButton, "Game.Screens", "Game.Screens",
+                                 "SocialConnectButton", SOCIAL_CONNECT_BUTTON_MEMBERS);

@@ -24,16 +24,32 @@ class ScreenBase;
 
 namespace Game::Screens
 {
+#define CAMERA_VIEW_MEMBERS(X)                                                                     \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, TavixEngine::Vector3, BasePosition, kScriptingFieldPublic)                            \
+    X(Field, TavixEngine::Vector3, Offset, kScriptingFieldPublic)                                  \
+    X(Field, float, FieldOfView, kScriptingFieldPublic)                                            \
+    X(Field, float, Distance, kScriptingFieldPublic)
+
 // The follow camera's view in one orientation.
 struct CameraView
 {
     TAVIX_MANAGED_STRUCT(CameraView)
 
-    TavixEngine::Vector3 BasePosition;
-    TavixEngine::Vector3 Offset;
-    float FieldOfView;
-    float Distance;
+    TAVIX_MANAGED_MEMBERS(CAMERA_VIEW_MEMBERS)
 };
+
+#define ORIENTATION_CAMERA_LAYOUT_MEMBERS(X)                                                       \
+    X(Field, CameraView, PortraitView, kScriptingFieldPublic)                                      \
+    X(Field, CameraView, LandscapeView, kScriptingFieldPublic)                                     \
+    X(Field, TavixEngine::GameObject*, Target, kScriptingFieldPublic)                              \
+    X(Method, OnEnable)                                                                            \
+    X(Method, OnDisable)                                                                           \
+    X(Method, Start)                                                                               \
+    X(Method, OnMapReady)                                                                          \
+    X(Method, OnOrientationChanged)                                                                \
+    X(Method, ApplyCurrent)                                                                        \
+    X(Method, Apply)
 
 class OrientationCameraLayout : public TavixEngine::MonoBehaviour
 {
@@ -49,15 +65,27 @@ class OrientationCameraLayout : public TavixEngine::MonoBehaviour
     // The target's follow camera configured with the orientation's view.
     void Apply(bool portrait);
 
-    CameraView PortraitView;
-    CameraView LandscapeView;
-    TavixEngine::GameObject* Target;
+    TAVIX_MANAGED_MEMBERS(ORIENTATION_CAMERA_LAYOUT_MEMBERS)
 };
 
 class ScreenOrientationLayout : public Puzzle::LayoutSwitcher
 {
     TAVIX_MANAGED_CLASS(ScreenOrientationLayout, Puzzle::LayoutSwitcher)
 };
+
+#define SOCIAL_CONNECT_BUTTON_MEMBERS(X)                                                           \
+    X(Field, TavixEngine::GameObject*, ConnectedObject, kScriptingFieldPublic)                     \
+    X(Field, TavixEngine::GameObject*, DisconnectedObject, kScriptingFieldPublic)                  \
+    X(Field, bool, HideWhenRestricted, kScriptingFieldPublic)                                      \
+    X(Field, Puzzle::ScreenBase*, OwnerScreen, kScriptingFieldPublic)                              \
+    X(Field, TavixEngine::Animator*, OwnerAnimator, kScriptingFieldPublic)                         \
+    X(Field, bool, oldEnough, kScriptingFieldPrivate)                                              \
+    X(Constructor)                                                                                 \
+    X(Method, Bind)                                                                                \
+    X(Method, Refresh)                                                                             \
+    X(Method, OnTap)                                                                               \
+    X(Method, StartConnect)                                                                        \
+    X(Method, ShowNextAfterHide)
 
 class SocialConnectButton : public TavixEngine::MonoBehaviour
 {
@@ -77,12 +105,7 @@ class SocialConnectButton : public TavixEngine::MonoBehaviour
     void StartConnect();
     void ShowNextAfterHide(Puzzle::AnimatedBehaviour* behaviour);
 
-    TavixEngine::GameObject* ConnectedObject;
-    TavixEngine::GameObject* DisconnectedObject;
-    bool HideWhenRestricted;
-    Puzzle::ScreenBase* OwnerScreen;
-    TavixEngine::Animator* OwnerAnimator;
-    bool oldEnough;
+    TAVIX_MANAGED_MEMBERS(SOCIAL_CONNECT_BUTTON_MEMBERS)
 
 private:
     void ShowNext();

@@ -76,28 +76,9 @@ void CurveSplineDecorator::Awake()
 TAVIX_MANAGED_ENUM_METADATA(FollowerMode, "Game.Screens", "Game.Screens", "FollowerMode");
 }  // namespace Game::Screens
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::CurvePathFollower, "Game.Screens", "Game.Screens",
-                             "CurvePathFollower")
-{
-    using F = Game::Screens::CurvePathFollower;
-    b.Field("Curve", &F::Curve);
-    b.Field("Duration", &F::Duration);
-    b.Field("LookForward", &F::LookForward);
-    b.Field("Mode", &F::Mode);
-    b.Field("Progress", &F::Progress, kScriptingFieldPrivate);
-    b.Field("GoingForward", &F::GoingForward, kScriptingFieldPrivate);
-    b.Method(".ctor", &F::ctor);
-    b.Method("Update", &F::Update);
-    b.Method("Advance", &F::Advance);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::CurvePathFollower, "Game.Screens", "Game.Screens",
+                                 "CurvePathFollower", CURVE_PATH_FOLLOWER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::CurveSplineDecorator, "Game.Screens", "Game.Screens",
-                             "CurveSplineDecorator")
-{
-    using D = Game::Screens::CurveSplineDecorator;
-    b.Field("Spline", &D::Spline);
-    b.Field("Frequency", &D::Frequency);
-    b.Field("LookForward", &D::LookForward);
-    b.Field("Items", &D::Items);
-    b.Method("Awake", &D::Awake);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::CurveSplineDecorator, "Game.Screens",
+                                 "Game.Screens", "CurveSplineDecorator",
+                                 CURVE_SPLINE_DECORATOR_MEMBERS);

@@ -18,6 +18,19 @@ enum class FollowerMode : int32_t
 };
 TAVIX_MANAGED_ENUM(FollowerMode);
 
+#define CURVE_PATH_FOLLOWER_MEMBERS(X)                                                             \
+    X(Field, CurvePath*, Curve, kScriptingFieldPublic)                                             \
+    X(Field, float, Duration, kScriptingFieldPublic) /* seconds of one pass */                     \
+    /* seconds of one pass */                                                                      \
+    X(Field, bool, LookForward, kScriptingFieldPublic)                                             \
+    X(Field, FollowerMode, Mode, kScriptingFieldPublic)                                            \
+    X(Field, float, Progress, kScriptingFieldPrivate) /* 0..1 */                                   \
+    /* 0..1 */                                                                                     \
+    X(Field, bool, GoingForward, kScriptingFieldPrivate)                                           \
+    X(Constructor)                                                                                 \
+    X(Method, Update)                                                                              \
+    X(Method, Advance)
+
 class CurvePathFollower : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(CurvePathFollower, TavixEngine::MonoBehaviour)
@@ -29,13 +42,15 @@ class CurvePathFollower : public TavixEngine::MonoBehaviour
     // is (0 at the start), so nothing moves.
     void Advance(float dt);
 
-    CurvePath* Curve;
-    float Duration;  // seconds of one pass
-    bool LookForward;
-    FollowerMode Mode;
-    float Progress;  // 0..1
-    bool GoingForward;
+    TAVIX_MANAGED_MEMBERS(CURVE_PATH_FOLLOWER_MEMBERS)
 };
+
+#define CURVE_SPLINE_DECORATOR_MEMBERS(X)                                                          \
+    X(Field, CurveSpline*, Spline, kScriptingFieldPublic)                                          \
+    X(Field, int32_t, Frequency, kScriptingFieldPublic)                                            \
+    X(Field, bool, LookForward, kScriptingFieldPublic)                                             \
+    X(Field, System::ArrayOf<TavixEngine::Transform*>*, Items, kScriptingFieldPublic)              \
+    X(Method, Awake)
 
 class CurveSplineDecorator : public TavixEngine::MonoBehaviour
 {
@@ -43,9 +58,6 @@ class CurveSplineDecorator : public TavixEngine::MonoBehaviour
 
     void Awake();
 
-    CurveSpline* Spline;
-    int32_t Frequency;
-    bool LookForward;
-    System::ArrayOf<TavixEngine::Transform*>* Items;
+    TAVIX_MANAGED_MEMBERS(CURVE_SPLINE_DECORATOR_MEMBERS)
 };
 }  // namespace Game::Screens

@@ -240,46 +240,11 @@ TAVIX_MANAGED_ENUM_METADATA(CurveSplinePointMode, "Game.Screens", "Game.Screens"
                             "CurveSplinePointMode");
 }  // namespace Game::Screens
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::BezierMath, "Game.Screens", "Game.Screens",
-                             "BezierMath")
-{
-    using M = Game::Screens::BezierMath;
-    b.Method("QuadraticPoint", &M::QuadraticPoint);
-    b.Method("QuadraticDerivative", &M::QuadraticDerivative);
-    b.Method("CubicPoint", &M::CubicPoint);
-    b.Method("CubicDerivative", &M::CubicDerivative);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::BezierMath, "Game.Screens", "Game.Screens",
+                                 "BezierMath", BEZIER_MATH_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::CurvePath, "Game.Screens", "Game.Screens", "CurvePath")
-{
-    using P = Game::Screens::CurvePath;
-    b.Field("Points", &P::Points);
-    b.Method(".ctor", &P::ctor);
-    b.Method("GetPoint", &P::GetPoint);
-    b.Method("GetVelocity", &P::GetVelocity);
-    b.Method("GetDirection", &P::GetDirection);
-    b.Method("Reset", &P::Reset);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::CurvePath, "Game.Screens", "Game.Screens",
+                                 "CurvePath", CURVE_PATH_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::CurveSpline, "Game.Screens", "Game.Screens",
-                             "CurveSpline")
-{
-    using S = Game::Screens::CurveSpline;
-    b.Field("Points", &S::Points);
-    b.Field("Modes", &S::Modes);
-    b.Field("loop", &S::loop);
-    b.Method(".ctor", &S::ctor);
-    b.Method("get_Loop", &S::get_Loop);
-    b.Method("set_Loop", &S::set_Loop);
-    b.Method("get_ControlPointCount", &S::get_ControlPointCount);
-    b.Method("get_CurveCount", &S::get_CurveCount);
-    b.Method("GetControlPoint", &S::GetControlPoint);
-    b.Method("SetControlPoint", &S::SetControlPoint);
-    b.Method("GetControlPointMode", &S::GetControlPointMode);
-    b.Method("SetControlPointMode", &S::SetControlPointMode);
-    b.Method("AddCurve", &S::AddCurve);
-    b.Method("Reset", &S::Reset);
-    b.Method("GetPoint", &S::GetPoint);
-    b.Method("GetVelocity", &S::GetVelocity);
-    b.Method("GetDirection", &S::GetDirection);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::CurveSpline, "Game.Screens", "Game.Screens",
+                                 "CurveSpline", CURVE_SPLINE_MEMBERS);

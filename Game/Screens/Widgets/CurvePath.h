@@ -15,6 +15,12 @@ namespace Game::Screens
 {
 using TavixEngine::Vector3;
 
+#define BEZIER_MATH_MEMBERS(X)                                                                     \
+    X(Method, QuadraticPoint)                                                                      \
+    X(Method, QuadraticDerivative)                                                                 \
+    X(Method, CubicPoint)                                                                          \
+    X(Method, CubicDerivative)
+
 class BezierMath : public System::Object
 {
     TAVIX_MANAGED_CLASS(BezierMath, System::Object)
@@ -24,7 +30,17 @@ class BezierMath : public System::Object
     static Vector3 QuadraticDerivative(Vector3 p0, Vector3 p1, Vector3 p2, float t);
     static Vector3 CubicPoint(Vector3 p0, Vector3 p1, Vector3 p2, Vector3 p3, float t);
     static Vector3 CubicDerivative(Vector3 p0, Vector3 p1, Vector3 p2, Vector3 p3, float t);
+
+    TAVIX_MANAGED_MEMBERS(BEZIER_MATH_MEMBERS)
 };
+
+#define CURVE_PATH_MEMBERS(X)                                                                      \
+    X(Field, System::ArrayOf<Vector3>*, Points, kScriptingFieldPublic) /* always 4 once reset */   \
+    X(Constructor)                                                                                 \
+    X(Method, GetPoint)                                                                            \
+    X(Method, GetVelocity)                                                                         \
+    X(Method, GetDirection)                                                                        \
+    X(Method, Reset)
 
 class CurvePath : public TavixEngine::MonoBehaviour
 {
@@ -39,7 +55,7 @@ class CurvePath : public TavixEngine::MonoBehaviour
     Vector3 GetDirection(float t);
     void Reset();
 
-    System::ArrayOf<Vector3>* Points;  // always 4 once reset
+    TAVIX_MANAGED_MEMBERS(CURVE_PATH_MEMBERS)
 };
 
 // How a segment end keeps the handle on its far side; any value other than
@@ -51,6 +67,28 @@ enum class CurveSplinePointMode : int32_t
     Mirrored = 2,
 };
 TAVIX_MANAGED_ENUM(CurveSplinePointMode);
+
+#define CURVE_SPLINE_MEMBERS(X)                                                                    \
+    X(Field, System::ArrayOf<Vector3>*, Points, kScriptingFieldPublic) /* 3 x segments + 1 */      \
+    /* 3 x segments + 1 */                                                                         \
+    X(Field, System::ArrayOf<CurveSplinePointMode>*, Modes,                                        \
+      kScriptingFieldPublic) /* one per segment end */                                             \
+    /* one per segment end */                                                                      \
+    X(Field, bool, loop, kScriptingFieldPublic)                                                    \
+    X(Constructor)                                                                                 \
+    X(Method, get_Loop)                                                                            \
+    X(Method, set_Loop)                                                                            \
+    X(Method, get_ControlPointCount)                                                               \
+    X(Method, get_CurveCount)                                                                      \
+    X(Method, GetControlPoint)                                                                     \
+    X(Method, SetControlPoint)                                                                     \
+    X(Method, GetControlPointMode)                                                                 \
+    X(Method, SetControlPointMode)                                                                 \
+    X(Method, AddCurve)                                                                            \
+    X(Method, Reset)                                                                               \
+    X(Method, GetPoint)                                                                            \
+    X(Method, GetVelocity)                                                                         \
+    X(Method, GetDirection)
 
 class CurveSpline : public TavixEngine::MonoBehaviour
 {
@@ -74,9 +112,7 @@ class CurveSpline : public TavixEngine::MonoBehaviour
     Vector3 GetVelocity(float t);
     Vector3 GetDirection(float t);
 
-    System::ArrayOf<Vector3>* Points;              // 3 x segments + 1
-    System::ArrayOf<CurveSplinePointMode>* Modes;  // one per segment end
-    bool loop;
+    TAVIX_MANAGED_MEMBERS(CURVE_SPLINE_MEMBERS)
 
 private:
     // The first point index of t's segment, and t within it.

@@ -240,56 +240,14 @@ void FriendChecklist::OpenInvite(bool open)
 }
 }  // namespace Game::Screens
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::FriendListItem, "Game.Screens", "Game.Screens",
-                             "FriendListItem")
-{
-    using C = Game::Screens::FriendListItem;
-    b.Field("Value", &C::Value);
-    b.Field("Friend", &C::Friend);
-    b.Method(".ctor", static_cast<void (C::*)(Game::Online::CloudUserRecord*)>(&C::ctor));
-    b.Method("CompareTo", &C::CompareTo);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::FriendListItem, "Game.Screens", "Game.Screens",
+                                 "FriendListItem", FRIEND_LIST_ITEM_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::FriendPickerList, "Game.Screens", "Game.Screens",
-                             "FriendPickerList")
-{
-    using C = Game::Screens::FriendPickerList;
-    b.Method("LoadItems", &C::LoadItems);
-    b.Method("SetAllSelected", &C::SetAllSelected);
-    b.Method("SendToSelected", &C::SendToSelected);
-    b.Method("SendToFriend", &C::SendToFriend);
-    b.Method("GetSelectedViews", &C::GetSelectedViews);
-    b.Method("IsViewSelected", &C::IsViewSelected);
-    b.Method("get_Items", &C::get_Items);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::FriendPickerList, "Game.Screens", "Game.Screens",
+                                 "FriendPickerList", FRIEND_PICKER_LIST_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::FriendChecklistItem, "Game.Screens", "Game.Screens",
-                             "FriendChecklistItem")
-{
-    using C = Game::Screens::FriendChecklistItem;
-    b.Field("Name", &C::Name);
-    b.Field("Detail", &C::Detail);
-    b.Field("Entry", &C::Entry);
-    b.Field("User", &C::User);
-    b.Method(".ctor", static_cast<void (C::*)()>(&C::ctor));
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::FriendChecklistItem, "Game.Screens", "Game.Screens",
+                                 "FriendChecklistItem", FRIEND_CHECKLIST_ITEM_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::FriendChecklist, "Game.Screens", "Game.Screens",
-                             "FriendChecklist")
-{
-    using C = Game::Screens::FriendChecklist;
-    b.Field("Scroll", &C::Scroll);
-    b.Field("EntryPrefab", &C::EntryPrefab);
-    b.Field("Items", &C::Items);
-    b.Method("Refresh", &C::Refresh);
-    b.Method("ClearEntries", &C::ClearEntries);
-    b.Method("BuildItems", &C::BuildItems);
-    b.Method("CreateEntries", &C::CreateEntries);
-    b.Method("FillEntry", &C::FillEntry);
-    b.Method("ScrollToTop", &C::ScrollToTop);
-    b.Method("SetAllSelected", &C::SetAllSelected);
-    b.Method("SendToSelected", &C::SendToSelected);
-    b.Method("GetSelectedItems", &C::GetSelectedItems);
-    b.Method("IsItemSelected", &C::IsItemSelected);
-    b.Method("OpenInvite", &C::OpenInvite);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::FriendChecklist, "Game.Screens", "Game.Screens",
+                                 "FriendChecklist", FRIEND_CHECKLIST_MEMBERS);

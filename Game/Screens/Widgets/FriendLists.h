@@ -31,6 +31,14 @@ extern const char* const kChecklistSentLogPrefix;
 extern const char* const kChecklistNameChild;
 extern const char* const kChecklistDetailChild;
 
+#define FRIEND_LIST_ITEM_MEMBERS(X)                                                                \
+    X(Field, int64_t, Value, kScriptingFieldPublic)                                                \
+    X(Field, Online::CloudUserRecord*, Friend, kScriptingFieldPublic)                              \
+    X(MethodAs, ".ctor",                                                                           \
+      static_cast<void (FriendListItem::*)(Game::Online::CloudUserRecord*)>(                       \
+          &FriendListItem::ctor))                                                                  \
+    X(Method, CompareTo)
+
 class FriendListItem : public Puzzle::ListItemBase
 {
     TAVIX_MANAGED_CLASS(FriendListItem, Puzzle::ListItemBase)
@@ -40,13 +48,21 @@ class FriendListItem : public Puzzle::ListItemBase
     // -1 against anything else; otherwise the larger Value sorts first.
     int32_t CompareTo(System::Object* other);
 
-    int64_t Value;
-    Online::CloudUserRecord* Friend;
+    TAVIX_MANAGED_MEMBERS(FRIEND_LIST_ITEM_MEMBERS)
 };
 
 using FriendItemList = System::Collections::Generic::List<FriendListItem*>;
 using FriendPickerBase = Puzzle::ListViewBase<FriendListItem, Puzzle::ItemViewBase>;
 using FriendViewList = System::Collections::Generic::List<Puzzle::ItemViewBase*>;
+
+#define FRIEND_PICKER_LIST_MEMBERS(X)                                                              \
+    X(Method, LoadItems)                                                                           \
+    X(Method, SetAllSelected)                                                                      \
+    X(Method, SendToSelected)                                                                      \
+    X(Method, SendToFriend)                                                                        \
+    X(Method, GetSelectedViews)                                                                    \
+    X(Method, IsViewSelected)                                                                      \
+    X(Method, get_Items)
 
 class FriendPickerList : public FriendPickerBase
 {
@@ -63,7 +79,16 @@ class FriendPickerList : public FriendPickerBase
     static bool IsViewSelected(Puzzle::ItemViewBase* view);
 
     FriendItemList* get_Items() { return items; }
+
+    TAVIX_MANAGED_MEMBERS(FRIEND_PICKER_LIST_MEMBERS)
 };
+
+#define FRIEND_CHECKLIST_ITEM_MEMBERS(X)                                                           \
+    X(Field, System::String*, Name, kScriptingFieldPublic)                                         \
+    X(Field, System::String*, Detail, kScriptingFieldPublic)                                       \
+    X(Field, TavixEngine::RectTransform*, Entry, kScriptingFieldPublic)                            \
+    X(Field, Online::CloudUserRecord*, User, kScriptingFieldPublic)                                \
+    X(MethodAs, ".ctor", static_cast<void (FriendChecklistItem::*)()>(&FriendChecklistItem::ctor))
 
 class FriendChecklistItem : public System::Object
 {
@@ -71,13 +96,26 @@ class FriendChecklistItem : public System::Object
 
     void ctor();
 
-    System::String* Name;
-    System::String* Detail;
-    TavixEngine::RectTransform* Entry;
-    Online::CloudUserRecord* User;
+    TAVIX_MANAGED_MEMBERS(FRIEND_CHECKLIST_ITEM_MEMBERS)
 };
 
 using ChecklistItemList = System::Collections::Generic::List<FriendChecklistItem*>;
+
+#define FRIEND_CHECKLIST_MEMBERS(X)                                                                \
+    X(Field, TavixEngine::UI::ScrollRect*, Scroll, kScriptingFieldPublic)                          \
+    X(Field, TavixEngine::RectTransform*, EntryPrefab, kScriptingFieldPublic)                      \
+    X(Field, ChecklistItemList*, Items, kScriptingFieldPublic)                                     \
+    X(Method, Refresh)                                                                             \
+    X(Method, ClearEntries)                                                                        \
+    X(Method, BuildItems)                                                                          \
+    X(Method, CreateEntries)                                                                       \
+    X(Method, FillEntry)                                                                           \
+    X(Method, ScrollToTop)                                                                         \
+    X(Method, SetAllSelected)                                                                      \
+    X(Method, SendToSelected)                                                                      \
+    X(Method, GetSelectedItems)                                                                    \
+    X(Method, IsItemSelected)                                                                      \
+    X(Method, OpenInvite)
 
 class FriendChecklist : public TavixEngine::MonoBehaviour
 {
@@ -98,8 +136,6 @@ class FriendChecklist : public TavixEngine::MonoBehaviour
     static bool IsItemSelected(FriendChecklistItem* item);
     void OpenInvite(bool open);
 
-    TavixEngine::UI::ScrollRect* Scroll;
-    TavixEngine::RectTransform* EntryPrefab;
-    ChecklistItemList* Items;
+    TAVIX_MANAGED_MEMBERS(FRIEND_CHECKLIST_MEMBERS)
 };
 }  // namespace Game::Screens

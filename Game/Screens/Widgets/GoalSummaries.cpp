@@ -71,19 +71,8 @@ GoalSummaryList* LevelGoalSummaries::BuildGoalSummaries(LevelDefinition* level,
 }
 }  // namespace Game::Screens
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::GoalSummary, "Game.Screens", "Game.Screens",
-                             "GoalSummary")
-{
-    using T = Game::Screens::GoalSummary;
-    b.Field("summaryKind", &T::summaryKind);
-    b.Field("summaryIcon", &T::summaryIcon);
-    b.Field("summaryCount", &T::summaryCount);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::GoalSummary, "Game.Screens", "Game.Screens",
+                                 "GoalSummary", GOAL_SUMMARY_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::LevelGoalSummaries, "Game.Screens", "Game.Screens",
-                             "LevelGoalSummaries")
-{
-    using T = Game::Screens::LevelGoalSummaries;
-    b.Method("BuildGoalSummaries", &T::BuildGoalSummaries);
-    b.Method("MakeGoalSummary", &T::MakeGoalSummary);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::LevelGoalSummaries, "Game.Screens", "Game.Screens",
+                                 "LevelGoalSummaries", LEVEL_GOAL_SUMMARIES_MEMBERS);

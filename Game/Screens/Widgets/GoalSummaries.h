@@ -20,16 +20,23 @@ namespace Game::Screens
 class TileIconTable;
 class PieceIconTable;
 
+#define GOAL_SUMMARY_MEMBERS(X)                                                                    \
+    X(Field, int32_t, summaryKind, kScriptingFieldPublic)                                          \
+    X(Field, TavixEngine::Sprite*, summaryIcon, kScriptingFieldPublic)                             \
+    X(Field, int32_t, summaryCount, kScriptingFieldPublic)
+
 class GoalSummary : public System::Object
 {
     TAVIX_MANAGED_CLASS(GoalSummary, System::Object)
 
-    int32_t summaryKind;
-    TavixEngine::Sprite* summaryIcon;
-    int32_t summaryCount;
+    TAVIX_MANAGED_MEMBERS(GOAL_SUMMARY_MEMBERS)
 };
 
 using GoalSummaryList = System::Collections::Generic::List<GoalSummary*>;
+
+#define LEVEL_GOAL_SUMMARIES_MEMBERS(X)                                                            \
+    X(Method, BuildGoalSummaries)                                                                  \
+    X(Method, MakeGoalSummary)
 
 class LevelGoalSummaries : public System::Object
 {
@@ -41,5 +48,7 @@ class LevelGoalSummaries : public System::Object
                                                TileIconTable* tileIcons,
                                                PieceIconTable* pieceIcons);
     static GoalSummary* MakeGoalSummary(int32_t kind, TavixEngine::Sprite* icon, int32_t count);
+
+    TAVIX_MANAGED_MEMBERS(LEVEL_GOAL_SUMMARIES_MEMBERS)
 };
 }  // namespace Game::Screens

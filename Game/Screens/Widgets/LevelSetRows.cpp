@@ -265,93 +265,21 @@ void LevelSignView::SetNumber(int32_t number)
 }
 }  // namespace Game::Screens
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::LevelSpot, "Game.Screens", "Game.Screens", "LevelSpot")
-{
-    using S = Game::Screens::LevelSpot;
-    b.Field("Offset", &S::Offset);
-    b.Field("LevelNumber", &S::LevelNumber, kScriptingFieldPrivate);
-    b.Field("MarkerA", &S::MarkerA);
-    b.Field("MarkerB", &S::MarkerB);
-    b.Field("UseMarkerA", &S::UseMarkerA);
-    b.Field("ProgressSprite", &S::ProgressSprite);
-    b.Field("PlayerMarkerPrefabA", &S::PlayerMarkerPrefabA, kScriptingFieldPrivate);
-    b.Field("PlayerMarkerPrefabB", &S::PlayerMarkerPrefabB, kScriptingFieldPrivate);
-    b.Field("SignPrefab", &S::SignPrefab, kScriptingFieldPrivate);
-    b.Field("Marker", &S::Marker, kScriptingFieldPrivate);
-    b.Field("ShowsUser", &S::ShowsUser, kScriptingFieldPrivate);
-    b.Method("Setup", &S::Setup);
-    b.Method("PlacePlayerMarker", &S::PlacePlayerMarker);
-    b.Method("ShowUser", &S::ShowUser);
-    b.Method("ApplyMarker", &S::ApplyMarker);
-    b.Method("ShowSign", &S::ShowSign);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::LevelSpot, "Game.Screens", "Game.Screens",
+                                 "LevelSpot", LEVEL_SPOT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::LevelSpotRoutine, "Game.Screens", "Game.Screens",
-                             "LevelSpotRoutine")
-{
-    using R = Game::Screens::LevelSpotRoutine;
-    b.Interface<System::Collections::IEnumerator>();
-    b.Field("spot", &R::spot, kScriptingFieldPrivate);
-    b.Field("set", &R::set, kScriptingFieldPrivate);
-    b.Field("user", &R::user, kScriptingFieldPrivate);
-    b.Field("users", &R::users, kScriptingFieldPrivate);
-    b.Field("currentLevel", &R::currentLevel, kScriptingFieldPrivate);
-    b.Field("isCurrent", &R::isCurrent, kScriptingFieldPrivate);
-    b.Field("step", &R::step, kScriptingFieldPrivate);
-    b.Field("current", &R::current, kScriptingFieldPrivate);
-    b.NativeMember("routine", &R::routine);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::LevelSpotRoutine, "Game.Screens", "Game.Screens",
+                                 "LevelSpotRoutine", LEVEL_SPOT_ROUTINE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::LevelSetProgress, "Game.Screens", "Game.Screens",
-                             "LevelSetProgress")
-{
-    using P = Game::Screens::LevelSetProgress;
-    b.Field("Picture", &P::Picture);
-    b.Field("CompleteSprite", &P::CompleteSprite);
-    b.Field("PlayerMarkerPrefabA", &P::PlayerMarkerPrefabA, kScriptingFieldPrivate);
-    b.Field("PlayerMarkerPrefabB", &P::PlayerMarkerPrefabB, kScriptingFieldPrivate);
-    b.Field("SignPrefab", &P::SignPrefab, kScriptingFieldPrivate);
-    b.Field("Set", &P::Set, kScriptingFieldPrivate);
-    b.Field("Spots", &P::Spots, kScriptingFieldPrivate);
-    b.Field("HighestUnlocked", &P::HighestUnlocked, kScriptingFieldPrivate);
-    b.Method("Setup", &P::Setup);
-    b.Method("Refresh", &P::Refresh);
-    b.Method("SetupSpots", &P::SetupSpots);
-    b.Method("GetProgressIndex", &P::GetProgressIndex);
-    b.Method("ApplyPicture", &P::ApplyPicture);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::LevelSetProgress, "Game.Screens", "Game.Screens",
+                                 "LevelSetProgress", LEVEL_SET_PROGRESS_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::LevelSetProgressRoutine, "Game.Screens", "Game.Screens",
-                             "LevelSetProgressRoutine")
-{
-    using R = Game::Screens::LevelSetProgressRoutine;
-    b.Interface<System::Collections::IEnumerator>();
-    b.Field("progress", &R::progress, kScriptingFieldPrivate);
-    b.Field("step", &R::step, kScriptingFieldPrivate);
-    b.Field("current", &R::current, kScriptingFieldPrivate);
-    b.NativeMember("routine", &R::routine);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::LevelSetProgressRoutine, "Game.Screens",
+                                 "Game.Screens", "LevelSetProgressRoutine",
+                                 LEVEL_SET_PROGRESS_ROUTINE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::LevelSetRow, "Game.Screens", "Game.Screens",
-                             "LevelSetRow")
-{
-    using R = Game::Screens::LevelSetRow;
-    b.Field("Set", &R::Set, kScriptingFieldPrivate);
-    b.Field("Header", &R::Header);
-    b.Field("Progress", &R::Progress);
-    b.Field("PlayerMarkerPrefabA", &R::PlayerMarkerPrefabA, kScriptingFieldPrivate);
-    b.Field("PlayerMarkerPrefabB", &R::PlayerMarkerPrefabB, kScriptingFieldPrivate);
-    b.Field("SignPrefab", &R::SignPrefab, kScriptingFieldPrivate);
-    b.Field("ChecksCompletion", &R::ChecksCompletion);
-    b.Field("CompletionMark", &R::CompletionMark);
-    b.Method("Setup", &R::Setup);
-    b.Method("RefreshCompletionMark", &R::RefreshCompletionMark);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::LevelSetRow, "Game.Screens", "Game.Screens",
+                                 "LevelSetRow", LEVEL_SET_ROW_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::LevelSignView, "Game.Screens", "Game.Screens",
-                             "LevelSignView")
-{
-    using V = Game::Screens::LevelSignView;
-    b.Field("Label", &V::Label);
-    b.Method("SetNumber", &V::SetNumber);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::LevelSignView, "Game.Screens", "Game.Screens",
+                                 "LevelSignView", LEVEL_SIGN_VIEW_MEMBERS);

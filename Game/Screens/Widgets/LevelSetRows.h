@@ -41,6 +41,24 @@ namespace Game::Screens
 {
 class LevelSetProgress;
 
+#define LEVEL_SPOT_MEMBERS(X)                                                                      \
+    X(Field, int32_t, Offset, kScriptingFieldPublic)                                               \
+    X(Field, int32_t, LevelNumber, kScriptingFieldPrivate)                                         \
+    X(Field, Online::UserPictureView*, MarkerA, kScriptingFieldPublic)                             \
+    X(Field, Online::UserPictureView*, MarkerB, kScriptingFieldPublic)                             \
+    X(Field, bool, UseMarkerA, kScriptingFieldPublic)                                              \
+    X(Field, TavixEngine::Sprite*, ProgressSprite, kScriptingFieldPublic)                          \
+    X(Field, TavixEngine::GameObject*, PlayerMarkerPrefabA, kScriptingFieldPrivate)                \
+    X(Field, TavixEngine::GameObject*, PlayerMarkerPrefabB, kScriptingFieldPrivate)                \
+    X(Field, TavixEngine::GameObject*, SignPrefab, kScriptingFieldPrivate)                         \
+    X(Field, Online::UserPictureView*, Marker, kScriptingFieldPrivate)                             \
+    X(Field, bool, ShowsUser, kScriptingFieldPrivate)                                              \
+    X(Method, Setup)                                                                               \
+    X(Method, PlacePlayerMarker)                                                                   \
+    X(Method, ShowUser)                                                                            \
+    X(Method, ApplyMarker)                                                                         \
+    X(Method, ShowSign)
+
 // One level of a set on its row: its offset in the set and the picture the
 // row shows while it is the furthest reached.
 class LevelSpot : public TavixEngine::MonoBehaviour
@@ -61,18 +79,20 @@ class LevelSpot : public TavixEngine::MonoBehaviour
     // one and is not completed.
     void ShowSign();
 
-    int32_t Offset;
-    int32_t LevelNumber;
-    Online::UserPictureView* MarkerA;
-    Online::UserPictureView* MarkerB;
-    bool UseMarkerA;
-    TavixEngine::Sprite* ProgressSprite;
-    TavixEngine::GameObject* PlayerMarkerPrefabA;
-    TavixEngine::GameObject* PlayerMarkerPrefabB;
-    TavixEngine::GameObject* SignPrefab;
-    Online::UserPictureView* Marker;
-    bool ShowsUser;
+    TAVIX_MANAGED_MEMBERS(LEVEL_SPOT_MEMBERS)
 };
+
+#define LEVEL_SPOT_ROUTINE_MEMBERS(X)                                                              \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Field, LevelSpot*, spot, kScriptingFieldPrivate)                                             \
+    X(Field, Puzzle::LevelSet*, set, kScriptingFieldPrivate)                                       \
+    X(Field, Online::CloudUserRecord*, user, kScriptingFieldPrivate)                               \
+    X(Field, System::Collections::Generic::List<System::Object*>*, users, kScriptingFieldPrivate)  \
+    X(Field, int32_t, currentLevel, kScriptingFieldPrivate)                                        \
+    X(Field, bool, isCurrent, kScriptingFieldPrivate)                                              \
+    X(Field, int32_t, step, kScriptingFieldPrivate)                                                \
+    X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
+    X(Native, ManagedRoutine, routine)
 
 // LevelSpot::Setup's routine, an end of frame before the first step and after
 // each: the level number and the first user standing there, the marker, the
@@ -87,18 +107,25 @@ class LevelSpotRoutine : public System::Object, public System::Collections::IEnu
     ManagedRoutine Steps();
     static int32_t& RoutineStep(LevelSpotRoutine& self) { return self.step; }
 
-    LevelSpot* spot;
-    Puzzle::LevelSet* set;
-    Online::CloudUserRecord* user;
-    System::Collections::Generic::List<System::Object*>* users;
-    int32_t currentLevel;
-    bool isCurrent;
-    int32_t step;
-    System::Object* current;
-    ManagedRoutine routine;
+    TAVIX_MANAGED_MEMBERS(LEVEL_SPOT_ROUTINE_MEMBERS)
 };
 
 using LevelSpotList = System::Collections::Generic::List<LevelSpot*>;
+
+#define LEVEL_SET_PROGRESS_MEMBERS(X)                                                              \
+    X(Field, TavixEngine::UI::Image*, Picture, kScriptingFieldPublic)                              \
+    X(Field, TavixEngine::Sprite*, CompleteSprite, kScriptingFieldPublic)                          \
+    X(Field, TavixEngine::GameObject*, PlayerMarkerPrefabA, kScriptingFieldPrivate)                \
+    X(Field, TavixEngine::GameObject*, PlayerMarkerPrefabB, kScriptingFieldPrivate)                \
+    X(Field, TavixEngine::GameObject*, SignPrefab, kScriptingFieldPrivate)                         \
+    X(Field, Puzzle::LevelSet*, Set, kScriptingFieldPrivate)                                       \
+    X(Field, LevelSpotList*, Spots, kScriptingFieldPrivate)                                        \
+    X(Field, float, HighestUnlocked, kScriptingFieldPrivate)                                       \
+    X(Method, Setup)                                                                               \
+    X(Method, Refresh)                                                                             \
+    X(Method, SetupSpots)                                                                          \
+    X(Method, GetProgressIndex)                                                                    \
+    X(Method, ApplyPicture)
 
 class LevelSetProgress : public TavixEngine::MonoBehaviour
 {
@@ -119,15 +146,15 @@ class LevelSetProgress : public TavixEngine::MonoBehaviour
     // picture disabled when none has one.
     void ApplyPicture(int32_t index);
 
-    TavixEngine::UI::Image* Picture;
-    TavixEngine::Sprite* CompleteSprite;
-    TavixEngine::GameObject* PlayerMarkerPrefabA;
-    TavixEngine::GameObject* PlayerMarkerPrefabB;
-    TavixEngine::GameObject* SignPrefab;
-    Puzzle::LevelSet* Set;
-    LevelSpotList* Spots;
-    float HighestUnlocked;
+    TAVIX_MANAGED_MEMBERS(LEVEL_SET_PROGRESS_MEMBERS)
 };
+
+#define LEVEL_SET_PROGRESS_ROUTINE_MEMBERS(X)                                                      \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Field, LevelSetProgress*, progress, kScriptingFieldPrivate)                                  \
+    X(Field, int32_t, step, kScriptingFieldPrivate)                                                \
+    X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
+    X(Native, ManagedRoutine, routine)
 
 // LevelSetProgress::Setup's routine, an end of frame before each step: the
 // spots, then the picture.
@@ -141,11 +168,20 @@ class LevelSetProgressRoutine : public System::Object, public System::Collection
     ManagedRoutine Steps();
     static int32_t& RoutineStep(LevelSetProgressRoutine& self) { return self.step; }
 
-    LevelSetProgress* progress;
-    int32_t step;
-    System::Object* current;
-    ManagedRoutine routine;
+    TAVIX_MANAGED_MEMBERS(LEVEL_SET_PROGRESS_ROUTINE_MEMBERS)
 };
+
+#define LEVEL_SET_ROW_MEMBERS(X)                                                                   \
+    X(Field, Puzzle::LevelSet*, Set, kScriptingFieldPrivate)                                       \
+    X(Field, Puzzle::LevelSetButton*, Header, kScriptingFieldPublic)                               \
+    X(Field, LevelSetProgress*, Progress, kScriptingFieldPublic)                                   \
+    X(Field, TavixEngine::GameObject*, PlayerMarkerPrefabA, kScriptingFieldPrivate)                \
+    X(Field, TavixEngine::GameObject*, PlayerMarkerPrefabB, kScriptingFieldPrivate)                \
+    X(Field, TavixEngine::GameObject*, SignPrefab, kScriptingFieldPrivate)                         \
+    X(Field, bool, ChecksCompletion, kScriptingFieldPublic)                                        \
+    X(Field, TavixEngine::Component*, CompletionMark, kScriptingFieldPublic)                       \
+    X(Method, Setup)                                                                               \
+    X(Method, RefreshCompletionMark)
 
 class LevelSetRow : public TavixEngine::MonoBehaviour
 {
@@ -157,15 +193,12 @@ class LevelSetRow : public TavixEngine::MonoBehaviour
     // The mark shown once the last result is the table's last level or later.
     void RefreshCompletionMark();
 
-    Puzzle::LevelSet* Set;
-    Puzzle::LevelSetButton* Header;
-    LevelSetProgress* Progress;
-    TavixEngine::GameObject* PlayerMarkerPrefabA;
-    TavixEngine::GameObject* PlayerMarkerPrefabB;
-    TavixEngine::GameObject* SignPrefab;
-    bool ChecksCompletion;
-    TavixEngine::Component* CompletionMark;
+    TAVIX_MANAGED_MEMBERS(LEVEL_SET_ROW_MEMBERS)
 };
+
+#define LEVEL_SIGN_VIEW_MEMBERS(X)                                                                 \
+    X(Field, TavixEngine::UI::Text*, Label, kScriptingFieldPublic)                                 \
+    X(Method, SetNumber)
 
 class LevelSignView : public TavixEngine::MonoBehaviour
 {
@@ -174,6 +207,6 @@ class LevelSignView : public TavixEngine::MonoBehaviour
     // The number in decimal, a negative one as 0.
     void SetNumber(int32_t number);
 
-    TavixEngine::UI::Text* Label;
+    TAVIX_MANAGED_MEMBERS(LEVEL_SIGN_VIEW_MEMBERS)
 };
 }  // namespace Game::Screens

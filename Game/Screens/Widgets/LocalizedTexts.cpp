@@ -123,33 +123,8 @@ void LocalizedText::set_Key(String* key)
 }
 }  // namespace Game::Screens
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::LanguageSelector, "Game.Screens", "Game.Screens",
-                             "LanguageSelector")
-{
-    using C = Game::Screens::LanguageSelector;
-    b.Field("Languages", &C::Languages);
-    b.Field("SelectableLanguages", &C::SelectableLanguages);
-    b.Field("Settings", &C::Settings);
-    b.Method(".ctor", &C::ctor);
-    b.Method("Start", &C::Start);
-    b.Method("ApplyStored", &C::ApplyStored);
-    b.Method("Select", &C::Select);
-    b.Method("SaveCurrent", &C::SaveCurrent);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::LanguageSelector, "Game.Screens", "Game.Screens",
+                                 "LanguageSelector", LANGUAGE_SELECTOR_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::LocalizedText, "Game.Screens", "Game.Screens",
-                             "LocalizedText")
-{
-    using C = Game::Screens::LocalizedText;
-    b.Field("Key", &C::Key);
-    b.Field("TextComponent", &C::TextComponent);
-    b.Field("LocalizeOnStart", &C::LocalizeOnStart);
-    b.Field("subscribed", &C::subscribed, kScriptingFieldPrivate);
-    b.Method(".ctor", &C::ctor);
-    b.Method("Start", &C::Start);
-    b.Method("OnDestroy", &C::OnDestroy);
-    b.Method("Subscribe", &C::Subscribe);
-    b.Method("Refresh", &C::Refresh);
-    b.Method("get_Key", &C::get_Key);
-    b.Method("set_Key", &C::set_Key);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::LocalizedText, "Game.Screens", "Game.Screens",
+                                 "LocalizedText", LOCALIZED_TEXT_MEMBERS);

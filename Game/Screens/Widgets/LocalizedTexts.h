@@ -31,6 +31,16 @@ extern const char* const kSecondSelectableLanguage;
 extern const char* const kDefaultTextKey;
 extern const char* const kUnsupportedLanguageError;
 
+#define LANGUAGE_SELECTOR_MEMBERS(X)                                                               \
+    X(Field, Tavix::Localisation::LanguageManager*, Languages, kScriptingFieldPublic)              \
+    X(Field, System::ArrayOf<System::String*>*, SelectableLanguages, kScriptingFieldPublic)        \
+    X(Field, Game::Puzzle::PlayerSettingsRecord*, Settings, kScriptingFieldPublic)                 \
+    X(Constructor)                                                                                 \
+    X(Method, Start)                                                                               \
+    X(Method, ApplyStored)                                                                         \
+    X(Method, Select)                                                                              \
+    X(Method, SaveCurrent)
+
 class LanguageSelector : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(LanguageSelector, TavixEngine::MonoBehaviour)
@@ -45,10 +55,21 @@ class LanguageSelector : public TavixEngine::MonoBehaviour
     void Select(int32_t index);
     void SaveCurrent();
 
-    Tavix::Localisation::LanguageManager* Languages;
-    System::ArrayOf<System::String*>* SelectableLanguages;
-    Game::Puzzle::PlayerSettingsRecord* Settings;
+    TAVIX_MANAGED_MEMBERS(LANGUAGE_SELECTOR_MEMBERS)
 };
+
+#define LOCALIZED_TEXT_MEMBERS(X)                                                                  \
+    X(Field, System::String*, Key, kScriptingFieldPublic)                                          \
+    X(Field, TavixEngine::UI::Text*, TextComponent, kScriptingFieldPublic)                         \
+    X(Field, bool, LocalizeOnStart, kScriptingFieldPublic)                                         \
+    X(Field, bool, subscribed, kScriptingFieldPrivate)                                             \
+    X(Constructor)                                                                                 \
+    X(Method, Start)                                                                               \
+    X(Method, OnDestroy)                                                                           \
+    X(Method, Subscribe)                                                                           \
+    X(Method, Refresh)                                                                             \
+    X(Method, get_Key)                                                                             \
+    X(Method, set_Key)
 
 class LocalizedText : public TavixEngine::MonoBehaviour
 {
@@ -64,9 +85,6 @@ class LocalizedText : public TavixEngine::MonoBehaviour
     System::String* get_Key() { return Key; }
     void set_Key(System::String* key);
 
-    System::String* Key;
-    TavixEngine::UI::Text* TextComponent;
-    bool LocalizeOnStart;
-    bool subscribed;
+    TAVIX_MANAGED_MEMBERS(LOCALIZED_TEXT_MEMBERS)
 };
 }  // namespace Game::Screens

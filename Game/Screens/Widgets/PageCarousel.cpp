@@ -173,43 +173,8 @@ void PageChangeRoutine::Reset()
 }
 }  // namespace Game::Screens
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::PageCarousel, "Game.Screens", "Game.Screens",
-                             "PageCarousel")
-{
-    using C = Game::Screens::PageCarousel;
-    b.Field("ResourceFolder", &C::ResourceFolder);
-    b.Field("ResourceName", &C::ResourceName);
-    b.Field("PageParent", &C::PageParent);
-    b.Field("Wrap", &C::Wrap);
-    b.Field("Table", &C::Table, kScriptingFieldPrivate);
-    b.Field("Pages", &C::Pages, kScriptingFieldPrivate);
-    b.Field("Busy", &C::Busy, kScriptingFieldPrivate);
-    b.Field("CurrentPage", &C::CurrentPage, kScriptingFieldPrivate);
-    b.Field("CurrentIndex", &C::CurrentIndex, kScriptingFieldPrivate);
-    b.Method(".ctor", &C::ctor);
-    b.Method("Start", &C::Start);
-    b.Method("Reload", &C::Reload);
-    b.Method("BuildPages", &C::BuildPages);
-    b.Method("Select", &C::Select);
-    b.Method("ShowCurrent", &C::ShowCurrent);
-    b.Method("ShowCurrentNow", &C::ShowCurrentNow);
-    b.Method("Next", &C::Next);
-    b.Method("Previous", &C::Previous);
-    b.Method("ClearPages", &C::ClearPages);
-    b.Method("get_CurrentPage", &C::get_CurrentPage);
-    b.Method("set_CurrentPage", &C::set_CurrentPage);
-    b.Method("get_CurrentIndex", &C::get_CurrentIndex);
-    b.Method("set_CurrentIndex", &C::set_CurrentIndex);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::PageCarousel, "Game.Screens", "Game.Screens",
+                                 "PageCarousel", PAGE_CAROUSEL_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::PageChangeRoutine, "Game.Screens", "Game.Screens",
-                             "PageChangeRoutine")
-{
-    using R = Game::Screens::PageChangeRoutine;
-    b.Interface<System::Collections::IEnumerator>();
-    b.Field("carousel", &R::carousel, kScriptingFieldPrivate);
-    b.Field("step", &R::step, kScriptingFieldPrivate);
-    b.Field("current", &R::current, kScriptingFieldPrivate);
-    b.Field("page", &R::page, kScriptingFieldPrivate);
-    b.NativeMember("routine", &R::routine);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::PageChangeRoutine, "Game.Screens", "Game.Screens",
+                                 "PageChangeRoutine", PAGE_CHANGE_ROUTINE_MEMBERS);

@@ -29,6 +29,31 @@ extern const char* const kPageResourceName;
 
 class NamedEntryTable;
 
+#define PAGE_CAROUSEL_MEMBERS(X)                                                                   \
+    X(Field, System::String*, ResourceFolder, kScriptingFieldPublic)                               \
+    X(Field, System::String*, ResourceName, kScriptingFieldPublic)                                 \
+    X(Field, TavixEngine::Transform*, PageParent, kScriptingFieldPublic)                           \
+    X(Field, bool, Wrap, kScriptingFieldPublic)                                                    \
+    X(Field, NamedEntryTable*, Table, kScriptingFieldPrivate)                                      \
+    X(Field, PagePrefabList*, Pages, kScriptingFieldPrivate)                                       \
+    X(Field, bool, Busy, kScriptingFieldPrivate)                                                   \
+    X(Field, TavixEngine::GameObject*, CurrentPage, kScriptingFieldPrivate)                        \
+    X(Field, int32_t, CurrentIndex, kScriptingFieldPrivate)                                        \
+    X(Constructor)                                                                                 \
+    X(Method, Start)                                                                               \
+    X(Method, Reload)                                                                              \
+    X(Method, BuildPages)                                                                          \
+    X(Method, Select)                                                                              \
+    X(Method, ShowCurrent)                                                                         \
+    X(Method, ShowCurrentNow)                                                                      \
+    X(Method, Next)                                                                                \
+    X(Method, Previous)                                                                            \
+    X(Method, ClearPages)                                                                          \
+    X(Method, get_CurrentPage)                                                                     \
+    X(Method, set_CurrentPage)                                                                     \
+    X(Method, get_CurrentIndex)                                                                    \
+    X(Method, set_CurrentIndex)
+
 class PageCarousel : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(PageCarousel, TavixEngine::MonoBehaviour)
@@ -59,15 +84,7 @@ class PageCarousel : public TavixEngine::MonoBehaviour
     int32_t get_CurrentIndex() { return CurrentIndex; }
     void set_CurrentIndex(int32_t value) { CurrentIndex = value; }
 
-    System::String* ResourceFolder;
-    System::String* ResourceName;
-    TavixEngine::Transform* PageParent;
-    bool Wrap;
-    NamedEntryTable* Table;
-    PagePrefabList* Pages;
-    bool Busy;
-    TavixEngine::GameObject* CurrentPage;
-    int32_t CurrentIndex;
+    TAVIX_MANAGED_MEMBERS(PAGE_CAROUSEL_MEMBERS)
 
     // The copy of the current page, none without one.
     TavixEngine::GameObject* NewPage();
@@ -75,6 +92,14 @@ class PageCarousel : public TavixEngine::MonoBehaviour
     void PlacePage(TavixEngine::GameObject* page);
     void ShowPage(TavixEngine::GameObject* page);
 };
+
+#define PAGE_CHANGE_ROUTINE_MEMBERS(X)                                                             \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Field, PageCarousel*, carousel, kScriptingFieldPrivate)                                      \
+    X(Field, int32_t, step, kScriptingFieldPrivate)                                                \
+    X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
+    X(Field, TavixEngine::GameObject*, page, kScriptingFieldPrivate)                               \
+    X(Native, ManagedRoutine, routine)
 
 // PageCarousel::ShowCurrent's steps, an end of frame apart: the old page
 // cleared, the new one made, placed and shown, then a pause of 0.2 s before
@@ -90,10 +115,6 @@ class PageChangeRoutine : public System::Object, public System::Collections::IEn
     ManagedRoutine Steps();
     static int32_t& RoutineStep(PageChangeRoutine& self) { return self.step; }
 
-    PageCarousel* carousel;
-    int32_t step;
-    System::Object* current;
-    TavixEngine::GameObject* page;
-    ManagedRoutine routine;
+    TAVIX_MANAGED_MEMBERS(PAGE_CHANGE_ROUTINE_MEMBERS)
 };
 }  // namespace Game::Screens

@@ -65,26 +65,12 @@ void StoreDebugPanel::LogStoreProducts()
 }
 }  // namespace Game::Screens
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::ContentAssetPreparer, "Game.Screens", "Game.Screens",
-                             "ContentAssetPreparer")
-{
-    using C = Game::Screens::ContentAssetPreparer;
-    b.Field("TileIcons", &C::TileIcons);
-    b.Field("PieceIcons", &C::PieceIcons);
-    b.Field("Levels", &C::Levels);
-    b.Method("Start", &C::Start);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::ContentAssetPreparer, "Game.Screens",
+                                 "Game.Screens", "ContentAssetPreparer",
+                                 CONTENT_ASSET_PREPARER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::MainSceneButton, "Game.Screens", "Game.Screens",
-                             "MainSceneButton")
-{
-    b.Method("Press", &Game::Screens::MainSceneButton::Press);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::MainSceneButton, "Game.Screens", "Game.Screens",
+                                 "MainSceneButton", MAIN_SCENE_BUTTON_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::StoreDebugPanel, "Game.Screens", "Game.Screens",
-                             "StoreDebugPanel")
-{
-    using T = Game::Screens::StoreDebugPanel;
-    b.Method("Start", &T::Start, kScriptingMethodPrivate);
-    b.Method("OnGUI", &T::OnGUI, kScriptingMethodPrivate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::StoreDebugPanel, "Game.Screens", "Game.Screens",
+                                 "StoreDebugPanel", STORE_DEBUG_PANEL_MEMBERS);

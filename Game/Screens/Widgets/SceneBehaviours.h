@@ -17,6 +17,12 @@ namespace Game::Screens
 class TileIconTable;
 class PieceIconTable;
 
+#define CONTENT_ASSET_PREPARER_MEMBERS(X)                                                          \
+    X(Field, TileIconTable*, TileIcons, kScriptingFieldPublic)                                     \
+    X(Field, PieceIconTable*, PieceIcons, kScriptingFieldPublic)                                   \
+    X(Field, Game::Puzzle::LevelTable*, Levels, kScriptingFieldPublic)                             \
+    X(Method, Start)
+
 class ContentAssetPreparer : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(ContentAssetPreparer, TavixEngine::MonoBehaviour)
@@ -24,10 +30,10 @@ class ContentAssetPreparer : public TavixEngine::MonoBehaviour
     // Each asset that is set: the tables released, the levels numbered.
     void Start();
 
-    TileIconTable* TileIcons;
-    PieceIconTable* PieceIcons;
-    Game::Puzzle::LevelTable* Levels;
+    TAVIX_MANAGED_MEMBERS(CONTENT_ASSET_PREPARER_MEMBERS)
 };
+
+#define MAIN_SCENE_BUTTON_MEMBERS(X) X(Method, Press)
 
 class MainSceneButton : public TavixEngine::MonoBehaviour
 {
@@ -36,6 +42,8 @@ class MainSceneButton : public TavixEngine::MonoBehaviour
     // Scene 1 through the transition manager, not forced: nothing while it
     // is the scene shown.
     void Press();
+
+    TAVIX_MANAGED_MEMBERS(MAIN_SCENE_BUTTON_MEMBERS)
 };
 
 // The store's development panel, a column of two buttons: one logs the store
@@ -46,6 +54,10 @@ extern const char* const kStoreDebugProductPrefix;
 extern const char* const kStoreDebugBuyCaption;
 extern const char* const kStoreDebugProductId;
 
+#define STORE_DEBUG_PANEL_MEMBERS(X)                                                               \
+    X(Method, Start, kScriptingMethodPrivate)                                                      \
+    X(Method, OnGUI, kScriptingMethodPrivate)
+
 class StoreDebugPanel : public Tavix::StoreSupport::StoreSupportGUI
 {
     TAVIX_MANAGED_CLASS(StoreDebugPanel, Tavix::StoreSupport::StoreSupportGUI)
@@ -55,5 +67,7 @@ class StoreDebugPanel : public Tavix::StoreSupport::StoreSupportGUI
     void OnGUI();
     // One line of the prefix and the store identifier per store product.
     static void LogStoreProducts();
+
+    TAVIX_MANAGED_MEMBERS(STORE_DEBUG_PANEL_MEMBERS)
 };
 }  // namespace Game::Screens

@@ -161,64 +161,18 @@ void AnimationEventRelay::CloseScreen()
 }
 }  // namespace Game::Screens
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::TimedNotice, "Game.Screens", "Game.Screens",
-                             "TimedNotice")
-{
-    using T = Game::Screens::TimedNotice;
-    b.Field("Timeout", &T::Timeout);
-    b.Field("Elapsed", &T::Elapsed, kScriptingFieldPrivate);
-    b.Method(".ctor", &T::ctor);
-    b.Method("OnEnable", &T::OnEnable);
-    b.Method("Update", &T::Update);
-    b.Method("Hide", &T::Hide);
-    b.Method("OpenLink", &T::OpenLink);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::TimedNotice, "Game.Screens", "Game.Screens",
+                                 "TimedNotice", TIMED_NOTICE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::FirstTimeHint, "Game.Screens", "Game.Screens",
-                             "FirstTimeHint")
-{
-    using T = Game::Screens::FirstTimeHint;
-    b.Field("HintObject", &T::HintObject, kScriptingFieldPrivate);
-    b.Method("Start", &T::Start);
-    b.Method("Refresh", &T::Refresh);
-    b.Method("ShowIfNew", &T::ShowIfNew);
-    b.Method("OnApplicationPause", &T::OnApplicationPause);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::FirstTimeHint, "Game.Screens", "Game.Screens",
+                                 "FirstTimeHint", FIRST_TIME_HINT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::FriendCountBadge, "Game.Screens", "Game.Screens",
-                             "FriendCountBadge")
-{
-    using T = Game::Screens::FriendCountBadge;
-    b.Field("Picture", &T::Picture);
-    b.Field("Badge", &T::Badge);
-    b.Field("CountText", &T::CountText);
-    b.Field("DisconnectedSprite", &T::DisconnectedSprite);
-    b.Field("ConnectedSprite", &T::ConnectedSprite);
-    b.Field("FriendCount", &T::FriendCount, kScriptingFieldPrivate);
-    b.Method("OnEnable", &T::OnEnable);
-    b.Method("OnDisable", &T::OnDisable);
-    b.Method("Recount", &T::Recount);
-    b.Method("OnFriendsListed", &T::OnFriendsListed);
-    b.Method("OnUsersListed", &T::OnUsersListed);
-    b.Method("ShowCount", &T::ShowCount);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::FriendCountBadge, "Game.Screens", "Game.Screens",
+                                 "FriendCountBadge", FRIEND_COUNT_BADGE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::ParticleSortingSetter, "Game.Screens", "Game.Screens",
-                             "ParticleSortingSetter")
-{
-    using T = Game::Screens::ParticleSortingSetter;
-    b.Field("SortingOrder", &T::SortingOrder);
-    b.Method(".ctor", &T::ctor);
-    b.Method("Start", &T::Start);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::ParticleSortingSetter, "Game.Screens",
+                                 "Game.Screens", "ParticleSortingSetter",
+                                 PARTICLE_SORTING_SETTER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::AnimationEventRelay, "Game.Screens", "Game.Screens",
-                             "AnimationEventRelay")
-{
-    using T = Game::Screens::AnimationEventRelay;
-    b.Field("TargetAnimator", &T::TargetAnimator);
-    b.Field("Screen", &T::Screen);
-    b.Method("SetFirstTrigger", &T::SetFirstTrigger);
-    b.Method("SetSecondTrigger", &T::SetSecondTrigger);
-    b.Method("CloseScreen", &T::CloseScreen);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::AnimationEventRelay, "Game.Screens", "Game.Screens",
+                                 "AnimationEventRelay", ANIMATION_EVENT_RELAY_MEMBERS);

@@ -37,6 +37,15 @@ extern const char* const kParticleSortingLayer;
 extern const char* const kRelayFirstTrigger;
 extern const char* const kRelaySecondTrigger;
 
+#define TIMED_NOTICE_MEMBERS(X)                                                                    \
+    X(Field, float, Timeout, kScriptingFieldPublic)                                                \
+    X(Field, float, Elapsed, kScriptingFieldPrivate)                                               \
+    X(Constructor)                                                                                 \
+    X(Method, OnEnable)                                                                            \
+    X(Method, Update)                                                                              \
+    X(Method, Hide)                                                                                \
+    X(Method, OpenLink)
+
 class TimedNotice : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(TimedNotice, TavixEngine::MonoBehaviour)
@@ -49,9 +58,15 @@ class TimedNotice : public TavixEngine::MonoBehaviour
     void Hide();
     static void OpenLink();
 
-    float Timeout;
-    float Elapsed;
+    TAVIX_MANAGED_MEMBERS(TIMED_NOTICE_MEMBERS)
 };
+
+#define FIRST_TIME_HINT_MEMBERS(X)                                                                 \
+    X(Field, MarkerBehaviourA*, HintObject, kScriptingFieldPrivate)                                \
+    X(Method, Start)                                                                               \
+    X(Method, Refresh)                                                                             \
+    X(Method, ShowIfNew)                                                                           \
+    X(Method, OnApplicationPause)
 
 class FirstTimeHint : public Puzzle::SingletonBehaviour<FirstTimeHint>
 {
@@ -65,8 +80,22 @@ class FirstTimeHint : public Puzzle::SingletonBehaviour<FirstTimeHint>
     // Back in the foreground with no screen open: unseen again, and shown.
     void OnApplicationPause(bool paused);
 
-    MarkerBehaviourA* HintObject;
+    TAVIX_MANAGED_MEMBERS(FIRST_TIME_HINT_MEMBERS)
 };
+
+#define FRIEND_COUNT_BADGE_MEMBERS(X)                                                              \
+    X(Field, TavixEngine::UI::Image*, Picture, kScriptingFieldPublic)                              \
+    X(Field, TavixEngine::GameObject*, Badge, kScriptingFieldPublic)                               \
+    X(Field, TavixEngine::UI::Text*, CountText, kScriptingFieldPublic)                             \
+    X(Field, TavixEngine::Sprite*, DisconnectedSprite, kScriptingFieldPublic)                      \
+    X(Field, TavixEngine::Sprite*, ConnectedSprite, kScriptingFieldPublic)                         \
+    X(Field, int32_t, FriendCount, kScriptingFieldPrivate)                                         \
+    X(Method, OnEnable)                                                                            \
+    X(Method, OnDisable)                                                                           \
+    X(Method, Recount)                                                                             \
+    X(Method, OnFriendsListed)                                                                     \
+    X(Method, OnUsersListed)                                                                       \
+    X(Method, ShowCount)
 
 class FriendCountBadge : public TavixEngine::MonoBehaviour
 {
@@ -84,13 +113,13 @@ class FriendCountBadge : public TavixEngine::MonoBehaviour
     // The badge active with the count only when connected with friends.
     void ShowCount(bool connected);
 
-    TavixEngine::UI::Image* Picture;
-    TavixEngine::GameObject* Badge;
-    TavixEngine::UI::Text* CountText;
-    TavixEngine::Sprite* DisconnectedSprite;
-    TavixEngine::Sprite* ConnectedSprite;
-    int32_t FriendCount;
+    TAVIX_MANAGED_MEMBERS(FRIEND_COUNT_BADGE_MEMBERS)
 };
+
+#define PARTICLE_SORTING_SETTER_MEMBERS(X)                                                         \
+    X(Field, int32_t, SortingOrder, kScriptingFieldPublic)                                         \
+    X(Constructor)                                                                                 \
+    X(Method, Start)
 
 class ParticleSortingSetter : public TavixEngine::MonoBehaviour
 {
@@ -100,8 +129,15 @@ class ParticleSortingSetter : public TavixEngine::MonoBehaviour
     // With a particle system: its renderer on kParticleSortingLayer at SortingOrder.
     void Start();
 
-    int32_t SortingOrder;
+    TAVIX_MANAGED_MEMBERS(PARTICLE_SORTING_SETTER_MEMBERS)
 };
+
+#define ANIMATION_EVENT_RELAY_MEMBERS(X)                                                           \
+    X(Field, TavixEngine::Animator*, TargetAnimator, kScriptingFieldPublic)                        \
+    X(Field, Puzzle::ScreenBase*, Screen, kScriptingFieldPublic)                                   \
+    X(Method, SetFirstTrigger)                                                                     \
+    X(Method, SetSecondTrigger)                                                                    \
+    X(Method, CloseScreen)
 
 // Called by animation events, by name; each does nothing without its target.
 class AnimationEventRelay : public TavixEngine::MonoBehaviour
@@ -112,7 +148,6 @@ class AnimationEventRelay : public TavixEngine::MonoBehaviour
     void SetSecondTrigger();
     void CloseScreen();
 
-    TavixEngine::Animator* TargetAnimator;
-    Puzzle::ScreenBase* Screen;
+    TAVIX_MANAGED_MEMBERS(ANIMATION_EVENT_RELAY_MEMBERS)
 };
 }  // namespace Game::Screens

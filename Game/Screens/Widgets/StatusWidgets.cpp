@@ -182,65 +182,17 @@ int32_t StarTotalLabel::CountAllStars()
 }
 }  // namespace Game::Screens
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::LivesWidget, "Game.Screens", "Game.Screens",
-                             "LivesWidget")
-{
-    using W = Game::Screens::LivesWidget;
-    b.Field("TimerLabel", &W::TimerLabel);
-    b.Field("CountLabel", &W::CountLabel);
-    b.Field("TimerGroup", &W::TimerGroup);
-    b.Field("Lives", &W::Lives);
-    b.Field("MaxLives", &W::MaxLives);
-    b.Field("SecondsToNextLife", &W::SecondsToNextLife);
-    b.Method("Refresh", &W::Refresh);
-    b.Method("Tick", &W::Tick);
-    b.Method("UpdateTimer", &W::UpdateTimer);
-    b.Method("UpdateCounts", &W::UpdateCounts);
-    b.Method("UpdateTimerLabel", &W::UpdateTimerLabel);
-    b.Method("UpdateCountLabel", &W::UpdateCountLabel);
-    b.Method("FormatDuration", &W::FormatDuration);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::LivesWidget, "Game.Screens", "Game.Screens",
+                                 "LivesWidget", LIVES_WIDGET_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::PriceLabel, "Game.Screens", "Game.Screens",
-                             "PriceLabel")
-{
-    using P = Game::Screens::PriceLabel;
-    b.Field("Label", &P::Label);
-    b.Field("Text", &P::Text, kScriptingFieldPrivate);
-    b.Method("SetText", &P::SetText);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::PriceLabel, "Game.Screens", "Game.Screens",
+                                 "PriceLabel", PRICE_LABEL_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::SpriteSwitch, "Game.Screens", "Game.Screens",
-                             "SpriteSwitch")
-{
-    using C = Game::Screens::SpriteSwitch;
-    b.Field("OffSprite", &C::OffSprite);
-    b.Field("OnSprite", &C::OnSprite);
-    b.Field("Target", &C::Target);
-    b.Method("Awake", &C::Awake);
-    b.Method("Start", &C::Start);
-    b.Method("SetState", &C::SetState);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::SpriteSwitch, "Game.Screens", "Game.Screens",
+                                 "SpriteSwitch", SPRITE_SWITCH_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::LevelStarIcon, "Game.Screens", "Game.Screens",
-                             "LevelStarIcon")
-{
-    using C = Game::Screens::LevelStarIcon;
-    b.Field("StarAnimator", &C::StarAnimator);
-    b.Field("LevelNumber", &C::LevelNumber);
-    b.Method("Start", &C::Start);
-    b.Method("SetLevel", &C::SetLevel);
-    b.Method("UpdateState", &C::UpdateState);
-    b.Method("SetSwitch", &C::SetSwitch);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::LevelStarIcon, "Game.Screens", "Game.Screens",
+                                 "LevelStarIcon", LEVEL_STAR_ICON_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::StarTotalLabel, "Game.Screens", "Game.Screens",
-                             "StarTotalLabel")
-{
-    using C = Game::Screens::StarTotalLabel;
-    b.Field("Label", &C::Label);
-    b.Field("Total", &C::Total);
-    b.Method("Start", &C::Start);
-    b.Method("Refresh", &C::Refresh);
-    b.Method("CountAllStars", &C::CountAllStars);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::StarTotalLabel, "Game.Screens", "Game.Screens",
+                                 "StarTotalLabel", STAR_TOTAL_LABEL_MEMBERS);

@@ -32,6 +32,21 @@ extern const char* const kDurationWithHoursFormat;
 extern const char* const kDurationFormat;
 extern const char* const kLivesFullKey;
 
+#define LIVES_WIDGET_MEMBERS(X)                                                                    \
+    X(Field, TavixEngine::UI::Text*, TimerLabel, kScriptingFieldPublic)                            \
+    X(Field, TavixEngine::UI::Text*, CountLabel, kScriptingFieldPublic)                            \
+    X(Field, TavixEngine::Component*, TimerGroup, kScriptingFieldPublic)                           \
+    X(Field, int32_t, Lives, kScriptingFieldPublic)                                                \
+    X(Field, int32_t, MaxLives, kScriptingFieldPublic)                                             \
+    X(Field, double, SecondsToNextLife, kScriptingFieldPublic)                                     \
+    X(Method, Refresh)                                                                             \
+    X(Method, Tick)                                                                                \
+    X(Method, UpdateTimer)                                                                         \
+    X(Method, UpdateCounts)                                                                        \
+    X(Method, UpdateTimerLabel)                                                                    \
+    X(Method, UpdateCountLabel)                                                                    \
+    X(Method, FormatDuration)
+
 // The lives, their maximum and the time to the next life (hidden while full),
 // from the lives manager. Screens call Refresh, and Tick by name to follow.
 class LivesWidget : public TavixEngine::MonoBehaviour
@@ -50,13 +65,13 @@ class LivesWidget : public TavixEngine::MonoBehaviour
     static System::String* FormatDuration(double seconds);
     static std::string DurationText(double seconds);
 
-    TavixEngine::UI::Text* TimerLabel;
-    TavixEngine::UI::Text* CountLabel;
-    TavixEngine::Component* TimerGroup;
-    int32_t Lives;
-    int32_t MaxLives;
-    double SecondsToNextLife;
+    TAVIX_MANAGED_MEMBERS(LIVES_WIDGET_MEMBERS)
 };
+
+#define PRICE_LABEL_MEMBERS(X)                                                                     \
+    X(Field, TavixEngine::UI::Text*, Label, kScriptingFieldPublic)                                 \
+    X(Field, System::String*, Text, kScriptingFieldPrivate)                                        \
+    X(Method, SetText)
 
 // A price shown in a text of the UI library.
 class PriceLabel : public TavixEngine::MonoBehaviour
@@ -66,9 +81,16 @@ class PriceLabel : public TavixEngine::MonoBehaviour
     // Keeps the text and shows it in Label when one is set.
     void SetText(System::String* text);
 
-    TavixEngine::UI::Text* Label;
-    System::String* Text;
+    TAVIX_MANAGED_MEMBERS(PRICE_LABEL_MEMBERS)
 };
+
+#define SPRITE_SWITCH_MEMBERS(X)                                                                   \
+    X(Field, TavixEngine::Sprite*, OffSprite, kScriptingFieldPublic)                               \
+    X(Field, TavixEngine::Sprite*, OnSprite, kScriptingFieldPublic)                                \
+    X(Field, TavixEngine::UI::Image*, Target, kScriptingFieldPublic)                               \
+    X(Method, Awake)                                                                               \
+    X(Method, Start)                                                                               \
+    X(Method, SetState)
 
 class SpriteSwitch : public TavixEngine::MonoBehaviour
 {
@@ -79,13 +101,19 @@ class SpriteSwitch : public TavixEngine::MonoBehaviour
     // OnSprite or OffSprite on the image; an unset sprite leaves it as it is.
     void SetState(bool on);
 
-    TavixEngine::Sprite* OffSprite;
-    TavixEngine::Sprite* OnSprite;
-    TavixEngine::UI::Image* Target;
+    TAVIX_MANAGED_MEMBERS(SPRITE_SWITCH_MEMBERS)
 
 private:
     void FindTarget();
 };
+
+#define LEVEL_STAR_ICON_MEMBERS(X)                                                                 \
+    X(Field, TavixEngine::Animator*, StarAnimator, kScriptingFieldPublic)                          \
+    X(Field, int32_t, LevelNumber, kScriptingFieldPublic)                                          \
+    X(Method, Start)                                                                               \
+    X(Method, SetLevel)                                                                            \
+    X(Method, UpdateState)                                                                         \
+    X(Method, SetSwitch)
 
 class LevelStarIcon : public TavixEngine::MonoBehaviour
 {
@@ -98,9 +126,15 @@ class LevelStarIcon : public TavixEngine::MonoBehaviour
     static const char* TriggerFor(int32_t level);
     static void SetSwitch(SpriteSwitch* target, bool on);
 
-    TavixEngine::Animator* StarAnimator;
-    int32_t LevelNumber;
+    TAVIX_MANAGED_MEMBERS(LEVEL_STAR_ICON_MEMBERS)
 };
+
+#define STAR_TOTAL_LABEL_MEMBERS(X)                                                                \
+    X(Field, TavixEngine::UI::Text*, Label, kScriptingFieldPublic)                                 \
+    X(Field, int32_t, Total, kScriptingFieldPublic)                                                \
+    X(Method, Start)                                                                               \
+    X(Method, Refresh)                                                                             \
+    X(Method, CountAllStars)
 
 class StarTotalLabel : public TavixEngine::MonoBehaviour
 {
@@ -111,7 +145,6 @@ class StarTotalLabel : public TavixEngine::MonoBehaviour
     // The stars earned over every group of the level table; 0 without a table.
     static int32_t CountAllStars();
 
-    TavixEngine::UI::Text* Label;
-    int32_t Total;
+    TAVIX_MANAGED_MEMBERS(STAR_TOTAL_LABEL_MEMBERS)
 };
 }  // namespace Game::Screens

@@ -107,20 +107,5 @@ void TextMeshOutline::LateUpdate()
 }
 }  // namespace Game::Screens
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::TextMeshOutline, "Game.Screens", "Game.Screens",
-                             "TextMeshOutline")
-{
-    using O = Game::Screens::TextMeshOutline;
-    b.Field("PixelSize", &O::PixelSize);
-    b.Field("OutlineColor", &O::OutlineColor);
-    b.Field("ShadowColor", &O::ShadowColor);
-    b.Field("ShadowOffset", &O::ShadowOffset);
-    b.Field("ShadowScale", &O::ShadowScale);
-    b.Field("DoubleOnLargeScreens", &O::DoubleOnLargeScreens);
-    b.Field("LargeScreenSize", &O::LargeScreenSize);
-    b.Field("Text", &O::Text, kScriptingFieldPrivate);
-    b.Field("MainRenderer", &O::MainRenderer, kScriptingFieldPrivate);
-    b.Method(".ctor", &O::ctor);
-    b.Method("Start", &O::Start);
-    b.Method("LateUpdate", &O::LateUpdate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::TextMeshOutline, "Game.Screens", "Game.Screens",
+                                 "TextMeshOutline", TEXT_MESH_OUTLINE_MEMBERS);

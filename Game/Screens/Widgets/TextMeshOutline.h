@@ -19,6 +19,27 @@ namespace Game::Screens
 // The name of each copy's game object.
 extern const char* const kOutlineCopyName;
 
+#define TEXT_MESH_OUTLINE_MEMBERS(X)                                                               \
+    X(Field, float, PixelSize, kScriptingFieldPublic)                                              \
+    X(Field, TavixEngine::Color, OutlineColor,                                                     \
+      kScriptingFieldPublic) /* its alpha is set every frame */                                    \
+    /* its alpha is set every frame */                                                             \
+    X(Field, TavixEngine::Color, ShadowColor, kScriptingFieldPublic)                               \
+    X(Field, TavixEngine::Vector2, ShadowOffset, kScriptingFieldPublic) /* times the pixel size */ \
+    /* times the pixel size */                                                                     \
+    X(Field, TavixEngine::Vector2, ShadowScale,                                                    \
+      kScriptingFieldPublic) /* the shadow copy's local scale; z is 0 */                           \
+    /* the shadow copy's local scale; z is 0 */                                                    \
+    X(Field, bool, DoubleOnLargeScreens, kScriptingFieldPublic)                                    \
+    X(Field, int32_t, LargeScreenSize,                                                             \
+      kScriptingFieldPublic) /* wider or taller than this is large */                              \
+    /* wider or taller than this is large */                                                       \
+    X(Field, TavixEngine::TextMesh*, Text, kScriptingFieldPrivate)                                 \
+    X(Field, TavixEngine::Renderer*, MainRenderer, kScriptingFieldPrivate)                         \
+    X(Constructor)                                                                                 \
+    X(Method, Start)                                                                               \
+    X(Method, LateUpdate)
+
 class TextMeshOutline : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(TextMeshOutline, TavixEngine::MonoBehaviour)
@@ -28,14 +49,6 @@ class TextMeshOutline : public TavixEngine::MonoBehaviour
     void Start();
     void LateUpdate();
 
-    float PixelSize;
-    TavixEngine::Color OutlineColor;  // its alpha is set every frame
-    TavixEngine::Color ShadowColor;
-    TavixEngine::Vector2 ShadowOffset;  // times the pixel size
-    TavixEngine::Vector2 ShadowScale;   // the shadow copy's local scale; z is 0
-    bool DoubleOnLargeScreens;
-    int32_t LargeScreenSize;  // wider or taller than this is large
-    TavixEngine::TextMesh* Text;
-    TavixEngine::Renderer* MainRenderer;
+    TAVIX_MANAGED_MEMBERS(TEXT_MESH_OUTLINE_MEMBERS)
 };
 }  // namespace Game::Screens

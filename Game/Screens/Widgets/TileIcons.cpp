@@ -48,47 +48,17 @@ ItemIcon* ItemIconTable::Find(System::String* id)
 }
 }  // namespace Game::Screens
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::TileIcon, "Game.Screens", "Game.Screens", "TileIcon")
-{
-    using I = Game::Screens::TileIcon;
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("Kind", &I::Kind);
-    b.Field("Variant", &I::Variant);
-    b.Field("Icon", &I::Icon);
-    b.Field("SecondIcon", &I::SecondIcon);
-    b.Field("IconName", &I::IconName);
-    b.Field("SecondIconName", &I::SecondIconName);
-    b.Method("GetIcon", &I::GetIcon);
-    b.Method("GetSecondIcon", &I::GetSecondIcon);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::TileIcon, "Game.Screens", "Game.Screens",
+                                 "TileIcon", TILE_ICON_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::TileIconTable, "Game.Screens", "Game.Screens",
-                             "TileIconTable")
-{
-    using T = Game::Screens::TileIconTable;
-    b.Field("Entries", &T::Entries);
-    b.Method("Find", &T::Find);
-    b.Method("Release", &T::Release);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::TileIconTable, "Game.Screens", "Game.Screens",
+                                 "TileIconTable", TILE_ICON_TABLE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::PieceIconTable, "Game.Screens", "Game.Screens",
-                             "PieceIconTable")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::PieceIconTable, "Game.Screens", "Game.Screens",
+                                 "PieceIconTable", TAVIX_NO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::ItemIcon, "Game.Screens", "Game.Screens", "ItemIcon")
-{
-    using I = Game::Screens::ItemIcon;
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("Id", &I::Id);
-    b.Field("Icon", &I::Icon);
-    b.Field("SelectedIcon", &I::SelectedIcon);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::ItemIcon, "Game.Screens", "Game.Screens",
+                                 "ItemIcon", ITEM_ICON_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::ItemIconTable, "Game.Screens", "Game.Screens",
-                             "ItemIconTable")
-{
-    using T = Game::Screens::ItemIconTable;
-    b.Field("Entries", &T::Entries);
-    b.Method("Find", &T::Find);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::ItemIconTable, "Game.Screens", "Game.Screens",
+                                 "ItemIconTable", ITEM_ICON_TABLE_MEMBERS);

@@ -12,6 +12,17 @@
 
 namespace Game::Screens
 {
+#define TILE_ICON_MEMBERS(X)                                                                       \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, int32_t, Kind, kScriptingFieldPublic)                                                 \
+    X(Field, int32_t, Variant, kScriptingFieldPublic)                                              \
+    X(Field, TavixEngine::Sprite*, Icon, kScriptingFieldPublic)                                    \
+    X(Field, TavixEngine::Sprite*, SecondIcon, kScriptingFieldPublic)                              \
+    X(Field, System::String*, IconName, kScriptingFieldPublic)                                     \
+    X(Field, System::String*, SecondIconName, kScriptingFieldPublic)                               \
+    X(Method, GetIcon)                                                                             \
+    X(Method, GetSecondIcon)
+
 class TileIcon : public System::Object
 {
     TAVIX_MANAGED_CLASS(TileIcon, System::Object)
@@ -21,13 +32,13 @@ class TileIcon : public System::Object
     TavixEngine::Sprite* GetIcon();
     TavixEngine::Sprite* GetSecondIcon();
 
-    int32_t Kind;
-    int32_t Variant;
-    TavixEngine::Sprite* Icon;
-    TavixEngine::Sprite* SecondIcon;
-    System::String* IconName;
-    System::String* SecondIconName;
+    TAVIX_MANAGED_MEMBERS(TILE_ICON_MEMBERS)
 };
+
+#define TILE_ICON_TABLE_MEMBERS(X)                                                                 \
+    X(Field, System::ArrayOf<TileIcon*>*, Entries, kScriptingFieldPublic)                          \
+    X(Method, Find)                                                                                \
+    X(Method, Release)
 
 class TileIconTable : public TavixEngine::ScriptableObject
 {
@@ -37,7 +48,7 @@ class TileIconTable : public TavixEngine::ScriptableObject
     TileIcon* Find(int32_t kind, int32_t variant);
     void Release() {}
 
-    System::ArrayOf<TileIcon*>* Entries;
+    TAVIX_MANAGED_MEMBERS(TILE_ICON_TABLE_MEMBERS)
 };
 
 class PieceIconTable : public TileIconTable
@@ -45,15 +56,23 @@ class PieceIconTable : public TileIconTable
     TAVIX_MANAGED_CLASS(PieceIconTable, TileIconTable)
 };
 
+#define ITEM_ICON_MEMBERS(X)                                                                       \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, System::String*, Id, kScriptingFieldPublic)                                           \
+    X(Field, TavixEngine::Sprite*, Icon, kScriptingFieldPublic)                                    \
+    X(Field, TavixEngine::Sprite*, SelectedIcon, kScriptingFieldPublic)
+
 // An item's icons: its normal one and the one shown while it is selected.
 class ItemIcon : public System::Object
 {
     TAVIX_MANAGED_CLASS(ItemIcon, System::Object)
 
-    System::String* Id;
-    TavixEngine::Sprite* Icon;
-    TavixEngine::Sprite* SelectedIcon;
+    TAVIX_MANAGED_MEMBERS(ITEM_ICON_MEMBERS)
 };
+
+#define ITEM_ICON_TABLE_MEMBERS(X)                                                                 \
+    X(Field, System::ArrayOf<ItemIcon*>*, Entries, kScriptingFieldPublic)                          \
+    X(Method, Find)
 
 class ItemIconTable : public TavixEngine::ScriptableObject
 {
@@ -62,6 +81,6 @@ class ItemIconTable : public TavixEngine::ScriptableObject
     // The first entry of the id; null for none or without entries.
     ItemIcon* Find(System::String* id);
 
-    System::ArrayOf<ItemIcon*>* Entries;
+    TAVIX_MANAGED_MEMBERS(ITEM_ICON_TABLE_MEMBERS)
 };
 }  // namespace Game::Screens

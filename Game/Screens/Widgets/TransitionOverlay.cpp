@@ -155,34 +155,8 @@ bool TextTutorialHint::HasAnimator()
 }
 }  // namespace Game::Screens
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::TransitionOverlay, "Game.Screens", "Game.Screens",
-                             "TransitionOverlay")
-{
-    using T = Game::Screens::TransitionOverlay;
-    b.Field("OverlayAnimator", &T::OverlayAnimator, kScriptingFieldPrivate);
-    b.Method("Awake", &T::Awake);
-    b.Method("FindAnimator", &T::FindAnimator);
-    b.Method("Show", &T::Show);
-    b.Method("Hide", &T::Hide);
-    b.Method("OnHidden", &T::OnHidden);
-    b.Method("PlaceInFrontOfCamera", &T::PlaceInFrontOfCamera);
-    b.Method("LogProgress", &T::LogProgress);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::TransitionOverlay, "Game.Screens", "Game.Screens",
+                                 "TransitionOverlay", TRANSITION_OVERLAY_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::TextTutorialHint, "Game.Screens", "Game.Screens",
-                             "TextTutorialHint")
-{
-    using H = Game::Screens::TextTutorialHint;
-    b.Field("Bubble", &H::Bubble);
-    b.Field("TextKey", &H::TextKey, kScriptingFieldPrivate);
-    b.Field("HintTargetId", &H::HintTargetId, kScriptingFieldPrivate);
-    b.Field("HintAnimator", &H::HintAnimator, kScriptingFieldPrivate);
-    b.Field("Marker", &H::Marker);
-    b.Method("StartStep", &H::StartStep);
-    b.Method("Show", &H::Show);
-    b.Method("Hide", &H::Hide);
-    b.Method("Refresh", &H::Refresh);
-    b.Method("SetText", &H::SetText);
-    b.Method("DismissHint", &H::DismissHint);
-    b.Method("HasAnimator", &H::HasAnimator);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::TextTutorialHint, "Game.Screens", "Game.Screens",
+                                 "TextTutorialHint", TEXT_TUTORIAL_HINT_MEMBERS);

@@ -19,6 +19,16 @@ extern const char* const kOverlayProgressPrefix;
 extern const char* const kOverlayProgressSuffix;
 extern const char* const kTextHintLog;
 
+#define TRANSITION_OVERLAY_MEMBERS(X)                                                              \
+    X(Field, TavixEngine::Animator*, OverlayAnimator, kScriptingFieldPrivate)                      \
+    X(Method, Awake)                                                                               \
+    X(Method, FindAnimator)                                                                        \
+    X(Method, Show)                                                                                \
+    X(Method, Hide)                                                                                \
+    X(Method, OnHidden)                                                                            \
+    X(Method, PlaceInFrontOfCamera)                                                                \
+    X(Method, LogProgress)
+
 class TransitionOverlay : public Puzzle::AnimatedBehaviour
 {
     TAVIX_MANAGED_CLASS(TransitionOverlay, Puzzle::AnimatedBehaviour)
@@ -38,8 +48,22 @@ class TransitionOverlay : public Puzzle::AnimatedBehaviour
     // "<prefix><fraction x 100><suffix>" in the game log.
     static void LogProgress(float fraction);
 
-    TavixEngine::Animator* OverlayAnimator;
+    TAVIX_MANAGED_MEMBERS(TRANSITION_OVERLAY_MEMBERS)
 };
+
+#define TEXT_TUTORIAL_HINT_MEMBERS(X)                                                              \
+    X(Field, TavixEngine::GameObject*, Bubble, kScriptingFieldPublic)                              \
+    X(Field, System::String*, TextKey, kScriptingFieldPrivate)                                     \
+    X(Field, int32_t, HintTargetId, kScriptingFieldPrivate)                                        \
+    X(Field, TavixEngine::Animator*, HintAnimator, kScriptingFieldPrivate)                         \
+    X(Field, TavixEngine::GameObject*, Marker, kScriptingFieldPublic)                              \
+    X(Method, StartStep)                                                                           \
+    X(Method, Show)                                                                                \
+    X(Method, Hide)                                                                                \
+    X(Method, Refresh)                                                                             \
+    X(Method, SetText)                                                                             \
+    X(Method, DismissHint)                                                                         \
+    X(Method, HasAnimator)
 
 class TextTutorialHint : public Puzzle::TutorialHint
 {
@@ -60,11 +84,7 @@ class TextTutorialHint : public Puzzle::TutorialHint
     void DismissHint() { TutorialHint::Dismiss(); }
     bool HasAnimator();
 
-    TavixEngine::GameObject* Bubble;
-    System::String* TextKey;
-    int32_t HintTargetId;
-    TavixEngine::Animator* HintAnimator;
-    TavixEngine::GameObject* Marker;
+    TAVIX_MANAGED_MEMBERS(TEXT_TUTORIAL_HINT_MEMBERS)
 
 private:
     void ShowText();

@@ -172,116 +172,44 @@ void DebugPanel::OnGUI()
 }
 }  // namespace Game::Screens
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::NamedEntry, "Game.Screens", "Game.Screens",
-                             "NamedEntry")
-{
-    using E = Game::Screens::NamedEntry;
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("Name", &E::Name);
-    b.Field("Value", &E::Value);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::NamedEntry, "Game.Screens", "Game.Screens",
+                                 "NamedEntry", NAMED_ENTRY_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::NamedEntryTable, "Game.Screens", "Game.Screens",
-                             "NamedEntryTable")
-{
-    using T = Game::Screens::NamedEntryTable;
-    b.Field("Entries", &T::Entries);
-    b.Method("FindEntry", &T::FindEntry);
-    b.Method("GetNames", &T::GetNames);
-    b.Method("GetValue", &T::GetValue);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::NamedEntryTable, "Game.Screens", "Game.Screens",
+                                 "NamedEntryTable", NAMED_ENTRY_TABLE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::TextTruncator, "Game.Screens", "Game.Screens",
-                             "TextTruncator")
-{
-    using T = Game::Screens::TextTruncator;
-    b.Field("MaxLength", &T::MaxLength);
-    b.Field("Label", &T::Label, kScriptingFieldPrivate);
-    b.Method(".ctor", &T::ctor);
-    b.Method("Start", &T::Start);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::TextTruncator, "Game.Screens", "Game.Screens",
+                                 "TextTruncator", TEXT_TRUNCATOR_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::TriggerOnEnable, "Game.Screens", "Game.Screens",
-                             "TriggerOnEnable")
-{
-    using T = Game::Screens::TriggerOnEnable;
-    b.Field("animator", &T::animator, kScriptingFieldPrivate);
-    b.Method("Awake", &T::Awake);
-    b.Method("OnEnable", &T::OnEnable);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::TriggerOnEnable, "Game.Screens", "Game.Screens",
+                                 "TriggerOnEnable", TRIGGER_ON_ENABLE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::TriggerOnEnableB, "Game.Screens", "Game.Screens",
-                             "TriggerOnEnableB")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::TriggerOnEnableB, "Game.Screens", "Game.Screens",
+                                 "TriggerOnEnableB", TAVIX_NO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::DelayedSortingOrder, "Game.Screens", "Game.Screens",
-                             "DelayedSortingOrder")
-{
-    using T = Game::Screens::DelayedSortingOrder;
-    b.Field("TargetRenderer", &T::TargetRenderer);
-    b.Field("Delay", &T::Delay);
-    b.Field("Order", &T::Order);
-    b.Method("Start", &T::Start);
-    b.Method("ApplyOrder", &T::ApplyOrder);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::DelayedSortingOrder, "Game.Screens", "Game.Screens",
+                                 "DelayedSortingOrder", DELAYED_SORTING_ORDER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::SortingOrderSetter, "Game.Screens", "Game.Screens",
-                             "SortingOrderSetter")
-{
-    using T = Game::Screens::SortingOrderSetter;
-    b.Field("Order", &T::Order);
-    b.Field("TargetRenderer", &T::TargetRenderer, kScriptingFieldPrivate);
-    b.Method(".ctor", &T::ctor);
-    b.Method("Awake", &T::Awake);
-    b.Method("Start", &T::Start);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::SortingOrderSetter, "Game.Screens", "Game.Screens",
+                                 "SortingOrderSetter", SORTING_ORDER_SETTER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::TimedSceneAdvance, "Game.Screens", "Game.Screens",
-                             "TimedSceneAdvance")
-{
-    using T = Game::Screens::TimedSceneAdvance;
-    b.Field("Delay", &T::Delay);
-    b.Method(".ctor", &T::ctor);
-    b.Method("Start", &T::Start);
-    b.Method("Advance", &T::Advance);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::TimedSceneAdvance, "Game.Screens", "Game.Screens",
+                                 "TimedSceneAdvance", TIMED_SCENE_ADVANCE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::UICameraRegistrar, "Game.Screens", "Game.Screens",
-                             "UICameraRegistrar")
-{
-    b.Method("Awake", &Game::Screens::UICameraRegistrar::Awake);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::UICameraRegistrar, "Game.Screens", "Game.Screens",
+                                 "UICameraRegistrar", UI_CAMERA_REGISTRAR_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::DebugPanel, "Game.Screens", "Game.Screens",
-                             "DebugPanel")
-{
-    using T = Game::Screens::DebugPanel;
-    b.Method("OnGUI", &T::OnGUI);
-    b.Method("get_TestSaveText", &T::get_TestSaveText);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::DebugPanel, "Game.Screens", "Game.Screens",
+                                 "DebugPanel", DEBUG_PANEL_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::ServiceStub, "Game.Screens", "Game.Screens",
-                             "ServiceStub")
-{
-    using T = Game::Screens::ServiceStub;
-    b.Method("Initialise", &T::Initialise);
-    b.Method("Refresh", &T::Refresh);
-    b.Method("Report", &T::Report);
-    b.Method("Shutdown", &T::Shutdown);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::ServiceStub, "Game.Screens", "Game.Screens",
+                                 "ServiceStub", SERVICE_STUB_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::ServiceStubRecord, "Game.Screens", "Game.Screens",
-                             "ServiceStubRecord")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::ServiceStubRecord, "Game.Screens", "Game.Screens",
+                                 "ServiceStubRecord", TAVIX_NO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::MarkerBehaviourA, "Game.Screens", "Game.Screens",
-                             "MarkerBehaviourA")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::MarkerBehaviourA, "Game.Screens", "Game.Screens",
+                                 "MarkerBehaviourA", TAVIX_NO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::MarkerBehaviourB, "Game.Screens", "Game.Screens",
-                             "MarkerBehaviourB")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::MarkerBehaviourB, "Game.Screens", "Game.Screens",
+                                 "MarkerBehaviourB", TAVIX_NO_MEMBERS);

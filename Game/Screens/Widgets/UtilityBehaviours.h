@@ -33,13 +33,23 @@ extern const char* const kDebugSaveText;
 
 using NameList = System::Collections::Generic::List<System::String*>;
 
+#define NAMED_ENTRY_MEMBERS(X)                                                                     \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, System::String*, Name, kScriptingFieldPublic)                                         \
+    X(Field, TavixEngine::Object*, Value, kScriptingFieldPublic)
+
 class NamedEntry : public System::Object
 {
     TAVIX_MANAGED_CLASS(NamedEntry, System::Object)
 
-    System::String* Name;
-    TavixEngine::Object* Value;
+    TAVIX_MANAGED_MEMBERS(NAMED_ENTRY_MEMBERS)
 };
+
+#define NAMED_ENTRY_TABLE_MEMBERS(X)                                                               \
+    X(Field, System::ArrayOf<NamedEntry*>*, Entries, kScriptingFieldPublic)                        \
+    X(Method, FindEntry)                                                                           \
+    X(Method, GetNames)                                                                            \
+    X(Method, GetValue)
 
 class NamedEntryTable : public TavixEngine::ScriptableObject
 {
@@ -52,8 +62,14 @@ class NamedEntryTable : public TavixEngine::ScriptableObject
     NameList* GetNames();
     TavixEngine::Object* GetValue(System::String* name);
 
-    System::ArrayOf<NamedEntry*>* Entries;
+    TAVIX_MANAGED_MEMBERS(NAMED_ENTRY_TABLE_MEMBERS)
 };
+
+#define TEXT_TRUNCATOR_MEMBERS(X)                                                                  \
+    X(Field, int32_t, MaxLength, kScriptingFieldPublic)                                            \
+    X(Field, TavixEngine::UI::Text*, Label, kScriptingFieldPrivate)                                \
+    X(Constructor)                                                                                 \
+    X(Method, Start)
 
 class TextTruncator : public TavixEngine::MonoBehaviour
 {
@@ -64,9 +80,13 @@ class TextTruncator : public TavixEngine::MonoBehaviour
     // gets the suffix; without a Text a warning.
     void Start();
 
-    int32_t MaxLength;
-    TavixEngine::UI::Text* Label;
+    TAVIX_MANAGED_MEMBERS(TEXT_TRUNCATOR_MEMBERS)
 };
+
+#define TRIGGER_ON_ENABLE_MEMBERS(X)                                                               \
+    X(Field, TavixEngine::Animator*, animator, kScriptingFieldPrivate)                             \
+    X(Method, Awake)                                                                               \
+    X(Method, OnEnable)
 
 class TriggerOnEnable : public TavixEngine::MonoBehaviour
 {
@@ -76,13 +96,20 @@ class TriggerOnEnable : public TavixEngine::MonoBehaviour
     // The animator enabled and kEnableTrigger set.
     void OnEnable();
 
-    TavixEngine::Animator* animator;
+    TAVIX_MANAGED_MEMBERS(TRIGGER_ON_ENABLE_MEMBERS)
 };
 
 class TriggerOnEnableB : public TriggerOnEnable
 {
     TAVIX_MANAGED_CLASS(TriggerOnEnableB, TriggerOnEnable)
 };
+
+#define DELAYED_SORTING_ORDER_MEMBERS(X)                                                           \
+    X(Field, TavixEngine::Renderer*, TargetRenderer, kScriptingFieldPublic)                        \
+    X(Field, float, Delay, kScriptingFieldPublic)                                                  \
+    X(Field, int32_t, Order, kScriptingFieldPublic)                                                \
+    X(Method, Start)                                                                               \
+    X(Method, ApplyOrder)
 
 class DelayedSortingOrder : public TavixEngine::MonoBehaviour
 {
@@ -91,10 +118,15 @@ class DelayedSortingOrder : public TavixEngine::MonoBehaviour
     void Start();
     void ApplyOrder();
 
-    TavixEngine::Renderer* TargetRenderer;
-    float Delay;
-    int32_t Order;
+    TAVIX_MANAGED_MEMBERS(DELAYED_SORTING_ORDER_MEMBERS)
 };
+
+#define SORTING_ORDER_SETTER_MEMBERS(X)                                                            \
+    X(Field, int32_t, Order, kScriptingFieldPublic)                                                \
+    X(Field, TavixEngine::Renderer*, TargetRenderer, kScriptingFieldPrivate)                       \
+    X(Constructor)                                                                                 \
+    X(Method, Awake)                                                                               \
+    X(Method, Start)
 
 class SortingOrderSetter : public TavixEngine::MonoBehaviour
 {
@@ -104,9 +136,14 @@ class SortingOrderSetter : public TavixEngine::MonoBehaviour
     void Awake();
     void Start();
 
-    int32_t Order;
-    TavixEngine::Renderer* TargetRenderer;
+    TAVIX_MANAGED_MEMBERS(SORTING_ORDER_SETTER_MEMBERS)
 };
+
+#define TIMED_SCENE_ADVANCE_MEMBERS(X)                                                             \
+    X(Field, float, Delay, kScriptingFieldPublic)                                                  \
+    X(Constructor)                                                                                 \
+    X(Method, Start)                                                                               \
+    X(Method, Advance)
 
 class TimedSceneAdvance : public TavixEngine::MonoBehaviour
 {
@@ -119,8 +156,10 @@ class TimedSceneAdvance : public TavixEngine::MonoBehaviour
     // the last level; then the scene is loaded again.
     void Advance();
 
-    float Delay;
+    TAVIX_MANAGED_MEMBERS(TIMED_SCENE_ADVANCE_MEMBERS)
 };
+
+#define UI_CAMERA_REGISTRAR_MEMBERS(X) X(Method, Awake)
 
 class UICameraRegistrar : public TavixEngine::MonoBehaviour
 {
@@ -128,7 +167,13 @@ class UICameraRegistrar : public TavixEngine::MonoBehaviour
 
     // The screens' UI camera is this object's camera.
     void Awake();
+
+    TAVIX_MANAGED_MEMBERS(UI_CAMERA_REGISTRAR_MEMBERS)
 };
+
+#define DEBUG_PANEL_MEMBERS(X)                                                                     \
+    X(Method, OnGUI)                                                                               \
+    X(Method, get_TestSaveText)
 
 class DebugPanel : public TavixEngine::MonoBehaviour
 {
@@ -137,7 +182,15 @@ class DebugPanel : public TavixEngine::MonoBehaviour
     // The developer buttons, each 100 x 30.
     void OnGUI();
     static System::String* get_TestSaveText();
+
+    TAVIX_MANAGED_MEMBERS(DEBUG_PANEL_MEMBERS)
 };
+
+#define SERVICE_STUB_MEMBERS(X)                                                                    \
+    X(Method, Initialise)                                                                          \
+    X(Method, Refresh)                                                                             \
+    X(Method, Report)                                                                              \
+    X(Method, Shutdown)
 
 class ServiceStub : public Puzzle::SingletonBehaviour<ServiceStub>
 {
@@ -147,6 +200,8 @@ class ServiceStub : public Puzzle::SingletonBehaviour<ServiceStub>
     void Refresh() {}
     void Report() {}
     void Shutdown() {}
+
+    TAVIX_MANAGED_MEMBERS(SERVICE_STUB_MEMBERS)
 };
 
 class ServiceStubRecord : public System::Object

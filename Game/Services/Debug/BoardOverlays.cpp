@@ -287,51 +287,14 @@ void BoardCensus::Count()
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TransformCountOverlay, "Game.Debug", "Game.Puzzle",
-                             "TransformCountOverlay")
-{
-    using T = Game::Puzzle::TransformCountOverlay;
-    b.Field("Target", &T::Target);
-    b.Field("Count", &T::Count, kScriptingFieldPrivate);
-    b.Method("Start", &T::Start, kScriptingMethodPrivate);
-    b.Method("OnGUI", &T::OnGUI, kScriptingMethodPrivate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TransformCountOverlay, "Game.Debug", "Game.Puzzle",
+                                 "TransformCountOverlay", TRANSFORM_COUNT_OVERLAY_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::GoalLimitOverlay, "Game.Debug", "Game.Puzzle",
-                             "GoalLimitOverlay")
-{
-    using T = Game::Puzzle::GoalLimitOverlay;
-    b.Field("Limit", &T::Limit, kScriptingFieldPrivate);
-    b.Field("Goal", &T::Goal, kScriptingFieldPrivate);
-    b.Field("LimitReached", &T::LimitReached, kScriptingFieldPrivate);
-    b.Field("GoalReached", &T::GoalReached, kScriptingFieldPrivate);
-    b.Method("Start", &T::Start, kScriptingMethodPrivate);
-    b.Method("OnDestroy", &T::OnDestroy, kScriptingMethodPrivate);
-    b.Method("OnGUI", &T::OnGUI, kScriptingMethodPrivate);
-    b.Method("OnGoalReached", &T::OnGoalReached, kScriptingMethodPrivate);
-    b.Method("OnLimitReached", &T::OnLimitReached, kScriptingMethodPrivate);
-    b.Method("OnLimitChanged", &T::OnLimitChanged, kScriptingMethodPrivate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::GoalLimitOverlay, "Game.Debug", "Game.Puzzle",
+                                 "GoalLimitOverlay", GOAL_LIMIT_OVERLAY_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::BoardDebugPanel, "Game.Debug", "Game.Puzzle",
-                             "BoardDebugPanel")
-{
-    using T = Game::Puzzle::BoardDebugPanel;
-    b.Field("Board", &T::Board, kScriptingFieldPrivate);
-    b.Field("Variants", &T::Variants, kScriptingFieldPrivate);
-    b.Field("Visible", &T::Visible, kScriptingFieldPrivate);
-    b.Method("Start", &T::Start, kScriptingMethodPrivate);
-    b.Method("OnDestroy", &T::OnDestroy, kScriptingMethodPrivate);
-    b.Method("OnPlayStarted", &T::OnPlayStarted, kScriptingMethodPrivate);
-    b.Method("OnGUI", &T::OnGUI, kScriptingMethodPrivate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::BoardDebugPanel, "Game.Debug", "Game.Puzzle",
+                                 "BoardDebugPanel", BOARD_DEBUG_PANEL_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::BoardCensus, "Game.Debug", "Game.Puzzle", "BoardCensus")
-{
-    using T = Game::Puzzle::BoardCensus;
-    b.Field("TileCounts", &T::TileCounts, kScriptingFieldPrivate);
-    b.Field("CellCounts", &T::CellCounts, kScriptingFieldPrivate);
-    b.Method("Start", &T::Start, kScriptingMethodPrivate);
-    b.Method("OnDestroy", &T::OnDestroy, kScriptingMethodPrivate);
-    b.Method("Count", &T::Count);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::BoardCensus, "Game.Debug", "Game.Puzzle",
+                                 "BoardCensus", BOARD_CENSUS_MEMBERS);

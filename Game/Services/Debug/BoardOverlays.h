@@ -23,6 +23,12 @@ extern const char* const kCensusLineEnd;
 extern const char* const kCellCensusHead;
 extern const char* const kTileCensusHead;
 
+#define TRANSFORM_COUNT_OVERLAY_MEMBERS(X)                                                         \
+    X(Field, TavixEngine::GameObject*, Target, kScriptingFieldPublic)                              \
+    X(Field, int32_t, Count, kScriptingFieldPrivate)                                               \
+    X(Method, Start, kScriptingMethodPrivate)                                                      \
+    X(Method, OnGUI, kScriptingMethodPrivate)
+
 class TransformCountOverlay : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(TransformCountOverlay, TavixEngine::MonoBehaviour)
@@ -31,9 +37,20 @@ class TransformCountOverlay : public TavixEngine::MonoBehaviour
     void Start();
     void OnGUI();
 
-    TavixEngine::GameObject* Target;
-    int32_t Count;
+    TAVIX_MANAGED_MEMBERS(TRANSFORM_COUNT_OVERLAY_MEMBERS)
 };
+
+#define GOAL_LIMIT_OVERLAY_MEMBERS(X)                                                              \
+    X(Field, LevelLimit*, Limit, kScriptingFieldPrivate)                                           \
+    X(Field, LevelGoal*, Goal, kScriptingFieldPrivate)                                             \
+    X(Field, bool, LimitReached, kScriptingFieldPrivate)                                           \
+    X(Field, bool, GoalReached, kScriptingFieldPrivate)                                            \
+    X(Method, Start, kScriptingMethodPrivate)                                                      \
+    X(Method, OnDestroy, kScriptingMethodPrivate)                                                  \
+    X(Method, OnGUI, kScriptingMethodPrivate)                                                      \
+    X(Method, OnGoalReached, kScriptingMethodPrivate)                                              \
+    X(Method, OnLimitReached, kScriptingMethodPrivate)                                             \
+    X(Method, OnLimitChanged, kScriptingMethodPrivate)
 
 class GoalLimitOverlay : public TavixEngine::MonoBehaviour
 {
@@ -47,11 +64,17 @@ class GoalLimitOverlay : public TavixEngine::MonoBehaviour
     void OnLimitReached();
     void OnLimitChanged();
 
-    LevelLimit* Limit;
-    LevelGoal* Goal;
-    bool LimitReached;
-    bool GoalReached;
+    TAVIX_MANAGED_MEMBERS(GOAL_LIMIT_OVERLAY_MEMBERS)
 };
+
+#define BOARD_DEBUG_PANEL_MEMBERS(X)                                                               \
+    X(Field, Puzzle::Board*, Board, kScriptingFieldPrivate)                                        \
+    X(Field, System::Collections::Generic::List<TileKind>*, Variants, kScriptingFieldPrivate)      \
+    X(Field, bool, Visible, kScriptingFieldPrivate)                                                \
+    X(Method, Start, kScriptingMethodPrivate)                                                      \
+    X(Method, OnDestroy, kScriptingMethodPrivate)                                                  \
+    X(Method, OnPlayStarted, kScriptingMethodPrivate)                                              \
+    X(Method, OnGUI, kScriptingMethodPrivate)
 
 class BoardDebugPanel : public TavixEngine::MonoBehaviour
 {
@@ -69,10 +92,15 @@ class BoardDebugPanel : public TavixEngine::MonoBehaviour
     System::String* VariantsText();
     System::String* SpawnerTableText();
 
-    Puzzle::Board* Board;
-    System::Collections::Generic::List<TileKind>* Variants;
-    bool Visible;
+    TAVIX_MANAGED_MEMBERS(BOARD_DEBUG_PANEL_MEMBERS)
 };
+
+#define BOARD_CENSUS_MEMBERS(X)                                                                    \
+    X(Field, Counts*, TileCounts, kScriptingFieldPrivate)                                          \
+    X(Field, Counts*, CellCounts, kScriptingFieldPrivate)                                          \
+    X(Method, Start, kScriptingMethodPrivate)                                                      \
+    X(Method, OnDestroy, kScriptingMethodPrivate)                                                  \
+    X(Method, Count)
 
 class BoardCensus : public TavixEngine::MonoBehaviour
 {
@@ -86,7 +114,6 @@ class BoardCensus : public TavixEngine::MonoBehaviour
     // The cells by kind and the tiles by name, as two error lines.
     void Count();
 
-    Counts* TileCounts;
-    Counts* CellCounts;
+    TAVIX_MANAGED_MEMBERS(BOARD_CENSUS_MEMBERS)
 };
 }  // namespace Game::Puzzle

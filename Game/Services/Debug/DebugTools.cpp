@@ -205,71 +205,26 @@ void LivesDebug::SetOneLife()
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LanguageDebugPanel, "Game.Debug", "Game.Puzzle",
-                             "LanguageDebugPanel")
-{
-    using T = Game::Puzzle::LanguageDebugPanel;
-    b.Field("TextTable", &T::TextTable, kScriptingFieldPrivate);
-    b.Field("Languages", &T::Languages, kScriptingFieldPrivate);
-    b.Field("Manager", &T::Manager, kScriptingFieldPrivate);
-    b.Field("TextScroll", &T::TextScroll, kScriptingFieldPrivate);
-    b.Field("LanguageScroll", &T::LanguageScroll, kScriptingFieldPrivate);
-    b.Method("Start", &T::Start, kScriptingMethodPrivate);
-    b.Method("OnDestroy", &T::OnDestroy, kScriptingMethodPrivate);
-    b.Method("OnLanguageChanged", &T::OnLanguageChanged, kScriptingMethodPrivate);
-    b.Method("OnGUI", &T::OnGUI, kScriptingMethodPrivate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LanguageDebugPanel, "Game.Debug", "Game.Puzzle",
+                                 "LanguageDebugPanel", LANGUAGE_DEBUG_PANEL_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::PageKeys, "Game.Debug", "Game.Puzzle", "PageKeys")
-{
-    using T = Game::Puzzle::PageKeys;
-    b.Field("Target", &T::Target);
-    b.Method("Update", &T::Update, kScriptingMethodPrivate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PageKeys, "Game.Debug", "Game.Puzzle", "PageKeys",
+                                 PAGE_KEYS_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::GestureLogger, "Game.Debug", "Game.Puzzle",
-                             "GestureLogger")
-{
-    using T = Game::Puzzle::GestureLogger;
-    b.Field("Recognizer", &T::Recognizer);
-    b.StaticField("Instance", &T::Instance, kScriptingFieldPrivate);
-    b.Method("Awake", &T::Awake, kScriptingMethodPrivate);
-    b.Method("OnDestroy", &T::OnDestroy, kScriptingMethodPrivate);
-    b.Method("OnGesture", &T::OnGesture, kScriptingMethodPrivate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::GestureLogger, "Game.Debug", "Game.Puzzle",
+                                 "GestureLogger", GESTURE_LOGGER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TimedRewardDebug, "Game.Debug", "Game.Puzzle",
-                             "TimedRewardDebug")
-{
-    using T = Game::Puzzle::TimedRewardDebug;
-    b.Method(".ctor", &T::ctor);
-    b.Field("Period", &T::Period);
-    b.Field("HourOffset", &T::HourOffset);
-    b.Method("Start", &T::Start, kScriptingMethodPrivate);
-    b.Method("ShiftClaimTime", &T::ShiftClaimTime, kScriptingMethodPrivate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TimedRewardDebug, "Game.Debug", "Game.Puzzle",
+                                 "TimedRewardDebug", TIMED_REWARD_DEBUG_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::MessageTestPanel, "Game.Debug", "Game.Puzzle",
-                             "MessageTestPanel")
-{
-    using T = Game::Puzzle::MessageTestPanel;
-    b.Method("OnGUI", &T::OnGUI, kScriptingMethodPrivate);
-    b.Method("ShowTestLines", &T::ShowTestLines);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::MessageTestPanel, "Game.Debug", "Game.Puzzle",
+                                 "MessageTestPanel", MESSAGE_TEST_PANEL_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SignatureSelfTest, "Game.Debug", "Game.Puzzle",
-                             "SignatureSelfTest")
-{
-    b.Method("Start", &Game::Puzzle::SignatureSelfTest::Start, kScriptingMethodPrivate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SignatureSelfTest, "Game.Debug", "Game.Puzzle",
+                                 "SignatureSelfTest", SIGNATURE_SELF_TEST_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::UserRegistryLoader, "Game.Debug", "Game.Puzzle",
-                             "UserRegistryLoader")
-{
-    b.Method("Start", &Game::Puzzle::UserRegistryLoader::Start, kScriptingMethodPrivate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::UserRegistryLoader, "Game.Debug", "Game.Puzzle",
+                                 "UserRegistryLoader", USER_REGISTRY_LOADER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LivesDebug, "Game.Debug", "Game.Puzzle", "LivesDebug")
-{
-    b.Method("SetOneLife", &Game::Puzzle::LivesDebug::SetOneLife);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LivesDebug, "Game.Debug", "Game.Puzzle",
+                                 "LivesDebug", LIVES_DEBUG_MEMBERS);

@@ -33,6 +33,19 @@ extern const char* const kSignatureCaption;
 
 extern const char* const kNoLanguagesLogText;
 
+#define LANGUAGE_DEBUG_PANEL_MEMBERS(X)                                                            \
+    X(Field, (System::Collections::Generic::Dictionary<System::String*, System::String*>*),        \
+      TextTable, kScriptingFieldPrivate)                                                           \
+    X(Field, System::Collections::Generic::List<Tavix::Localisation::LanguageCulture*>*,           \
+      Languages, kScriptingFieldPrivate)                                                           \
+    X(Field, Tavix::Localisation::LanguageManager*, Manager, kScriptingFieldPrivate)               \
+    X(Field, TavixEngine::Vector2, TextScroll, kScriptingFieldPrivate)                             \
+    X(Field, TavixEngine::Vector2, LanguageScroll, kScriptingFieldPrivate)                         \
+    X(Method, Start, kScriptingMethodPrivate)                                                      \
+    X(Method, OnDestroy, kScriptingMethodPrivate)                                                  \
+    X(Method, OnLanguageChanged, kScriptingMethodPrivate)                                          \
+    X(Method, OnGUI, kScriptingMethodPrivate)
+
 // The localisation kit's texts of the current language and a button per
 // supported language.
 class LanguageDebugPanel : public TavixEngine::MonoBehaviour
@@ -45,12 +58,12 @@ class LanguageDebugPanel : public TavixEngine::MonoBehaviour
     void OnLanguageChanged(Tavix::Localisation::LanguageManager* manager);
     void OnGUI();
 
-    System::Collections::Generic::Dictionary<System::String*, System::String*>* TextTable;
-    System::Collections::Generic::List<Tavix::Localisation::LanguageCulture*>* Languages;
-    Tavix::Localisation::LanguageManager* Manager;
-    TavixEngine::Vector2 TextScroll;
-    TavixEngine::Vector2 LanguageScroll;
+    TAVIX_MANAGED_MEMBERS(LANGUAGE_DEBUG_PANEL_MEMBERS)
 };
+
+#define PAGE_KEYS_MEMBERS(X)                                                                       \
+    X(Field, Screens::PageCarousel*, Target, kScriptingFieldPublic)                                \
+    X(Method, Update, kScriptingMethodPrivate)
 
 // Pages a carousel with the keyboard: A back, else D on, every frame held.
 class PageKeys : public TavixEngine::MonoBehaviour
@@ -59,8 +72,16 @@ class PageKeys : public TavixEngine::MonoBehaviour
 
     void Update();
 
-    Screens::PageCarousel* Target;
+    TAVIX_MANAGED_MEMBERS(PAGE_KEYS_MEMBERS)
 };
+
+#define GESTURE_LOGGER_MEMBERS(X)                                                                  \
+    X(Field, Tavix::Gestures::DragRecognizer*, Recognizer, kScriptingFieldPublic)                  \
+    /* The last logger that woke. */                                                               \
+    X(Static, GestureLogger*, Instance, kScriptingFieldPrivate)                                    \
+    X(Method, Awake, kScriptingMethodPrivate)                                                      \
+    X(Method, OnDestroy, kScriptingMethodPrivate)                                                  \
+    X(Method, OnGesture, kScriptingMethodPrivate)
 
 // A game-log line for every gesture of the drag recogniser on its object.
 class GestureLogger : public TavixEngine::MonoBehaviour
@@ -71,11 +92,15 @@ class GestureLogger : public TavixEngine::MonoBehaviour
     void OnDestroy();
     void OnGesture(Tavix::Gestures::Gesture* gesture);
 
-    Tavix::Gestures::DragRecognizer* Recognizer;
-
-    // The last logger that woke.
-    static GestureLogger* Instance;
+    TAVIX_MANAGED_MEMBERS(GESTURE_LOGGER_MEMBERS)
 };
+
+#define TIMED_REWARD_DEBUG_MEMBERS(X)                                                              \
+    X(Constructor)                                                                                 \
+    X(Field, float, Period, kScriptingFieldPublic)                                                 \
+    X(Field, double, HourOffset, kScriptingFieldPublic)                                            \
+    X(Method, Start, kScriptingMethodPrivate)                                                      \
+    X(Method, ShiftClaimTime, kScriptingMethodPrivate)
 
 // Keeps the timed reward's last claim HourOffset hours in the past, in memory
 // only, shifting it again every Period seconds.
@@ -91,9 +116,12 @@ class TimedRewardDebug : public TavixEngine::MonoBehaviour
     void Start();
     void ShiftClaimTime();
 
-    float Period;
-    double HourOffset;
+    TAVIX_MANAGED_MEMBERS(TIMED_REWARD_DEBUG_MEMBERS)
 };
+
+#define MESSAGE_TEST_PANEL_MEMBERS(X)                                                              \
+    X(Method, OnGUI, kScriptingMethodPrivate)                                                      \
+    X(Method, ShowTestLines)
 
 // Two buttons that show two test lines in banner view 0 or 1.
 class MessageTestPanel : public TavixEngine::MonoBehaviour
@@ -102,7 +130,11 @@ class MessageTestPanel : public TavixEngine::MonoBehaviour
 
     void OnGUI();
     static void ShowTestLines(int32_t viewId);
+
+    TAVIX_MANAGED_MEMBERS(MESSAGE_TEST_PANEL_MEMBERS)
 };
+
+#define SIGNATURE_SELF_TEST_MEMBERS(X) X(Method, Start, kScriptingMethodPrivate)
 
 // Logs the signature of a fixed text with a fixed key.
 class SignatureSelfTest : public TavixEngine::MonoBehaviour
@@ -110,7 +142,11 @@ class SignatureSelfTest : public TavixEngine::MonoBehaviour
     TAVIX_MANAGED_CLASS(SignatureSelfTest, TavixEngine::MonoBehaviour)
 
     void Start();
+
+    TAVIX_MANAGED_MEMBERS(SIGNATURE_SELF_TEST_MEMBERS)
 };
+
+#define USER_REGISTRY_LOADER_MEMBERS(X) X(Method, Start, kScriptingMethodPrivate)
 
 class UserRegistryLoader : public TavixEngine::MonoBehaviour
 {
@@ -118,12 +154,18 @@ class UserRegistryLoader : public TavixEngine::MonoBehaviour
 
     // Loads the registry unless it is loaded.
     void Start();
+
+    TAVIX_MANAGED_MEMBERS(USER_REGISTRY_LOADER_MEMBERS)
 };
+
+#define LIVES_DEBUG_MEMBERS(X) X(Method, SetOneLife)
 
 class LivesDebug : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(LivesDebug, TavixEngine::MonoBehaviour)
 
     static void SetOneLife();
+
+    TAVIX_MANAGED_MEMBERS(LIVES_DEBUG_MEMBERS)
 };
 }  // namespace Game::Puzzle

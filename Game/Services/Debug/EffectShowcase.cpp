@@ -167,36 +167,8 @@ void EffectShowcase::OnGUI()
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ShowcaseEntry, "Game.Debug", "Game.Puzzle",
-                             "ShowcaseEntry")
-{
-    using T = Game::Puzzle::ShowcaseEntry;
-    b.Field("Name", &T::Name);
-    b.Field("Instance", &T::Instance);
-    b.Field("ParticleSystems", &T::ParticleSystems);
-    b.Field("Active", &T::Active);
-    b.Field("Shown", &T::Shown);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ShowcaseEntry, "Game.Debug", "Game.Puzzle",
+                                 "ShowcaseEntry", SHOWCASE_ENTRY_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::EffectShowcase, "Game.Debug", "Game.Puzzle",
-                             "EffectShowcase")
-{
-    using T = Game::Puzzle::EffectShowcase;
-    b.Field("Mode", &T::Mode, kScriptingFieldPrivate);
-    b.Field("Folder1Prefabs", &T::Folder1Prefabs, kScriptingFieldPrivate);
-    b.Field("Folder2Prefabs", &T::Folder2Prefabs, kScriptingFieldPrivate);
-    b.Field("Folder3Prefabs", &T::Folder3Prefabs, kScriptingFieldPrivate);
-    b.Field("Folder2Entries", &T::Folder2Entries, kScriptingFieldPrivate);
-    b.Field("Folder3Entries", &T::Folder3Entries, kScriptingFieldPrivate);
-    b.Field("Toggle1", &T::Toggle1, kScriptingFieldPrivate);
-    b.Field("Toggle2", &T::Toggle2, kScriptingFieldPrivate);
-    b.Field("Toggle3", &T::Toggle3, kScriptingFieldPrivate);
-    b.Field("ScrollPosition", &T::ScrollPosition, kScriptingFieldPrivate);
-    b.Field("PreviousMode", &T::PreviousMode, kScriptingFieldPrivate);
-    b.Method("Start", &T::Start, kScriptingMethodPrivate);
-    b.Method("Update", &T::Update, kScriptingMethodPrivate);
-    b.Method("OnGUI", &T::OnGUI, kScriptingMethodPrivate);
-    b.Method("Choose", &T::Choose);
-    b.Method("Fire", &T::Fire);
-    b.Method("SetEntry", &T::SetEntry);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::EffectShowcase, "Game.Debug", "Game.Puzzle",
+                                 "EffectShowcase", EFFECT_SHOWCASE_MEMBERS);

@@ -24,20 +24,43 @@ extern const char* const kShowcaseFolder2;
 extern const char* const kShowcaseFolder3;
 extern const char* const kShowcaseThirdCaption;
 
+#define SHOWCASE_ENTRY_MEMBERS(X)                                                                  \
+    X(Field, System::String*, Name, kScriptingFieldPublic)                                         \
+    X(Field, TavixEngine::GameObject*, Instance, kScriptingFieldPublic)                            \
+    /* Its own and its children's, taken while the copy was active. */                             \
+    X(Field, System::ArrayOf<TavixEngine::ParticleSystem*>*, ParticleSystems,                      \
+      kScriptingFieldPublic)                                                                       \
+    X(Field, bool, Active, kScriptingFieldPublic)                                                  \
+    X(Field, bool, Shown, kScriptingFieldPublic)
+
 class ShowcaseEntry : public System::Object
 {
     TAVIX_MANAGED_CLASS(ShowcaseEntry, System::Object)
 
-    System::String* Name;
-    TavixEngine::GameObject* Instance;
-    // Its own and its children's, taken while the copy was active.
-    System::ArrayOf<TavixEngine::ParticleSystem*>* ParticleSystems;
-    bool Active;
-    bool Shown;
+    TAVIX_MANAGED_MEMBERS(SHOWCASE_ENTRY_MEMBERS)
 };
 
 using ShowcaseEntryList = System::Collections::Generic::List<ShowcaseEntry*>;
 using PrefabArray = System::ArrayOf<TavixEngine::GameObject*>;
+
+#define EFFECT_SHOWCASE_MEMBERS(X)                                                                 \
+    X(Field, int32_t, Mode, kScriptingFieldPrivate)                                                \
+    X(Field, PrefabArray*, Folder1Prefabs, kScriptingFieldPrivate)                                 \
+    X(Field, PrefabArray*, Folder2Prefabs, kScriptingFieldPrivate)                                 \
+    X(Field, PrefabArray*, Folder3Prefabs, kScriptingFieldPrivate)                                 \
+    X(Field, ShowcaseEntryList*, Folder2Entries, kScriptingFieldPrivate)                           \
+    X(Field, ShowcaseEntryList*, Folder3Entries, kScriptingFieldPrivate)                           \
+    X(Field, bool, Toggle1, kScriptingFieldPrivate)                                                \
+    X(Field, bool, Toggle2, kScriptingFieldPrivate)                                                \
+    X(Field, bool, Toggle3, kScriptingFieldPrivate)                                                \
+    X(Field, TavixEngine::Vector2, ScrollPosition, kScriptingFieldPrivate)                         \
+    X(Field, int32_t, PreviousMode, kScriptingFieldPrivate)                                        \
+    X(Method, Start, kScriptingMethodPrivate)                                                      \
+    X(Method, Update, kScriptingMethodPrivate)                                                     \
+    X(Method, OnGUI, kScriptingMethodPrivate)                                                      \
+    X(Method, Choose)                                                                              \
+    X(Method, Fire)                                                                                \
+    X(Method, SetEntry)
 
 class EffectShowcase : public TavixEngine::MonoBehaviour
 {
@@ -56,17 +79,7 @@ class EffectShowcase : public TavixEngine::MonoBehaviour
     void SetEntry(ShowcaseEntryList* entries, int32_t index, bool active);
     ShowcaseEntryList* EntriesOf(int32_t mode);
 
-    int32_t Mode;
-    PrefabArray* Folder1Prefabs;
-    PrefabArray* Folder2Prefabs;
-    PrefabArray* Folder3Prefabs;
-    ShowcaseEntryList* Folder2Entries;
-    ShowcaseEntryList* Folder3Entries;
-    bool Toggle1;
-    bool Toggle2;
-    bool Toggle3;
-    TavixEngine::Vector2 ScrollPosition;
-    int32_t PreviousMode;
+    TAVIX_MANAGED_MEMBERS(EFFECT_SHOWCASE_MEMBERS)
 
 private:
     ShowcaseEntryList* MakeEntries(PrefabArray* prefabs);

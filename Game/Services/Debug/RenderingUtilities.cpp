@@ -132,33 +132,11 @@ void SortingLayerSetter::Start()
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::CameraDepthEnabler, "Game.Debug", "Game.Puzzle",
-                             "CameraDepthEnabler")
-{
-    b.Method("Start", &Game::Puzzle::CameraDepthEnabler::Start, kScriptingMethodPrivate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::CameraDepthEnabler, "Game.Debug", "Game.Puzzle",
+                                 "CameraDepthEnabler", CAMERA_DEPTH_ENABLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::MeshNormalColorizer, "Game.Debug", "Game.Puzzle",
-                             "MeshNormalColorizer")
-{
-    using T = Game::Puzzle::MeshNormalColorizer;
-    b.Method(".ctor", &T::ctor);
-    b.Field("Mode", &T::Mode);
-    b.Field("ApplyOnStart", &T::ApplyOnStart);
-    b.Field("ApplyNow", &T::ApplyNow);
-    b.Method("Start", &T::Start, kScriptingMethodPrivate);
-    b.Method("Update", &T::Update, kScriptingMethodPrivate);
-    b.Method("Apply", &T::Apply);
-    b.Method("BakeNormals", &T::BakeNormals);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::MeshNormalColorizer, "Game.Debug", "Game.Puzzle",
+                                 "MeshNormalColorizer", MESH_NORMAL_COLORIZER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SortingLayerSetter, "Game.Debug", "Game.Puzzle",
-                             "SortingLayerSetter")
-{
-    using T = Game::Puzzle::SortingLayerSetter;
-    b.Method(".ctor", &T::ctor);
-    b.Field("Target", &T::Target);
-    b.Field("SortingLayerName", &T::SortingLayerName);
-    b.Field("SortingOrder", &T::SortingOrder);
-    b.Method("Start", &T::Start, kScriptingMethodPrivate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SortingLayerSetter, "Game.Debug", "Game.Puzzle",
+                                 "SortingLayerSetter", SORTING_LAYER_SETTER_MEMBERS);

@@ -20,13 +20,27 @@ namespace Game::Puzzle
 {
 extern const char* const kDefaultSortingLayerName;
 
+#define CAMERA_DEPTH_ENABLER_MEMBERS(X) X(Method, Start, kScriptingMethodPrivate)
+
 class CameraDepthEnabler : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(CameraDepthEnabler, TavixEngine::MonoBehaviour)
 
     // Depth when the camera renders none; any other mode stays.
     void Start();
+
+    TAVIX_MANAGED_MEMBERS(CAMERA_DEPTH_ENABLER_MEMBERS)
 };
+
+#define MESH_NORMAL_COLORIZER_MEMBERS(X)                                                           \
+    X(Constructor)                                                                                 \
+    X(Field, int32_t, Mode, kScriptingFieldPublic)                                                 \
+    X(Field, bool, ApplyOnStart, kScriptingFieldPublic)                                            \
+    X(Field, bool, ApplyNow, kScriptingFieldPublic)                                                \
+    X(Method, Start, kScriptingMethodPrivate)                                                      \
+    X(Method, Update, kScriptingMethodPrivate)                                                     \
+    X(Method, Apply)                                                                               \
+    X(Method, BakeNormals)
 
 class MeshNormalColorizer : public TavixEngine::MonoBehaviour
 {
@@ -47,10 +61,15 @@ class MeshNormalColorizer : public TavixEngine::MonoBehaviour
     BakedColors(System::ArrayOf<TavixEngine::Vector3>* normals,
                 System::ArrayOf<TavixEngine::Vector3>* vertices, int32_t mode);
 
-    int32_t Mode;
-    bool ApplyOnStart;
-    bool ApplyNow;
+    TAVIX_MANAGED_MEMBERS(MESH_NORMAL_COLORIZER_MEMBERS)
 };
+
+#define SORTING_LAYER_SETTER_MEMBERS(X)                                                            \
+    X(Constructor)                                                                                 \
+    X(Field, TavixEngine::Component*, Target, kScriptingFieldPublic)                               \
+    X(Field, System::String*, SortingLayerName, kScriptingFieldPublic)                             \
+    X(Field, int32_t, SortingOrder, kScriptingFieldPublic)                                         \
+    X(Method, Start, kScriptingMethodPrivate)
 
 class SortingLayerSetter : public TavixEngine::MonoBehaviour
 {
@@ -60,8 +79,6 @@ class SortingLayerSetter : public TavixEngine::MonoBehaviour
     // The layer's name, then the order, on Target's renderer.
     void Start();
 
-    TavixEngine::Component* Target;
-    System::String* SortingLayerName;
-    int32_t SortingOrder;
+    TAVIX_MANAGED_MEMBERS(SORTING_LAYER_SETTER_MEMBERS)
 };
 }  // namespace Game::Puzzle

@@ -143,17 +143,5 @@ void TouchDebugOverlay::OnGUI()
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TouchDebugOverlay, "Game.Debug", "Game.Puzzle",
-                             "TouchDebugOverlay")
-{
-    using T = Game::Puzzle::TouchDebugOverlay;
-    b.Method(".ctor", &T::ctor);
-    b.Field("markerTemplate", &T::markerTemplate);
-    b.Field("showPanel", &T::showPanel);
-    b.Field("panelArea", &T::panelArea);
-    b.Field("markers", &T::markers, kScriptingFieldPrivate);
-    b.Field("pinchDistance", &T::pinchDistance, kScriptingFieldPrivate);
-    b.Method("Start", &T::Start, kScriptingMethodPrivate);
-    b.Method("Update", &T::Update, kScriptingMethodPrivate);
-    b.Method("OnGUI", &T::OnGUI, kScriptingMethodPrivate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TouchDebugOverlay, "Game.Debug", "Game.Puzzle",
+                                 "TouchDebugOverlay", TOUCH_DEBUG_OVERLAY_MEMBERS);

@@ -18,6 +18,17 @@ namespace Game::Puzzle
 {
 extern const char* const kNoGestureKitLogText;
 
+#define TOUCH_DEBUG_OVERLAY_MEMBERS(X)                                                             \
+    X(Constructor)                                                                                 \
+    X(Field, TavixEngine::GUITexture*, markerTemplate, kScriptingFieldPublic)                      \
+    X(Field, bool, showPanel, kScriptingFieldPublic)                                               \
+    X(Field, TavixEngine::Rect, panelArea, kScriptingFieldPublic)                                  \
+    X(Field, System::ArrayOf<TavixEngine::GUITexture*>*, markers, kScriptingFieldPrivate)          \
+    X(Field, float, pinchDistance, kScriptingFieldPrivate)                                         \
+    X(Method, Start, kScriptingMethodPrivate)                                                      \
+    X(Method, Update, kScriptingMethodPrivate)                                                     \
+    X(Method, OnGUI, kScriptingMethodPrivate)
+
 class TouchDebugOverlay : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(TouchDebugOverlay, TavixEngine::MonoBehaviour)
@@ -30,10 +41,6 @@ class TouchDebugOverlay : public TavixEngine::MonoBehaviour
     void Update();
     void OnGUI();
 
-    TavixEngine::GUITexture* markerTemplate;
-    bool showPanel;
-    TavixEngine::Rect panelArea;
-    System::ArrayOf<TavixEngine::GUITexture*>* markers;
-    float pinchDistance;
+    TAVIX_MANAGED_MEMBERS(TOUCH_DEBUG_OVERLAY_MEMBERS)
 };
 }  // namespace Game::Puzzle

@@ -23,6 +23,11 @@
 
 namespace DataTests
 {
+#define DRAG_WATCH_MEMBERS(X)                                                                      \
+    X(Field, int32_t, count, kScriptingFieldPublic)                                                \
+    X(Field, TavixEngine::Vector3, last, kScriptingFieldPublic)                                    \
+    X(Method, Heard)
+
 // Keeps each offset the bounded drag reports.
 class DragWatch : public System::Object
 {
@@ -33,8 +38,7 @@ class DragWatch : public System::Object
         ++count;
         last = offset;
     }
-    int32_t count;
-    TavixEngine::Vector3 last;
+    TAVIX_MANAGED_MEMBERS(DRAG_WATCH_MEMBERS)
 };
 
 namespace
@@ -333,10 +337,5 @@ TEST_F(CameraDragTest, WithoutADragRecognizerTheBoundedDragSwitchesOff)
 }  // namespace
 }  // namespace DataTests
 
-TAVIX_MANAGED_CLASS_METADATA(DataTests::DragWatch, "Game.Data.Tests", "DataTests", "DragWatch")
-{
-    using W = DataTests::DragWatch;
-    b.Field("count", &W::count);
-    b.Field("last", &W::last);
-    b.Method("Heard", &W::Heard);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(DataTests::DragWatch, "Game.Data.Tests", "DataTests", "DragWatch",
+                                 DRAG_WATCH_MEMBERS);

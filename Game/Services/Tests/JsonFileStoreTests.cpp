@@ -25,6 +25,11 @@
 
 namespace DataTests
 {
+#define LOADED_PROBE_MEMBERS(X)                                                                    \
+    X(Field, int32_t, count, kScriptingFieldPublic)                                                \
+    X(Field, bool, failedWhenHeard, kScriptingFieldPublic)                                         \
+    X(Method, Heard)
+
 // Counts the store's loaded events.
 class LoadedProbe : public System::Object
 {
@@ -36,8 +41,7 @@ class LoadedProbe : public System::Object
         failedWhenHeard = store->LoadFailed;
     }
 
-    int32_t count;
-    bool failedWhenHeard;
+    TAVIX_MANAGED_MEMBERS(LOADED_PROBE_MEMBERS)
 };
 
 namespace
@@ -361,9 +365,5 @@ TEST_F(JsonFileStoreTest, RecordsKeepTheirDefaultsForMissingMembers)
 }  // namespace
 }  // namespace DataTests
 
-TAVIX_MANAGED_CLASS_METADATA(DataTests::LoadedProbe, "Game.Data.Tests", "DataTests", "LoadedProbe")
-{
-    b.Field("count", &DataTests::LoadedProbe::count);
-    b.Field("failedWhenHeard", &DataTests::LoadedProbe::failedWhenHeard);
-    b.Method("Heard", &DataTests::LoadedProbe::Heard);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(DataTests::LoadedProbe, "Game.Data.Tests", "DataTests",
+                                 "LoadedProbe", LOADED_PROBE_MEMBERS);

@@ -52,6 +52,8 @@ class LevelTestScreen : public ScreenBase
     bool IsLevel() { return ScreenIndex == ScreenKind(1) || ScreenIndex == ScreenKind(2); }
 };
 
+#define COUNTING_SWAPS_MEMBERS(X) X(Field, int32_t, started, kScriptingFieldPublic)
+
 // A swap controller whose play start only counts and announces itself.
 class CountingSwaps : public SwapController
 {
@@ -64,8 +66,10 @@ class CountingSwaps : public SwapController
             PlayStarted->Invoke();
     }
 
-    int32_t started;
+    TAVIX_MANAGED_MEMBERS(COUNTING_SWAPS_MEMBERS)
 };
+
+#define FORCED_GOAL_MEMBERS(X) X(Field, int32_t, forced, kScriptingFieldPublic)
 
 // A goal that counts its forced completions.
 class ForcedGoal : public LevelGoal
@@ -74,7 +78,7 @@ class ForcedGoal : public LevelGoal
 
     void ForceComplete() override { ++forced; }
 
-    int32_t forced;
+    TAVIX_MANAGED_MEMBERS(FORCED_GOAL_MEMBERS)
 };
 
 // Counts the scene controller's two end events.
@@ -480,22 +484,14 @@ TEST_F(LevelControllerTest, TheRulesFlagReachesOnlyGatedRules)
 }  // namespace
 }  // namespace DataTests
 
-TAVIX_MANAGED_CLASS_METADATA(DataTests::LevelTestScreen, "Game.Data.Tests", "DataTests",
-                             "LevelTestScreen")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(DataTests::LevelTestScreen, "Game.Data.Tests", "DataTests",
+                                 "LevelTestScreen", TAVIX_NO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(DataTests::CountingSwaps, "Game.Data.Tests", "DataTests",
-                             "CountingSwaps")
-{
-    b.Field("started", &DataTests::CountingSwaps::started);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(DataTests::CountingSwaps, "Game.Data.Tests", "DataTests",
+                                 "CountingSwaps", COUNTING_SWAPS_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(DataTests::ForcedGoal, "Game.Data.Tests", "DataTests", "ForcedGoal")
-{
-    b.Field("forced", &DataTests::ForcedGoal::forced);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(DataTests::ForcedGoal, "Game.Data.Tests", "DataTests",
+                                 "ForcedGoal", FORCED_GOAL_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(DataTests::LevelEnds, "Game.Data.Tests", "DataTests", "LevelEnds")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(DataTests::LevelEnds, "Game.Data.Tests", "DataTests", "LevelEnds",
+                                 TAVIX_NO_MEMBERS);

@@ -44,6 +44,10 @@ String* ExtrasText(const std::string& text)
     return String::New(text.c_str());
 }
 
+#define CLOSED_POPUPS_MEMBERS(X)                                                                   \
+    X(Field, System::Collections::Generic::List<bool>*, flags, kScriptingFieldPublic)              \
+    X(Method, Heard)
+
 // The flags of the popups' Closed reports.
 class ClosedPopups : public System::Object
 {
@@ -51,8 +55,12 @@ class ClosedPopups : public System::Object
 
     void Heard(TutorialPopup*, bool flag) { flags->Add(flag); }
 
-    System::Collections::Generic::List<bool>* flags;
+    TAVIX_MANAGED_MEMBERS(CLOSED_POPUPS_MEMBERS)
 };
+
+#define HUB_TAPS_MEMBERS(X)                                                                        \
+    X(Field, int32_t, count, kScriptingFieldPublic)                                                \
+    X(Method, Heard)
 
 // Counts the input hub's taps.
 class HubTaps : public System::Object
@@ -61,7 +69,7 @@ class HubTaps : public System::Object
 
     void Heard(Tavix::Gestures::Gesture*) { ++count; }
 
-    int32_t count;
+    TAVIX_MANAGED_MEMBERS(HUB_TAPS_MEMBERS)
 };
 
 template <class T>
@@ -536,15 +544,8 @@ TEST_F(PendingBoostersTest, ARandomKindIsOneThatPlainPiecesShare)
 }  // namespace
 }  // namespace DataTests
 
-TAVIX_MANAGED_CLASS_METADATA(DataTests::HubTaps, "Game.Data.Tests", "Game.Puzzle.Tests", "HubTaps")
-{
-    b.Field("count", &DataTests::HubTaps::count);
-    b.Method("Heard", &DataTests::HubTaps::Heard);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(DataTests::HubTaps, "Game.Data.Tests", "Game.Puzzle.Tests",
+                                 "HubTaps", HUB_TAPS_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(DataTests::ClosedPopups, "Game.Data.Tests", "Game.Puzzle.Tests",
-                             "ClosedPopups")
-{
-    b.Field("flags", &DataTests::ClosedPopups::flags);
-    b.Method("Heard", &DataTests::ClosedPopups::Heard);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(DataTests::ClosedPopups, "Game.Data.Tests", "Game.Puzzle.Tests",
+                                 "ClosedPopups", CLOSED_POPUPS_MEMBERS);

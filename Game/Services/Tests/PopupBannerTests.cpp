@@ -28,6 +28,8 @@ void WritePopup(const std::string& word)
 }
 }  // namespace
 
+#define PROBE_POPUP_MEMBERS(X) X(Field, int32_t, label, kScriptingFieldPublic)
+
 // Writes "show:<label>/<value>" and "close:<label>".
 class ProbePopup : public SpawnedPopup
 {
@@ -41,8 +43,10 @@ class ProbePopup : public SpawnedPopup
     }
     void ClosePopup() override { WritePopup("close:" + std::to_string(label)); }
 
-    int32_t label;
+    TAVIX_MANAGED_MEMBERS(PROBE_POPUP_MEMBERS)
 };
+
+#define BANNER_PROBE_MEMBERS(X) X(Field, int32_t, finished, kScriptingFieldPublic)
 
 class BannerProbe : public System::Object
 {
@@ -50,7 +54,7 @@ class BannerProbe : public System::Object
 
     void Finished() { ++finished; }
 
-    int32_t finished;
+    TAVIX_MANAGED_MEMBERS(BANNER_PROBE_MEMBERS)
 };
 
 namespace
@@ -258,12 +262,8 @@ TEST_F(MessageBannerTest, AMissingViewLeavesTheBannerAbleToShowTheNextText)
 }  // namespace
 }  // namespace DataTests
 
-TAVIX_MANAGED_CLASS_METADATA(DataTests::ProbePopup, "Game.Data.Tests", "DataTests", "ProbePopup")
-{
-    b.Field("label", &DataTests::ProbePopup::label);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(DataTests::ProbePopup, "Game.Data.Tests", "DataTests",
+                                 "ProbePopup", PROBE_POPUP_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(DataTests::BannerProbe, "Game.Data.Tests", "DataTests", "BannerProbe")
-{
-    b.Field("finished", &DataTests::BannerProbe::finished);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(DataTests::BannerProbe, "Game.Data.Tests", "DataTests",
+                                 "BannerProbe", BANNER_PROBE_MEMBERS);

@@ -27,6 +27,11 @@
 
 namespace DataTests
 {
+#define COUNTING_DIRECTORY_MEMBERS(X)                                                              \
+    X(Field, int32_t, published, kScriptingFieldPublic)                                            \
+    X(Field, PlayerSaveRecord*, last, kScriptingFieldPublic)                                       \
+    X(Field, int32_t, coins, kScriptingFieldPublic)
+
 // A directory that counts the records handed to it.
 class CountingDirectory : public UserDirectory
 {
@@ -40,9 +45,7 @@ class CountingDirectory : public UserDirectory
 
     void Heard(int32_t count) { coins = count; }
 
-    int32_t published;
-    PlayerSaveRecord* last;
-    int32_t coins;
+    TAVIX_MANAGED_MEMBERS(COUNTING_DIRECTORY_MEMBERS)
 };
 
 namespace
@@ -478,11 +481,5 @@ TEST_F(ProgressManagerTest, TheFlagKeysSetTheNewRecordsFlagsWhenAbove0)
 }  // namespace
 }  // namespace DataTests
 
-TAVIX_MANAGED_CLASS_METADATA(DataTests::CountingDirectory, "Game.Data.Tests", "DataTests",
-                             "CountingDirectory")
-{
-    using D = DataTests::CountingDirectory;
-    b.Field("published", &D::published);
-    b.Field("last", &D::last);
-    b.Field("coins", &D::coins);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(DataTests::CountingDirectory, "Game.Data.Tests", "DataTests",
+                                 "CountingDirectory", COUNTING_DIRECTORY_MEMBERS);

@@ -18,6 +18,8 @@
 
 namespace DataTests
 {
+#define COUNTING_EFFECT_MEMBERS(X) X(Field, int32_t, shown, kScriptingFieldPublic)
+
 // An effect that counts its shows.
 class CountingEffect : public TransitionEffect
 {
@@ -29,7 +31,7 @@ class CountingEffect : public TransitionEffect
         TransitionEffect::Show();
     }
 
-    int32_t shown;
+    TAVIX_MANAGED_MEMBERS(COUNTING_EFFECT_MEMBERS)
 };
 
 namespace
@@ -142,8 +144,5 @@ TEST_F(SceneTransitionTest, EnteringTheLevelSceneDestroysTheMapControllersView)
 }  // namespace
 }  // namespace DataTests
 
-TAVIX_MANAGED_CLASS_METADATA(DataTests::CountingEffect, "Game.Data.Tests", "DataTests",
-                             "CountingEffect")
-{
-    b.Field("shown", &DataTests::CountingEffect::shown);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(DataTests::CountingEffect, "Game.Data.Tests", "DataTests",
+                                 "CountingEffect", COUNTING_EFFECT_MEMBERS);

@@ -18,6 +18,12 @@
 
 namespace DataTests
 {
+#define SCORE_RECORDER_MEMBERS(X)                                                                  \
+    X(Field, ScoreEntryList*, entries, kScriptingFieldPublic)                                      \
+    X(Method, Score)                                                                               \
+    X(Method, Stars)                                                                               \
+    X(Method, Points)
+
 // Hears the score manager's three events, in order.
 class ScoreRecorder : public System::Object
 {
@@ -46,7 +52,7 @@ class ScoreRecorder : public System::Object
         return s_Lines;
     }
 
-    ScoreEntryList* entries;
+    TAVIX_MANAGED_MEMBERS(SCORE_RECORDER_MEMBERS)
 };
 
 namespace
@@ -207,12 +213,5 @@ TEST_F(ScoreManagerTest, AMatchOnTheBoardAwardsItsGroupWithTheGroupsEntries)
 }  // namespace
 }  // namespace DataTests
 
-TAVIX_MANAGED_CLASS_METADATA(DataTests::ScoreRecorder, "Game.Data.Tests", "DataTests",
-                             "ScoreRecorder")
-{
-    using R = DataTests::ScoreRecorder;
-    b.Field("entries", &R::entries);
-    b.Method("Score", &R::Score);
-    b.Method("Stars", &R::Stars);
-    b.Method("Points", &R::Points);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(DataTests::ScoreRecorder, "Game.Data.Tests", "DataTests",
+                                 "ScoreRecorder", SCORE_RECORDER_MEMBERS);

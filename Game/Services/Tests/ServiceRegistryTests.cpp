@@ -16,6 +16,11 @@
 
 namespace DataTests
 {
+#define RECORDING_ADAPTER_MEMBERS(X)                                                               \
+    X(Field, int32_t, key, kScriptingFieldPublic)                                                  \
+    X(Field, bool, starts, kScriptingFieldPublic)                                                  \
+    X(Field, bool, throws, kScriptingFieldPublic)
+
 // An adapter that writes each call into the shared log under its name.
 class RecordingAdapter : public ServiceAdapter
 {
@@ -40,9 +45,7 @@ class RecordingAdapter : public ServiceAdapter
         return s_Log;
     }
 
-    int32_t key;
-    bool starts;
-    bool throws;
+    TAVIX_MANAGED_MEMBERS(RECORDING_ADAPTER_MEMBERS)
 };
 
 namespace
@@ -200,10 +203,5 @@ TEST_F(ServiceRegistryTest, StampedAttemptsAreTheCountOrOneAndRestartTheCount)
 }  // namespace
 }  // namespace DataTests
 
-TAVIX_MANAGED_CLASS_METADATA(DataTests::RecordingAdapter, "Game.Data.Tests", "DataTests",
-                             "RecordingAdapter")
-{
-    b.Field("key", &DataTests::RecordingAdapter::key);
-    b.Field("starts", &DataTests::RecordingAdapter::starts);
-    b.Field("throws", &DataTests::RecordingAdapter::throws);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(DataTests::RecordingAdapter, "Game.Data.Tests", "DataTests",
+                                 "RecordingAdapter", RECORDING_ADAPTER_MEMBERS);

@@ -18,12 +18,16 @@ namespace
 std::vector<bool> g_Heard;
 }  // namespace
 
+#define RESTRICTED_MODE_LISTENER_MEMBERS(X) X(Method, Heard)
+
 // Records every RestrictedModeChanged it hears.
 class RestrictedModeListener : public System::Object
 {
     TAVIX_MANAGED_CLASS(RestrictedModeListener, System::Object)
 
     void Heard(bool on) { g_Heard.push_back(on); }
+
+    TAVIX_MANAGED_MEMBERS(RESTRICTED_MODE_LISTENER_MEMBERS)
 };
 
 namespace
@@ -179,8 +183,5 @@ TEST_F(SettingsManagerTest, EdgeDatesAndUnreadableTextsCountAsNoDate)
 }  // namespace
 }  // namespace DataTests
 
-TAVIX_MANAGED_CLASS_METADATA(DataTests::RestrictedModeListener, "Game.Data.Tests", "DataTests",
-                             "RestrictedModeListener")
-{
-    b.Method("Heard", &DataTests::RestrictedModeListener::Heard);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(DataTests::RestrictedModeListener, "Game.Data.Tests", "DataTests",
+                                 "RestrictedModeListener", RESTRICTED_MODE_LISTENER_MEMBERS);

@@ -142,7 +142,5 @@ std::vector<std::string> StoreScene::Heard()
 }
 }  // namespace DataTests
 
-TAVIX_MANAGED_CLASS_METADATA(DataTests::StoreEventProbe, "Game.Data.Tests", "DataTests",
-                             "StoreEventProbe")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(DataTests::StoreEventProbe, "Game.Data.Tests", "DataTests",
+                                 "StoreEventProbe", TAVIX_NO_MEMBERS);

@@ -20,12 +20,14 @@
 
 namespace DataTests
 {
+#define CLAIM_COUNTER_MEMBERS(X) X(Field, int32_t, claims, kScriptingFieldPublic)
+
 class ClaimCounter : public System::Object
 {
     TAVIX_MANAGED_CLASS(ClaimCounter, System::Object)
 
     void Claimed(TimedRewardManager*) { ++claims; }
-    int32_t claims;
+    TAVIX_MANAGED_MEMBERS(CLAIM_COUNTER_MEMBERS)
 };
 
 namespace
@@ -240,8 +242,5 @@ TEST_F(TimedRewardTest, AClaimWhileTheStoreIsBusyOrOfAMissingKindRecordsNothing)
 }  // namespace
 }  // namespace DataTests
 
-TAVIX_MANAGED_CLASS_METADATA(DataTests::ClaimCounter, "Game.Data.Tests", "DataTests",
-                             "ClaimCounter")
-{
-    b.Field("claims", &DataTests::ClaimCounter::claims);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(DataTests::ClaimCounter, "Game.Data.Tests", "DataTests",
+                                 "ClaimCounter", CLAIM_COUNTER_MEMBERS);

@@ -25,6 +25,14 @@
 
 namespace DataTests
 {
+#define PROBE_SCREEN_MEMBERS(X)                                                                    \
+    X(Field, ScreenKind, portrait, kScriptingFieldPublic)                                          \
+    X(Field, ScreenKind, landscape, kScriptingFieldPublic)                                         \
+    X(Field, bool, skipShow, kScriptingFieldPublic)                                                \
+    X(Field, int32_t, flagRead, kScriptingFieldPublic)                                             \
+    X(Field, int32_t, hides, kScriptingFieldPublic)                                                \
+    X(Method, OnEnable)
+
 // A screen that shows itself when enabled (unless told not to), with its
 // orientation pair, counting its hides and keeping the swap flag its Show read.
 class ProbeScreen : public ScreenBase
@@ -50,11 +58,7 @@ class ProbeScreen : public ScreenBase
     ScreenKind GetPortraitIndex() override { return portrait; }
     ScreenKind GetLandscapeIndex() override { return landscape; }
 
-    ScreenKind portrait;
-    ScreenKind landscape;
-    bool skipShow;
-    int32_t flagRead;
-    int32_t hides;
+    TAVIX_MANAGED_MEMBERS(PROBE_SCREEN_MEMBERS)
 };
 
 // The kinds of the screens that UIRoot::ScreenShown and ScreenHidden were
@@ -657,17 +661,8 @@ TEST_F(UIRootTest, StateEventsTellTheTimeOnceAFrameAndTheExitOfTheirState)
 }  // namespace
 }  // namespace DataTests
 
-TAVIX_MANAGED_CLASS_METADATA(DataTests::ProbeScreen, "Game.Data.Tests", "DataTests", "ProbeScreen")
-{
-    using C = DataTests::ProbeScreen;
-    b.Field("portrait", &C::portrait);
-    b.Field("landscape", &C::landscape);
-    b.Field("skipShow", &C::skipShow);
-    b.Field("flagRead", &C::flagRead);
-    b.Field("hides", &C::hides);
-    b.Method("OnEnable", &C::OnEnable);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(DataTests::ProbeScreen, "Game.Data.Tests", "DataTests",
+                                 "ProbeScreen", PROBE_SCREEN_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(DataTests::ScreenLog, "Game.Data.Tests", "DataTests", "ScreenLog")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(DataTests::ScreenLog, "Game.Data.Tests", "DataTests", "ScreenLog",
+                                 TAVIX_NO_MEMBERS);

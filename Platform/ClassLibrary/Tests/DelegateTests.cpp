@@ -12,6 +12,15 @@ namespace DelegateTests
 {
 std::string s_Calls;
 
+#define LISTENER_MEMBERS(X)                                                                        \
+    X(Field, char16_t, name, kScriptingFieldPublic)                                                \
+    X(Method, A)                                                                                   \
+    X(Method, B, kScriptingMethodPrivate)                                                          \
+    X(Method, Static)                                                                              \
+    X(Method, Counted)                                                                             \
+    X(Method, Takes)                                                                               \
+    X(Method, TakesInt)
+
 class Listener : public System::Object
 {
     TAVIX_MANAGED_CLASS(Listener, System::Object)
@@ -39,7 +48,7 @@ class Listener : public System::Object
     }
     void TakesInt(int32_t) {}
 
-    char16_t name;
+    TAVIX_MANAGED_MEMBERS(LISTENER_MEMBERS)
 };
 
 // A delegate taking a listener.
@@ -54,10 +63,14 @@ class IPing
     virtual void Ping() = 0;
 };
 
+#define PINGER_MEMBERS(X) X(Interface, IPing)
+
 class Pinger : public System::Object, public IPing
 {
     TAVIX_MANAGED_CLASS(Pinger, System::Object)
     void Ping() override { s_Calls += 'p'; }
+
+    TAVIX_MANAGED_MEMBERS(PINGER_MEMBERS)
 };
 
 // Another delegate type with the same signature.
@@ -81,32 +94,16 @@ int32_t Twice(int32_t value, System::String*)
     return value * 2;
 }
 
-TAVIX_MANAGED_CLASS_METADATA(Listener, "RuntimeTests", "DelegateTests", "Listener")
-{
-    b.Field("name", &Listener::name);
-    b.Method("A", &Listener::A);
-    b.Method("B", &Listener::B, kScriptingMethodPrivate);
-    b.Method("Static", &Listener::Static);
-    b.Method("Counted", &Listener::Counted);
-    b.Method("Takes", &Listener::Takes);
-    b.Method("TakesInt", &Listener::TakesInt);
-}
-TAVIX_MANAGED_CLASS_METADATA(Handler, "RuntimeTests", "DelegateTests", "Handler")
-{
-}
-TAVIX_MANAGED_CLASS_METADATA(IPing, "RuntimeTests", "DelegateTests", "IPing")
-{
-}
-TAVIX_MANAGED_CLASS_METADATA(Pinger, "RuntimeTests", "DelegateTests", "Pinger")
-{
-    b.Interface<IPing>();
-}
-TAVIX_MANAGED_CLASS_METADATA(OtherAction, "RuntimeTests", "DelegateTests", "OtherAction")
-{
-}
-TAVIX_MANAGED_CLASS_METADATA(Measure, "RuntimeTests", "DelegateTests", "Measure")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Listener, "RuntimeTests", "DelegateTests", "Listener",
+                                 LISTENER_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(Handler, "RuntimeTests", "DelegateTests", "Handler",
+                                 TAVIX_NO_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(IPing, "RuntimeTests", "DelegateTests", "IPing", TAVIX_NO_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(Pinger, "RuntimeTests", "DelegateTests", "Pinger", PINGER_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(OtherAction, "RuntimeTests", "DelegateTests", "OtherAction",
+                                 TAVIX_NO_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(Measure, "RuntimeTests", "DelegateTests", "Measure",
+                                 TAVIX_NO_MEMBERS);
 
 using System::Action;
 

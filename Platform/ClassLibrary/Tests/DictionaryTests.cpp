@@ -19,6 +19,12 @@ using ClassLibraryTests::ThrownClass;
 using System::Collections::Generic::Dictionary;
 using System::Collections::Generic::List;
 
+#define LOOSE_KEY_MEMBERS(X)                                                                       \
+    X(Field, int32_t, id, kScriptingFieldPublic)                                                   \
+    X(Field, int32_t, ignored, kScriptingFieldPublic)                                              \
+    X(Method, Equals)                                                                              \
+    X(Method, GetHashCode)
+
 // A key whose own equality looks at the id only, and whose hash is constant,
 // so every lookup walks a chain.
 struct LooseKey
@@ -32,8 +38,7 @@ struct LooseKey
     }
     int32_t GetHashCode() const { return 7; }
 
-    int32_t id;
-    int32_t ignored;
+    TAVIX_MANAGED_MEMBERS(LOOSE_KEY_MEMBERS)
 };
 
 template <class K, class V>
@@ -428,11 +433,5 @@ TEST(ListAppend, AddsTheItemsWrittenGrowingAsAnAddOrToTheCountNeeded)
 }
 }  // namespace DictionaryTests
 
-TAVIX_MANAGED_CLASS_METADATA(DictionaryTests::LooseKey, "RuntimeTests", "DictionaryTests",
-                             "LooseKey")
-{
-    b.Field("id", &DictionaryTests::LooseKey::id);
-    b.Field("ignored", &DictionaryTests::LooseKey::ignored);
-    b.Method("Equals", &DictionaryTests::LooseKey::Equals);
-    b.Method("GetHashCode", &DictionaryTests::LooseKey::GetHashCode);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(DictionaryTests::LooseKey, "RuntimeTests", "DictionaryTests",
+                                 "LooseKey", LOOSE_KEY_MEMBERS);

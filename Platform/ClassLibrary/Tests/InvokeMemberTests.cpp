@@ -20,6 +20,12 @@ using System::Reflection::BindingFlags;
 
 std::string s_Calls;
 
+#define BASE_MEMBERS(X)                                                                            \
+    X(Method, Speak)                                                                               \
+    X(Method, Secret, kScriptingMethodPrivate)                                                     \
+    X(Method, Guarded, kScriptingMethodFamily)                                                     \
+    X(Method, Shared)
+
 class Base : public System::Object
 {
     TAVIX_MANAGED_CLASS(Base, System::Object)
@@ -28,7 +34,29 @@ class Base : public System::Object
     void Secret() { s_Calls = "Base.Secret"; }
     void Guarded() { s_Calls = "Base.Guarded"; }
     static void Shared() { s_Calls = "Base.Shared"; }
+
+    TAVIX_MANAGED_MEMBERS(BASE_MEMBERS)
 };
+
+#define TARGET_MEMBERS(X)                                                                          \
+    X(Method, Speak)                                                                               \
+    X(Method, TakesInt)                                                                            \
+    X(Method, TakesLong)                                                                           \
+    X(Method, TakesDouble, kScriptingMethodPrivate)                                                \
+    X(Method, TakesChar)                                                                           \
+    X(Method, TakesColor)                                                                          \
+    X(Method, TakesObject)                                                                         \
+    X(Method, TakesAnimal)                                                                         \
+    X(Method, TakesCounter)                                                                        \
+    X(MethodAs, "Pick", static_cast<void (Target::*)(int32_t)>(&Target::Pick))                     \
+    X(MethodAs, "Pick", static_cast<void (Target::*)(int64_t)>(&Target::Pick))                     \
+    X(MethodAs, "Pick", static_cast<void (Target::*)(double)>(&Target::Pick))                      \
+    X(MethodAs, "Pick", static_cast<void (Target::*)()>(&Target::Pick))                            \
+    X(MethodAs, "Either", static_cast<void (Target::*)(ICounter*)>(&Target::Either))               \
+    X(MethodAs, "Either", static_cast<void (Target::*)(IGreeter*)>(&Target::Either))               \
+    X(Method, Twice)                                                                               \
+    X(Method, Fails)                                                                               \
+    X(Method, Static)
 
 class Target : public Base
 {
@@ -55,37 +83,14 @@ class Target : public Base
     int32_t Twice(int32_t v) { return v * 2; }
     void Fails() { Throw(New<System::ArgumentException>(System::String::New("inside"))); }
     static void Static(int32_t v) { s_Calls = "Static " + std::to_string(v); }
+
+    TAVIX_MANAGED_MEMBERS(TARGET_MEMBERS)
 };
 
-TAVIX_MANAGED_CLASS_METADATA(Base, "RuntimeTests", "InvokeMemberTests", "Base")
-{
-    b.Method("Speak", &Base::Speak);
-    b.Method("Secret", &Base::Secret, kScriptingMethodPrivate);
-    b.Method("Guarded", &Base::Guarded, kScriptingMethodFamily);
-    b.Method("Shared", &Base::Shared);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Base, "RuntimeTests", "InvokeMemberTests", "Base", BASE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Target, "RuntimeTests", "InvokeMemberTests", "Target")
-{
-    b.Method("Speak", &Target::Speak);
-    b.Method("TakesInt", &Target::TakesInt);
-    b.Method("TakesLong", &Target::TakesLong);
-    b.Method("TakesDouble", &Target::TakesDouble, kScriptingMethodPrivate);
-    b.Method("TakesChar", &Target::TakesChar);
-    b.Method("TakesColor", &Target::TakesColor);
-    b.Method("TakesObject", &Target::TakesObject);
-    b.Method("TakesAnimal", &Target::TakesAnimal);
-    b.Method("TakesCounter", &Target::TakesCounter);
-    b.Method("Pick", static_cast<void (Target::*)(int32_t)>(&Target::Pick));
-    b.Method("Pick", static_cast<void (Target::*)(int64_t)>(&Target::Pick));
-    b.Method("Pick", static_cast<void (Target::*)(double)>(&Target::Pick));
-    b.Method("Pick", static_cast<void (Target::*)()>(&Target::Pick));
-    b.Method("Either", static_cast<void (Target::*)(ICounter*)>(&Target::Either));
-    b.Method("Either", static_cast<void (Target::*)(IGreeter*)>(&Target::Either));
-    b.Method("Twice", &Target::Twice);
-    b.Method("Fails", &Target::Fails);
-    b.Method("Static", &Target::Static);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Target, "RuntimeTests", "InvokeMemberTests", "Target",
+                                 TARGET_MEMBERS);
 
 template <typename T>
 System::Object* Box(T value)

@@ -28,13 +28,16 @@ constexpr const char* kDefaultStoreName = "CloudStore.json";
 
 }  // namespace
 
+#define PENDING_CLOUD_ANSWER_MEMBERS(X)                                                            \
+    X(Field, CloudResult*, Result, kScriptingFieldPublic)                                          \
+    X(Field, CloudCallback*, Callback, kScriptingFieldPublic)
+
 // An answer waiting for its frame.
 class PendingCloudAnswer : public System::Object
 {
     TAVIX_MANAGED_CLASS(PendingCloudAnswer, System::Object)
 
-    CloudResult* Result;
-    CloudCallback* Callback;
+    TAVIX_MANAGED_MEMBERS(PENDING_CLOUD_ANSWER_MEMBERS)
 };
 
 namespace
@@ -446,101 +449,35 @@ CloudKitDriver* CloudKitDriver::Get()
 }
 }  // namespace Tavix::Cloud
 
-TAVIX_MANAGED_CLASS_METADATA(Tavix::Cloud::CloudException, "Tavix.Cloud", "Tavix.Cloud",
-                             "CloudException")
-{
-    b.Field("Message", &Tavix::Cloud::CloudException::Message);
-    b.Method(".ctor", &Tavix::Cloud::CloudException::ctor);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Tavix::Cloud::CloudException, "Tavix.Cloud", "Tavix.Cloud",
+                                 "CloudException", CLOUD_EXCEPTION_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Tavix::Cloud::CloudResult, "Tavix.Cloud", "Tavix.Cloud", "CloudResult")
-{
-    using R = Tavix::Cloud::CloudResult;
-    b.Field("Exception", &R::Exception);
-    b.Field("Item", &R::Item);
-    b.Field("Items", &R::Items);
-    b.Field("TableName", &R::TableName);
-    b.Field("ItemCount", &R::ItemCount);
-    b.Field("ReadCapacityUnits", &R::ReadCapacityUnits);
-    b.Field("WriteCapacityUnits", &R::WriteCapacityUnits);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Tavix::Cloud::CloudResult, "Tavix.Cloud", "Tavix.Cloud",
+                                 "CloudResult", CLOUD_RESULT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Tavix::Cloud::CloudCallback, "Tavix.Cloud", "Tavix.Cloud",
-                             "CloudCallback")
-{
-    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
-    b.Method("Invoke", &Tavix::Cloud::CloudCallback::Invoke);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Tavix::Cloud::CloudCallback, "Tavix.Cloud", "Tavix.Cloud",
+                                 "CloudCallback", CLOUD_CALLBACK_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Tavix::Cloud::CloudCredentials, "Tavix.Cloud", "Tavix.Cloud",
-                             "CloudCredentials")
-{
-    using C = Tavix::Cloud::CloudCredentials;
-    b.Field("IdentityPoolId", &C::IdentityPoolId, kScriptingFieldPrivate);
-    b.Field("Region", &C::Region, kScriptingFieldPrivate);
-    b.Field("Providers", &C::Providers, kScriptingFieldPrivate);
-    b.Field("Tokens", &C::Tokens, kScriptingFieldPrivate);
-    b.Method(".ctor", &C::ctor);
-    b.Method("Clear", &C::Clear);
-    b.Method("AddLogin", &C::AddLogin);
-    b.Method("RemoveLogin", &C::RemoveLogin);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Tavix::Cloud::CloudCredentials, "Tavix.Cloud", "Tavix.Cloud",
+                                 "CloudCredentials", CLOUD_CREDENTIALS_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Tavix::Cloud::CloudClient, "Tavix.Cloud", "Tavix.Cloud", "CloudClient")
-{
-    using C = Tavix::Cloud::CloudClient;
-    b.Field("Credentials", &C::Credentials, kScriptingFieldPrivate);
-    b.Field("Region", &C::Region, kScriptingFieldPrivate);
-    b.Method(".ctor", &C::ctor);
-    b.Method("DescribeTableAsync", &C::DescribeTableAsync);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Tavix::Cloud::CloudClient, "Tavix.Cloud", "Tavix.Cloud",
+                                 "CloudClient", CLOUD_CLIENT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Tavix::Cloud::CloudBatchGet, "Tavix.Cloud", "Tavix.Cloud",
-                             "CloudBatchGet")
-{
-    using B = Tavix::Cloud::CloudBatchGet;
-    b.Field("Context", &B::Context, kScriptingFieldPrivate);
-    b.Field("Table", &B::Table, kScriptingFieldPrivate);
-    b.Field("Keys", &B::Keys, kScriptingFieldPrivate);
-    b.Field("Results", &B::Results);
-    b.Field("Callback", &B::Callback, kScriptingFieldPrivate);
-    b.Method("AddHashKey", &B::AddHashKey);
-    b.Method("ExecuteAsync", &B::ExecuteAsync);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Tavix::Cloud::CloudBatchGet, "Tavix.Cloud", "Tavix.Cloud",
+                                 "CloudBatchGet", CLOUD_BATCH_GET_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Tavix::Cloud::CloudContext, "Tavix.Cloud", "Tavix.Cloud",
-                             "CloudContext")
-{
-    using C = Tavix::Cloud::CloudContext;
-    b.Field("Client", &C::Client, kScriptingFieldPrivate);
-    b.Method(".ctor", &C::ctor);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Tavix::Cloud::CloudContext, "Tavix.Cloud", "Tavix.Cloud",
+                                 "CloudContext", CLOUD_CONTEXT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Tavix::Cloud::CloudStore, "Tavix.Cloud", "Tavix.Cloud", "CloudStore")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Tavix::Cloud::CloudStore, "Tavix.Cloud", "Tavix.Cloud",
+                                 "CloudStore", TAVIX_NO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Tavix::Cloud::PendingCloudAnswer, "Tavix.Cloud", "Tavix.Cloud",
-                             "PendingCloudAnswer")
-{
-    using P = Tavix::Cloud::PendingCloudAnswer;
-    b.Field("Result", &P::Result);
-    b.Field("Callback", &P::Callback);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Tavix::Cloud::PendingCloudAnswer, "Tavix.Cloud", "Tavix.Cloud",
+                                 "PendingCloudAnswer", PENDING_CLOUD_ANSWER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Tavix::Cloud::CloudKit, "Tavix.Cloud", "Tavix.Cloud", "CloudKit")
-{
-    using Tavix::Cloud::CloudState;
-    b.StaticField("store", &CloudState::s_Store, kScriptingFieldPrivate);
-    b.StaticField("double", &CloudState::s_Double, kScriptingFieldPrivate);
-    b.StaticField("fileStore", &CloudState::s_FileStore, kScriptingFieldPrivate);
-    b.StaticField("pending", &CloudState::s_Pending, kScriptingFieldPrivate);
-    b.StaticField("log", &CloudState::s_Log, kScriptingFieldPrivate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Tavix::Cloud::CloudKit, "Tavix.Cloud", "Tavix.Cloud", "CloudKit",
+                                 CLOUD_KIT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Tavix::Cloud::CloudKitDriver, "Tavix.Cloud", "Tavix.Cloud",
-                             "CloudKitDriver")
-{
-    b.StaticField("Instance", &Tavix::Cloud::CloudKitDriver::Instance, kScriptingFieldPrivate);
-    b.Method("Update", &Tavix::Cloud::CloudKitDriver::Update);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Tavix::Cloud::CloudKitDriver, "Tavix.Cloud", "Tavix.Cloud",
+                                 "CloudKitDriver", CLOUD_KIT_DRIVER_MEMBERS);

@@ -26,14 +26,27 @@ using KeyList = System::Collections::Generic::List<System::String*>;
 // The identity a request runs under before any login is added.
 extern const char* const kUnauthenticated;
 
+#define CLOUD_EXCEPTION_MEMBERS(X)                                                                 \
+    X(Field, System::String*, Message, kScriptingFieldPublic)                                      \
+    X(Constructor)
+
 class CloudException : public System::Object
 {
     TAVIX_MANAGED_CLASS(CloudException, System::Object)
 
     void ctor(System::String* message) { Message = message; }
 
-    System::String* Message;
+    TAVIX_MANAGED_MEMBERS(CLOUD_EXCEPTION_MEMBERS)
 };
+
+#define CLOUD_RESULT_MEMBERS(X)                                                                    \
+    X(Field, CloudException*, Exception, kScriptingFieldPublic)                                    \
+    X(Field, CloudItem*, Item, kScriptingFieldPublic)                                              \
+    X(Field, CloudItemList*, Items, kScriptingFieldPublic)                                         \
+    X(Field, System::String*, TableName, kScriptingFieldPublic)                                    \
+    X(Field, int64_t, ItemCount, kScriptingFieldPublic)                                            \
+    X(Field, int64_t, ReadCapacityUnits, kScriptingFieldPublic)                                    \
+    X(Field, int64_t, WriteCapacityUnits, kScriptingFieldPublic)
 
 // What an operation answered: an exception (null on success), the loaded
 // item (null when the table holds none), the batch's items, or the table's
@@ -42,19 +55,30 @@ class CloudResult : public System::Object
 {
     TAVIX_MANAGED_CLASS(CloudResult, System::Object)
 
-    CloudException* Exception;
-    CloudItem* Item;
-    CloudItemList* Items;
-    System::String* TableName;
-    int64_t ItemCount;
-    int64_t ReadCapacityUnits;
-    int64_t WriteCapacityUnits;
+    TAVIX_MANAGED_MEMBERS(CLOUD_RESULT_MEMBERS)
 };
+
+#define CLOUD_CALLBACK_MEMBERS(X)                                                                  \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
 
 class CloudCallback final : public System::TypedDelegate<CloudCallback, void(CloudResult*)>
 {
     TAVIX_MANAGED_CLASS(CloudCallback, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(CLOUD_CALLBACK_MEMBERS)
 };
+
+#define CLOUD_CREDENTIALS_MEMBERS(X)                                                               \
+    X(Field, System::String*, IdentityPoolId, kScriptingFieldPrivate)                              \
+    X(Field, System::String*, Region, kScriptingFieldPrivate)                                      \
+    X(Field, System::Collections::Generic::List<System::String*>*, Providers,                      \
+      kScriptingFieldPrivate)                                                                      \
+    X(Field, System::Collections::Generic::List<System::String*>*, Tokens, kScriptingFieldPrivate) \
+    X(Constructor)                                                                                 \
+    X(Method, Clear)                                                                               \
+    X(Method, AddLogin)                                                                            \
+    X(Method, RemoveLogin)
 
 class CloudCredentials : public System::Object
 {
@@ -68,11 +92,14 @@ class CloudCredentials : public System::Object
     // The token of the first login, else kUnauthenticated.
     System::String* GetIdentity();
 
-    System::String* IdentityPoolId;
-    System::String* Region;
-    System::Collections::Generic::List<System::String*>* Providers;
-    System::Collections::Generic::List<System::String*>* Tokens;
+    TAVIX_MANAGED_MEMBERS(CLOUD_CREDENTIALS_MEMBERS)
 };
+
+#define CLOUD_CLIENT_MEMBERS(X)                                                                    \
+    X(Field, CloudCredentials*, Credentials, kScriptingFieldPrivate)                               \
+    X(Field, System::String*, Region, kScriptingFieldPrivate)                                      \
+    X(Constructor)                                                                                 \
+    X(Method, DescribeTableAsync)
 
 class CloudClient : public System::Object
 {
@@ -81,11 +108,20 @@ class CloudClient : public System::Object
     void ctor(CloudCredentials* credentials, System::String* region);
     void DescribeTableAsync(System::String* table, CloudCallback* callback);
 
-    CloudCredentials* Credentials;
-    System::String* Region;
+    TAVIX_MANAGED_MEMBERS(CLOUD_CLIENT_MEMBERS)
 };
 
 class CloudContext;
+
+#define CLOUD_BATCH_GET_MEMBERS(X)                                                                 \
+    X(Field, CloudContext*, Context, kScriptingFieldPrivate)                                       \
+    X(Field, System::String*, Table, kScriptingFieldPrivate)                                       \
+    X(Field, KeyList*, Keys, kScriptingFieldPrivate)                                               \
+    X(Field, CloudItemList*, Results, kScriptingFieldPublic) /* null until answered */             \
+    /* null until answered */                                                                      \
+    X(Field, CloudCallback*, Callback, kScriptingFieldPrivate)                                     \
+    X(Method, AddHashKey)                                                                          \
+    X(Method, ExecuteAsync)
 
 // The keys of one batch get and, once it has run, the items found.
 class CloudBatchGet : public System::Object
@@ -95,13 +131,13 @@ class CloudBatchGet : public System::Object
     void AddHashKey(System::String* key) { Keys->Add(key); }
     void ExecuteAsync(CloudCallback* callback);
 
-    CloudContext* Context;
-    System::String* Table;
-    KeyList* Keys;
-    CloudItemList* Results;  // null until answered
-    CloudCallback* Callback;
+    TAVIX_MANAGED_MEMBERS(CLOUD_BATCH_GET_MEMBERS)
     void OnAnswer(CloudResult* result);
 };
+
+#define CLOUD_CONTEXT_MEMBERS(X)                                                                   \
+    X(Field, CloudClient*, Client, kScriptingFieldPrivate)                                         \
+    X(Constructor)
 
 class CloudContext : public System::Object
 {
@@ -115,7 +151,7 @@ class CloudContext : public System::Object
     void DeleteAsync(System::String* table, System::String* key, CloudCallback* callback);
     CloudBatchGet* CreateBatchGet(System::String* table);
 
-    CloudClient* Client;
+    TAVIX_MANAGED_MEMBERS(CLOUD_CONTEXT_MEMBERS)
 };
 
 // Where the requests go. Each operation answers at once; the kit delivers
@@ -132,6 +168,13 @@ class CloudStore : public System::Object
     virtual CloudResult* BatchGet(System::String* table, KeyList* keys, System::String* identity);
     virtual CloudResult* Describe(System::String* table, System::String* identity);
 };
+
+#define CLOUD_KIT_MEMBERS(X)                                                                       \
+    X(StaticAt, "store", &Tavix::Cloud::CloudState::s_Store, kScriptingFieldPrivate)               \
+    X(StaticAt, "double", &Tavix::Cloud::CloudState::s_Double, kScriptingFieldPrivate)             \
+    X(StaticAt, "fileStore", &Tavix::Cloud::CloudState::s_FileStore, kScriptingFieldPrivate)       \
+    X(StaticAt, "pending", &Tavix::Cloud::CloudState::s_Pending, kScriptingFieldPrivate)           \
+    X(StaticAt, "log", &Tavix::Cloud::CloudState::s_Log, kScriptingFieldPrivate)
 
 class CloudKit : public System::Object
 {
@@ -152,7 +195,13 @@ class CloudKit : public System::Object
     static void DeliverAnswers();
     static void Queue(CloudResult* result, CloudCallback* callback);
     static CloudStore* GetStore();
+
+    TAVIX_MANAGED_MEMBERS(CLOUD_KIT_MEMBERS)
 };
+
+#define CLOUD_KIT_DRIVER_MEMBERS(X)                                                                \
+    X(Static, CloudKitDriver*, Instance, kScriptingFieldPrivate)                                   \
+    X(Method, Update)
 
 class CloudKitDriver : public TavixEngine::MonoBehaviour
 {
@@ -161,7 +210,7 @@ class CloudKitDriver : public TavixEngine::MonoBehaviour
     void Update();
     static CloudKitDriver* Get();
 
-    static CloudKitDriver* Instance;
+    TAVIX_MANAGED_MEMBERS(CLOUD_KIT_DRIVER_MEMBERS)
 };
 
 extern const char* const kCloudKitDriverName;

@@ -106,47 +106,15 @@ void FingerGestures::Refresh()
 }
 }  // namespace Tavix::Gestures
 
-TAVIX_MANAGED_CLASS_METADATA(Tavix::Gestures::Finger, "Tavix.Gestures", "Tavix.Gestures", "Finger")
-{
-    using T = Tavix::Gestures::Finger;
-    b.Field("Index", &T::Index);
-    b.Field("FingerId", &T::FingerId);
-    b.Field("Position", &T::Position);
-    b.Field("Phase", &T::Phase);
-    b.Field("Items", &T::Items);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Tavix::Gestures::Finger, "Tavix.Gestures", "Tavix.Gestures",
+                                 "Finger", FINGER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Tavix::Gestures::FingerCluster, "Tavix.Gestures", "Tavix.Gestures",
-                             "FingerCluster")
-{
-    using T = Tavix::Gestures::FingerCluster;
-    b.Field("Id", &T::Id);
-    b.Field("Fingers", &T::Fingers);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Tavix::Gestures::FingerCluster, "Tavix.Gestures", "Tavix.Gestures",
+                                 "FingerCluster", FINGER_CLUSTER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Tavix::Gestures::FingerClusterManager, "Tavix.Gestures",
-                             "Tavix.Gestures", "FingerClusterManager")
-{
-    using T = Tavix::Gestures::FingerClusterManager;
-    b.Method(".ctor", &T::ctor);
-    b.Field("ClusterRadius", &T::ClusterRadius);
-    b.Field("Clusters", &T::Clusters);
-    b.Field("Previous", &T::Previous);
-    b.Method("Update", &T::Update);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Tavix::Gestures::FingerClusterManager, "Tavix.Gestures",
+                                 "Tavix.Gestures", "FingerClusterManager",
+                                 FINGER_CLUSTER_MANAGER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Tavix::Gestures::FingerGestures, "Tavix.Gestures", "Tavix.Gestures",
-                             "FingerGestures")
-{
-    using T = Tavix::Gestures::FingerGestures;
-    b.Method(".ctor", &T::ctor);
-    b.Field("MaxFingers", &T::MaxFingers);
-    b.Field("Fingers", &T::Fingers, kScriptingFieldPrivate);
-    b.Field("ClusterManager", &T::ClusterManager, kScriptingFieldPrivate);
-    b.Field("readFrame", &T::readFrame, kScriptingFieldPrivate);
-    b.StaticField("Instance", &T::Instance, kScriptingFieldPrivate);
-    b.Method("Awake", &T::Awake, kScriptingMethodPrivate);
-    b.Method("OnDestroy", &T::OnDestroy, kScriptingMethodPrivate);
-    b.Method("get_Fingers", &T::get_Fingers);
-    b.Method("get_ClusterManager", &T::get_ClusterManager);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Tavix::Gestures::FingerGestures, "Tavix.Gestures",
+                                 "Tavix.Gestures", "FingerGestures", FINGER_GESTURES_MEMBERS);

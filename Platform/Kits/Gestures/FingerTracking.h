@@ -15,6 +15,16 @@
 
 namespace Tavix::Gestures
 {
+#define FINGER_MEMBERS(X)                                                                          \
+    X(Field, int32_t, Index, kScriptingFieldPublic)                                                \
+    X(Field, int32_t, FingerId, kScriptingFieldPublic)                                             \
+    /* Screen pixels, origin at the bottom left. */                                                \
+    X(Field, TavixEngine::Vector2, Position, kScriptingFieldPublic)                                \
+    /* The touch's phase: 0 began, 1 moved, 2 stationary. */                                       \
+    X(Field, int32_t, Phase, kScriptingFieldPublic)                                                \
+    /* What scripts attached to the finger. */                                                     \
+    X(Field, System::Collections::Generic::List<System::Object*>*, Items, kScriptingFieldPublic)
+
 class Finger : public System::Object
 {
     TAVIX_MANAGED_CLASS(Finger, System::Object)
@@ -22,27 +32,30 @@ class Finger : public System::Object
     // "Finger N", N its index among the tracked fingers.
     System::String* ToString() override;
 
-    int32_t Index;
-    int32_t FingerId;
-    // Screen pixels, origin at the bottom left.
-    TavixEngine::Vector2 Position;
-    // The touch's phase: 0 began, 1 moved, 2 stationary.
-    int32_t Phase;
-    // What scripts attached to the finger.
-    System::Collections::Generic::List<System::Object*>* Items;
+    TAVIX_MANAGED_MEMBERS(FINGER_MEMBERS)
 };
 
 using FingerList = System::Collections::Generic::List<Finger*>;
+
+#define FINGER_CLUSTER_MEMBERS(X)                                                                  \
+    X(Field, int32_t, Id, kScriptingFieldPublic)                                                   \
+    X(Field, FingerList*, Fingers, kScriptingFieldPublic)
 
 class FingerCluster : public System::Object
 {
     TAVIX_MANAGED_CLASS(FingerCluster, System::Object)
 
-    int32_t Id;
-    FingerList* Fingers;
+    TAVIX_MANAGED_MEMBERS(FINGER_CLUSTER_MEMBERS)
 };
 
 using ClusterList = System::Collections::Generic::List<FingerCluster*>;
+
+#define FINGER_CLUSTER_MANAGER_MEMBERS(X)                                                          \
+    X(Constructor)                                                                                 \
+    X(Field, float, ClusterRadius, kScriptingFieldPublic)                                          \
+    X(Field, ClusterList*, Clusters, kScriptingFieldPublic)                                        \
+    X(Field, ClusterList*, Previous, kScriptingFieldPublic)                                        \
+    X(Method, Update)
 
 class FingerClusterManager : public System::Object
 {
@@ -52,10 +65,20 @@ class FingerClusterManager : public System::Object
     // The clusters of the fingers; the last ones become Previous.
     void Update(FingerList* fingers);
 
-    float ClusterRadius;
-    ClusterList* Clusters;
-    ClusterList* Previous;
+    TAVIX_MANAGED_MEMBERS(FINGER_CLUSTER_MANAGER_MEMBERS)
 };
+
+#define FINGER_GESTURES_MEMBERS(X)                                                                 \
+    X(Constructor)                                                                                 \
+    X(Field, int32_t, MaxFingers, kScriptingFieldPublic)                                           \
+    X(Field, FingerList*, Fingers, kScriptingFieldPrivate)                                         \
+    X(Field, FingerClusterManager*, ClusterManager, kScriptingFieldPrivate)                        \
+    X(Field, int32_t, readFrame, kScriptingFieldPrivate)                                           \
+    X(Static, FingerGestures*, Instance, kScriptingFieldPrivate)                                   \
+    X(Method, Awake, kScriptingMethodPrivate)                                                      \
+    X(Method, OnDestroy, kScriptingMethodPrivate)                                                  \
+    X(Method, get_Fingers)                                                                         \
+    X(Method, get_ClusterManager)
 
 class FingerGestures : public TavixEngine::MonoBehaviour
 {
@@ -72,12 +95,7 @@ class FingerGestures : public TavixEngine::MonoBehaviour
     // The live instance, or null.
     static FingerGestures* get_Instance() { return Instance; }
 
-    int32_t MaxFingers;
-    FingerList* Fingers;
-    FingerClusterManager* ClusterManager;
-    int32_t readFrame;
-
-    static FingerGestures* Instance;
+    TAVIX_MANAGED_MEMBERS(FINGER_GESTURES_MEMBERS)
 
 private:
     void Refresh();

@@ -330,109 +330,26 @@ TAVIX_MANAGED_ENUM_METADATA(GestureRecognitionState, "Tavix.Gestures", "Tavix.Ge
 TAVIX_MANAGED_ENUM_METADATA(DistanceUnit, "Tavix.Gestures", "Tavix.Gestures", "DistanceUnit");
 }  // namespace Tavix::Gestures
 
-TAVIX_MANAGED_CLASS_METADATA(Tavix::Gestures::Gesture, "Tavix.Gestures", "Tavix.Gestures",
-                             "Gesture")
-{
-    using G = Tavix::Gestures::Gesture;
-    b.Field("Recognizer", &G::Recognizer);
-    b.Field("Selection", &G::Selection);
-    b.Field("Phase", &G::Phase);
-    b.Field("StartPosition", &G::StartPosition);
-    b.Field("Position", &G::Position);
-    b.Field("StartTime", &G::StartTime);
-    b.Field("FingerId", &G::FingerId);
-    b.Field("MoveDelta", &G::MoveDelta);
-    b.Field("TouchCount", &G::TouchCount);
-    b.Field("State", &G::State);
-    b.Method("get_Selection", &G::get_Selection);
-    b.Method("get_MoveDelta", &G::get_MoveDelta);
-    b.Method("get_TouchCount", &G::get_TouchCount);
-    b.Method("get_State", &G::get_State);
-    b.Method("get_Phase", &G::get_Phase);
-    b.Method("get_StartPosition", &G::get_StartPosition);
-    b.Method("get_Position", &G::get_Position);
-    b.Method("get_ElapsedTime", &G::get_ElapsedTime);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Tavix::Gestures::Gesture, "Tavix.Gestures", "Tavix.Gestures",
+                                 "Gesture", GESTURE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Tavix::Gestures::GestureHandler, "Tavix.Gestures", "Tavix.Gestures",
-                             "GestureHandler")
-{
-    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
-    b.Method("Invoke", &Tavix::Gestures::GestureHandler::Invoke);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Tavix::Gestures::GestureHandler, "Tavix.Gestures",
+                                 "Tavix.Gestures", "GestureHandler", GESTURE_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Tavix::Gestures::ScreenRaycaster, "Tavix.Gestures", "Tavix.Gestures",
-                             "ScreenRaycaster")
-{
-    using R = Tavix::Gestures::ScreenRaycaster;
-    b.Field("IgnoreLayerMask", &R::IgnoreLayerMask);
-    b.Method("Raycast", &R::Raycast);
-    b.Method("get_IgnoreLayerMask", &R::get_IgnoreLayerMask);
-    b.Method("set_IgnoreLayerMask", &R::set_IgnoreLayerMask);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Tavix::Gestures::ScreenRaycaster, "Tavix.Gestures",
+                                 "Tavix.Gestures", "ScreenRaycaster", SCREEN_RAYCASTER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Tavix::Gestures::GestureRecognizer, "Tavix.Gestures", "Tavix.Gestures",
-                             "GestureRecognizer")
-{
-    using R = Tavix::Gestures::GestureRecognizer;
-    b.Field("MoveTolerance", &R::MoveTolerance);
-    b.Field("OnGesture", &R::OnGesture, kScriptingFieldPrivate);
-    b.Field("Tracked", &R::Tracked, kScriptingFieldPrivate);
-    b.Field("Finished", &R::Finished, kScriptingFieldPrivate);
-    b.Method(".ctor", &R::ctor);
-    b.Method("add_OnGesture", &R::add_OnGesture);
-    b.Method("remove_OnGesture", &R::remove_OnGesture);
-    b.Method("Update", &R::Update);
-    b.Method("OnDisable", &R::OnDisable);
-    b.Method("OnFingerDown", &R::OnFingerDown);
-    b.Method("OnFingerMoved", &R::OnFingerMoved);
-    b.Method("OnFingerUp", &R::OnFingerUp);
-    b.Method("OnFingerCanceled", &R::OnFingerCanceled);
-    b.Method("get_MovedOut", &R::get_MovedOut);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Tavix::Gestures::GestureRecognizer, "Tavix.Gestures",
+                                 "Tavix.Gestures", "GestureRecognizer", GESTURE_RECOGNIZER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Tavix::Gestures::DragRecognizer, "Tavix.Gestures", "Tavix.Gestures",
-                             "DragRecognizer")
-{
-    using R = Tavix::Gestures::DragRecognizer;
-    b.Field("Dragging", &R::Dragging, kScriptingFieldPrivate);
-    b.Method("OnFingerMoved", &R::OnFingerMoved);
-    b.Method("OnFingerUp", &R::OnFingerUp);
-    b.Method("OnFingerCanceled", &R::OnFingerCanceled);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Tavix::Gestures::DragRecognizer, "Tavix.Gestures",
+                                 "Tavix.Gestures", "DragRecognizer", DRAG_RECOGNIZER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Tavix::Gestures::TapRecognizer, "Tavix.Gestures", "Tavix.Gestures",
-                             "TapRecognizer")
-{
-    using R = Tavix::Gestures::TapRecognizer;
-    b.Field("MaxDuration", &R::MaxDuration);
-    b.Method(".ctor", &R::ctor);
-    b.Method("OnFingerUp", &R::OnFingerUp);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Tavix::Gestures::TapRecognizer, "Tavix.Gestures", "Tavix.Gestures",
+                                 "TapRecognizer", TAP_RECOGNIZER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Tavix::Gestures::PinchGesture, "Tavix.Gestures", "Tavix.Gestures",
-                             "PinchGesture")
-{
-    using G = Tavix::Gestures::PinchGesture;
-    b.Field("Delta", &G::Delta);
-    b.Field("Gap", &G::Gap);
-    b.Field("SecondFingerId", &G::SecondFingerId);
-    b.Method("get_Delta", &G::get_Delta);
-    b.Method("get_Gap", &G::get_Gap);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Tavix::Gestures::PinchGesture, "Tavix.Gestures", "Tavix.Gestures",
+                                 "PinchGesture", PINCH_GESTURE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Tavix::Gestures::PinchRecognizer, "Tavix.Gestures", "Tavix.Gestures",
-                             "PinchRecognizer")
-{
-    using R = Tavix::Gestures::PinchRecognizer;
-    b.Field("MoveTolerance", &R::MoveTolerance);
-    b.Field("OnGesture", &R::OnGesture, kScriptingFieldPrivate);
-    b.Field("Tracked", &R::Tracked, kScriptingFieldPrivate);
-    b.Field("Pinching", &R::Pinching, kScriptingFieldPrivate);
-    b.Field("StartGap", &R::StartGap, kScriptingFieldPrivate);
-    b.Method(".ctor", &R::ctor);
-    b.Method("add_OnGesture", &R::add_OnGesture);
-    b.Method("remove_OnGesture", &R::remove_OnGesture);
-    b.Method("Update", &R::Update);
-    b.Method("OnDisable", &R::OnDisable);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Tavix::Gestures::PinchRecognizer, "Tavix.Gestures",
+                                 "Tavix.Gestures", "PinchRecognizer", PINCH_RECOGNIZER_MEMBERS);

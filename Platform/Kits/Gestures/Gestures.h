@@ -61,6 +61,26 @@ TavixEngine::Vector2 ConvertDistance(TavixEngine::Vector2 pixels, DistanceUnit u
 
 class GestureRecognizer;
 
+#define GESTURE_MEMBERS(X)                                                                         \
+    X(Field, GestureRecognizer*, Recognizer, kScriptingFieldPublic)                                \
+    X(Field, TavixEngine::GameObject*, Selection, kScriptingFieldPublic)                           \
+    X(Field, GesturePhase, Phase, kScriptingFieldPublic)                                           \
+    X(Field, TavixEngine::Vector2, StartPosition, kScriptingFieldPublic)                           \
+    X(Field, TavixEngine::Vector2, Position, kScriptingFieldPublic)                                \
+    X(Field, float, StartTime, kScriptingFieldPublic)                                              \
+    X(Field, int32_t, FingerId, kScriptingFieldPublic)                                             \
+    X(Field, TavixEngine::Vector2, MoveDelta, kScriptingFieldPublic)                               \
+    X(Field, int32_t, TouchCount, kScriptingFieldPublic)                                           \
+    X(Field, GestureRecognitionState, State, kScriptingFieldPublic)                                \
+    X(Method, get_Selection)                                                                       \
+    X(Method, get_MoveDelta)                                                                       \
+    X(Method, get_TouchCount)                                                                      \
+    X(Method, get_State)                                                                           \
+    X(Method, get_Phase)                                                                           \
+    X(Method, get_StartPosition)                                                                   \
+    X(Method, get_Position)                                                                        \
+    X(Method, get_ElapsedTime)
+
 class Gesture : public System::Object
 {
     TAVIX_MANAGED_CLASS(Gesture, System::Object)
@@ -77,17 +97,15 @@ class Gesture : public System::Object
     int32_t get_TouchCount() { return TouchCount; }
     GestureRecognitionState get_State() { return State; }
 
-    GestureRecognizer* Recognizer;
-    TavixEngine::GameObject* Selection;
-    GesturePhase Phase;
-    TavixEngine::Vector2 StartPosition;
-    TavixEngine::Vector2 Position;
-    float StartTime;
-    int32_t FingerId;
-    TavixEngine::Vector2 MoveDelta;
-    int32_t TouchCount;
-    GestureRecognitionState State;
+    TAVIX_MANAGED_MEMBERS(GESTURE_MEMBERS)
 };
+
+#define PINCH_GESTURE_MEMBERS(X)                                                                   \
+    X(Field, float, Delta, kScriptingFieldPublic)                                                  \
+    X(Field, float, Gap, kScriptingFieldPublic)                                                    \
+    X(Field, int32_t, SecondFingerId, kScriptingFieldPublic)                                       \
+    X(Method, get_Delta)                                                                           \
+    X(Method, get_Gap)
 
 // Two fingers moving apart or together.
 class PinchGesture : public Gesture
@@ -99,15 +117,26 @@ class PinchGesture : public Gesture
     float get_Delta() { return Delta; }
     float get_Gap() { return Gap; }
 
-    float Delta;
-    float Gap;
-    int32_t SecondFingerId;
+    TAVIX_MANAGED_MEMBERS(PINCH_GESTURE_MEMBERS)
 };
+
+#define GESTURE_HANDLER_MEMBERS(X)                                                                 \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
 
 class GestureHandler final : public System::TypedDelegate<GestureHandler, void(Gesture*)>
 {
     TAVIX_MANAGED_CLASS(GestureHandler, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(GESTURE_HANDLER_MEMBERS)
 };
+
+#define SCREEN_RAYCASTER_MEMBERS(X)                                                                \
+    /* Bit n set: objects on layer n are not hit. */                                               \
+    X(Field, int32_t, IgnoreLayerMask, kScriptingFieldPublic)                                      \
+    X(Method, Raycast)                                                                             \
+    X(Method, get_IgnoreLayerMask)                                                                 \
+    X(Method, set_IgnoreLayerMask)
 
 // Finds the object under a screen point for the recognisers of its game object.
 class ScreenRaycaster : public TavixEngine::MonoBehaviour
@@ -121,9 +150,27 @@ class ScreenRaycaster : public TavixEngine::MonoBehaviour
     int32_t get_IgnoreLayerMask() { return IgnoreLayerMask; }
     void set_IgnoreLayerMask(int32_t value) { IgnoreLayerMask = value; }
 
-    // Bit n set: objects on layer n are not hit.
-    int32_t IgnoreLayerMask;
+    TAVIX_MANAGED_MEMBERS(SCREEN_RAYCASTER_MEMBERS)
 };
+
+#define GESTURE_RECOGNIZER_MEMBERS(X)                                                              \
+    /* Screen pixels a finger may move and still count as in place. */                             \
+    X(Field, float, MoveTolerance, kScriptingFieldPublic)                                          \
+    X(Field, GestureHandler*, OnGesture, kScriptingFieldPrivate)                                   \
+    /* The gesture of the followed finger, or null. */                                             \
+    X(Field, Gesture*, Tracked, kScriptingFieldPrivate)                                            \
+    /* The gesture that ended in the last update; its touches are counted */                       \
+    /* off at the next one. */                                                                     \
+    X(Field, Gesture*, Finished, kScriptingFieldPrivate)                                           \
+    X(Constructor)                                                                                 \
+    X(Event, OnGesture)                                                                            \
+    X(Method, Update)                                                                              \
+    X(Method, OnDisable)                                                                           \
+    X(Method, OnFingerDown)                                                                        \
+    X(Method, OnFingerMoved)                                                                       \
+    X(Method, OnFingerUp)                                                                          \
+    X(Method, OnFingerCanceled)                                                                    \
+    X(Method, get_MovedOut)
 
 // The base of the recognisers: it follows the first finger that goes down
 // until it lifts, and raises OnGesture for what it recognises.
@@ -149,15 +196,14 @@ class GestureRecognizer : public TavixEngine::MonoBehaviour
     // OnGesture, then the message by name (when one is given) to the own object.
     void Raise(Gesture* gesture, const char* message = nullptr);
 
-    // Screen pixels a finger may move and still count as in place.
-    float MoveTolerance;
-    GestureHandler* OnGesture;
-    // The gesture of the followed finger, or null.
-    Gesture* Tracked;
-    // The gesture that ended in the last update; its touches are counted
-    // off at the next one.
-    Gesture* Finished;
+    TAVIX_MANAGED_MEMBERS(GESTURE_RECOGNIZER_MEMBERS)
 };
+
+#define DRAG_RECOGNIZER_MEMBERS(X)                                                                 \
+    X(Field, bool, Dragging, kScriptingFieldPrivate)                                               \
+    X(Method, OnFingerMoved)                                                                       \
+    X(Method, OnFingerUp)                                                                          \
+    X(Method, OnFingerCanceled)
 
 // A drag: Started once the finger moves out of the tolerance, Updated on each
 // later move, Ended when it lifts (or is taken away).
@@ -169,8 +215,19 @@ class DragRecognizer : public GestureRecognizer
     void OnFingerUp(Gesture* gesture) override;
     void OnFingerCanceled(Gesture* gesture) override { OnFingerUp(gesture); }
 
-    bool Dragging;
+    TAVIX_MANAGED_MEMBERS(DRAG_RECOGNIZER_MEMBERS)
 };
+
+#define PINCH_RECOGNIZER_MEMBERS(X)                                                                \
+    X(Field, float, MoveTolerance, kScriptingFieldPublic)                                          \
+    X(Field, GestureHandler*, OnGesture, kScriptingFieldPrivate)                                   \
+    X(Field, PinchGesture*, Tracked, kScriptingFieldPrivate)                                       \
+    X(Field, bool, Pinching, kScriptingFieldPrivate)                                               \
+    X(Field, float, StartGap, kScriptingFieldPrivate)                                              \
+    X(Constructor)                                                                                 \
+    X(Event, OnGesture)                                                                            \
+    X(Method, Update)                                                                              \
+    X(Method, OnDisable)
 
 // A pinch: Started once the gap between the first two fingers has changed by
 // more than the move tolerance, Updated on each later change, Ended when one
@@ -185,15 +242,16 @@ class PinchRecognizer : public TavixEngine::MonoBehaviour
     void Update();
     void OnDisable() { Tracked = nullptr; }
 
-    float MoveTolerance;
-    GestureHandler* OnGesture;
-    PinchGesture* Tracked;
-    bool Pinching;
-    float StartGap;
+    TAVIX_MANAGED_MEMBERS(PINCH_RECOGNIZER_MEMBERS)
 
 private:
     void End();
 };
+
+#define TAP_RECOGNIZER_MEMBERS(X)                                                                  \
+    X(Field, float, MaxDuration, kScriptingFieldPublic)                                            \
+    X(Constructor)                                                                                 \
+    X(Method, OnFingerUp)
 
 // A tap: the finger lifts without leaving the tolerance within MaxDuration seconds.
 class TapRecognizer : public GestureRecognizer
@@ -207,6 +265,6 @@ class TapRecognizer : public GestureRecognizer
     }
     void OnFingerUp(Gesture* gesture) override;
 
-    float MaxDuration;
+    TAVIX_MANAGED_MEMBERS(TAP_RECOGNIZER_MEMBERS)
 };
 }  // namespace Tavix::Gestures

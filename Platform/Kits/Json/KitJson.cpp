@@ -46,7 +46,5 @@ bool KitJson::TryDeserialize(String* json, Object*& value, String*& error)
 }
 }  // namespace Tavix::Json
 
-TAVIX_MANAGED_CLASS_METADATA(Tavix::Json::KitJson, "Tavix.Json", "Tavix.Json", "KitJson")
-{
-    b.Method("Deserialize", &Tavix::Json::KitJson::Deserialize);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Tavix::Json::KitJson, "Tavix.Json", "Tavix.Json", "KitJson",
+                                 KIT_JSON_MEMBERS);

@@ -16,6 +16,8 @@ namespace Tavix::Json
 using JsonDictionary = System::Collections::Generic::Dictionary<System::String*, System::Object*>;
 using JsonList = System::Collections::Generic::List<System::Object*>;
 
+#define KIT_JSON_MEMBERS(X) X(Method, Deserialize)
+
 class KitJson : public System::Object
 {
     TAVIX_MANAGED_CLASS(KitJson, System::Object)
@@ -27,5 +29,7 @@ class KitJson : public System::Object
     // text or one that is no JSON; the value is null then.
     static bool TryDeserialize(System::String* json, System::Object*& value,
                                System::String*& error);
+
+    TAVIX_MANAGED_MEMBERS(KIT_JSON_MEMBERS)
 };
 }  // namespace Tavix::Json

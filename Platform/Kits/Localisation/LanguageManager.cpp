@@ -313,41 +313,12 @@ void LanguageManager::remove_LanguageLoaded(LanguageManagerHandler* handler)
 }
 }  // namespace Tavix::Localisation
 
-TAVIX_MANAGED_CLASS_METADATA(Tavix::Localisation::LanguageCulture, "Tavix.Localisation",
-                             "Tavix.Localisation", "LanguageCulture")
-{
-    using C = Tavix::Localisation::LanguageCulture;
-    b.Field("Code", &C::Code);
-    b.Field("Name", &C::Name);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Tavix::Localisation::LanguageCulture, "Tavix.Localisation",
+                                 "Tavix.Localisation", "LanguageCulture", LANGUAGE_CULTURE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Tavix::Localisation::LanguageManagerHandler, "Tavix.Localisation",
-                             "Tavix.Localisation", "LanguageManagerHandler")
-{
-    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Tavix::Localisation::LanguageManagerHandler, "Tavix.Localisation",
+                                 "Tavix.Localisation", "LanguageManagerHandler",
+                                 LANGUAGE_MANAGER_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Tavix::Localisation::LanguageManager, "Tavix.Localisation",
-                             "Tavix.Localisation", "LanguageManager")
-{
-    using L = Tavix::Localisation::LanguageManager;
-    b.Field("CurrentLanguage", &L::CurrentLanguage, kScriptingFieldPrivate);
-    b.StaticField("s_Instance", &L::s_Instance, kScriptingFieldPrivate);
-    b.Field("Cultures", &L::Cultures, kScriptingFieldPrivate);
-    b.StaticField("LanguageChanged", &L::LanguageChanged, kScriptingFieldPrivate);
-    b.StaticField("LanguageLoaded", &L::LanguageLoaded, kScriptingFieldPrivate);
-    b.Method("get_Instance", &L::get_Instance);
-    b.Method("get_HasInstance", &L::get_HasInstance);
-    b.Method("GetTextValue", &L::GetTextValue);
-    b.Method("get_CurrentLanguage", &L::get_CurrentLanguage);
-    b.Method("ChangeLanguage", &L::ChangeLanguage);
-    b.Method("IsLanguageSupported", &L::IsLanguageSupported);
-    b.Method("GetSupportedSystemLanguage", &L::GetSupportedSystemLanguage);
-    b.Method("add_LanguageChanged", &L::add_LanguageChanged);
-    b.Method("remove_LanguageChanged", &L::remove_LanguageChanged);
-    b.Method("add_LanguageLoaded", &L::add_LanguageLoaded);
-    b.Method("remove_LanguageLoaded", &L::remove_LanguageLoaded);
-    b.Method("get_SupportedLanguages", &L::get_SupportedLanguages);
-    b.Method("get_CurrentCulture", &L::get_CurrentCulture);
-    b.Method("GetTextTable", &L::GetTextTable);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Tavix::Localisation::LanguageManager, "Tavix.Localisation",
+                                 "Tavix.Localisation", "LanguageManager", LANGUAGE_MANAGER_MEMBERS);

@@ -11,25 +11,53 @@
 
 namespace Tavix::Localisation
 {
+#define LANGUAGE_CULTURE_MEMBERS(X)                                                                \
+    X(Field, System::String*, Code, kScriptingFieldPublic)                                         \
+    X(Field, System::String*, Name, kScriptingFieldPublic)
+
 // A supported language as the kit lists it: its code and its own name.
 class LanguageCulture : public System::Object
 {
     TAVIX_MANAGED_CLASS(LanguageCulture, System::Object)
 
-    System::String* Code;
-    System::String* Name;
+    TAVIX_MANAGED_MEMBERS(LANGUAGE_CULTURE_MEMBERS)
 };
 
 class LanguageManager;
+
+#define LANGUAGE_MANAGER_HANDLER_MEMBERS(X)                                                        \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)
 
 class LanguageManagerHandler final
     : public System::TypedDelegate<LanguageManagerHandler, void(LanguageManager*)>
 {
     TAVIX_MANAGED_CLASS(LanguageManagerHandler, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(LANGUAGE_MANAGER_HANDLER_MEMBERS)
 };
 
 using CultureList = System::Collections::Generic::List<LanguageCulture*>;
 using TextTable = System::Collections::Generic::Dictionary<System::String*, System::String*>;
+
+#define LANGUAGE_MANAGER_MEMBERS(X)                                                                \
+    X(Field, System::String*, CurrentLanguage, kScriptingFieldPrivate)                             \
+    X(Static, LanguageManager*, s_Instance, kScriptingFieldPrivate)                                \
+    /* A language missing here counts as unsupported. */                                           \
+    X(Field, CultureList*, Cultures, kScriptingFieldPrivate)                                       \
+    X(Static, System::Action*, LanguageChanged, kScriptingFieldPrivate)                            \
+    X(Static, LanguageManagerHandler*, LanguageLoaded, kScriptingFieldPrivate)                     \
+    X(Method, get_Instance)                                                                        \
+    X(Method, get_HasInstance)                                                                     \
+    X(Method, GetTextValue)                                                                        \
+    X(Method, get_CurrentLanguage)                                                                 \
+    X(Method, ChangeLanguage)                                                                      \
+    X(Method, IsLanguageSupported)                                                                 \
+    X(Method, GetSupportedSystemLanguage)                                                          \
+    X(Event, LanguageChanged)                                                                      \
+    X(Event, LanguageLoaded)                                                                       \
+    X(Method, get_SupportedLanguages)                                                              \
+    X(Method, get_CurrentCulture)                                                                  \
+    X(Method, GetTextTable)
 
 class LanguageManager : public System::Object
 {
@@ -64,12 +92,6 @@ class LanguageManager : public System::Object
     static void add_LanguageLoaded(LanguageManagerHandler* handler);
     static void remove_LanguageLoaded(LanguageManagerHandler* handler);
 
-    System::String* CurrentLanguage;
-    // A language missing here counts as unsupported.
-    CultureList* Cultures;
-
-    static LanguageManager* s_Instance;
-    static System::Action* LanguageChanged;
-    static LanguageManagerHandler* LanguageLoaded;
+    TAVIX_MANAGED_MEMBERS(LANGUAGE_MANAGER_MEMBERS)
 };
 }  // namespace Tavix::Localisation

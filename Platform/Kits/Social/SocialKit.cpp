@@ -521,6 +521,17 @@ void LoginResult::ctor(String* rawResult)
                 *static_cast<bool*>(ScriptRuntimeUnbox(cancelled));
 }
 
+#define PENDING_ANSWER_MEMBERS(X)                                                                  \
+    X(Field, LoginCallback*, Login, kScriptingFieldPublic)                                         \
+    X(Field, GraphCallback*, Graph, kScriptingFieldPublic)                                         \
+    X(Field, System::Action*, Init, kScriptingFieldPublic)                                         \
+    X(Field, System::ActionOf<bool>*, Shown, kScriptingFieldPublic)                                \
+    X(Field, AppRequestCallback*, Request, kScriptingFieldPublic)                                  \
+    X(Field, ShareCallback*, Share, kScriptingFieldPublic)                                         \
+    X(Field, Result*, Answered, kScriptingFieldPublic)                                             \
+    X(Field, int64_t, Frames, kScriptingFieldPublic) /* deliveries still to wait */                \
+    X(Method, Run)
+
 // One queued answer: the callback and its result, or the initialisation's two.
 class PendingAnswer : public System::Object
 {
@@ -547,14 +558,7 @@ class PendingAnswer : public System::Object
         }
     }
 
-    LoginCallback* Login;
-    GraphCallback* Graph;
-    System::Action* Init;
-    System::ActionOf<bool>* Shown;
-    AppRequestCallback* Request;
-    ShareCallback* Share;
-    Result* Answered;
-    int64_t Frames;  // deliveries still to wait
+    TAVIX_MANAGED_MEMBERS(PENDING_ANSWER_MEMBERS)
 };
 
 namespace
@@ -866,105 +870,44 @@ TAVIX_MANAGED_ENUM_METADATA(HttpMethod, "Tavix.Social", "Tavix.Social", "HttpMet
 TAVIX_MANAGED_ENUM_METADATA(ActionType, "Tavix.Social", "Tavix.Social", "ActionType");
 }  // namespace Tavix::Social
 
-TAVIX_MANAGED_CLASS_METADATA(Tavix::Social::AccessToken, "Tavix.Social", "Tavix.Social",
-                             "AccessToken")
-{
-    using T = Tavix::Social::AccessToken;
-    b.Field("TokenString", &T::TokenString);
-    b.Field("UserId", &T::UserId);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Tavix::Social::AccessToken, "Tavix.Social", "Tavix.Social",
+                                 "AccessToken", ACCESS_TOKEN_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Tavix::Social::Result, "Tavix.Social", "Tavix.Social", "Result")
-{
-    using R = Tavix::Social::Result;
-    b.Field("Error", &R::Error);
-    b.Field("RawResult", &R::RawResult);
-    b.Field("Cancelled", &R::Cancelled);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Tavix::Social::Result, "Tavix.Social", "Tavix.Social", "Result",
+                                 RESULT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Tavix::Social::LoginResult, "Tavix.Social", "Tavix.Social",
-                             "LoginResult")
-{
-    using R = Tavix::Social::LoginResult;
-    b.Field("Token", &R::Token);
-    b.Method(".ctor", &R::ctor);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Tavix::Social::LoginResult, "Tavix.Social", "Tavix.Social",
+                                 "LoginResult", LOGIN_RESULT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Tavix::Social::GraphResult, "Tavix.Social", "Tavix.Social",
-                             "GraphResult")
-{
-    b.Field("Texture", &Tavix::Social::GraphResult::Texture);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Tavix::Social::GraphResult, "Tavix.Social", "Tavix.Social",
+                                 "GraphResult", GRAPH_RESULT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Tavix::Social::AppRequestResult, "Tavix.Social", "Tavix.Social",
-                             "AppRequestResult")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Tavix::Social::AppRequestResult, "Tavix.Social", "Tavix.Social",
+                                 "AppRequestResult", TAVIX_NO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Tavix::Social::ShareResult, "Tavix.Social", "Tavix.Social",
-                             "ShareResult")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Tavix::Social::ShareResult, "Tavix.Social", "Tavix.Social",
+                                 "ShareResult", TAVIX_NO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Tavix::Social::AppRequestCallback, "Tavix.Social", "Tavix.Social",
-                             "AppRequestCallback")
-{
-    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
-    b.Method("Invoke", &Tavix::Social::AppRequestCallback::Invoke);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Tavix::Social::AppRequestCallback, "Tavix.Social", "Tavix.Social",
+                                 "AppRequestCallback", APP_REQUEST_CALLBACK_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Tavix::Social::ShareCallback, "Tavix.Social", "Tavix.Social",
-                             "ShareCallback")
-{
-    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
-    b.Method("Invoke", &Tavix::Social::ShareCallback::Invoke);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Tavix::Social::ShareCallback, "Tavix.Social", "Tavix.Social",
+                                 "ShareCallback", SHARE_CALLBACK_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Tavix::Social::LoginCallback, "Tavix.Social", "Tavix.Social",
-                             "LoginCallback")
-{
-    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
-    b.Method("Invoke", &Tavix::Social::LoginCallback::Invoke);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Tavix::Social::LoginCallback, "Tavix.Social", "Tavix.Social",
+                                 "LoginCallback", LOGIN_CALLBACK_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Tavix::Social::GraphCallback, "Tavix.Social", "Tavix.Social",
-                             "GraphCallback")
-{
-    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
-    b.Method("Invoke", &Tavix::Social::GraphCallback::Invoke);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Tavix::Social::GraphCallback, "Tavix.Social", "Tavix.Social",
+                                 "GraphCallback", GRAPH_CALLBACK_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Tavix::Social::PendingAnswer, "Tavix.Social", "Tavix.Social",
-                             "PendingAnswer")
-{
-    using P = Tavix::Social::PendingAnswer;
-    b.Field("Login", &P::Login);
-    b.Field("Graph", &P::Graph);
-    b.Field("Init", &P::Init);
-    b.Field("Shown", &P::Shown);
-    b.Field("Request", &P::Request);
-    b.Field("Share", &P::Share);
-    b.Field("Answered", &P::Answered);
-    b.Field("Frames", &P::Frames);
-    b.Method("Run", &P::Run);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Tavix::Social::PendingAnswer, "Tavix.Social", "Tavix.Social",
+                                 "PendingAnswer", PENDING_ANSWER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Tavix::Social::SocialKit, "Tavix.Social", "Tavix.Social", "SocialKit")
-{
-    using Tavix::Social::KitState;
-    b.StaticField("state", &KitState::s_State, kScriptingFieldPrivate);
-    b.StaticField("pending", &KitState::s_Pending, kScriptingFieldPrivate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Tavix::Social::SocialKit, "Tavix.Social", "Tavix.Social",
+                                 "SocialKit", SOCIAL_KIT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Tavix::Social::SocialJson, "Tavix.Social", "Tavix.Social",
-                             "SocialJson")
-{
-    b.Method("Deserialize", &Tavix::Social::SocialJson::Deserialize);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Tavix::Social::SocialJson, "Tavix.Social", "Tavix.Social",
+                                 "SocialJson", SOCIAL_JSON_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Tavix::Social::SocialKitDriver, "Tavix.Social", "Tavix.Social",
-                             "SocialKitDriver")
-{
-    b.StaticField("Instance", &Tavix::Social::SocialKitDriver::Instance, kScriptingFieldPrivate);
-    b.Method("Update", &Tavix::Social::SocialKitDriver::Update);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Tavix::Social::SocialKitDriver, "Tavix.Social", "Tavix.Social",
+                                 "SocialKitDriver", SOCIAL_KIT_DRIVER_MEMBERS);

@@ -41,13 +41,21 @@ using JSONObject = System::Collections::Generic::Dictionary<System::String*, Sys
 using JSONList = System::Collections::Generic::List<System::Object*>;
 using FormFields = System::Collections::Generic::Dictionary<System::String*, System::String*>;
 
+#define ACCESS_TOKEN_MEMBERS(X)                                                                    \
+    X(Field, System::String*, TokenString, kScriptingFieldPublic)                                  \
+    X(Field, System::String*, UserId, kScriptingFieldPublic)
+
 class AccessToken : public System::Object
 {
     TAVIX_MANAGED_CLASS(AccessToken, System::Object)
 
-    System::String* TokenString;
-    System::String* UserId;
+    TAVIX_MANAGED_MEMBERS(ACCESS_TOKEN_MEMBERS)
 };
+
+#define RESULT_MEMBERS(X)                                                                          \
+    X(Field, System::String*, Error, kScriptingFieldPublic)                                        \
+    X(Field, System::String*, RawResult, kScriptingFieldPublic)                                    \
+    X(Field, bool, Cancelled, kScriptingFieldPublic)
 
 // What a login or a graph request answered: an error text (null or empty on
 // success), the raw reply text and whether the user cancelled.
@@ -55,10 +63,13 @@ class Result : public System::Object
 {
     TAVIX_MANAGED_CLASS(Result, System::Object)
 
-    System::String* Error;
-    System::String* RawResult;
-    bool Cancelled;
+    TAVIX_MANAGED_MEMBERS(RESULT_MEMBERS)
 };
+
+#define LOGIN_RESULT_MEMBERS(X)                                                                    \
+    X(Field, AccessToken*, Token,                                                                  \
+      kScriptingFieldPublic) /* the token after a successful login, else null */                   \
+    X(Constructor)
 
 class LoginResult : public Result
 {
@@ -68,14 +79,18 @@ class LoginResult : public Result
     // "cancelled" flag; any other text is an error of its own.
     void ctor(System::String* rawResult);
 
-    AccessToken* Token;  // the token after a successful login, else null
+    TAVIX_MANAGED_MEMBERS(LOGIN_RESULT_MEMBERS)
 };
+
+#define GRAPH_RESULT_MEMBERS(X)                                                                    \
+    X(Field, TavixEngine::Texture2D*, Texture,                                                     \
+      kScriptingFieldPublic) /* a picture reply's image, else null */
 
 class GraphResult : public Result
 {
     TAVIX_MANAGED_CLASS(GraphResult, Result)
 
-    TavixEngine::Texture2D* Texture;  // a picture reply's image, else null
+    TAVIX_MANAGED_MEMBERS(GRAPH_RESULT_MEMBERS)
 };
 
 // What a request dialog answered: its raw reply names the request and its
@@ -91,24 +106,52 @@ class ShareResult : public Result
     TAVIX_MANAGED_CLASS(ShareResult, Result)
 };
 
+#define APP_REQUEST_CALLBACK_MEMBERS(X)                                                            \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
+
 class AppRequestCallback final
     : public System::TypedDelegate<AppRequestCallback, void(AppRequestResult*)>
 {
     TAVIX_MANAGED_CLASS(AppRequestCallback, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(APP_REQUEST_CALLBACK_MEMBERS)
 };
+#define SHARE_CALLBACK_MEMBERS(X)                                                                  \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
+
 class ShareCallback final : public System::TypedDelegate<ShareCallback, void(ShareResult*)>
 {
     TAVIX_MANAGED_CLASS(ShareCallback, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(SHARE_CALLBACK_MEMBERS)
 };
+
+#define LOGIN_CALLBACK_MEMBERS(X)                                                                  \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
 
 class LoginCallback final : public System::TypedDelegate<LoginCallback, void(LoginResult*)>
 {
     TAVIX_MANAGED_CLASS(LoginCallback, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(LOGIN_CALLBACK_MEMBERS)
 };
+#define GRAPH_CALLBACK_MEMBERS(X)                                                                  \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
+
 class GraphCallback final : public System::TypedDelegate<GraphCallback, void(GraphResult*)>
 {
     TAVIX_MANAGED_CLASS(GraphCallback, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(GRAPH_CALLBACK_MEMBERS)
 };
+
+#define SOCIAL_KIT_MEMBERS(X)                                                                      \
+    X(StaticAt, "state", &Tavix::Social::KitState::s_State, kScriptingFieldPrivate)                \
+    X(StaticAt, "pending", &Tavix::Social::KitState::s_Pending, kScriptingFieldPrivate)
 
 class SocialKit : public System::Object
 {
@@ -153,7 +196,11 @@ class SocialKit : public System::Object
 
     // Runs every answer queued before this call (the driver does so once a frame).
     static void DeliverAnswers();
+
+    TAVIX_MANAGED_MEMBERS(SOCIAL_KIT_MEMBERS)
 };
+
+#define SOCIAL_JSON_MEMBERS(X) X(Method, Deserialize)
 
 // The JSON reader of the kit: dictionaries of text to objects, lists, texts,
 // boxed 64-bit integers, doubles and booleans; null for a text that is no JSON.
@@ -162,7 +209,13 @@ class SocialJson : public System::Object
     TAVIX_MANAGED_CLASS(SocialJson, System::Object)
 
     static System::Object* Deserialize(System::String* json);
+
+    TAVIX_MANAGED_MEMBERS(SOCIAL_JSON_MEMBERS)
 };
+
+#define SOCIAL_KIT_DRIVER_MEMBERS(X)                                                               \
+    X(Static, SocialKitDriver*, Instance, kScriptingFieldPrivate)                                  \
+    X(Method, Update)
 
 class SocialKitDriver : public TavixEngine::MonoBehaviour
 {
@@ -171,7 +224,7 @@ class SocialKitDriver : public TavixEngine::MonoBehaviour
     void Update();
     static SocialKitDriver* Get();
 
-    static SocialKitDriver* Instance;
+    TAVIX_MANAGED_MEMBERS(SOCIAL_KIT_DRIVER_MEMBERS)
 };
 
 // The name of the driver's game object.

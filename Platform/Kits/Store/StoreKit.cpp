@@ -46,6 +46,12 @@ enum class AnswerKind : int32_t
 };
 }  // namespace
 
+#define STORE_KIT_ANSWER_MEMBERS(X)                                                                \
+    X(Field, int32_t, Kind, kScriptingFieldPrivate)                                                \
+    X(Field, StoreKitTransaction*, Transaction, kScriptingFieldPrivate)                            \
+    X(Field, String*, Text, kScriptingFieldPrivate)                                                \
+    X(Field, StoreKitProductList*, Products, kScriptingFieldPrivate)
+
 // One answer, delivered by DeliverAnswers.
 class StoreKitAnswer : public System::Object
 {
@@ -53,10 +59,7 @@ class StoreKitAnswer : public System::Object
 
     void Run();
 
-    int32_t Kind;
-    StoreKitTransaction* Transaction;
-    String* Text;
-    StoreKitProductList* Products;
+    TAVIX_MANAGED_MEMBERS(STORE_KIT_ANSWER_MEMBERS)
 };
 
 // The kit's state, pending answers and calls.
@@ -395,41 +398,14 @@ TAVIX_MANAGED_ENUM_METADATA(StoreKitTransactionState, "Tavix.Store", "Tavix.Stor
                             "StoreKitTransactionState");
 }  // namespace Tavix::Store
 
-TAVIX_MANAGED_CLASS_METADATA(Tavix::Store::StoreKitTransaction, "Tavix.Store", "Tavix.Store",
-                             "StoreKitTransaction")
-{
-    using T = Tavix::Store::StoreKitTransaction;
-    b.Field("productIdentifier", &T::productIdentifier);
-    b.Field("transactionIdentifier", &T::transactionIdentifier);
-    b.Field("base64EncodedTransactionReceipt", &T::base64EncodedTransactionReceipt);
-    b.Field("quantity", &T::quantity);
-    b.Field("transactionState", &T::transactionState);
-    b.Field("downloadCount", &T::downloadCount);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Tavix::Store::StoreKitTransaction, "Tavix.Store", "Tavix.Store",
+                                 "StoreKitTransaction", STORE_KIT_TRANSACTION_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Tavix::Store::StoreKitProduct, "Tavix.Store", "Tavix.Store",
-                             "StoreKitProduct")
-{
-    using P = Tavix::Store::StoreKitProduct;
-    b.Field("productIdentifier", &P::productIdentifier);
-    b.Field("title", &P::title);
-    b.Field("description", &P::description);
-    b.Field("price", &P::price);
-    b.Field("formattedPrice", &P::formattedPrice);
-    b.Field("currencySymbol", &P::currencySymbol);
-    b.Field("currencyCode", &P::currencyCode);
-    b.Field("countryCode", &P::countryCode);
-    b.Field("downloadContentVersion", &P::downloadContentVersion);
-    b.Field("downloadable", &P::downloadable);
-    b.Field("downloadContentLengths", &P::downloadContentLengths);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Tavix::Store::StoreKitProduct, "Tavix.Store", "Tavix.Store",
+                                 "StoreKitProduct", STORE_KIT_PRODUCT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Tavix::Store::StoreKitDownload, "Tavix.Store", "Tavix.Store",
-                             "StoreKitDownload")
-{
-    b.Field("contentIdentifier", &Tavix::Store::StoreKitDownload::contentIdentifier);
-    b.Field("progress", &Tavix::Store::StoreKitDownload::progress);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Tavix::Store::StoreKitDownload, "Tavix.Store", "Tavix.Store",
+                                 "StoreKitDownload", STORE_KIT_DOWNLOAD_MEMBERS);
 
 #define TAVIX_STORE_KIT_DELEGATE(Name)                                                             \
     TAVIX_MANAGED_CLASS_METADATA(Tavix::Store::Name, "Tavix.Store", "Tavix.Store", #Name)          \
@@ -442,15 +418,8 @@ TAVIX_STORE_KIT_DELEGATE(StoreKitProductsHandler)
 TAVIX_STORE_KIT_DELEGATE(StoreKitDownloadsHandler)
 #undef TAVIX_STORE_KIT_DELEGATE
 
-TAVIX_MANAGED_CLASS_METADATA(Tavix::Store::StoreKitAnswer, "Tavix.Store", "Tavix.Store",
-                             "StoreKitAnswer")
-{
-    using A = Tavix::Store::StoreKitAnswer;
-    b.Field("Kind", &A::Kind, kScriptingFieldPrivate);
-    b.Field("Transaction", &A::Transaction, kScriptingFieldPrivate);
-    b.Field("Text", &A::Text, kScriptingFieldPrivate);
-    b.Field("Products", &A::Products, kScriptingFieldPrivate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Tavix::Store::StoreKitAnswer, "Tavix.Store", "Tavix.Store",
+                                 "StoreKitAnswer", STORE_KIT_ANSWER_MEMBERS);
 
 TAVIX_MANAGED_CLASS_METADATA(Tavix::Store::StoreKitState, "Tavix.Store", "Tavix.Store",
                              "StoreKitState")
@@ -482,9 +451,5 @@ TAVIX_MANAGED_CLASS_METADATA(Tavix::Store::StoreKit, "Tavix.Store", "Tavix.Store
     b.StaticField("DownloadsUpdated", &K::DownloadsUpdated, kScriptingFieldPrivate);
 }
 
-TAVIX_MANAGED_CLASS_METADATA(Tavix::Store::StoreKitDriver, "Tavix.Store", "Tavix.Store",
-                             "StoreKitDriver")
-{
-    b.StaticField("Instance", &Tavix::Store::StoreKitDriver::Instance, kScriptingFieldPrivate);
-    b.Method("Update", &Tavix::Store::StoreKitDriver::Update);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Tavix::Store::StoreKitDriver, "Tavix.Store", "Tavix.Store",
+                                 "StoreKitDriver", STORE_KIT_DRIVER_MEMBERS);

@@ -26,43 +26,52 @@ enum class StoreKitTransactionState : int32_t
 };
 TAVIX_MANAGED_ENUM(StoreKitTransactionState);
 
+#define STORE_KIT_TRANSACTION_MEMBERS(X)                                                           \
+    X(Field, System::String*, productIdentifier, kScriptingFieldPublic)                            \
+    X(Field, System::String*, transactionIdentifier, kScriptingFieldPublic)                        \
+    X(Field, System::String*, base64EncodedTransactionReceipt, kScriptingFieldPublic)              \
+    X(Field, int32_t, quantity, kScriptingFieldPublic)                                             \
+    X(Field, StoreKitTransactionState, transactionState, kScriptingFieldPublic)                    \
+    X(Field, int32_t, downloadCount, kScriptingFieldPublic)
+
 class StoreKitTransaction : public System::Object
 {
     TAVIX_MANAGED_CLASS(StoreKitTransaction, System::Object)
 
-    System::String* productIdentifier;
-    System::String* transactionIdentifier;
-    System::String* base64EncodedTransactionReceipt;
-    int32_t quantity;
-    StoreKitTransactionState transactionState;
-    int32_t downloadCount;
+    TAVIX_MANAGED_MEMBERS(STORE_KIT_TRANSACTION_MEMBERS)
 };
 
 using LengthList = System::Collections::Generic::List<int64_t>;
+
+#define STORE_KIT_PRODUCT_MEMBERS(X)                                                               \
+    X(Field, System::String*, productIdentifier, kScriptingFieldPublic)                            \
+    X(Field, System::String*, title, kScriptingFieldPublic)                                        \
+    X(Field, System::String*, description, kScriptingFieldPublic)                                  \
+    X(Field, System::String*, price, kScriptingFieldPublic)                                        \
+    X(Field, System::String*, formattedPrice, kScriptingFieldPublic)                               \
+    X(Field, System::String*, currencySymbol, kScriptingFieldPublic)                               \
+    X(Field, System::String*, currencyCode, kScriptingFieldPublic)                                 \
+    X(Field, System::String*, countryCode, kScriptingFieldPublic)                                  \
+    X(Field, System::String*, downloadContentVersion, kScriptingFieldPublic)                       \
+    X(Field, bool, downloadable, kScriptingFieldPublic)                                            \
+    X(Field, LengthList*, downloadContentLengths, kScriptingFieldPublic)
 
 class StoreKitProduct : public System::Object
 {
     TAVIX_MANAGED_CLASS(StoreKitProduct, System::Object)
 
-    System::String* productIdentifier;
-    System::String* title;
-    System::String* description;
-    System::String* price;
-    System::String* formattedPrice;
-    System::String* currencySymbol;
-    System::String* currencyCode;
-    System::String* countryCode;
-    System::String* downloadContentVersion;
-    bool downloadable;
-    LengthList* downloadContentLengths;
+    TAVIX_MANAGED_MEMBERS(STORE_KIT_PRODUCT_MEMBERS)
 };
+
+#define STORE_KIT_DOWNLOAD_MEMBERS(X)                                                              \
+    X(Field, System::String*, contentIdentifier, kScriptingFieldPublic)                            \
+    X(Field, float, progress, kScriptingFieldPublic)
 
 class StoreKitDownload : public System::Object
 {
     TAVIX_MANAGED_CLASS(StoreKitDownload, System::Object)
 
-    System::String* contentIdentifier;
-    float progress;
+    TAVIX_MANAGED_MEMBERS(STORE_KIT_DOWNLOAD_MEMBERS)
 };
 
 using StoreKitProductList = System::Collections::Generic::List<StoreKitProduct*>;
@@ -135,6 +144,10 @@ class StoreKit : public System::Object
 #undef TAVIX_STORE_KIT_EVENT
 };
 
+#define STORE_KIT_DRIVER_MEMBERS(X)                                                                \
+    X(Static, StoreKitDriver*, Instance, kScriptingFieldPrivate)                                   \
+    X(Method, Update)
+
 class StoreKitDriver : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(StoreKitDriver, TavixEngine::MonoBehaviour)
@@ -142,7 +155,7 @@ class StoreKitDriver : public TavixEngine::MonoBehaviour
     void Update();
     static StoreKitDriver* Get();
 
-    static StoreKitDriver* Instance;
+    TAVIX_MANAGED_MEMBERS(STORE_KIT_DRIVER_MEMBERS)
 };
 
 // The name of the driver's game object.

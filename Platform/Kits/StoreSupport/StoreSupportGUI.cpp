@@ -24,11 +24,6 @@ bool StoreSupportGUI::Button(System::String* caption)
 }
 }  // namespace Tavix::StoreSupport
 
-TAVIX_MANAGED_CLASS_METADATA(Tavix::StoreSupport::StoreSupportGUI, "Tavix.Store",
-                             "Tavix.StoreSupport", "StoreSupportGUI")
-{
-    using T = Tavix::StoreSupport::StoreSupportGUI;
-    b.Field("Scale", &T::Scale, kScriptingFieldPrivate);
-    b.Field("NextTop", &T::NextTop, kScriptingFieldPrivate);
-    b.Field("InColumn", &T::InColumn, kScriptingFieldPrivate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Tavix::StoreSupport::StoreSupportGUI, "Tavix.Store",
+                                 "Tavix.StoreSupport", "StoreSupportGUI",
+                                 STORE_SUPPORT_GUI_MEMBERS);

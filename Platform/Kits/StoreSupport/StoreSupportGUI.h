@@ -16,6 +16,11 @@ constexpr float kStoreGUIButtonWidth = 240.0f;
 constexpr float kStoreGUIButtonHeight = 40.0f;
 constexpr float kStoreGUIGap = 8.0f;
 
+#define STORE_SUPPORT_GUI_MEMBERS(X)                                                               \
+    X(Field, float, Scale, kScriptingFieldPrivate)                                                 \
+    X(Field, float, NextTop, kScriptingFieldPrivate)                                               \
+    X(Field, bool, InColumn, kScriptingFieldPrivate)
+
 class StoreSupportGUI : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(StoreSupportGUI, TavixEngine::MonoBehaviour)
@@ -27,8 +32,6 @@ class StoreSupportGUI : public TavixEngine::MonoBehaviour
     bool Button(System::String* caption);
     void EndColumn() { InColumn = false; }
 
-    float Scale;
-    float NextTop;
-    bool InColumn;
+    TAVIX_MANAGED_MEMBERS(STORE_SUPPORT_GUI_MEMBERS)
 };
 }  // namespace Tavix::StoreSupport

@@ -36,15 +36,5 @@ void SupportKit::ShowConversation(MetadataTable* metadata)
 }
 }  // namespace Tavix::Support
 
-TAVIX_MANAGED_CLASS_METADATA(Tavix::Support::SupportKit, "Tavix.Support", "Tavix.Support",
-                             "SupportKit")
-{
-    using K = Tavix::Support::SupportKit;
-    b.Field("Initialisations", &K::Initialisations);
-    b.Field("Conversations", &K::Conversations);
-    b.Field("LastMetadata", &K::LastMetadata);
-    b.StaticField("s_Instance", &K::s_Instance, kScriptingFieldPrivate);
-    b.Method("get_Instance", &K::get_Instance);
-    b.Method("Initialise", &K::Initialise);
-    b.Method("ShowConversation", &K::ShowConversation);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Tavix::Support::SupportKit, "Tavix.Support", "Tavix.Support",
+                                 "SupportKit", SUPPORT_KIT_MEMBERS);

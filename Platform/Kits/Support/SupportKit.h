@@ -13,6 +13,15 @@ namespace Tavix::Support
 {
 using MetadataTable = System::Collections::Generic::Dictionary<System::String*, System::String*>;
 
+#define SUPPORT_KIT_MEMBERS(X)                                                                     \
+    X(Field, int32_t, Initialisations, kScriptingFieldPublic)                                      \
+    X(Field, int32_t, Conversations, kScriptingFieldPublic)                                        \
+    X(Field, MetadataTable*, LastMetadata, kScriptingFieldPublic)                                  \
+    X(Static, SupportKit*, s_Instance, kScriptingFieldPrivate)                                     \
+    X(Method, get_Instance)                                                                        \
+    X(Method, Initialise)                                                                          \
+    X(Method, ShowConversation)
+
 class SupportKit : public System::Object
 {
     TAVIX_MANAGED_CLASS(SupportKit, System::Object)
@@ -23,10 +32,6 @@ class SupportKit : public System::Object
     // Prints the request with its metadata ("key=value" pairs in table order).
     void ShowConversation(MetadataTable* metadata);
 
-    int32_t Initialisations;
-    int32_t Conversations;
-    MetadataTable* LastMetadata;
-
-    static SupportKit* s_Instance;
+    TAVIX_MANAGED_MEMBERS(SUPPORT_KIT_MEMBERS)
 };
 }  // namespace Tavix::Support

@@ -252,17 +252,8 @@ TAVIX_MANAGED_ENUM_METADATA(EaseType, "Tavix.Tweening", "Tavix.Tweening", "EaseT
 TAVIX_MANAGED_ENUM_METADATA(CallbackType, "Tavix.Tweening", "Tavix.Tweening", "CallbackType");
 }  // namespace Tavix::Tweening
 
-TAVIX_MANAGED_CLASS_METADATA(Tavix::Tweening::TweenSettings, "Tavix.Tweening", "Tavix.Tweening",
-                             "TweenSettings")
-{
-    using S = Tavix::Tweening::TweenSettings;
-    b.Field("PropertyName", &S::PropertyName, kScriptingFieldPrivate);
-    b.Field("EndValue", &S::EndValue, kScriptingFieldPrivate);
-    b.Field("EaseValue", &S::EaseValue, kScriptingFieldPrivate);
-    b.Method(".ctor", &S::ctor);
-    b.Method("Prop", &S::Prop);
-    b.Method("Ease", &S::Ease);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Tavix::Tweening::TweenSettings, "Tavix.Tweening", "Tavix.Tweening",
+                                 "TweenSettings", TWEEN_SETTINGS_MEMBERS);
 
 TAVIX_MANAGED_CLASS_METADATA(Tavix::Tweening::Tween, "Tavix.Tweening", "Tavix.Tweening", "Tween")
 {
@@ -280,20 +271,8 @@ TAVIX_MANAGED_CLASS_METADATA(Tavix::Tweening::Tween, "Tavix.Tweening", "Tavix.Tw
     b.Method("get_IsComplete", &T::get_IsComplete);
 }
 
-TAVIX_MANAGED_CLASS_METADATA(Tavix::Tweening::TweenKit, "Tavix.Tweening", "Tavix.Tweening",
-                             "TweenKit")
-{
-    using K = Tavix::Tweening::TweenKit;
-    b.Method("To", &K::To);
-    b.Method("Wait", &K::Wait);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Tavix::Tweening::TweenKit, "Tavix.Tweening", "Tavix.Tweening",
+                                 "TweenKit", TWEEN_KIT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Tavix::Tweening::TweenDriver, "Tavix.Tweening", "Tavix.Tweening",
-                             "TweenDriver")
-{
-    using D = Tavix::Tweening::TweenDriver;
-    b.Field("Running", &D::Running, kScriptingFieldPrivate);
-    b.StaticField("Instance", &D::Instance, kScriptingFieldPrivate);
-    b.Method(".ctor", &D::ctor);
-    b.Method("Update", &D::Update, kScriptingMethodPrivate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Tavix::Tweening::TweenDriver, "Tavix.Tweening", "Tavix.Tweening",
+                                 "TweenDriver", TWEEN_DRIVER_MEMBERS);

@@ -53,6 +53,15 @@ struct TweenProperty
 // The property of that name for the object's class; null when none.
 const TweenProperty* FindTweenProperty(System::Object* target, System::String* name);
 
+#define TWEEN_SETTINGS_MEMBERS(X)                                                                  \
+    X(Field, System::String*, PropertyName, kScriptingFieldPrivate)                                \
+    /* Boxed, of the property's value class. */                                                    \
+    X(Field, System::Object*, EndValue, kScriptingFieldPrivate)                                    \
+    X(Field, EaseType, EaseValue, kScriptingFieldPrivate)                                          \
+    X(Constructor)                                                                                 \
+    X(Method, Prop)                                                                                \
+    X(Method, Ease)
+
 // What a tween does: one property and its target value, and the curve.
 class TweenSettings : public System::Object
 {
@@ -63,10 +72,7 @@ class TweenSettings : public System::Object
     TweenSettings* Prop(System::String* name, System::Object* value);
     TweenSettings* Ease(EaseType ease);
 
-    System::String* PropertyName;
-    // Boxed, of the property's value class.
-    System::Object* EndValue;
-    EaseType EaseValue;
+    TAVIX_MANAGED_MEMBERS(TWEEN_SETTINGS_MEMBERS)
 };
 
 class Tween : public System::Object
@@ -92,6 +98,10 @@ class Tween : public System::Object
     System::Action* OnComplete;
 };
 
+#define TWEEN_KIT_MEMBERS(X)                                                                       \
+    X(Method, To)                                                                                  \
+    X(Method, Wait)
+
 class TweenKit : public System::Object
 {
     TAVIX_MANAGED_CLASS(TweenKit, System::Object)
@@ -103,7 +113,15 @@ class TweenKit : public System::Object
     // A tween of nothing that completes once the duration has passed (0: at
     // the next update).
     static Tween* Wait(float duration);
+
+    TAVIX_MANAGED_MEMBERS(TWEEN_KIT_MEMBERS)
 };
+
+#define TWEEN_DRIVER_MEMBERS(X)                                                                    \
+    X(Field, System::Collections::Generic::List<Tween*>*, Running, kScriptingFieldPrivate)         \
+    X(Static, TweenDriver*, Instance, kScriptingFieldPrivate)                                      \
+    X(Constructor)                                                                                 \
+    X(Method, Update, kScriptingMethodPrivate)
 
 // Advances every running tween in its update, in the order they started;
 // tweens started during an update first advance in the next.
@@ -117,9 +135,7 @@ class TweenDriver : public TavixEngine::MonoBehaviour
     static TweenDriver* Get();
     void Add(Tween* tween) { Running->Add(tween); }
 
-    System::Collections::Generic::List<Tween*>* Running;
-
-    static TweenDriver* Instance;
+    TAVIX_MANAGED_MEMBERS(TWEEN_DRIVER_MEMBERS)
 };
 
 // The name of the driver's game object.

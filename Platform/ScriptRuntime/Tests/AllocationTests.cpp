@@ -21,27 +21,36 @@ namespace AllocationTests
 {
 using RuntimeTests::OnAttachedThread;
 
+#define BITS32_MEMBERS(X)                                                                          \
+    X(Field, int64_t, mark, kScriptingFieldPublic)                                                 \
+    X(Field, int64_t, check, kScriptingFieldPublic)
+
 // Without references: allocated pointer-free.
 class Bits32 : public System::Object
 {
     TAVIX_MANAGED_CLASS(Bits32, System::Object)
-    int64_t mark;
-    int64_t check;
+    TAVIX_MANAGED_MEMBERS(BITS32_MEMBERS)
 };
+#define BITS64_MEMBERS(X)                                                                          \
+    X(Field, int64_t, mark, kScriptingFieldPublic)                                                 \
+    X(Field, int64_t, check, kScriptingFieldPublic)                                                \
+    X(Native, int64_t[4], rest)
+
 class Bits64 : public System::Object
 {
     TAVIX_MANAGED_CLASS(Bits64, System::Object)
-    int64_t mark;
-    int64_t check;
-    int64_t rest[4];
+    TAVIX_MANAGED_MEMBERS(BITS64_MEMBERS)
 };
+#define LINKED_MEMBERS(X)                                                                          \
+    X(Field, int64_t, mark, kScriptingFieldPublic)                                                 \
+    X(Field, int64_t, check, kScriptingFieldPublic)                                                \
+    X(Field, System::Object*, next, kScriptingFieldPublic)
+
 // With a reference: scanned.
 class Linked : public System::Object
 {
     TAVIX_MANAGED_CLASS(Linked, System::Object)
-    int64_t mark;
-    int64_t check;
-    System::Object* next;
+    TAVIX_MANAGED_MEMBERS(LINKED_MEMBERS)
 };
 static_assert(sizeof(Bits32) == 32 && sizeof(Bits64) == 64 && sizeof(Linked) == 40);
 
@@ -49,6 +58,10 @@ static_assert(sizeof(Bits32) == 32 && sizeof(Bits64) == 64 && sizeof(Linked) == 
 // run (a repeated test) whose finalizers run late do not count.
 std::atomic<int32_t> s_Run{0};
 std::atomic<int64_t> s_FinalizedIds[2];
+
+#define FINALIZABLE_MEMBERS(X)                                                                     \
+    X(Field, int32_t, id, kScriptingFieldPublic)                                                   \
+    X(Field, int32_t, run, kScriptingFieldPublic)
 
 class Finalizable : public System::Object
 {
@@ -58,32 +71,17 @@ class Finalizable : public System::Object
         if (run == s_Run.load())
             s_FinalizedIds[id].store(1);
     }
-    int32_t id;
-    int32_t run;
+    TAVIX_MANAGED_MEMBERS(FINALIZABLE_MEMBERS)
 };
 
-TAVIX_MANAGED_CLASS_METADATA(Bits32, "RuntimeTests", "AllocationTests", "Bits32")
-{
-    b.Field("mark", &Bits32::mark);
-    b.Field("check", &Bits32::check);
-}
-TAVIX_MANAGED_CLASS_METADATA(Bits64, "RuntimeTests", "AllocationTests", "Bits64")
-{
-    b.Field("mark", &Bits64::mark);
-    b.Field("check", &Bits64::check);
-    b.NativeMember("rest", &Bits64::rest);
-}
-TAVIX_MANAGED_CLASS_METADATA(Linked, "RuntimeTests", "AllocationTests", "Linked")
-{
-    b.Field("mark", &Linked::mark);
-    b.Field("check", &Linked::check);
-    b.Field("next", &Linked::next);
-}
-TAVIX_MANAGED_CLASS_METADATA(Finalizable, "RuntimeTests", "AllocationTests", "Finalizable")
-{
-    b.Field("id", &Finalizable::id);
-    b.Field("run", &Finalizable::run);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Bits32, "RuntimeTests", "AllocationTests", "Bits32",
+                                 BITS32_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(Bits64, "RuntimeTests", "AllocationTests", "Bits64",
+                                 BITS64_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(Linked, "RuntimeTests", "AllocationTests", "Linked",
+                                 LINKED_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(Finalizable, "RuntimeTests", "AllocationTests", "Finalizable",
+                                 FINALIZABLE_MEMBERS);
 
 // The kinds of object a test allocates in turn: marks a fresh one with id (after
 // checking that it came zeroed), and checks the marks later.

@@ -44,18 +44,25 @@ void RecordFinalized(int32_t id)
     s_Finalized.push_back(Finalized{id, pthread_self()});
 }
 
+#define TRACKED_MEMBERS(X)                                                                         \
+    X(Field, int32_t, id, kScriptingFieldPublic)                                                   \
+    X(Field, int32_t, check,                                                                       \
+      kScriptingFieldPublic) /* id * 7, to see that the memory was not reused */                   \
+    /* id * 7, to see that the memory was not reused */                                            \
+    X(Field, Tracked*, next, kScriptingFieldPublic)                                                \
+    X(Static, Tracked*, s_Static, kScriptingFieldPublic)
+
 class Tracked : public System::Object
 {
     TAVIX_MANAGED_CLASS(Tracked, System::Object)
 
     void Finalize() override { RecordFinalized(id); }
 
-    int32_t id;
-    int32_t check;  // id * 7, to see that the memory was not reused
-    Tracked* next;
-    static Tracked* s_Static;
+    TAVIX_MANAGED_MEMBERS(TRACKED_MEMBERS)
 };
 Tracked* Tracked::s_Static = nullptr;
+
+#define TRACKED_EXCEPTION_MEMBERS(X) X(Field, int32_t, id, kScriptingFieldPublic)
 
 class TrackedException : public System::Exception
 {
@@ -63,41 +70,33 @@ class TrackedException : public System::Exception
 
     void Finalize() override { RecordFinalized(id); }
 
-    int32_t id;
+    TAVIX_MANAGED_MEMBERS(TRACKED_EXCEPTION_MEMBERS)
 };
 
-TAVIX_MANAGED_CLASS_METADATA(Tracked, "RuntimeTests", "CollectorTests", "Tracked")
-{
-    b.Field("id", &Tracked::id);
-    b.Field("check", &Tracked::check);
-    b.Field("next", &Tracked::next);
-    b.StaticField("s_Static", &Tracked::s_Static);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Tracked, "RuntimeTests", "CollectorTests", "Tracked",
+                                 TRACKED_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TrackedException, "RuntimeTests", "CollectorTests", "TrackedException")
-{
-    b.Field("id", &TrackedException::id);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TrackedException, "RuntimeTests", "CollectorTests",
+                                 "TrackedException", TRACKED_EXCEPTION_MEMBERS);
+
+#define LINKED_MEMBERS(X)                                                                          \
+    X(Field, int32_t, id, kScriptingFieldPublic)                                                   \
+    X(Field, int32_t, check, kScriptingFieldPublic) /* id * 7 */                                   \
+    /* id * 7 */                                                                                   \
+    X(Field, Linked*, next, kScriptingFieldPublic)                                                 \
+    X(Static, Linked*, s_Static, kScriptingFieldPublic)
 
 // Tracked without a finalizer, so that its objects can share a block.
 class Linked : public System::Object
 {
     TAVIX_MANAGED_CLASS(Linked, System::Object)
 
-    int32_t id;
-    int32_t check;  // id * 7
-    Linked* next;
-    static Linked* s_Static;
+    TAVIX_MANAGED_MEMBERS(LINKED_MEMBERS)
 };
 Linked* Linked::s_Static = nullptr;
 
-TAVIX_MANAGED_CLASS_METADATA(Linked, "RuntimeTests", "CollectorTests", "Linked")
-{
-    b.Field("id", &Linked::id);
-    b.Field("check", &Linked::check);
-    b.Field("next", &Linked::next);
-    b.StaticField("s_Static", &Linked::s_Static);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Linked, "RuntimeTests", "CollectorTests", "Linked",
+                                 LINKED_MEMBERS);
 
 // A new object of a class with id and check fields, and the test that its
 // memory still holds them.
@@ -386,42 +385,38 @@ TEST(ScriptRuntimeCollectorStress, NothingReachableIsCollectedWhenEveryAllocatio
 
 // --- The liveness pass ---
 
+#define NODE_MEMBERS(X)                                                                            \
+    X(Interface, ICounter)                                                                         \
+    X(Field, int32_t, value, kScriptingFieldPublic)                                                \
+    X(Field, Node*, next, kScriptingFieldPublic)                                                   \
+    X(Field, System::ArrayOf<Node*>*, children, kScriptingFieldPublic)                             \
+    X(Field, System::ArrayOf<Labelled>*, labels,                                                   \
+      kScriptingFieldPublic) /* value type elements with a reference each */                       \
+    /* value type elements with a reference each */                                                \
+    X(Field, ICounter*, counter, kScriptingFieldPublic) /* points into the object it refers to */  \
+    /* points into the object it refers to */                                                      \
+    X(Field, System::Object*, boxed, kScriptingFieldPublic)                                        \
+    X(Static, Node*, s_Root, kScriptingFieldPublic)
+
 class Node : public System::Object, public ICounter
 {
     TAVIX_MANAGED_CLASS(Node, System::Object)
 
     int32_t Count() override { return value; }
 
-    int32_t value;
-    Node* next;
-    System::ArrayOf<Node*>* children;
-    System::ArrayOf<Labelled>* labels;  // value type elements with a reference each
-    ICounter* counter;                  // points into the object it refers to
-    System::Object* boxed;
-    static Node* s_Root;
+    TAVIX_MANAGED_MEMBERS(NODE_MEMBERS)
 };
 Node* Node::s_Root = nullptr;
 
-TAVIX_MANAGED_CLASS_METADATA(Node, "RuntimeTests", "CollectorTests", "Node")
-{
-    b.Interface<ICounter>();
-    b.Field("value", &Node::value);
-    b.Field("next", &Node::next);
-    b.Field("children", &Node::children);
-    b.Field("labels", &Node::labels);
-    b.Field("counter", &Node::counter);
-    b.Field("boxed", &Node::boxed);
-    b.StaticField("s_Root", &Node::s_Root);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Node, "RuntimeTests", "CollectorTests", "Node", NODE_MEMBERS);
 
 // A node whose class is derived: the filter takes derived classes too.
 class LeafNode : public Node
 {
     TAVIX_MANAGED_CLASS(LeafNode, Node)
 };
-TAVIX_MANAGED_CLASS_METADATA(LeafNode, "RuntimeTests", "CollectorTests", "LeafNode")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(LeafNode, "RuntimeTests", "CollectorTests", "LeafNode",
+                                 TAVIX_NO_MEMBERS);
 
 Node* MakeNode(int32_t value)
 {

@@ -14,6 +14,21 @@ using namespace RuntimeTests;
 
 namespace InvokeTests
 {
+#define CALCULATOR_MEMBERS(X)                                                                      \
+    X(ClassInitializer, &Calculator::cctor)                                                        \
+    X(Field, double, multiplier, kScriptingFieldPublic)                                            \
+    X(Method, Add)                                                                                 \
+    X(Method, Scale)                                                                               \
+    X(Method, Swap)                                                                                \
+    X(Method, IsPositive)                                                                          \
+    X(Method, Describe)                                                                            \
+    X(Method, Split)                                                                               \
+    X(Method, AsCounter)                                                                           \
+    X(Method, Fail)                                                                                \
+    X(Method, FailNative)                                                                          \
+    X(Method, Touch)                                                                               \
+    X(GenericMethod, "Make", 1)
+
 class Calculator : public System::Object
 {
     TAVIX_MANAGED_CLASS(Calculator, System::Object)
@@ -37,29 +52,15 @@ class Calculator : public System::Object
     static void Touch() { ++s_Touched; }
     static void cctor() { s_Initialized = true; }
 
-    double multiplier;
+    TAVIX_MANAGED_MEMBERS(CALCULATOR_MEMBERS)
     static int32_t s_Touched;
     static bool s_Initialized;
 };
 int32_t Calculator::s_Touched = 0;
 bool Calculator::s_Initialized = false;
 
-TAVIX_MANAGED_CLASS_METADATA(Calculator, "RuntimeTests", "InvokeTests", "Calculator")
-{
-    b.ClassInitializer(&Calculator::cctor);
-    b.Field("multiplier", &Calculator::multiplier);
-    b.Method("Add", &Calculator::Add);
-    b.Method("Scale", &Calculator::Scale);
-    b.Method("Swap", &Calculator::Swap);
-    b.Method("IsPositive", &Calculator::IsPositive);
-    b.Method("Describe", &Calculator::Describe);
-    b.Method("Split", &Calculator::Split);
-    b.Method("AsCounter", &Calculator::AsCounter);
-    b.Method("Fail", &Calculator::Fail);
-    b.Method("FailNative", &Calculator::FailNative);
-    b.Method("Touch", &Calculator::Touch);
-    b.GenericMethodDefinition("Make", 1);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Calculator, "RuntimeTests", "InvokeTests", "Calculator",
+                                 CALCULATOR_MEMBERS);
 
 const ScriptingMethod* MethodNamed(const ScriptingClass* klass, const char* name)
 {

@@ -38,6 +38,8 @@ std::atomic<int> g_Calls{0};
 std::atomic<bool> g_OnMainThread{false};
 std::atomic<int> g_LastLength{0};
 
+#define HALVER_MEMBERS(X) X(Method, OnAudioFilterRead)
+
 class Halver : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(Halver, TavixEngine::MonoBehaviour)
@@ -49,7 +51,11 @@ class Halver : public TavixEngine::MonoBehaviour
         for (int32_t i = 0; i < data->get_Length(); ++i)
             (*data)[i] *= 0.5f;
     }
+
+    TAVIX_MANAGED_MEMBERS(HALVER_MEMBERS)
 };
+
+#define AUDIO_FILTER_SCRIPTS_THROWER_MEMBERS(X) X(Method, OnAudioFilterRead)
 
 class Thrower : public TavixEngine::MonoBehaviour
 {
@@ -61,17 +67,15 @@ class Thrower : public TavixEngine::MonoBehaviour
             (*data)[i] = 0.0f;
         Throw(New<System::ArgumentException>(System::String::New("filter failed")));
     }
+
+    TAVIX_MANAGED_MEMBERS(AUDIO_FILTER_SCRIPTS_THROWER_MEMBERS)
 };
 }  // namespace AudioFilterScripts
 
-TAVIX_MANAGED_CLASS_METADATA(AudioFilterScripts::Halver, "Assembly-Game", "Game", "AudioHalver")
-{
-    b.Method("OnAudioFilterRead", &AudioFilterScripts::Halver::OnAudioFilterRead);
-}
-TAVIX_MANAGED_CLASS_METADATA(AudioFilterScripts::Thrower, "Assembly-Game", "Game", "AudioThrower")
-{
-    b.Method("OnAudioFilterRead", &AudioFilterScripts::Thrower::OnAudioFilterRead);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(AudioFilterScripts::Halver, "Assembly-Game", "Game", "AudioHalver",
+                                 HALVER_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(AudioFilterScripts::Thrower, "Assembly-Game", "Game",
+                                 "AudioThrower", AUDIO_FILTER_SCRIPTS_THROWER_MEMBERS);
 
 namespace
 {

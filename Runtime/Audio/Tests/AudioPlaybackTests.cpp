@@ -35,6 +35,8 @@ using namespace audiotest;
 // A script filter that replaces every sample by 0.25.
 namespace AudioPlaybackScripts
 {
+#define GENERATOR_MEMBERS(X) X(Method, OnAudioFilterRead)
+
 class Generator : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(Generator, TavixEngine::MonoBehaviour)
@@ -43,14 +45,13 @@ class Generator : public TavixEngine::MonoBehaviour
         for (int32_t i = 0; i < data->get_Length(); ++i)
             (*data)[i] = 0.25f;
     }
+
+    TAVIX_MANAGED_MEMBERS(GENERATOR_MEMBERS)
 };
 }  // namespace AudioPlaybackScripts
 
-TAVIX_MANAGED_CLASS_METADATA(AudioPlaybackScripts::Generator, "Assembly-Game", "Game",
-                             "AudioGenerator")
-{
-    b.Method("OnAudioFilterRead", &AudioPlaybackScripts::Generator::OnAudioFilterRead);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(AudioPlaybackScripts::Generator, "Assembly-Game", "Game",
+                                 "AudioGenerator", GENERATOR_MEMBERS);
 
 namespace
 {

@@ -25,6 +25,13 @@ namespace mousemessages3d
 {
 std::vector<std::string> g_Heard;
 
+#define MOUSE_LISTENER3_D_MEMBERS(X)                                                               \
+    X(Method, OnMouseDown)                                                                         \
+    X(Method, OnMouseUp)                                                                           \
+    X(Method, OnMouseUpAsButton)                                                                   \
+    X(Method, OnMouseEnter)                                                                        \
+    X(Method, OnMouseExit)
+
 class MouseListener3D : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(MouseListener3D, TavixEngine::MonoBehaviour)
@@ -42,6 +49,8 @@ private:
         g_Heard.push_back(std::string(ScriptingObjectGetEnginePtr(this)->GetName()) + " " +
                           message);
     }
+
+    TAVIX_MANAGED_MEMBERS(MOUSE_LISTENER3_D_MEMBERS)
 };
 
 namespace
@@ -101,13 +110,5 @@ TEST_F(MouseMessages3DTest, APressAndReleaseOverABoxReachItsScript)
 }  // namespace
 }  // namespace mousemessages3d
 
-TAVIX_MANAGED_CLASS_METADATA(mousemessages3d::MouseListener3D, "Assembly-DynamicsTests",
-                             "DynamicsTests", "MouseListener3D")
-{
-    using T = mousemessages3d::MouseListener3D;
-    b.Method("OnMouseDown", &T::OnMouseDown);
-    b.Method("OnMouseUp", &T::OnMouseUp);
-    b.Method("OnMouseUpAsButton", &T::OnMouseUpAsButton);
-    b.Method("OnMouseEnter", &T::OnMouseEnter);
-    b.Method("OnMouseExit", &T::OnMouseExit);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(mousemessages3d::MouseListener3D, "Assembly-DynamicsTests",
+                                 "DynamicsTests", "MouseListener3D", MOUSE_LISTENER3_D_MEMBERS);

@@ -28,43 +28,39 @@
 // whose field references another wrapper.
 namespace UnloadTests
 {
+#define ENGINE_OBJECT_MEMBERS(X)                                                                   \
+    X(Field, int32_t, m_InstanceID, kScriptingFieldPrivate)                                        \
+    X(Field, void*, m_CachedPtr, kScriptingFieldPrivate)                                           \
+    X(Static, EngineObject*, s_Asset, kScriptingFieldPublic)                                       \
+    X(Static, EngineObject*, s_Behaviour, kScriptingFieldPublic)
+
 class EngineObject : public System::Object
 {
     TAVIX_MANAGED_CLASS(EngineObject, System::Object)
 
-    int32_t m_InstanceID;
-    void* m_CachedPtr;
-
-    static EngineObject* s_Asset;
-    static EngineObject* s_Behaviour;
+    TAVIX_MANAGED_MEMBERS(ENGINE_OBJECT_MEMBERS)
 };
+
+#define SCRIPT_MEMBERS(X) X(Field, EngineObject*, target, kScriptingFieldPublic)
 
 class Script : public EngineObject
 {
     TAVIX_MANAGED_CLASS(Script, EngineObject)
 
-    EngineObject* target;
+    TAVIX_MANAGED_MEMBERS(SCRIPT_MEMBERS)
 };
 }  // namespace UnloadTests
 
 UnloadTests::EngineObject* UnloadTests::EngineObject::s_Asset = nullptr;
 UnloadTests::EngineObject* UnloadTests::EngineObject::s_Behaviour = nullptr;
 
-TAVIX_MANAGED_CLASS_METADATA(UnloadTests::EngineObject, "UnloadTests", "UnloadTests",
-                             "EngineObject")
-{
-    b.Field("m_InstanceID", &EngineObject::m_InstanceID, kScriptingFieldPrivate);
-    b.Field("m_CachedPtr", &EngineObject::m_CachedPtr, kScriptingFieldPrivate);
-    b.StaticField("s_Asset", &EngineObject::s_Asset);
-    b.StaticField("s_Behaviour", &EngineObject::s_Behaviour);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(UnloadTests::EngineObject, "UnloadTests", "UnloadTests",
+                                 "EngineObject", ENGINE_OBJECT_MEMBERS);
 TAVIX_ASSERT_MANAGED_OFFSET(UnloadTests::EngineObject, m_InstanceID,
                             kScriptingEngineObjectInstanceIDOffset)
 
-TAVIX_MANAGED_CLASS_METADATA(UnloadTests::Script, "UnloadTests", "UnloadTests", "Script")
-{
-    b.Field("target", &Script::target);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(UnloadTests::Script, "UnloadTests", "UnloadTests", "Script",
+                                 SCRIPT_MEMBERS);
 
 namespace
 {

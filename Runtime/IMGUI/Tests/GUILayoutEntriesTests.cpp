@@ -22,6 +22,8 @@
 
 namespace GUILayoutEntriesTests
 {
+#define SIZED_ENTRY_MEMBERS(X) X(Field, TavixEngine::RectOffset*, margin, kScriptingFieldPublic)
+
 // An entry class of a script's own, whose steps differ from a plain entry's:
 // a row must reach them through its virtual calls.
 class SizedEntry : public TavixEngine::GUILayoutEntry
@@ -40,8 +42,12 @@ class SizedEntry : public TavixEngine::GUILayoutEntry
         GUILayoutEntry::SetVertical(y + 2.0f, height);
     }
 
-    TavixEngine::RectOffset* margin;
+    TAVIX_MANAGED_MEMBERS(SIZED_ENTRY_MEMBERS)
 };
+
+#define LIST_DROPPING_ENTRY_MEMBERS(X)                                                             \
+    X(Field, TavixEngine::GUILayoutGroup*, group, kScriptingFieldPublic)                           \
+    X(Field, int32_t, dropIn, kScriptingFieldPublic)
 
 // An entry class of a script's own that sets its group's list to null in one
 // of its steps (0 to 4: the width step, the margin, the horizontal placing,
@@ -73,9 +79,12 @@ class ListDroppingEntry : public TavixEngine::GUILayoutEntry
             group->entries = nullptr;
     }
 
-    TavixEngine::GUILayoutGroup* group;
-    int32_t dropIn;
+    TAVIX_MANAGED_MEMBERS(LIST_DROPPING_ENTRY_MEMBERS)
 };
+
+#define MARGIN_CHANGING_ENTRY_MEMBERS(X)                                                           \
+    X(Field, TavixEngine::RectOffset*, margin, kScriptingFieldPublic)                              \
+    X(Field, int32_t, changeIn, kScriptingFieldPublic)
 
 // An entry class of a script's own that shares its plain siblings' margin and
 // sets all four sides of it to 5 in one of its steps (0 to 4 as above).
@@ -118,8 +127,7 @@ class MarginChangingEntry : public TavixEngine::GUILayoutEntry
         margin->set_bottom(5);
     }
 
-    TavixEngine::RectOffset* margin;
-    int32_t changeIn;
+    TAVIX_MANAGED_MEMBERS(MARGIN_CHANGING_ENTRY_MEMBERS)
 };
 // An entry class of a script's own that overrides nothing: a group reaches
 // a plain entry's steps through its virtual calls.
@@ -129,30 +137,19 @@ class ScriptEntry : public TavixEngine::GUILayoutEntry
 };
 }  // namespace GUILayoutEntriesTests
 
-TAVIX_MANAGED_CLASS_METADATA(GUILayoutEntriesTests::SizedEntry, "RuntimeTests",
-                             "GUILayoutEntriesTests", "SizedEntry")
-{
-    b.Field("margin", &GUILayoutEntriesTests::SizedEntry::margin);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(GUILayoutEntriesTests::SizedEntry, "RuntimeTests",
+                                 "GUILayoutEntriesTests", "SizedEntry", SIZED_ENTRY_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(GUILayoutEntriesTests::ListDroppingEntry, "RuntimeTests",
-                             "GUILayoutEntriesTests", "ListDroppingEntry")
-{
-    b.Field("group", &GUILayoutEntriesTests::ListDroppingEntry::group);
-    b.Field("dropIn", &GUILayoutEntriesTests::ListDroppingEntry::dropIn);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(GUILayoutEntriesTests::ListDroppingEntry, "RuntimeTests",
+                                 "GUILayoutEntriesTests", "ListDroppingEntry",
+                                 LIST_DROPPING_ENTRY_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(GUILayoutEntriesTests::MarginChangingEntry, "RuntimeTests",
-                             "GUILayoutEntriesTests", "MarginChangingEntry")
-{
-    b.Field("margin", &GUILayoutEntriesTests::MarginChangingEntry::margin);
-    b.Field("changeIn", &GUILayoutEntriesTests::MarginChangingEntry::changeIn);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(GUILayoutEntriesTests::MarginChangingEntry, "RuntimeTests",
+                                 "GUILayoutEntriesTests", "MarginChangingEntry",
+                                 MARGIN_CHANGING_ENTRY_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(GUILayoutEntriesTests::ScriptEntry, "RuntimeTests",
-                             "GUILayoutEntriesTests", "ScriptEntry")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(GUILayoutEntriesTests::ScriptEntry, "RuntimeTests",
+                                 "GUILayoutEntriesTests", "ScriptEntry", TAVIX_NO_MEMBERS);
 
 namespace
 {

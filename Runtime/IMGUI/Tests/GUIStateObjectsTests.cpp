@@ -10,11 +10,15 @@ using ClassLibraryTests::ThrownClass;
 using System::TypeOf;
 using TavixEngine::GUIControlStateCache;
 
+#define TEXT_STATE_MEMBERS(X)                                                                      \
+    X(Field, int32_t, cursor, kScriptingFieldPublic)                                               \
+    X(Constructor)
+
 class TextState : public System::Object
 {
     TAVIX_MANAGED_CLASS(TextState, System::Object)
     void ctor() { cursor = 3; }
-    int32_t cursor;
+    TAVIX_MANAGED_MEMBERS(TEXT_STATE_MEMBERS)
 };
 
 class RichTextState : public TextState
@@ -27,16 +31,24 @@ class SliderState : public System::Object
     TAVIX_MANAGED_CLASS(SliderState, System::Object)
 };
 
+#define NAMED_STATE_MEMBERS(X) X(Constructor)
+
 // Has only a constructor with a parameter.
 class NamedState : public System::Object
 {
     TAVIX_MANAGED_CLASS(NamedState, System::Object)
     void ctor(int32_t) {}
+
+    TAVIX_MANAGED_MEMBERS(NAMED_STATE_MEMBERS)
 };
+
+#define ABSTRACT_STATE_MEMBERS(X) X(Flags, kScriptingTypeAbstract)
 
 class AbstractState : public System::Object
 {
     TAVIX_MANAGED_CLASS(AbstractState, System::Object)
+
+    TAVIX_MANAGED_MEMBERS(ABSTRACT_STATE_MEMBERS)
 };
 
 // Control IDs of their own per test: the cache lives as long as the process.
@@ -128,22 +140,13 @@ TEST(GUISliderRecord, StoresEachArgumentInItsField)
 }  // namespace GUIStateObjectsTests
 
 using namespace GUIStateObjectsTests;
-TAVIX_MANAGED_CLASS_METADATA(TextState, "RuntimeTests", "GUIStateObjectsTests", "TextState")
-{
-    b.Field("cursor", &TextState::cursor);
-    b.Method(".ctor", &TextState::ctor);
-}
-TAVIX_MANAGED_CLASS_METADATA(RichTextState, "RuntimeTests", "GUIStateObjectsTests", "RichTextState")
-{
-}
-TAVIX_MANAGED_CLASS_METADATA(SliderState, "RuntimeTests", "GUIStateObjectsTests", "SliderState")
-{
-}
-TAVIX_MANAGED_CLASS_METADATA(NamedState, "RuntimeTests", "GUIStateObjectsTests", "NamedState")
-{
-    b.Method(".ctor", &NamedState::ctor);
-}
-TAVIX_MANAGED_CLASS_METADATA(AbstractState, "RuntimeTests", "GUIStateObjectsTests", "AbstractState")
-{
-    b.Flags(kScriptingTypeAbstract);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TextState, "RuntimeTests", "GUIStateObjectsTests", "TextState",
+                                 TEXT_STATE_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(RichTextState, "RuntimeTests", "GUIStateObjectsTests",
+                                 "RichTextState", TAVIX_NO_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(SliderState, "RuntimeTests", "GUIStateObjectsTests", "SliderState",
+                                 TAVIX_NO_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(NamedState, "RuntimeTests", "GUIStateObjectsTests", "NamedState",
+                                 NAMED_STATE_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(AbstractState, "RuntimeTests", "GUIStateObjectsTests",
+                                 "AbstractState", ABSTRACT_STATE_MEMBERS);

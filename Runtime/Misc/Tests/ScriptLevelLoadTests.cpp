@@ -29,6 +29,11 @@ namespace LevelScripts
 // The progress the loader saw in each frame before it allowed activation.
 std::vector<float> g_Progress;
 
+#define LOADER_MEMBERS(X)                                                                          \
+    X(Field, TavixEngine::AsyncOperation*, operation, kScriptingFieldPrivate)                      \
+    X(Field, int32_t, framesHeld, kScriptingFieldPrivate)                                          \
+    X(Method, Update)
+
 // Starts loading "Game" in its first frame with activation held back; once the
 // load waits at nine tenths it lets three more frames pass, then allows it.
 class Loader : public TavixEngine::MonoBehaviour
@@ -51,9 +56,10 @@ class Loader : public TavixEngine::MonoBehaviour
             operation->set_allowSceneActivation(true);
     }
 
-    TavixEngine::AsyncOperation* operation;
-    int32_t framesHeld;
+    TAVIX_MANAGED_MEMBERS(LOADER_MEMBERS)
 };
+
+#define ANNOUNCER_MEMBERS(X) X(Method, Awake)
 
 // Logs the level it woke in.
 class Announcer : public TavixEngine::MonoBehaviour
@@ -66,20 +72,16 @@ class Announcer : public TavixEngine::MonoBehaviour
             "level loaded " + std::to_string(TavixEngine::Application::get_loadedLevel());
         TavixEngine::Debug::Log(System::String::New(line.c_str()));
     }
+
+    TAVIX_MANAGED_MEMBERS(ANNOUNCER_MEMBERS)
 };
 }  // namespace LevelScripts
 
-TAVIX_MANAGED_CLASS_METADATA(LevelScripts::Loader, "Assembly-Game", "Game", "Loader")
-{
-    b.Field("operation", &LevelScripts::Loader::operation, kScriptingFieldPrivate);
-    b.Field("framesHeld", &LevelScripts::Loader::framesHeld, kScriptingFieldPrivate);
-    b.Method("Update", &LevelScripts::Loader::Update);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(LevelScripts::Loader, "Assembly-Game", "Game", "Loader",
+                                 LOADER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(LevelScripts::Announcer, "Assembly-Game", "Game", "Announcer")
-{
-    b.Method("Awake", &LevelScripts::Announcer::Awake);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(LevelScripts::Announcer, "Assembly-Game", "Game", "Announcer",
+                                 ANNOUNCER_MEMBERS);
 
 namespace
 {

@@ -19,6 +19,8 @@ namespace FilterScripts
 {
 std::vector<std::string> s_Calls;
 
+#define PLAIN_FILTER_MEMBERS(X) X(Method, OnRenderImage)
+
 class PlainFilter : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(PlainFilter, TavixEngine::MonoBehaviour)
@@ -27,31 +29,37 @@ class PlainFilter : public TavixEngine::MonoBehaviour
         s_Calls.push_back(std::string(source != nullptr ? "texture" : "null") + " -> " +
                           (destination != nullptr ? "texture" : "null"));
     }
+
+    TAVIX_MANAGED_MEMBERS(PLAIN_FILTER_MEMBERS)
 };
+#define OPAQUE_FILTER_MEMBERS(X)                                                                   \
+    X(Method, OnRenderImage)                                                                       \
+    X(Attribute, TavixEngine::ImageEffectOpaque)
+
 class OpaqueFilter : public PlainFilter
 {
     TAVIX_MANAGED_CLASS(OpaqueFilter, PlainFilter)
+
+    TAVIX_MANAGED_MEMBERS(OPAQUE_FILTER_MEMBERS)
 };
+#define TO_LDR_FILTER_MEMBERS(X)                                                                   \
+    X(Method, OnRenderImage)                                                                       \
+    X(Attribute, TavixEngine::ImageEffectTransformsToLDR)
+
 class ToLDRFilter : public PlainFilter
 {
     TAVIX_MANAGED_CLASS(ToLDRFilter, PlainFilter)
+
+    TAVIX_MANAGED_MEMBERS(TO_LDR_FILTER_MEMBERS)
 };
 }  // namespace FilterScripts
 
-TAVIX_MANAGED_CLASS_METADATA(FilterScripts::PlainFilter, "Assembly-Game", "Game", "PlainFilter")
-{
-    b.Method("OnRenderImage", &FilterScripts::PlainFilter::OnRenderImage);
-}
-TAVIX_MANAGED_CLASS_METADATA(FilterScripts::OpaqueFilter, "Assembly-Game", "Game", "OpaqueFilter")
-{
-    b.Method("OnRenderImage", &FilterScripts::OpaqueFilter::OnRenderImage)
-        .Attribute<TavixEngine::ImageEffectOpaque>();
-}
-TAVIX_MANAGED_CLASS_METADATA(FilterScripts::ToLDRFilter, "Assembly-Game", "Game", "ToLDRFilter")
-{
-    b.Method("OnRenderImage", &FilterScripts::ToLDRFilter::OnRenderImage)
-        .Attribute<TavixEngine::ImageEffectTransformsToLDR>();
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(FilterScripts::PlainFilter, "Assembly-Game", "Game", "PlainFilter",
+                                 PLAIN_FILTER_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(FilterScripts::OpaqueFilter, "Assembly-Game", "Game",
+                                 "OpaqueFilter", OPAQUE_FILTER_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(FilterScripts::ToLDRFilter, "Assembly-Game", "Game", "ToLDRFilter",
+                                 TO_LDR_FILTER_MEMBERS);
 
 namespace
 {

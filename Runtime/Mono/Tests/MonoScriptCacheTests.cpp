@@ -22,9 +22,8 @@ class RPC : public System::Object
     TAVIX_MANAGED_CLASS(RPC, System::Object)
 };
 }  // namespace TavixEngine
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::RPC, "TavixEngine", "TavixEngine", "RPC")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::RPC, "TavixEngine", "TavixEngine", "RPC",
+                                 TAVIX_NO_MEMBERS);
 
 // Scripts with right and wrong message signatures.
 namespace CacheTests
@@ -36,6 +35,23 @@ using TavixEngine::Collision;
 using TavixEngine::RenderTexture;
 using TavixEngine::Texture;
 using TavixEngine::Texture2D;
+
+#define GOOD_MEMBERS(X)                                                                            \
+    X(Method, Update)                                                                              \
+    X(Method, Start)                                                                               \
+    X(Method, Awake)                                                                               \
+    X(Method, OnRenderImage)                                                                       \
+    X(Method, OnApplicationPause)                                                                  \
+    X(Method, OnLevelWasLoaded)                                                                    \
+    X(Method, OnCollisionEnter)                                                                    \
+    X(Method, OnParticleCollision)                                                                 \
+    X(Method, OnBecameVisible)                                                                     \
+    X(Method, OnJointBreak)                                                                        \
+    X(Method, FixedUpdate)                                                                         \
+    X(Method, Ping)                                                                                \
+    X(Attribute, TavixEngine::RPC)                                                                 \
+    X(Method, Broadcast)                                                                           \
+    X(Attribute, TavixEngine::RPC)
 
 class Good : public TavixEngine::MonoBehaviour
 {
@@ -53,7 +69,21 @@ class Good : public TavixEngine::MonoBehaviour
     static void FixedUpdate() {}
     void Ping() {}
     static void Broadcast() {}
+
+    TAVIX_MANAGED_MEMBERS(GOOD_MEMBERS)
 };
+
+#define BAD_MEMBERS(X)                                                                             \
+    X(Method, Update)                                                                              \
+    X(Method, Awake)                                                                               \
+    X(Method, Main)                                                                                \
+    X(Method, OnRenderImage)                                                                       \
+    X(Method, OnAudioFilterRead)                                                                   \
+    X(Method, OnApplicationPause)                                                                  \
+    X(Method, OnBecameVisible)                                                                     \
+    X(Method, OnLevelWasLoaded)                                                                    \
+    X(Method, OnParticleCollision)                                                                 \
+    X(Method, OnCollisionEnter)
 
 class Bad : public TavixEngine::MonoBehaviour
 {
@@ -68,13 +98,25 @@ class Bad : public TavixEngine::MonoBehaviour
     void OnLevelWasLoaded(int32_t, int32_t) {}
     void OnParticleCollision(TavixEngine::Transform*) {}
     void OnCollisionEnter(TavixEngine::Object*) {}
+
+    TAVIX_MANAGED_MEMBERS(BAD_MEMBERS)
 };
+
+#define CACHE_TESTS_DERIVED_MEMBERS(X) X(Method, Update)
 
 class Derived : public Good
 {
     TAVIX_MANAGED_CLASS(Derived, Good)
     void Update() {}
+
+    TAVIX_MANAGED_MEMBERS(CACHE_TESTS_DERIVED_MEMBERS)
 };
+
+#define MACHINE_MEMBERS(X)                                                                         \
+    X(Method, OnStateEnter)                                                                        \
+    X(MethodAs, "OnStateExit", &Machine::OnStateExitMissingTheStateInfo)                           \
+    X(Method, OnStateMachineEnter)                                                                 \
+    X(ClassAttribute, TavixEngine::SharedBetweenAnimatorsAttribute)
 
 class Machine : public TavixEngine::StateMachineBehaviour
 {
@@ -83,81 +125,52 @@ class Machine : public TavixEngine::StateMachineBehaviour
     // Registered as "OnStateExit" with a parameter too few.
     void OnStateExitMissingTheStateInfo(Animator*, int32_t) {}
     void OnStateMachineEnter(Animator*, int32_t) override {}
+
+    TAVIX_MANAGED_MEMBERS(MACHINE_MEMBERS)
 };
+
+#define ABSTRACT_MEMBERS(X) X(Flags, kScriptingTypeAbstract)
 
 class Abstract : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(Abstract, TavixEngine::MonoBehaviour)
+
+    TAVIX_MANAGED_MEMBERS(ABSTRACT_MEMBERS)
 };
+
+#define CX_AAABBBB_MEMBERS(X) X(Method, Update)
 
 // Their class keys hash alike (MurmurHash2A, the cache's seed).
 class CxAAABBBB : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(CxAAABBBB, TavixEngine::MonoBehaviour)
     void Update() {}
+
+    TAVIX_MANAGED_MEMBERS(CX_AAABBBB_MEMBERS)
 };
+#define C_FR_K9_VO_FN_MEMBERS(X) X(Method, LateUpdate)
+
 class CFrK9VoFn : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(CFrK9VoFn, TavixEngine::MonoBehaviour)
     void LateUpdate() {}
+
+    TAVIX_MANAGED_MEMBERS(C_FR_K9_VO_FN_MEMBERS)
 };
 }  // namespace CacheTests
 
-TAVIX_MANAGED_CLASS_METADATA(CacheTests::Good, "Assembly-Game", "Game", "Good")
-{
-    using C = CacheTests::Good;
-    b.Method("Update", &C::Update);
-    b.Method("Start", &C::Start);
-    b.Method("Awake", &C::Awake);
-    b.Method("OnRenderImage", &C::OnRenderImage);
-    b.Method("OnApplicationPause", &C::OnApplicationPause);
-    b.Method("OnLevelWasLoaded", &C::OnLevelWasLoaded);
-    b.Method("OnCollisionEnter", &C::OnCollisionEnter);
-    b.Method("OnParticleCollision", &C::OnParticleCollision);
-    b.Method("OnBecameVisible", &C::OnBecameVisible);
-    b.Method("OnJointBreak", &C::OnJointBreak);
-    b.Method("FixedUpdate", &C::FixedUpdate);
-    b.Method("Ping", &C::Ping).Attribute<TavixEngine::RPC>();
-    b.Method("Broadcast", &C::Broadcast).Attribute<TavixEngine::RPC>();
-}
-TAVIX_MANAGED_CLASS_METADATA(CacheTests::Bad, "Assembly-Game", "Game", "Bad")
-{
-    using C = CacheTests::Bad;
-    b.Method("Update", &C::Update);
-    b.Method("Awake", &C::Awake);
-    b.Method("Main", &C::Main);
-    b.Method("OnRenderImage", &C::OnRenderImage);
-    b.Method("OnAudioFilterRead", &C::OnAudioFilterRead);
-    b.Method("OnApplicationPause", &C::OnApplicationPause);
-    b.Method("OnBecameVisible", &C::OnBecameVisible);
-    b.Method("OnLevelWasLoaded", &C::OnLevelWasLoaded);
-    b.Method("OnParticleCollision", &C::OnParticleCollision);
-    b.Method("OnCollisionEnter", &C::OnCollisionEnter);
-}
-TAVIX_MANAGED_CLASS_METADATA(CacheTests::Derived, "Assembly-Game", "Game", "Derived")
-{
-    b.Method("Update", &CacheTests::Derived::Update);
-}
-TAVIX_MANAGED_CLASS_METADATA(CacheTests::Machine, "Assembly-Game", "Game", "Machine")
-{
-    using C = CacheTests::Machine;
-    b.Method("OnStateEnter", &C::OnStateEnter);
-    b.Method("OnStateExit", &C::OnStateExitMissingTheStateInfo);
-    b.Method("OnStateMachineEnter", &C::OnStateMachineEnter);
-    b.Attribute<TavixEngine::SharedBetweenAnimatorsAttribute>();
-}
-TAVIX_MANAGED_CLASS_METADATA(CacheTests::Abstract, "Assembly-Game", "Game", "Abstract")
-{
-    b.Flags(kScriptingTypeAbstract);
-}
-TAVIX_MANAGED_CLASS_METADATA(CacheTests::CxAAABBBB, "Assembly-Game", "Game", "CxAAABBBB")
-{
-    b.Method("Update", &CacheTests::CxAAABBBB::Update);
-}
-TAVIX_MANAGED_CLASS_METADATA(CacheTests::CFrK9VoFn, "Assembly-Game", "Game", "CFrK9VoFn")
-{
-    b.Method("LateUpdate", &CacheTests::CFrK9VoFn::LateUpdate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(CacheTests::Good, "Assembly-Game", "Game", "Good", GOOD_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(CacheTests::Bad, "Assembly-Game", "Game", "Bad", BAD_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(CacheTests::Derived, "Assembly-Game", "Game", "Derived",
+                                 CACHE_TESTS_DERIVED_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(CacheTests::Machine, "Assembly-Game", "Game", "Machine",
+                                 MACHINE_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(CacheTests::Abstract, "Assembly-Game", "Game", "Abstract",
+                                 ABSTRACT_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(CacheTests::CxAAABBBB, "Assembly-Game", "Game", "CxAAABBBB",
+                                 CX_AAABBBB_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(CacheTests::CFrK9VoFn, "Assembly-Game", "Game", "CFrK9VoFn",
+                                 C_FR_K9_VO_FN_MEMBERS);
 
 namespace
 {

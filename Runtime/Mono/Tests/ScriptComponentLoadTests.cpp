@@ -18,48 +18,44 @@
 
 namespace ScriptTests
 {
+#define REFERRER_MEMBERS(X)                                                                        \
+    X(Field, TavixEngine::MonoBehaviour*, peer, kScriptingFieldPublic)                             \
+    X(Field, System::ArrayOf<TavixEngine::MonoBehaviour*>*, peers, kScriptingFieldPublic)
+
 // Script components that point at each other.
 class Referrer : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(Referrer, TavixEngine::MonoBehaviour)
-    TavixEngine::MonoBehaviour* peer;
-    System::ArrayOf<TavixEngine::MonoBehaviour*>* peers;
+    TAVIX_MANAGED_MEMBERS(REFERRER_MEMBERS)
 };
 
-TAVIX_MANAGED_CLASS_METADATA(Referrer, "Assembly-Game", "Game", "Referrer")
-{
-    b.Field("peer", &Referrer::peer);
-    b.Field("peers", &Referrer::peers);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Referrer, "Assembly-Game", "Game", "Referrer", REFERRER_MEMBERS);
+
+#define PACER_MEMBERS(X)                                                                           \
+    X(Field, float, speed, kScriptingFieldPublic)                                                  \
+    X(Field, int32_t, laps, kScriptingFieldPublic)
 
 // Two scripts whose fields differ in names, kinds and number.
 class Pacer : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(Pacer, TavixEngine::MonoBehaviour)
-    float speed;
-    int32_t laps;
+    TAVIX_MANAGED_MEMBERS(PACER_MEMBERS)
 };
 
-TAVIX_MANAGED_CLASS_METADATA(Pacer, "Assembly-Game", "Game", "Pacer")
-{
-    b.Field("speed", &Pacer::speed);
-    b.Field("laps", &Pacer::laps);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Pacer, "Assembly-Game", "Game", "Pacer", PACER_MEMBERS);
+
+#define KEEPER_MEMBERS(X)                                                                          \
+    X(Field, int32_t, lives, kScriptingFieldPublic)                                                \
+    X(Field, int32_t, stars, kScriptingFieldPublic)                                                \
+    X(Field, int32_t, level, kScriptingFieldPublic)
 
 class Keeper : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(Keeper, TavixEngine::MonoBehaviour)
-    int32_t lives;
-    int32_t stars;
-    int32_t level;
+    TAVIX_MANAGED_MEMBERS(KEEPER_MEMBERS)
 };
 
-TAVIX_MANAGED_CLASS_METADATA(Keeper, "Assembly-Game", "Game", "Keeper")
-{
-    b.Field("lives", &Keeper::lives);
-    b.Field("stars", &Keeper::stars);
-    b.Field("level", &Keeper::level);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Keeper, "Assembly-Game", "Game", "Keeper", KEEPER_MEMBERS);
 }  // namespace ScriptTests
 
 namespace

@@ -208,70 +208,19 @@ TavixEngine::WaitForSeconds* WaitSeconds(float seconds)
 }
 }  // namespace ScriptTests
 
-TAVIX_MANAGED_CLASS_METADATA(ScriptTests::Recorder, "Assembly-Game", "Game", "Recorder")
-{
-    using R = ScriptTests::Recorder;
-    b.Field("score", &R::score);
-    b.Method("Awake", &R::Awake);
-    b.Method("OnEnable", &R::OnEnable);
-    b.Method("Start", &R::Start);
-    b.Method("Update", &R::Update);
-    b.Method("LateUpdate", &R::LateUpdate);
-    b.Method("FixedUpdate", &R::FixedUpdate);
-    b.Method("OnDisable", &R::OnDisable);
-    b.Method("OnDestroy", &R::OnDestroy);
-}
-TAVIX_MANAGED_CLASS_METADATA(ScriptTests::TemplateMachine, "Assembly-Game", "Game",
-                             "TemplateMachine")
-{
-    b.Method("Awake", &ScriptTests::TemplateMachine::Awake);
-    b.Method("OnEnable", &ScriptTests::TemplateMachine::OnEnable);
-}
-TAVIX_MANAGED_CLASS_METADATA(ScriptTests::SharedTemplateMachine, "Assembly-Game", "Game",
-                             "SharedTemplateMachine")
-{
-    b.Attribute<TavixEngine::SharedBetweenAnimatorsAttribute>();
-}
-TAVIX_MANAGED_CLASS_METADATA(ScriptTests::Preferences, "Assembly-Game", "Game", "Preferences")
-{
-    using P = ScriptTests::Preferences;
-    b.Method("Awake", &P::Awake);
-    b.Method("OnEnable", &P::OnEnable);
-    b.Method("OnDisable", &P::OnDisable);
-    b.Method("OnDestroy", &P::OnDestroy);
-}
-TAVIX_MANAGED_CLASS_METADATA(ScriptTests::Starter, "Assembly-Game", "Game", "Starter")
-{
-    b.Method("Start", &ScriptTests::Starter::Start);
-    b.Method("Update", &ScriptTests::Starter::Update);
-}
-TAVIX_MANAGED_CLASS_METADATA(ScriptTests::Runner, "Assembly-Game", "Game", "Runner")
-{
-    using R = ScriptTests::Runner;
-    b.StaticField("s_NextRoutine", &R::s_NextRoutine);
-    b.Method("Routine", &R::Routine);
-    b.Method("Ping", &R::Ping);
-    b.Method("StaticPing", &R::StaticPing);
-    b.Method("Takes", &R::Takes);
-    b.Method("TakesFloat", &R::TakesFloat);
-    b.Method("TakesLong", &R::TakesLong);
-    b.Method("TakesTwo", &R::TakesTwo);
-    b.Method("Throws", &R::Throws);
-    b.Method("OnBecameVisible", &R::OnBecameVisible);
-    b.Method("OnAnimatorIK", &R::OnAnimatorIK);
-}
-TAVIX_MANAGED_CLASS_METADATA(ScriptTests::DerivedRunner, "Assembly-Game", "Game", "DerivedRunner")
-{
-}
-TAVIX_MANAGED_CLASS_METADATA(ScriptTests::Steps, "Assembly-Game", "Game", "Steps")
-{
-    using S = ScriptTests::Steps;
-    b.Interface<System::Collections::IEnumerator>();
-    b.Field("label", &S::label);
-    b.Field("yields", &S::yields);
-    b.Field("index", &S::index);
-    b.Field("current", &S::current);
-    b.Method("MoveNext", &S::MoveNext);
-    b.Method("get_Current", &S::get_Current);
-    b.Method("Reset", &S::Reset);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(ScriptTests::Recorder, "Assembly-Game", "Game", "Recorder",
+                                 RECORDER_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(ScriptTests::TemplateMachine, "Assembly-Game", "Game",
+                                 "TemplateMachine", TEMPLATE_MACHINE_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(ScriptTests::SharedTemplateMachine, "Assembly-Game", "Game",
+                                 "SharedTemplateMachine", SHARED_TEMPLATE_MACHINE_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(ScriptTests::Preferences, "Assembly-Game", "Game", "Preferences",
+                                 PREFERENCES_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(ScriptTests::Starter, "Assembly-Game", "Game", "Starter",
+                                 STARTER_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(ScriptTests::Runner, "Assembly-Game", "Game", "Runner",
+                                 RUNNER_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(ScriptTests::DerivedRunner, "Assembly-Game", "Game",
+                                 "DerivedRunner", TAVIX_NO_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(ScriptTests::Steps, "Assembly-Game", "Game", "Steps",
+                                 STEPS_MEMBERS);

@@ -24,6 +24,17 @@ void On(const std::string& line, std::function<void()> action);
 // What the frame driver is in ("update", "fixed", ...), for the enumerator's lines.
 extern std::string g_Pass;
 
+#define RECORDER_MEMBERS(X)                                                                        \
+    X(Field, int32_t, score, kScriptingFieldPublic) /* a serialized field */                       \
+    X(Method, Awake)                                                                               \
+    X(Method, OnEnable)                                                                            \
+    X(Method, Start)                                                                               \
+    X(Method, Update)                                                                              \
+    X(Method, LateUpdate)                                                                          \
+    X(Method, FixedUpdate)                                                                         \
+    X(Method, OnDisable)                                                                           \
+    X(Method, OnDestroy)
+
 class Recorder : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(Recorder, TavixEngine::MonoBehaviour)
@@ -36,8 +47,12 @@ class Recorder : public TavixEngine::MonoBehaviour
     void OnDisable();
     void OnDestroy();
 
-    int32_t score;  // a serialized field
+    TAVIX_MANAGED_MEMBERS(RECORDER_MEMBERS)
 };
+
+#define STARTER_MEMBERS(X)                                                                         \
+    X(Method, Start)                                                                               \
+    X(Method, Update)
 
 // Only Start and Update.
 class Starter : public TavixEngine::MonoBehaviour
@@ -45,7 +60,19 @@ class Starter : public TavixEngine::MonoBehaviour
     TAVIX_MANAGED_CLASS(Starter, TavixEngine::MonoBehaviour)
     void Start();
     void Update();
+
+    TAVIX_MANAGED_MEMBERS(STARTER_MEMBERS)
 };
+
+#define STEPS_MEMBERS(X)                                                                           \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Field, System::String*, label, kScriptingFieldPublic)                                        \
+    X(Field, System::ArrayOf<System::Object*>*, yields, kScriptingFieldPublic)                     \
+    X(Field, int32_t, index, kScriptingFieldPublic)                                                \
+    X(Field, System::Object*, current, kScriptingFieldPublic)                                      \
+    X(Method, MoveNext)                                                                            \
+    X(Method, get_Current)                                                                         \
+    X(Method, Reset)
 
 // Yields the objects in turn; each MoveNext records "<label>#<step>@<frame> <pass>".
 class Steps : public System::Object, public System::Collections::IEnumerator
@@ -57,11 +84,21 @@ class Steps : public System::Object, public System::Collections::IEnumerator
 
     static Steps* Make(const char* label, std::initializer_list<System::Object*> yields);
 
-    System::String* label;
-    System::ArrayOf<System::Object*>* yields;
-    int32_t index;
-    System::Object* current;
+    TAVIX_MANAGED_MEMBERS(STEPS_MEMBERS)
 };
+
+#define RUNNER_MEMBERS(X)                                                                          \
+    X(Static, Steps*, s_NextRoutine, kScriptingFieldPublic)                                        \
+    X(Method, Routine)                                                                             \
+    X(Method, Ping)                                                                                \
+    X(Method, StaticPing)                                                                          \
+    X(Method, Takes)                                                                               \
+    X(Method, TakesFloat)                                                                          \
+    X(Method, TakesLong)                                                                           \
+    X(Method, TakesTwo)                                                                            \
+    X(Method, Throws)                                                                              \
+    X(Method, OnBecameVisible)                                                                     \
+    X(Method, OnAnimatorIK)
 
 // Named methods for coroutines and invokes. Routine answers s_NextRoutine.
 class Runner : public TavixEngine::MonoBehaviour
@@ -79,13 +116,19 @@ class Runner : public TavixEngine::MonoBehaviour
     void OnBecameVisible();
     void OnAnimatorIK(int32_t layer);
 
-    static Steps* s_NextRoutine;
+    TAVIX_MANAGED_MEMBERS(RUNNER_MEMBERS)
 };
 // Finds its base's methods.
 class DerivedRunner : public Runner
 {
     TAVIX_MANAGED_CLASS(DerivedRunner, Runner)
 };
+
+#define PREFERENCES_MEMBERS(X)                                                                     \
+    X(Method, Awake)                                                                               \
+    X(Method, OnEnable)                                                                            \
+    X(Method, OnDisable)                                                                           \
+    X(Method, OnDestroy)
 
 // A script object class; its lines are named by the object's own name.
 class Preferences : public TavixEngine::ScriptableObject
@@ -95,7 +138,13 @@ class Preferences : public TavixEngine::ScriptableObject
     void OnEnable();
     void OnDisable();
     void OnDestroy();
+
+    TAVIX_MANAGED_MEMBERS(PREFERENCES_MEMBERS)
 };
+
+#define TEMPLATE_MACHINE_MEMBERS(X)                                                                \
+    X(Method, Awake)                                                                               \
+    X(Method, OnEnable)
 
 // State-machine scripts, one shared between animators.
 class TemplateMachine : public TavixEngine::StateMachineBehaviour
@@ -103,10 +152,17 @@ class TemplateMachine : public TavixEngine::StateMachineBehaviour
     TAVIX_MANAGED_CLASS(TemplateMachine, TavixEngine::StateMachineBehaviour)
     void Awake();
     void OnEnable();
+
+    TAVIX_MANAGED_MEMBERS(TEMPLATE_MACHINE_MEMBERS)
 };
+#define SHARED_TEMPLATE_MACHINE_MEMBERS(X)                                                         \
+    X(ClassAttribute, TavixEngine::SharedBetweenAnimatorsAttribute)
+
 class SharedTemplateMachine : public TemplateMachine
 {
     TAVIX_MANAGED_CLASS(SharedTemplateMachine, TemplateMachine)
+
+    TAVIX_MANAGED_MEMBERS(SHARED_TEMPLATE_MACHINE_MEMBERS)
 };
 
 TavixEngine::WaitForSeconds* WaitSeconds(float seconds);

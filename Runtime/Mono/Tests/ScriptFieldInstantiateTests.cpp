@@ -11,34 +11,32 @@
 
 namespace ScriptTests
 {
+#define LINK_HOLDER_MEMBERS(X)                                                                     \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, TavixEngine::Object*, target, kScriptingFieldPublic)
+
 class LinkHolder : public System::Object
 {
     TAVIX_MANAGED_CLASS(LinkHolder, System::Object)
-    TavixEngine::Object* target;
+    TAVIX_MANAGED_MEMBERS(LINK_HOLDER_MEMBERS)
 };
+
+#define LINKER_MEMBERS(X)                                                                          \
+    X(Field, TavixEngine::Object*, inside, kScriptingFieldPublic)                                  \
+    X(Field, TavixEngine::Object*, outside, kScriptingFieldPublic)                                 \
+    X(Field, System::ArrayOf<TavixEngine::Object*>*, both, kScriptingFieldPublic)                  \
+    X(Field, LinkHolder*, holder, kScriptingFieldPublic)
 
 class Linker : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(Linker, TavixEngine::MonoBehaviour)
-    TavixEngine::Object* inside;
-    TavixEngine::Object* outside;
-    System::ArrayOf<TavixEngine::Object*>* both;
-    LinkHolder* holder;
+    TAVIX_MANAGED_MEMBERS(LINKER_MEMBERS)
 };
 
-TAVIX_MANAGED_CLASS_METADATA(LinkHolder, "Assembly-Game", "Game", "LinkHolder")
-{
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("target", &LinkHolder::target);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(LinkHolder, "Assembly-Game", "Game", "LinkHolder",
+                                 LINK_HOLDER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Linker, "Assembly-Game", "Game", "Linker")
-{
-    b.Field("inside", &Linker::inside);
-    b.Field("outside", &Linker::outside);
-    b.Field("both", &Linker::both);
-    b.Field("holder", &Linker::holder);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Linker, "Assembly-Game", "Game", "Linker", LINKER_MEMBERS);
 
 namespace
 {

@@ -1286,6 +1286,17 @@ Heard& Hear(const char* call, int32_t number)
     return s_Heard.back();
 }
 
+#define FIRST_MEMBERS(X)                                                                           \
+    X(Method, Receive)                                                                             \
+    X(Attribute, TavixEngine::RPC)                                                                 \
+    X(Method, Both)                                                                                \
+    X(Attribute, TavixEngine::RPC)                                                                 \
+    X(Method, Unmarked)                                                                            \
+    X(Method, TakesDouble)                                                                         \
+    X(Attribute, TavixEngine::RPC)                                                                 \
+    X(Method, Numbers)                                                                             \
+    X(Attribute, TavixEngine::RPC)
+
 class First : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(First, TavixEngine::MonoBehaviour)
@@ -1304,7 +1315,18 @@ class First : public TavixEngine::MonoBehaviour
     {
         Hear("First.Numbers", numbers != nullptr ? numbers->get_Length() : -1);
     }
+
+    TAVIX_MANAGED_MEMBERS(FIRST_MEMBERS)
 };
+#define NETWORK_CALLS_SECOND_MEMBERS(X)                                                            \
+    X(Method, Both)                                                                                \
+    X(Attribute, TavixEngine::RPC)                                                                 \
+    X(Method, Unmarked)                                                                            \
+    X(Attribute, TavixEngine::RPC)                                                                 \
+    X(Method, TakesDouble)                                                                         \
+    X(Attribute, TavixEngine::RPC)                                                                 \
+    X(Method, OnNetworkInstantiate)
+
 class Second : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(Second, TavixEngine::MonoBehaviour)
@@ -1315,25 +1337,14 @@ class Second : public TavixEngine::MonoBehaviour
     {
         Hear("Second.OnNetworkInstantiate", info.sender.index).info = info;
     }
+
+    TAVIX_MANAGED_MEMBERS(NETWORK_CALLS_SECOND_MEMBERS)
 };
 }  // namespace NetworkCalls
-TAVIX_MANAGED_CLASS_METADATA(NetworkCalls::First, "Assembly-Game", "Game", "First")
-{
-    using C = NetworkCalls::First;
-    b.Method("Receive", &C::Receive).Attribute<TavixEngine::RPC>();
-    b.Method("Both", &C::Both).Attribute<TavixEngine::RPC>();
-    b.Method("Unmarked", &C::Unmarked);
-    b.Method("TakesDouble", &C::TakesDouble).Attribute<TavixEngine::RPC>();
-    b.Method("Numbers", &C::Numbers).Attribute<TavixEngine::RPC>();
-}
-TAVIX_MANAGED_CLASS_METADATA(NetworkCalls::Second, "Assembly-Game", "Game", "Second")
-{
-    using C = NetworkCalls::Second;
-    b.Method("Both", &C::Both).Attribute<TavixEngine::RPC>();
-    b.Method("Unmarked", &C::Unmarked).Attribute<TavixEngine::RPC>();
-    b.Method("TakesDouble", &C::TakesDouble).Attribute<TavixEngine::RPC>();
-    b.Method("OnNetworkInstantiate", &C::OnNetworkInstantiate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(NetworkCalls::First, "Assembly-Game", "Game", "First",
+                                 FIRST_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(NetworkCalls::Second, "Assembly-Game", "Game", "Second",
+                                 NETWORK_CALLS_SECOND_MEMBERS);
 
 namespace
 {
@@ -1602,17 +1613,21 @@ TEST_F(NetworkManagerTest, AnInstantiatedCloneTellsItsScriptsWhoSentIt)
 
 namespace NetworkCalls
 {
+#define HOOKED_MEMBERS(X)                                                                          \
+    X(Method, Ring)                                                                                \
+    X(Attribute, TavixEngine::RPC)
+
 // Used by one test only, so that its methods are listed there first.
 class Hooked : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(Hooked, TavixEngine::MonoBehaviour)
     void Ring(int32_t number) { Hear("Hooked.Ring", number); }
+
+    TAVIX_MANAGED_MEMBERS(HOOKED_MEMBERS)
 };
 }  // namespace NetworkCalls
-TAVIX_MANAGED_CLASS_METADATA(NetworkCalls::Hooked, "Assembly-Game", "Game", "Hooked")
-{
-    b.Method("Ring", &NetworkCalls::Hooked::Ring).Attribute<TavixEngine::RPC>();
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(NetworkCalls::Hooked, "Assembly-Game", "Game", "Hooked",
+                                 HOOKED_MEMBERS);
 
 TEST_F(NetworkManagerTest, AScriptClassRegistersItsCallsWithTheManagerInTheSlot)
 {
@@ -1794,6 +1809,8 @@ namespace NetworkCalls
 bool s_Write = false;
 int32_t s_Value = 0;
 
+#define NETWORK_CALLS_SERIALIZED_MEMBERS(X) X(Method, OnSerializeNetworkView)
+
 // Writes s_Value when s_Write is set; reads into s_Value and records it.
 class Serialized : public TavixEngine::MonoBehaviour
 {
@@ -1810,12 +1827,12 @@ class Serialized : public TavixEngine::MonoBehaviour
         else if (s_Write)
             packer->Pack(s_Value);
     }
+
+    TAVIX_MANAGED_MEMBERS(NETWORK_CALLS_SERIALIZED_MEMBERS)
 };
 }  // namespace NetworkCalls
-TAVIX_MANAGED_CLASS_METADATA(NetworkCalls::Serialized, "Assembly-Game", "Game", "Serialized")
-{
-    b.Method("OnSerializeNetworkView", &NetworkCalls::Serialized::OnSerializeNetworkView);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(NetworkCalls::Serialized, "Assembly-Game", "Game", "Serialized",
+                                 NETWORK_CALLS_SERIALIZED_MEMBERS);
 
 TEST(NetworkViewClass, ItsInitialisationSetsTheThirdFlagOfItsClassOnly)
 {

@@ -16,30 +16,40 @@ class RPC : public System::Object
 {
     TAVIX_MANAGED_CLASS(RPC, System::Object)
 };
+#define NETWORK_PLAYER_MEMBERS(X) X(Field, int32_t, index, kScriptingFieldPublic)
+
 struct NetworkPlayer
 {
     TAVIX_MANAGED_STRUCT(NetworkPlayer)
-    int32_t index;
+    TAVIX_MANAGED_MEMBERS(NETWORK_PLAYER_MEMBERS)
 };
+#define NETWORK_VIEW_ID_MEMBERS(X)                                                                 \
+    X(Field, int32_t, levelPrefix, kScriptingFieldPublic)                                          \
+    X(Field, int32_t, id, kScriptingFieldPublic)                                                   \
+    X(Field, int32_t, type, kScriptingFieldPublic)
+
 struct NetworkViewID
 {
     TAVIX_MANAGED_STRUCT(NetworkViewID)
-    int32_t levelPrefix;
-    int32_t id;
-    int32_t type;
+    TAVIX_MANAGED_MEMBERS(NETWORK_VIEW_ID_MEMBERS)
 };
+#define NETWORK_MESSAGE_INFO_MEMBERS(X)                                                            \
+    X(Field, double, timestamp, kScriptingFieldPublic)                                             \
+    X(Field, NetworkPlayer, sender, kScriptingFieldPublic)                                         \
+    X(Field, NetworkViewID, viewID, kScriptingFieldPublic)
+
 struct NetworkMessageInfo
 {
     TAVIX_MANAGED_STRUCT(NetworkMessageInfo)
-    double timestamp;
-    NetworkPlayer sender;
-    NetworkViewID viewID;
+    TAVIX_MANAGED_MEMBERS(NETWORK_MESSAGE_INFO_MEMBERS)
 };
+#define BIT_STREAM_MEMBERS(X) X(Field, void*, m_Ptr, kScriptingFieldPrivate)
+
 // Bound by the engine to the state packer while a script serialises.
 class BitStream : public System::Object
 {
     TAVIX_MANAGED_CLASS(BitStream, System::Object)
 public:
-    void* m_Ptr;
+    TAVIX_MANAGED_MEMBERS(BIT_STREAM_MEMBERS)
 };
 }  // namespace TavixEngine

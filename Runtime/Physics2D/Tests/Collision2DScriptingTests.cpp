@@ -54,6 +54,10 @@ const Object* EngineOf(System::Object* managed)
     return managed != nullptr ? ScriptingObjectGetEnginePtr(managed) : nullptr;
 }
 
+#define COLLISION_RECORDER2_D_MEMBERS(X)                                                           \
+    X(Method, OnCollisionEnter2D)                                                                  \
+    X(Method, OnCollisionStay2D)
+
 class CollisionRecorder2D : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(CollisionRecorder2D, TavixEngine::MonoBehaviour)
@@ -97,6 +101,8 @@ private:
                                     EngineOf(point.m_OtherCollider), EngineOf(point.m_Collider)});
         g_Heard.push_back(heard);
     }
+
+    TAVIX_MANAGED_MEMBERS(COLLISION_RECORDER2_D_MEMBERS)
 };
 
 class Collision2DScriptingTest : public Physics2DScene
@@ -237,10 +243,6 @@ TEST_F(Collision2DScriptingTest, AHandlersDestroyWaitsForTheDelayedCalls)
 }
 }  // namespace collision2dscripting
 
-TAVIX_MANAGED_CLASS_METADATA(collision2dscripting::CollisionRecorder2D, "Assembly-Physics2DTests",
-                             "Physics2DTests", "CollisionRecorder2D")
-{
-    using T = collision2dscripting::CollisionRecorder2D;
-    b.Method("OnCollisionEnter2D", &T::OnCollisionEnter2D);
-    b.Method("OnCollisionStay2D", &T::OnCollisionStay2D);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(collision2dscripting::CollisionRecorder2D,
+                                 "Assembly-Physics2DTests", "Physics2DTests", "CollisionRecorder2D",
+                                 COLLISION_RECORDER2_D_MEMBERS);

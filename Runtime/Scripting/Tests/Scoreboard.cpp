@@ -4,15 +4,5 @@
 
 System::Action* Game::Scoreboard::s_Changed = nullptr;
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Scoreboard, "Game", "Game", "Scoreboard")
-{
-    b.Field("points", &Scoreboard::points);
-    b.Field("playerName", &Scoreboard::playerName);
-    b.Field("history", &Scoreboard::history, kScriptingFieldPrivate);
-    b.Field("updates", &Scoreboard::updates, kScriptingFieldPrivate);
-    b.StaticField("s_Changed", &Scoreboard::s_Changed);
-    b.Method(".ctor", &Scoreboard::ctor);
-    b.Method("Add", &Scoreboard::Add);
-    b.Method("Bonus", &Scoreboard::Bonus);
-    b.Method("Update", &Scoreboard::Update);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Scoreboard, "Game", "Game", "Scoreboard",
+                                 SCOREBOARD_MEMBERS);

@@ -7,18 +7,24 @@
 
 namespace Game
 {
+#define SCOREBOARD_MEMBERS(X)                                                                      \
+    /* Fields: the members, in declaration order. They start zeroed; ctor() sets them. */          \
+    X(Field, int32_t, points, kScriptingFieldPublic)                                               \
+    X(Field, System::String*, playerName, kScriptingFieldPublic)                                   \
+    X(Field, System::Collections::Generic::List<int32_t>*, history, kScriptingFieldPrivate)        \
+    X(Field, int32_t, updates, kScriptingFieldPrivate)                                             \
+    /* A static event: a static delegate field. */                                                 \
+    X(Static, System::Action*, s_Changed, kScriptingFieldPublic)                                   \
+    X(Constructor)                                                                                 \
+    X(Method, Add)                                                                                 \
+    X(Method, Bonus)                                                                               \
+    X(Method, Update)
+
 class Scoreboard : public System::Object  // game scripts derive from TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(Scoreboard, System::Object)
 
-    // Fields: the members, in declaration order. They start zeroed; ctor() sets them.
-    int32_t points;
-    System::String* playerName;
-    System::Collections::Generic::List<int32_t>* history;
-    int32_t updates;
-
-    // A static event: a static delegate field.
-    static System::Action* s_Changed;
+    TAVIX_MANAGED_MEMBERS(SCOREBOARD_MEMBERS)
 
     // The managed constructor.
     void ctor(System::String* name)

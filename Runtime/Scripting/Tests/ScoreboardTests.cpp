@@ -11,29 +11,31 @@
 
 namespace Game
 {
+#define DOUBLE_SCOREBOARD_MEMBERS(X) X(Method, Bonus)
+
 class DoubleScoreboard : public Scoreboard
 {
     TAVIX_MANAGED_CLASS(DoubleScoreboard, Scoreboard)
     int32_t Bonus(int32_t amount) override { return amount; }
+
+    TAVIX_MANAGED_MEMBERS(DOUBLE_SCOREBOARD_MEMBERS)
 };
+
+#define HUD_MEMBERS(X)                                                                             \
+    X(Field, int32_t, refreshes, kScriptingFieldPublic)                                            \
+    X(Method, OnChanged)
 
 class Hud : public System::Object
 {
     TAVIX_MANAGED_CLASS(Hud, System::Object)
     void OnChanged() { ++refreshes; }
-    int32_t refreshes;
+    TAVIX_MANAGED_MEMBERS(HUD_MEMBERS)
 };
 }  // namespace Game
 
-TAVIX_MANAGED_CLASS_METADATA(Game::DoubleScoreboard, "Game", "Game", "DoubleScoreboard")
-{
-    b.Method("Bonus", &DoubleScoreboard::Bonus);
-}
-TAVIX_MANAGED_CLASS_METADATA(Game::Hud, "Game", "Game", "Hud")
-{
-    b.Field("refreshes", &Hud::refreshes);
-    b.Method("OnChanged", &Hud::OnChanged);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::DoubleScoreboard, "Game", "Game", "DoubleScoreboard",
+                                 DOUBLE_SCOREBOARD_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Hud, "Game", "Game", "Hud", HUD_MEMBERS);
 
 using namespace Game;
 

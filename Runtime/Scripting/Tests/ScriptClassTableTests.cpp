@@ -21,10 +21,8 @@ class UnlinkedAsset : public Object
 };
 }  // namespace TavixEngine
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::UnlinkedAsset, "TavixEngine", "TavixEngine",
-                             "UnlinkedAsset")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::UnlinkedAsset, "TavixEngine", "TavixEngine",
+                                 "UnlinkedAsset", TAVIX_NO_MEMBERS);
 
 namespace
 {

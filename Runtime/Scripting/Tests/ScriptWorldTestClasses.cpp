@@ -65,57 +65,22 @@ void Game::Receiver::LogFromScript(int32_t mode)
     LogMessage("from script", 0, "Script.cs", 12, uint32_t(mode), 0, 0, 0);
 }
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Pair, "Assembly-Game", "Game", "Pair")
-{
-    b.Field("a", &Game::Pair::a);
-    b.Field("b", &Game::Pair::b);
-}
-TAVIX_MANAGED_CLASS_METADATA(Game::Player, "Assembly-Game", "Game", "Player")
-{
-}
-TAVIX_MANAGED_CLASS_METADATA(Game::Settings, "Assembly-Game", "Game", "Settings")
-{
-}
-TAVIX_MANAGED_CLASS_METADATA(Game::Transform, "Assembly-Game", "Game", "Transform")
-{
-}
-TAVIX_MANAGED_CLASS_METADATA(Game::Plain, "Assembly-Game", "Game", "Plain")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Pair, "Assembly-Game", "Game", "Pair", GAME_PAIR_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Player, "Assembly-Game", "Game", "Player", TAVIX_NO_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Settings, "Assembly-Game", "Game", "Settings",
+                                 TAVIX_NO_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Transform, "Assembly-Game", "Game", "Transform",
+                                 TAVIX_NO_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Plain, "Assembly-Game", "Game", "Plain", TAVIX_NO_MEMBERS);
 
 void Game::Failing::ctor()
 {
     Throw(New<System::IndexOutOfRangeException>(System::String::New("constructor failed")));
 }
-TAVIX_MANAGED_CLASS_METADATA(Game::Failing, "Assembly-Game", "Game", "Failing")
-{
-    b.Method(".ctor", &Game::Failing::ctor);
-}
-TAVIX_MANAGED_CLASS_METADATA(Game::Receiver, "Assembly-Game", "Game", "Receiver")
-{
-    using R = Game::Receiver;
-    b.Field("flag", &R::flag);
-    b.Field("count", &R::count);
-    b.Field("ratio", &R::ratio);
-    b.Field("name", &R::name);
-    b.Field("pair", &R::pair);
-    b.Field("other", &R::other);
-    b.Field("numbers", &R::numbers);
-    b.Field("last", &R::last);
-    b.Field("label", &R::label);
-    b.Field("done", &R::done);
-    b.Field("calls", &R::calls);
-    b.Method("Take", &R::Take);
-    b.Method("IsPositive", &R::IsPositive);
-    b.Method("TwoParameters", &R::TwoParameters);
-    b.Method("Twice", &R::Twice);
-    b.Method("Echo", &R::Echo);
-    b.Method("Fails", &R::Fails);
-    b.Method("Refuse", &R::Refuse);
-    b.Method("Outer", &R::Outer);
-    b.Method("Inner", &R::Inner);
-    b.Method("LogFromScript", &R::LogFromScript);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Failing, "Assembly-Game", "Game", "Failing",
+                                 FAILING_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Receiver, "Assembly-Game", "Game", "Receiver",
+                                 GAME_RECEIVER_MEMBERS);
 
 // Classes of the same namespace and name in both assemblies, and one that
 // shadows a core library class.
@@ -138,18 +103,14 @@ class PluginHelper : public TavixEngine::MonoBehaviour
     TAVIX_MANAGED_CLASS(PluginHelper, TavixEngine::MonoBehaviour)
 };
 }  // namespace SharedNames
-TAVIX_MANAGED_CLASS_METADATA(SharedNames::GameThing, "Assembly-Game", "Shared", "Thing")
-{
-}
-TAVIX_MANAGED_CLASS_METADATA(SharedNames::PluginThing, "Assembly-Plugins", "Shared", "Thing")
-{
-}
-TAVIX_MANAGED_CLASS_METADATA(SharedNames::GameString, "Assembly-Game", "System", "String")
-{
-}
-TAVIX_MANAGED_CLASS_METADATA(SharedNames::PluginHelper, "Assembly-Plugins", "Plugins", "Helper")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(SharedNames::GameThing, "Assembly-Game", "Shared", "Thing",
+                                 TAVIX_NO_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(SharedNames::PluginThing, "Assembly-Plugins", "Shared", "Thing",
+                                 TAVIX_NO_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(SharedNames::GameString, "Assembly-Game", "System", "String",
+                                 TAVIX_NO_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(SharedNames::PluginHelper, "Assembly-Plugins", "Plugins", "Helper",
+                                 TAVIX_NO_MEMBERS);
 
 // --- The world ---
 

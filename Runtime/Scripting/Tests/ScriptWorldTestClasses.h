@@ -23,11 +23,14 @@ class MonoManager;
 
 namespace Game
 {
+#define GAME_PAIR_MEMBERS(X)                                                                       \
+    X(Field, int32_t, a, kScriptingFieldPublic)                                                    \
+    X(Field, float, b, kScriptingFieldPublic)
+
 struct Pair
 {
     TAVIX_MANAGED_STRUCT(Pair)
-    int32_t a;
-    float b;
+    TAVIX_MANAGED_MEMBERS(GAME_PAIR_MEMBERS)
 };
 
 class Player : public TavixEngine::MonoBehaviour
@@ -47,12 +50,39 @@ class Plain : public System::Object
 {
     TAVIX_MANAGED_CLASS(Plain, System::Object)
 };
+#define FAILING_MEMBERS(X) X(Constructor)
+
 // Its constructor throws.
 class Failing : public System::Object
 {
     TAVIX_MANAGED_CLASS(Failing, System::Object)
     void ctor();
+
+    TAVIX_MANAGED_MEMBERS(FAILING_MEMBERS)
 };
+
+#define GAME_RECEIVER_MEMBERS(X)                                                                   \
+    X(Field, bool, flag, kScriptingFieldPublic)                                                    \
+    X(Field, int32_t, count, kScriptingFieldPublic)                                                \
+    X(Field, float, ratio, kScriptingFieldPublic)                                                  \
+    X(Field, System::String*, name, kScriptingFieldPublic)                                         \
+    X(Field, Pair, pair, kScriptingFieldPublic)                                                    \
+    X(Field, System::Object*, other, kScriptingFieldPublic)                                        \
+    X(Field, System::ArrayOf<int32_t>*, numbers, kScriptingFieldPublic)                            \
+    X(Field, int32_t, last, kScriptingFieldPublic)                                                 \
+    X(Field, System::String*, label, kScriptingFieldPublic)                                        \
+    X(Field, bool, done, kScriptingFieldPublic)                                                    \
+    X(Field, int32_t, calls, kScriptingFieldPublic)                                                \
+    X(Method, Take)                                                                                \
+    X(Method, IsPositive)                                                                          \
+    X(Method, TwoParameters)                                                                       \
+    X(Method, Twice)                                                                               \
+    X(Method, Echo)                                                                                \
+    X(Method, Fails)                                                                               \
+    X(Method, Refuse)                                                                              \
+    X(Method, Outer)                                                                               \
+    X(Method, Inner)                                                                               \
+    X(Method, LogFromScript)
 
 // What invocations reach: every argument it received is kept.
 class Receiver : public System::Object
@@ -74,17 +104,7 @@ class Receiver : public System::Object
     // Logs "from script" with the mode, as a script's log call does.
     static void LogFromScript(int32_t mode);
 
-    bool flag;
-    int32_t count;
-    float ratio;
-    System::String* name;
-    Pair pair;
-    System::Object* other;
-    System::ArrayOf<int32_t>* numbers;
-    int32_t last;
-    System::String* label;
-    bool done;
-    int32_t calls;
+    TAVIX_MANAGED_MEMBERS(GAME_RECEIVER_MEMBERS)
 };
 }  // namespace Game
 

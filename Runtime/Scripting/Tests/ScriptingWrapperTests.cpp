@@ -32,11 +32,24 @@ enum class Wide : int64_t
 TAVIX_MANAGED_ENUM(Wide)
 TAVIX_MANAGED_ENUM_METADATA(Wide, "ScriptingTests", "ScriptingTests", "Wide");
 
+#define I_SHAPE_MEMBERS(X) X(Method, Corners, kScriptingMethodPublic | kScriptingMethodAbstract)
+
 class IShape
 {
     TAVIX_MANAGED_INTERFACE(IShape)
     virtual int32_t Corners() = 0;
+
+    TAVIX_MANAGED_MEMBERS(I_SHAPE_MEMBERS)
 };
+
+#define BASE_MEMBERS(X)                                                                            \
+    X(Field, int32_t, baseField, kScriptingFieldPublic)                                            \
+    X(MethodAs, "Run", static_cast<void (Base::*)()>(&Base::Run))                                  \
+    X(MethodAs, "Run", static_cast<void (Base::*)(int32_t)>(&Base::Run))                           \
+    X(Method, Make)                                                                                \
+    X(Method, OnlyInBase)                                                                          \
+    X(Attribute, SpecialMarker)                                                                    \
+    X(Method, StaticInBase)
 
 class Base : public System::Object
 {
@@ -48,8 +61,21 @@ class Base : public System::Object
     void OnlyInBase() {}
     static void StaticInBase(int32_t) {}
 
-    int32_t baseField;
+    TAVIX_MANAGED_MEMBERS(BASE_MEMBERS)
 };
+
+#define DERIVED_MEMBERS(X)                                                                         \
+    X(ClassAttribute, Marker)                                                                      \
+    X(Interface, IShape)                                                                           \
+    X(GenericMethod, "Convert", 1)                                                                 \
+    X(Method, Convert)                                                                             \
+    X(MethodAs, "Run", static_cast<void (Derived::*)(int32_t, int32_t)>(&Derived::Run))            \
+    X(MethodAs, "Run", &Derived::RunStatic)                                                        \
+    X(Method, Make)                                                                                \
+    X(Field, int32_t, plain, kScriptingFieldPrivate)                                               \
+    X(Field, int32_t, marked, kScriptingFieldPrivate)                                              \
+    X(Attribute, SpecialMarker)                                                                    \
+    X(Field, Wide, wide, kScriptingFieldPublic)
 
 class Derived : public Base, public IShape
 {
@@ -61,10 +87,14 @@ class Derived : public Base, public IShape
     int32_t Make(int32_t value) { return value; }
     int32_t Corners() override { return 4; }
 
-    int32_t plain;
-    int32_t marked;
-    Wide wide;
+    TAVIX_MANAGED_MEMBERS(DERIVED_MEMBERS)
 };
+
+#define WRAPPER_MEMBERS(X)                                                                         \
+    X(Field, int32_t, m_InstanceID, kScriptingFieldPublic)                                         \
+    X(Field, void*, m_CachedPtr, kScriptingFieldPublic)                                            \
+    X(Field, int32_t, constructed, kScriptingFieldPublic)                                          \
+    X(Constructor)
 
 // The engine's view of a managed engine object.
 class Wrapper : public System::Object
@@ -73,82 +103,54 @@ class Wrapper : public System::Object
 
     void ctor() { constructed = 1; }
 
-    int32_t m_InstanceID;
-    void* m_CachedPtr;
-    int32_t constructed;
+    TAVIX_MANAGED_MEMBERS(WRAPPER_MEMBERS)
 };
+
+#define FAILING_CONSTRUCTOR_MEMBERS(X) X(Constructor)
 
 class FailingConstructor : public System::Object
 {
     TAVIX_MANAGED_CLASS(FailingConstructor, System::Object)
 
     void ctor() { RaiseArgumentException("constructor failed"); }
+
+    TAVIX_MANAGED_MEMBERS(FAILING_CONSTRUCTOR_MEMBERS)
 };
+
+#define FAILING_INITIALIZER_MEMBERS(X) X(ClassInitializer, &FailingInitializer::cctor)
 
 class FailingInitializer : public System::Object
 {
     TAVIX_MANAGED_CLASS(FailingInitializer, System::Object)
 
     static void cctor() { RaiseArgumentException("initializer failed"); }
+
+    TAVIX_MANAGED_MEMBERS(FAILING_INITIALIZER_MEMBERS)
 };
 }  // namespace ScriptingTests
 
 using namespace ScriptingTests;
 
-TAVIX_MANAGED_CLASS_METADATA(Marker, "ScriptingTests", "ScriptingTests", "Marker")
-{
-}
-TAVIX_MANAGED_CLASS_METADATA(SpecialMarker, "ScriptingTests", "ScriptingTests", "SpecialMarker")
-{
-}
-TAVIX_MANAGED_CLASS_METADATA(IShape, "ScriptingTests", "ScriptingTests", "IShape")
-{
-    b.Method("Corners", &IShape::Corners, kScriptingMethodPublic | kScriptingMethodAbstract);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Marker, "ScriptingTests", "ScriptingTests", "Marker",
+                                 TAVIX_NO_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(SpecialMarker, "ScriptingTests", "ScriptingTests", "SpecialMarker",
+                                 TAVIX_NO_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(IShape, "ScriptingTests", "ScriptingTests", "IShape",
+                                 I_SHAPE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Base, "ScriptingTests", "ScriptingTests", "Base")
-{
-    b.Field("baseField", &Base::baseField);
-    b.Method("Run", static_cast<void (Base::*)()>(&Base::Run));
-    b.Method("Run", static_cast<void (Base::*)(int32_t)>(&Base::Run));
-    b.Method("Make", &Base::Make);
-    b.Method("OnlyInBase", &Base::OnlyInBase).Attribute<SpecialMarker>();
-    b.Method("StaticInBase", &Base::StaticInBase);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Base, "ScriptingTests", "ScriptingTests", "Base", BASE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Derived, "ScriptingTests", "ScriptingTests", "Derived")
-{
-    b.Attribute<Marker>();
-    b.Interface<IShape>();
-    b.GenericMethodDefinition("Convert", 1);
-    b.Method("Convert", &Derived::Convert);
-    b.Method("Run", static_cast<void (Derived::*)(int32_t, int32_t)>(&Derived::Run));
-    b.Method("Run", &Derived::RunStatic);
-    b.Method("Make", &Derived::Make);
-    b.Field("plain", &Derived::plain, kScriptingFieldPrivate);
-    b.Field("marked", &Derived::marked, kScriptingFieldPrivate).Attribute<SpecialMarker>();
-    b.Field("wide", &Derived::wide);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Derived, "ScriptingTests", "ScriptingTests", "Derived",
+                                 DERIVED_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Wrapper, "ScriptingTests", "ScriptingTests", "Wrapper")
-{
-    b.Field("m_InstanceID", &Wrapper::m_InstanceID);
-    b.Field("m_CachedPtr", &Wrapper::m_CachedPtr);
-    b.Field("constructed", &Wrapper::constructed);
-    b.Method(".ctor", &Wrapper::ctor);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Wrapper, "ScriptingTests", "ScriptingTests", "Wrapper",
+                                 WRAPPER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(FailingConstructor, "ScriptingTests", "ScriptingTests",
-                             "FailingConstructor")
-{
-    b.Method(".ctor", &FailingConstructor::ctor);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(FailingConstructor, "ScriptingTests", "ScriptingTests",
+                                 "FailingConstructor", FAILING_CONSTRUCTOR_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(FailingInitializer, "ScriptingTests", "ScriptingTests",
-                             "FailingInitializer")
-{
-    b.ClassInitializer(&FailingInitializer::cctor);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(FailingInitializer, "ScriptingTests", "ScriptingTests",
+                                 "FailingInitializer", FAILING_INITIALIZER_MEMBERS);
 
 namespace
 {
@@ -399,6 +401,22 @@ TEST(ScriptingWrappers, GenericListsAndArrays)
 
 namespace ScriptingTests
 {
+#define THROWER_MEMBERS(X)                                                                         \
+    X(Method, Level1)                                                                              \
+    X(Method, Level2)                                                                              \
+    X(Method, Level3)                                                                              \
+    X(Method, ManagedThrow)                                                                        \
+    X(Method, RaiseNull)                                                                           \
+    X(Method, RaiseIndex)                                                                          \
+    X(Method, RaiseSecurity)                                                                       \
+    X(Method, RaiseTavix)                                                                          \
+    X(Method, RaiseNamed)                                                                          \
+    X(Method, RaiseForObject)                                                                      \
+    X(Method, RaiseOnNull)                                                                         \
+    X(Method, StdThrow)                                                                            \
+    X(Method, IntThrow)                                                                            \
+    X(Method, Fine)
+
 class Thrower : public System::Object
 {
     TAVIX_MANAGED_CLASS(Thrower, System::Object)
@@ -451,26 +469,13 @@ class Thrower : public System::Object
             static_cast<int32_t>(static_cast<float>(value) * scale) + text->get_Length();
         return negate ? -result : result;
     }
+
+    TAVIX_MANAGED_MEMBERS(THROWER_MEMBERS)
 };
 }  // namespace ScriptingTests
 
-TAVIX_MANAGED_CLASS_METADATA(Thrower, "ScriptingTests", "ScriptingTests", "Thrower")
-{
-    b.Method("Level1", &Thrower::Level1);
-    b.Method("Level2", &Thrower::Level2);
-    b.Method("Level3", &Thrower::Level3);
-    b.Method("ManagedThrow", &Thrower::ManagedThrow);
-    b.Method("RaiseNull", &Thrower::RaiseNull);
-    b.Method("RaiseIndex", &Thrower::RaiseIndex);
-    b.Method("RaiseSecurity", &Thrower::RaiseSecurity);
-    b.Method("RaiseTavix", &Thrower::RaiseTavix);
-    b.Method("RaiseNamed", &Thrower::RaiseNamed);
-    b.Method("RaiseForObject", &Thrower::RaiseForObject);
-    b.Method("RaiseOnNull", &Thrower::RaiseOnNull);
-    b.Method("StdThrow", &Thrower::StdThrow);
-    b.Method("IntThrow", &Thrower::IntThrow);
-    b.Method("Fine", &Thrower::Fine);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Thrower, "ScriptingTests", "ScriptingTests", "Thrower",
+                                 THROWER_MEMBERS);
 
 TEST(ScriptingMethodInvoke, ExceptionThreeInvocationsDeepArrivesWithMessageAndInner)
 {

@@ -19,6 +19,13 @@ std::vector<std::string> s_Calls;
 // test assembly.
 namespace InitHooks
 {
+#define HOOKS_MEMBERS(X)                                                                           \
+    X(Method, First)                                                                               \
+    X(Method, Second)                                                                              \
+    X(Method, Third)                                                                               \
+    X(Method, Throws)                                                                              \
+    X(Method, WantsArgument)
+
 class Hooks : public System::Object
 {
     TAVIX_MANAGED_CLASS(Hooks, System::Object)
@@ -32,28 +39,26 @@ public:
         Throw(New<System::ArgumentException>(System::String::New("init failed")));
     }
     static void WantsArgument(int32_t) { s_Calls.push_back("WantsArgument"); }
+
+    TAVIX_MANAGED_MEMBERS(HOOKS_MEMBERS)
 };
+#define OTHER_HOOKS_MEMBERS(X) X(Method, First)
+
 class OtherHooks : public System::Object
 {
     TAVIX_MANAGED_CLASS(OtherHooks, System::Object)
 public:
     static void First() { s_Calls.push_back("Other.First"); }
+
+    TAVIX_MANAGED_MEMBERS(OTHER_HOOKS_MEMBERS)
 };
 }  // namespace InitHooks
 
-TAVIX_MANAGED_CLASS_METADATA(InitHooks::Hooks, "Assembly-Init", "InitHooks", "Hooks")
-{
-    b.Method("First", &InitHooks::Hooks::First);
-    b.Method("Second", &InitHooks::Hooks::Second);
-    b.Method("Third", &InitHooks::Hooks::Third);
-    b.Method("Throws", &InitHooks::Hooks::Throws);
-    b.Method("WantsArgument", &InitHooks::Hooks::WantsArgument);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(InitHooks::Hooks, "Assembly-Init", "InitHooks", "Hooks",
+                                 HOOKS_MEMBERS);
 // The same namespace and name in the assembly searched second.
-TAVIX_MANAGED_CLASS_METADATA(InitHooks::OtherHooks, "Assembly-Other", "InitHooks", "Hooks")
-{
-    b.Method("First", &InitHooks::OtherHooks::First);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(InitHooks::OtherHooks, "Assembly-Other", "InitHooks", "Hooks",
+                                 OTHER_HOOKS_MEMBERS);
 
 namespace
 {

@@ -147,11 +147,14 @@ TEST(ObjectPool, TakingKnowingTheActionRunsWhatTheDelegateBinds)
     }
 }
 
+#define OBJECT_POOL_TESTS_POINT_MEMBERS(X)                                                         \
+    X(Field, int32_t, x, kScriptingFieldPublic)                                                    \
+    X(Field, int32_t, y, kScriptingFieldPublic)
+
 struct Point
 {
     TAVIX_MANAGED_STRUCT(Point)
-    int32_t x;
-    int32_t y;
+    TAVIX_MANAGED_MEMBERS(OBJECT_POOL_TESTS_POINT_MEMBERS)
 };
 
 TEST(ObjectPool, MakesZeroedValuesAndNeverCallsThemTheSameObject)
@@ -167,8 +170,5 @@ TEST(ObjectPool, MakesZeroedValuesAndNeverCallsThemTheSameObject)
 }
 }  // namespace ObjectPoolTests
 
-TAVIX_MANAGED_CLASS_METADATA(ObjectPoolTests::Point, "RuntimeTests", "ObjectPoolTests", "Point")
-{
-    b.Field("x", &ObjectPoolTests::Point::x);
-    b.Field("y", &ObjectPoolTests::Point::y);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(ObjectPoolTests::Point, "RuntimeTests", "ObjectPoolTests", "Point",
+                                 OBJECT_POOL_TESTS_POINT_MEMBERS);

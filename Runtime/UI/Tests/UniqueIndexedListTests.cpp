@@ -118,6 +118,8 @@ TEST_F(UniqueIndexedListTest, RemoveAllTestsTheMovedElementAtTheSameIndex)
     EXPECT_EQ(list->m_Indices->get_Count(), 0);
 }
 
+#define DRIFTING_MEMBERS(X) X(Field, int32_t, hash, kScriptingFieldPublic)
+
 // An element whose hash can change while it is in a list, as a destroyed
 // engine object's does.
 class Drifting : public System::Object
@@ -126,7 +128,7 @@ class Drifting : public System::Object
 
     int32_t GetHashCode() override { return hash; }
 
-    int32_t hash;
+    TAVIX_MANAGED_MEMBERS(DRIFTING_MEMBERS)
 };
 
 bool HasDrifted(Drifting* item)
@@ -206,8 +208,5 @@ TEST(UniqueIndexedList, IsAListOfItsElementClass)
 }
 }  // namespace UniqueIndexedListTests
 
-TAVIX_MANAGED_CLASS_METADATA(UniqueIndexedListTests::Drifting, "RuntimeTests",
-                             "UniqueIndexedListTests", "Drifting")
-{
-    b.Field("hash", &UniqueIndexedListTests::Drifting::hash);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(UniqueIndexedListTests::Drifting, "RuntimeTests",
+                                 "UniqueIndexedListTests", "Drifting", DRIFTING_MEMBERS);

@@ -536,7 +536,5 @@ TEST_F(BoardReplayTest, DISABLED_RecordThePlays)
 }  // namespace
 }  // namespace BoardTests
 
-TAVIX_MANAGED_CLASS_METADATA(BoardTests::ReplayTile, "Game.Board.Tests", "Game.Puzzle.Tests",
-                             "ReplayTile")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(BoardTests::ReplayTile, "Game.Board.Tests", "Game.Puzzle.Tests",
+                                 "ReplayTile", TAVIX_NO_MEMBERS);

@@ -14,6 +14,11 @@
 
 namespace BoardTests
 {
+#define SEQUENCE_END_MEMBERS(X)                                                                    \
+    X(Field, int32_t, count, kScriptingFieldPublic)                                                \
+    X(Field, float, at, kScriptingFieldPublic)                                                     \
+    X(Method, Finished)
+
 // Counts the end of a sequence and notes the time it came.
 class SequenceEnd : public System::Object
 {
@@ -25,9 +30,15 @@ class SequenceEnd : public System::Object
         at = TavixEngine::Time::get_time();
     }
 
-    int32_t count;
-    float at;
+    TAVIX_MANAGED_MEMBERS(SEQUENCE_END_MEMBERS)
 };
+
+#define BONUS_AWARDS_MEMBERS(X)                                                                    \
+    X(Field, int32_t, total, kScriptingFieldPublic)                                                \
+    X(Field, int32_t, popups, kScriptingFieldPublic) /* each right one counts 1, any other 1000 */ \
+    /* each right one counts 1, any other 1000 */                                                  \
+    X(Field, int32_t, voices, kScriptingFieldPublic)                                               \
+    X(Field, int32_t, loops, kScriptingFieldPublic)
 
 // What the bonus awards and plays: the points, the popups and the sounds.
 class BonusAwards : public System::Object
@@ -42,10 +53,7 @@ class BonusAwards : public System::Object
     void Registered(TavixEngine::AudioClip*, int32_t voices_) { voices = voices_; }
     void Looped(TavixEngine::AudioClip*) { ++loops; }
 
-    int32_t total;
-    int32_t popups;  // each right one counts 1, any other 1000
-    int32_t voices;
-    int32_t loops;
+    TAVIX_MANAGED_MEMBERS(BONUS_AWARDS_MEMBERS)
 };
 
 namespace
@@ -215,21 +223,8 @@ TEST_F(LevelEndBonusTest, NothingToSetOffFinishesAfterThePhaseDelay)
 }  // namespace
 }  // namespace BoardTests
 
-TAVIX_MANAGED_CLASS_METADATA(BoardTests::BonusAwards, "Game.Board.Tests", "Game.Puzzle.Tests",
-                             "BonusAwards")
-{
-    using A = BoardTests::BonusAwards;
-    b.Field("total", &A::total);
-    b.Field("popups", &A::popups);
-    b.Field("voices", &A::voices);
-    b.Field("loops", &A::loops);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(BoardTests::BonusAwards, "Game.Board.Tests", "Game.Puzzle.Tests",
+                                 "BonusAwards", BONUS_AWARDS_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(BoardTests::SequenceEnd, "Game.Board.Tests", "Game.Puzzle.Tests",
-                             "SequenceEnd")
-{
-    using E = BoardTests::SequenceEnd;
-    b.Field("count", &E::count);
-    b.Field("at", &E::at);
-    b.Method("Finished", &E::Finished);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(BoardTests::SequenceEnd, "Game.Board.Tests", "Game.Puzzle.Tests",
+                                 "SequenceEnd", SEQUENCE_END_MEMBERS);

@@ -19,6 +19,8 @@
 
 namespace BoardTests
 {
+#define PLAY_COUNTER_MEMBERS(X) X(Field, int32_t, started, kScriptingFieldPublic)
+
 // A swap controller that only counts the starts of play.
 class PlayCounter : public SwapController
 {
@@ -26,8 +28,13 @@ class PlayCounter : public SwapController
 
     void StartPlay() override { ++started; }
 
-    int32_t started;
+    TAVIX_MANAGED_MEMBERS(PLAY_COUNTER_MEMBERS)
 };
+
+#define SCENE_NOTES_MEMBERS(X)                                                                     \
+    X(Field, int32_t, completed, kScriptingFieldPublic)                                            \
+    X(Field, int32_t, signalled, kScriptingFieldPublic)                                            \
+    X(Field, int32_t, values, kScriptingFieldPublic)
 
 // Counts the scene controller's class-wide events.
 class SceneNotes : public System::Object
@@ -38,9 +45,7 @@ class SceneNotes : public System::Object
     void Signalled() { ++signalled; }
     void Value(float) { ++values; }
 
-    int32_t completed;
-    int32_t signalled;
-    int32_t values;
+    TAVIX_MANAGED_MEMBERS(SCENE_NOTES_MEMBERS)
 };
 
 namespace
@@ -184,16 +189,8 @@ TEST_F(SceneControllerBaseTest, GoalsMetAndSignalsBecomeTheScenesEventsWhileEnab
 }  // namespace
 }  // namespace BoardTests
 
-TAVIX_MANAGED_CLASS_METADATA(BoardTests::PlayCounter, "Game.Board.Tests", "BoardTests",
-                             "PlayCounter")
-{
-    b.Field("started", &BoardTests::PlayCounter::started);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(BoardTests::PlayCounter, "Game.Board.Tests", "BoardTests",
+                                 "PlayCounter", PLAY_COUNTER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(BoardTests::SceneNotes, "Game.Board.Tests", "BoardTests", "SceneNotes")
-{
-    using N = BoardTests::SceneNotes;
-    b.Field("completed", &N::completed);
-    b.Field("signalled", &N::signalled);
-    b.Field("values", &N::values);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(BoardTests::SceneNotes, "Game.Board.Tests", "BoardTests",
+                                 "SceneNotes", SCENE_NOTES_MEMBERS);

@@ -19,6 +19,23 @@
 
 namespace BoardTests
 {
+#define LEVEL_NOTES_MEMBERS(X)                                                                     \
+    X(Field, System::String*, notes, kScriptingFieldPublic)                                        \
+    X(Method, SwapStarted)                                                                         \
+    X(Method, SwapRejected)                                                                        \
+    X(Method, MatchesResolved)                                                                     \
+    X(Method, BoardSettled)                                                                        \
+    X(Method, AfterBoardSettled)                                                                   \
+    X(Method, NoMatchesLeft)                                                                       \
+    X(Method, LimitReached)                                                                        \
+    X(Method, LevelFailed)                                                                         \
+    X(Method, GoalReached)                                                                         \
+    X(Method, Signal)                                                                              \
+    X(Method, InputEnabled)                                                                        \
+    X(Method, Tapped)                                                                              \
+    X(Method, TapIgnored)                                                                          \
+    X(Method, TapUnused)
+
 // Writes each event of a level into one line of notes, in the order raised.
 class LevelNotes : public System::Object
 {
@@ -48,8 +65,13 @@ class LevelNotes : public System::Object
     void TapIgnored(DefaultTile*) { Add("TapIgnored"); }
     void TapUnused(DefaultTile*) { Add("TapUnused"); }
 
-    System::String* notes;
+    TAVIX_MANAGED_MEMBERS(LEVEL_NOTES_MEMBERS)
 };
+
+#define CLEARING_TILE_MEMBERS(X)                                                                   \
+    X(Field, LevelNotes*, notes, kScriptingFieldPublic)                                            \
+    X(Method, Clear)                                                                               \
+    X(Method, OnSwapCompleted)
 
 // A piece that leaves its cell when cleared and holds one activity unit for 0.1 s.
 class ClearingTile : public TestTile
@@ -66,8 +88,16 @@ class ClearingTile : public TestTile
     }
     void OnSwapCompleted(DefaultTile*) override { Deref(notes)->Add("OnSwapCompleted"); }
 
-    LevelNotes* notes;
+    TAVIX_MANAGED_MEMBERS(CLEARING_TILE_MEMBERS)
 };
+
+#define COUNTING_LIMIT_MEMBERS(X)                                                                  \
+    X(Field, int32_t, used, kScriptingFieldPublic)                                                 \
+    X(Field, int32_t, allowed, kScriptingFieldPublic)                                              \
+    X(Field, bool, BlockedSeen, kScriptingFieldPublic)                                             \
+    X(Field, LevelNotes*, notes, kScriptingFieldPublic)                                            \
+    X(Method, UseMove)                                                                             \
+    X(Method, SetBlocked)
 
 // A limit that counts its moves and runs out after Allowed of them.
 class CountingLimit : public LevelLimit
@@ -84,11 +114,12 @@ class CountingLimit : public LevelLimit
 
     void SetBlocked(bool value) override { BlockedSeen = value; }
 
-    int32_t used;
-    int32_t allowed;
-    bool BlockedSeen;
-    LevelNotes* notes;
+    TAVIX_MANAGED_MEMBERS(COUNTING_LIMIT_MEMBERS)
 };
+
+#define FLAG_GOAL_MEMBERS(X)                                                                       \
+    X(Field, bool, complete, kScriptingFieldPublic)                                                \
+    X(Method, IsComplete)
 
 class FlagGoal : public LevelGoal
 {
@@ -96,8 +127,12 @@ class FlagGoal : public LevelGoal
 
     bool IsComplete() override { return complete; }
 
-    bool complete;
+    TAVIX_MANAGED_MEMBERS(FLAG_GOAL_MEMBERS)
 };
+
+#define COUNTING_ACTION_MEMBERS(X)                                                                 \
+    X(Field, int32_t, applied, kScriptingFieldPublic)                                              \
+    X(Method, Apply)
 
 // Counts the applications of a group action.
 class CountingAction : public TileGroupAction
@@ -110,8 +145,12 @@ class CountingAction : public TileGroupAction
         TileGroupAction::Apply(group);
     }
 
-    int32_t applied;
+    TAVIX_MANAGED_MEMBERS(COUNTING_ACTION_MEMBERS)
 };
+
+#define GOAL_COMPLETER_MEMBERS(X)                                                                  \
+    X(Field, FlagGoal*, goal, kScriptingFieldPublic)                                               \
+    X(Method, Complete)
 
 // Completes its goal when a group action applies a group, as a goal that
 // counts the cleared pieces or the score does.
@@ -125,8 +164,14 @@ class GoalCompleter : public System::Object
         goal->Evaluate();
     }
 
-    FlagGoal* goal;
+    TAVIX_MANAGED_MEMBERS(GOAL_COMPLETER_MEMBERS)
 };
+
+#define SWAP_VETO_MEMBERS(X)                                                                       \
+    X(Field, bool, answer, kScriptingFieldPublic)                                                  \
+    X(Field, int32_t, asked, kScriptingFieldPublic)                                                \
+    X(Field, int32_t, direction, kScriptingFieldPublic)                                            \
+    X(Method, Ask)
 
 // Answers the swaps it is asked about as told, and keeps the last direction.
 class SwapVeto : public System::Object
@@ -140,10 +185,14 @@ class SwapVeto : public System::Object
         return answer;
     }
 
-    bool answer;
-    int32_t asked;
-    int32_t direction;
+    TAVIX_MANAGED_MEMBERS(SWAP_VETO_MEMBERS)
 };
+
+#define TAP_RECORDER_MEMBERS(X)                                                                    \
+    X(Field, int32_t, count, kScriptingFieldPublic)                                                \
+    X(Field, Tavix::Gestures::Gesture*, gesture, kScriptingFieldPublic)                            \
+    X(Method, Tapped)                                                                              \
+    X(Method, Received)
 
 // Counts taps on pieces and keeps the last tap that reached TapReceived.
 class TapRecorder : public System::Object
@@ -153,8 +202,7 @@ class TapRecorder : public System::Object
     void Tapped(DefaultTile*) { ++count; }
     void Received(Tavix::Gestures::Gesture* gesture_) { gesture = gesture_; }
 
-    int32_t count;
-    Tavix::Gestures::Gesture* gesture;
+    TAVIX_MANAGED_MEMBERS(TAP_RECORDER_MEMBERS)
 };
 
 namespace
@@ -801,87 +849,26 @@ TEST(SwapControllerNames, LevelNamesGiveGroupAndLevel)
 }  // namespace
 }  // namespace BoardTests
 
-TAVIX_MANAGED_CLASS_METADATA(BoardTests::LevelNotes, "Game.Board.Tests", "Game.Puzzle.Tests",
-                             "LevelNotes")
-{
-    using N = BoardTests::LevelNotes;
-    b.Field("notes", &N::notes);
-    b.Method("SwapStarted", &N::SwapStarted);
-    b.Method("SwapRejected", &N::SwapRejected);
-    b.Method("MatchesResolved", &N::MatchesResolved);
-    b.Method("BoardSettled", &N::BoardSettled);
-    b.Method("AfterBoardSettled", &N::AfterBoardSettled);
-    b.Method("NoMatchesLeft", &N::NoMatchesLeft);
-    b.Method("LimitReached", &N::LimitReached);
-    b.Method("LevelFailed", &N::LevelFailed);
-    b.Method("GoalReached", &N::GoalReached);
-    b.Method("Signal", &N::Signal);
-    b.Method("InputEnabled", &N::InputEnabled);
-    b.Method("Tapped", &N::Tapped);
-    b.Method("TapIgnored", &N::TapIgnored);
-    b.Method("TapUnused", &N::TapUnused);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(BoardTests::LevelNotes, "Game.Board.Tests", "Game.Puzzle.Tests",
+                                 "LevelNotes", LEVEL_NOTES_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(BoardTests::GoalCompleter, "Game.Board.Tests", "Game.Puzzle.Tests",
-                             "GoalCompleter")
-{
-    b.Field("goal", &BoardTests::GoalCompleter::goal);
-    b.Method("Complete", &BoardTests::GoalCompleter::Complete);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(BoardTests::GoalCompleter, "Game.Board.Tests", "Game.Puzzle.Tests",
+                                 "GoalCompleter", GOAL_COMPLETER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(BoardTests::SwapVeto, "Game.Board.Tests", "Game.Puzzle.Tests",
-                             "SwapVeto")
-{
-    using V = BoardTests::SwapVeto;
-    b.Field("answer", &V::answer);
-    b.Field("asked", &V::asked);
-    b.Field("direction", &V::direction);
-    b.Method("Ask", &V::Ask);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(BoardTests::SwapVeto, "Game.Board.Tests", "Game.Puzzle.Tests",
+                                 "SwapVeto", SWAP_VETO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(BoardTests::TapRecorder, "Game.Board.Tests", "Game.Puzzle.Tests",
-                             "TapRecorder")
-{
-    using R = BoardTests::TapRecorder;
-    b.Field("count", &R::count);
-    b.Field("gesture", &R::gesture);
-    b.Method("Tapped", &R::Tapped);
-    b.Method("Received", &R::Received);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(BoardTests::TapRecorder, "Game.Board.Tests", "Game.Puzzle.Tests",
+                                 "TapRecorder", TAP_RECORDER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(BoardTests::ClearingTile, "Game.Board.Tests", "Game.Puzzle.Tests",
-                             "ClearingTile")
-{
-    using T = BoardTests::ClearingTile;
-    b.Field("notes", &T::notes);
-    b.Method("Clear", &T::Clear);
-    b.Method("OnSwapCompleted", &T::OnSwapCompleted);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(BoardTests::ClearingTile, "Game.Board.Tests", "Game.Puzzle.Tests",
+                                 "ClearingTile", CLEARING_TILE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(BoardTests::CountingLimit, "Game.Board.Tests", "Game.Puzzle.Tests",
-                             "CountingLimit")
-{
-    using L = BoardTests::CountingLimit;
-    b.Field("used", &L::used);
-    b.Field("allowed", &L::allowed);
-    b.Field("BlockedSeen", &L::BlockedSeen);
-    b.Field("notes", &L::notes);
-    b.Method("UseMove", &L::UseMove);
-    b.Method("SetBlocked", &L::SetBlocked);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(BoardTests::CountingLimit, "Game.Board.Tests", "Game.Puzzle.Tests",
+                                 "CountingLimit", COUNTING_LIMIT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(BoardTests::FlagGoal, "Game.Board.Tests", "Game.Puzzle.Tests",
-                             "FlagGoal")
-{
-    using G = BoardTests::FlagGoal;
-    b.Field("complete", &G::complete);
-    b.Method("IsComplete", &G::IsComplete);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(BoardTests::FlagGoal, "Game.Board.Tests", "Game.Puzzle.Tests",
+                                 "FlagGoal", FLAG_GOAL_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(BoardTests::CountingAction, "Game.Board.Tests", "Game.Puzzle.Tests",
-                             "CountingAction")
-{
-    using A = BoardTests::CountingAction;
-    b.Field("applied", &A::applied);
-    b.Method("Apply", &A::Apply);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(BoardTests::CountingAction, "Game.Board.Tests",
+                                 "Game.Puzzle.Tests", "CountingAction", COUNTING_ACTION_MEMBERS);

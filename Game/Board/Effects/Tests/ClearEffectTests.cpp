@@ -25,6 +25,12 @@ namespace
 std::string s_EffectNotes;
 }  // namespace
 
+#define CLEAR_EFFECT_RECORDER_MEMBERS(X)                                                           \
+    X(Field, TileEffect*, effect, kScriptingFieldPublic)                                           \
+    X(Field, DefaultTile*, tile, kScriptingFieldPublic)                                            \
+    X(Field, TavixEngine::AudioClip*, lastClip, kScriptingFieldPublic)                             \
+    X(Field, int32_t, voices, kScriptingFieldPublic)
+
 // Writes what the effects and the sound hooks were told.
 class ClearEffectRecorder : public System::Object
 {
@@ -61,10 +67,7 @@ class ClearEffectRecorder : public System::Object
         return count;
     }
 
-    TileEffect* effect;
-    DefaultTile* tile;
-    TavixEngine::AudioClip* lastClip;
-    int32_t voices;
+    TAVIX_MANAGED_MEMBERS(CLEAR_EFFECT_RECORDER_MEMBERS)
 };
 
 namespace
@@ -379,12 +382,6 @@ TEST_F(ClearEffectTest, TheSimpleEffectCallsBackAfterItsDelayAndGoesWithItsParti
 }  // namespace
 }  // namespace BoardTests
 
-TAVIX_MANAGED_CLASS_METADATA(BoardTests::ClearEffectRecorder, "Game.Board.Tests",
-                             "Game.Puzzle.Tests", "ClearEffectRecorder")
-{
-    using R = BoardTests::ClearEffectRecorder;
-    b.Field("effect", &R::effect);
-    b.Field("tile", &R::tile);
-    b.Field("lastClip", &R::lastClip);
-    b.Field("voices", &R::voices);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(BoardTests::ClearEffectRecorder, "Game.Board.Tests",
+                                 "Game.Puzzle.Tests", "ClearEffectRecorder",
+                                 CLEAR_EFFECT_RECORDER_MEMBERS);

@@ -23,6 +23,10 @@ namespace
 {
 using TileList = System::Collections::Generic::List<DefaultTile*>;
 
+#define SWEPT_PIECE_MEMBERS(X)                                                                     \
+    X(Field, float, hiddenAt, kScriptingFieldPublic)                                               \
+    X(Method, HideVisual)
+
 // A piece that notes when its picture is hidden.
 class SweptPiece : public DefaultTile
 {
@@ -30,8 +34,18 @@ class SweptPiece : public DefaultTile
 
     void HideVisual() override { hiddenAt = TavixEngine::Time::get_time(); }
 
-    float hiddenAt;
+    TAVIX_MANAGED_MEMBERS(SWEPT_PIECE_MEMBERS)
 };
+
+#define SWEEP_NOTES_MEMBERS(X)                                                                     \
+    X(Field, int32_t, calls, kScriptingFieldPublic)                                                \
+    X(Field, int32_t, plays, kScriptingFieldPublic)                                                \
+    X(Field, TavixEngine::AudioClip*, lastClip, kScriptingFieldPublic)                             \
+    X(Field, float, calledAt, kScriptingFieldPublic)                                               \
+    X(Field, System::Collections::Generic::List<float>*, removals, kScriptingFieldPublic)          \
+    X(Method, Done)                                                                                \
+    X(Method, Removed)                                                                             \
+    X(Method, Played)
 
 // Notes the time of an effect's callback and of each removal.
 class SweepNotes : public System::Object
@@ -50,11 +64,7 @@ class SweepNotes : public System::Object
         lastClip = clip;
     }
 
-    int32_t calls;
-    int32_t plays;
-    TavixEngine::AudioClip* lastClip;
-    float calledAt;
-    System::Collections::Generic::List<float>* removals;
+    TAVIX_MANAGED_MEMBERS(SWEEP_NOTES_MEMBERS)
 };
 
 // A row of swept pieces with a sweep line piece ('s'), a target-kind piece
@@ -472,23 +482,8 @@ TEST_F(TileFlyerTest, AReplacingFlyerTakesItsTargetAwayAtTheReplaceState)
 }  // namespace
 }  // namespace BoardTests
 
-TAVIX_MANAGED_CLASS_METADATA(BoardTests::SweptPiece, "Game.Board.Tests", "Game.Puzzle.Tests",
-                             "SweptPiece")
-{
-    b.Field("hiddenAt", &BoardTests::SweptPiece::hiddenAt);
-    b.Method("HideVisual", &BoardTests::SweptPiece::HideVisual);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(BoardTests::SweptPiece, "Game.Board.Tests", "Game.Puzzle.Tests",
+                                 "SweptPiece", SWEPT_PIECE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(BoardTests::SweepNotes, "Game.Board.Tests", "Game.Puzzle.Tests",
-                             "SweepNotes")
-{
-    using T = BoardTests::SweepNotes;
-    b.Field("calls", &T::calls);
-    b.Field("plays", &T::plays);
-    b.Field("lastClip", &T::lastClip);
-    b.Field("calledAt", &T::calledAt);
-    b.Field("removals", &T::removals);
-    b.Method("Done", &T::Done);
-    b.Method("Removed", &T::Removed);
-    b.Method("Played", &T::Played);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(BoardTests::SweepNotes, "Game.Board.Tests", "Game.Puzzle.Tests",
+                                 "SweepNotes", SWEEP_NOTES_MEMBERS);

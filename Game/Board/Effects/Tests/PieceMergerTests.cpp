@@ -10,6 +10,11 @@
 
 namespace BoardTests
 {
+#define MERGE_NOTES_MEMBERS(X)                                                                     \
+    X(Field, DefaultTile*, made, kScriptingFieldPublic)                                            \
+    X(Field, int32_t, completions, kScriptingFieldPublic)                                          \
+    X(Field, float, mergedAt, kScriptingFieldPublic)
+
 // The completions and Merged raises of a merge, with the clock's time of each.
 class MergeNotes : public System::Object
 {
@@ -22,17 +27,11 @@ class MergeNotes : public System::Object
     }
     void Merged(bool) { mergedAt = TavixEngine::Time::get_time(); }
 
-    DefaultTile* made;
-    int32_t completions;
-    float mergedAt;
+    TAVIX_MANAGED_MEMBERS(MERGE_NOTES_MEMBERS)
 };
 
-TAVIX_MANAGED_CLASS_METADATA(MergeNotes, "Game.Board.Tests", "Game.Puzzle.Tests", "MergeNotes")
-{
-    b.Field("made", &MergeNotes::made);
-    b.Field("completions", &MergeNotes::completions);
-    b.Field("mergedAt", &MergeNotes::mergedAt);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(MergeNotes, "Game.Board.Tests", "Game.Puzzle.Tests", "MergeNotes",
+                                 MERGE_NOTES_MEMBERS);
 
 namespace
 {

@@ -15,6 +15,10 @@ namespace BoardTests
 // What the effect reported, in order.
 std::string s_Notes;
 
+#define EFFECT_RECORDER_MEMBERS(X)                                                                 \
+    X(Field, TileEffect*, effect, kScriptingFieldPublic)                                           \
+    X(Field, DefaultTile*, tile, kScriptingFieldPublic)
+
 // Writes what the effect reports.
 class EffectRecorder : public System::Object
 {
@@ -28,8 +32,7 @@ class EffectRecorder : public System::Object
         s_Notes += effect_ == effect && tile_ == tile ? " " : "(wrong arguments) ";
     }
 
-    TileEffect* effect;
-    DefaultTile* tile;
+    TAVIX_MANAGED_MEMBERS(EFFECT_RECORDER_MEMBERS)
 };
 
 namespace
@@ -200,9 +203,5 @@ TEST_F(TileEffectTest, TheAnimatorEffectCompletesOnItsTimerAndHidesOnlyWhenSkipp
 }  // namespace
 }  // namespace BoardTests
 
-TAVIX_MANAGED_CLASS_METADATA(BoardTests::EffectRecorder, "Game.Board.Tests", "Game.Puzzle.Tests",
-                             "EffectRecorder")
-{
-    b.Field("effect", &BoardTests::EffectRecorder::effect);
-    b.Field("tile", &BoardTests::EffectRecorder::tile);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(BoardTests::EffectRecorder, "Game.Board.Tests",
+                                 "Game.Puzzle.Tests", "EffectRecorder", EFFECT_RECORDER_MEMBERS);

@@ -8,6 +8,10 @@
 
 namespace BoardTests
 {
+#define TEST_GOAL_MEMBERS(X)                                                                       \
+    X(Field, bool, done, kScriptingFieldPublic)                                                    \
+    X(Method, IsComplete)
+
 // A goal that is complete while its done flag is set.
 class TestGoal : public LevelGoal
 {
@@ -15,8 +19,13 @@ class TestGoal : public LevelGoal
 
     bool IsComplete() override { return done; }
 
-    bool done;
+    TAVIX_MANAGED_MEMBERS(TEST_GOAL_MEMBERS)
 };
+
+#define GOAL_CHANGE_RECORDER_MEMBERS(X)                                                            \
+    X(Field, int32_t, count, kScriptingFieldPublic)                                                \
+    X(Field, LevelGoal*, goal, kScriptingFieldPublic)                                              \
+    X(Method, Record)
 
 // Records the raises of LevelGoal::Changed.
 class GoalChangeRecorder : public System::Object
@@ -33,9 +42,13 @@ class GoalChangeRecorder : public System::Object
         return GoalChangedHandler::Bind<&GoalChangeRecorder::Record>(this);
     }
 
-    int32_t count;
-    LevelGoal* goal;
+    TAVIX_MANAGED_MEMBERS(GOAL_CHANGE_RECORDER_MEMBERS)
 };
+
+#define ORDER_RECORDER_MEMBERS(X)                                                                  \
+    X(Field, int32_t, tag, kScriptingFieldPublic)                                                  \
+    X(Field, System::Collections::Generic::List<int32_t>*, order, kScriptingFieldPublic)           \
+    X(Method, Record)
 
 // Appends its tag to a shared list each time it is called.
 class OrderRecorder : public System::Object
@@ -46,8 +59,7 @@ class OrderRecorder : public System::Object
     void Record() { order->Add(tag); }
     System::Action* Handler() { return System::Action::Bind<&OrderRecorder::Record>(this); }
 
-    int32_t tag;
-    System::Collections::Generic::List<int32_t>* order;
+    TAVIX_MANAGED_MEMBERS(ORDER_RECORDER_MEMBERS)
 };
 
 class GoalScene : public BoardScene

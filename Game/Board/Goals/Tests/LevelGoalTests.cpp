@@ -14,6 +14,11 @@ OrderRecorder* OrderRecorder::Make(int32_t tag_,
     return recorder;
 }
 
+#define REEVALUATOR_MEMBERS(X)                                                                     \
+    X(Field, LevelGoal*, goal, kScriptingFieldPublic)                                              \
+    X(Field, int32_t, count, kScriptingFieldPublic)                                                \
+    X(Method, Reevaluate)
+
 // Counts its goal's Completed and, the first time, evaluates the goal again,
 // as a score added by the resolve that the completion starts does.
 class Reevaluator : public System::Object
@@ -26,8 +31,7 @@ class Reevaluator : public System::Object
             goal->Evaluate();
     }
 
-    LevelGoal* goal;
-    int32_t count;
+    TAVIX_MANAGED_MEMBERS(REEVALUATOR_MEMBERS)
 };
 
 namespace
@@ -213,33 +217,15 @@ TEST_F(LevelGoalListTest, NestedListsSettleAfterOneRoundOfEvaluation)
 }  // namespace
 }  // namespace BoardTests
 
-TAVIX_MANAGED_CLASS_METADATA(BoardTests::TestGoal, "Game.Board.Tests", "Game.Puzzle.Tests",
-                             "TestGoal")
-{
-    b.Field("done", &BoardTests::TestGoal::done);
-    b.Method("IsComplete", &BoardTests::TestGoal::IsComplete);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(BoardTests::TestGoal, "Game.Board.Tests", "Game.Puzzle.Tests",
+                                 "TestGoal", TEST_GOAL_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(BoardTests::GoalChangeRecorder, "Game.Board.Tests",
-                             "Game.Puzzle.Tests", "GoalChangeRecorder")
-{
-    b.Field("count", &BoardTests::GoalChangeRecorder::count);
-    b.Field("goal", &BoardTests::GoalChangeRecorder::goal);
-    b.Method("Record", &BoardTests::GoalChangeRecorder::Record);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(BoardTests::GoalChangeRecorder, "Game.Board.Tests",
+                                 "Game.Puzzle.Tests", "GoalChangeRecorder",
+                                 GOAL_CHANGE_RECORDER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(BoardTests::Reevaluator, "Game.Board.Tests", "Game.Puzzle.Tests",
-                             "Reevaluator")
-{
-    b.Field("goal", &BoardTests::Reevaluator::goal);
-    b.Field("count", &BoardTests::Reevaluator::count);
-    b.Method("Reevaluate", &BoardTests::Reevaluator::Reevaluate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(BoardTests::Reevaluator, "Game.Board.Tests", "Game.Puzzle.Tests",
+                                 "Reevaluator", REEVALUATOR_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(BoardTests::OrderRecorder, "Game.Board.Tests", "Game.Puzzle.Tests",
-                             "OrderRecorder")
-{
-    b.Field("tag", &BoardTests::OrderRecorder::tag);
-    b.Field("order", &BoardTests::OrderRecorder::order);
-    b.Method("Record", &BoardTests::OrderRecorder::Record);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(BoardTests::OrderRecorder, "Game.Board.Tests", "Game.Puzzle.Tests",
+                                 "OrderRecorder", ORDER_RECORDER_MEMBERS);

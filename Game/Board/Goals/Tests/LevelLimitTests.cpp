@@ -8,6 +8,13 @@ namespace BoardTests
 {
 namespace
 {
+#define COUNTING_ROUTINE_MEMBERS(X)                                                                \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Field, int32_t, steps, kScriptingFieldPublic)                                                \
+    X(Method, MoveNext)                                                                            \
+    X(Method, get_Current)                                                                         \
+    X(Method, Reset)
+
 // A routine that counts its steps.
 class CountingRoutine : public System::Object, public System::Collections::IEnumerator
 {
@@ -21,8 +28,13 @@ class CountingRoutine : public System::Object, public System::Collections::IEnum
     System::Object* get_Current() override { return nullptr; }
     void Reset() override {}
 
-    int32_t steps;
+    TAVIX_MANAGED_MEMBERS(COUNTING_ROUTINE_MEMBERS)
 };
+
+#define ROUTINE_MAKER_MEMBERS(X)                                                                   \
+    X(Field, int32_t, made, kScriptingFieldPublic)                                                 \
+    X(Field, CountingRoutine*, last, kScriptingFieldPublic)                                        \
+    X(Method, Make)
 
 // Makes one counting routine per call and keeps the last.
 class RoutineMaker : public System::Object
@@ -40,8 +52,7 @@ class RoutineMaker : public System::Object
         return ChangeRoutineHandler::Bind<&RoutineMaker::Make>(this);
     }
 
-    int32_t made;
-    CountingRoutine* last;
+    TAVIX_MANAGED_MEMBERS(ROUTINE_MAKER_MEMBERS)
 };
 
 class LevelLimitTest : public BoardScene
@@ -125,21 +136,8 @@ TEST_F(LevelLimitTest, CopyFromTakesTheSettingsAndCopiesOfTheChildren)
 }  // namespace
 }  // namespace BoardTests
 
-TAVIX_MANAGED_CLASS_METADATA(BoardTests::CountingRoutine, "Game.Board.Tests", "Game.Puzzle.Tests",
-                             "CountingRoutine")
-{
-    using R = BoardTests::CountingRoutine;
-    b.Interface<System::Collections::IEnumerator>();
-    b.Field("steps", &R::steps);
-    b.Method("MoveNext", &R::MoveNext);
-    b.Method("get_Current", &R::get_Current);
-    b.Method("Reset", &R::Reset);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(BoardTests::CountingRoutine, "Game.Board.Tests",
+                                 "Game.Puzzle.Tests", "CountingRoutine", COUNTING_ROUTINE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(BoardTests::RoutineMaker, "Game.Board.Tests", "Game.Puzzle.Tests",
-                             "RoutineMaker")
-{
-    b.Field("made", &BoardTests::RoutineMaker::made);
-    b.Field("last", &BoardTests::RoutineMaker::last);
-    b.Method("Make", &BoardTests::RoutineMaker::Make);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(BoardTests::RoutineMaker, "Game.Board.Tests", "Game.Puzzle.Tests",
+                                 "RoutineMaker", ROUTINE_MAKER_MEMBERS);

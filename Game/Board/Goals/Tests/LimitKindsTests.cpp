@@ -6,6 +6,16 @@
 
 namespace BoardTests
 {
+#define LIMIT_REPORTS_MEMBERS(X)                                                                   \
+    X(Field, int32_t, reached, kScriptingFieldPublic)                                              \
+    X(Field, int32_t, changed, kScriptingFieldPublic)                                              \
+    X(Field, int32_t, ticks, kScriptingFieldPublic)                                                \
+    X(Field, int32_t, timeUps, kScriptingFieldPublic)                                              \
+    X(Method, Reached)                                                                             \
+    X(Method, Changed)                                                                             \
+    X(Method, Ticked)                                                                              \
+    X(Method, TimedOut)
+
 // Counts a limit's reports: reached, changes, ticks and time-ups.
 class LimitReports : public System::Object
 {
@@ -16,10 +26,7 @@ class LimitReports : public System::Object
     void Ticked(TimeLimit*) { ++ticks; }
     void TimedOut(TimeLimit*) { ++timeUps; }
 
-    int32_t reached;
-    int32_t changed;
-    int32_t ticks;
-    int32_t timeUps;
+    TAVIX_MANAGED_MEMBERS(LIMIT_REPORTS_MEMBERS)
 };
 
 namespace
@@ -213,16 +220,5 @@ TEST_F(LimitKindsTest, TheClockStartsAtTheFirstClearAndIsTestedAtTicks)
 }  // namespace
 }  // namespace BoardTests
 
-TAVIX_MANAGED_CLASS_METADATA(BoardTests::LimitReports, "Game.Board.Tests", "Game.Puzzle.Tests",
-                             "LimitReports")
-{
-    using R = BoardTests::LimitReports;
-    b.Field("reached", &R::reached);
-    b.Field("changed", &R::changed);
-    b.Field("ticks", &R::ticks);
-    b.Field("timeUps", &R::timeUps);
-    b.Method("Reached", &R::Reached);
-    b.Method("Changed", &R::Changed);
-    b.Method("Ticked", &R::Ticked);
-    b.Method("TimedOut", &R::TimedOut);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(BoardTests::LimitReports, "Game.Board.Tests", "Game.Puzzle.Tests",
+                                 "LimitReports", LIMIT_REPORTS_MEMBERS);

@@ -13,6 +13,8 @@ namespace BoardTests
 // The stages announced so far, in order.
 std::string s_Stages;
 
+#define BUILD_RECORDER_MEMBERS(X) X(Method, Started)
+
 // Records the builder's stages.
 class BuildRecorder : public System::Object
 {
@@ -22,6 +24,8 @@ class BuildRecorder : public System::Object
     void Creating(BoardBuilder*) { s_Stages += "creating "; }
     void Built() { s_Stages += "built "; }
     void Ready(BoardBuilder* builder) { s_Stages += builder != nullptr ? "ready" : "ready-null"; }
+
+    TAVIX_MANAGED_MEMBERS(BUILD_RECORDER_MEMBERS)
 };
 
 namespace
@@ -300,8 +304,5 @@ TEST_F(BoardBuilderTest, AMissingCellEndsTheLayout)
 }  // namespace
 }  // namespace BoardTests
 
-TAVIX_MANAGED_CLASS_METADATA(BoardTests::BuildRecorder, "Game.Board.Tests", "Game.Puzzle.Tests",
-                             "BuildRecorder")
-{
-    b.Method("Started", &BoardTests::BuildRecorder::Started);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(BoardTests::BuildRecorder, "Game.Board.Tests", "Game.Puzzle.Tests",
+                                 "BuildRecorder", BUILD_RECORDER_MEMBERS);

@@ -274,49 +274,15 @@ int BoardScene::ErrorLines()
 }
 }  // namespace BoardTests
 
-TAVIX_MANAGED_CLASS_METADATA(BoardTests::TestTile, "Game.Board.Tests", "Game.Puzzle.Tests",
-                             "TestTile")
-{
-    b.Field("leaving", &BoardTests::TestTile::leaving);
-    b.Field("entering", &BoardTests::TestTile::entering);
-    b.Field("prepared", &BoardTests::TestTile::prepared);
-    b.Field("placed", &BoardTests::TestTile::placed);
-    b.Field("cleared", &BoardTests::TestTile::cleared);
-    b.Field("neighbourMatches", &BoardTests::TestTile::neighbourMatches);
-    b.Method("OnLeavingCell", &BoardTests::TestTile::OnLeavingCell);
-    b.Method("OnEnteredCell", &BoardTests::TestTile::OnEnteredCell);
-    b.Method("Prepare", &BoardTests::TestTile::Prepare);
-    b.Method("OnPlaced", &BoardTests::TestTile::OnPlaced);
-    b.Method("Clear", &BoardTests::TestTile::Clear);
-    b.Method("OnNeighbourMatch", &BoardTests::TestTile::OnNeighbourMatch);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(BoardTests::TestTile, "Game.Board.Tests", "Game.Puzzle.Tests",
+                                 "TestTile", TEST_TILE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(BoardTests::EventCounter, "Game.Board.Tests", "Game.Puzzle.Tests",
-                             "EventCounter")
-{
-    b.Field("count", &BoardTests::EventCounter::count);
-    b.Method("Count", &BoardTests::EventCounter::Count);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(BoardTests::EventCounter, "Game.Board.Tests", "Game.Puzzle.Tests",
+                                 "EventCounter", EVENT_COUNTER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(BoardTests::CellRecorder, "Game.Board.Tests", "Game.Puzzle.Tests",
-                             "CellRecorder")
-{
-    using R = BoardTests::CellRecorder;
-    b.Field("visits", &R::visits);
-    b.Field("stopAt", &R::stopAt);
-    b.Field("widthOnVisit", &R::widthOnVisit);
-    b.Field("board", &R::board);
-    b.Field("seen", &R::seen);
-    b.Method("Visit", &R::Visit);
-    b.Method("VisitWhile", &R::VisitWhile);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(BoardTests::CellRecorder, "Game.Board.Tests", "Game.Puzzle.Tests",
+                                 "CellRecorder", CELL_RECORDER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(BoardTests::CellTileRecorder, "Game.Board.Tests", "Game.Puzzle.Tests",
-                             "CellTileRecorder")
-{
-    using R = BoardTests::CellTileRecorder;
-    b.Field("count", &R::count);
-    b.Field("cell", &R::cell);
-    b.Field("tile", &R::tile);
-    b.Method("Record", &R::Record);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(BoardTests::CellTileRecorder, "Game.Board.Tests",
+                                 "Game.Puzzle.Tests", "CellTileRecorder",
+                                 CELL_TILE_RECORDER_MEMBERS);

@@ -33,6 +33,20 @@ namespace BoardTests
 {
 using namespace Game::Puzzle;
 
+#define TEST_TILE_MEMBERS(X)                                                                       \
+    X(Field, int32_t, leaving, kScriptingFieldPublic)                                              \
+    X(Field, int32_t, entering, kScriptingFieldPublic)                                             \
+    X(Field, int32_t, prepared, kScriptingFieldPublic)                                             \
+    X(Field, int32_t, placed, kScriptingFieldPublic)                                               \
+    X(Field, int32_t, cleared, kScriptingFieldPublic)                                              \
+    X(Field, int32_t, neighbourMatches, kScriptingFieldPublic)                                     \
+    X(Method, OnLeavingCell)                                                                       \
+    X(Method, OnEnteredCell)                                                                       \
+    X(Method, Prepare)                                                                             \
+    X(Method, OnPlaced)                                                                            \
+    X(Method, Clear)                                                                               \
+    X(Method, OnNeighbourMatch)
+
 // A tile that counts its cell notifications, its set-ups, placements and
 // clears, and the groups matched next to it; settled and movable unless told.
 class TestTile : public DefaultTile
@@ -50,13 +64,12 @@ class TestTile : public DefaultTile
         ++neighbourMatches;
     }
 
-    int32_t leaving;
-    int32_t entering;
-    int32_t prepared;
-    int32_t placed;
-    int32_t cleared;
-    int32_t neighbourMatches;
+    TAVIX_MANAGED_MEMBERS(TEST_TILE_MEMBERS)
 };
+
+#define EVENT_COUNTER_MEMBERS(X)                                                                   \
+    X(Field, int32_t, count, kScriptingFieldPublic)                                                \
+    X(Method, Count)
 
 // Counts the raises of a no-argument event.
 class EventCounter : public System::Object
@@ -66,8 +79,14 @@ class EventCounter : public System::Object
     void Count() { ++count; }
     System::Action* Handler() { return System::Action::Bind<&EventCounter::Count>(this); }
 
-    int32_t count;
+    TAVIX_MANAGED_MEMBERS(EVENT_COUNTER_MEMBERS)
 };
+
+#define CELL_TILE_RECORDER_MEMBERS(X)                                                              \
+    X(Field, int32_t, count, kScriptingFieldPublic)                                                \
+    X(Field, BoardCell*, cell, kScriptingFieldPublic)                                              \
+    X(Field, DefaultTile*, tile, kScriptingFieldPublic)                                            \
+    X(Method, Record)
 
 // Records a cell event's raises.
 class CellTileRecorder : public System::Object
@@ -82,10 +101,21 @@ class CellTileRecorder : public System::Object
     }
     CellTileHandler* Handler() { return CellTileHandler::Bind<&CellTileRecorder::Record>(this); }
 
-    int32_t count;
-    BoardCell* cell;
-    DefaultTile* tile;
+    TAVIX_MANAGED_MEMBERS(CELL_TILE_RECORDER_MEMBERS)
 };
+
+#define CELL_RECORDER_MEMBERS(X)                                                                   \
+    X(Field, int32_t, visits, kScriptingFieldPublic)                                               \
+    X(Field, int32_t, stopAt,                                                                      \
+      kScriptingFieldPublic) /* VisitWhile answers false on this visit (1-based); 0 never */       \
+    /* VisitWhile answers false on this visit (1-based); 0 never */                                \
+    X(Field, int32_t, widthOnVisit, kScriptingFieldPublic) /* Visit sets the board's width to this \
+                                                              on the first visit; 0 never */       \
+    /* Visit sets the board's width to this on the first visit; 0 never */                         \
+    X(Field, Board*, board, kScriptingFieldPublic)                                                 \
+    X(Field, System::Collections::Generic::List<BoardCell*>*, seen, kScriptingFieldPublic)         \
+    X(Method, Visit)                                                                               \
+    X(Method, VisitWhile)
 
 // Records what the walks visit, and answers false on a chosen visit.
 class CellRecorder : public System::Object
@@ -98,11 +128,7 @@ class CellRecorder : public System::Object
     CellAction* Action() { return CellAction::Bind<&CellRecorder::Visit>(this); }
     CellVisitor* Visitor() { return CellVisitor::Bind<&CellRecorder::VisitWhile>(this); }
 
-    int32_t visits;
-    int32_t stopAt;        // VisitWhile answers false on this visit (1-based); 0 never
-    int32_t widthOnVisit;  // Visit sets the board's width to this on the first visit; 0 never
-    Board* board;
-    System::Collections::Generic::List<BoardCell*>* seen;
+    TAVIX_MANAGED_MEMBERS(CELL_RECORDER_MEMBERS)
 };
 
 // Runs the call and expects a managed exception of exactly that class.

@@ -19,6 +19,8 @@ namespace
 std::string s_CoverSounds;
 }  // namespace
 
+#define COVER_RECORDER_MEMBERS(X) X(Field, int32_t, breaks, kScriptingFieldPublic)
+
 // Notes the clips played and the overlays' breaks.
 class CoverRecorder : public System::Object
 {
@@ -27,8 +29,12 @@ class CoverRecorder : public System::Object
     void Played(TavixEngine::AudioClip* clip) { s_CoverSounds += clip->get_name()->ToUTF8() + " "; }
     void Broke(CellOverlay*) { ++breaks; }
 
-    int32_t breaks;
+    TAVIX_MANAGED_MEMBERS(COVER_RECORDER_MEMBERS)
 };
+
+#define COVER_TILE_MEMBERS(X)                                                                      \
+    X(Field, bool, affected, kScriptingFieldPublic)                                                \
+    X(Method, CanBeAffected)
 
 // A piece whose answer to a hit of state 4 is set by the test.
 class CoverTile : public TestTile
@@ -37,7 +43,7 @@ class CoverTile : public TestTile
 
     bool CanBeAffected(int32_t, int32_t) override { return affected; }
 
-    bool affected;
+    TAVIX_MANAGED_MEMBERS(COVER_TILE_MEMBERS)
 };
 
 namespace
@@ -296,15 +302,8 @@ TEST_F(CoverCellTest, AnAnimatedLayerStaysShownForItsHalfSecondBreak)
 }  // namespace
 }  // namespace BoardTests
 
-TAVIX_MANAGED_CLASS_METADATA(BoardTests::CoverRecorder, "Game.Board.Tests", "Game.Puzzle.Tests",
-                             "CoverRecorder")
-{
-    b.Field("breaks", &BoardTests::CoverRecorder::breaks);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(BoardTests::CoverRecorder, "Game.Board.Tests", "Game.Puzzle.Tests",
+                                 "CoverRecorder", COVER_RECORDER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(BoardTests::CoverTile, "Game.Board.Tests", "Game.Puzzle.Tests",
-                             "CoverTile")
-{
-    b.Field("affected", &BoardTests::CoverTile::affected);
-    b.Method("CanBeAffected", &BoardTests::CoverTile::CanBeAffected);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(BoardTests::CoverTile, "Game.Board.Tests", "Game.Puzzle.Tests",
+                                 "CoverTile", COVER_TILE_MEMBERS);

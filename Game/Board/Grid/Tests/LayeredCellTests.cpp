@@ -10,6 +10,11 @@ namespace BoardTests
 {
 namespace
 {
+#define LAYER_RECORDER_MEMBERS(X)                                                                  \
+    X(Field, System::Collections::Generic::List<int32_t>*, indices, kScriptingFieldPublic)         \
+    X(Field, System::Collections::Generic::List<CellOverlay*>*, prefabs, kScriptingFieldPublic)    \
+    X(Method, Record)
+
 // Records the layers that come off: their indices and prefabs.
 class LayerRecorder : public System::Object
 {
@@ -29,9 +34,12 @@ class LayerRecorder : public System::Object
         prefabs->Add(prefab);
     }
 
-    System::Collections::Generic::List<int32_t>* indices;
-    System::Collections::Generic::List<CellOverlay*>* prefabs;
+    TAVIX_MANAGED_MEMBERS(LAYER_RECORDER_MEMBERS)
 };
+
+#define BROKEN_COUNTER_MEMBERS(X)                                                                  \
+    X(Field, int32_t, count, kScriptingFieldPublic)                                                \
+    X(Method, Count)
 
 // Counts the overlays' Broken reports.
 class BrokenCounter : public System::Object
@@ -40,8 +48,12 @@ class BrokenCounter : public System::Object
 
     void Count(CellOverlay*) { ++count; }
 
-    int32_t count;
+    TAVIX_MANAGED_MEMBERS(BROKEN_COUNTER_MEMBERS)
 };
+
+#define LAYER_TILE_MEMBERS(X)                                                                      \
+    X(Field, int32_t, removals, kScriptingFieldPublic)                                             \
+    X(Method, RemoveLayer)
 
 // A piece whose layer removals are counted.
 class LayerTile : public TestTile
@@ -50,8 +62,10 @@ class LayerTile : public TestTile
 
     void RemoveLayer() override { ++removals; }
 
-    int32_t removals;
+    TAVIX_MANAGED_MEMBERS(LAYER_TILE_MEMBERS)
 };
+
+#define REFUSING_TILE_MEMBERS(X) X(Method, set_IsInteractive)
 
 // A piece that refuses to become interactive again.
 class RefusingTile : public TestTile
@@ -64,6 +78,8 @@ class RefusingTile : public TestTile
             Throw(New<System::ArgumentException>(System::String::New("refused")));
         DefaultTile::set_IsInteractive(value);
     }
+
+    TAVIX_MANAGED_MEMBERS(REFUSING_TILE_MEMBERS)
 };
 
 class LayeredCellTest : public BoardScene
@@ -347,30 +363,14 @@ TEST_F(LayeredCellTest, AFailedRestoreIsLoggedAndTheCageStillOpens)
 }  // namespace
 }  // namespace BoardTests
 
-TAVIX_MANAGED_CLASS_METADATA(BoardTests::LayerRecorder, "Game.Board.Tests", "Game.Puzzle.Tests",
-                             "LayerRecorder")
-{
-    b.Field("indices", &BoardTests::LayerRecorder::indices);
-    b.Field("prefabs", &BoardTests::LayerRecorder::prefabs);
-    b.Method("Record", &BoardTests::LayerRecorder::Record);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(BoardTests::LayerRecorder, "Game.Board.Tests", "Game.Puzzle.Tests",
+                                 "LayerRecorder", LAYER_RECORDER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(BoardTests::BrokenCounter, "Game.Board.Tests", "Game.Puzzle.Tests",
-                             "BrokenCounter")
-{
-    b.Field("count", &BoardTests::BrokenCounter::count);
-    b.Method("Count", &BoardTests::BrokenCounter::Count);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(BoardTests::BrokenCounter, "Game.Board.Tests", "Game.Puzzle.Tests",
+                                 "BrokenCounter", BROKEN_COUNTER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(BoardTests::LayerTile, "Game.Board.Tests", "Game.Puzzle.Tests",
-                             "LayerTile")
-{
-    b.Field("removals", &BoardTests::LayerTile::removals);
-    b.Method("RemoveLayer", &BoardTests::LayerTile::RemoveLayer);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(BoardTests::LayerTile, "Game.Board.Tests", "Game.Puzzle.Tests",
+                                 "LayerTile", LAYER_TILE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(BoardTests::RefusingTile, "Game.Board.Tests", "Game.Puzzle.Tests",
-                             "RefusingTile")
-{
-    b.Method("set_IsInteractive", &BoardTests::RefusingTile::set_IsInteractive);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(BoardTests::RefusingTile, "Game.Board.Tests", "Game.Puzzle.Tests",
+                                 "RefusingTile", REFUSING_TILE_MEMBERS);

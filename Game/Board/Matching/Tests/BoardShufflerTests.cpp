@@ -11,6 +11,11 @@
 
 namespace BoardTests
 {
+#define SHUFFLE_RECORDER_MEMBERS(X)                                                                \
+    X(Field, System::String*, notes, kScriptingFieldPublic)                                        \
+    X(Method, Started)                                                                             \
+    X(Method, Finished)
+
 // Writes the shuffler's events with its IsShuffling at that moment.
 class ShuffleRecorder : public System::Object
 {
@@ -25,7 +30,7 @@ class ShuffleRecorder : public System::Object
     }
     std::string Notes() { return notes == nullptr ? std::string() : notes->ToUTF8(); }
 
-    System::String* notes;
+    TAVIX_MANAGED_MEMBERS(SHUFFLE_RECORDER_MEMBERS)
 };
 
 namespace
@@ -342,11 +347,5 @@ TEST_F(BoardShufflerTest, OnABuiltBoardTheRulesSeeTheTilesThatTheBuilderPlaced)
 }  // namespace
 }  // namespace BoardTests
 
-TAVIX_MANAGED_CLASS_METADATA(BoardTests::ShuffleRecorder, "Game.Board.Tests", "Game.Puzzle.Tests",
-                             "ShuffleRecorder")
-{
-    using R = BoardTests::ShuffleRecorder;
-    b.Field("notes", &R::notes);
-    b.Method("Started", &R::Started);
-    b.Method("Finished", &R::Finished);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(BoardTests::ShuffleRecorder, "Game.Board.Tests",
+                                 "Game.Puzzle.Tests", "ShuffleRecorder", SHUFFLE_RECORDER_MEMBERS);

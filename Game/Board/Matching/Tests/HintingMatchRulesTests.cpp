@@ -8,6 +8,12 @@
 
 namespace BoardTests
 {
+#define MARKED_TILE_MEMBERS(X)                                                                     \
+    X(Field, int32_t, shown, kScriptingFieldPublic)                                                \
+    X(Field, int32_t, hidden, kScriptingFieldPublic)                                               \
+    X(Method, ShowMarker)                                                                          \
+    X(Method, HideMarker)
+
 // An animated piece that counts the markers it is given and takes away.
 class MarkedTile : public AnimatedTile
 {
@@ -16,17 +22,11 @@ class MarkedTile : public AnimatedTile
     void ShowMarker() override { ++shown; }
     void HideMarker() override { ++hidden; }
 
-    int32_t shown;
-    int32_t hidden;
+    TAVIX_MANAGED_MEMBERS(MARKED_TILE_MEMBERS)
 };
 
-TAVIX_MANAGED_CLASS_METADATA(MarkedTile, "Game.Board.Tests", "Game.Puzzle.Tests", "MarkedTile")
-{
-    b.Field("shown", &MarkedTile::shown);
-    b.Field("hidden", &MarkedTile::hidden);
-    b.Method("ShowMarker", &MarkedTile::ShowMarker);
-    b.Method("HideMarker", &MarkedTile::HideMarker);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(MarkedTile, "Game.Board.Tests", "Game.Puzzle.Tests", "MarkedTile",
+                                 MARKED_TILE_MEMBERS);
 
 namespace
 {

@@ -14,12 +14,16 @@ class MatchRulesTest : public MatchScene
 {
 };
 
+#define CURRENT_MATCH_SELECTOR_MEMBERS(X) X(Method, GetCandidates)
+
 // Picks among the board's current matches.
 class CurrentMatchSelector : public MatchSelector
 {
     TAVIX_MANAGED_CLASS(CurrentMatchSelector, MatchSelector)
 
     MatchList* GetCandidates() override { return GetCurrentMatches(); }
+
+    TAVIX_MANAGED_MEMBERS(CURRENT_MATCH_SELECTOR_MEMBERS)
 };
 
 // Rules asked before they have a board find nothing.
@@ -257,8 +261,6 @@ TEST_F(MatchRulesTest, SelectorsSearchAgainAndPickFromTheCurrentMatches)
 }  // namespace
 }  // namespace BoardTests
 
-TAVIX_MANAGED_CLASS_METADATA(BoardTests::CurrentMatchSelector, "Game.Board.Tests",
-                             "Game.Puzzle.Tests", "CurrentMatchSelector")
-{
-    b.Method("GetCandidates", &BoardTests::CurrentMatchSelector::GetCandidates);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(BoardTests::CurrentMatchSelector, "Game.Board.Tests",
+                                 "Game.Puzzle.Tests", "CurrentMatchSelector",
+                                 CURRENT_MATCH_SELECTOR_MEMBERS);

@@ -68,18 +68,5 @@ std::vector<int32_t> MatchScene::Counts(DefaultTile* tile)
 }
 }  // namespace BoardTests
 
-TAVIX_MANAGED_CLASS_METADATA(BoardTests::GroupRecorder, "Game.Board.Tests", "Game.Puzzle.Tests",
-                             "GroupRecorder")
-{
-    using R = BoardTests::GroupRecorder;
-    b.Field("count", &R::count);
-    b.Field("action", &R::action);
-    b.Field("tiles", &R::tiles);
-    b.Field("cell", &R::cell);
-    b.Field("value", &R::value);
-    b.Method("Applied", &R::Applied);
-    b.Method("Neighbour", &R::Neighbour);
-    b.Method("Triggered", &R::Triggered);
-    b.Method("Changed", &R::Changed);
-    b.Method("Value", &R::Value);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(BoardTests::GroupRecorder, "Game.Board.Tests", "Game.Puzzle.Tests",
+                                 "GroupRecorder", GROUP_RECORDER_MEMBERS);

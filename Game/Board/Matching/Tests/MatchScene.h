@@ -17,6 +17,18 @@ namespace BoardTests
 // (row, column) places.
 using Places = std::vector<std::pair<int32_t, int32_t>>;
 
+#define GROUP_RECORDER_MEMBERS(X)                                                                  \
+    X(Field, int32_t, count, kScriptingFieldPublic)                                                \
+    X(Field, TileGroupAction*, action, kScriptingFieldPublic)                                      \
+    X(Field, TileList*, tiles, kScriptingFieldPublic)                                              \
+    X(Field, BoardCell*, cell, kScriptingFieldPublic)                                              \
+    X(Field, float, value, kScriptingFieldPublic)                                                  \
+    X(Method, Applied)                                                                             \
+    X(Method, Neighbour)                                                                           \
+    X(Method, Triggered)                                                                           \
+    X(Method, Changed)                                                                             \
+    X(Method, Value)
+
 // Records the raises of the group events: how many, and the last arguments.
 class GroupRecorder : public System::Object
 {
@@ -41,11 +53,7 @@ class GroupRecorder : public System::Object
         value = value_;
     }
 
-    int32_t count;
-    TileGroupAction* action;
-    TileList* tiles;
-    BoardCell* cell;
-    float value;
+    TAVIX_MANAGED_MEMBERS(GROUP_RECORDER_MEMBERS)
 };
 
 class MatchScene : public SpawnScene

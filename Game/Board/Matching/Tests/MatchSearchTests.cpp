@@ -6,41 +6,63 @@
 
 namespace BoardTests
 {
+#define ALWAYS_RED_TILE_MEMBERS(X) X(Method, get_Kind)
+
 // Pieces and actions whose classes override the questions the searches ask.
 class AlwaysRedTile : public TestTile
 {
     TAVIX_MANAGED_CLASS(AlwaysRedTile, TestTile)
 
     TileKind get_Kind() override { return TileKind::Red; }
+
+    TAVIX_MANAGED_MEMBERS(ALWAYS_RED_TILE_MEMBERS)
 };
+
+#define NEVER_MATCHABLE_TILE_MEMBERS(X) X(Method, get_Matchable)
 
 class NeverMatchableTile : public TestTile
 {
     TAVIX_MANAGED_CLASS(NeverMatchableTile, TestTile)
 
     bool get_Matchable() override { return false; }
+
+    TAVIX_MANAGED_MEMBERS(NEVER_MATCHABLE_TILE_MEMBERS)
 };
+
+#define ANY_KIND_ACTION_MEMBERS(X) X(Method, CanLink)
 
 class AnyKindAction : public TileGroupAction
 {
     TAVIX_MANAGED_CLASS(AnyKindAction, TileGroupAction)
 
     bool CanLink(DefaultTile* a, DefaultTile* b) override { return a != nullptr && b != nullptr; }
+
+    TAVIX_MANAGED_MEMBERS(ANY_KIND_ACTION_MEMBERS)
 };
+
+#define DISABLED_ACTION_MEMBERS(X) X(Method, IsEnabled)
 
 class DisabledAction : public TileGroupAction
 {
     TAVIX_MANAGED_CLASS(DisabledAction, TileGroupAction)
 
     bool IsEnabled() override { return false; }
+
+    TAVIX_MANAGED_MEMBERS(DISABLED_ACTION_MEMBERS)
 };
+
+#define PAIR_ACTION_MEMBERS(X) X(Method, Accepts)
 
 class PairAction : public TileGroupAction
 {
     TAVIX_MANAGED_CLASS(PairAction, TileGroupAction)
 
     bool Accepts(TileList* group) override { return group->get_Count() == 2; }
+
+    TAVIX_MANAGED_MEMBERS(PAIR_ACTION_MEMBERS)
 };
+
+#define ROW_GROUP_RULES_MEMBERS(X) X(Method, CanLink)
 
 // Group rules that link only pieces in one row.
 class RowGroupRules : public GroupMatchRules
@@ -52,6 +74,8 @@ class RowGroupRules : public GroupMatchRules
         return tile->Cell->Position.Row == other->Cell->Position.Row &&
                GroupMatchRules::CanLink(tile, other);
     }
+
+    TAVIX_MANAGED_MEMBERS(ROW_GROUP_RULES_MEMBERS)
 };
 
 namespace
@@ -363,38 +387,21 @@ TEST_F(LineSearchTest, ACopyTakesTheSourcesRun)
 }  // namespace
 }  // namespace BoardTests
 
-TAVIX_MANAGED_CLASS_METADATA(BoardTests::AlwaysRedTile, "Game.Board.Tests", "Game.Puzzle.Tests",
-                             "AlwaysRedTile")
-{
-    b.Method("get_Kind", &BoardTests::AlwaysRedTile::get_Kind);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(BoardTests::AlwaysRedTile, "Game.Board.Tests", "Game.Puzzle.Tests",
+                                 "AlwaysRedTile", ALWAYS_RED_TILE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(BoardTests::NeverMatchableTile, "Game.Board.Tests",
-                             "Game.Puzzle.Tests", "NeverMatchableTile")
-{
-    b.Method("get_Matchable", &BoardTests::NeverMatchableTile::get_Matchable);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(BoardTests::NeverMatchableTile, "Game.Board.Tests",
+                                 "Game.Puzzle.Tests", "NeverMatchableTile",
+                                 NEVER_MATCHABLE_TILE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(BoardTests::AnyKindAction, "Game.Board.Tests", "Game.Puzzle.Tests",
-                             "AnyKindAction")
-{
-    b.Method("CanLink", &BoardTests::AnyKindAction::CanLink);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(BoardTests::AnyKindAction, "Game.Board.Tests", "Game.Puzzle.Tests",
+                                 "AnyKindAction", ANY_KIND_ACTION_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(BoardTests::DisabledAction, "Game.Board.Tests", "Game.Puzzle.Tests",
-                             "DisabledAction")
-{
-    b.Method("IsEnabled", &BoardTests::DisabledAction::IsEnabled);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(BoardTests::DisabledAction, "Game.Board.Tests",
+                                 "Game.Puzzle.Tests", "DisabledAction", DISABLED_ACTION_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(BoardTests::PairAction, "Game.Board.Tests", "Game.Puzzle.Tests",
-                             "PairAction")
-{
-    b.Method("Accepts", &BoardTests::PairAction::Accepts);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(BoardTests::PairAction, "Game.Board.Tests", "Game.Puzzle.Tests",
+                                 "PairAction", PAIR_ACTION_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(BoardTests::RowGroupRules, "Game.Board.Tests", "Game.Puzzle.Tests",
-                             "RowGroupRules")
-{
-    b.Method("CanLink", &BoardTests::RowGroupRules::CanLink);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(BoardTests::RowGroupRules, "Game.Board.Tests", "Game.Puzzle.Tests",
+                                 "RowGroupRules", ROW_GROUP_RULES_MEMBERS);

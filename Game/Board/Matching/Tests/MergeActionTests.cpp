@@ -15,6 +15,11 @@
 
 namespace BoardTests
 {
+#define COMBO_NOTES_MEMBERS(X)                                                                     \
+    X(Field, int32_t, combined, kScriptingFieldPublic)                                             \
+    X(Field, int32_t, result, kScriptingFieldPublic)                                               \
+    X(Field, int32_t, merged, kScriptingFieldPublic)
+
 // The raises of SpecialComboAction::Combined and of a merge action's Merged.
 class ComboNotes : public System::Object
 {
@@ -27,17 +32,11 @@ class ComboNotes : public System::Object
     }
     void Merged(TileGroupAction*) { ++merged; }
 
-    int32_t combined;
-    int32_t result;
-    int32_t merged;
+    TAVIX_MANAGED_MEMBERS(COMBO_NOTES_MEMBERS)
 };
 
-TAVIX_MANAGED_CLASS_METADATA(ComboNotes, "Game.Board.Tests", "Game.Puzzle.Tests", "ComboNotes")
-{
-    b.Field("combined", &ComboNotes::combined);
-    b.Field("result", &ComboNotes::result);
-    b.Field("merged", &ComboNotes::merged);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(ComboNotes, "Game.Board.Tests", "Game.Puzzle.Tests", "ComboNotes",
+                                 COMBO_NOTES_MEMBERS);
 
 namespace
 {

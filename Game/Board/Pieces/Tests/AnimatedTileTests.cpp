@@ -28,6 +28,21 @@ class PlainPiece : public DefaultTile
     TAVIX_MANAGED_CLASS(PlainPiece, DefaultTile)
 };
 
+#define PIECE_REPORTS_MEMBERS(X)                                                                   \
+    X(Field, TileList*, cleared, kScriptingFieldPublic)                                            \
+    X(Field, TileList*, fired, kScriptingFieldPublic)                                              \
+    X(Field, TileList*, removed, kScriptingFieldPublic)                                            \
+    X(Field, System::Collections::Generic::List<float>*, times,                                    \
+      kScriptingFieldPublic) /* of the removals */                                                 \
+    /* of the removals */                                                                          \
+    /* The sizes of the lists whose points were shown, and the last cell. */                       \
+    X(Field, System::Collections::Generic::List<int32_t>*, shownCounts, kScriptingFieldPublic)     \
+    X(Field, BoardCell*, shownAt, kScriptingFieldPublic)                                           \
+    X(Method, Shown)                                                                               \
+    X(Method, Removed)                                                                             \
+    X(Method, Cleared)                                                                             \
+    X(Method, Fired)
+
 // Counts each piece's clears and the special pieces that went off.
 class PieceReports : public System::Object
 {
@@ -46,13 +61,7 @@ class PieceReports : public System::Object
         times->Add(TavixEngine::Time::get_time());
     }
 
-    TileList* cleared;
-    TileList* fired;
-    TileList* removed;
-    System::Collections::Generic::List<float>* times;  // of the removals
-    // The sizes of the lists whose points were shown, and the last cell.
-    System::Collections::Generic::List<int32_t>* shownCounts;
-    BoardCell* shownAt;
+    TAVIX_MANAGED_MEMBERS(PIECE_REPORTS_MEMBERS)
 };
 
 // Boards of pieces from ASCII rows: 'R', 'B', 'W' plain red, blue and white
@@ -619,22 +628,8 @@ TEST_F(SweepTileTest, RestoringTheMarkersReleasesAUnitASecondLater)
 }  // namespace
 }  // namespace BoardTests
 
-TAVIX_MANAGED_CLASS_METADATA(BoardTests::PlainPiece, "Game.Board.Tests", "Game.Puzzle.Tests",
-                             "PlainPiece")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(BoardTests::PlainPiece, "Game.Board.Tests", "Game.Puzzle.Tests",
+                                 "PlainPiece", TAVIX_NO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(BoardTests::PieceReports, "Game.Board.Tests", "Game.Puzzle.Tests",
-                             "PieceReports")
-{
-    b.Field("cleared", &BoardTests::PieceReports::cleared);
-    b.Field("fired", &BoardTests::PieceReports::fired);
-    b.Field("removed", &BoardTests::PieceReports::removed);
-    b.Field("times", &BoardTests::PieceReports::times);
-    b.Field("shownCounts", &BoardTests::PieceReports::shownCounts);
-    b.Field("shownAt", &BoardTests::PieceReports::shownAt);
-    b.Method("Shown", &BoardTests::PieceReports::Shown);
-    b.Method("Removed", &BoardTests::PieceReports::Removed);
-    b.Method("Cleared", &BoardTests::PieceReports::Cleared);
-    b.Method("Fired", &BoardTests::PieceReports::Fired);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(BoardTests::PieceReports, "Game.Board.Tests", "Game.Puzzle.Tests",
+                                 "PieceReports", PIECE_REPORTS_MEMBERS);

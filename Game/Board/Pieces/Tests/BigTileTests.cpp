@@ -14,6 +14,11 @@ namespace BoardTests
 {
 namespace
 {
+#define BIG_TILE_SOUNDS_MEMBERS(X)                                                                 \
+    X(Field, int32_t, played, kScriptingFieldPublic)                                               \
+    X(Constructor)                                                                                 \
+    X(Method, Played)
+
 // Counts the clips the board plays.
 class BigTileSounds : public System::Object
 {
@@ -21,7 +26,7 @@ class BigTileSounds : public System::Object
 
     void Played(TavixEngine::AudioClip*) { ++played; }
 
-    int32_t played;
+    TAVIX_MANAGED_MEMBERS(BIG_TILE_SOUNDS_MEMBERS)
 };
 
 // Boards of big parts from ASCII rows: 'L' a leader, 'p' a part, 'R' a plain
@@ -246,11 +251,5 @@ TEST_F(BigTileTest, AMissingPartIsLoggedAndLeavesTheLeaderUnlinked)
 }  // namespace
 }  // namespace BoardTests
 
-TAVIX_MANAGED_CLASS_METADATA(BoardTests::BigTileSounds, "Game.BoardTests", "BoardTests",
-                             "BigTileSounds")
-{
-    using T = BoardTests::BigTileSounds;
-    b.Field("played", &T::played);
-    b.Method(".ctor", &T::ctor);
-    b.Method("Played", &T::Played);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(BoardTests::BigTileSounds, "Game.BoardTests", "BoardTests",
+                                 "BigTileSounds", BIG_TILE_SOUNDS_MEMBERS);

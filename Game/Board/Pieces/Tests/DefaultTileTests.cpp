@@ -13,6 +13,10 @@ namespace BoardTests
 {
 namespace
 {
+#define LOCK_COUNTING_TILE_MEMBERS(X)                                                              \
+    X(Field, int32_t, lockChanges, kScriptingFieldPublic)                                          \
+    X(Method, OnLockChanged)
+
 // Counts its lock changes.
 class LockCountingTile : public TestTile
 {
@@ -20,7 +24,7 @@ class LockCountingTile : public TestTile
 
     void OnLockChanged() override { ++lockChanges; }
 
-    int32_t lockChanges;
+    TAVIX_MANAGED_MEMBERS(LOCK_COUNTING_TILE_MEMBERS)
 };
 
 // A piece with the base class's clear sequence.
@@ -28,6 +32,11 @@ class PlainTile : public DefaultTile
 {
     TAVIX_MANAGED_CLASS(PlainTile, DefaultTile)
 };
+
+#define KEEPING_CELL_MEMBERS(X)                                                                    \
+    X(Field, int32_t, absorbed, kScriptingFieldPublic)                                             \
+    X(Method, get_LetsTilesGo)                                                                     \
+    X(Method, AbsorbTile)
 
 // A cell that keeps its pieces when they are removed, and counts them.
 class KeepingCell : public BoardCell
@@ -37,8 +46,12 @@ class KeepingCell : public BoardCell
     bool get_LetsTilesGo() override { return false; }
     void AbsorbTile(DefaultTile*) override { ++absorbed; }
 
-    int32_t absorbed;
+    TAVIX_MANAGED_MEMBERS(KEEPING_CELL_MEMBERS)
 };
+
+#define TILE_EVENT_COUNTER_MEMBERS(X)                                                              \
+    X(Field, int32_t, count, kScriptingFieldPublic)                                                \
+    X(Method, Count)
 
 // Counts the raises of a piece event.
 class TileEventCounter : public System::Object
@@ -48,7 +61,7 @@ class TileEventCounter : public System::Object
     void Count(DefaultTile*) { ++count; }
     TileHandler* Handler() { return TileHandler::Bind<&TileEventCounter::Count>(this); }
 
-    int32_t count;
+    TAVIX_MANAGED_MEMBERS(TILE_EVENT_COUNTER_MEMBERS)
 };
 
 using DefaultTileTest = BoardScene;
@@ -464,29 +477,16 @@ TEST_F(DefaultTileTest, CellSetsTheCellsLocalPositionOnItsTile)
 }  // namespace
 }  // namespace BoardTests
 
-TAVIX_MANAGED_CLASS_METADATA(BoardTests::LockCountingTile, "Game.Board.Tests", "Game.Puzzle.Tests",
-                             "LockCountingTile")
-{
-    b.Field("lockChanges", &BoardTests::LockCountingTile::lockChanges);
-    b.Method("OnLockChanged", &BoardTests::LockCountingTile::OnLockChanged);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(BoardTests::LockCountingTile, "Game.Board.Tests",
+                                 "Game.Puzzle.Tests", "LockCountingTile",
+                                 LOCK_COUNTING_TILE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(BoardTests::PlainTile, "Game.Board.Tests", "Game.Puzzle.Tests",
-                             "PlainTile")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(BoardTests::PlainTile, "Game.Board.Tests", "Game.Puzzle.Tests",
+                                 "PlainTile", TAVIX_NO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(BoardTests::KeepingCell, "Game.Board.Tests", "Game.Puzzle.Tests",
-                             "KeepingCell")
-{
-    b.Field("absorbed", &BoardTests::KeepingCell::absorbed);
-    b.Method("get_LetsTilesGo", &BoardTests::KeepingCell::get_LetsTilesGo);
-    b.Method("AbsorbTile", &BoardTests::KeepingCell::AbsorbTile);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(BoardTests::KeepingCell, "Game.Board.Tests", "Game.Puzzle.Tests",
+                                 "KeepingCell", KEEPING_CELL_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(BoardTests::TileEventCounter, "Game.Board.Tests", "Game.Puzzle.Tests",
-                             "TileEventCounter")
-{
-    b.Field("count", &BoardTests::TileEventCounter::count);
-    b.Method("Count", &BoardTests::TileEventCounter::Count);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(BoardTests::TileEventCounter, "Game.Board.Tests",
+                                 "Game.Puzzle.Tests", "TileEventCounter",
+                                 TILE_EVENT_COUNTER_MEMBERS);

@@ -12,6 +12,11 @@ namespace
 using LayerList = System::Collections::Generic::List<CellOverlay*>;
 using TileList = System::Collections::Generic::List<DefaultTile*>;
 
+#define TILE_LAYER_RECORDER_MEMBERS(X)                                                             \
+    X(Field, System::Collections::Generic::List<int32_t>*, indices, kScriptingFieldPublic)         \
+    X(Field, CellOverlay*, last, kScriptingFieldPublic)                                            \
+    X(Method, Record)
+
 // Records the layers that come off the pieces.
 class TileLayerRecorder : public System::Object
 {
@@ -23,9 +28,15 @@ class TileLayerRecorder : public System::Object
         last = layer;
     }
 
-    System::Collections::Generic::List<int32_t>* indices;
-    CellOverlay* last;
+    TAVIX_MANAGED_MEMBERS(TILE_LAYER_RECORDER_MEMBERS)
 };
+
+#define COUNTING_SETTLING_TILE_MEMBERS(X)                                                          \
+    X(Field, int32_t, settles, kScriptingFieldPublic)                                              \
+    X(Field, bool, settledWith, kScriptingFieldPublic)                                             \
+    X(Field, int32_t, refreshes, kScriptingFieldPublic)                                            \
+    X(Method, Settle)                                                                              \
+    X(Method, RefreshMoveRoutine)
 
 // A settling piece that counts its settles and its movement refreshes.
 class CountingSettlingTile : public SettlingTile
@@ -39,10 +50,12 @@ class CountingSettlingTile : public SettlingTile
     }
     void RefreshMoveRoutine() override { ++refreshes; }
 
-    int32_t settles;
-    bool settledWith;
-    int32_t refreshes;
+    TAVIX_MANAGED_MEMBERS(COUNTING_SETTLING_TILE_MEMBERS)
 };
+
+#define BOARD_TESTS_ARRIVAL_COUNTER_MEMBERS(X)                                                     \
+    X(Field, int32_t, arrivals, kScriptingFieldPublic)                                             \
+    X(Method, Count)
 
 // Counts the raises of DefaultTile::Arrived.
 class ArrivalCounter : public System::Object
@@ -51,7 +64,7 @@ class ArrivalCounter : public System::Object
 
     void Count(DefaultTile*) { ++arrivals; }
 
-    int32_t arrivals;
+    TAVIX_MANAGED_MEMBERS(BOARD_TESTS_ARRIVAL_COUNTER_MEMBERS)
 };
 
 class LayeredTileTest : public BoardScene
@@ -248,29 +261,14 @@ TEST_F(LayeredTileTest, ASettlingPieceWaitsOnASettlingCellAndSettlesThere)
 }  // namespace
 }  // namespace BoardTests
 
-TAVIX_MANAGED_CLASS_METADATA(BoardTests::TileLayerRecorder, "Game.Board.Tests", "Game.Puzzle.Tests",
-                             "TileLayerRecorder")
-{
-    using R = BoardTests::TileLayerRecorder;
-    b.Field("indices", &R::indices);
-    b.Field("last", &R::last);
-    b.Method("Record", &R::Record);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(BoardTests::TileLayerRecorder, "Game.Board.Tests",
+                                 "Game.Puzzle.Tests", "TileLayerRecorder",
+                                 TILE_LAYER_RECORDER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(BoardTests::CountingSettlingTile, "Game.Board.Tests",
-                             "Game.Puzzle.Tests", "CountingSettlingTile")
-{
-    using T = BoardTests::CountingSettlingTile;
-    b.Field("settles", &T::settles);
-    b.Field("settledWith", &T::settledWith);
-    b.Field("refreshes", &T::refreshes);
-    b.Method("Settle", &T::Settle);
-    b.Method("RefreshMoveRoutine", &T::RefreshMoveRoutine);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(BoardTests::CountingSettlingTile, "Game.Board.Tests",
+                                 "Game.Puzzle.Tests", "CountingSettlingTile",
+                                 COUNTING_SETTLING_TILE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(BoardTests::ArrivalCounter, "Game.Board.Tests", "Game.Puzzle.Tests",
-                             "ArrivalCounter")
-{
-    b.Field("arrivals", &BoardTests::ArrivalCounter::arrivals);
-    b.Method("Count", &BoardTests::ArrivalCounter::Count);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(BoardTests::ArrivalCounter, "Game.Board.Tests",
+                                 "Game.Puzzle.Tests", "ArrivalCounter",
+                                 BOARD_TESTS_ARRIVAL_COUNTER_MEMBERS);

@@ -21,6 +21,10 @@ namespace
 std::string s_Entries;
 }  // namespace
 
+#define EXIT_CONTROLLER_MEMBERS(X)                                                                 \
+    X(Field, int32_t, exited, kScriptingFieldPublic)                                               \
+    X(Method, OnPieceExited)
+
 // A scene controller that counts the pieces it is told have exited.
 class ExitController : public SceneControllerBase
 {
@@ -28,7 +32,7 @@ class ExitController : public SceneControllerBase
 
     void OnPieceExited(DefaultTile*) override { ++exited; }
 
-    int32_t exited;
+    TAVIX_MANAGED_MEMBERS(EXIT_CONTROLLER_MEMBERS)
 };
 
 class EntryRecorder : public System::Object
@@ -185,14 +189,8 @@ TEST_F(PieceVariantTest, AnAnimatedCollectibleUnlockedInAnExitCellTellsTheContro
 }  // namespace
 }  // namespace BoardTests
 
-TAVIX_MANAGED_CLASS_METADATA(BoardTests::ExitController, "Game.Board.Tests", "Game.Puzzle.Tests",
-                             "ExitController")
-{
-    b.Field("exited", &BoardTests::ExitController::exited);
-    b.Method("OnPieceExited", &BoardTests::ExitController::OnPieceExited);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(BoardTests::ExitController, "Game.Board.Tests",
+                                 "Game.Puzzle.Tests", "ExitController", EXIT_CONTROLLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(BoardTests::EntryRecorder, "Game.Board.Tests", "Game.Puzzle.Tests",
-                             "EntryRecorder")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(BoardTests::EntryRecorder, "Game.Board.Tests", "Game.Puzzle.Tests",
+                                 "EntryRecorder", TAVIX_NO_MEMBERS);

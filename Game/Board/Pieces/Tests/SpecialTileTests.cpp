@@ -23,6 +23,13 @@ class ChainTile : public DefaultTile
     TAVIX_MANAGED_CLASS(ChainTile, DefaultTile)
 };
 
+#define ACTIVATION_RECORDER_MEMBERS(X)                                                             \
+    X(Field, System::String*, heard, kScriptingFieldPublic)                                        \
+    X(Field, DefaultTile*, first, kScriptingFieldPublic)                                           \
+    X(Method, Bomb)                                                                                \
+    X(Method, Line)                                                                                \
+    X(Method, Colour)
+
 // The special pieces' first activations heard, in order, and the first piece.
 class ActivationRecorder : public System::Object
 {
@@ -39,9 +46,12 @@ class ActivationRecorder : public System::Object
     void Line(DefaultTile* tile) { Add("line", tile); }
     void Colour(DefaultTile* tile) { Add("colour", tile); }
 
-    System::String* heard;
-    DefaultTile* first;
+    TAVIX_MANAGED_MEMBERS(ACTIVATION_RECORDER_MEMBERS)
 };
+
+#define CLEAR_RECORDER_MEMBERS(X)                                                                  \
+    X(Field, System::Collections::Generic::List<DefaultTile*>*, cleared, kScriptingFieldPublic)    \
+    X(Method, Record)
 
 // Counts the clears (TileCleared) of each piece.
 class ClearRecorder : public System::Object
@@ -52,8 +62,12 @@ class ClearRecorder : public System::Object
     void RecordEffect(TileEffect*, DefaultTile* tile) { cleared->Add(tile); }
     TileHandler* Handler() { return TileHandler::Bind<&ClearRecorder::Record>(this); }
 
-    System::Collections::Generic::List<DefaultTile*>* cleared;
+    TAVIX_MANAGED_MEMBERS(CLEAR_RECORDER_MEMBERS)
 };
+
+#define POPUP_RECORDER_MEMBERS(X)                                                                  \
+    X(Field, System::Collections::Generic::List<int32_t>*, counts, kScriptingFieldPublic)          \
+    X(Field, System::Collections::Generic::List<BoardCell*>*, cells, kScriptingFieldPublic)
 
 // The counts of the lists the points popups were asked for, with their cells.
 class PopupRecorder : public System::Object
@@ -66,8 +80,7 @@ class PopupRecorder : public System::Object
         cells->Add(cell);
     }
 
-    System::Collections::Generic::List<int32_t>* counts;
-    System::Collections::Generic::List<BoardCell*>* cells;
+    TAVIX_MANAGED_MEMBERS(POPUP_RECORDER_MEMBERS)
 };
 
 // The board's pieces drawn from ASCII rows: 'R', 'B', 'W', 'Y' plain pieces of
@@ -647,32 +660,15 @@ TEST_F(SpecialTileTest, AFlaggedPieceStartsWithBothFlagsSet)
 }  // namespace
 }  // namespace BoardTests
 
-TAVIX_MANAGED_CLASS_METADATA(BoardTests::ChainTile, "Game.Board.Tests", "Game.Puzzle.Tests",
-                             "ChainTile")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(BoardTests::ChainTile, "Game.Board.Tests", "Game.Puzzle.Tests",
+                                 "ChainTile", TAVIX_NO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(BoardTests::PopupRecorder, "Game.Board.Tests", "Game.Puzzle.Tests",
-                             "PopupRecorder")
-{
-    b.Field("counts", &BoardTests::PopupRecorder::counts);
-    b.Field("cells", &BoardTests::PopupRecorder::cells);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(BoardTests::PopupRecorder, "Game.Board.Tests", "Game.Puzzle.Tests",
+                                 "PopupRecorder", POPUP_RECORDER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(BoardTests::ClearRecorder, "Game.Board.Tests", "Game.Puzzle.Tests",
-                             "ClearRecorder")
-{
-    b.Field("cleared", &BoardTests::ClearRecorder::cleared);
-    b.Method("Record", &BoardTests::ClearRecorder::Record);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(BoardTests::ClearRecorder, "Game.Board.Tests", "Game.Puzzle.Tests",
+                                 "ClearRecorder", CLEAR_RECORDER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(BoardTests::ActivationRecorder, "Game.Board.Tests",
-                             "Game.Puzzle.Tests", "ActivationRecorder")
-{
-    using R = BoardTests::ActivationRecorder;
-    b.Field("heard", &R::heard);
-    b.Field("first", &R::first);
-    b.Method("Bomb", &R::Bomb);
-    b.Method("Line", &R::Line);
-    b.Method("Colour", &R::Colour);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(BoardTests::ActivationRecorder, "Game.Board.Tests",
+                                 "Game.Puzzle.Tests", "ActivationRecorder",
+                                 ACTIVATION_RECORDER_MEMBERS);

@@ -15,6 +15,12 @@ namespace BoardTests
 {
 namespace
 {
+#define SPREAD_RECORDER_MEMBERS(X)                                                                 \
+    X(Field, Values*, counts, kScriptingFieldPublic)                                               \
+    X(Field, Values*, listed, kScriptingFieldPublic)                                               \
+    X(Constructor)                                                                                 \
+    X(Method, Record)
+
 // Records what the spreads report.
 class SpreadRecorder : public System::Object
 {
@@ -40,8 +46,7 @@ class SpreadRecorder : public System::Object
         return all;
     }
 
-    Values* counts;
-    Values* listed;
+    TAVIX_MANAGED_MEMBERS(SPREAD_RECORDER_MEMBERS)
 };
 
 class SpreadTest : public TurnPieceScene
@@ -291,12 +296,5 @@ TEST_F(SpreadTest, ASpreaderGoalTargetsTheSpreadersReportedLast)
 }  // namespace
 }  // namespace BoardTests
 
-TAVIX_MANAGED_CLASS_METADATA(BoardTests::SpreadRecorder, "Game.Board.Tests", "Game.Puzzle.Tests",
-                             "SpreadRecorder")
-{
-    using T = BoardTests::SpreadRecorder;
-    b.Field("counts", &T::counts);
-    b.Field("listed", &T::listed);
-    b.Method(".ctor", &T::ctor);
-    b.Method("Record", &T::Record);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(BoardTests::SpreadRecorder, "Game.Board.Tests",
+                                 "Game.Puzzle.Tests", "SpreadRecorder", SPREAD_RECORDER_MEMBERS);

@@ -16,6 +16,12 @@ class FallingTile : public DefaultTile
     TAVIX_MANAGED_CLASS(FallingTile, DefaultTile)
 };
 
+#define TILE_REPORTS_MEMBERS(X)                                                                    \
+    X(Field, int32_t, count, kScriptingFieldPublic)                                                \
+    X(Field, bool, lastFlag, kScriptingFieldPublic)                                                \
+    X(Method, Count)                                                                               \
+    X(Method, CountFlag)
+
 // Counts a piece event's raises, and the flags of the flagged ones.
 class TileReports : public System::Object
 {
@@ -30,8 +36,7 @@ class TileReports : public System::Object
     TileHandler* Handler() { return TileHandler::Bind<&TileReports::Count>(this); }
     TileFlagHandler* FlagHandler() { return TileFlagHandler::Bind<&TileReports::CountFlag>(this); }
 
-    int32_t count;
-    bool lastFlag;
+    TAVIX_MANAGED_MEMBERS(TILE_REPORTS_MEMBERS)
 };
 
 constexpr double kFrame = 0.02;
@@ -378,17 +383,8 @@ TEST_F(TileFallTest, APictureBelowTheRowsInPlayIsHiddenUntilTheRowMoves)
 }  // namespace
 }  // namespace BoardTests
 
-TAVIX_MANAGED_CLASS_METADATA(BoardTests::FallingTile, "Game.Board.Tests", "Game.Puzzle.Tests",
-                             "FallingTile")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(BoardTests::FallingTile, "Game.Board.Tests", "Game.Puzzle.Tests",
+                                 "FallingTile", TAVIX_NO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(BoardTests::TileReports, "Game.Board.Tests", "Game.Puzzle.Tests",
-                             "TileReports")
-{
-    using R = BoardTests::TileReports;
-    b.Field("count", &R::count);
-    b.Field("lastFlag", &R::lastFlag);
-    b.Method("Count", &R::Count);
-    b.Method("CountFlag", &R::CountFlag);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(BoardTests::TileReports, "Game.Board.Tests", "Game.Puzzle.Tests",
+                                 "TileReports", TILE_REPORTS_MEMBERS);

@@ -7,6 +7,16 @@
 
 namespace BoardTests
 {
+#define SWAP_RECORDER_MEMBERS(X)                                                                   \
+    X(Field, System::String*, notes, kScriptingFieldPublic)                                        \
+    X(Field, TileMover*, mover, kScriptingFieldPublic)                                             \
+    X(Field, DefaultTile*, tileA, kScriptingFieldPublic)                                           \
+    X(Field, DefaultTile*, tileB, kScriptingFieldPublic)                                           \
+    X(Field, bool, forward, kScriptingFieldPublic)                                                 \
+    X(Method, Started)                                                                             \
+    X(Method, Done)                                                                                \
+    X(Method, Finished)
+
 // Writes what a swap reports, with the tiles' lock and routine state at that moment.
 class SwapRecorder : public System::Object
 {
@@ -34,11 +44,7 @@ class SwapRecorder : public System::Object
     std::string Notes() { return notes == nullptr ? std::string() : notes->ToUTF8(); }
     SwapHandler* OnDone() { return SwapHandler::Bind<&SwapRecorder::Done>(this); }
 
-    System::String* notes;
-    TileMover* mover;
-    DefaultTile* tileA;
-    DefaultTile* tileB;
-    bool forward;
+    TAVIX_MANAGED_MEMBERS(SWAP_RECORDER_MEMBERS)
 };
 
 namespace
@@ -212,16 +218,5 @@ TEST_F(TileMoverTest, ANullTileFailsAfterSwapStartedWithTheFirstTileLocked)
 }  // namespace
 }  // namespace BoardTests
 
-TAVIX_MANAGED_CLASS_METADATA(BoardTests::SwapRecorder, "Game.Board.Tests", "Game.Puzzle.Tests",
-                             "SwapRecorder")
-{
-    using R = BoardTests::SwapRecorder;
-    b.Field("notes", &R::notes);
-    b.Field("mover", &R::mover);
-    b.Field("tileA", &R::tileA);
-    b.Field("tileB", &R::tileB);
-    b.Field("forward", &R::forward);
-    b.Method("Started", &R::Started);
-    b.Method("Done", &R::Done);
-    b.Method("Finished", &R::Finished);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(BoardTests::SwapRecorder, "Game.Board.Tests", "Game.Puzzle.Tests",
+                                 "SwapRecorder", SWAP_RECORDER_MEMBERS);

@@ -7,6 +7,11 @@
 
 namespace BoardTests
 {
+#define PICKER_MARKED_TILE_MEMBERS(X)                                                              \
+    X(Field, int32_t, shown, kScriptingFieldPublic)                                                \
+    X(Method, ShowMarker)                                                                          \
+    X(Method, HideMarker)
+
 // An animated piece that counts the hint marks it is given.
 class PickerMarkedTile : public AnimatedTile
 {
@@ -15,16 +20,11 @@ class PickerMarkedTile : public AnimatedTile
     void ShowMarker() override { ++shown; }
     void HideMarker() override {}
 
-    int32_t shown;
+    TAVIX_MANAGED_MEMBERS(PICKER_MARKED_TILE_MEMBERS)
 };
 
-TAVIX_MANAGED_CLASS_METADATA(PickerMarkedTile, "Game.Board.Tests", "Game.Puzzle.Tests",
-                             "PickerMarkedTile")
-{
-    b.Field("shown", &PickerMarkedTile::shown);
-    b.Method("ShowMarker", &PickerMarkedTile::ShowMarker);
-    b.Method("HideMarker", &PickerMarkedTile::HideMarker);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(PickerMarkedTile, "Game.Board.Tests", "Game.Puzzle.Tests",
+                                 "PickerMarkedTile", PICKER_MARKED_TILE_MEMBERS);
 
 namespace
 {

@@ -13,6 +13,8 @@
 
 namespace BoardTests
 {
+#define PIECE_COUNTER_MEMBERS(X) X(Field, int32_t, count, kScriptingFieldPublic)
+
 // Counts a piece event.
 class PieceCounter : public System::Object
 {
@@ -20,7 +22,7 @@ class PieceCounter : public System::Object
 
     void Count(DefaultTile*) { ++count; }
 
-    int32_t count;
+    TAVIX_MANAGED_MEMBERS(PIECE_COUNTER_MEMBERS)
 };
 
 namespace
@@ -393,8 +395,5 @@ TEST_F(PowerUpKindTest, UnlockingTheBoardInputKeepsOtherActivities)
 }  // namespace
 }  // namespace BoardTests
 
-TAVIX_MANAGED_CLASS_METADATA(BoardTests::PieceCounter, "Game.Board.Tests", "Game.Puzzle.Tests",
-                             "PieceCounter")
-{
-    b.Field("count", &BoardTests::PieceCounter::count);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(BoardTests::PieceCounter, "Game.Board.Tests", "Game.Puzzle.Tests",
+                                 "PieceCounter", PIECE_COUNTER_MEMBERS);

@@ -127,8 +127,5 @@ float PowerUpScene::Now()
 }
 }  // namespace BoardTests
 
-TAVIX_MANAGED_CLASS_METADATA(BoardTests::NotingTile, "Game.Board.Tests", "Game.Puzzle.Tests",
-                             "NotingTile")
-{
-    b.Method("Clear", &BoardTests::NotingTile::Clear);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(BoardTests::NotingTile, "Game.Board.Tests", "Game.Puzzle.Tests",
+                                 "NotingTile", NOTING_TILE_MEMBERS);

@@ -19,6 +19,8 @@
 
 namespace BoardTests
 {
+#define NOTING_TILE_MEMBERS(X) X(Method, Clear)
+
 // A piece that notes "row,column" in ClearedOrder when cleared and counts as removed.
 class NotingTile : public DefaultTile
 {
@@ -28,6 +30,8 @@ class NotingTile : public DefaultTile
 
     static std::vector<std::string> ClearedOrder;
     static std::vector<float> ClearedAt;
+
+    TAVIX_MANAGED_MEMBERS(NOTING_TILE_MEMBERS)
 };
 
 class PowerUpScene : public SpawnScene

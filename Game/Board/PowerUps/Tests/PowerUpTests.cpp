@@ -25,6 +25,8 @@ std::string g_Notes;
 std::map<std::string, int32_t> g_Stored;
 }  // namespace
 
+#define ITEM_NOTES_MEMBERS(X) X(Field, float, start, kScriptingFieldPublic)
+
 // Notes the item's steps and events with the time since Use, e.g. "Apply@1.00".
 class ItemNotes : public System::Object
 {
@@ -51,8 +53,15 @@ class ItemNotes : public System::Object
     }
     static std::string Take() { return std::exchange(g_Notes, {}); }
 
-    float start;
+    TAVIX_MANAGED_MEMBERS(ITEM_NOTES_MEMBERS)
 };
+
+#define PROBE_ITEM_MEMBERS(X)                                                                      \
+    X(Field, ItemNotes*, notes, kScriptingFieldPublic)                                             \
+    X(Method, ShowProps)                                                                           \
+    X(Method, MarkTargets)                                                                         \
+    X(Method, Apply)                                                                               \
+    X(Method, Deactivate)
 
 // An item that notes its named steps.
 class ProbeItem : public PowerUp
@@ -72,7 +81,7 @@ class ProbeItem : public PowerUp
         PowerUp::Deactivate();
     }
 
-    ItemNotes* notes;
+    TAVIX_MANAGED_MEMBERS(PROBE_ITEM_MEMBERS)
 };
 
 // The player's stored counts, by key.
@@ -352,24 +361,11 @@ TEST_F(PowerUpTest, AFailedCountKeepsWhatCameBefore)
 }  // namespace
 }  // namespace BoardTests
 
-TAVIX_MANAGED_CLASS_METADATA(BoardTests::ItemNotes, "Game.Board.Tests", "Game.Puzzle.Tests",
-                             "ItemNotes")
-{
-    b.Field("start", &BoardTests::ItemNotes::start);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(BoardTests::ItemNotes, "Game.Board.Tests", "Game.Puzzle.Tests",
+                                 "ItemNotes", ITEM_NOTES_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(BoardTests::ProbeItem, "Game.Board.Tests", "Game.Puzzle.Tests",
-                             "ProbeItem")
-{
-    using P = BoardTests::ProbeItem;
-    b.Field("notes", &P::notes);
-    b.Method("ShowProps", &P::ShowProps);
-    b.Method("MarkTargets", &P::MarkTargets);
-    b.Method("Apply", &P::Apply);
-    b.Method("Deactivate", &P::Deactivate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(BoardTests::ProbeItem, "Game.Board.Tests", "Game.Puzzle.Tests",
+                                 "ProbeItem", PROBE_ITEM_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(BoardTests::StoredCounts, "Game.Board.Tests", "Game.Puzzle.Tests",
-                             "StoredCounts")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(BoardTests::StoredCounts, "Game.Board.Tests", "Game.Puzzle.Tests",
+                                 "StoredCounts", TAVIX_NO_MEMBERS);

@@ -14,6 +14,13 @@
 
 namespace BoardTests
 {
+#define VIEW_REPORTS_MEMBERS(X)                                                                    \
+    X(Field, int32_t, count, kScriptingFieldPublic)                                                \
+    X(Field, int32_t, modes, kScriptingFieldPublic)                                                \
+    X(Field, ScreenOrientationMode, lastMode, kScriptingFieldPublic)                               \
+    X(Method, Count)                                                                               \
+    X(Method, Mode)
+
 // Counts a view event's raises and the modes it was told.
 class ViewReports : public System::Object
 {
@@ -26,9 +33,7 @@ class ViewReports : public System::Object
         lastMode = mode;
     }
 
-    int32_t count;
-    int32_t modes;
-    ScreenOrientationMode lastMode;
+    TAVIX_MANAGED_MEMBERS(VIEW_REPORTS_MEMBERS)
 };
 
 namespace
@@ -378,13 +383,5 @@ TEST_F(BoardViewTest, ATurnSwitchesTheLayoutAndShowsTheSnapshotAgain)
 }  // namespace
 }  // namespace BoardTests
 
-TAVIX_MANAGED_CLASS_METADATA(BoardTests::ViewReports, "Game.Board.Tests", "Game.Puzzle.Tests",
-                             "ViewReports")
-{
-    using R = BoardTests::ViewReports;
-    b.Field("count", &R::count);
-    b.Field("modes", &R::modes);
-    b.Field("lastMode", &R::lastMode);
-    b.Method("Count", &R::Count);
-    b.Method("Mode", &R::Mode);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(BoardTests::ViewReports, "Game.Board.Tests", "Game.Puzzle.Tests",
+                                 "ViewReports", VIEW_REPORTS_MEMBERS);

@@ -28,6 +28,8 @@
 
 namespace DataTests
 {
+#define SIGN_IN_RECORDER_MEMBERS(X) X(Method, Heard)
+
 // Hears SignInChanged.
 class SignInRecorder : public System::Object
 {
@@ -39,6 +41,8 @@ class SignInRecorder : public System::Object
         static std::vector<std::string> s_Lines;
         return s_Lines;
     }
+
+    TAVIX_MANAGED_MEMBERS(SIGN_IN_RECORDER_MEMBERS)
 };
 
 namespace
@@ -343,8 +347,5 @@ TEST_F(AchievementsTest, TheStoredSignInGatesThePlatformAndEachChangeIsHeard)
 }  // namespace
 }  // namespace DataTests
 
-TAVIX_MANAGED_CLASS_METADATA(DataTests::SignInRecorder, "Game.Data.Tests", "DataTests",
-                             "SignInRecorder")
-{
-    b.Method("Heard", &DataTests::SignInRecorder::Heard);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(DataTests::SignInRecorder, "Game.Data.Tests", "DataTests",
+                                 "SignInRecorder", SIGN_IN_RECORDER_MEMBERS);

@@ -200,6 +200,5 @@ TEST_F(ChargeElementTest, TheButtonOfThePowerUpIsLinkedGivenTheAvailabilityAndSh
 }  // namespace
 }  // namespace DataTests
 
-TAVIX_MANAGED_CLASS_METADATA(DataTests::ChargeNotes, "Game.Data.Tests", "DataTests", "ChargeNotes")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(DataTests::ChargeNotes, "Game.Data.Tests", "DataTests",
+                                 "ChargeNotes", TAVIX_NO_MEMBERS);

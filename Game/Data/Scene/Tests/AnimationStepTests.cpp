@@ -25,6 +25,10 @@ namespace
 std::vector<std::string> g_Fired;
 }  // namespace
 
+#define COUNTING_STATE_SOUND_MEMBERS(X)                                                            \
+    X(Field, int32_t, calls, kScriptingFieldPublic)                                                \
+    X(Method, PlayClip)
+
 class CountingStateSound : public StateSoundBehaviour
 {
     TAVIX_MANAGED_CLASS(CountingStateSound, StateSoundBehaviour)
@@ -35,7 +39,7 @@ class CountingStateSound : public StateSoundBehaviour
         StateSoundBehaviour::PlayClip(behaviour);
     }
 
-    int32_t calls;
+    TAVIX_MANAGED_MEMBERS(COUNTING_STATE_SOUND_MEMBERS)
 };
 
 void LogFired(AnimationStep* step, AnimationEntry* entry)
@@ -43,26 +47,38 @@ void LogFired(AnimationStep* step, AnimationEntry* entry)
     g_Fired.push_back(Utf8(step->get_gameObject()->get_name()) + ":" + Utf8(entry->entryName));
 }
 
+#define LOGGED_ANIMATION_STEP_MEMBERS(X) X(Method, PlayEntrySound)
+
 // Steps that write each fired entry through their entry sound.
 class LoggedAnimationStep : public AnimationStep
 {
     TAVIX_MANAGED_CLASS(LoggedAnimationStep, AnimationStep)
 
     void PlayEntrySound(AnimationEntry* entry) override { LogFired(this, entry); }
+
+    TAVIX_MANAGED_MEMBERS(LOGGED_ANIMATION_STEP_MEMBERS)
 };
+
+#define LOGGED_COLLECTOR_MEMBERS(X) X(Method, PlayEntrySound)
 
 class LoggedCollector : public StepCollector
 {
     TAVIX_MANAGED_CLASS(LoggedCollector, StepCollector)
 
     void PlayEntrySound(AnimationEntry* entry) override { LogFired(this, entry); }
+
+    TAVIX_MANAGED_MEMBERS(LOGGED_COLLECTOR_MEMBERS)
 };
+
+#define LOGGED_SEQUENCER_MEMBERS(X) X(Method, PlayEntrySound)
 
 class LoggedSequencer : public StepSequencer
 {
     TAVIX_MANAGED_CLASS(LoggedSequencer, StepSequencer)
 
     void PlayEntrySound(AnimationEntry* entry) override { LogFired(this, entry); }
+
+    TAVIX_MANAGED_MEMBERS(LOGGED_SEQUENCER_MEMBERS)
 };
 
 class AnimationStepTest : public DataScene
@@ -352,24 +368,11 @@ TEST_F(AnimationStepTest, TheGroupForwardsToTheActiveStepsBelowIt)
 
 using namespace DataTests;
 
-TAVIX_MANAGED_CLASS_METADATA(CountingStateSound, "Game.Data.Tests", "Game.Puzzle.Tests",
-                             "CountingStateSound")
-{
-    b.Field("calls", &CountingStateSound::calls);
-    b.Method("PlayClip", &CountingStateSound::PlayClip);
-}
-TAVIX_MANAGED_CLASS_METADATA(LoggedAnimationStep, "Game.Data.Tests", "Game.Puzzle.Tests",
-                             "LoggedAnimationStep")
-{
-    b.Method("PlayEntrySound", &LoggedAnimationStep::PlayEntrySound);
-}
-TAVIX_MANAGED_CLASS_METADATA(LoggedCollector, "Game.Data.Tests", "Game.Puzzle.Tests",
-                             "LoggedCollector")
-{
-    b.Method("PlayEntrySound", &LoggedCollector::PlayEntrySound);
-}
-TAVIX_MANAGED_CLASS_METADATA(LoggedSequencer, "Game.Data.Tests", "Game.Puzzle.Tests",
-                             "LoggedSequencer")
-{
-    b.Method("PlayEntrySound", &LoggedSequencer::PlayEntrySound);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(CountingStateSound, "Game.Data.Tests", "Game.Puzzle.Tests",
+                                 "CountingStateSound", COUNTING_STATE_SOUND_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(LoggedAnimationStep, "Game.Data.Tests", "Game.Puzzle.Tests",
+                                 "LoggedAnimationStep", LOGGED_ANIMATION_STEP_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(LoggedCollector, "Game.Data.Tests", "Game.Puzzle.Tests",
+                                 "LoggedCollector", LOGGED_COLLECTOR_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(LoggedSequencer, "Game.Data.Tests", "Game.Puzzle.Tests",
+                                 "LoggedSequencer", LOGGED_SEQUENCER_MEMBERS);

@@ -20,6 +20,17 @@ namespace
 // What the log below was told, in order.
 std::string g_Told;
 
+#define STATE_LOG_MEMBERS(X)                                                                       \
+    X(Field, DefaultTile*, lastTile, kScriptingFieldPublic)                                        \
+    X(Method, OnTile)                                                                              \
+    X(Method, OnTileExit)                                                                          \
+    X(Method, OnCell)                                                                              \
+    X(Method, OnCellExit)                                                                          \
+    X(Method, OnBehaviour)                                                                         \
+    X(Method, OnBehaviourExit)                                                                     \
+    X(Method, OnceEnter)                                                                           \
+    X(Method, OnceExit)
+
 // Writes what the relays tell the pieces and cells: "enter@r" for an enter
 // at the update's ratio r, "exit" for an exit.
 class StateLog : public System::Object
@@ -66,7 +77,7 @@ class StateLog : public System::Object
     void Exit() { Write("exit"); }
     void Write(const std::string& word) { g_Told += (g_Told.empty() ? "" : " ") + word; }
 
-    DefaultTile* lastTile;
+    TAVIX_MANAGED_MEMBERS(STATE_LOG_MEMBERS)
 };
 
 // One step of an animator's layer: a state entered, updated at a normalized
@@ -376,17 +387,5 @@ TEST_F(AnimatorStateRelayTest, TheOneShotCallbacksRunOnceAndTheEventsEveryTime)
 }  // namespace
 }  // namespace DataTests
 
-TAVIX_MANAGED_CLASS_METADATA(DataTests::StateLog, "Game.Data.Tests", "Game.Puzzle.Tests",
-                             "StateLog")
-{
-    using T = DataTests::StateLog;
-    b.Field("lastTile", &T::lastTile);
-    b.Method("OnTile", &T::OnTile);
-    b.Method("OnTileExit", &T::OnTileExit);
-    b.Method("OnCell", &T::OnCell);
-    b.Method("OnCellExit", &T::OnCellExit);
-    b.Method("OnBehaviour", &T::OnBehaviour);
-    b.Method("OnBehaviourExit", &T::OnBehaviourExit);
-    b.Method("OnceEnter", &T::OnceEnter);
-    b.Method("OnceExit", &T::OnceExit);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(DataTests::StateLog, "Game.Data.Tests", "Game.Puzzle.Tests",
+                                 "StateLog", STATE_LOG_MEMBERS);

@@ -40,6 +40,10 @@ extern "C" void PickerPluginShowDatePicker(const char* methodName, const char* i
 
 namespace DataTests
 {
+#define PICKED_DATE_LOG_MEMBERS(X)                                                                 \
+    X(Field, System::Collections::Generic::List<System::String*>*, dates, kScriptingFieldPublic)   \
+    X(Method, Chosen)
+
 // Each date DatePicker::DateChosen raises, as yyyy-MM-dd HH:mm:ss.
 class PickedDateLog : public System::Object
 {
@@ -47,7 +51,7 @@ class PickedDateLog : public System::Object
 
     void Chosen(System::DateTime date) { dates->Add(date.ToString(Str("yyyy-MM-dd HH:mm:ss"))); }
 
-    System::Collections::Generic::List<System::String*>* dates;
+    TAVIX_MANAGED_MEMBERS(PICKED_DATE_LOG_MEMBERS)
 };
 
 namespace
@@ -343,9 +347,5 @@ TEST_F(MenuWidgetTest, TheAudioSourceOfTheObjectFollowsTheSoundSetting)
 }  // namespace
 }  // namespace DataTests
 
-TAVIX_MANAGED_CLASS_METADATA(DataTests::PickedDateLog, "Game.Data.Tests", "DataTests",
-                             "PickedDateLog")
-{
-    b.Field("dates", &DataTests::PickedDateLog::dates);
-    b.Method("Chosen", &DataTests::PickedDateLog::Chosen);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(DataTests::PickedDateLog, "Game.Data.Tests", "DataTests",
+                                 "PickedDateLog", PICKED_DATE_LOG_MEMBERS);

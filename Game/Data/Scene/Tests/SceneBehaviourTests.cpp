@@ -22,6 +22,9 @@
 
 namespace DataTests
 {
+#define RECORDING_RECEIVER_MEMBERS(X)                                                              \
+    X(Field, System::Collections::Generic::List<int32_t>*, heard, kScriptingFieldPublic)
+
 class RecordingReceiver : public ValueReceiver
 {
     TAVIX_MANAGED_CLASS(RecordingReceiver, ValueReceiver)
@@ -40,8 +43,12 @@ class RecordingReceiver : public ValueReceiver
         return values;
     }
 
-    System::Collections::Generic::List<int32_t>* heard;
+    TAVIX_MANAGED_MEMBERS(RECORDING_RECEIVER_MEMBERS)
 };
+
+#define COUNTING_REMOVAL_MEMBERS(X)                                                                \
+    X(Field, int32_t, plays, kScriptingFieldPublic)                                                \
+    X(Method, Play)
 
 class CountingRemoval : public DelayedRemoval
 {
@@ -53,8 +60,12 @@ class CountingRemoval : public DelayedRemoval
         DelayedRemoval::Play();
     }
 
-    int32_t plays;
+    TAVIX_MANAGED_MEMBERS(COUNTING_REMOVAL_MEMBERS)
 };
+
+#define COUNTING_POPUP_TRIGGER_MEMBERS(X)                                                          \
+    X(Field, int32_t, opened, kScriptingFieldPublic)                                               \
+    X(Method, Open)
 
 class CountingPopupTrigger : public PopupTrigger
 {
@@ -62,8 +73,12 @@ class CountingPopupTrigger : public PopupTrigger
 
     void Open() override { ++opened; }
 
-    int32_t opened;
+    TAVIX_MANAGED_MEMBERS(COUNTING_POPUP_TRIGGER_MEMBERS)
 };
+
+#define ANNOUNCEMENT_LOG_MEMBERS(X)                                                                \
+    X(Field, SceneAnnouncer*, last, kScriptingFieldPublic)                                         \
+    X(Field, int32_t, count, kScriptingFieldPublic)
 
 class AnnouncementLog : public System::Object
 {
@@ -71,8 +86,7 @@ class AnnouncementLog : public System::Object
 
     void Heard(SceneAnnouncer* announcer) { last = announcer, ++count; }
 
-    SceneAnnouncer* last;
-    int32_t count;
+    TAVIX_MANAGED_MEMBERS(ANNOUNCEMENT_LOG_MEMBERS)
 };
 
 class SceneBehaviourTest : public LevelScene
@@ -436,26 +450,11 @@ TEST_F(SceneBehaviourTest, TheStoredInventoryCountsAndSpendsThePlayersItems)
 
 using namespace DataTests;
 
-TAVIX_MANAGED_CLASS_METADATA(RecordingReceiver, "Game.Data.Tests", "Game.Puzzle.Tests",
-                             "RecordingReceiver")
-{
-    b.Field("heard", &RecordingReceiver::heard);
-}
-TAVIX_MANAGED_CLASS_METADATA(CountingRemoval, "Game.Data.Tests", "Game.Puzzle.Tests",
-                             "CountingRemoval")
-{
-    b.Field("plays", &CountingRemoval::plays);
-    b.Method("Play", &CountingRemoval::Play);
-}
-TAVIX_MANAGED_CLASS_METADATA(CountingPopupTrigger, "Game.Data.Tests", "Game.Puzzle.Tests",
-                             "CountingPopupTrigger")
-{
-    b.Field("opened", &CountingPopupTrigger::opened);
-    b.Method("Open", &CountingPopupTrigger::Open);
-}
-TAVIX_MANAGED_CLASS_METADATA(AnnouncementLog, "Game.Data.Tests", "Game.Puzzle.Tests",
-                             "AnnouncementLog")
-{
-    b.Field("last", &AnnouncementLog::last);
-    b.Field("count", &AnnouncementLog::count);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(RecordingReceiver, "Game.Data.Tests", "Game.Puzzle.Tests",
+                                 "RecordingReceiver", RECORDING_RECEIVER_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(CountingRemoval, "Game.Data.Tests", "Game.Puzzle.Tests",
+                                 "CountingRemoval", COUNTING_REMOVAL_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(CountingPopupTrigger, "Game.Data.Tests", "Game.Puzzle.Tests",
+                                 "CountingPopupTrigger", COUNTING_POPUP_TRIGGER_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(AnnouncementLog, "Game.Data.Tests", "Game.Puzzle.Tests",
+                                 "AnnouncementLog", ANNOUNCEMENT_LOG_MEMBERS);

@@ -2,15 +2,8 @@
 
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 
-TAVIX_MANAGED_CLASS_METADATA(OnlineTests::CloudRecorder, "Game.Online.Tests", "Game.Online.Tests",
-                             "CloudRecorder")
-{
-    using R = OnlineTests::CloudRecorder;
-    b.Field("lines", &R::lines);
-    b.Field("seen", &R::seen);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(OnlineTests::CloudRecorder, "Game.Online.Tests",
+                                 "Game.Online.Tests", "CloudRecorder", CLOUD_RECORDER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(OnlineTests::FailingStore, "Game.Online.Tests", "Game.Online.Tests",
-                             "FailingStore")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(OnlineTests::FailingStore, "Game.Online.Tests",
+                                 "Game.Online.Tests", "FailingStore", TAVIX_NO_MEMBERS);

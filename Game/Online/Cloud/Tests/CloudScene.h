@@ -20,6 +20,10 @@ using Game::Puzzle::PlayerSaveRecord;
 using Tavix::Cloud::CloudKit;
 using Tavix::Cloud::CloudResult;
 
+#define CLOUD_RECORDER_MEMBERS(X)                                                                  \
+    X(Field, System::Collections::Generic::List<System::String*>*, lines, kScriptingFieldPublic)   \
+    X(Field, LeaderboardList*, seen, kScriptingFieldPublic)
+
 // Each delegate call it hears, as one line of text.
 class CloudRecorder : public System::Object
 {
@@ -73,8 +77,7 @@ class CloudRecorder : public System::Object
         return taken;
     }
 
-    System::Collections::Generic::List<System::String*>* lines;
-    LeaderboardList* seen;
+    TAVIX_MANAGED_MEMBERS(CLOUD_RECORDER_MEMBERS)
 };
 
 // A store whose every operation fails.

@@ -229,24 +229,5 @@ bool SocialScene::Reachable()
 }
 }  // namespace OnlineTests
 
-TAVIX_MANAGED_CLASS_METADATA(OnlineTests::SocialRecorder, "Game.Online.Tests", "Game.Online.Tests",
-                             "SocialRecorder")
-{
-    using R = OnlineTests::SocialRecorder;
-    b.Field("lines", &R::lines);
-    b.Method("OnBoolEvent", &R::OnBoolEvent);
-    b.Method("OnLogin", &R::OnLogin);
-    b.Method("OnGraph", &R::OnGraph);
-    b.Method("OnPermissions", &R::OnPermissions);
-    b.Method("OnProfile", &R::OnProfile);
-    b.Method("OnTexture", &R::OnTexture);
-    b.Method("OnRecord", &R::OnRecord);
-    b.Method("OnDone", &R::OnDone);
-    b.Method("OnScore", &R::OnScore);
-    b.Method("OnBoard", &R::OnBoard);
-    b.Method("OnWindow", &R::OnWindow);
-    b.Method("OnAppRequest", &R::OnAppRequest);
-    b.Method("OnCancelled", &R::OnCancelled);
-    b.Method("OnError", &R::OnError);
-    b.Method("OnRequests", &R::OnRequests);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(OnlineTests::SocialRecorder, "Game.Online.Tests",
+                                 "Game.Online.Tests", "SocialRecorder", SOCIAL_RECORDER_MEMBERS);

@@ -19,6 +19,24 @@ namespace OnlineTests
 using namespace Game::Online;
 using Tavix::Social::SocialKit;
 
+#define SOCIAL_RECORDER_MEMBERS(X)                                                                 \
+    X(Field, System::Collections::Generic::List<System::String*>*, lines, kScriptingFieldPublic)   \
+    X(Method, OnBoolEvent)                                                                         \
+    X(Method, OnLogin)                                                                             \
+    X(Method, OnGraph)                                                                             \
+    X(Method, OnPermissions)                                                                       \
+    X(Method, OnProfile)                                                                           \
+    X(Method, OnTexture)                                                                           \
+    X(Method, OnRecord)                                                                            \
+    X(Method, OnDone)                                                                              \
+    X(Method, OnScore)                                                                             \
+    X(Method, OnBoard)                                                                             \
+    X(Method, OnWindow)                                                                            \
+    X(Method, OnAppRequest)                                                                        \
+    X(Method, OnCancelled)                                                                         \
+    X(Method, OnError)                                                                             \
+    X(Method, OnRequests)
+
 // Each call it hears, as one line of text.
 class SocialRecorder : public System::Object
 {
@@ -58,7 +76,7 @@ class SocialRecorder : public System::Object
 
     std::vector<std::string> Take();
 
-    System::Collections::Generic::List<System::String*>* lines;
+    TAVIX_MANAGED_MEMBERS(SOCIAL_RECORDER_MEMBERS)
 };
 
 // Destroys the social manager and the kit's driver and closes the kit.

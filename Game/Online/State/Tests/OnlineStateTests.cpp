@@ -16,6 +16,9 @@
 
 namespace OnlineTests
 {
+#define REGISTRY_RECORDER_MEMBERS(X)                                                               \
+    X(Field, System::Collections::Generic::List<System::String*>*, lines, kScriptingFieldPublic)
+
 // Each registry notification it hears, as one line of text.
 class RegistryRecorder : public System::Object
 {
@@ -47,7 +50,7 @@ class RegistryRecorder : public System::Object
         UserRegistry::UserPictureReady = UserHandler::Bind<&RegistryRecorder::OnUpdated>(this);
     }
 
-    System::Collections::Generic::List<System::String*>* lines;
+    TAVIX_MANAGED_MEMBERS(REGISTRY_RECORDER_MEMBERS)
 };
 
 namespace
@@ -378,8 +381,6 @@ TEST_F(OnlineStateTest, TheControllerEndingWithoutASocialManagerMakesNone)
 }  // namespace
 }  // namespace OnlineTests
 
-TAVIX_MANAGED_CLASS_METADATA(OnlineTests::RegistryRecorder, "Game.Online.Tests",
-                             "Game.Online.Tests", "RegistryRecorder")
-{
-    b.Field("lines", &OnlineTests::RegistryRecorder::lines);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(OnlineTests::RegistryRecorder, "Game.Online.Tests",
+                                 "Game.Online.Tests", "RegistryRecorder",
+                                 REGISTRY_RECORDER_MEMBERS);

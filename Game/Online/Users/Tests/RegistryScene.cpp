@@ -227,8 +227,5 @@ std::vector<std::string> RegistryScene::Ids(UserList* users)
 }
 }  // namespace OnlineTests
 
-TAVIX_MANAGED_CLASS_METADATA(OnlineTests::UserEvents, "Game.Online.Tests", "Game.Online.Tests",
-                             "UserEvents")
-{
-    b.Field("lines", &OnlineTests::UserEvents::lines);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(OnlineTests::UserEvents, "Game.Online.Tests", "Game.Online.Tests",
+                                 "UserEvents", USER_EVENTS_MEMBERS);

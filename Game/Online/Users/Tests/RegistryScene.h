@@ -23,6 +23,9 @@ using Game::Puzzle::AvatarCatalog;
 using Game::Puzzle::NamedPicture;
 using Game::Puzzle::ProgressManager;
 
+#define USER_EVENTS_MEMBERS(X)                                                                     \
+    X(Field, System::Collections::Generic::List<System::String*>*, lines, kScriptingFieldPublic)
+
 // Each registry notification it hears, as one line of text.
 class UserEvents : public System::Object
 {
@@ -38,7 +41,7 @@ class UserEvents : public System::Object
     void Subscribe();
     std::vector<std::string> Take();
 
-    System::Collections::Generic::List<System::String*>* lines;
+    TAVIX_MANAGED_MEMBERS(USER_EVENTS_MEMBERS)
 };
 
 class RegistryScene : public DataTests::LevelScene

@@ -19,6 +19,10 @@
 
 namespace OnlineTests
 {
+#define SCRIPTED_USER_SOURCE_MEMBERS(X)                                                            \
+    X(Field, bool, connected, kScriptingFieldPublic)                                               \
+    X(Field, TextList*, invited, kScriptingFieldPublic)
+
 // The social network as the test scripts it: connected or not, the player,
 // the friends and other users, and the ids it was asked to invite.
 class ScriptedUserSource : public UserSource
@@ -31,9 +35,12 @@ class ScriptedUserSource : public UserSource
     UserList* GetOtherUsers() override { return OtherUsers; }
     void InviteUser(System::String* id) override { invited->Add(id); }
 
-    bool connected;
-    TextList* invited;
+    TAVIX_MANAGED_MEMBERS(SCRIPTED_USER_SOURCE_MEMBERS)
 };
+
+#define TOGGLE_COUNTER_MEMBERS(X)                                                                  \
+    X(Field, int32_t, changes, kScriptingFieldPublic)                                              \
+    X(Method, Changed)
 
 // Counts a toggle's change notifications.
 class ToggleCounter : public System::Object
@@ -42,7 +49,7 @@ class ToggleCounter : public System::Object
 
     void Changed(bool) { ++changes; }
 
-    int32_t changes;
+    TAVIX_MANAGED_MEMBERS(TOGGLE_COUNTER_MEMBERS)
 };
 
 namespace
@@ -403,16 +410,8 @@ TEST_F(UserPictureTest, TheFrameIsTheAvatarsWhileConnectedAndTheLocalUsersInItsO
 }  // namespace
 }  // namespace OnlineTests
 
-TAVIX_MANAGED_CLASS_METADATA(OnlineTests::ScriptedUserSource, "Game.Online.Tests", "OnlineTests",
-                             "ScriptedUserSource")
-{
-    b.Field("connected", &OnlineTests::ScriptedUserSource::connected);
-    b.Field("invited", &OnlineTests::ScriptedUserSource::invited);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(OnlineTests::ScriptedUserSource, "Game.Online.Tests",
+                                 "OnlineTests", "ScriptedUserSource", SCRIPTED_USER_SOURCE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(OnlineTests::ToggleCounter, "Game.Online.Tests", "OnlineTests",
-                             "ToggleCounter")
-{
-    b.Field("changes", &OnlineTests::ToggleCounter::changes);
-    b.Method("Changed", &OnlineTests::ToggleCounter::Changed);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(OnlineTests::ToggleCounter, "Game.Online.Tests", "OnlineTests",
+                                 "ToggleCounter", TOGGLE_COUNTER_MEMBERS);

@@ -21,23 +21,31 @@
 
 namespace ScreenTests
 {
+#define SCREEN_TESTS_ARRIVAL_COUNTER_MEMBERS(X)                                                    \
+    X(Field, int32_t, count, kScriptingFieldPublic)                                                \
+    X(Method, Arrived)
+
 class ArrivalCounter : public System::Object
 {
     TAVIX_MANAGED_CLASS(ArrivalCounter, System::Object)
 
     void Arrived() { ++count; }
 
-    int32_t count;
+    TAVIX_MANAGED_MEMBERS(SCREEN_TESTS_ARRIVAL_COUNTER_MEMBERS)
 };
 
 // Counts its delayed destructions and stays.
 int32_t g_Destructions = 0;
+
+#define COUNTED_FLY_MEMBERS(X) X(Method, DestroySelf)
 
 class CountedFly : public FlyToCellEffect
 {
     TAVIX_MANAGED_CLASS(CountedFly, FlyToCellEffect)
 
     void DestroySelf() { ++g_Destructions; }
+
+    TAVIX_MANAGED_MEMBERS(COUNTED_FLY_MEMBERS)
 };
 
 namespace
@@ -202,15 +210,9 @@ TEST_F(FlyToCellEffectTest, AStoppedEffectSchedulesItsDestructionOnce)
 }  // namespace
 }  // namespace ScreenTests
 
-TAVIX_MANAGED_CLASS_METADATA(ScreenTests::ArrivalCounter, "Game.Screens.Tests",
-                             "Game.Screens.Tests", "ArrivalCounter")
-{
-    b.Field("count", &ScreenTests::ArrivalCounter::count);
-    b.Method("Arrived", &ScreenTests::ArrivalCounter::Arrived);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(ScreenTests::ArrivalCounter, "Game.Screens.Tests",
+                                 "Game.Screens.Tests", "ArrivalCounter",
+                                 SCREEN_TESTS_ARRIVAL_COUNTER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(ScreenTests::CountedFly, "Game.Screens.Tests", "Game.Screens.Tests",
-                             "CountedFly")
-{
-    b.Method("DestroySelf", &ScreenTests::CountedFly::DestroySelf);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(ScreenTests::CountedFly, "Game.Screens.Tests",
+                                 "Game.Screens.Tests", "CountedFly", COUNTED_FLY_MEMBERS);

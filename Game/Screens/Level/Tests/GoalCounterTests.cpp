@@ -21,6 +21,10 @@
 
 namespace DataTests
 {
+#define COUNTING_WATCHER_MEMBERS(X)                                                                \
+    X(Field, int32_t, counted, kScriptingFieldPublic)                                              \
+    X(Field, int32_t, applied, kScriptingFieldPublic)
+
 // A goal counter that counts the tiles it took and the counts it applied.
 class CountingWatcher : public Game::Screens::GoalWatcher
 {
@@ -29,17 +33,12 @@ class CountingWatcher : public Game::Screens::GoalWatcher
     void OnTileCounted(DefaultTile*) override { ++counted; }
     void ApplyCount(LevelGoal*, bool) override { ++applied; }
 
-    int32_t counted;
-    int32_t applied;
+    TAVIX_MANAGED_MEMBERS(COUNTING_WATCHER_MEMBERS)
 };
 }  // namespace DataTests
 
-TAVIX_MANAGED_CLASS_METADATA(DataTests::CountingWatcher, "Game.Screens.Tests", "DataTests",
-                             "CountingWatcher")
-{
-    b.Field("counted", &DataTests::CountingWatcher::counted);
-    b.Field("applied", &DataTests::CountingWatcher::applied);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(DataTests::CountingWatcher, "Game.Screens.Tests", "DataTests",
+                                 "CountingWatcher", COUNTING_WATCHER_MEMBERS);
 
 namespace DataTests
 {

@@ -20,6 +20,11 @@
 
 namespace DataTests
 {
+#define RECORDING_WATCHER_MEMBERS(X)                                                               \
+    X(Field, int32_t, updates, kScriptingFieldPublic)                                              \
+    X(Field, LevelGoal*, lastGoal, kScriptingFieldPublic)                                          \
+    X(Field, bool, lastAnimate, kScriptingFieldPublic)
+
 // A goal view that keeps the last refresh it was given.
 class RecordingWatcher : public Game::Screens::GoalWatcher
 {
@@ -32,19 +37,12 @@ class RecordingWatcher : public Game::Screens::GoalWatcher
         lastAnimate = animate;
     }
 
-    int32_t updates;
-    LevelGoal* lastGoal;
-    bool lastAnimate;
+    TAVIX_MANAGED_MEMBERS(RECORDING_WATCHER_MEMBERS)
 };
 }  // namespace DataTests
 
-TAVIX_MANAGED_CLASS_METADATA(DataTests::RecordingWatcher, "Game.Screens.Tests", "DataTests",
-                             "RecordingWatcher")
-{
-    b.Field("updates", &DataTests::RecordingWatcher::updates);
-    b.Field("lastGoal", &DataTests::RecordingWatcher::lastGoal);
-    b.Field("lastAnimate", &DataTests::RecordingWatcher::lastAnimate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(DataTests::RecordingWatcher, "Game.Screens.Tests", "DataTests",
+                                 "RecordingWatcher", RECORDING_WATCHER_MEMBERS);
 
 namespace DataTests
 {

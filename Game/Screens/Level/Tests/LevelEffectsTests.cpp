@@ -34,21 +34,20 @@
 
 namespace DataTests
 {
+#define LANDING_COUNTER_MEMBERS(X) X(Field, int32_t, count, kScriptingFieldPublic)
+
 class LandingCounter : public System::Object
 {
     TAVIX_MANAGED_CLASS(LandingCounter, System::Object)
 
     void Landed() { ++count; }
 
-    int32_t count;
+    TAVIX_MANAGED_MEMBERS(LANDING_COUNTER_MEMBERS)
 };
 }  // namespace DataTests
 
-TAVIX_MANAGED_CLASS_METADATA(DataTests::LandingCounter, "Game.Screens.Tests", "DataTests",
-                             "LandingCounter")
-{
-    b.Field("count", &DataTests::LandingCounter::count);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(DataTests::LandingCounter, "Game.Screens.Tests", "DataTests",
+                                 "LandingCounter", LANDING_COUNTER_MEMBERS);
 
 namespace DataTests
 {

@@ -35,20 +35,21 @@
 
 namespace DataTests
 {
+#define CONTINUING_RULES_MEMBERS(X) X(Method, CheckState)
+
 // Rules that let a failed level go on.
 class ContinuingRules : public Game::Puzzle::MatchRules
 {
     TAVIX_MANAGED_CLASS(ContinuingRules, Game::Puzzle::MatchRules)
 
     bool CheckState() override { return true; }
+
+    TAVIX_MANAGED_MEMBERS(CONTINUING_RULES_MEMBERS)
 };
 }  // namespace DataTests
 
-TAVIX_MANAGED_CLASS_METADATA(DataTests::ContinuingRules, "Game.Screens.Tests", "DataTests",
-                             "ContinuingRules")
-{
-    b.Method("CheckState", &DataTests::ContinuingRules::CheckState);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(DataTests::ContinuingRules, "Game.Screens.Tests", "DataTests",
+                                 "ContinuingRules", CONTINUING_RULES_MEMBERS);
 
 namespace DataTests
 {

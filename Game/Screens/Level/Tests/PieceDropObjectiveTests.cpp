@@ -301,6 +301,13 @@ TEST_F(PieceDropPlacementTest, ADropWithoutSpawnTablesStartsCountsAgainAndLaunch
 
 namespace DataTests
 {
+#define DROP_EVENT_LOG_MEMBERS(X)                                                                  \
+    X(Field, System::Collections::Generic::List<int32_t>*, letters, kScriptingFieldPublic)         \
+    X(Method, Started)                                                                             \
+    X(Method, Placed)                                                                              \
+    X(Method, Finished)                                                                            \
+    X(Method, Counted)
+
 // The objective's four events in the order heard, one letter each.
 class DropEventLog : public System::Object
 {
@@ -324,19 +331,12 @@ class DropEventLog : public System::Object
         return text;
     }
 
-    System::Collections::Generic::List<int32_t>* letters;
+    TAVIX_MANAGED_MEMBERS(DROP_EVENT_LOG_MEMBERS)
 };
 }  // namespace DataTests
 
-TAVIX_MANAGED_CLASS_METADATA(DataTests::DropEventLog, "Game.Screens.Tests", "DataTests",
-                             "DropEventLog")
-{
-    b.Field("letters", &DataTests::DropEventLog::letters);
-    b.Method("Started", &DataTests::DropEventLog::Started);
-    b.Method("Placed", &DataTests::DropEventLog::Placed);
-    b.Method("Finished", &DataTests::DropEventLog::Finished);
-    b.Method("Counted", &DataTests::DropEventLog::Counted);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(DataTests::DropEventLog, "Game.Screens.Tests", "DataTests",
+                                 "DropEventLog", DROP_EVENT_LOG_MEMBERS);
 
 namespace DataTests
 {

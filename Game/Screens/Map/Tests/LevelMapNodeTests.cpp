@@ -185,17 +185,32 @@ TEST_F(LevelMapNodeTest, AtTheNewlyUnlockedNodeTheUnlockPlaysAndTheArrivalFollow
 
 namespace DataTests
 {
+#define MAP_USER_MEMBERS(X)                                                                        \
+    X(Field, System::String*, Id, kScriptingFieldPublic)                                           \
+    X(Field, int32_t, Kind, kScriptingFieldPublic)                                                 \
+    X(Field, int32_t, Level, kScriptingFieldPublic)                                                \
+    X(Field, TavixEngine::Sprite*, Picture, kScriptingFieldPublic)                                 \
+    X(Field, PlayerSaveRecord*, Progress, kScriptingFieldPublic)
+
 // Players as the map tests' user directory gives them out.
 class MapUser : public System::Object
 {
     TAVIX_MANAGED_CLASS(MapUser, System::Object)
 
-    System::String* Id;
-    int32_t Kind;
-    int32_t Level;
-    TavixEngine::Sprite* Picture;
-    PlayerSaveRecord* Progress;
+    TAVIX_MANAGED_MEMBERS(MAP_USER_MEMBERS)
 };
+
+#define MAP_USER_DIRECTORY_MEMBERS(X)                                                              \
+    X(Field, bool, Connected, kScriptingFieldPublic)                                               \
+    X(Field, ObjectList*, Users, kScriptingFieldPublic)                                            \
+    X(Field, MapUser*, Player, kScriptingFieldPublic)                                              \
+    X(Field, MapUser*, Placeholder, kScriptingFieldPublic)                                         \
+    X(Method, IsConnected)                                                                         \
+    X(Method, GetUsersAtLevel)                                                                     \
+    X(Method, GetLocalUser)                                                                        \
+    X(Method, GetUserProgress)                                                                     \
+    X(Method, GetPicture)                                                                          \
+    X(Method, GetUserId)
 
 // A user directory of the test's own players; the player is connected when told.
 class MapUserDirectory : public UserDirectory
@@ -229,38 +244,15 @@ class MapUserDirectory : public UserDirectory
         return static_cast<MapUser*>(user)->Id;
     }
 
-    bool Connected;
-    ObjectList* Users;
-    MapUser* Player;
-    MapUser* Placeholder;
+    TAVIX_MANAGED_MEMBERS(MAP_USER_DIRECTORY_MEMBERS)
 };
 }  // namespace DataTests
 
-TAVIX_MANAGED_CLASS_METADATA(DataTests::MapUser, "Game.Data", "DataTests", "MapUser")
-{
-    using U = DataTests::MapUser;
-    b.Field("Id", &U::Id);
-    b.Field("Kind", &U::Kind);
-    b.Field("Level", &U::Level);
-    b.Field("Picture", &U::Picture);
-    b.Field("Progress", &U::Progress);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(DataTests::MapUser, "Game.Data", "DataTests", "MapUser",
+                                 MAP_USER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(DataTests::MapUserDirectory, "Game.Data", "DataTests",
-                             "MapUserDirectory")
-{
-    using D = DataTests::MapUserDirectory;
-    b.Field("Connected", &D::Connected);
-    b.Field("Users", &D::Users);
-    b.Field("Player", &D::Player);
-    b.Field("Placeholder", &D::Placeholder);
-    b.Method("IsConnected", &D::IsConnected);
-    b.Method("GetUsersAtLevel", &D::GetUsersAtLevel);
-    b.Method("GetLocalUser", &D::GetLocalUser);
-    b.Method("GetUserProgress", &D::GetUserProgress);
-    b.Method("GetPicture", &D::GetPicture);
-    b.Method("GetUserId", &D::GetUserId);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(DataTests::MapUserDirectory, "Game.Data", "DataTests",
+                                 "MapUserDirectory", MAP_USER_DIRECTORY_MEMBERS);
 
 namespace DataTests
 {

@@ -16,6 +16,10 @@
 
 namespace DataTests
 {
+#define KIND_USER_REGISTRY_MEMBERS(X)                                                              \
+    X(Method, GetFriends)                                                                          \
+    X(Method, GetOtherUsers)
+
 // The friends for the social network, the other users for the generated kind.
 class KindUserRegistry : public TestUserRegistry
 {
@@ -29,15 +33,13 @@ class KindUserRegistry : public TestUserRegistry
     {
         return kind == Game::Online::UserKind::Generated ? others : nullptr;
     }
+
+    TAVIX_MANAGED_MEMBERS(KIND_USER_REGISTRY_MEMBERS)
 };
 }  // namespace DataTests
 
-TAVIX_MANAGED_CLASS_METADATA(DataTests::KindUserRegistry, "Game.Screens.Tests", "DataTests",
-                             "KindUserRegistry")
-{
-    b.Method("GetFriends", &DataTests::KindUserRegistry::GetFriends);
-    b.Method("GetOtherUsers", &DataTests::KindUserRegistry::GetOtherUsers);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(DataTests::KindUserRegistry, "Game.Screens.Tests", "DataTests",
+                                 "KindUserRegistry", KIND_USER_REGISTRY_MEMBERS);
 
 namespace DataTests
 {

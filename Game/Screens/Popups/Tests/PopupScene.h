@@ -52,6 +52,11 @@
 
 namespace DataTests
 {
+#define TEST_USER_SOURCE_MEMBERS(X)                                                                \
+    X(Field, Game::Online::UserList*, requested, kScriptingFieldPublic)                            \
+    X(Field, int32_t, invites, kScriptingFieldPublic)                                              \
+    X(Field, Game::Online::TextList*, invited, kScriptingFieldPublic)
+
 // The social network's source: the requests and invites it was handed.
 class TestUserSource : public Game::Online::UserSource
 {
@@ -82,10 +87,17 @@ class TestUserSource : public Game::Online::UserSource
         return ids;
     }
 
-    Game::Online::UserList* requested;
-    int32_t invites;
-    Game::Online::TextList* invited;
+    TAVIX_MANAGED_MEMBERS(TEST_USER_SOURCE_MEMBERS)
 };
+
+#define TEST_USER_REGISTRY_MEMBERS(X)                                                              \
+    X(Field, bool, connected, kScriptingFieldPublic)                                               \
+    X(Field, int32_t, logins, kScriptingFieldPublic)                                               \
+    X(Field, int32_t, logouts, kScriptingFieldPublic)                                              \
+    X(Field, int32_t, saves, kScriptingFieldPublic)                                                \
+    X(Field, Game::Online::UserList*, friends, kScriptingFieldPublic)                              \
+    X(Field, Game::Online::UserList*, others, kScriptingFieldPublic)                               \
+    X(Field, TestUserSource*, source, kScriptingFieldPublic)
 
 // A registry whose connection, friends and other users the test decides,
 // counting logins, logouts and the saves that reach it.
@@ -117,13 +129,7 @@ class TestUserRegistry : public Game::Online::UserRegistry
         connected = false;
     }
 
-    bool connected;
-    int32_t logins;
-    int32_t logouts;
-    int32_t saves;
-    Game::Online::UserList* friends;
-    Game::Online::UserList* others;
-    TestUserSource* source;
+    TAVIX_MANAGED_MEMBERS(TEST_USER_REGISTRY_MEMBERS)
 };
 
 using namespace Game::Screens;

@@ -16,6 +16,8 @@
 
 namespace DataTests
 {
+#define COUNTING_PLATFORM_MEMBERS(X) X(Field, int32_t, signIns, kScriptingFieldPublic)
+
 // Counts the sign-ins asked of the game service.
 class CountingPlatform : public Game::Puzzle::AchievementPlatform
 {
@@ -23,8 +25,10 @@ class CountingPlatform : public Game::Puzzle::AchievementPlatform
 
     void Authenticate() override { ++signIns; }
 
-    int32_t signIns;
+    TAVIX_MANAGED_MEMBERS(COUNTING_PLATFORM_MEMBERS)
 };
+
+#define RESTRICTION_PROBE_MEMBERS(X) X(Field, int32_t, changes, kScriptingFieldPublic)
 
 // Counts the restricted-mode events.
 class RestrictionProbe : public System::Object
@@ -33,21 +37,15 @@ class RestrictionProbe : public System::Object
 
     void Changed(bool) { ++changes; }
 
-    int32_t changes;
+    TAVIX_MANAGED_MEMBERS(RESTRICTION_PROBE_MEMBERS)
 };
 }  // namespace DataTests
 
-TAVIX_MANAGED_CLASS_METADATA(DataTests::CountingPlatform, "Game.Screens.Tests", "DataTests",
-                             "CountingPlatform")
-{
-    b.Field("signIns", &DataTests::CountingPlatform::signIns);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(DataTests::CountingPlatform, "Game.Screens.Tests", "DataTests",
+                                 "CountingPlatform", COUNTING_PLATFORM_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(DataTests::RestrictionProbe, "Game.Screens.Tests", "DataTests",
-                             "RestrictionProbe")
-{
-    b.Field("changes", &DataTests::RestrictionProbe::changes);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(DataTests::RestrictionProbe, "Game.Screens.Tests", "DataTests",
+                                 "RestrictionProbe", RESTRICTION_PROBE_MEMBERS);
 
 namespace DataTests
 {

@@ -16,6 +16,12 @@
 
 namespace DataTests
 {
+#define SWITCH_PROBE_MEMBERS(X)                                                                    \
+    X(Field, int32_t, sounds, kScriptingFieldPublic)                                               \
+    X(Field, int32_t, musics, kScriptingFieldPublic)                                               \
+    X(Field, bool, lastSound, kScriptingFieldPublic)                                               \
+    X(Field, bool, lastMusic, kScriptingFieldPublic)
+
 // Counts the sound player's two switch events, with the last values.
 class SwitchProbe : public System::Object
 {
@@ -32,21 +38,12 @@ class SwitchProbe : public System::Object
         lastMusic = on;
     }
 
-    int32_t sounds;
-    int32_t musics;
-    bool lastSound;
-    bool lastMusic;
+    TAVIX_MANAGED_MEMBERS(SWITCH_PROBE_MEMBERS)
 };
 }  // namespace DataTests
 
-TAVIX_MANAGED_CLASS_METADATA(DataTests::SwitchProbe, "Game.Screens.Tests", "DataTests",
-                             "SwitchProbe")
-{
-    b.Field("sounds", &DataTests::SwitchProbe::sounds);
-    b.Field("musics", &DataTests::SwitchProbe::musics);
-    b.Field("lastSound", &DataTests::SwitchProbe::lastSound);
-    b.Field("lastMusic", &DataTests::SwitchProbe::lastMusic);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(DataTests::SwitchProbe, "Game.Screens.Tests", "DataTests",
+                                 "SwitchProbe", SWITCH_PROBE_MEMBERS);
 
 namespace DataTests
 {

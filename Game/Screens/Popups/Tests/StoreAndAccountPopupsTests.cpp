@@ -8,6 +8,8 @@
 
 namespace DataTests
 {
+#define SWAP_PROBE_PROMPT_MEMBERS(X) X(Field, int32_t, flagRead, kScriptingFieldPublic)
+
 // A support prompt that keeps the swap flag its Show read.
 class SwapProbePrompt : public Game::Screens::SupportPromptPopup
 {
@@ -19,15 +21,12 @@ class SwapProbePrompt : public Game::Screens::SupportPromptPopup
         SupportPromptPopup::Show();
     }
 
-    int32_t flagRead;
+    TAVIX_MANAGED_MEMBERS(SWAP_PROBE_PROMPT_MEMBERS)
 };
 }  // namespace DataTests
 
-TAVIX_MANAGED_CLASS_METADATA(DataTests::SwapProbePrompt, "Game.Screens.Tests", "DataTests",
-                             "SwapProbePrompt")
-{
-    b.Field("flagRead", &DataTests::SwapProbePrompt::flagRead);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(DataTests::SwapProbePrompt, "Game.Screens.Tests", "DataTests",
+                                 "SwapProbePrompt", SWAP_PROBE_PROMPT_MEMBERS);
 
 namespace DataTests
 {

@@ -30,6 +30,10 @@
 
 namespace DataTests
 {
+#define SYNC_RECORDING_REGISTRY_MEMBERS(X)                                                         \
+    X(Field, int32_t, syncs, kScriptingFieldPublic)                                                \
+    X(Field, int32_t, lastSynced, kScriptingFieldPublic)
+
 // A user registry that only records the kinds it is asked to sync.
 class SyncRecordingRegistry : public Game::Online::UserRegistry
 {
@@ -42,8 +46,7 @@ class SyncRecordingRegistry : public Game::Online::UserRegistry
     }
     void Load() override { IsLoaded = true; }
 
-    int32_t syncs;
-    int32_t lastSynced;
+    TAVIX_MANAGED_MEMBERS(SYNC_RECORDING_REGISTRY_MEMBERS)
 };
 
 namespace
@@ -331,9 +334,6 @@ TEST_F(StartupControllerTest, TheBackgroundFollowsTheOrientationAndALivePersiste
 }  // namespace
 }  // namespace DataTests
 
-TAVIX_MANAGED_CLASS_METADATA(DataTests::SyncRecordingRegistry, "Game.Screens.Tests", "DataTests",
-                             "SyncRecordingRegistry")
-{
-    b.Field("syncs", &DataTests::SyncRecordingRegistry::syncs);
-    b.Field("lastSynced", &DataTests::SyncRecordingRegistry::lastSynced);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(DataTests::SyncRecordingRegistry, "Game.Screens.Tests",
+                                 "DataTests", "SyncRecordingRegistry",
+                                 SYNC_RECORDING_REGISTRY_MEMBERS);

@@ -28,6 +28,11 @@
 
 namespace DataTests
 {
+#define BOOSTER_PANEL_OWNER_MEMBERS(X)                                                             \
+    X(Field, int32_t, closed, kScriptingFieldPublic)                                               \
+    X(Field, Game::Screens::BoosterPanel*, closedPanel, kScriptingFieldPublic)                     \
+    X(Method, OnBoosterPanelClosed)
+
 // The popup that owns the panel: counts the closings it hears of.
 class BoosterPanelOwner : public TavixEngine::MonoBehaviour
 {
@@ -39,18 +44,12 @@ class BoosterPanelOwner : public TavixEngine::MonoBehaviour
         closedPanel = panel;
     }
 
-    int32_t closed;
-    Game::Screens::BoosterPanel* closedPanel;
+    TAVIX_MANAGED_MEMBERS(BOOSTER_PANEL_OWNER_MEMBERS)
 };
 }  // namespace DataTests
 
-TAVIX_MANAGED_CLASS_METADATA(DataTests::BoosterPanelOwner, "Game.Screens.Tests", "DataTests",
-                             "BoosterPanelOwner")
-{
-    b.Field("closed", &DataTests::BoosterPanelOwner::closed);
-    b.Field("closedPanel", &DataTests::BoosterPanelOwner::closedPanel);
-    b.Method("OnBoosterPanelClosed", &DataTests::BoosterPanelOwner::OnBoosterPanelClosed);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(DataTests::BoosterPanelOwner, "Game.Screens.Tests", "DataTests",
+                                 "BoosterPanelOwner", BOOSTER_PANEL_OWNER_MEMBERS);
 
 namespace DataTests
 {

@@ -20,6 +20,8 @@
 #include "Runtime/ScriptingAPI/PlayerPrefs.h"
 #include "Runtime/UI/Text.h"
 
+#define COUNTING_REGISTRY_MEMBERS(X) X(Field, int32_t, loads, kScriptingFieldPublic)
+
 // A registry that counts its loads.
 class CountingRegistry : public Game::Online::UserRegistry
 {
@@ -27,8 +29,10 @@ class CountingRegistry : public Game::Online::UserRegistry
 
     void Load() override { ++loads; }
 
-    int32_t loads;
+    TAVIX_MANAGED_MEMBERS(COUNTING_REGISTRY_MEMBERS)
 };
+
+#define FINISH_COUNTER_MEMBERS(X) X(Field, int32_t, finished, kScriptingFieldPublic)
 
 // Counts the banner's finishes.
 class FinishCounter : public System::Object
@@ -37,18 +41,14 @@ class FinishCounter : public System::Object
 
     void Finished() { ++finished; }
 
-    int32_t finished;
+    TAVIX_MANAGED_MEMBERS(FINISH_COUNTER_MEMBERS)
 };
 
-TAVIX_MANAGED_CLASS_METADATA(FinishCounter, "Game.Debug.Tests", "", "FinishCounter")
-{
-    b.Field("finished", &FinishCounter::finished);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(FinishCounter, "Game.Debug.Tests", "", "FinishCounter",
+                                 FINISH_COUNTER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(CountingRegistry, "Game.Debug.Tests", "", "CountingRegistry")
-{
-    b.Field("loads", &CountingRegistry::loads);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(CountingRegistry, "Game.Debug.Tests", "", "CountingRegistry",
+                                 COUNTING_REGISTRY_MEMBERS);
 
 namespace BoardTests
 {

@@ -65,6 +65,11 @@ namespace GesturesTests
 {
 using namespace Tavix::Gestures;
 
+#define GESTURE_LOG_MEMBERS(X)                                                                     \
+    X(Field, System::String*, lines, kScriptingFieldPublic)                                        \
+    X(Field, Gesture*, last, kScriptingFieldPublic)                                                \
+    X(Method, Heard)
+
 // Writes each gesture it hears as "phase x,y" (its current position).
 class GestureLog : public System::Object
 {
@@ -89,9 +94,13 @@ class GestureLog : public System::Object
     }
     GestureHandler* Handler() { return GestureHandler::Bind<&GestureLog::Heard>(this); }
 
-    System::String* lines;
-    Gesture* last;
+    TAVIX_MANAGED_MEMBERS(GESTURE_LOG_MEMBERS)
 };
+
+#define GESTURE_LISTENER_MEMBERS(X)                                                                \
+    X(Field, System::String*, lines, kScriptingFieldPublic)                                        \
+    X(Method, OnDrag)                                                                              \
+    X(Method, OnPinch)
 
 // Writes each drag and pinch message its object hears as "kind phase state
 // touches dx,dy" (the move delta), a pinch with its gap change.
@@ -123,7 +132,7 @@ class GestureListener : public TavixEngine::MonoBehaviour
         return text;
     }
 
-    System::String* lines;
+    TAVIX_MANAGED_MEMBERS(GESTURE_LISTENER_MEMBERS)
 };
 
 namespace
@@ -367,20 +376,9 @@ TEST_F(GestureKitTest, ASwitchedOffRecognizerForgetsTheFinger)
 }  // namespace
 }  // namespace GesturesTests
 
-TAVIX_MANAGED_CLASS_METADATA(GesturesTests::GestureLog, "Tavix.Gestures.Tests",
-                             "Tavix.Gestures.Tests", "GestureLog")
-{
-    using L = GesturesTests::GestureLog;
-    b.Field("lines", &L::lines);
-    b.Field("last", &L::last);
-    b.Method("Heard", &L::Heard);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(GesturesTests::GestureLog, "Tavix.Gestures.Tests",
+                                 "Tavix.Gestures.Tests", "GestureLog", GESTURE_LOG_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(GesturesTests::GestureListener, "Tavix.Gestures.Tests",
-                             "Tavix.Gestures.Tests", "GestureListener")
-{
-    using L = GesturesTests::GestureListener;
-    b.Field("lines", &L::lines);
-    b.Method("OnDrag", &L::OnDrag);
-    b.Method("OnPinch", &L::OnPinch);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(GesturesTests::GestureListener, "Tavix.Gestures.Tests",
+                                 "Tavix.Gestures.Tests", "GestureListener",
+                                 GESTURE_LISTENER_MEMBERS);

@@ -9,12 +9,16 @@ namespace
 {
 using Tavix::Localisation::LanguageManager;
 
+#define CHANGE_COUNTER_MEMBERS(X)                                                                  \
+    X(Field, int32_t, count, kScriptingFieldPublic)                                                \
+    X(Method, Count)
+
 class ChangeCounter : public System::Object
 {
     TAVIX_MANAGED_CLASS(ChangeCounter, System::Object)
 
     void Count() { ++count; }
-    int32_t count;
+    TAVIX_MANAGED_MEMBERS(CHANGE_COUNTER_MEMBERS)
 };
 
 std::string Text(System::String* text)
@@ -71,8 +75,5 @@ TEST(LanguageManager, TellsWhichLanguagesItHoldsAndTheDevicesWhenItHoldsIt)
 }
 }  // namespace
 
-TAVIX_MANAGED_CLASS_METADATA(ChangeCounter, "Tavix.Localisation.Tests", "", "ChangeCounter")
-{
-    b.Field("count", &ChangeCounter::count);
-    b.Method("Count", &ChangeCounter::Count);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(ChangeCounter, "Tavix.Localisation.Tests", "", "ChangeCounter",
+                                 CHANGE_COUNTER_MEMBERS);

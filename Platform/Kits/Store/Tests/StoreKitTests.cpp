@@ -226,7 +226,5 @@ TEST_F(StorePluginTest, ThePlayersStateFileIsCheckedAtStartAndOpenedByTheFirstRe
 }  // namespace
 }  // namespace StoreKitTests
 
-TAVIX_MANAGED_CLASS_METADATA(StoreKitTests::Listener, "Tavix.Store.Tests", "StoreKitTests",
-                             "Listener")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(StoreKitTests::Listener, "Tavix.Store.Tests", "StoreKitTests",
+                                 "Listener", TAVIX_NO_MEMBERS);

@@ -18,6 +18,12 @@ using namespace Tavix::Tweening;
 using ScriptingAPITests::Box;
 using TavixEngine::Vector3;
 
+#define COMPLETION_MEMBERS(X)                                                                      \
+    X(Field, int32_t, count, kScriptingFieldPublic)                                                \
+    X(Field, bool, startWait, kScriptingFieldPublic)                                               \
+    X(Field, Tween*, started, kScriptingFieldPublic)                                               \
+    X(Method, Done)
+
 // Counts its calls and, when asked, starts a wait from the first one.
 class Completion : public System::Object
 {
@@ -31,9 +37,7 @@ class Completion : public System::Object
     }
     System::Action* Handler() { return System::Action::Bind<&Completion::Done>(this); }
 
-    int32_t count;
-    bool startWait;
-    Tween* started;
+    TAVIX_MANAGED_MEMBERS(COMPLETION_MEMBERS)
 };
 
 namespace
@@ -262,12 +266,5 @@ TEST_F(TweenKitTest, TheDriverIsMadeOnceAndMadeAgainWhenDestroyed)
 }  // namespace
 }  // namespace TweeningTests
 
-TAVIX_MANAGED_CLASS_METADATA(TweeningTests::Completion, "RuntimeTests", "TweeningTests",
-                             "Completion")
-{
-    using C = TweeningTests::Completion;
-    b.Field("count", &C::count);
-    b.Field("startWait", &C::startWait);
-    b.Field("started", &C::started);
-    b.Method("Done", &C::Done);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TweeningTests::Completion, "RuntimeTests", "TweeningTests",
+                                 "Completion", COMPLETION_MEMBERS);

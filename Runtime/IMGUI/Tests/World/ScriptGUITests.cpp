@@ -38,6 +38,10 @@
 
 namespace ScriptGUITests
 {
+#define PANEL_MEMBERS(X)                                                                           \
+    X(Method, OnGUI, kScriptingMethodPrivate)                                                      \
+    X(Method, Window)
+
 // Runs the test's body in every pass.
 class Panel : public TavixEngine::MonoBehaviour
 {
@@ -56,14 +60,13 @@ class Panel : public TavixEngine::MonoBehaviour
 
     static inline std::function<void(Panel*)> s_Body;
     static inline std::function<void(int32_t)> s_Window;
+
+    TAVIX_MANAGED_MEMBERS(PANEL_MEMBERS)
 };
 }  // namespace ScriptGUITests
 
-TAVIX_MANAGED_CLASS_METADATA(ScriptGUITests::Panel, "Assembly-Game", "Game", "Panel")
-{
-    b.Method("OnGUI", &ScriptGUITests::Panel::OnGUI, kScriptingMethodPrivate);
-    b.Method("Window", &ScriptGUITests::Panel::Window);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(ScriptGUITests::Panel, "Assembly-Game", "Game", "Panel",
+                                 PANEL_MEMBERS);
 
 namespace
 {

@@ -26,6 +26,16 @@
 // The script that hears of finished downloads.
 namespace CloudTests
 {
+#define DOWNLOAD_LISTENER_MEMBERS(X)                                                               \
+    X(Field, int32_t, calls, kScriptingFieldPublic)                                                \
+    X(Field, System::String*, cacheName, kScriptingFieldPublic)                                    \
+    X(Field, System::String*, entityTag, kScriptingFieldPublic)                                    \
+    X(Field, bool, saved, kScriptingFieldPublic)                                                   \
+    X(Field, int32_t, status, kScriptingFieldPublic)                                               \
+    X(Field, bool, onMainThread, kScriptingFieldPublic)                                            \
+    X(Method, OnDownload)                                                                          \
+    X(Method, StopHandler)
+
 class DownloadListener : public System::Object
 {
     TAVIX_MANAGED_CLASS(DownloadListener, System::Object)
@@ -36,12 +46,7 @@ class DownloadListener : public System::Object
     void StopHandler(System::String* cacheName, System::String* entityTag, bool saved,
                      int32_t status);
 
-    int32_t calls;
-    System::String* cacheName;
-    System::String* entityTag;
-    bool saved;
-    int32_t status;
-    bool onMainThread;
+    TAVIX_MANAGED_MEMBERS(DOWNLOAD_LISTENER_MEMBERS)
 };
 }  // namespace CloudTests
 
@@ -69,19 +74,8 @@ void CloudTests::DownloadListener::OnDownload(System::String* cacheName_,
     onMainThread = pthread_equal(pthread_self(), s_MainThread) != 0;
 }
 
-TAVIX_MANAGED_CLASS_METADATA(CloudTests::DownloadListener, "CloudTests", "CloudTests",
-                             "DownloadListener")
-{
-    using L = CloudTests::DownloadListener;
-    b.Field("calls", &L::calls);
-    b.Field("cacheName", &L::cacheName);
-    b.Field("entityTag", &L::entityTag);
-    b.Field("saved", &L::saved);
-    b.Field("status", &L::status);
-    b.Field("onMainThread", &L::onMainThread);
-    b.Method("OnDownload", &L::OnDownload);
-    b.Method("StopHandler", &L::StopHandler);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(CloudTests::DownloadListener, "CloudTests", "CloudTests",
+                                 "DownloadListener", DOWNLOAD_LISTENER_MEMBERS);
 
 namespace
 {

@@ -15,60 +15,120 @@
 
 namespace AttributeScripts
 {
+#define NEEDY_MEMBERS(X)                                                                           \
+    X(ClassAttribute, NeedsComponentsAttribute,                                                    \
+      [](System::Object* a) { Needs(a)->ctor(TypeOf<TavixEngine::Transform>()); })
+
 // Right below MonoBehaviour with one type: three slots, two of them null.
 class Needy : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(Needy, TavixEngine::MonoBehaviour)
+
+    TAVIX_MANAGED_MEMBERS(NEEDY_MEMBERS)
 };
+#define NEEDIER_CHILD_MEMBERS(X)                                                                   \
+    X(ClassAttribute, NeedsComponentsAttribute,                                                    \
+      [](System::Object* a) { Needs(a)->ctor(TypeOf<TavixEngine::Behaviour>()); })
+
 // Two levels below with its own attribute: its type, then its base's.
 class NeedierChild : public Needy
 {
     TAVIX_MANAGED_CLASS(NeedierChild, Needy)
+
+    TAVIX_MANAGED_MEMBERS(NEEDIER_CHILD_MEMBERS)
 };
+#define CROWDED_MEMBERS(X)                                                                         \
+    X(ClassAttribute, NeedsComponentsAttribute,                                                    \
+      [](System::Object* a)                                                                        \
+      {                                                                                            \
+          Needs(a)->ctor(TypeOf<TavixEngine::Transform>(), TypeOf<TavixEngine::Behaviour>(),       \
+                         TypeOf<Needy>());                                                         \
+      })                                                                                           \
+    X(ClassAttribute, NeedsComponentsAttribute,                                                    \
+      [](System::Object* a) { Needs(a)->ctor(TypeOf<SingleOne>(), nullptr); })
+
 // One attribute naming three types, another naming two with a null.
 class Crowded : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(Crowded, TavixEngine::MonoBehaviour)
+
+    TAVIX_MANAGED_MEMBERS(CROWDED_MEMBERS)
 };
+#define SINGLE_ONE_MEMBERS(X) X(ClassAttribute, SingleComponentAttribute)
+
 class SingleOne : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(SingleOne, TavixEngine::MonoBehaviour)
+
+    TAVIX_MANAGED_MEMBERS(SINGLE_ONE_MEMBERS)
 };
+#define SINGLE_ONE_CHILD_MEMBERS(X) X(ClassAttribute, SingleComponentAttribute)
+
 class SingleOneChild : public SingleOne
 {
     TAVIX_MANAGED_CLASS(SingleOneChild, SingleOne)
+
+    TAVIX_MANAGED_MEMBERS(SINGLE_ONE_CHILD_MEMBERS)
 };
 class BelowSingle : public SingleOneChild
 {
     TAVIX_MANAGED_CLASS(BelowSingle, SingleOneChild)
 };
+#define NEEDS_SINGLE_MEMBERS(X)                                                                    \
+    X(ClassAttribute, NeedsComponentsAttribute,                                                    \
+      [](System::Object* a) { Needs(a)->ctor(TypeOf<SingleOne>()); })
+
 // Needs a script class that allows one per game object.
 class NeedsSingle : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(NeedsSingle, TavixEngine::MonoBehaviour)
+
+    TAVIX_MANAGED_MEMBERS(NEEDS_SINGLE_MEMBERS)
 };
+#define PING_MEMBERS(X)                                                                            \
+    X(ClassAttribute, NeedsComponentsAttribute,                                                    \
+      [](System::Object* a) { Needs(a)->ctor(TypeOf<Pong>()); })
+
 // Each needs the other.
 class Ping : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(Ping, TavixEngine::MonoBehaviour)
+
+    TAVIX_MANAGED_MEMBERS(PING_MEMBERS)
 };
+#define PONG_MEMBERS(X)                                                                            \
+    X(ClassAttribute, NeedsComponentsAttribute,                                                    \
+      [](System::Object* a) { Needs(a)->ctor(TypeOf<Ping>()); })
+
 class Pong : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(Pong, TavixEngine::MonoBehaviour)
+
+    TAVIX_MANAGED_MEMBERS(PONG_MEMBERS)
 };
 // Allows one per game object through its base.
 class SingleOneSibling : public SingleOne
 {
     TAVIX_MANAGED_CLASS(SingleOneSibling, SingleOne)
 };
+#define NEEDS_PAIR_MEMBERS(X)                                                                      \
+    X(ClassAttribute, NeedsComponentsAttribute,                                                    \
+      [](System::Object* a) { Needs(a)->ctor(TypeOf<Needy>(), TypeOf<SingleOneSibling>()); })
+
 // Needs a free script and one that may be refused.
 class NeedsPair : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(NeedsPair, TavixEngine::MonoBehaviour)
+
+    TAVIX_MANAGED_MEMBERS(NEEDS_PAIR_MEMBERS)
 };
+#define EDITOR_TOOL_MEMBERS(X) X(ClassAttribute, RunInEditorAttribute)
+
 class EditorTool : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(EditorTool, TavixEngine::MonoBehaviour)
+
+    TAVIX_MANAGED_MEMBERS(EDITOR_TOOL_MEMBERS)
 };
 class EditorToolChild : public EditorTool
 {
@@ -95,72 +155,32 @@ NeedsComponentsAttribute* Needs(System::Object* attribute)
 
 using namespace AttributeScripts;
 
-TAVIX_MANAGED_CLASS_METADATA(AttributeScripts::Needy, "Assembly-Game", "Game", "Needy")
-{
-    b.Attribute<NeedsComponentsAttribute>([](System::Object* a)
-                                          { Needs(a)->ctor(TypeOf<TavixEngine::Transform>()); });
-}
-TAVIX_MANAGED_CLASS_METADATA(AttributeScripts::NeedierChild, "Assembly-Game", "Game",
-                             "NeedierChild")
-{
-    b.Attribute<NeedsComponentsAttribute>([](System::Object* a)
-                                          { Needs(a)->ctor(TypeOf<TavixEngine::Behaviour>()); });
-}
-TAVIX_MANAGED_CLASS_METADATA(AttributeScripts::Crowded, "Assembly-Game", "Game", "Crowded")
-{
-    b.Attribute<NeedsComponentsAttribute>(
-        [](System::Object* a)
-        {
-            Needs(a)->ctor(TypeOf<TavixEngine::Transform>(), TypeOf<TavixEngine::Behaviour>(),
-                           TypeOf<Needy>());
-        });
-    b.Attribute<NeedsComponentsAttribute>([](System::Object* a)
-                                          { Needs(a)->ctor(TypeOf<SingleOne>(), nullptr); });
-}
-TAVIX_MANAGED_CLASS_METADATA(AttributeScripts::SingleOne, "Assembly-Game", "Game", "SingleOne")
-{
-    b.Attribute<SingleComponentAttribute>();
-}
-TAVIX_MANAGED_CLASS_METADATA(AttributeScripts::SingleOneChild, "Assembly-Game", "Game",
-                             "SingleOneChild")
-{
-    b.Attribute<SingleComponentAttribute>();
-}
-TAVIX_MANAGED_CLASS_METADATA(AttributeScripts::BelowSingle, "Assembly-Game", "Game", "BelowSingle")
-{
-}
-TAVIX_MANAGED_CLASS_METADATA(AttributeScripts::NeedsSingle, "Assembly-Game", "Game", "NeedsSingle")
-{
-    b.Attribute<NeedsComponentsAttribute>([](System::Object* a)
-                                          { Needs(a)->ctor(TypeOf<SingleOne>()); });
-}
-TAVIX_MANAGED_CLASS_METADATA(AttributeScripts::Ping, "Assembly-Game", "Game", "Ping")
-{
-    b.Attribute<NeedsComponentsAttribute>([](System::Object* a)
-                                          { Needs(a)->ctor(TypeOf<Pong>()); });
-}
-TAVIX_MANAGED_CLASS_METADATA(AttributeScripts::Pong, "Assembly-Game", "Game", "Pong")
-{
-    b.Attribute<NeedsComponentsAttribute>([](System::Object* a)
-                                          { Needs(a)->ctor(TypeOf<Ping>()); });
-}
-TAVIX_MANAGED_CLASS_METADATA(AttributeScripts::SingleOneSibling, "Assembly-Game", "Game",
-                             "SingleOneSibling")
-{
-}
-TAVIX_MANAGED_CLASS_METADATA(AttributeScripts::NeedsPair, "Assembly-Game", "Game", "NeedsPair")
-{
-    b.Attribute<NeedsComponentsAttribute>(
-        [](System::Object* a) { Needs(a)->ctor(TypeOf<Needy>(), TypeOf<SingleOneSibling>()); });
-}
-TAVIX_MANAGED_CLASS_METADATA(AttributeScripts::EditorTool, "Assembly-Game", "Game", "EditorTool")
-{
-    b.Attribute<RunInEditorAttribute>();
-}
-TAVIX_MANAGED_CLASS_METADATA(AttributeScripts::EditorToolChild, "Assembly-Game", "Game",
-                             "EditorToolChild")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(AttributeScripts::Needy, "Assembly-Game", "Game", "Needy",
+                                 NEEDY_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(AttributeScripts::NeedierChild, "Assembly-Game", "Game",
+                                 "NeedierChild", NEEDIER_CHILD_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(AttributeScripts::Crowded, "Assembly-Game", "Game", "Crowded",
+                                 CROWDED_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(AttributeScripts::SingleOne, "Assembly-Game", "Game", "SingleOne",
+                                 SINGLE_ONE_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(AttributeScripts::SingleOneChild, "Assembly-Game", "Game",
+                                 "SingleOneChild", SINGLE_ONE_CHILD_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(AttributeScripts::BelowSingle, "Assembly-Game", "Game",
+                                 "BelowSingle", TAVIX_NO_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(AttributeScripts::NeedsSingle, "Assembly-Game", "Game",
+                                 "NeedsSingle", NEEDS_SINGLE_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(AttributeScripts::Ping, "Assembly-Game", "Game", "Ping",
+                                 PING_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(AttributeScripts::Pong, "Assembly-Game", "Game", "Pong",
+                                 PONG_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(AttributeScripts::SingleOneSibling, "Assembly-Game", "Game",
+                                 "SingleOneSibling", TAVIX_NO_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(AttributeScripts::NeedsPair, "Assembly-Game", "Game", "NeedsPair",
+                                 NEEDS_PAIR_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(AttributeScripts::EditorTool, "Assembly-Game", "Game",
+                                 "EditorTool", EDITOR_TOOL_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(AttributeScripts::EditorToolChild, "Assembly-Game", "Game",
+                                 "EditorToolChild", TAVIX_NO_MEMBERS);
 
 namespace
 {

@@ -27,19 +27,20 @@ namespace SkinTests
 {
 namespace Former
 {
+#define SKIN_TESTS_FORMER_GUI_SKIN_MEMBERS(X)                                                      \
+    X(Field, System::ArrayOf<TavixEngine::GUIStyle*>*, customStyles, kScriptingFieldPublic)
+
 // A skin as older assets stored it.
 class GUISkin : public TavixEngine::ScriptableObject
 {
     TAVIX_MANAGED_CLASS(GUISkin, TavixEngine::ScriptableObject)
-    System::ArrayOf<TavixEngine::GUIStyle*>* customStyles;
+    TAVIX_MANAGED_MEMBERS(SKIN_TESTS_FORMER_GUI_SKIN_MEMBERS)
 };
 }  // namespace Former
 }  // namespace SkinTests
 
-TAVIX_MANAGED_CLASS_METADATA(SkinTests::Former::GUISkin, "Assembly-Game", "FormerData", "GUISkin")
-{
-    b.Field("customStyles", &SkinTests::Former::GUISkin::customStyles);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(SkinTests::Former::GUISkin, "Assembly-Game", "FormerData",
+                                 "GUISkin", SKIN_TESTS_FORMER_GUI_SKIN_MEMBERS);
 
 namespace
 {

@@ -15,6 +15,16 @@ namespace GameScripts
 {
 using TavixEngine::Vector3;
 
+#define CLIMB_MEMBERS(X)                                                                           \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Field, TavixEngine::Transform*, owner, kScriptingFieldPrivate)                               \
+    X(Field, int32_t, height, kScriptingFieldPrivate)                                              \
+    X(Field, int32_t, climbed, kScriptingFieldPrivate)                                             \
+    X(Constructor)                                                                                 \
+    X(Method, MoveNext)                                                                            \
+    X(Method, get_Current)                                                                         \
+    X(Method, Reset)
+
 // Raises its owner by one each step, yielding null between steps, until it
 // has climbed the given height.
 class Climb : public System::Object, public System::Collections::IEnumerator
@@ -37,10 +47,12 @@ class Climb : public System::Object, public System::Collections::IEnumerator
     System::Object* get_Current() override { return nullptr; }
     void Reset() override {}
 
-    TavixEngine::Transform* owner;
-    int32_t height;
-    int32_t climbed;
+    TAVIX_MANAGED_MEMBERS(CLIMB_MEMBERS)
 };
+
+#define WALKER_MEMBERS(X)                                                                          \
+    X(Method, Start)                                                                               \
+    X(Method, Update)
 
 // Walks one unit along its own x axis each frame.
 class Walker : public TavixEngine::MonoBehaviour
@@ -49,26 +61,16 @@ class Walker : public TavixEngine::MonoBehaviour
 
     void Start() { StartCoroutine(New<Climb>(get_transform(), 3)); }
     void Update() { get_transform()->Translate(Vector3{1.0f, 0.0f, 0.0f}); }
+
+    TAVIX_MANAGED_MEMBERS(WALKER_MEMBERS)
 };
 }  // namespace GameScripts
 
-TAVIX_MANAGED_CLASS_METADATA(GameScripts::Climb, "Assembly-Game", "Game", "Climb")
-{
-    b.Interface<System::Collections::IEnumerator>();
-    b.Field("owner", &GameScripts::Climb::owner, kScriptingFieldPrivate);
-    b.Field("height", &GameScripts::Climb::height, kScriptingFieldPrivate);
-    b.Field("climbed", &GameScripts::Climb::climbed, kScriptingFieldPrivate);
-    b.Method(".ctor", &GameScripts::Climb::ctor);
-    b.Method("MoveNext", &GameScripts::Climb::MoveNext);
-    b.Method("get_Current", &GameScripts::Climb::get_Current);
-    b.Method("Reset", &GameScripts::Climb::Reset);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(GameScripts::Climb, "Assembly-Game", "Game", "Climb",
+                                 CLIMB_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(GameScripts::Walker, "Assembly-Game", "Game", "Walker")
-{
-    b.Method("Start", &GameScripts::Walker::Start);
-    b.Method("Update", &GameScripts::Walker::Update);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(GameScripts::Walker, "Assembly-Game", "Game", "Walker",
+                                 WALKER_MEMBERS);
 
 namespace
 {

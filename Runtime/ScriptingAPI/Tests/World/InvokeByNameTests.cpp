@@ -23,6 +23,14 @@ void Call(std::string line)
     s_Calls.push_back(std::move(line));
 }
 
+#define COUNTER_MEMBERS(X)                                                                         \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Field, int64_t, limit, kScriptingFieldPrivate)                                               \
+    X(Field, int64_t, step, kScriptingFieldPrivate)                                                \
+    X(Method, MoveNext)                                                                            \
+    X(Method, get_Current)                                                                         \
+    X(Method, Reset)
+
 // Counts up to its limit, one step per frame.
 class Counter : public System::Object, public System::Collections::IEnumerator
 {
@@ -38,9 +46,16 @@ class Counter : public System::Object, public System::Collections::IEnumerator
     System::Object* get_Current() override { return nullptr; }
     void Reset() override {}
 
-    int64_t limit;
-    int64_t step;
+    TAVIX_MANAGED_MEMBERS(COUNTER_MEMBERS)
 };
+
+#define MESSENGER_MEMBERS(X)                                                                       \
+    X(Method, Ping)                                                                                \
+    X(Method, TakesInt)                                                                            \
+    X(Method, TakesLong)                                                                           \
+    X(Method, TakesTwo)                                                                            \
+    X(Method, CountTo)                                                                             \
+    X(Method, Shared)
 
 class Messenger : public TavixEngine::MonoBehaviour
 {
@@ -57,7 +72,11 @@ class Messenger : public TavixEngine::MonoBehaviour
         return counter;
     }
     static void Shared() { Call("Shared"); }
+
+    TAVIX_MANAGED_MEMBERS(MESSENGER_MEMBERS)
 };
+
+#define LOUD_MESSENGER_MEMBERS(X) X(Method, Shout, kScriptingMethodPrivate)
 
 // Its private method is found although the engine holds a plain behaviour.
 class LoudMessenger : public Messenger
@@ -65,34 +84,19 @@ class LoudMessenger : public Messenger
     TAVIX_MANAGED_CLASS(LoudMessenger, Messenger)
 
     void Shout(int64_t v) { Call("Shout " + std::to_string(v)); }
+
+    TAVIX_MANAGED_MEMBERS(LOUD_MESSENGER_MEMBERS)
 };
 }  // namespace InvokeByName
 
-TAVIX_MANAGED_CLASS_METADATA(InvokeByName::Counter, "Assembly-Game", "Game", "Counter")
-{
-    b.Interface<System::Collections::IEnumerator>();
-    b.Field("limit", &InvokeByName::Counter::limit, kScriptingFieldPrivate);
-    b.Field("step", &InvokeByName::Counter::step, kScriptingFieldPrivate);
-    b.Method("MoveNext", &InvokeByName::Counter::MoveNext);
-    b.Method("get_Current", &InvokeByName::Counter::get_Current);
-    b.Method("Reset", &InvokeByName::Counter::Reset);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(InvokeByName::Counter, "Assembly-Game", "Game", "Counter",
+                                 COUNTER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(InvokeByName::Messenger, "Assembly-Game", "Game", "Messenger")
-{
-    using M = InvokeByName::Messenger;
-    b.Method("Ping", &M::Ping);
-    b.Method("TakesInt", &M::TakesInt);
-    b.Method("TakesLong", &M::TakesLong);
-    b.Method("TakesTwo", &M::TakesTwo);
-    b.Method("CountTo", &M::CountTo);
-    b.Method("Shared", &M::Shared);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(InvokeByName::Messenger, "Assembly-Game", "Game", "Messenger",
+                                 MESSENGER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(InvokeByName::LoudMessenger, "Assembly-Game", "Game", "LoudMessenger")
-{
-    b.Method("Shout", &InvokeByName::LoudMessenger::Shout, kScriptingMethodPrivate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(InvokeByName::LoudMessenger, "Assembly-Game", "Game",
+                                 "LoudMessenger", LOUD_MESSENGER_MEMBERS);
 
 namespace
 {

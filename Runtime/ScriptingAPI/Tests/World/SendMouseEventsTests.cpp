@@ -34,6 +34,15 @@ using Mouse = TavixEngine::SendMouseEvents;
 
 std::vector<std::string> g_Heard;
 
+#define MOUSE_LISTENER_MEMBERS(X)                                                                  \
+    X(Method, OnMouseDown)                                                                         \
+    X(Method, OnMouseUp)                                                                           \
+    X(Method, OnMouseUpAsButton)                                                                   \
+    X(Method, OnMouseDrag)                                                                         \
+    X(Method, OnMouseEnter)                                                                        \
+    X(Method, OnMouseOver)                                                                         \
+    X(Method, OnMouseExit)
+
 class MouseListener : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(MouseListener, TavixEngine::MonoBehaviour)
@@ -53,6 +62,8 @@ private:
         g_Heard.push_back(std::string(ScriptingObjectGetEnginePtr(this)->GetName()) + " " +
                           message);
     }
+
+    TAVIX_MANAGED_MEMBERS(MOUSE_LISTENER_MEMBERS)
 };
 
 // 3D physics as colliders standing in screen columns: a ray hits the column's
@@ -352,14 +363,5 @@ TEST_F(SendMouseEventsTest, TheFrameHookSendsOnlyWhileTheBuildUsesMouseEvents)
 }
 }  // namespace mouseevents
 
-TAVIX_MANAGED_CLASS_METADATA(mouseevents::MouseListener, "Assembly-Game", "Game", "MouseListener")
-{
-    using T = mouseevents::MouseListener;
-    b.Method("OnMouseDown", &T::OnMouseDown);
-    b.Method("OnMouseUp", &T::OnMouseUp);
-    b.Method("OnMouseUpAsButton", &T::OnMouseUpAsButton);
-    b.Method("OnMouseDrag", &T::OnMouseDrag);
-    b.Method("OnMouseEnter", &T::OnMouseEnter);
-    b.Method("OnMouseOver", &T::OnMouseOver);
-    b.Method("OnMouseExit", &T::OnMouseExit);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(mouseevents::MouseListener, "Assembly-Game", "Game",
+                                 "MouseListener", MOUSE_LISTENER_MEMBERS);

@@ -40,6 +40,11 @@ std::string NameOf(TavixEngine::Object* object)
     return object != nullptr ? "object" : "null";
 }
 
+#define SCREEN_BASE_MEMBERS(X)                                                                     \
+    X(Method, Close, kScriptingMethodPrivate)                                                      \
+    X(Method, TakesInt)                                                                            \
+    X(Method, TakesObject)
+
 class ScreenBase : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(ScreenBase, TavixEngine::MonoBehaviour)
@@ -47,7 +52,17 @@ class ScreenBase : public TavixEngine::MonoBehaviour
     void Close() { s_Calls.push_back("Close"); }
     void TakesInt(int32_t v) { s_Calls.push_back("TakesInt " + std::to_string(v)); }
     void TakesObject(TavixEngine::Object* o) { s_Calls.push_back("TakesObject " + NameOf(o)); }
+
+    TAVIX_MANAGED_MEMBERS(SCREEN_BASE_MEMBERS)
 };
+
+#define SCREEN_MEMBERS(X)                                                                          \
+    X(Method, TakesFloat)                                                                          \
+    X(Method, TakesText)                                                                           \
+    X(Method, TakesBool)                                                                           \
+    X(Method, TakesScreen)                                                                         \
+    X(Method, TakesPair)                                                                           \
+    X(Method, Fails)
 
 class Screen : public ScreenBase
 {
@@ -65,6 +80,8 @@ class Screen : public ScreenBase
     }
     void TakesScreen(Screen* s) { s_Calls.push_back(s != nullptr ? "TakesScreen" : "null"); }
     void Fails() { Throw(New<System::InvalidOperationException>(String::New("fails"))); }
+
+    TAVIX_MANAGED_MEMBERS(SCREEN_MEMBERS)
 };
 
 class ClickEvent : public SerializedEvent<>
@@ -79,16 +96,24 @@ class ValueEvent : public SerializedEvent<float>
 
 using PairEventBase = SerializedEvent<TavixEngine::Object*, String*>;
 
+#define PAIR_EVENT_MEMBERS(X) X(Flags, kScriptingTypeSerializable)
+
 class PairEvent : public PairEventBase
 {
     TAVIX_MANAGED_CLASS(PairEvent, PairEventBase)
+
+    TAVIX_MANAGED_MEMBERS(PAIR_EVENT_MEMBERS)
 };
 
 using QuadEventBase = SerializedEvent<String*, String*, String*, String*>;
 
+#define QUAD_EVENT_MEMBERS(X) X(Flags, kScriptingTypeSerializable)
+
 class QuadEvent : public QuadEventBase
 {
     TAVIX_MANAGED_CLASS(QuadEvent, QuadEventBase)
+
+    TAVIX_MANAGED_MEMBERS(QUAD_EVENT_MEMBERS)
 };
 
 class Holder : public TavixEngine::MonoBehaviour
@@ -103,72 +128,83 @@ class Holder : public TavixEngine::MonoBehaviour
 // field names.
 namespace Former
 {
+#define FORMER_STORED_CALL_ARGUMENTS_MEMBERS(X)                                                    \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, TavixEngine::Object*, objectArgument, kScriptingFieldPublic)                          \
+    X(Field, String*, objectArgumentAssemblyTypeName, kScriptingFieldPublic)                       \
+    X(Field, int32_t, intArgument, kScriptingFieldPublic)                                          \
+    X(Field, float, floatArgument, kScriptingFieldPublic)                                          \
+    X(Field, String*, stringArgument, kScriptingFieldPublic)                                       \
+    X(Field, bool, m_BoolArgument, kScriptingFieldPublic)
+
 class StoredCallArguments : public System::Object
 {
     TAVIX_MANAGED_CLASS(StoredCallArguments, System::Object)
-    TavixEngine::Object* objectArgument;
-    String* objectArgumentAssemblyTypeName;
-    int32_t intArgument;
-    float floatArgument;
-    String* stringArgument;
-    bool m_BoolArgument;
+    TAVIX_MANAGED_MEMBERS(FORMER_STORED_CALL_ARGUMENTS_MEMBERS)
 };
+
+#define FORMER_STORED_CALL_MEMBERS(X)                                                              \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, TavixEngine::Object*, instance, kScriptingFieldPublic)                                \
+    X(Field, String*, methodName, kScriptingFieldPublic)                                           \
+    X(Field, int32_t, mode, kScriptingFieldPublic)                                                 \
+    X(Field, StoredCallArguments*, arguments, kScriptingFieldPublic)                               \
+    X(Field, int32_t, m_Enabled, kScriptingFieldPublic)
 
 class StoredCall : public System::Object
 {
     TAVIX_MANAGED_CLASS(StoredCall, System::Object)
-    TavixEngine::Object* instance;
-    String* methodName;
-    int32_t mode;
-    StoredCallArguments* arguments;
-    int32_t m_Enabled;
+    TAVIX_MANAGED_MEMBERS(FORMER_STORED_CALL_MEMBERS)
 };
+
+#define FORMER_STORED_CALL_GROUP_MEMBERS(X)                                                        \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, System::Collections::Generic::List<StoredCall*>*, m_Listeners, kScriptingFieldPublic)
 
 class StoredCallGroup : public System::Object
 {
     TAVIX_MANAGED_CLASS(StoredCallGroup, System::Object)
-    System::Collections::Generic::List<StoredCall*>* m_Listeners;
+    TAVIX_MANAGED_MEMBERS(FORMER_STORED_CALL_GROUP_MEMBERS)
 };
+
+#define FORMER_CLICK_EVENT_MEMBERS(X)                                                              \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, StoredCallGroup*, m_PersistentListeners, kScriptingFieldPublic)
 
 class ClickEvent : public System::Object
 {
     TAVIX_MANAGED_CLASS(ClickEvent, System::Object)
-    StoredCallGroup* m_PersistentListeners;
+    TAVIX_MANAGED_MEMBERS(FORMER_CLICK_EVENT_MEMBERS)
 };
+
+#define FORMER_VALUE_EVENT_MEMBERS(X)                                                              \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, StoredCallGroup*, m_PersistentListeners, kScriptingFieldPublic)
 
 class ValueEvent : public System::Object
 {
     TAVIX_MANAGED_CLASS(ValueEvent, System::Object)
-    StoredCallGroup* m_PersistentListeners;
+    TAVIX_MANAGED_MEMBERS(FORMER_VALUE_EVENT_MEMBERS)
 };
+
+#define FORMER_HOLDER_MEMBERS(X)                                                                   \
+    X(Field, ClickEvent*, onClick, kScriptingFieldPublic)                                          \
+    X(Field, ValueEvent*, onValue, kScriptingFieldPublic)
 
 class Holder : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(Holder, TavixEngine::MonoBehaviour)
-    ClickEvent* onClick;
-    ValueEvent* onValue;
+    TAVIX_MANAGED_MEMBERS(FORMER_HOLDER_MEMBERS)
 };
 }  // namespace Former
 }  // namespace EventTests
 
 using namespace EventTests;
 
-TAVIX_MANAGED_CLASS_METADATA(ScreenBase, "Assembly-Game", "Game", "ScreenBase")
-{
-    b.Method("Close", &ScreenBase::Close, kScriptingMethodPrivate);
-    b.Method("TakesInt", &ScreenBase::TakesInt);
-    b.Method("TakesObject", &ScreenBase::TakesObject);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(ScreenBase, "Assembly-Game", "Game", "ScreenBase",
+                                 SCREEN_BASE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Screen, "Assembly-Game", "Game", "Screen")
-{
-    b.Method("TakesFloat", &Screen::TakesFloat);
-    b.Method("TakesText", &Screen::TakesText);
-    b.Method("TakesBool", &Screen::TakesBool);
-    b.Method("TakesScreen", &Screen::TakesScreen);
-    b.Method("TakesPair", &Screen::TakesPair);
-    b.Method("Fails", &Screen::Fails);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Screen, "Assembly-Game", "Game", "Screen", SCREEN_MEMBERS);
 
 TAVIX_MANAGED_CLASS_METADATA(ClickEvent, "Assembly-Game", "Game", "ClickEvent")
 {
@@ -180,15 +216,11 @@ TAVIX_MANAGED_CLASS_METADATA(ValueEvent, "Assembly-Game", "Game", "ValueEvent")
     b.Flags(kScriptingTypeSerializable);
 }
 
-TAVIX_MANAGED_CLASS_METADATA(PairEvent, "Assembly-Game", "Game", "PairEvent")
-{
-    b.Flags(kScriptingTypeSerializable);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(PairEvent, "Assembly-Game", "Game", "PairEvent",
+                                 PAIR_EVENT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(QuadEvent, "Assembly-Game", "Game", "QuadEvent")
-{
-    b.Flags(kScriptingTypeSerializable);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(QuadEvent, "Assembly-Game", "Game", "QuadEvent",
+                                 QUAD_EVENT_MEMBERS);
 
 TAVIX_MANAGED_CLASS_METADATA(Holder, "Assembly-Game", "Game", "Holder")
 {
@@ -196,54 +228,23 @@ TAVIX_MANAGED_CLASS_METADATA(Holder, "Assembly-Game", "Game", "Holder")
     b.Field("onValue", &Holder::onValue);
 }
 
-TAVIX_MANAGED_CLASS_METADATA(Former::StoredCallArguments, "Assembly-Game", "FormerData",
-                             "StoredCallArguments")
-{
-    using C = Former::StoredCallArguments;
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("objectArgument", &C::objectArgument);
-    b.Field("objectArgumentAssemblyTypeName", &C::objectArgumentAssemblyTypeName);
-    b.Field("intArgument", &C::intArgument);
-    b.Field("floatArgument", &C::floatArgument);
-    b.Field("stringArgument", &C::stringArgument);
-    b.Field("m_BoolArgument", &C::m_BoolArgument);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Former::StoredCallArguments, "Assembly-Game", "FormerData",
+                                 "StoredCallArguments", FORMER_STORED_CALL_ARGUMENTS_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Former::StoredCall, "Assembly-Game", "FormerData", "StoredCall")
-{
-    using C = Former::StoredCall;
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("instance", &C::instance);
-    b.Field("methodName", &C::methodName);
-    b.Field("mode", &C::mode);
-    b.Field("arguments", &C::arguments);
-    b.Field("m_Enabled", &C::m_Enabled);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Former::StoredCall, "Assembly-Game", "FormerData", "StoredCall",
+                                 FORMER_STORED_CALL_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Former::StoredCallGroup, "Assembly-Game", "FormerData",
-                             "StoredCallGroup")
-{
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("m_Listeners", &Former::StoredCallGroup::m_Listeners);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Former::StoredCallGroup, "Assembly-Game", "FormerData",
+                                 "StoredCallGroup", FORMER_STORED_CALL_GROUP_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Former::ClickEvent, "Assembly-Game", "FormerData", "ClickEvent")
-{
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("m_PersistentListeners", &Former::ClickEvent::m_PersistentListeners);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Former::ClickEvent, "Assembly-Game", "FormerData", "ClickEvent",
+                                 FORMER_CLICK_EVENT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Former::ValueEvent, "Assembly-Game", "FormerData", "ValueEvent")
-{
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("m_PersistentListeners", &Former::ValueEvent::m_PersistentListeners);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Former::ValueEvent, "Assembly-Game", "FormerData", "ValueEvent",
+                                 FORMER_VALUE_EVENT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Former::Holder, "Assembly-Game", "FormerData", "Holder")
-{
-    b.Field("onClick", &Former::Holder::onClick);
-    b.Field("onValue", &Former::Holder::onValue);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Former::Holder, "Assembly-Game", "FormerData", "Holder",
+                                 FORMER_HOLDER_MEMBERS);
 
 namespace
 {

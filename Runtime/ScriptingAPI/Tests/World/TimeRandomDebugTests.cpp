@@ -38,6 +38,10 @@ struct Sample
 };
 std::vector<Sample> g_Samples;
 
+#define CLOCK_PROBE_MEMBERS(X)                                                                     \
+    X(Method, FixedUpdate)                                                                         \
+    X(Method, Update)
+
 class ClockProbe : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(ClockProbe, TavixEngine::MonoBehaviour)
@@ -50,6 +54,8 @@ class ClockProbe : public TavixEngine::MonoBehaviour
         g_Samples.push_back({pass, Time::get_frameCount(), Time::get_time(), Time::get_deltaTime(),
                              Time::get_unscaledDeltaTime(), Time::get_fixedDeltaTime()});
     }
+
+    TAVIX_MANAGED_MEMBERS(CLOCK_PROBE_MEMBERS)
 };
 
 // Throws from its finalizer.
@@ -64,16 +70,11 @@ class ThrowingFinalizer : public System::Object
 };
 }  // namespace ClockScripts
 
-TAVIX_MANAGED_CLASS_METADATA(ClockScripts::ClockProbe, "Assembly-Game", "Game", "ClockProbe")
-{
-    b.Method("FixedUpdate", &ClockScripts::ClockProbe::FixedUpdate);
-    b.Method("Update", &ClockScripts::ClockProbe::Update);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(ClockScripts::ClockProbe, "Assembly-Game", "Game", "ClockProbe",
+                                 CLOCK_PROBE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(ClockScripts::ThrowingFinalizer, "Assembly-Game", "Game",
-                             "ThrowingFinalizer")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(ClockScripts::ThrowingFinalizer, "Assembly-Game", "Game",
+                                 "ThrowingFinalizer", TAVIX_NO_MEMBERS);
 
 namespace
 {

@@ -54,29 +54,43 @@ struct Point
     float y;
 };
 
+#define SEGMENT_MEMBERS(X)                                                                         \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, Point, from, kScriptingFieldPublic)                                                   \
+    X(Field, Point, to, kScriptingFieldPublic)
+
 // [Serializable] struct of structs.
 struct Segment
 {
     TAVIX_MANAGED_STRUCT(Segment)
-    Point from;
-    Point to;
+    TAVIX_MANAGED_MEMBERS(SEGMENT_MEMBERS)
 };
+
+#define INNER_MEMBERS(X)                                                                           \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    /* value 7 */                                                                                  \
+    X(Field, int32_t, value, kScriptingFieldPublic)                                                \
+    X(Field, System::String*, label, kScriptingFieldPublic)                                        \
+    X(MethodAs, ".ctor", static_cast<void (Inner::*)()>(&Inner::ctor))
 
 // [Serializable] class.
 class Inner : public System::Object
 {
     TAVIX_MANAGED_CLASS(Inner, System::Object)
     void ctor();  // value 7
-    int32_t value;
-    System::String* label;
+    TAVIX_MANAGED_MEMBERS(INNER_MEMBERS)
 };
+
+#define OUTER_MEMBERS(X)                                                                           \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, Inner*, inner, kScriptingFieldPublic)                                                 \
+    X(Field, float, weight, kScriptingFieldPublic)
 
 // [Serializable] class holding another.
 class Outer : public System::Object
 {
     TAVIX_MANAGED_CLASS(Outer, System::Object)
-    Inner* inner;
-    float weight;
+    TAVIX_MANAGED_MEMBERS(OUTER_MEMBERS)
 };
 
 // [Serializable] class that nests itself: a field of its own type (left out)
@@ -89,176 +103,231 @@ class Node : public System::Object
     List<Node*>* children;
 };
 
+#define ABSTRACT_THING_MEMBERS(X)                                                                  \
+    X(Flags, kScriptingTypeSerializable | kScriptingTypeAbstract)                                  \
+    X(Field, int32_t, value, kScriptingFieldPublic)
+
 // [Serializable] but abstract; and a class without the attribute.
 class AbstractThing : public System::Object
 {
     TAVIX_MANAGED_CLASS(AbstractThing, System::Object)
     virtual void Do() = 0;
-    int32_t value;
+    TAVIX_MANAGED_MEMBERS(ABSTRACT_THING_MEMBERS)
 };
+#define NOT_SERIALIZABLE_MEMBERS(X) X(Field, int32_t, value, kScriptingFieldPublic)
+
 class NotSerializable : public System::Object
 {
     TAVIX_MANAGED_CLASS(NotSerializable, System::Object)
-    int32_t value;
+    TAVIX_MANAGED_MEMBERS(NOT_SERIALIZABLE_MEMBERS)
 };
+
+#define EVERY_KIND_MEMBERS(X)                                                                      \
+    X(Field, bool, flag, kScriptingFieldPublic)                                                    \
+    X(Field, char16_t, letter, kScriptingFieldPublic)                                              \
+    X(Field, int8_t, sbyteValue, kScriptingFieldPublic)                                            \
+    X(Field, uint8_t, byteValue, kScriptingFieldPublic)                                            \
+    X(Field, int16_t, shortValue, kScriptingFieldPublic)                                           \
+    X(Field, uint16_t, ushortValue, kScriptingFieldPublic)                                         \
+    X(Field, int32_t, intValue, kScriptingFieldPublic)                                             \
+    X(Field, uint32_t, uintValue, kScriptingFieldPublic)                                           \
+    X(Field, int64_t, longValue, kScriptingFieldPublic)                                            \
+    X(Field, uint64_t, ulongValue, kScriptingFieldPublic)                                          \
+    X(Field, float, floatValue, kScriptingFieldPublic)                                             \
+    X(Field, double, doubleValue, kScriptingFieldPublic)                                           \
+    X(Field, SmallEnum, small, kScriptingFieldPublic)                                              \
+    X(Field, IntEnum, medium, kScriptingFieldPublic)                                               \
+    X(Field, LongEnum, unsupported, kScriptingFieldPublic) /* no command */                        \
+    /* no command */                                                                               \
+    X(Field, System::String*, text, kScriptingFieldPublic)                                         \
+    X(Field, TavixEngine::Vector2, v2, kScriptingFieldPublic)                                      \
+    X(Field, TavixEngine::Vector3, v3, kScriptingFieldPublic)                                      \
+    X(Field, TavixEngine::Vector4, v4, kScriptingFieldPublic)                                      \
+    X(Field, TavixEngine::Rect, rect, kScriptingFieldPublic)                                       \
+    X(Field, TavixEngine::Quaternion, rotation, kScriptingFieldPublic)                             \
+    X(Field, TavixEngine::Matrix4x4, matrix, kScriptingFieldPublic)                                \
+    X(Field, TavixEngine::Bounds, bounds, kScriptingFieldPublic)                                   \
+    X(Field, TavixEngine::Color, color, kScriptingFieldPublic)                                     \
+    X(Field, TavixEngine::Color32, color32, kScriptingFieldPublic)                                 \
+    X(Field, TavixEngine::LayerMask, mask, kScriptingFieldPublic)                                  \
+    X(Field, Point, point, kScriptingFieldPublic)                                                  \
+    X(Field, Segment, segment, kScriptingFieldPublic)                                              \
+    X(Field, Inner*, inner, kScriptingFieldPublic)                                                 \
+    X(Field, Outer*, outer, kScriptingFieldPublic)                                                 \
+    X(Field, TavixEngine::TextAsset*, asset, kScriptingFieldPublic)                                \
+    X(Field, TavixEngine::AnimationCurve*, curve, kScriptingFieldPublic)                           \
+    X(Field, TavixEngine::Gradient*, gradient, kScriptingFieldPublic)                              \
+    X(Field, TavixEngine::RectOffset*, offset, kScriptingFieldPublic)                              \
+    X(Field, TavixEngine::GUIStyle*, style, kScriptingFieldPublic)                                 \
+    X(Field, TavixEngine::GUIStyle*, emptyStyle, kScriptingFieldPublic)                            \
+    /* Arrays and lists. */                                                                        \
+    X(Field, Array<bool>*, flags, kScriptingFieldPublic)                                           \
+    X(Field, Array<char16_t>*, letters, kScriptingFieldPublic)                                     \
+    X(Field, Array<int8_t>*, sbytes, kScriptingFieldPublic)                                        \
+    X(Field, Array<uint8_t>*, bytes, kScriptingFieldPublic)                                        \
+    X(Field, List<int16_t>*, shorts, kScriptingFieldPublic)                                        \
+    X(Field, List<uint16_t>*, ushorts, kScriptingFieldPublic)                                      \
+    X(Field, Array<int32_t>*, ints, kScriptingFieldPublic)                                         \
+    X(Field, List<uint32_t>*, uints, kScriptingFieldPublic)                                        \
+    X(Field, Array<int64_t>*, longs, kScriptingFieldPublic)                                        \
+    X(Field, List<uint64_t>*, ulongs, kScriptingFieldPublic)                                       \
+    X(Field, List<float>*, floats, kScriptingFieldPublic)                                          \
+    X(Field, Array<double>*, doubles, kScriptingFieldPublic)                                       \
+    X(Field, Array<SmallEnum>*, smalls, kScriptingFieldPublic)                                     \
+    X(Field, List<IntEnum>*, mediums, kScriptingFieldPublic)                                       \
+    X(Field, Array<System::String*>*, texts, kScriptingFieldPublic)                                \
+    X(Field, List<System::String*>*, textList, kScriptingFieldPublic)                              \
+    X(Field, Array<TavixEngine::Vector2>*, v2s, kScriptingFieldPublic)                             \
+    X(Field, List<TavixEngine::Vector3>*, v3s, kScriptingFieldPublic)                              \
+    X(Field, Array<TavixEngine::Vector4>*, v4s, kScriptingFieldPublic)                             \
+    X(Field, Array<TavixEngine::Rect>*, rects, kScriptingFieldPublic)                              \
+    X(Field, List<TavixEngine::Quaternion>*, rotations, kScriptingFieldPublic)                     \
+    X(Field, Array<TavixEngine::Matrix4x4>*, matrices, kScriptingFieldPublic)                      \
+    X(Field, List<TavixEngine::Bounds>*, boundsList, kScriptingFieldPublic)                        \
+    X(Field, Array<TavixEngine::Color>*, colors, kScriptingFieldPublic)                            \
+    X(Field, List<TavixEngine::Color32>*, color32s, kScriptingFieldPublic)                         \
+    X(Field, Array<TavixEngine::LayerMask>*, masks, kScriptingFieldPublic)                         \
+    X(Field, Array<Point>*, points, kScriptingFieldPublic)                                         \
+    X(Field, List<Segment>*, segments, kScriptingFieldPublic)                                      \
+    X(Field, Array<Inner*>*, inners, kScriptingFieldPublic)                                        \
+    X(Field, List<Outer*>*, outers, kScriptingFieldPublic)                                         \
+    X(Field, Array<TavixEngine::TextAsset*>*, assets, kScriptingFieldPublic)                       \
+    X(Field, List<TavixEngine::Object*>*, objects, kScriptingFieldPublic)                          \
+    X(Field, Array<TavixEngine::AnimationCurve*>*, curves, kScriptingFieldPublic)                  \
+    X(Field, List<TavixEngine::Gradient*>*, gradients, kScriptingFieldPublic)                      \
+    X(Field, Array<TavixEngine::RectOffset*>*, offsets, kScriptingFieldPublic)                     \
+    X(Field, List<TavixEngine::GUIStyle*>*, styles, kScriptingFieldPublic)
 
 // A script with a field of every kind the streamed backends store, in the
 // order written.
 class EveryKind : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(EveryKind, TavixEngine::MonoBehaviour)
-    bool flag;
-    char16_t letter;
-    int8_t sbyteValue;
-    uint8_t byteValue;
-    int16_t shortValue;
-    uint16_t ushortValue;
-    int32_t intValue;
-    uint32_t uintValue;
-    int64_t longValue;
-    uint64_t ulongValue;
-    float floatValue;
-    double doubleValue;
-    SmallEnum small;
-    IntEnum medium;
-    LongEnum unsupported;  // no command
-    System::String* text;
-    TavixEngine::Vector2 v2;
-    TavixEngine::Vector3 v3;
-    TavixEngine::Vector4 v4;
-    TavixEngine::Rect rect;
-    TavixEngine::Quaternion rotation;
-    TavixEngine::Matrix4x4 matrix;
-    TavixEngine::Bounds bounds;
-    TavixEngine::Color color;
-    TavixEngine::Color32 color32;
-    TavixEngine::LayerMask mask;
-    Point point;
-    Segment segment;
-    Inner* inner;
-    Outer* outer;
-    TavixEngine::TextAsset* asset;
-    TavixEngine::AnimationCurve* curve;
-    TavixEngine::Gradient* gradient;
-    TavixEngine::RectOffset* offset;
-    TavixEngine::GUIStyle* style;
-    TavixEngine::GUIStyle* emptyStyle;
-    // Arrays and lists.
-    Array<bool>* flags;
-    Array<char16_t>* letters;
-    Array<int8_t>* sbytes;
-    Array<uint8_t>* bytes;
-    List<int16_t>* shorts;
-    List<uint16_t>* ushorts;
-    Array<int32_t>* ints;
-    List<uint32_t>* uints;
-    Array<int64_t>* longs;
-    List<uint64_t>* ulongs;
-    List<float>* floats;
-    Array<double>* doubles;
-    Array<SmallEnum>* smalls;
-    List<IntEnum>* mediums;
-    Array<System::String*>* texts;
-    List<System::String*>* textList;
-    Array<TavixEngine::Vector2>* v2s;
-    List<TavixEngine::Vector3>* v3s;
-    Array<TavixEngine::Vector4>* v4s;
-    Array<TavixEngine::Rect>* rects;
-    List<TavixEngine::Quaternion>* rotations;
-    Array<TavixEngine::Matrix4x4>* matrices;
-    List<TavixEngine::Bounds>* boundsList;
-    Array<TavixEngine::Color>* colors;
-    List<TavixEngine::Color32>* color32s;
-    Array<TavixEngine::LayerMask>* masks;
-    Array<Point>* points;
-    List<Segment>* segments;
-    Array<Inner*>* inners;
-    List<Outer*>* outers;
-    Array<TavixEngine::TextAsset*>* assets;
-    List<TavixEngine::Object*>* objects;
-    Array<TavixEngine::AnimationCurve*>* curves;
-    List<TavixEngine::Gradient*>* gradients;
-    Array<TavixEngine::RectOffset*>* offsets;
-    List<TavixEngine::GUIStyle*>* styles;
+    TAVIX_MANAGED_MEMBERS(EVERY_KIND_MEMBERS)
 };
+
+#define REFERENCES_MEMBERS(X)                                                                      \
+    X(Field, TavixEngine::Object*, anyObject, kScriptingFieldPublic)                               \
+    X(Field, TavixEngine::Texture2D*, texture, kScriptingFieldPublic)
 
 // References of a related and of an unrelated class.
 class References : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(References, TavixEngine::MonoBehaviour)
-    TavixEngine::Object* anyObject;
-    TavixEngine::Texture2D* texture;
+    TAVIX_MANAGED_MEMBERS(REFERENCES_MEMBERS)
 };
+
+#define SEQUENCES_MEMBERS(X)                                                                       \
+    X(Field, List<float>*, values, kScriptingFieldPublic)                                          \
+    X(Field, Array<int32_t>*, numbers, kScriptingFieldPublic)
 
 // A list and an array, for their sizes, capacities and identities.
 class Sequences : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(Sequences, TavixEngine::MonoBehaviour)
-    List<float>* values;
-    Array<int32_t>* numbers;
+    TAVIX_MANAGED_MEMBERS(SEQUENCES_MEMBERS)
 };
+
+#define FILTER_SUBJECT_MEMBERS(X)                                                                  \
+    X(Field, int32_t, publicField, kScriptingFieldPublic)                                          \
+    X(Field, int32_t, privateField, kScriptingFieldPrivate)                                        \
+    X(Field, int32_t, privateMarked, kScriptingFieldPrivate) /* [SerializeField] */                \
+    X(Attribute, TavixEngine::SerializeField)                                                      \
+    /* [SerializeField] */                                                                         \
+    X(Field, int32_t, protectedField, kScriptingFieldFamily)                                       \
+    X(Field, int32_t, readonlyField,                                                               \
+      kScriptingFieldPublic | kScriptingFieldInitOnly) /* readonly */                              \
+    /* readonly */                                                                                 \
+    X(Field, int32_t, notSerialized,                                                               \
+      kScriptingFieldPublic | kScriptingFieldNotSerialized) /* [NonSerialized] */                  \
+    /* [NonSerialized] */                                                                          \
+    X(FieldAs, "dotted.Name", int32_t, dottedName,                                                 \
+      kScriptingFieldPublic) /* named "dotted.Name" */                                             \
+    /* named "dotted.Name" */                                                                      \
+    X(Field, System::Action*, callback, kScriptingFieldPublic) /* delegate */                      \
+    /* delegate */                                                                                 \
+    X(Field, Inner*, inner, kScriptingFieldPublic)                                                 \
+    X(Field, FilterSubject*, sameClass,                                                            \
+      kScriptingFieldPublic) /* its own type, an engine object: a reference */                     \
+    /* its own type, an engine object: a reference */                                              \
+    X(Field, System::Object*, anything, kScriptingFieldPublic) /* no command */                    \
+    /* no command */                                                                               \
+    X(Field, System::Collections::IEnumerator*, iterator, kScriptingFieldPublic) /* no command */  \
+    /* no command */                                                                               \
+    X(Field, AbstractThing*, abstractThing, kScriptingFieldPublic) /* no command */                \
+    /* no command */                                                                               \
+    X(Field, NotSerializable*, notSerializable, kScriptingFieldPublic) /* no command */            \
+    /* no command */                                                                               \
+    X(Field, List<int32_t>*, list, kScriptingFieldPublic)                                          \
+    X(Static, int32_t, s_Static, kScriptingFieldPublic)                                            \
+    X(Static, int32_t, s_Constant, kScriptingFieldPublic | kScriptingFieldLiteral) /* const */
 
 // The field filter's cases, one field each.
 class FilterSubject : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(FilterSubject, TavixEngine::MonoBehaviour)
-    int32_t publicField;
-    int32_t privateField;
-    int32_t privateMarked;  // [SerializeField]
-    int32_t protectedField;
-    int32_t readonlyField;     // readonly
-    int32_t notSerialized;     // [NonSerialized]
-    int32_t dottedName;        // named "dotted.Name"
-    System::Action* callback;  // delegate
-    Inner* inner;
-    FilterSubject* sameClass;                    // its own type, an engine object: a reference
-    System::Object* anything;                    // no command
-    System::Collections::IEnumerator* iterator;  // no command
-    AbstractThing* abstractThing;                // no command
-    NotSerializable* notSerializable;            // no command
-    List<int32_t>* list;
-    static int32_t s_Static;
-    static int32_t s_Constant;  // const
+    TAVIX_MANAGED_MEMBERS(FILTER_SUBJECT_MEMBERS)
 };
+
+#define PRIVATE_BASE_MEMBERS(X)                                                                    \
+    X(Field, int32_t, basePrivate, kScriptingFieldPrivate)                                         \
+    X(Field, int32_t, basePublic, kScriptingFieldPublic)
 
 // [SerializePrivateVariables]: its private fields are stored, not those of
 // its base.
 class PrivateBase : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(PrivateBase, TavixEngine::MonoBehaviour)
-    int32_t basePrivate;
-    int32_t basePublic;
+    TAVIX_MANAGED_MEMBERS(PRIVATE_BASE_MEMBERS)
 };
+#define PRIVATE_DERIVED_MEMBERS(X)                                                                 \
+    X(ClassAttribute, TavixEngine::SerializePrivateVariables)                                      \
+    X(Field, int32_t, derivedPrivate, kScriptingFieldPrivate)
+
 class PrivateDerived : public PrivateBase
 {
     TAVIX_MANAGED_CLASS(PrivateDerived, PrivateBase)
-    int32_t derivedPrivate;
+    TAVIX_MANAGED_MEMBERS(PRIVATE_DERIVED_MEMBERS)
 };
 
 // [Serializable] classes that nest each other.
 class CycleB;
+#define CYCLE_A_MEMBERS(X)                                                                         \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, int32_t, value, kScriptingFieldPublic)                                                \
+    X(Field, CycleB*, other, kScriptingFieldPublic)
+
 class CycleA : public System::Object
 {
     TAVIX_MANAGED_CLASS(CycleA, System::Object)
-    int32_t value;
-    CycleB* other;
+    TAVIX_MANAGED_MEMBERS(CYCLE_A_MEMBERS)
 };
+#define CYCLE_B_MEMBERS(X)                                                                         \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, CycleA*, other, kScriptingFieldPublic)
+
 class CycleB : public System::Object
 {
     TAVIX_MANAGED_CLASS(CycleB, System::Object)
-    CycleA* other;
+    TAVIX_MANAGED_MEMBERS(CYCLE_B_MEMBERS)
 };
+#define CYCLE_HOLDER_MEMBERS(X) X(Field, CycleA*, start, kScriptingFieldPublic)
+
 class CycleHolder : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(CycleHolder, TavixEngine::MonoBehaviour)
-    CycleA* start;
+    TAVIX_MANAGED_MEMBERS(CYCLE_HOLDER_MEMBERS)
 };
+
+#define DEEP9_MEMBERS(X)                                                                           \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, int32_t, value, kScriptingFieldPublic)
 
 // [Serializable] structs nested ten deep: Deep0 holds Deep1 ... Deep9 an int.
 struct Deep9
 {
     TAVIX_MANAGED_STRUCT(Deep9)
-    int32_t value;
+    TAVIX_MANAGED_MEMBERS(DEEP9_MEMBERS)
 };
 #define FIELD_TESTS_DEEP_STRUCT(N, Inner)                                                          \
     struct Deep##N                                                                                 \
@@ -276,18 +345,31 @@ FIELD_TESTS_DEEP_STRUCT(2, Deep3)
 FIELD_TESTS_DEEP_STRUCT(1, Deep2)
 FIELD_TESTS_DEEP_STRUCT(0, Deep1)
 #undef FIELD_TESTS_DEEP_STRUCT
+#define DEEP_STRUCTS_MEMBERS(X) X(Field, Deep0, deep, kScriptingFieldPublic)
+
 class DeepStructs : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(DeepStructs, TavixEngine::MonoBehaviour)
-    Deep0 deep;
+    TAVIX_MANAGED_MEMBERS(DEEP_STRUCTS_MEMBERS)
 };
+
+#define TREE_MEMBERS(X) X(Field, Node*, root, kScriptingFieldPublic)
 
 // A script whose serializable class nests itself through a list.
 class Tree : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(Tree, TavixEngine::MonoBehaviour)
-    Node* root;
+    TAVIX_MANAGED_MEMBERS(TREE_MEMBERS)
 };
+
+#define PART_MEMBERS(X)                                                                            \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Interface, TavixEngine::ISerializationCallbackReceiver)                                      \
+    X(Field, int32_t, value, kScriptingFieldPublic)                                                \
+    X(Field, int32_t, before, kScriptingFieldPrivate)                                              \
+    X(Field, int32_t, after, kScriptingFieldPrivate)                                               \
+    X(Method, OnBeforeSerialize, kScriptingMethodPublic | kScriptingMethodVirtual)                 \
+    X(Method, OnAfterDeserialize, kScriptingMethodPublic | kScriptingMethodVirtual)
 
 // Records its callbacks, and so does its nested part.
 class Part : public System::Object, public TavixEngine::ISerializationCallbackReceiver
@@ -295,18 +377,22 @@ class Part : public System::Object, public TavixEngine::ISerializationCallbackRe
     TAVIX_MANAGED_CLASS(Part, System::Object)
     void OnBeforeSerialize() override;
     void OnAfterDeserialize() override;
-    int32_t value;
-    int32_t before;
-    int32_t after;
+    TAVIX_MANAGED_MEMBERS(PART_MEMBERS)
 };
+#define WITH_CALLBACKS_MEMBERS(X)                                                                  \
+    X(Interface, TavixEngine::ISerializationCallbackReceiver)                                      \
+    X(Field, int32_t, value, kScriptingFieldPublic)                                                \
+    X(Field, Part*, part, kScriptingFieldPublic)                                                   \
+    X(Method, OnBeforeSerialize, kScriptingMethodPublic | kScriptingMethodVirtual)                 \
+    X(Method, OnAfterDeserialize, kScriptingMethodPublic | kScriptingMethodVirtual)
+
 class WithCallbacks : public TavixEngine::MonoBehaviour,
                       public TavixEngine::ISerializationCallbackReceiver
 {
     TAVIX_MANAGED_CLASS(WithCallbacks, TavixEngine::MonoBehaviour)
     void OnBeforeSerialize() override;
     void OnAfterDeserialize() override;
-    int32_t value;
-    Part* part;
+    TAVIX_MANAGED_MEMBERS(WITH_CALLBACKS_MEMBERS)
     // What the callbacks saw, in order ("before 3", "after 3", "part before 4").
     static std::vector<std::string> s_Calls;
 };

@@ -25,252 +25,199 @@
 
 namespace FieldTests
 {
+#define TREE_SUBJECT_MEMBERS(X)                                                                    \
+    X(Field, bool, flag, kScriptingFieldPublic)                                                    \
+    X(Field, char16_t, letter, kScriptingFieldPublic)                                              \
+    X(Field, int8_t, tiny, kScriptingFieldPublic)                                                  \
+    X(Field, int32_t, number, kScriptingFieldPublic)                                               \
+    X(Field, SmallEnum, small, kScriptingFieldPublic)                                              \
+    X(Field, IntEnum, medium, kScriptingFieldPublic)                                               \
+    X(Field, System::String*, text, kScriptingFieldPublic)                                         \
+    X(Field, TavixEngine::Vector2, v2, kScriptingFieldPublic)                                      \
+    X(Field, TavixEngine::Rect, rect, kScriptingFieldPublic)                                       \
+    X(Field, TavixEngine::Color, color, kScriptingFieldPublic)                                     \
+    X(Field, TavixEngine::Color32, color32, kScriptingFieldPublic)                                 \
+    X(Field, TavixEngine::LayerMask, mask, kScriptingFieldPublic)                                  \
+    X(Field, TavixEngine::TextAsset*, asset, kScriptingFieldPublic)                                \
+    X(Field, Point, point, kScriptingFieldPublic)                                                  \
+    X(Field, Inner*, inner, kScriptingFieldPublic)                                                 \
+    X(Field, Array<bool>*, flags, kScriptingFieldPublic)                                           \
+    X(Field, List<int16_t>*, shorts, kScriptingFieldPublic)                                        \
+    X(Field, Array<int32_t>*, ints, kScriptingFieldPublic)                                         \
+    X(Field, Array<System::String*>*, texts, kScriptingFieldPublic)                                \
+    X(Field, Array<TavixEngine::TextAsset*>*, assets, kScriptingFieldPublic)                       \
+    X(Field, Array<Point>*, points, kScriptingFieldPublic)                                         \
+    X(Field, TavixEngine::RectOffset*, offset, kScriptingFieldPublic)
+
 // A script with one field of most kinds, for its generated tree.
 class TreeSubject : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(TreeSubject, TavixEngine::MonoBehaviour)
-    bool flag;
-    char16_t letter;
-    int8_t tiny;
-    int32_t number;
-    SmallEnum small;
-    IntEnum medium;
-    System::String* text;
-    TavixEngine::Vector2 v2;
-    TavixEngine::Rect rect;
-    TavixEngine::Color color;
-    TavixEngine::Color32 color32;
-    TavixEngine::LayerMask mask;
-    TavixEngine::TextAsset* asset;
-    Point point;
-    Inner* inner;
-    Array<bool>* flags;
-    List<int16_t>* shorts;
-    Array<int32_t>* ints;
-    Array<System::String*>* texts;
-    Array<TavixEngine::TextAsset*>* assets;
-    Array<Point>* points;
-    TavixEngine::RectOffset* offset;
+    TAVIX_MANAGED_MEMBERS(TREE_SUBJECT_MEMBERS)
 };
 
-TAVIX_MANAGED_CLASS_METADATA(TreeSubject, "Assembly-Game", "FieldTests", "TreeSubject")
-{
-    using C = TreeSubject;
-    b.Field("flag", &C::flag);
-    b.Field("letter", &C::letter);
-    b.Field("tiny", &C::tiny);
-    b.Field("number", &C::number);
-    b.Field("small", &C::small);
-    b.Field("medium", &C::medium);
-    b.Field("text", &C::text);
-    b.Field("v2", &C::v2);
-    b.Field("rect", &C::rect);
-    b.Field("color", &C::color);
-    b.Field("color32", &C::color32);
-    b.Field("mask", &C::mask);
-    b.Field("asset", &C::asset);
-    b.Field("point", &C::point);
-    b.Field("inner", &C::inner);
-    b.Field("flags", &C::flags);
-    b.Field("shorts", &C::shorts);
-    b.Field("ints", &C::ints);
-    b.Field("texts", &C::texts);
-    b.Field("assets", &C::assets);
-    b.Field("points", &C::points);
-    b.Field("offset", &C::offset);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TreeSubject, "Assembly-Game", "FieldTests", "TreeSubject",
+                                 TREE_SUBJECT_MEMBERS);
+
+#define CURRENT_MEMBERS(X)                                                                         \
+    X(Field, int32_t, number, kScriptingFieldPublic)                                               \
+    X(Field, float, ratio, kScriptingFieldPublic)                                                  \
+    X(Field, System::String*, label, kScriptingFieldPublic)                                        \
+    X(Field, Array<int32_t>*, values, kScriptingFieldPublic)                                       \
+    X(Field, Point, point, kScriptingFieldPublic)                                                  \
+    X(Field, Inner*, inner, kScriptingFieldPublic)
 
 // The class as it is now, and layouts it was stored with before.
 class Current : public System::Object
 {
     TAVIX_MANAGED_CLASS(Current, System::Object)
-    int32_t number;
-    float ratio;
-    System::String* label;
-    Array<int32_t>* values;
-    Point point;
-    Inner* inner;
+    TAVIX_MANAGED_MEMBERS(CURRENT_MEMBERS)
 };
-TAVIX_MANAGED_CLASS_METADATA(Current, "Assembly-Game", "FieldTests", "Current")
-{
-    b.Field("number", &Current::number);
-    b.Field("ratio", &Current::ratio);
-    b.Field("label", &Current::label);
-    b.Field("values", &Current::values);
-    b.Field("point", &Current::point);
-    b.Field("inner", &Current::inner);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Current, "Assembly-Game", "FieldTests", "Current",
+                                 CURRENT_MEMBERS);
+
+#define STORED_FEW_MEMBERS(X)                                                                      \
+    X(Field, int32_t, number, kScriptingFieldPublic)                                               \
+    X(Field, System::String*, label, kScriptingFieldPublic)
 
 class StoredFew : public System::Object
 {
     TAVIX_MANAGED_CLASS(StoredFew, System::Object)
-    int32_t number;
-    System::String* label;
+    TAVIX_MANAGED_MEMBERS(STORED_FEW_MEMBERS)
 };
-TAVIX_MANAGED_CLASS_METADATA(StoredFew, "Assembly-Game", "FieldTests", "StoredFew")
-{
-    b.Field("number", &StoredFew::number);
-    b.Field("label", &StoredFew::label);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(StoredFew, "Assembly-Game", "FieldTests", "StoredFew",
+                                 STORED_FEW_MEMBERS);
+
+#define STORED_EXTRA_MEMBERS(X)                                                                    \
+    X(Field, int32_t, number, kScriptingFieldPublic)                                               \
+    X(Field, int32_t, gone, kScriptingFieldPublic)                                                 \
+    X(Field, float, ratio, kScriptingFieldPublic)                                                  \
+    X(Field, System::String*, dropped, kScriptingFieldPublic)                                      \
+    X(Field, System::String*, label, kScriptingFieldPublic)                                        \
+    X(Field, Array<int32_t>*, values, kScriptingFieldPublic)                                       \
+    X(Field, Array<System::String*>*, droppedList, kScriptingFieldPublic)                          \
+    X(Field, Point, point, kScriptingFieldPublic)                                                  \
+    X(Field, Inner*, inner, kScriptingFieldPublic)
 
 class StoredExtra : public System::Object
 {
     TAVIX_MANAGED_CLASS(StoredExtra, System::Object)
-    int32_t number;
-    int32_t gone;
-    float ratio;
-    System::String* dropped;
-    System::String* label;
-    Array<int32_t>* values;
-    Array<System::String*>* droppedList;
-    Point point;
-    Inner* inner;
+    TAVIX_MANAGED_MEMBERS(STORED_EXTRA_MEMBERS)
 };
-TAVIX_MANAGED_CLASS_METADATA(StoredExtra, "Assembly-Game", "FieldTests", "StoredExtra")
-{
-    using C = StoredExtra;
-    b.Field("number", &C::number);
-    b.Field("gone", &C::gone);
-    b.Field("ratio", &C::ratio);
-    b.Field("dropped", &C::dropped);
-    b.Field("label", &C::label);
-    b.Field("values", &C::values);
-    b.Field("droppedList", &C::droppedList);
-    b.Field("point", &C::point);
-    b.Field("inner", &C::inner);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(StoredExtra, "Assembly-Game", "FieldTests", "StoredExtra",
+                                 STORED_EXTRA_MEMBERS);
+
+#define STORED_MOVED_MEMBERS(X)                                                                    \
+    X(Field, Inner*, inner, kScriptingFieldPublic)                                                 \
+    X(Field, Point, point, kScriptingFieldPublic)                                                  \
+    X(Field, Array<int32_t>*, values, kScriptingFieldPublic)                                       \
+    X(Field, System::String*, label, kScriptingFieldPublic)                                        \
+    X(Field, float, ratio, kScriptingFieldPublic)                                                  \
+    X(Field, int32_t, number, kScriptingFieldPublic)
 
 class StoredMoved : public System::Object
 {
     TAVIX_MANAGED_CLASS(StoredMoved, System::Object)
-    Inner* inner;
-    Point point;
-    Array<int32_t>* values;
-    System::String* label;
-    float ratio;
-    int32_t number;
+    TAVIX_MANAGED_MEMBERS(STORED_MOVED_MEMBERS)
 };
-TAVIX_MANAGED_CLASS_METADATA(StoredMoved, "Assembly-Game", "FieldTests", "StoredMoved")
-{
-    using C = StoredMoved;
-    b.Field("inner", &C::inner);
-    b.Field("point", &C::point);
-    b.Field("values", &C::values);
-    b.Field("label", &C::label);
-    b.Field("ratio", &C::ratio);
-    b.Field("number", &C::number);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(StoredMoved, "Assembly-Game", "FieldTests", "StoredMoved",
+                                 STORED_MOVED_MEMBERS);
+
+#define STORED_RENAMED_MEMBERS(X)                                                                  \
+    X(Field, int32_t, count, kScriptingFieldPublic)                                                \
+    X(Field, float, ratio, kScriptingFieldPublic)
 
 class StoredRenamed : public System::Object
 {
     TAVIX_MANAGED_CLASS(StoredRenamed, System::Object)
-    int32_t count;
-    float ratio;
+    TAVIX_MANAGED_MEMBERS(STORED_RENAMED_MEMBERS)
 };
-TAVIX_MANAGED_CLASS_METADATA(StoredRenamed, "Assembly-Game", "FieldTests", "StoredRenamed")
-{
-    b.Field("count", &StoredRenamed::count);
-    b.Field("ratio", &StoredRenamed::ratio);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(StoredRenamed, "Assembly-Game", "FieldTests", "StoredRenamed",
+                                 STORED_RENAMED_MEMBERS);
+
+#define STORED_CONVERTED_MEMBERS(X)                                                                \
+    X(Field, uint8_t, number, kScriptingFieldPublic)                                               \
+    X(Field, int32_t, ratio, kScriptingFieldPublic)                                                \
+    X(Field, System::String*, label, kScriptingFieldPublic)                                        \
+    X(Field, Array<int16_t>*, values, kScriptingFieldPublic)
 
 class StoredConverted : public System::Object
 {
     TAVIX_MANAGED_CLASS(StoredConverted, System::Object)
-    uint8_t number;
-    int32_t ratio;
-    System::String* label;
-    Array<int16_t>* values;
+    TAVIX_MANAGED_MEMBERS(STORED_CONVERTED_MEMBERS)
 };
-TAVIX_MANAGED_CLASS_METADATA(StoredConverted, "Assembly-Game", "FieldTests", "StoredConverted")
-{
-    b.Field("number", &StoredConverted::number);
-    b.Field("ratio", &StoredConverted::ratio);
-    b.Field("label", &StoredConverted::label);
-    b.Field("values", &StoredConverted::values);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(StoredConverted, "Assembly-Game", "FieldTests", "StoredConverted",
+                                 STORED_CONVERTED_MEMBERS);
+
+#define STORED_UNCONVERTIBLE_MEMBERS(X)                                                            \
+    X(Field, int64_t, number, kScriptingFieldPublic)                                               \
+    X(Field, double, ratio, kScriptingFieldPublic)                                                 \
+    X(Field, int32_t, label, kScriptingFieldPublic)                                                \
+    X(Field, Array<double>*, values, kScriptingFieldPublic)                                        \
+    X(Field, TavixEngine::Vector2, point, kScriptingFieldPublic)
 
 class StoredUnconvertible : public System::Object
 {
     TAVIX_MANAGED_CLASS(StoredUnconvertible, System::Object)
-    int64_t number;
-    double ratio;
-    int32_t label;
-    Array<double>* values;
-    TavixEngine::Vector2 point;
+    TAVIX_MANAGED_MEMBERS(STORED_UNCONVERTIBLE_MEMBERS)
 };
-TAVIX_MANAGED_CLASS_METADATA(StoredUnconvertible, "Assembly-Game", "FieldTests",
-                             "StoredUnconvertible")
-{
-    b.Field("number", &StoredUnconvertible::number);
-    b.Field("ratio", &StoredUnconvertible::ratio);
-    b.Field("label", &StoredUnconvertible::label);
-    b.Field("values", &StoredUnconvertible::values);
-    b.Field("point", &StoredUnconvertible::point);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(StoredUnconvertible, "Assembly-Game", "FieldTests",
+                                 "StoredUnconvertible", STORED_UNCONVERTIBLE_MEMBERS);
+
+#define MASKED_MEMBERS(X)                                                                          \
+    X(Field, int32_t, before, kScriptingFieldPublic)                                               \
+    X(Field, TavixEngine::LayerMask, mask, kScriptingFieldPublic)
 
 // A layer mask after another field, and the same name stored as a number.
 class Masked : public System::Object
 {
     TAVIX_MANAGED_CLASS(Masked, System::Object)
-    int32_t before;
-    TavixEngine::LayerMask mask;
+    TAVIX_MANAGED_MEMBERS(MASKED_MEMBERS)
 };
-TAVIX_MANAGED_CLASS_METADATA(Masked, "Assembly-Game", "FieldTests", "Masked")
-{
-    b.Field("before", &Masked::before);
-    b.Field("mask", &Masked::mask);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Masked, "Assembly-Game", "FieldTests", "Masked", MASKED_MEMBERS);
+
+#define MASK_STORED_AS_INT_MEMBERS(X)                                                              \
+    X(Field, int32_t, before, kScriptingFieldPublic)                                               \
+    X(Field, int32_t, mask, kScriptingFieldPublic)
 
 class MaskStoredAsInt : public System::Object
 {
     TAVIX_MANAGED_CLASS(MaskStoredAsInt, System::Object)
-    int32_t before;
-    int32_t mask;
+    TAVIX_MANAGED_MEMBERS(MASK_STORED_AS_INT_MEMBERS)
 };
-TAVIX_MANAGED_CLASS_METADATA(MaskStoredAsInt, "Assembly-Game", "FieldTests", "MaskStoredAsInt")
-{
-    b.Field("before", &MaskStoredAsInt::before);
-    b.Field("mask", &MaskStoredAsInt::mask);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(MaskStoredAsInt, "Assembly-Game", "FieldTests", "MaskStoredAsInt",
+                                 MASK_STORED_AS_INT_MEMBERS);
+
+#define LINKED_MEMBERS(X)                                                                          \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, int32_t, number, kScriptingFieldPublic)                                               \
+    X(Field, TavixEngine::TextAsset*, asset, kScriptingFieldPublic)
 
 // References in every place a script keeps them.
 class Linked : public System::Object
 {
     TAVIX_MANAGED_CLASS(Linked, System::Object)
-    int32_t number;
-    TavixEngine::TextAsset* asset;
+    TAVIX_MANAGED_MEMBERS(LINKED_MEMBERS)
 };
-TAVIX_MANAGED_CLASS_METADATA(Linked, "Assembly-Game", "FieldTests", "Linked")
-{
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("number", &Linked::number);
-    b.Field("asset", &Linked::asset);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Linked, "Assembly-Game", "FieldTests", "Linked", LINKED_MEMBERS);
+
+#define REMAP_SUBJECT_MEMBERS(X)                                                                   \
+    X(Field, int32_t, number, kScriptingFieldPublic)                                               \
+    X(Field, TavixEngine::TextAsset*, first, kScriptingFieldPublic)                                \
+    X(Field, Array<TavixEngine::TextAsset*>*, assets, kScriptingFieldPublic)                       \
+    X(Field, Linked*, linked, kScriptingFieldPublic)                                               \
+    X(Field, List<Linked*>*, links, kScriptingFieldPublic)                                         \
+    X(Field, TavixEngine::GUIStyle*, style, kScriptingFieldPublic)                                 \
+    X(Field, Array<TavixEngine::TextAsset*>*, empty, kScriptingFieldPublic)                        \
+    X(Field, System::String*, text, kScriptingFieldPublic)
 
 class RemapSubject : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(RemapSubject, TavixEngine::MonoBehaviour)
-    int32_t number;
-    TavixEngine::TextAsset* first;
-    Array<TavixEngine::TextAsset*>* assets;
-    Linked* linked;
-    List<Linked*>* links;
-    TavixEngine::GUIStyle* style;
-    Array<TavixEngine::TextAsset*>* empty;
-    System::String* text;
+    TAVIX_MANAGED_MEMBERS(REMAP_SUBJECT_MEMBERS)
 };
-TAVIX_MANAGED_CLASS_METADATA(RemapSubject, "Assembly-Game", "FieldTests", "RemapSubject")
-{
-    using C = RemapSubject;
-    b.Field("number", &C::number);
-    b.Field("first", &C::first);
-    b.Field("assets", &C::assets);
-    b.Field("linked", &C::linked);
-    b.Field("links", &C::links);
-    b.Field("style", &C::style);
-    b.Field("empty", &C::empty);
-    b.Field("text", &C::text);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(RemapSubject, "Assembly-Game", "FieldTests", "RemapSubject",
+                                 REMAP_SUBJECT_MEMBERS);
 
 namespace
 {

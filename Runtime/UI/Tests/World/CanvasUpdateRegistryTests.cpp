@@ -39,6 +39,15 @@ void Note(char16_t tag, CanvasUpdateStage stage, int32_t hookStage, int32_t hook
             New<System::InvalidOperationException>(System::String::New("boom")));
 }
 
+#define LOGGING_ELEMENT_MEMBERS(X)                                                                 \
+    X(Interface, CanvasUpdateElement)                                                              \
+    X(Field, char16_t, tag, kScriptingFieldPublic)                                                 \
+    X(Field, TavixEngine::Transform*, transform, kScriptingFieldPublic)                            \
+    X(Field, int32_t, hookStage, kScriptingFieldPublic)                                            \
+    X(Field, int32_t, hook, kScriptingFieldPublic) /* 1-based index into g_Hooks, 0 for none */    \
+    /* 1-based index into g_Hooks, 0 for none */                                                   \
+    X(Field, bool, throws, kScriptingFieldPublic)
+
 // An element that is no engine object; logs "<tag><stage>" when rebuilt.
 class LoggingElement : public System::Object, public CanvasUpdateElement
 {
@@ -55,12 +64,12 @@ class LoggingElement : public System::Object, public CanvasUpdateElement
         return System::String::New((std::string("Element ") + static_cast<char>(tag)).c_str());
     }
 
-    char16_t tag;
-    TavixEngine::Transform* transform;
-    int32_t hookStage;
-    int32_t hook;  // 1-based index into g_Hooks, 0 for none
-    bool throws;
+    TAVIX_MANAGED_MEMBERS(LOGGING_ELEMENT_MEMBERS)
 };
+
+#define ELEMENT_SCRIPT_MEMBERS(X)                                                                  \
+    X(Interface, CanvasUpdateElement)                                                              \
+    X(Field, char16_t, tag, kScriptingFieldPublic)
 
 // An element that is a script component.
 class ElementScript : public TavixEngine::MonoBehaviour, public CanvasUpdateElement
@@ -71,7 +80,7 @@ class ElementScript : public TavixEngine::MonoBehaviour, public CanvasUpdateElem
     TavixEngine::Transform* get_transform() override { return Component::get_transform(); }
     bool IsDestroyed() override { return TavixEngine::Object::op_Equality(this, nullptr); }
 
-    char16_t tag;
+    TAVIX_MANAGED_MEMBERS(ELEMENT_SCRIPT_MEMBERS)
 };
 }  // namespace RegistryScripts
 
@@ -297,18 +306,8 @@ TEST_F(CanvasUpdateRegistryTest, TheWillRenderEventTakesOnlyItsOwnDelegateClass)
 
 using namespace RegistryScripts;
 
-TAVIX_MANAGED_CLASS_METADATA(LoggingElement, "Assembly-Game", "Game", "LoggingElement")
-{
-    b.Interface<CanvasUpdateElement>();
-    b.Field("tag", &LoggingElement::tag);
-    b.Field("transform", &LoggingElement::transform);
-    b.Field("hookStage", &LoggingElement::hookStage);
-    b.Field("hook", &LoggingElement::hook);
-    b.Field("throws", &LoggingElement::throws);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(LoggingElement, "Assembly-Game", "Game", "LoggingElement",
+                                 LOGGING_ELEMENT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(ElementScript, "Assembly-Game", "Game", "ElementScript")
-{
-    b.Interface<CanvasUpdateElement>();
-    b.Field("tag", &ElementScript::tag);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(ElementScript, "Assembly-Game", "Game", "ElementScript",
+                                 ELEMENT_SCRIPT_MEMBERS);

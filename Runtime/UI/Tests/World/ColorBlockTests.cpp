@@ -13,52 +13,70 @@ namespace FormerControlData
 {
 using TavixEngine::Color;
 
+#define OLD_COLORS_MEMBERS(X)                                                                      \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, Color, normalColor, kScriptingFieldPublic)                                            \
+    X(Field, Color, m_SelectedColor, kScriptingFieldPublic)                                        \
+    X(Field, Color, pressedColor, kScriptingFieldPublic)                                           \
+    X(Field, Color, disabledColor, kScriptingFieldPublic)                                          \
+    X(Field, float, m_ColorMultiplier, kScriptingFieldPublic)                                      \
+    X(Field, float, fadeDuration, kScriptingFieldPublic)
+
 // The colour block as older data stored it.
 struct OldColors
 {
     TAVIX_MANAGED_STRUCT(OldColors)
 
-    Color normalColor;
-    Color m_SelectedColor;
-    Color pressedColor;
-    Color disabledColor;
-    float m_ColorMultiplier;
-    float fadeDuration;
+    TAVIX_MANAGED_MEMBERS(OLD_COLORS_MEMBERS)
 };
+
+#define OLDER_COLORS_MEMBERS(X)                                                                    \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, Color, highlightedColor, kScriptingFieldPublic)
 
 struct OlderColors
 {
     TAVIX_MANAGED_STRUCT(OlderColors)
 
-    Color highlightedColor;
+    TAVIX_MANAGED_MEMBERS(OLDER_COLORS_MEMBERS)
 };
+
+#define OLD_TRIGGERS_MEMBERS(X)                                                                    \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, System::String*, normalTrigger, kScriptingFieldPublic)                                \
+    X(Field, System::String*, m_SelectedTrigger, kScriptingFieldPublic)                            \
+    X(Field, System::String*, pressedTrigger, kScriptingFieldPublic)                               \
+    X(Field, System::String*, disabledTrigger, kScriptingFieldPublic)
 
 class OldTriggers : public System::Object
 {
     TAVIX_MANAGED_CLASS(OldTriggers, System::Object)
 
-    System::String* normalTrigger;
-    System::String* m_SelectedTrigger;
-    System::String* pressedTrigger;
-    System::String* disabledTrigger;
+    TAVIX_MANAGED_MEMBERS(OLD_TRIGGERS_MEMBERS)
 };
+
+#define OLD_SELECTABLE_MEMBERS(X)                                                                  \
+    X(Field, OldColors, colors, kScriptingFieldPublic)                                             \
+    X(Field, OldTriggers*, animationTriggers, kScriptingFieldPublic)                               \
+    X(Field, int32_t, transition, kScriptingFieldPublic)                                           \
+    X(Field, TavixEngine::UI::Graphic*, m_HighlightGraphic, kScriptingFieldPublic)
 
 class OldSelectable : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(OldSelectable, TavixEngine::MonoBehaviour)
 
-    OldColors colors;
-    OldTriggers* animationTriggers;
-    int32_t transition;
-    TavixEngine::UI::Graphic* m_HighlightGraphic;
+    TAVIX_MANAGED_MEMBERS(OLD_SELECTABLE_MEMBERS)
 };
+
+#define OLDER_SELECTABLE_MEMBERS(X)                                                                \
+    X(Field, OlderColors, m_Colors, kScriptingFieldPublic)                                         \
+    X(Field, TavixEngine::UI::Graphic*, highlightGraphic, kScriptingFieldPublic)
 
 class OlderSelectable : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(OlderSelectable, TavixEngine::MonoBehaviour)
 
-    OlderColors m_Colors;
-    TavixEngine::UI::Graphic* highlightGraphic;
+    TAVIX_MANAGED_MEMBERS(OLDER_SELECTABLE_MEMBERS)
 };
 
 class TestSelectable : public TavixEngine::UI::Selectable
@@ -190,46 +208,20 @@ TEST_F(FormerNameTest, RecordsStoredUnderFormerNamesLoadIntoTheCurrentFields)
 
 using namespace FormerControlData;
 
-TAVIX_MANAGED_CLASS_METADATA(OldColors, "Assembly-Game", "FormerData", "OldColors")
-{
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("normalColor", &OldColors::normalColor);
-    b.Field("m_SelectedColor", &OldColors::m_SelectedColor);
-    b.Field("pressedColor", &OldColors::pressedColor);
-    b.Field("disabledColor", &OldColors::disabledColor);
-    b.Field("m_ColorMultiplier", &OldColors::m_ColorMultiplier);
-    b.Field("fadeDuration", &OldColors::fadeDuration);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(OldColors, "Assembly-Game", "FormerData", "OldColors",
+                                 OLD_COLORS_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(OlderColors, "Assembly-Game", "FormerData", "OlderColors")
-{
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("highlightedColor", &OlderColors::highlightedColor);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(OlderColors, "Assembly-Game", "FormerData", "OlderColors",
+                                 OLDER_COLORS_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(OldTriggers, "Assembly-Game", "FormerData", "OldTriggers")
-{
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("normalTrigger", &OldTriggers::normalTrigger);
-    b.Field("m_SelectedTrigger", &OldTriggers::m_SelectedTrigger);
-    b.Field("pressedTrigger", &OldTriggers::pressedTrigger);
-    b.Field("disabledTrigger", &OldTriggers::disabledTrigger);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(OldTriggers, "Assembly-Game", "FormerData", "OldTriggers",
+                                 OLD_TRIGGERS_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(OldSelectable, "Assembly-Game", "FormerData", "OldSelectable")
-{
-    b.Field("colors", &OldSelectable::colors);
-    b.Field("animationTriggers", &OldSelectable::animationTriggers);
-    b.Field("transition", &OldSelectable::transition);
-    b.Field("m_HighlightGraphic", &OldSelectable::m_HighlightGraphic);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(OldSelectable, "Assembly-Game", "FormerData", "OldSelectable",
+                                 OLD_SELECTABLE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(OlderSelectable, "Assembly-Game", "FormerData", "OlderSelectable")
-{
-    b.Field("m_Colors", &OlderSelectable::m_Colors);
-    b.Field("highlightGraphic", &OlderSelectable::highlightGraphic);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(OlderSelectable, "Assembly-Game", "FormerData", "OlderSelectable",
+                                 OLDER_SELECTABLE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TestSelectable, "Assembly-Game", "Game", "TestSelectable")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TestSelectable, "Assembly-Game", "Game", "TestSelectable",
+                                 TAVIX_NO_MEMBERS);

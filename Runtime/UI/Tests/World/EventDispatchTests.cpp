@@ -21,6 +21,18 @@ using namespace TavixEngine::UI;
 std::string g_Calls;
 std::function<void()> g_OnClick;
 
+#define HANDLER_RECORDER_MEMBERS(X)                                                                \
+    X(Interface, PointerClickHandler)                                                              \
+    X(Interface, SelectHandler)                                                                    \
+    X(Interface, DeselectHandler)                                                                  \
+    X(Interface, MoveHandler)                                                                      \
+    X(Field, char16_t, tag, kScriptingFieldPublic)                                                 \
+    X(Field, bool, throws, kScriptingFieldPublic)                                                  \
+    X(Method, OnPointerClick)                                                                      \
+    X(Method, OnSelect)                                                                            \
+    X(Method, OnDeselect)                                                                          \
+    X(Method, OnMove)
+
 // Writes "<tag><kind> " for every event it receives; may throw instead.
 class HandlerRecorder : public TavixEngine::MonoBehaviour,
                         public PointerClickHandler,
@@ -50,9 +62,13 @@ class HandlerRecorder : public TavixEngine::MonoBehaviour,
     void OnDeselect(EventData*) override { Note("deselect"); }
     void OnMove(MoveEventData*) override { Note("move"); }
 
-    char16_t tag;
-    bool throws;
+    TAVIX_MANAGED_MEMBERS(HANDLER_RECORDER_MEMBERS)
 };
+
+#define RESELECTOR_MEMBERS(X)                                                                      \
+    X(Interface, SelectHandler)                                                                    \
+    X(Field, TavixEngine::GameObject*, target, kScriptingFieldPublic)                              \
+    X(Method, OnSelect)
 
 // Selects its target again while a selection runs.
 class Reselector : public TavixEngine::MonoBehaviour, public SelectHandler
@@ -64,7 +80,7 @@ class Reselector : public TavixEngine::MonoBehaviour, public SelectHandler
         g_Calls += "reselect ";
         eventData->set_selectedObject(target);
     }
-    TavixEngine::GameObject* target;
+    TAVIX_MANAGED_MEMBERS(RESELECTOR_MEMBERS)
 };
 
 class TestEventSystem : public EventSystem
@@ -489,27 +505,11 @@ TEST_F(SelectionTest, SelectingFromASelectHandlerIsRefused)
 
 using namespace DispatchScripts;
 
-TAVIX_MANAGED_CLASS_METADATA(HandlerRecorder, "Assembly-Game", "Game", "HandlerRecorder")
-{
-    b.Interface<PointerClickHandler>();
-    b.Interface<SelectHandler>();
-    b.Interface<DeselectHandler>();
-    b.Interface<MoveHandler>();
-    b.Field("tag", &HandlerRecorder::tag);
-    b.Field("throws", &HandlerRecorder::throws);
-    b.Method("OnPointerClick", &HandlerRecorder::OnPointerClick);
-    b.Method("OnSelect", &HandlerRecorder::OnSelect);
-    b.Method("OnDeselect", &HandlerRecorder::OnDeselect);
-    b.Method("OnMove", &HandlerRecorder::OnMove);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(HandlerRecorder, "Assembly-Game", "Game", "HandlerRecorder",
+                                 HANDLER_RECORDER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Reselector, "Assembly-Game", "Game", "Reselector")
-{
-    b.Interface<SelectHandler>();
-    b.Field("target", &Reselector::target);
-    b.Method("OnSelect", &Reselector::OnSelect);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Reselector, "Assembly-Game", "Game", "Reselector",
+                                 RESELECTOR_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TestEventSystem, "Assembly-Game", "Game", "TestEventSystem")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TestEventSystem, "Assembly-Game", "Game", "TestEventSystem",
+                                 TAVIX_NO_MEMBERS);

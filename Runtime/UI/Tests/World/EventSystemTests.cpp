@@ -14,6 +14,11 @@ using namespace TavixEngine::UI;
 
 std::string g_Calls;
 
+#define SCRIPTED_MODULE_MEMBERS(X)                                                                 \
+    X(Field, char16_t, tag, kScriptingFieldPublic)                                                 \
+    X(Field, bool, supported, kScriptingFieldPublic)                                               \
+    X(Field, bool, activate, kScriptingFieldPublic)
+
 // Answers what the test scripts; notes every call the event system makes.
 class ScriptedModule : public InputModule
 {
@@ -27,10 +32,13 @@ class ScriptedModule : public InputModule
     void DeactivateModule() override { Note("deactivate"); }
     bool IsPointerOverGameObject(int32_t) override { return true; }
 
-    char16_t tag;
-    bool supported;
-    bool activate;
+    TAVIX_MANAGED_MEMBERS(SCRIPTED_MODULE_MEMBERS)
 };
+
+#define LIST_RAYCASTER_MEMBERS(X)                                                                  \
+    X(Field, System::Collections::Generic::List<RaycastResult>*, hits, kScriptingFieldPublic)      \
+    X(Field, int32_t, sortOrder, kScriptingFieldPublic)                                            \
+    X(Field, int32_t, renderOrder, kScriptingFieldPublic)
 
 // Adds the hits the test gives it, with its own priorities.
 class ListRaycaster : public Raycaster
@@ -51,9 +59,7 @@ class ListRaycaster : public Raycaster
     int32_t get_sortOrderPriority() override { return sortOrder; }
     int32_t get_renderOrderPriority() override { return renderOrder; }
 
-    System::Collections::Generic::List<RaycastResult>* hits;
-    int32_t sortOrder;
-    int32_t renderOrder;
+    TAVIX_MANAGED_MEMBERS(LIST_RAYCASTER_MEMBERS)
 };
 }  // namespace ModuleScripts
 
@@ -220,16 +226,8 @@ TEST_F(EventSystemTest, RaycastResultsFollowTheFixedOrder)
 
 using namespace ModuleScripts;
 
-TAVIX_MANAGED_CLASS_METADATA(ScriptedModule, "Assembly-Game", "Game", "ScriptedModule")
-{
-    b.Field("tag", &ScriptedModule::tag);
-    b.Field("supported", &ScriptedModule::supported);
-    b.Field("activate", &ScriptedModule::activate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(ScriptedModule, "Assembly-Game", "Game", "ScriptedModule",
+                                 SCRIPTED_MODULE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(ListRaycaster, "Assembly-Game", "Game", "ListRaycaster")
-{
-    b.Field("hits", &ListRaycaster::hits);
-    b.Field("sortOrder", &ListRaycaster::sortOrder);
-    b.Field("renderOrder", &ListRaycaster::renderOrder);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(ListRaycaster, "Assembly-Game", "Game", "ListRaycaster",
+                                 LIST_RAYCASTER_MEMBERS);

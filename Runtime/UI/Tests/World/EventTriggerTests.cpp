@@ -37,12 +37,15 @@ class TestEventTrigger : public EventTrigger
     TAVIX_MANAGED_CLASS(TestEventTrigger, EventTrigger)
 };
 
+#define FORMER_TRIGGER_MEMBERS(X)                                                                  \
+    X(Field, System::Collections::Generic::List<TriggerEntry*>*, delegates, kScriptingFieldPublic)
+
 // Stored data under the list's former name.
 class FormerTrigger : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(FormerTrigger, TavixEngine::MonoBehaviour)
 
-    System::Collections::Generic::List<TriggerEntry*>* delegates;
+    TAVIX_MANAGED_MEMBERS(FORMER_TRIGGER_MEMBERS)
 };
 }  // namespace TriggerScripts
 
@@ -202,11 +205,8 @@ TEST_F(EventTriggerTest, EntriesStoredUnderTheCurrentAndFormerNamesLoad)
 
 using namespace TriggerScripts;
 
-TAVIX_MANAGED_CLASS_METADATA(TestEventTrigger, "Assembly-Game", "Game", "TestEventTrigger")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TestEventTrigger, "Assembly-Game", "Game", "TestEventTrigger",
+                                 TAVIX_NO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(FormerTrigger, "Assembly-Game", "FormerData", "FormerTrigger")
-{
-    b.Field("delegates", &FormerTrigger::delegates);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(FormerTrigger, "Assembly-Game", "FormerData", "FormerTrigger",
+                                 FORMER_TRIGGER_MEMBERS);

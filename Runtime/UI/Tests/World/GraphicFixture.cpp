@@ -216,23 +216,14 @@ void GraphicTest::TearDown()
     TearDownScene();
 }
 
-TAVIX_MANAGED_CLASS_METADATA(TestGraphic, "Assembly-Game", "Game", "TestGraphic")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TestGraphic, "Assembly-Game", "Game", "TestGraphic",
+                                 TAVIX_NO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(SwapMaterial, "Assembly-Game", "Game", "SwapMaterial")
-{
-    b.Interface<MaterialModifier>();
-    b.Field("replacement", &SwapMaterial::replacement);
-    b.Field("received", &SwapMaterial::received);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(SwapMaterial, "Assembly-Game", "Game", "SwapMaterial",
+                                 SWAP_MATERIAL_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(CountVertices, "Assembly-Game", "Game", "CountVertices")
-{
-    b.Interface<VertexModifier>();
-    b.Field("calls", &CountVertices::calls);
-    b.Field("lastCount", &CountVertices::lastCount);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(CountVertices, "Assembly-Game", "Game", "CountVertices",
+                                 COUNT_VERTICES_MEMBERS);
 
 void GrowAndAddCounter::ModifyVertices(VertexList* verts)
 {
@@ -242,14 +233,8 @@ void GrowAndAddCounter::ModifyVertices(VertexList* verts)
         added = get_gameObject()->AddComponent<CountVertices>();
 }
 
-TAVIX_MANAGED_CLASS_METADATA(GrowAndAddCounter, "Assembly-Game", "Game", "GrowAndAddCounter")
-{
-    b.Interface<VertexModifier>();
-    b.Field("added", &GrowAndAddCounter::added);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(GrowAndAddCounter, "Assembly-Game", "Game", "GrowAndAddCounter",
+                                 GROW_AND_ADD_COUNTER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(SwitchFilter, "Assembly-Game", "Game", "SwitchFilter")
-{
-    b.Interface<TavixEngine::RaycastFilter>();
-    b.Field("accept", &SwitchFilter::accept);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(SwitchFilter, "Assembly-Game", "Game", "SwitchFilter",
+                                 SWITCH_FILTER_MEMBERS);

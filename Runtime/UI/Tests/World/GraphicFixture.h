@@ -34,6 +34,11 @@ class TestGraphic : public MaskableGraphic
     TAVIX_MANAGED_CLASS(TestGraphic, MaskableGraphic)
 };
 
+#define SWAP_MATERIAL_MEMBERS(X)                                                                   \
+    X(Interface, MaterialModifier)                                                                 \
+    X(Field, TavixEngine::Material*, replacement, kScriptingFieldPublic)                           \
+    X(Field, TavixEngine::Material*, received, kScriptingFieldPublic)
+
 // Answers its replacement and remembers what it was given.
 class SwapMaterial : public TavixEngine::MonoBehaviour, public MaterialModifier
 {
@@ -45,9 +50,13 @@ class SwapMaterial : public TavixEngine::MonoBehaviour, public MaterialModifier
         return replacement;
     }
 
-    TavixEngine::Material* replacement;
-    TavixEngine::Material* received;
+    TAVIX_MANAGED_MEMBERS(SWAP_MATERIAL_MEMBERS)
 };
+
+#define COUNT_VERTICES_MEMBERS(X)                                                                  \
+    X(Interface, VertexModifier)                                                                   \
+    X(Field, int32_t, calls, kScriptingFieldPublic)                                                \
+    X(Field, int32_t, lastCount, kScriptingFieldPublic)
 
 // Counts its calls and the vertices it was given.
 class CountVertices : public TavixEngine::MonoBehaviour, public VertexModifier
@@ -60,9 +69,12 @@ class CountVertices : public TavixEngine::MonoBehaviour, public VertexModifier
         lastCount = verts->get_Count();
     }
 
-    int32_t calls;
-    int32_t lastCount;
+    TAVIX_MANAGED_MEMBERS(COUNT_VERTICES_MEMBERS)
 };
+
+#define GROW_AND_ADD_COUNTER_MEMBERS(X)                                                            \
+    X(Interface, VertexModifier)                                                                   \
+    X(Field, CountVertices*, added, kScriptingFieldPublic)
 
 // Appends a copy of the first quad and, on its first call, adds a
 // CountVertices to its object (which the running rebuild does not call).
@@ -72,8 +84,12 @@ class GrowAndAddCounter : public TavixEngine::MonoBehaviour, public VertexModifi
 
     void ModifyVertices(VertexList* verts) override;
 
-    CountVertices* added;
+    TAVIX_MANAGED_MEMBERS(GROW_AND_ADD_COUNTER_MEMBERS)
 };
+
+#define SWITCH_FILTER_MEMBERS(X)                                                                   \
+    X(Interface, TavixEngine::RaycastFilter)                                                       \
+    X(Field, bool, accept, kScriptingFieldPublic)
 
 // Accepts raycasts while told to.
 class SwitchFilter : public TavixEngine::MonoBehaviour, public TavixEngine::RaycastFilter
@@ -85,7 +101,7 @@ class SwitchFilter : public TavixEngine::MonoBehaviour, public TavixEngine::Rayc
         return accept;
     }
 
-    bool accept;
+    TAVIX_MANAGED_MEMBERS(SWITCH_FILTER_MEMBERS)
 };
 }  // namespace GraphicScripts
 

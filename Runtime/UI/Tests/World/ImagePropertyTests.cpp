@@ -13,12 +13,14 @@
 
 namespace ImageScripts
 {
+#define FORMER_IMAGE_MEMBERS(X) X(Field, TavixEngine::Sprite*, m_Frame, kScriptingFieldPublic)
+
 // Stored data under the sprite's former name.
 class FormerImage : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(FormerImage, TavixEngine::MonoBehaviour)
 
-    TavixEngine::Sprite* m_Frame;
+    TAVIX_MANAGED_MEMBERS(FORMER_IMAGE_MEMBERS)
 };
 }  // namespace ImageScripts
 
@@ -198,7 +200,5 @@ TEST_F(ImagePropertyTest, TheNativeSizeTakesTheDrawnSpritesPixelsOverTheMainPixe
 }
 }  // namespace
 
-TAVIX_MANAGED_CLASS_METADATA(ImageScripts::FormerImage, "Assembly-Game", "Game", "FormerImage")
-{
-    b.Field("m_Frame", &ImageScripts::FormerImage::m_Frame);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(ImageScripts::FormerImage, "Assembly-Game", "Game", "FormerImage",
+                                 FORMER_IMAGE_MEMBERS);

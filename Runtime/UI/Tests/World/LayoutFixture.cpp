@@ -129,39 +129,17 @@ LayoutTest::Lines LayoutTest::TakePasses()
     return std::exchange(g_Passes, {});
 }
 
-TAVIX_MANAGED_CLASS_METADATA(LoggingLayoutBehaviour, "Assembly-Game", "Game",
-                             "LoggingLayoutBehaviour")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(LoggingLayoutBehaviour, "Assembly-Game", "Game",
+                                 "LoggingLayoutBehaviour", TAVIX_NO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TestSizeSource, "Assembly-Game", "Game", "TestSizeSource")
-{
-    using C = TestSizeSource;
-    b.Interface<LayoutSizeSource>();
-    b.Field("minWidth", &C::minWidth);
-    b.Field("preferredWidth", &C::preferredWidth);
-    b.Field("flexibleWidth", &C::flexibleWidth);
-    b.Field("minHeight", &C::minHeight);
-    b.Field("preferredHeight", &C::preferredHeight);
-    b.Field("flexibleHeight", &C::flexibleHeight);
-    b.Field("layoutPriority", &C::layoutPriority);
-    b.Field("heightFromWidth", &C::heightFromWidth);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TestSizeSource, "Assembly-Game", "Game", "TestSizeSource",
+                                 TEST_SIZE_SOURCE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TestController, "Assembly-Game", "Game", "TestController")
-{
-    b.Interface<LayoutController>();
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TestController, "Assembly-Game", "Game", "TestController",
+                                 TEST_CONTROLLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TestSelfController, "Assembly-Game", "Game", "TestSelfController")
-{
-    b.Interface<LayoutController>();
-    b.Interface<LayoutSelfController>();
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TestSelfController, "Assembly-Game", "Game", "TestSelfController",
+                                 TEST_SELF_CONTROLLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TestGroup, "Assembly-Game", "Game", "TestGroup")
-{
-    b.Interface<LayoutSizeSource>();
-    b.Interface<LayoutController>();
-    b.Interface<LayoutGroupController>();
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TestGroup, "Assembly-Game", "Game", "TestGroup",
+                                 TEST_GROUP_MEMBERS);

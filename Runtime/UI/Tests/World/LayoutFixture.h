@@ -27,6 +27,17 @@ class LoggingLayoutBehaviour : public TavixEngine::MonoBehaviour
     void Log(const char* pass);
 };
 
+#define TEST_SIZE_SOURCE_MEMBERS(X)                                                                \
+    X(Interface, LayoutSizeSource)                                                                 \
+    X(Field, float, minWidth, kScriptingFieldPublic)                                               \
+    X(Field, float, preferredWidth, kScriptingFieldPublic)                                         \
+    X(Field, float, flexibleWidth, kScriptingFieldPublic)                                          \
+    X(Field, float, minHeight, kScriptingFieldPublic)                                              \
+    X(Field, float, preferredHeight, kScriptingFieldPublic)                                        \
+    X(Field, float, flexibleHeight, kScriptingFieldPublic)                                         \
+    X(Field, int32_t, layoutPriority, kScriptingFieldPublic)                                       \
+    X(Field, float, heightFromWidth, kScriptingFieldPublic)
+
 // Reports the sizes the tests give it (all -1, priority 0 when made).
 class TestSizeSource : public LoggingLayoutBehaviour, public LayoutSizeSource
 {
@@ -44,15 +55,10 @@ class TestSizeSource : public LoggingLayoutBehaviour, public LayoutSizeSource
     float get_flexibleHeight() override { return flexibleHeight; }
     int32_t get_layoutPriority() override { return layoutPriority; }
 
-    float minWidth;
-    float preferredWidth;
-    float flexibleWidth;
-    float minHeight;
-    float preferredHeight;
-    float flexibleHeight;
-    int32_t layoutPriority;
-    float heightFromWidth;
+    TAVIX_MANAGED_MEMBERS(TEST_SIZE_SOURCE_MEMBERS)
 };
+
+#define TEST_CONTROLLER_MEMBERS(X) X(Interface, LayoutController)
 
 class TestController : public LoggingLayoutBehaviour, public LayoutController
 {
@@ -60,7 +66,13 @@ class TestController : public LoggingLayoutBehaviour, public LayoutController
 
     void SetLayoutHorizontal() override { Log("set-x"); }
     void SetLayoutVertical() override { Log("set-y"); }
+
+    TAVIX_MANAGED_MEMBERS(TEST_CONTROLLER_MEMBERS)
 };
+
+#define TEST_SELF_CONTROLLER_MEMBERS(X)                                                            \
+    X(Interface, LayoutController)                                                                 \
+    X(Interface, LayoutSelfController)
 
 class TestSelfController : public LoggingLayoutBehaviour, public LayoutSelfController
 {
@@ -68,7 +80,14 @@ class TestSelfController : public LoggingLayoutBehaviour, public LayoutSelfContr
 
     void SetLayoutHorizontal() override { Log("self-x"); }
     void SetLayoutVertical() override { Log("self-y"); }
+
+    TAVIX_MANAGED_MEMBERS(TEST_SELF_CONTROLLER_MEMBERS)
 };
+
+#define TEST_GROUP_MEMBERS(X)                                                                      \
+    X(Interface, LayoutSizeSource)                                                                 \
+    X(Interface, LayoutController)                                                                 \
+    X(Interface, LayoutGroupController)
 
 // A group in name only: a size source and a group controller that log.
 class TestGroup : public LoggingLayoutBehaviour,
@@ -88,6 +107,8 @@ class TestGroup : public LoggingLayoutBehaviour,
     int32_t get_layoutPriority() override { return 0; }
     void SetLayoutHorizontal() override { Log("group-set-x"); }
     void SetLayoutVertical() override { Log("group-set-y"); }
+
+    TAVIX_MANAGED_MEMBERS(TEST_GROUP_MEMBERS)
 };
 }  // namespace LayoutScripts
 

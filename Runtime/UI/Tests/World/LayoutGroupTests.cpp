@@ -17,12 +17,14 @@
 
 namespace GroupScripts
 {
+#define FORMER_GROUP_MEMBERS(X) X(Field, TextAnchor, m_Alignment, kScriptingFieldPublic)
+
 // Stored data under the child alignment's former name.
 class FormerGroup : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(FormerGroup, TavixEngine::MonoBehaviour)
 
-    TextAnchor m_Alignment;
+    TAVIX_MANAGED_MEMBERS(FORMER_GROUP_MEMBERS)
 };
 }  // namespace GroupScripts
 
@@ -273,7 +275,5 @@ TEST_F(LayoutGroupTest, AChildAlignmentStoredUnderItsFormerNameLoads)
 }
 }  // namespace
 
-TAVIX_MANAGED_CLASS_METADATA(GroupScripts::FormerGroup, "Assembly-Game", "Game", "FormerGroup")
-{
-    b.Field("m_Alignment", &GroupScripts::FormerGroup::m_Alignment);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(GroupScripts::FormerGroup, "Assembly-Game", "Game", "FormerGroup",
+                                 FORMER_GROUP_MEMBERS);

@@ -213,86 +213,32 @@ PointerInputTest::Lines PointerInputTest::TakeEvents()
     return std::exchange(g_Events, {});
 }
 
-TAVIX_MANAGED_CLASS_METADATA(LoggingBehaviour, "Assembly-Game", "Game", "LoggingBehaviour")
-{
-    b.Flags(kScriptingTypeAbstract);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(LoggingBehaviour, "Assembly-Game", "Game", "LoggingBehaviour",
+                                 LOGGING_BEHAVIOUR_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(RectRaycaster, "Assembly-Game", "Game", "RectRaycaster")
-{
-    b.Field("targets", &RectRaycaster::targets);
-    b.Field("rects", &RectRaycaster::rects);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(RectRaycaster, "Assembly-Game", "Game", "RectRaycaster",
+                                 RECT_RAYCASTER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Hoverable, "Assembly-Game", "Game", "Hoverable")
-{
-    b.Interface<PointerEnterHandler>();
-    b.Interface<PointerExitHandler>();
-    b.Method("OnPointerEnter", &Hoverable::OnPointerEnter);
-    b.Method("OnPointerExit", &Hoverable::OnPointerExit);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Hoverable, "Assembly-Game", "Game", "Hoverable",
+                                 HOVERABLE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Clickable, "Assembly-Game", "Game", "Clickable")
-{
-    using C = Clickable;
-    b.Interface<PointerEnterHandler>();
-    b.Interface<PointerExitHandler>();
-    b.Interface<PointerDownHandler>();
-    b.Interface<PointerUpHandler>();
-    b.Interface<PointerClickHandler>();
-    b.Method("OnPointerEnter", &C::OnPointerEnter);
-    b.Method("OnPointerExit", &C::OnPointerExit);
-    b.Method("OnPointerDown", &C::OnPointerDown);
-    b.Method("OnPointerUp", &C::OnPointerUp);
-    b.Method("OnPointerClick", &C::OnPointerClick);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Clickable, "Assembly-Game", "Game", "Clickable",
+                                 CLICKABLE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Draggable, "Assembly-Game", "Game", "Draggable")
-{
-    using C = Draggable;
-    b.Interface<PotentialDragHandler>();
-    b.Interface<BeginDragHandler>();
-    b.Interface<DragHandler>();
-    b.Interface<EndDragHandler>();
-    b.Field("noThreshold", &C::noThreshold);
-    b.Method("OnPotentialDrag", &C::OnPotentialDrag);
-    b.Method("OnBeginDrag", &C::OnBeginDrag);
-    b.Method("OnDrag", &C::OnDrag);
-    b.Method("OnEndDrag", &C::OnEndDrag);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Draggable, "Assembly-Game", "Game", "Draggable",
+                                 DRAGGABLE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(DropTarget, "Assembly-Game", "Game", "DropTarget")
-{
-    b.Interface<DropHandler>();
-    b.Method("OnDrop", &DropTarget::OnDrop);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(DropTarget, "Assembly-Game", "Game", "DropTarget",
+                                 DROP_TARGET_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Scrollable, "Assembly-Game", "Game", "Scrollable")
-{
-    b.Interface<ScrollHandler>();
-    b.Method("OnScroll", &Scrollable::OnScroll);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Scrollable, "Assembly-Game", "Game", "Scrollable",
+                                 SCROLLABLE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Navigable, "Assembly-Game", "Game", "Navigable")
-{
-    using C = Navigable;
-    b.Interface<SelectHandler>();
-    b.Interface<DeselectHandler>();
-    b.Interface<MoveHandler>();
-    b.Interface<SubmitHandler>();
-    b.Interface<CancelHandler>();
-    b.Method("OnSelect", &C::OnSelect);
-    b.Method("OnDeselect", &C::OnDeselect);
-    b.Method("OnMove", &C::OnMove);
-    b.Method("OnSubmit", &C::OnSubmit);
-    b.Method("OnCancel", &C::OnCancel);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Navigable, "Assembly-Game", "Game", "Navigable",
+                                 NAVIGABLE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TestTouchInputModule, "Assembly-Game", "Game", "TestTouchInputModule")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TestTouchInputModule, "Assembly-Game", "Game",
+                                 "TestTouchInputModule", TAVIX_NO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TestStandaloneInputModule, "Assembly-Game", "Game",
-                             "TestStandaloneInputModule")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TestStandaloneInputModule, "Assembly-Game", "Game",
+                                 "TestStandaloneInputModule", TAVIX_NO_MEMBERS);

@@ -28,12 +28,21 @@ using TavixEngine::Vector4;
 // What the handlers received since the tests last took it.
 extern std::vector<std::string> g_Events;
 
+#define LOGGING_BEHAVIOUR_MEMBERS(X) X(Flags, kScriptingTypeAbstract)
+
 class LoggingBehaviour : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(LoggingBehaviour, TavixEngine::MonoBehaviour)
 
     void Log(const std::string& what);
+
+    TAVIX_MANAGED_MEMBERS(LOGGING_BEHAVIOUR_MEMBERS)
 };
+
+#define RECT_RAYCASTER_MEMBERS(X)                                                                  \
+    X(Field, System::Collections::Generic::List<TavixEngine::GameObject*>*, targets,               \
+      kScriptingFieldPublic)                                                                       \
+    X(Field, System::Collections::Generic::List<Vector4>*, rects, kScriptingFieldPublic)
 
 // Hits every rectangle (x, y, width, height) that holds the pointer.
 class RectRaycaster : public Raycaster
@@ -44,9 +53,14 @@ class RectRaycaster : public Raycaster
                  System::Collections::Generic::List<RaycastResult>* results) override;
     TavixEngine::Camera* get_eventCamera() override { return nullptr; }
 
-    System::Collections::Generic::List<TavixEngine::GameObject*>* targets;
-    System::Collections::Generic::List<Vector4>* rects;
+    TAVIX_MANAGED_MEMBERS(RECT_RAYCASTER_MEMBERS)
 };
+
+#define HOVERABLE_MEMBERS(X)                                                                       \
+    X(Interface, PointerEnterHandler)                                                              \
+    X(Interface, PointerExitHandler)                                                               \
+    X(Method, OnPointerEnter)                                                                      \
+    X(Method, OnPointerExit)
 
 class Hoverable : public LoggingBehaviour, public PointerEnterHandler, public PointerExitHandler
 {
@@ -54,7 +68,21 @@ class Hoverable : public LoggingBehaviour, public PointerEnterHandler, public Po
 
     void OnPointerEnter(PointerEventData*) override { Log("enter"); }
     void OnPointerExit(PointerEventData*) override { Log("exit"); }
+
+    TAVIX_MANAGED_MEMBERS(HOVERABLE_MEMBERS)
 };
+
+#define CLICKABLE_MEMBERS(X)                                                                       \
+    X(Interface, PointerEnterHandler)                                                              \
+    X(Interface, PointerExitHandler)                                                               \
+    X(Interface, PointerDownHandler)                                                               \
+    X(Interface, PointerUpHandler)                                                                 \
+    X(Interface, PointerClickHandler)                                                              \
+    X(Method, OnPointerEnter)                                                                      \
+    X(Method, OnPointerExit)                                                                       \
+    X(Method, OnPointerDown)                                                                       \
+    X(Method, OnPointerUp)                                                                         \
+    X(Method, OnPointerClick)
 
 class Clickable : public LoggingBehaviour,
                   public PointerEnterHandler,
@@ -73,7 +101,20 @@ class Clickable : public LoggingBehaviour,
     {
         Log("click " + std::to_string(eventData->clickCount));
     }
+
+    TAVIX_MANAGED_MEMBERS(CLICKABLE_MEMBERS)
 };
+
+#define DRAGGABLE_MEMBERS(X)                                                                       \
+    X(Interface, PotentialDragHandler)                                                             \
+    X(Interface, BeginDragHandler)                                                                 \
+    X(Interface, DragHandler)                                                                      \
+    X(Interface, EndDragHandler)                                                                   \
+    X(Field, bool, noThreshold, kScriptingFieldPublic)                                             \
+    X(Method, OnPotentialDrag)                                                                     \
+    X(Method, OnBeginDrag)                                                                         \
+    X(Method, OnDrag)                                                                              \
+    X(Method, OnEndDrag)
 
 class Draggable : public LoggingBehaviour,
                   public PotentialDragHandler,
@@ -93,22 +134,46 @@ class Draggable : public LoggingBehaviour,
     void OnDrag(PointerEventData*) override { Log("drag"); }
     void OnEndDrag(PointerEventData*) override { Log("end"); }
 
-    bool noThreshold;
+    TAVIX_MANAGED_MEMBERS(DRAGGABLE_MEMBERS)
 };
+
+#define DROP_TARGET_MEMBERS(X)                                                                     \
+    X(Interface, DropHandler)                                                                      \
+    X(Method, OnDrop)
 
 class DropTarget : public LoggingBehaviour, public DropHandler
 {
     TAVIX_MANAGED_CLASS(DropTarget, LoggingBehaviour)
 
     void OnDrop(PointerEventData*) override { Log("drop"); }
+
+    TAVIX_MANAGED_MEMBERS(DROP_TARGET_MEMBERS)
 };
+
+#define SCROLLABLE_MEMBERS(X)                                                                      \
+    X(Interface, ScrollHandler)                                                                    \
+    X(Method, OnScroll)
 
 class Scrollable : public LoggingBehaviour, public ScrollHandler
 {
     TAVIX_MANAGED_CLASS(Scrollable, LoggingBehaviour)
 
     void OnScroll(PointerEventData*) override { Log("scroll"); }
+
+    TAVIX_MANAGED_MEMBERS(SCROLLABLE_MEMBERS)
 };
+
+#define NAVIGABLE_MEMBERS(X)                                                                       \
+    X(Interface, SelectHandler)                                                                    \
+    X(Interface, DeselectHandler)                                                                  \
+    X(Interface, MoveHandler)                                                                      \
+    X(Interface, SubmitHandler)                                                                    \
+    X(Interface, CancelHandler)                                                                    \
+    X(Method, OnSelect)                                                                            \
+    X(Method, OnDeselect)                                                                          \
+    X(Method, OnMove)                                                                              \
+    X(Method, OnSubmit)                                                                            \
+    X(Method, OnCancel)
 
 class Navigable : public LoggingBehaviour,
                   public SelectHandler,
@@ -124,6 +189,8 @@ class Navigable : public LoggingBehaviour,
     void OnMove(MoveEventData* eventData) override;
     void OnSubmit(EventData*) override { Log("submit"); }
     void OnCancel(EventData*) override { Log("cancel"); }
+
+    TAVIX_MANAGED_MEMBERS(NAVIGABLE_MEMBERS)
 };
 
 class TestTouchInputModule : public TouchInputModule

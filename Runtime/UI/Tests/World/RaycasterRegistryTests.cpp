@@ -83,7 +83,5 @@ TEST_F(RaycasterRegistryTest, TheBaseAnswersTheLowestPriorities)
 }
 }  // namespace RaycasterRegistryTests
 
-TAVIX_MANAGED_CLASS_METADATA(RaycasterScripts::PlainRaycaster, "Assembly-Game", "Game",
-                             "PlainRaycaster")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(RaycasterScripts::PlainRaycaster, "Assembly-Game", "Game",
+                                 "PlainRaycaster", TAVIX_NO_MEMBERS);

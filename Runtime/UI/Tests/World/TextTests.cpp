@@ -24,6 +24,8 @@ namespace TextScripts
 {
 using namespace TavixEngine::UI;
 
+#define RAISE_FONT_REBUILT_MEMBERS(X) X(Field, TavixEngine::Font*, font, kScriptingFieldPublic)
+
 // Raises the glyph-texture notification of its font while it fills its vertices.
 class RaiseFontRebuilt : public MaskableGraphic
 {
@@ -35,8 +37,12 @@ class RaiseFontRebuilt : public MaskableGraphic
         MaskableGraphic::OnFillVBO(vbo);
     }
 
-    TavixEngine::Font* font;
+    TAVIX_MANAGED_MEMBERS(RAISE_FONT_REBUILT_MEMBERS)
 };
+
+#define DIRTY_COUNTER_MEMBERS(X)                                                                   \
+    X(Field, int32_t, count, kScriptingFieldPublic)                                                \
+    X(Method, Bump)
 
 class DirtyCounter : public TavixEngine::MonoBehaviour
 {
@@ -44,7 +50,7 @@ class DirtyCounter : public TavixEngine::MonoBehaviour
 
     void Bump() { ++count; }
 
-    int32_t count;
+    TAVIX_MANAGED_MEMBERS(DIRTY_COUNTER_MEMBERS)
 };
 }  // namespace TextScripts
 
@@ -383,14 +389,8 @@ TEST_F(TextGraphicTest, TheFontMaterialsTextureElseTheOwnMaterialsElseWhite)
 }
 }  // namespace
 
-TAVIX_MANAGED_CLASS_METADATA(TextScripts::RaiseFontRebuilt, "Assembly-Game", "Game",
-                             "RaiseFontRebuilt")
-{
-    b.Field("font", &TextScripts::RaiseFontRebuilt::font);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TextScripts::RaiseFontRebuilt, "Assembly-Game", "Game",
+                                 "RaiseFontRebuilt", RAISE_FONT_REBUILT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TextScripts::DirtyCounter, "Assembly-Game", "Game", "DirtyCounter")
-{
-    b.Field("count", &TextScripts::DirtyCounter::count);
-    b.Method("Bump", &TextScripts::DirtyCounter::Bump);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TextScripts::DirtyCounter, "Assembly-Game", "Game", "DirtyCounter",
+                                 DIRTY_COUNTER_MEMBERS);

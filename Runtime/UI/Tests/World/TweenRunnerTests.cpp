@@ -14,6 +14,11 @@ namespace TweenRunnerTests
 {
 using System::Collections::Generic::List;
 
+#define RECORDING_TWEEN_MEMBERS(X)                                                                 \
+    X(Field, List<float>*, target, kScriptingFieldPublic)                                          \
+    X(Field, float, duration, kScriptingFieldPublic)                                               \
+    X(Field, bool, ignoreTimeScale, kScriptingFieldPublic)
+
 // A tween that records every percentage applied to it in its target list.
 struct RecordingTween
 {
@@ -28,9 +33,7 @@ struct RecordingTween
             target->Add(percentage);
     }
 
-    List<float>* target;
-    float duration;
-    bool ignoreTimeScale;
+    TAVIX_MANAGED_MEMBERS(RECORDING_TWEEN_MEMBERS)
 };
 using Runner = TavixEngine::UI::TweenRunner<RecordingTween>;
 
@@ -168,11 +171,5 @@ TEST(TweenCoroutine, CannotBeReset)
 }
 }  // namespace TweenRunnerTests
 
-TAVIX_MANAGED_CLASS_METADATA(TweenRunnerTests::RecordingTween, "RuntimeTests", "TweenRunnerTests",
-                             "RecordingTween")
-{
-    using T = TweenRunnerTests::RecordingTween;
-    b.Field("target", &T::target);
-    b.Field("duration", &T::duration);
-    b.Field("ignoreTimeScale", &T::ignoreTimeScale);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TweenRunnerTests::RecordingTween, "RuntimeTests",
+                                 "TweenRunnerTests", "RecordingTween", RECORDING_TWEEN_MEMBERS);

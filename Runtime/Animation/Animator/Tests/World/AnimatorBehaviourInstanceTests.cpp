@@ -22,20 +22,20 @@ class Cloned : public TavixEngine::StateMachineBehaviour
 {
     TAVIX_MANAGED_CLASS(Cloned, TavixEngine::StateMachineBehaviour)
 };
+#define SHARED_MEMBERS(X) X(ClassAttribute, TavixEngine::SharedBetweenAnimatorsAttribute)
+
 class Shared : public TavixEngine::StateMachineBehaviour
 {
     TAVIX_MANAGED_CLASS(Shared, TavixEngine::StateMachineBehaviour)
+
+    TAVIX_MANAGED_MEMBERS(SHARED_MEMBERS)
 };
 }  // namespace AnimatorBehaviours
 
-TAVIX_MANAGED_CLASS_METADATA(AnimatorBehaviours::Cloned, "Assembly-Game", "Game", "AnimatorCloned")
-{
-    (void)b;
-}
-TAVIX_MANAGED_CLASS_METADATA(AnimatorBehaviours::Shared, "Assembly-Game", "Game", "AnimatorShared")
-{
-    b.Attribute<TavixEngine::SharedBetweenAnimatorsAttribute>();
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(AnimatorBehaviours::Cloned, "Assembly-Game", "Game",
+                                 "AnimatorCloned", TAVIX_NO_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(AnimatorBehaviours::Shared, "Assembly-Game", "Game",
+                                 "AnimatorShared", SHARED_MEMBERS);
 
 namespace
 {

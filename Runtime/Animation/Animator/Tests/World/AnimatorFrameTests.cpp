@@ -48,6 +48,12 @@ void Heard(const char* what, const AnimatorStateInfo& state)
     s_Log.push_back(std::to_string(s_Frame) + " " + what + " " + s_Names[state.fullPathHash]);
 }
 
+#define SCREEN_LOGGER_MEMBERS(X)                                                                   \
+    X(ClassAttribute, TavixEngine::SharedBetweenAnimatorsAttribute)                                \
+    X(Method, OnStateEnter)                                                                        \
+    X(Method, OnStateUpdate)                                                                       \
+    X(Method, OnStateExit)
+
 class ScreenLogger : public TavixEngine::StateMachineBehaviour
 {
     TAVIX_MANAGED_CLASS(ScreenLogger, TavixEngine::StateMachineBehaviour)
@@ -65,7 +71,11 @@ class ScreenLogger : public TavixEngine::StateMachineBehaviour
         if (s_OnExit)
             s_OnExit(animator, state.fullPathHash);
     }
+
+    TAVIX_MANAGED_MEMBERS(SCREEN_LOGGER_MEMBERS)
 };
+
+#define MOVER_MEMBERS(X) X(Method, OnAnimatorMove)
 
 // Moves its game object by hand.
 class Mover : public TavixEngine::MonoBehaviour
@@ -76,32 +86,27 @@ class Mover : public TavixEngine::MonoBehaviour
         s_Log.push_back("move");
         get_transform()->set_position(TavixEngine::Vector3{5, 0, 0});
     }
+
+    TAVIX_MANAGED_MEMBERS(MOVER_MEMBERS)
 };
+
+#define EVENT_LISTENER_MEMBERS(X) X(Method, Hit)
 
 class EventListener : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(EventListener, TavixEngine::MonoBehaviour)
     void Hit() { s_Log.push_back(std::to_string(s_Frame)); }
+
+    TAVIX_MANAGED_MEMBERS(EVENT_LISTENER_MEMBERS)
 };
 }  // namespace AnimatorFrame
 
-TAVIX_MANAGED_CLASS_METADATA(AnimatorFrame::ScreenLogger, "Assembly-Game", "Game", "ScreenLogger")
-{
-    using L = AnimatorFrame::ScreenLogger;
-    b.Attribute<TavixEngine::SharedBetweenAnimatorsAttribute>();
-    b.Method("OnStateEnter", &L::OnStateEnter);
-    b.Method("OnStateUpdate", &L::OnStateUpdate);
-    b.Method("OnStateExit", &L::OnStateExit);
-}
-TAVIX_MANAGED_CLASS_METADATA(AnimatorFrame::Mover, "Assembly-Game", "Game", "FrameMover")
-{
-    b.Method("OnAnimatorMove", &AnimatorFrame::Mover::OnAnimatorMove);
-}
-TAVIX_MANAGED_CLASS_METADATA(AnimatorFrame::EventListener, "Assembly-Game", "Game",
-                             "FrameEventListener")
-{
-    b.Method("Hit", &AnimatorFrame::EventListener::Hit);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(AnimatorFrame::ScreenLogger, "Assembly-Game", "Game",
+                                 "ScreenLogger", SCREEN_LOGGER_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(AnimatorFrame::Mover, "Assembly-Game", "Game", "FrameMover",
+                                 MOVER_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(AnimatorFrame::EventListener, "Assembly-Game", "Game",
+                                 "FrameEventListener", EVENT_LISTENER_MEMBERS);
 
 // Answers "OnAnimatorMoveBuiltin" as a rigid body would: it logs the move
 // and, while s_Takes, takes the motion.

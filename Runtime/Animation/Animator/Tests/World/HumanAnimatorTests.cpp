@@ -32,6 +32,8 @@ namespace HumanAnimator
 std::vector<int32_t> s_IKLayers;
 std::function<void(int32_t)> s_OnIK;
 
+#define IK_LISTENER_MEMBERS(X) X(Method, OnAnimatorIK)
+
 class IKListener : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(IKListener, TavixEngine::MonoBehaviour)
@@ -41,13 +43,13 @@ class IKListener : public TavixEngine::MonoBehaviour
         if (s_OnIK)
             s_OnIK(layer);
     }
+
+    TAVIX_MANAGED_MEMBERS(IK_LISTENER_MEMBERS)
 };
 }  // namespace HumanAnimator
 
-TAVIX_MANAGED_CLASS_METADATA(HumanAnimator::IKListener, "Assembly-Game", "Game", "HumanIKListener")
-{
-    b.Method("OnAnimatorIK", &HumanAnimator::IKListener::OnAnimatorIK);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(HumanAnimator::IKListener, "Assembly-Game", "Game",
+                                 "HumanIKListener", IK_LISTENER_MEMBERS);
 
 namespace
 {

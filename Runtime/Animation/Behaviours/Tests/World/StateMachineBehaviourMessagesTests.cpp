@@ -31,6 +31,13 @@ void Heard(const char* who, const char* what, int32_t value)
     s_Heard.push_back(std::string(who) + " " + what + " " + std::to_string(value));
 }
 
+#define BEHAVIOUR_MESSAGES_LISTENER_MEMBERS(X)                                                     \
+    X(Method, OnStateEnter)                                                                        \
+    X(Method, OnStateExit)                                                                         \
+    X(Method, OnStateUpdate)                                                                       \
+    X(Method, OnStateMachineEnter)                                                                 \
+    X(Method, OnStateMachineExit)
+
 class Listener : public TavixEngine::StateMachineBehaviour
 {
     TAVIX_MANAGED_CLASS(Listener, TavixEngine::StateMachineBehaviour)
@@ -54,7 +61,13 @@ class Listener : public TavixEngine::StateMachineBehaviour
     {
         Heard("listener", "machine exit", path);
     }
+
+    TAVIX_MANAGED_MEMBERS(BEHAVIOUR_MESSAGES_LISTENER_MEMBERS)
 };
+
+#define BEHAVIOUR_MESSAGES_DISABLER_MEMBERS(X)                                                     \
+    X(Method, OnStateEnter)                                                                        \
+    X(Method, OnStateMachineEnter)
 
 class Disabler : public TavixEngine::StateMachineBehaviour
 {
@@ -69,7 +82,11 @@ class Disabler : public TavixEngine::StateMachineBehaviour
         Heard("disabler", "machine enter", path);
         s_HostValid = false;
     }
+
+    TAVIX_MANAGED_MEMBERS(BEHAVIOUR_MESSAGES_DISABLER_MEMBERS)
 };
+
+#define BEHAVIOUR_MESSAGES_THROWER_MEMBERS(X) X(Method, OnStateEnter)
 
 class Thrower : public TavixEngine::StateMachineBehaviour
 {
@@ -79,27 +96,17 @@ class Thrower : public TavixEngine::StateMachineBehaviour
         Heard("thrower", "enter", 0);
         Throw(New<System::ArgumentException>(System::String::New("thrown by behaviour")));
     }
+
+    TAVIX_MANAGED_MEMBERS(BEHAVIOUR_MESSAGES_THROWER_MEMBERS)
 };
 }  // namespace BehaviourMessages
 
-TAVIX_MANAGED_CLASS_METADATA(BehaviourMessages::Listener, "Assembly-Game", "Game", "SmbListener")
-{
-    using C = BehaviourMessages::Listener;
-    b.Method("OnStateEnter", &C::OnStateEnter);
-    b.Method("OnStateExit", &C::OnStateExit);
-    b.Method("OnStateUpdate", &C::OnStateUpdate);
-    b.Method("OnStateMachineEnter", &C::OnStateMachineEnter);
-    b.Method("OnStateMachineExit", &C::OnStateMachineExit);
-}
-TAVIX_MANAGED_CLASS_METADATA(BehaviourMessages::Disabler, "Assembly-Game", "Game", "SmbDisabler")
-{
-    b.Method("OnStateEnter", &BehaviourMessages::Disabler::OnStateEnter);
-    b.Method("OnStateMachineEnter", &BehaviourMessages::Disabler::OnStateMachineEnter);
-}
-TAVIX_MANAGED_CLASS_METADATA(BehaviourMessages::Thrower, "Assembly-Game", "Game", "SmbThrower")
-{
-    b.Method("OnStateEnter", &BehaviourMessages::Thrower::OnStateEnter);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(BehaviourMessages::Listener, "Assembly-Game", "Game",
+                                 "SmbListener", BEHAVIOUR_MESSAGES_LISTENER_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(BehaviourMessages::Disabler, "Assembly-Game", "Game",
+                                 "SmbDisabler", BEHAVIOUR_MESSAGES_DISABLER_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(BehaviourMessages::Thrower, "Assembly-Game", "Game", "SmbThrower",
+                                 BEHAVIOUR_MESSAGES_THROWER_MEMBERS);
 
 namespace
 {

@@ -140,39 +140,35 @@ const ClassRegistrationNode s_Derived(kTestBindingSubjectDerivedClassID, kModule
 
 namespace BindingTests
 {
+#define BINDING_TESTS_PLAIN_MEMBERS(X)                                                             \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, int32_t, value, kScriptingFieldPublic)
+
 class Plain : public System::Object
 {
     TAVIX_MANAGED_CLASS(Plain, System::Object)
-    int32_t value;
+    TAVIX_MANAGED_MEMBERS(BINDING_TESTS_PLAIN_MEMBERS)
 };
+
+#define BINDING_TESTS_ANIMATED_MEMBERS(X)                                                          \
+    X(Field, float, speed, kScriptingFieldPublic)                                                  \
+    X(Field, bool, visible, kScriptingFieldPublic)                                                 \
+    X(Field, TavixEngine::Color, tint, kScriptingFieldPublic)                                      \
+    X(Field, TavixEngine::Transform*, target, kScriptingFieldPublic)                               \
+    X(Field, Game::Player*, player, kScriptingFieldPublic)                                         \
+    X(Field, Plain*, plain, kScriptingFieldPublic)
 
 class Animated : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(Animated, TavixEngine::MonoBehaviour)
-    float speed;
-    bool visible;
-    TavixEngine::Color tint;
-    TavixEngine::Transform* target;
-    Game::Player* player;
-    Plain* plain;
+    TAVIX_MANAGED_MEMBERS(BINDING_TESTS_ANIMATED_MEMBERS)
 };
 }  // namespace BindingTests
 
-TAVIX_MANAGED_CLASS_METADATA(BindingTests::Plain, "Assembly-Game", "Game", "BindingPlain")
-{
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("value", &BindingTests::Plain::value);
-}
-TAVIX_MANAGED_CLASS_METADATA(BindingTests::Animated, "Assembly-Game", "Game", "BindingAnimated")
-{
-    using C = BindingTests::Animated;
-    b.Field("speed", &C::speed);
-    b.Field("visible", &C::visible);
-    b.Field("tint", &C::tint);
-    b.Field("target", &C::target);
-    b.Field("player", &C::player);
-    b.Field("plain", &C::plain);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(BindingTests::Plain, "Assembly-Game", "Game", "BindingPlain",
+                                 BINDING_TESTS_PLAIN_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(BindingTests::Animated, "Assembly-Game", "Game", "BindingAnimated",
+                                 BINDING_TESTS_ANIMATED_MEMBERS);
 
 namespace
 {

@@ -45,6 +45,12 @@ std::string Flag()
     return IsDestroyImmediateDisallowed() ? "guarded" : "open";
 }
 
+#define ONE_STEP_MEMBERS(X)                                                                        \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Method, MoveNext)                                                                            \
+    X(Method, get_Current)                                                                         \
+    X(Method, Reset)
+
 // Records each step; ends at once.
 class OneStep : public System::Object, public System::Collections::IEnumerator
 {
@@ -56,7 +62,24 @@ class OneStep : public System::Object, public System::Collections::IEnumerator
     }
     System::Object* get_Current() override { return nullptr; }
     void Reset() override {}
+
+    TAVIX_MANAGED_MEMBERS(ONE_STEP_MEMBERS)
 };
+
+#define EVENT_TESTS_LISTENER_MEMBERS(X)                                                            \
+    X(Method, Bare)                                                                                \
+    X(Method, Hit)                                                                                 \
+    X(Method, TakesInt)                                                                            \
+    X(Method, TakesText)                                                                           \
+    X(Method, TakesMood)                                                                           \
+    X(Method, TakesTransform)                                                                      \
+    X(Method, TakesObject)                                                                         \
+    X(Method, TakesEvent)                                                                          \
+    X(Method, TakesTwo)                                                                            \
+    X(Method, TakesDouble)                                                                         \
+    X(Method, Routine)                                                                             \
+    X(Method, Destroys)                                                                            \
+    X(Method, Reenter)
 
 class Listener : public TavixEngine::MonoBehaviour
 {
@@ -106,13 +129,19 @@ class Listener : public TavixEngine::MonoBehaviour
             s_Inside();
         s_Heard.push_back("Reentered " + Flag());
     }
+
+    TAVIX_MANAGED_MEMBERS(EVENT_TESTS_LISTENER_MEMBERS)
 };
+
+#define EVENT_TESTS_SECOND_MEMBERS(X) X(Method, TakesTwo)
 
 // Another class: takes one integer under the name the listener takes two.
 class Second : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(Second, TavixEngine::MonoBehaviour)
     void TakesTwo(int32_t value) { s_Heard.push_back("second " + std::to_string(value)); }
+
+    TAVIX_MANAGED_MEMBERS(EVENT_TESTS_SECOND_MEMBERS)
 };
 }  // namespace EventTests
 
@@ -120,34 +149,12 @@ namespace EventTests
 {
 TAVIX_MANAGED_ENUM_METADATA(Mood, "Assembly-Game", "Game", "EventMood");
 }
-TAVIX_MANAGED_CLASS_METADATA(EventTests::Listener, "Assembly-Game", "Game", "EventListener")
-{
-    using C = EventTests::Listener;
-    b.Method("Bare", &C::Bare);
-    b.Method("Hit", &C::Hit);
-    b.Method("TakesInt", &C::TakesInt);
-    b.Method("TakesText", &C::TakesText);
-    b.Method("TakesMood", &C::TakesMood);
-    b.Method("TakesTransform", &C::TakesTransform);
-    b.Method("TakesObject", &C::TakesObject);
-    b.Method("TakesEvent", &C::TakesEvent);
-    b.Method("TakesTwo", &C::TakesTwo);
-    b.Method("TakesDouble", &C::TakesDouble);
-    b.Method("Routine", &C::Routine);
-    b.Method("Destroys", &C::Destroys);
-    b.Method("Reenter", &C::Reenter);
-}
-TAVIX_MANAGED_CLASS_METADATA(EventTests::OneStep, "Assembly-Game", "Game", "EventOneStep")
-{
-    b.Interface<System::Collections::IEnumerator>();
-    b.Method("MoveNext", &EventTests::OneStep::MoveNext);
-    b.Method("get_Current", &EventTests::OneStep::get_Current);
-    b.Method("Reset", &EventTests::OneStep::Reset);
-}
-TAVIX_MANAGED_CLASS_METADATA(EventTests::Second, "Assembly-Game", "Game", "EventSecond")
-{
-    b.Method("TakesTwo", &EventTests::Second::TakesTwo);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(EventTests::Listener, "Assembly-Game", "Game", "EventListener",
+                                 EVENT_TESTS_LISTENER_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(EventTests::OneStep, "Assembly-Game", "Game", "EventOneStep",
+                                 ONE_STEP_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(EventTests::Second, "Assembly-Game", "Game", "EventSecond",
+                                 EVENT_TESTS_SECOND_MEMBERS);
 
 namespace
 {

@@ -35,6 +35,10 @@ std::vector<std::string> s_Lines;
 // Runs inside each "Hit", with the event's time.
 std::function<void(float)> s_OnHit;
 
+#define STATE_LISTENER_MEMBERS(X)                                                                  \
+    X(Method, Hit)                                                                                 \
+    X(Method, TakesEvent)
+
 class StateListener : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(StateListener, TavixEngine::MonoBehaviour)
@@ -52,14 +56,13 @@ class StateListener : public TavixEngine::MonoBehaviour
         s_Senders.push_back(sender);
     }
     static inline std::vector<TavixEngine::AnimationState*> s_Senders;
+
+    TAVIX_MANAGED_MEMBERS(STATE_LISTENER_MEMBERS)
 };
 }  // namespace StateTests
 
-TAVIX_MANAGED_CLASS_METADATA(StateTests::StateListener, "Assembly-Game", "Game", "StateListener")
-{
-    b.Method("Hit", &StateTests::StateListener::Hit);
-    b.Method("TakesEvent", &StateTests::StateListener::TakesEvent);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(StateTests::StateListener, "Assembly-Game", "Game",
+                                 "StateListener", STATE_LISTENER_MEMBERS);
 
 namespace
 {

@@ -30,6 +30,8 @@ namespace LegacyComponentTests
 // The component an event handler disables.
 Animation* s_ToDisable = nullptr;
 
+#define LEGACY_COMPONENT_TESTS_DISABLER_MEMBERS(X) X(Method, DisableOther)
+
 class Disabler : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(Disabler, TavixEngine::MonoBehaviour)
@@ -38,14 +40,13 @@ class Disabler : public TavixEngine::MonoBehaviour
         if (s_ToDisable != nullptr)
             s_ToDisable->SetEnabled(false);
     }
+
+    TAVIX_MANAGED_MEMBERS(LEGACY_COMPONENT_TESTS_DISABLER_MEMBERS)
 };
 }  // namespace LegacyComponentTests
 
-TAVIX_MANAGED_CLASS_METADATA(LegacyComponentTests::Disabler, "Assembly-Game", "Game",
-                             "LegacyDisabler")
-{
-    b.Method("DisableOther", &LegacyComponentTests::Disabler::DisableOther);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(LegacyComponentTests::Disabler, "Assembly-Game", "Game",
+                                 "LegacyDisabler", LEGACY_COMPONENT_TESTS_DISABLER_MEMBERS);
 
 namespace
 {

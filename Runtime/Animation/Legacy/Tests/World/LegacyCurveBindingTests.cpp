@@ -60,23 +60,20 @@ const ClassRegistrationNode s_Renderer(kTestLegacyRendererClassID, kModuleCore,
 
 namespace LegacyBindingTests
 {
+#define LEGACY_BINDING_TESTS_ANIMATED_MEMBERS(X)                                                   \
+    X(Field, int32_t, count, kScriptingFieldPublic)                                                \
+    X(Field, float, speed, kScriptingFieldPublic)                                                  \
+    X(Field, bool, visible, kScriptingFieldPublic)
+
 class Animated : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(Animated, TavixEngine::MonoBehaviour)
-    int32_t count;
-    float speed;
-    bool visible;
+    TAVIX_MANAGED_MEMBERS(LEGACY_BINDING_TESTS_ANIMATED_MEMBERS)
 };
 }  // namespace LegacyBindingTests
 
-TAVIX_MANAGED_CLASS_METADATA(LegacyBindingTests::Animated, "Assembly-Game", "Game",
-                             "LegacyAnimated")
-{
-    using C = LegacyBindingTests::Animated;
-    b.Field("count", &C::count);
-    b.Field("speed", &C::speed);
-    b.Field("visible", &C::visible);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(LegacyBindingTests::Animated, "Assembly-Game", "Game",
+                                 "LegacyAnimated", LEGACY_BINDING_TESTS_ANIMATED_MEMBERS);
 
 namespace
 {

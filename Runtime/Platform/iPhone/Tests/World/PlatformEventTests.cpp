@@ -18,6 +18,12 @@ namespace PlatformEventScripts
 {
 std::vector<std::string> g_Calls;
 
+#define LISTENERS_MEMBERS(X)                                                                       \
+    X(Method, Displays)                                                                            \
+    X(Method, BannerClicked)                                                                       \
+    X(Method, BannerLoaded)                                                                        \
+    X(Method, InterstitialLoaded)
+
 // Stands in for the display and ad classes: each static method records its name.
 class Listeners : public System::Object
 {
@@ -26,7 +32,11 @@ class Listeners : public System::Object
     static void BannerClicked() { g_Calls.push_back("BannerClicked"); }
     static void BannerLoaded() { g_Calls.push_back("BannerLoaded"); }
     static void InterstitialLoaded() { g_Calls.push_back("InterstitialLoaded"); }
+
+    TAVIX_MANAGED_MEMBERS(LISTENERS_MEMBERS)
 };
+
+#define PAUSE_LISTENER_MEMBERS(X) X(Method, OnApplicationPause)
 
 class PauseListener : public TavixEngine::MonoBehaviour
 {
@@ -35,23 +45,16 @@ class PauseListener : public TavixEngine::MonoBehaviour
     {
         g_Calls.push_back(paused ? "OnApplicationPause(true)" : "OnApplicationPause(false)");
     }
+
+    TAVIX_MANAGED_MEMBERS(PAUSE_LISTENER_MEMBERS)
 };
 }  // namespace PlatformEventScripts
 
-TAVIX_MANAGED_CLASS_METADATA(PlatformEventScripts::Listeners, "Assembly-Game", "Game", "Listeners")
-{
-    using L = PlatformEventScripts::Listeners;
-    b.Method("Displays", &L::Displays);
-    b.Method("BannerClicked", &L::BannerClicked);
-    b.Method("BannerLoaded", &L::BannerLoaded);
-    b.Method("InterstitialLoaded", &L::InterstitialLoaded);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(PlatformEventScripts::Listeners, "Assembly-Game", "Game",
+                                 "Listeners", LISTENERS_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(PlatformEventScripts::PauseListener, "Assembly-Game", "Game",
-                             "PauseListener")
-{
-    b.Method("OnApplicationPause", &PlatformEventScripts::PauseListener::OnApplicationPause);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(PlatformEventScripts::PauseListener, "Assembly-Game", "Game",
+                                 "PauseListener", PAUSE_LISTENER_MEMBERS);
 
 namespace
 {

@@ -22,6 +22,11 @@ namespace MessageScripts
 {
 std::vector<std::string> g_Received;
 
+#define MESSAGE_SCRIPTS_RECEIVER_MEMBERS(X)                                                        \
+    X(Method, OnText)                                                                              \
+    X(Method, Echo)                                                                                \
+    X(Method, NoArguments)
+
 // Records "<object>.<method>(<text>)"; Echo queues one more message to itself.
 class Receiver : public TavixEngine::MonoBehaviour
 {
@@ -41,16 +46,13 @@ class Receiver : public TavixEngine::MonoBehaviour
         QueueScriptMessage("Hero", "OnText", "echoed");
     }
     void NoArguments() { Record("NoArguments", nullptr); }
+
+    TAVIX_MANAGED_MEMBERS(MESSAGE_SCRIPTS_RECEIVER_MEMBERS)
 };
 }  // namespace MessageScripts
 
-TAVIX_MANAGED_CLASS_METADATA(MessageScripts::Receiver, "Assembly-Game", "Game", "MessageReceiver")
-{
-    using R = MessageScripts::Receiver;
-    b.Method("OnText", &R::OnText);
-    b.Method("Echo", &R::Echo);
-    b.Method("NoArguments", &R::NoArguments);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(MessageScripts::Receiver, "Assembly-Game", "Game",
+                                 "MessageReceiver", MESSAGE_SCRIPTS_RECEIVER_MEMBERS);
 
 namespace
 {
