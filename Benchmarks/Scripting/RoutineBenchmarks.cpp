@@ -17,11 +17,24 @@ namespace RoutineBenchmarks
 {
 using System::Collections::IEnumerator;
 
+#define PAUSE_MEMBERS(X) X(Field, float, seconds, kScriptingFieldPublic)
+
 class Pause : public System::Object
 {
     TAVIX_MANAGED_CLASS(Pause, System::Object)
-    float seconds;
+    TAVIX_MANAGED_MEMBERS(PAUSE_MEMBERS)
 };
+
+#define HAND_LOWERED_CYCLE_MEMBERS(X)                                                              \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Field, Pause*, pause, kScriptingFieldPrivate)                                                \
+    X(Field, System::Object*, other, kScriptingFieldPrivate)                                       \
+    X(Field, int64_t, ticks, kScriptingFieldPrivate)                                               \
+    X(Field, int32_t, state, kScriptingFieldPrivate)                                               \
+    X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
+    X(Method, MoveNext)                                                                            \
+    X(Method, get_Current)                                                                         \
+    X(Method, Reset)
 
 class HandLoweredCycle : public System::Object, public IEnumerator
 {
@@ -51,12 +64,20 @@ class HandLoweredCycle : public System::Object, public IEnumerator
     }
     System::Object* get_Current() override { return current; }
     void Reset() override {}
-    Pause* pause;
-    System::Object* other;
-    int64_t ticks;
-    int32_t state;
-    System::Object* current;
+    TAVIX_MANAGED_MEMBERS(HAND_LOWERED_CYCLE_MEMBERS)
 };
+
+#define COROUTINE_CYCLE_MEMBERS(X)                                                                 \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Field, Pause*, pause, kScriptingFieldPrivate)                                                \
+    X(Field, System::Object*, other, kScriptingFieldPrivate)                                       \
+    X(Field, int64_t, ticks, kScriptingFieldPrivate)                                               \
+    X(Field, int32_t, state, kScriptingFieldPrivate)                                               \
+    X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
+    X(Native, ManagedRoutine, routine)                                                             \
+    X(Method, MoveNext)                                                                            \
+    X(Method, get_Current)                                                                         \
+    X(Method, Reset)
 
 class CoroutineCycle : public System::Object, public IEnumerator
 {
@@ -76,48 +97,14 @@ class CoroutineCycle : public System::Object, public IEnumerator
             co_yield other;
         }
     }
-    Pause* pause;
-    System::Object* other;
-    int64_t ticks;
-    int32_t state;
-    System::Object* current;
-    ManagedRoutine routine;
+    TAVIX_MANAGED_MEMBERS(COROUTINE_CYCLE_MEMBERS)
 };
 
-TAVIX_MANAGED_CLASS_METADATA(Pause, "Benchmarks", "RoutineBenchmarks", "Pause")
-{
-    b.Field("seconds", &Pause::seconds);
-}
-
-TAVIX_MANAGED_CLASS_METADATA(HandLoweredCycle, "Benchmarks", "RoutineBenchmarks",
-                             "HandLoweredCycle")
-{
-    using R = HandLoweredCycle;
-    b.Interface<IEnumerator>();
-    b.Field("pause", &R::pause, kScriptingFieldPrivate);
-    b.Field("other", &R::other, kScriptingFieldPrivate);
-    b.Field("ticks", &R::ticks, kScriptingFieldPrivate);
-    b.Field("state", &R::state, kScriptingFieldPrivate);
-    b.Field("current", &R::current, kScriptingFieldPrivate);
-    b.Method("MoveNext", &R::MoveNext);
-    b.Method("get_Current", &R::get_Current);
-    b.Method("Reset", &R::Reset);
-}
-
-TAVIX_MANAGED_CLASS_METADATA(CoroutineCycle, "Benchmarks", "RoutineBenchmarks", "CoroutineCycle")
-{
-    using R = CoroutineCycle;
-    b.Interface<IEnumerator>();
-    b.Field("pause", &R::pause, kScriptingFieldPrivate);
-    b.Field("other", &R::other, kScriptingFieldPrivate);
-    b.Field("ticks", &R::ticks, kScriptingFieldPrivate);
-    b.Field("state", &R::state, kScriptingFieldPrivate);
-    b.Field("current", &R::current, kScriptingFieldPrivate);
-    b.Method("MoveNext", &R::MoveNext);
-    b.Method("get_Current", &R::get_Current);
-    b.Method("Reset", &R::Reset);
-    b.NativeMember("routine", &R::routine);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Pause, "Benchmarks", "RoutineBenchmarks", "Pause", PAUSE_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(HandLoweredCycle, "Benchmarks", "RoutineBenchmarks",
+                                 "HandLoweredCycle", HAND_LOWERED_CYCLE_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(CoroutineCycle, "Benchmarks", "RoutineBenchmarks",
+                                 "CoroutineCycle", COROUTINE_CYCLE_MEMBERS);
 
 namespace
 {

@@ -18,17 +18,26 @@ namespace ManagedRoutineTests
 {
 using System::Collections::IEnumerator;
 
+#define WAIT_MEMBERS(X)                                                                            \
+    X(Field, float, seconds, kScriptingFieldPublic)                                                \
+    X(Constructor)
+
 // What a routine waits for.
 class Wait : public System::Object
 {
     TAVIX_MANAGED_CLASS(Wait, System::Object)
     void ctor(float seconds_) { seconds = seconds_; }
-    float seconds;
+    TAVIX_MANAGED_MEMBERS(WAIT_MEMBERS)
 };
 
 // An object that tells when it is finalized.
 std::mutex s_FinalizedLock;
 std::set<int32_t> s_Finalized;
+
+#define HELD_MEMBERS(X)                                                                            \
+    X(Field, int32_t, id, kScriptingFieldPublic)                                                   \
+    /* id * 7, to see that the memory was not reused */                                            \
+    X(Field, int32_t, check, kScriptingFieldPublic)
 
 class Held : public System::Object
 {
@@ -38,8 +47,7 @@ class Held : public System::Object
         std::lock_guard<std::mutex> lock(s_FinalizedLock);
         s_Finalized.insert(id);
     }
-    int32_t id;
-    int32_t check;  // id * 7, to see that the memory was not reused
+    TAVIX_MANAGED_MEMBERS(HELD_MEMBERS)
 };
 
 bool WasFinalized(int32_t id)
@@ -58,6 +66,15 @@ Held* MakeHeld(int32_t id)
 
 // The routines in the form written by hand before, and the same steps as
 // coroutines. Each pair answers the same MoveNext and Current call by call.
+
+#define HAND_NULLS_MEMBERS(X)                                                                      \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Field, int32_t, steps, kScriptingFieldPublic)                                                \
+    X(Field, int32_t, state, kScriptingFieldPrivate)                                               \
+    X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
+    X(Method, MoveNext)                                                                            \
+    X(Method, get_Current)                                                                         \
+    X(Method, Reset)
 
 // Null twice, then the end, Current kept.
 class HandNulls : public System::Object, public IEnumerator
@@ -87,10 +104,18 @@ class HandNulls : public System::Object, public IEnumerator
     }
     System::Object* get_Current() override { return current; }
     void Reset() override {}
-    int32_t steps;
-    int32_t state;
-    System::Object* current;
+    TAVIX_MANAGED_MEMBERS(HAND_NULLS_MEMBERS)
 };
+
+#define NULLS_MEMBERS(X)                                                                           \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Field, int32_t, steps, kScriptingFieldPublic)                                                \
+    X(Field, int32_t, state, kScriptingFieldPrivate)                                               \
+    X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
+    X(Native, ManagedRoutine, routine)                                                             \
+    X(Method, MoveNext)                                                                            \
+    X(Method, get_Current)                                                                         \
+    X(Method, Reset)
 
 class Nulls : public System::Object, public IEnumerator
 {
@@ -106,11 +131,18 @@ class Nulls : public System::Object, public IEnumerator
         co_yield nullptr;
         ++steps;
     }
-    int32_t steps;
-    int32_t state;
-    System::Object* current;
-    ManagedRoutine routine;
+    TAVIX_MANAGED_MEMBERS(NULLS_MEMBERS)
 };
+
+#define HAND_WAITS_MEMBERS(X)                                                                      \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Field, int32_t, count, kScriptingFieldPublic)                                                \
+    X(Field, int32_t, index, kScriptingFieldPublic)                                                \
+    X(Field, int32_t, state, kScriptingFieldPrivate)                                               \
+    X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
+    X(Method, MoveNext)                                                                            \
+    X(Method, get_Current)                                                                         \
+    X(Method, Reset)
 
 // A wait per piece of a list, then the end with Current cleared.
 class HandWaits : public System::Object, public IEnumerator
@@ -139,11 +171,19 @@ class HandWaits : public System::Object, public IEnumerator
     }
     System::Object* get_Current() override { return current; }
     void Reset() override {}
-    int32_t count;
-    int32_t index;
-    int32_t state;
-    System::Object* current;
+    TAVIX_MANAGED_MEMBERS(HAND_WAITS_MEMBERS)
 };
+
+#define WAITS_MEMBERS(X)                                                                           \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Field, int32_t, count, kScriptingFieldPublic)                                                \
+    X(Field, int32_t, index, kScriptingFieldPublic)                                                \
+    X(Field, int32_t, state, kScriptingFieldPrivate)                                               \
+    X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
+    X(Native, ManagedRoutine, routine)                                                             \
+    X(Method, MoveNext)                                                                            \
+    X(Method, get_Current)                                                                         \
+    X(Method, Reset)
 
 class Waits : public System::Object, public IEnumerator
 {
@@ -157,12 +197,18 @@ class Waits : public System::Object, public IEnumerator
             co_yield New<Wait>(0.25f * static_cast<float>(++index));
         current = nullptr;
     }
-    int32_t count;
-    int32_t index;
-    int32_t state;
-    System::Object* current;
-    ManagedRoutine routine;
+    TAVIX_MANAGED_MEMBERS(WAITS_MEMBERS)
 };
+
+#define HAND_NESTED_MEMBERS(X)                                                                     \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Field, HandNulls*, child, kScriptingFieldPublic)                                             \
+    X(Field, int32_t, steps, kScriptingFieldPublic)                                                \
+    X(Field, int32_t, state, kScriptingFieldPrivate)                                               \
+    X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
+    X(Method, MoveNext)                                                                            \
+    X(Method, get_Current)                                                                         \
+    X(Method, Reset)
 
 // Another routine to wait for, a frame, and a last step that yields null
 // once more after the work is done.
@@ -197,11 +243,19 @@ class HandNested : public System::Object, public IEnumerator
     }
     System::Object* get_Current() override { return current; }
     void Reset() override {}
-    HandNulls* child;
-    int32_t steps;
-    int32_t state;
-    System::Object* current;
+    TAVIX_MANAGED_MEMBERS(HAND_NESTED_MEMBERS)
 };
+
+#define NESTED_MEMBERS(X)                                                                          \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Field, Nulls*, child, kScriptingFieldPublic)                                                 \
+    X(Field, int32_t, steps, kScriptingFieldPublic)                                                \
+    X(Field, int32_t, state, kScriptingFieldPrivate)                                               \
+    X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
+    X(Native, ManagedRoutine, routine)                                                             \
+    X(Method, MoveNext)                                                                            \
+    X(Method, get_Current)                                                                         \
+    X(Method, Reset)
 
 class Nested : public System::Object, public IEnumerator
 {
@@ -218,12 +272,18 @@ class Nested : public System::Object, public IEnumerator
         co_yield nullptr;
         current = nullptr;
     }
-    Nulls* child;
-    int32_t steps;
-    int32_t state;
-    System::Object* current;
-    ManagedRoutine routine;
+    TAVIX_MANAGED_MEMBERS(NESTED_MEMBERS)
 };
+
+#define HAND_ENDS_MEMBERS(X)                                                                       \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Field, int32_t, waits, kScriptingFieldPublic)                                                \
+    X(Field, int32_t, steps, kScriptingFieldPublic)                                                \
+    X(Field, int32_t, state, kScriptingFieldPrivate)                                               \
+    X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
+    X(Method, MoveNext)                                                                            \
+    X(Method, get_Current)                                                                         \
+    X(Method, Reset)
 
 // The end at once (no waits), or after a wait, which Current keeps.
 class HandEnds : public System::Object, public IEnumerator
@@ -252,11 +312,19 @@ class HandEnds : public System::Object, public IEnumerator
     }
     System::Object* get_Current() override { return current; }
     void Reset() override {}
-    int32_t waits;
-    int32_t steps;
-    int32_t state;
-    System::Object* current;
+    TAVIX_MANAGED_MEMBERS(HAND_ENDS_MEMBERS)
 };
+
+#define ENDS_MEMBERS(X)                                                                            \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Field, int32_t, waits, kScriptingFieldPublic)                                                \
+    X(Field, int32_t, steps, kScriptingFieldPublic)                                                \
+    X(Field, int32_t, state, kScriptingFieldPrivate)                                               \
+    X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
+    X(Native, ManagedRoutine, routine)                                                             \
+    X(Method, MoveNext)                                                                            \
+    X(Method, get_Current)                                                                         \
+    X(Method, Reset)
 
 class Ends : public System::Object, public IEnumerator
 {
@@ -270,12 +338,18 @@ class Ends : public System::Object, public IEnumerator
             co_yield New<Wait>(2.0f);
         ++steps;
     }
-    int32_t waits;
-    int32_t steps;
-    int32_t state;
-    System::Object* current;
-    ManagedRoutine routine;
+    TAVIX_MANAGED_MEMBERS(ENDS_MEMBERS)
 };
+
+#define THROWS_MEMBERS(X)                                                                          \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Field, int32_t, steps, kScriptingFieldPublic)                                                \
+    X(Field, int32_t, state, kScriptingFieldPrivate)                                               \
+    X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
+    X(Native, ManagedRoutine, routine)                                                             \
+    X(Method, MoveNext)                                                                            \
+    X(Method, get_Current)                                                                         \
+    X(Method, Reset)
 
 // Throws on its second step.
 class Throws : public System::Object, public IEnumerator
@@ -291,11 +365,19 @@ class Throws : public System::Object, public IEnumerator
         System::ThrowNotSupportedException();
         ++steps;
     }
-    int32_t steps;
-    int32_t state;
-    System::Object* current;
-    ManagedRoutine routine;
+    TAVIX_MANAGED_MEMBERS(THROWS_MEMBERS)
 };
+
+#define KEEPER_MEMBERS(X)                                                                          \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Field, int32_t, id, kScriptingFieldPublic)                                                   \
+    X(Field, int32_t, state, kScriptingFieldPrivate)                                               \
+    X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
+    X(Native, ManagedRoutine, routine)                                                             \
+    X(Method, MoveNext)                                                                            \
+    X(Method, get_Current)                                                                         \
+    X(Method, Reset)                                                                               \
+    X(Static, Keeper*, s_Static, kScriptingFieldPublic)
 
 // Holds an object in a local of its frame only, across two yields.
 class Keeper : public System::Object, public IEnumerator
@@ -310,96 +392,31 @@ class Keeper : public System::Object, public IEnumerator
         co_yield nullptr;
         co_yield held;
     }
-    int32_t id;
-    int32_t state;
-    System::Object* current;
-    ManagedRoutine routine;
-    static Keeper* s_Static;
+    TAVIX_MANAGED_MEMBERS(KEEPER_MEMBERS)
 };
 Keeper* Keeper::s_Static = nullptr;
 
-#define ROUTINE_FIELDS(Class)                                                                      \
-    b.Interface<IEnumerator>();                                                                    \
-    b.Field("state", &Class::state, kScriptingFieldPrivate);                                       \
-    b.Field("current", &Class::current, kScriptingFieldPrivate);                                   \
-    b.Method("MoveNext", &Class::MoveNext);                                                        \
-    b.Method("get_Current", &Class::get_Current);                                                  \
-    b.Method("Reset", &Class::Reset)
-
-TAVIX_MANAGED_CLASS_METADATA(Wait, "RuntimeTests", "ManagedRoutineTests", "Wait")
-{
-    b.Field("seconds", &Wait::seconds);
-    b.Method(".ctor", &Wait::ctor);
-}
-TAVIX_MANAGED_CLASS_METADATA(Held, "RuntimeTests", "ManagedRoutineTests", "Held")
-{
-    b.Field("id", &Held::id);
-    b.Field("check", &Held::check);
-}
-TAVIX_MANAGED_CLASS_METADATA(HandNulls, "RuntimeTests", "ManagedRoutineTests", "HandNulls")
-{
-    b.Field("steps", &HandNulls::steps);
-    ROUTINE_FIELDS(HandNulls);
-}
-TAVIX_MANAGED_CLASS_METADATA(Nulls, "RuntimeTests", "ManagedRoutineTests", "Nulls")
-{
-    b.Field("steps", &Nulls::steps);
-    ROUTINE_FIELDS(Nulls);
-    b.NativeMember("routine", &Nulls::routine);
-}
-TAVIX_MANAGED_CLASS_METADATA(HandWaits, "RuntimeTests", "ManagedRoutineTests", "HandWaits")
-{
-    b.Field("count", &HandWaits::count);
-    b.Field("index", &HandWaits::index);
-    ROUTINE_FIELDS(HandWaits);
-}
-TAVIX_MANAGED_CLASS_METADATA(Waits, "RuntimeTests", "ManagedRoutineTests", "Waits")
-{
-    b.Field("count", &Waits::count);
-    b.Field("index", &Waits::index);
-    ROUTINE_FIELDS(Waits);
-    b.NativeMember("routine", &Waits::routine);
-}
-TAVIX_MANAGED_CLASS_METADATA(HandNested, "RuntimeTests", "ManagedRoutineTests", "HandNested")
-{
-    b.Field("child", &HandNested::child);
-    b.Field("steps", &HandNested::steps);
-    ROUTINE_FIELDS(HandNested);
-}
-TAVIX_MANAGED_CLASS_METADATA(Nested, "RuntimeTests", "ManagedRoutineTests", "Nested")
-{
-    b.Field("child", &Nested::child);
-    b.Field("steps", &Nested::steps);
-    ROUTINE_FIELDS(Nested);
-    b.NativeMember("routine", &Nested::routine);
-}
-TAVIX_MANAGED_CLASS_METADATA(HandEnds, "RuntimeTests", "ManagedRoutineTests", "HandEnds")
-{
-    b.Field("waits", &HandEnds::waits);
-    b.Field("steps", &HandEnds::steps);
-    ROUTINE_FIELDS(HandEnds);
-}
-TAVIX_MANAGED_CLASS_METADATA(Ends, "RuntimeTests", "ManagedRoutineTests", "Ends")
-{
-    b.Field("waits", &Ends::waits);
-    b.Field("steps", &Ends::steps);
-    ROUTINE_FIELDS(Ends);
-    b.NativeMember("routine", &Ends::routine);
-}
-TAVIX_MANAGED_CLASS_METADATA(Throws, "RuntimeTests", "ManagedRoutineTests", "Throws")
-{
-    b.Field("steps", &Throws::steps);
-    ROUTINE_FIELDS(Throws);
-    b.NativeMember("routine", &Throws::routine);
-}
-TAVIX_MANAGED_CLASS_METADATA(Keeper, "RuntimeTests", "ManagedRoutineTests", "Keeper")
-{
-    b.Field("id", &Keeper::id);
-    ROUTINE_FIELDS(Keeper);
-    b.NativeMember("routine", &Keeper::routine);
-    b.StaticField("s_Static", &Keeper::s_Static);
-}
-#undef ROUTINE_FIELDS
+TAVIX_MANAGED_CLASS_REGISTRATION(Wait, "RuntimeTests", "ManagedRoutineTests", "Wait", WAIT_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(Held, "RuntimeTests", "ManagedRoutineTests", "Held", HELD_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(HandNulls, "RuntimeTests", "ManagedRoutineTests", "HandNulls",
+                                 HAND_NULLS_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(Nulls, "RuntimeTests", "ManagedRoutineTests", "Nulls",
+                                 NULLS_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(HandWaits, "RuntimeTests", "ManagedRoutineTests", "HandWaits",
+                                 HAND_WAITS_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(Waits, "RuntimeTests", "ManagedRoutineTests", "Waits",
+                                 WAITS_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(HandNested, "RuntimeTests", "ManagedRoutineTests", "HandNested",
+                                 HAND_NESTED_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(Nested, "RuntimeTests", "ManagedRoutineTests", "Nested",
+                                 NESTED_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(HandEnds, "RuntimeTests", "ManagedRoutineTests", "HandEnds",
+                                 HAND_ENDS_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(Ends, "RuntimeTests", "ManagedRoutineTests", "Ends", ENDS_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(Throws, "RuntimeTests", "ManagedRoutineTests", "Throws",
+                                 THROWS_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(Keeper, "RuntimeTests", "ManagedRoutineTests", "Keeper",
+                                 KEEPER_MEMBERS);
 
 // What Current answers, told apart by kind and value: a wait by its seconds,
 // a routine by its class.
