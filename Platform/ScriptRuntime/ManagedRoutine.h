@@ -149,7 +149,7 @@ public:
         if (m_Frame == nullptr)
             Start(self);
         auto handle = std::coroutine_handle<promise_type>::from_address(m_Frame);
-        if (state == nullptr && handle.done())
+        if (handle.done())
             return false;
 #if TAVIX_ASSERTIONS_ENABLED
         // A step that steps its own routine again would resume a running coroutine.
