@@ -43,6 +43,7 @@
 //   X(Attribute, AttributeClass[, init])            on the field or method before it
 //   X(ClassAttribute, AttributeClass[, init])
 //   X(Interface, InterfaceClass), X(Flags, type flags), X(GenericArgument, resolver),
+//   X(GenericArguments, Pack)                       the class of each type of a parameter pack
 //   X(ClassInitializer, function)
 // A Type with a comma in it is written in parentheses: X(Field, (Map<K, V>*), map, ...).
 // Comments in a list are /* */ comments. The registration's entries are read in
@@ -153,6 +154,7 @@
 #define TAVIX_MM_DECLARE_Interface(...)
 #define TAVIX_MM_DECLARE_Flags(...)
 #define TAVIX_MM_DECLARE_GenericArgument(...)
+#define TAVIX_MM_DECLARE_GenericArguments(...)
 #define TAVIX_MM_DECLARE_ClassInitializer(...)
 
 // The registration an entry makes, on the builder b of the class.
@@ -185,6 +187,8 @@
 #define TAVIX_MM_REGISTER_Interface(interface) b.template Interface<interface>();
 #define TAVIX_MM_REGISTER_Flags(flags) b.Flags(flags);
 #define TAVIX_MM_REGISTER_GenericArgument(resolver) b.GenericArgument(resolver);
+#define TAVIX_MM_REGISTER_GenericArguments(pack)                                                   \
+    (b.GenericArgument(ScriptingClassOfType<pack>), ...);
 #define TAVIX_MM_REGISTER_ClassInitializer(function) b.ClassInitializer(function);
 
 // In the body of a managed class, after TAVIX_MANAGED_CLASS (or _STRUCT,

@@ -30,8 +30,8 @@ class NetworkAccessToken : public System::Object
 };
 
 #define MATCH_UTILITY_MEMBERS(X)                                                                   \
-    X(Static, AppID, s_ProgramAppID, kScriptingFieldPrivate) /* all bits set: none */              \
     /* all bits set: none */                                                                       \
+    X(Static, AppID, s_ProgramAppID, kScriptingFieldPrivate)                                       \
     X(Static, (System::Collections::Generic::Dictionary<NetworkID, NetworkAccessToken*>*),         \
       s_TokenTable, kScriptingFieldPrivate)                                                        \
     X(Method, GetSourceID)                                                                         \
@@ -57,18 +57,20 @@ class MatchUtility : public System::Object
 // The source id of a device identifier as GetSourceID makes it.
 SourceID SourceIDForDevice(System::String* deviceIdentifier);
 
+#define RESPONSE_DELEGATE_MEMBERS(X)                                                               \
+    X(GenericArgument, ScriptingClassOfType<T*>)                                                   \
+    X(Flags, kScriptingTypeSealed)                                                                 \
+    X(Method, Invoke)
+
 // The callback of one request.
 template <typename T>
 class ResponseDelegate final : public System::TypedDelegate<ResponseDelegate<T>, void(T*)>
 {
 public:
-    TAVIX_MANAGED_GENERIC_CLASS(ResponseDelegate, System::MulticastDelegate, "TavixEngine",
-                                "TavixEngine.Networking.Match", "ResponseDelegate`1")
-    {
-        b.GenericArgument(ScriptingClassOfType<T*>);
-        b.Flags(kScriptingTypeSealed);
-        b.Method("Invoke", &ResponseDelegate::Invoke);
-    }
+    TAVIX_MANAGED_GENERIC_CLASS_REGISTRATION(ResponseDelegate, System::MulticastDelegate,
+                                             "TavixEngine", "TavixEngine.Networking.Match",
+                                             "ResponseDelegate`1", RESPONSE_DELEGATE_MEMBERS)
+    TAVIX_MANAGED_MEMBERS(RESPONSE_DELEGATE_MEMBERS)
 };
 
 // Logs what a finished request gave; the texts live with the client.
@@ -77,6 +79,22 @@ void LogUnreadableAnswer(System::String* text);
 void LogResponse(System::Object* response);
 void LogTransportError(System::String* error, System::String* text);
 
+#define PROCESS_MATCH_RESPONSE_MEMBERS(X)                                                          \
+    X(GenericArgument, ScriptingClassOfType<T*>)                                                   \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Interface, System::IDisposable)                                                              \
+    X(Field, WWW*, client, kScriptingFieldPrivate)                                                 \
+    X(Field, ResponseDelegate<T>*, callback, kScriptingFieldPrivate)                               \
+    X(Field, System::Object*, jsonInterface, kScriptingFieldPrivate)                               \
+    X(Field, JSONObject*, dictJsonObj, kScriptingFieldPrivate)                                     \
+    X(Field, T*, response, kScriptingFieldPrivate)                                                 \
+    X(Field, System::FormatException*, caught, kScriptingFieldPrivate)                             \
+    X(Field, int32_t, state, kScriptingFieldPrivate)                                               \
+    X(Method, MoveNext)                                                                            \
+    X(Method, get_Current)                                                                         \
+    X(Method, Reset)                                                                               \
+    X(Method, Dispose)
+
 // Waits for one request, parses its answer into a T and calls back once.
 template <typename T>
 class ProcessMatchResponse final : public System::Object,
@@ -84,24 +102,10 @@ class ProcessMatchResponse final : public System::Object,
                                    public System::IDisposable
 {
 public:
-    TAVIX_MANAGED_GENERIC_CLASS(ProcessMatchResponse, System::Object, "TavixEngine",
-                                "TavixEngine.Networking.Match", "ProcessMatchResponse`1")
-    {
-        b.GenericArgument(ScriptingClassOfType<T*>);
-        b.template Interface<System::Collections::IEnumerator>();
-        b.template Interface<System::IDisposable>();
-        b.Field("client", &ProcessMatchResponse::client, kScriptingFieldPrivate);
-        b.Field("callback", &ProcessMatchResponse::callback, kScriptingFieldPrivate);
-        b.Field("jsonInterface", &ProcessMatchResponse::jsonInterface, kScriptingFieldPrivate);
-        b.Field("dictJsonObj", &ProcessMatchResponse::dictJsonObj, kScriptingFieldPrivate);
-        b.Field("response", &ProcessMatchResponse::response, kScriptingFieldPrivate);
-        b.Field("caught", &ProcessMatchResponse::caught, kScriptingFieldPrivate);
-        b.Field("state", &ProcessMatchResponse::state, kScriptingFieldPrivate);
-        b.Method("MoveNext", &ProcessMatchResponse::MoveNext);
-        b.Method("get_Current", &ProcessMatchResponse::get_Current);
-        b.Method("Reset", &ProcessMatchResponse::Reset);
-        b.Method("Dispose", &ProcessMatchResponse::Dispose);
-    }
+    TAVIX_MANAGED_GENERIC_CLASS_REGISTRATION(ProcessMatchResponse, System::Object, "TavixEngine",
+                                             "TavixEngine.Networking.Match",
+                                             "ProcessMatchResponse`1",
+                                             PROCESS_MATCH_RESPONSE_MEMBERS)
 
     void ctor(WWW* client_, ResponseDelegate<T>* callback_)
     {
@@ -155,13 +159,7 @@ public:
     void Reset() override { System::ThrowNotSupportedException(); }
     void Dispose() override { state = -1; }
 
-    WWW* client;
-    ResponseDelegate<T>* callback;
-    System::Object* jsonInterface;
-    JSONObject* dictJsonObj;
-    T* response;
-    System::FormatException* caught;
-    int32_t state;
+    TAVIX_MANAGED_MEMBERS(PROCESS_MATCH_RESPONSE_MEMBERS)
 };
 
 #define NETWORK_MATCH_MEMBERS(X)                                                                   \

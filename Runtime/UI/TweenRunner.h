@@ -13,6 +13,21 @@ namespace TavixEngine::UI
 // Logs the runner's warning about a tween started without an owner.
 void LogTweenWithoutOwner();
 
+#define TWEEN_COROUTINE_MEMBERS(X)                                                                 \
+    X(GenericArgument, ScriptingClassOfType<T>)                                                    \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Interface, System::IDisposable)                                                              \
+    X(Field, T, tween, kScriptingFieldPrivate)                                                     \
+    X(Field, float, elapsedTime, kScriptingFieldPrivate)                                           \
+    X(Field, float, percentage, kScriptingFieldPrivate)                                            \
+    X(Field, int32_t, state, kScriptingFieldPrivate)                                               \
+    X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
+    X(Constructor)                                                                                 \
+    X(Method, MoveNext)                                                                            \
+    X(Method, get_Current)                                                                         \
+    X(Method, Reset)                                                                               \
+    X(Method, Dispose)
+
 // The coroutine of one started tween, over its own copy of the tween.
 template <typename T>
 class TweenCoroutine final : public System::Object,
@@ -20,23 +35,9 @@ class TweenCoroutine final : public System::Object,
                              public System::IDisposable
 {
 public:
-    TAVIX_MANAGED_GENERIC_CLASS(TweenCoroutine, System::Object, "TavixEngine.UI", "TavixEngine.UI",
-                                "TweenCoroutine`1")
-    {
-        b.GenericArgument(ScriptingClassOfType<T>);
-        b.template Interface<System::Collections::IEnumerator>();
-        b.template Interface<System::IDisposable>();
-        b.Field("tween", &TweenCoroutine::tween, kScriptingFieldPrivate);
-        b.Field("elapsedTime", &TweenCoroutine::elapsedTime, kScriptingFieldPrivate);
-        b.Field("percentage", &TweenCoroutine::percentage, kScriptingFieldPrivate);
-        b.Field("state", &TweenCoroutine::state, kScriptingFieldPrivate);
-        b.Field("current", &TweenCoroutine::current, kScriptingFieldPrivate);
-        b.Method(".ctor", &TweenCoroutine::ctor);
-        b.Method("MoveNext", &TweenCoroutine::MoveNext);
-        b.Method("get_Current", &TweenCoroutine::get_Current);
-        b.Method("Reset", &TweenCoroutine::Reset);
-        b.Method("Dispose", &TweenCoroutine::Dispose);
-    }
+    TAVIX_MANAGED_GENERIC_CLASS_REGISTRATION(TweenCoroutine, System::Object, "TavixEngine.UI",
+                                             "TavixEngine.UI", "TweenCoroutine`1",
+                                             TWEEN_COROUTINE_MEMBERS)
 
     enum : int32_t
     {
@@ -73,11 +74,7 @@ public:
     void Reset() override { System::ThrowNotSupportedException(); }
     void Dispose() override { state = kDone; }
 
-    T tween;
-    float elapsedTime;
-    float percentage;
-    int32_t state;
-    System::Object* current;
+    TAVIX_MANAGED_MEMBERS(TWEEN_COROUTINE_MEMBERS)
 
 private:
     bool Finish()
@@ -87,20 +84,21 @@ private:
     }
 };
 
+#define TWEEN_RUNNER_MEMBERS(X)                                                                    \
+    X(GenericArgument, ScriptingClassOfType<T>)                                                    \
+    X(Field, MonoBehaviour*, m_CoroutineContainer, kScriptingFieldPrivate)                         \
+    X(Field, System::Collections::IEnumerator*, m_Tween, kScriptingFieldPrivate)                   \
+    X(Constructor)                                                                                 \
+    X(Method, Init)                                                                                \
+    X(Method, StartTween)
+
 template <typename T>
 class TweenRunner : public System::Object
 {
 public:
-    TAVIX_MANAGED_GENERIC_CLASS(TweenRunner, System::Object, "TavixEngine.UI", "TavixEngine.UI",
-                                "TweenRunner`1")
-    {
-        b.GenericArgument(ScriptingClassOfType<T>);
-        b.Field("m_CoroutineContainer", &TweenRunner::m_CoroutineContainer, kScriptingFieldPrivate);
-        b.Field("m_Tween", &TweenRunner::m_Tween, kScriptingFieldPrivate);
-        b.Method(".ctor", &TweenRunner::ctor);
-        b.Method("Init", &TweenRunner::Init);
-        b.Method("StartTween", &TweenRunner::StartTween);
-    }
+    TAVIX_MANAGED_GENERIC_CLASS_REGISTRATION(TweenRunner, System::Object, "TavixEngine.UI",
+                                             "TavixEngine.UI", "TweenRunner`1",
+                                             TWEEN_RUNNER_MEMBERS)
 
     void ctor() {}
 
@@ -127,7 +125,6 @@ public:
         m_CoroutineContainer->StartCoroutine(m_Tween);
     }
 
-    MonoBehaviour* m_CoroutineContainer;
-    System::Collections::IEnumerator* m_Tween;
+    TAVIX_MANAGED_MEMBERS(TWEEN_RUNNER_MEMBERS)
 };
 }  // namespace TavixEngine::UI
