@@ -523,42 +523,18 @@ void ServiceRegistry::AfterPurchase()
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ServiceRegistry::GeneralReports, "Game.Data",
-                             "Game.Puzzle", "ServiceRegistry/GeneralReports")
-{
-    using R = Game::Puzzle::ServiceRegistry::GeneralReports;
-    b.Method("ReportStep", &R::ReportStep);
-    b.Method("ReportScreenView", &R::ReportScreenView);
-    b.Method("ReportObjectName", &R::ReportObjectName);
-    b.Method("ReportPopupValue", &R::ReportPopupValue);
-    b.Method("ReportPair", &R::ReportPair);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ServiceRegistry::GeneralReports, "Game.Data",
+                                 "Game.Puzzle", "ServiceRegistry/GeneralReports",
+                                 GENERAL_REPORTS_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ServiceRegistry::UserReports, "Game.Data", "Game.Puzzle",
-                             "ServiceRegistry/UserReports")
-{
-    b.Method("ReportUserAction", &Game::Puzzle::ServiceRegistry::UserReports::ReportUserAction);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ServiceRegistry::UserReports, "Game.Data",
+                                 "Game.Puzzle", "ServiceRegistry/UserReports",
+                                 USER_REPORTS_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ServiceRegistry::LevelReports, "Game.Data",
-                             "Game.Puzzle", "ServiceRegistry/LevelReports")
-{
-    using R = Game::Puzzle::ServiceRegistry::LevelReports;
-    b.Method("ReportFirstLaunch", &R::ReportFirstLaunch);
-    b.Method("ReportLevelStart", &R::ReportLevelStart);
-    b.Method("ReportFirstLevelStart", &R::ReportFirstLevelStart);
-    b.Method("ReportLevelEnd", &R::ReportLevelEnd);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ServiceRegistry::LevelReports, "Game.Data",
+                                 "Game.Puzzle", "ServiceRegistry/LevelReports",
+                                 LEVEL_REPORTS_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ServiceRegistry::StoreReports, "Game.Data",
-                             "Game.Puzzle", "ServiceRegistry/StoreReports")
-{
-    using R = Game::Puzzle::ServiceRegistry::StoreReports;
-    b.Method("BeginPurchase", &R::BeginPurchase);
-    b.Method("ReportPurchase", &R::ReportPurchase);
-    b.Method("ReportBoosterUse", &R::ReportBoosterUse);
-    b.Method("ReportBoosterUseB", &R::ReportBoosterUseB);
-    b.Method("ReportBoosterMoves", &R::ReportBoosterMoves);
-    b.Method("ReportRewardClaim", &R::ReportRewardClaim);
-    b.Method("ReportGrant", &R::ReportGrant);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ServiceRegistry::StoreReports, "Game.Data",
+                                 "Game.Puzzle", "ServiceRegistry/StoreReports",
+                                 STORE_REPORTS_MEMBERS);

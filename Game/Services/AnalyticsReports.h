@@ -14,6 +14,13 @@
 
 namespace Game::Puzzle
 {
+#define GENERAL_REPORTS_MEMBERS(X)                                                                 \
+    X(Method, ReportStep)                                                                          \
+    X(Method, ReportScreenView)                                                                    \
+    X(Method, ReportObjectName)                                                                    \
+    X(Method, ReportPopupValue)                                                                    \
+    X(Method, ReportPair)
+
 class ServiceRegistry::GeneralReports : public System::Object
 {
     TAVIX_MANAGED_CLASS(GeneralReports, System::Object)
@@ -28,14 +35,26 @@ class ServiceRegistry::GeneralReports : public System::Object
     static void ReportPair(System::String* first, System::String* second);
     // The name the screen report gives a kind.
     static System::String* ScreenName(ScreenKind kind);
+
+    TAVIX_MANAGED_MEMBERS(GENERAL_REPORTS_MEMBERS)
 };
+
+#define USER_REPORTS_MEMBERS(X) X(Method, ReportUserAction)
 
 class ServiceRegistry::UserReports : public System::Object
 {
     TAVIX_MANAGED_CLASS(UserReports, System::Object)
 
     static void ReportUserAction(System::String* action);
+
+    TAVIX_MANAGED_MEMBERS(USER_REPORTS_MEMBERS)
 };
+
+#define LEVEL_REPORTS_MEMBERS(X)                                                                   \
+    X(Method, ReportFirstLaunch)                                                                   \
+    X(Method, ReportLevelStart)                                                                    \
+    X(Method, ReportFirstLevelStart)                                                               \
+    X(Method, ReportLevelEnd)
 
 class ServiceRegistry::LevelReports : public System::Object
 {
@@ -53,7 +72,18 @@ class ServiceRegistry::LevelReports : public System::Object
     // The six profile values, then the frontier event for a won next level,
     // then the end event.
     static void ReportLevelEnd(int32_t level);
+
+    TAVIX_MANAGED_MEMBERS(LEVEL_REPORTS_MEMBERS)
 };
+
+#define STORE_REPORTS_MEMBERS(X)                                                                   \
+    X(Method, BeginPurchase)                                                                       \
+    X(Method, ReportPurchase)                                                                      \
+    X(Method, ReportBoosterUse)                                                                    \
+    X(Method, ReportBoosterUseB)                                                                   \
+    X(Method, ReportBoosterMoves)                                                                  \
+    X(Method, ReportRewardClaim)                                                                   \
+    X(Method, ReportGrant)
 
 class ServiceRegistry::StoreReports : public System::Object
 {
@@ -72,5 +102,7 @@ class ServiceRegistry::StoreReports : public System::Object
     static void ReportBoosterMoves();
     static void ReportRewardClaim(StoreProductRecord* product);
     static void ReportGrant(System::String* id, System::String* amount);
+
+    TAVIX_MANAGED_MEMBERS(STORE_REPORTS_MEMBERS)
 };
 }  // namespace Game::Puzzle

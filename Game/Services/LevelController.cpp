@@ -480,57 +480,8 @@ TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SceneCompanion, "Game.Data", "Gam
 TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::IntroPanelComponent, "Game.Data", "Game.Puzzle",
                                  "IntroPanelComponent", TAVIX_NO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LevelController, "Game.Data", "Game.Puzzle",
-                             "LevelController")
-{
-    using T = Game::Puzzle::LevelController;
-    b.Field("ChargeCatalog", &T::ChargeCatalog);
-    b.Field("SignalEffect", &T::SignalEffect);
-    b.Field("PlacementEffectPrefab", &T::PlacementEffectPrefab);
-    b.Field("IntroPanel", &T::IntroPanel);
-    b.Field("IntroPanelPrefab", &T::IntroPanelPrefab);
-    b.Field("TutorialEnabled", &T::TutorialEnabled);
-    b.Field("State", &T::State);
-    b.Field("MusicInstance", &T::MusicInstance);
-    b.Field("ChargeElementInstance", &T::ChargeElementInstance);
-    b.Field("PopupSpawner", &T::PopupSpawner);
-    b.Field("FlyEffectPrefab", &T::FlyEffectPrefab);
-    b.Field("InterfaceCamera", &T::InterfaceCamera);
-    b.Field("BoardViewCamera", &T::BoardViewCamera);
-    b.Field("TracksGoals", &T::TracksGoals);
-    b.Field("FlyingPiecePrefab", &T::FlyingPiecePrefab);
-    b.Field("collectedTiles", &T::collectedTiles, kScriptingFieldPrivate);
-    b.StaticField("Instance", &T::Instance, kScriptingFieldPrivate);
-    b.StaticField("RefreshCallback", &T::RefreshCallback, kScriptingFieldPrivate);
-    b.Method(".ctor", &T::ctor);
-    b.Method("get_Instance", &T::get_Instance);
-    b.Method("OnDestroy", &T::OnDestroy);
-    b.Method("OnGUI", &T::OnGUI);
-    b.Method("Pause", &T::Pause);
-    b.Method("Resume", &T::Resume);
-    b.Method("SetUpChargeElement", &T::SetUpChargeElement);
-    b.Method("EvaluateCellComponents", &T::EvaluateCellComponents);
-    b.Method("RefreshValueTiles", &T::RefreshValueTiles);
-    b.Method("NotifyValueTiles", &T::NotifyValueTiles);
-    b.Method("GetGoalCount", &T::GetGoalCount);
-    b.Method("SetRulesFlag", &T::SetRulesFlag);
-    b.Method("SetUpLevelMusic", &T::SetUpLevelMusic);
-    b.Method("ShowHintMarkers", &T::ShowHintMarkers);
-    b.Method("HideHintMarkers", &T::HideHintMarkers);
-    b.Method("SetHintsEnabled", &T::SetHintsEnabled);
-    b.Method("OnLevelLoaded", &T::OnLevelLoaded);
-    b.Method("OnPlayStarted", &T::OnPlayStarted);
-    b.Method("OnRecordSignal", &T::OnRecordSignal);
-    b.Method("OnScreenHidden", &T::OnScreenHidden);
-    b.Method("OnScoreChanged", &T::OnScoreChanged);
-    b.Method("OnTutorialPopupShown", &T::OnTutorialPopupShown);
-    b.Method("OnTutorialPopupFlag", &T::OnTutorialPopupFlag);
-    b.Method("OnTilePicked", &T::OnTilePicked);
-    b.Method("OnGroupMatched", &T::OnGroupMatched);
-    b.Method("OnBoardChanged", &T::OnBoardChanged);
-    b.Method("CollectValueTile", &T::CollectValueTile);
-    b.Method("RefreshCell", &T::RefreshCell);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LevelController, "Game.Data", "Game.Puzzle",
+                                 "LevelController", LEVEL_CONTROLLER_MEMBERS);
 
 TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LevelStartWatcher, "Game.Data", "Game.Puzzle",
                                  "LevelStartWatcher", LEVEL_START_WATCHER_MEMBERS);

@@ -70,6 +70,58 @@ class IntroPanelComponent : public TavixEngine::MonoBehaviour
     TAVIX_MANAGED_CLASS(IntroPanelComponent, TavixEngine::MonoBehaviour)
 };
 
+#define LEVEL_CONTROLLER_MEMBERS(X)                                                                \
+    X(Field, ChargeElementCatalog*, ChargeCatalog, kScriptingFieldPublic)                          \
+    X(Field, TavixEngine::Component*, SignalEffect, kScriptingFieldPublic)                         \
+    X(Field, TavixEngine::GameObject*, PlacementEffectPrefab, kScriptingFieldPublic)               \
+    X(Field, IntroPanelComponent*, IntroPanel, kScriptingFieldPublic)                              \
+    X(Field, TavixEngine::GameObject*, IntroPanelPrefab, kScriptingFieldPublic)                    \
+    X(Field, bool, TutorialEnabled, kScriptingFieldPublic)                                         \
+    X(Field, LevelState, State, kScriptingFieldPublic)                                             \
+    X(Field, LevelMusic*, MusicInstance, kScriptingFieldPublic)                                    \
+    X(Field, ChargeElement*, ChargeElementInstance, kScriptingFieldPublic)                         \
+    X(Field, TavixEngine::MonoBehaviour*, PopupSpawner, kScriptingFieldPublic)                     \
+    X(Field, TavixEngine::MonoBehaviour*, FlyEffectPrefab, kScriptingFieldPublic)                  \
+    X(Field, TavixEngine::Camera*, InterfaceCamera, kScriptingFieldPublic)                         \
+    X(Field, TavixEngine::Camera*, BoardViewCamera, kScriptingFieldPublic)                         \
+    /* The goal counters follow the board's tile events. */                                        \
+    X(Field, bool, TracksGoals, kScriptingFieldPublic)                                             \
+    /* The piece the collect counters launch towards themselves (a flying goal piece). */          \
+    X(Field, TavixEngine::MonoBehaviour*, FlyingPiecePrefab, kScriptingFieldPublic)                \
+    /* The value pieces EvaluateCellComponents gathers. */                                         \
+    X(Field, System::Collections::Generic::List<DefaultTile*>*, collectedTiles,                    \
+      kScriptingFieldPrivate)                                                                      \
+    X(Static, LevelController*, Instance, kScriptingFieldPrivate)                                  \
+    X(Static, CellAction*, RefreshCallback, kScriptingFieldPrivate)                                \
+    X(Constructor)                                                                                 \
+    X(Method, get_Instance)                                                                        \
+    X(Method, OnDestroy)                                                                           \
+    X(Method, OnGUI)                                                                               \
+    X(Method, Pause)                                                                               \
+    X(Method, Resume)                                                                              \
+    X(Method, SetUpChargeElement)                                                                  \
+    X(Method, EvaluateCellComponents)                                                              \
+    X(Method, RefreshValueTiles)                                                                   \
+    X(Method, NotifyValueTiles)                                                                    \
+    X(Method, GetGoalCount)                                                                        \
+    X(Method, SetRulesFlag)                                                                        \
+    X(Method, SetUpLevelMusic)                                                                     \
+    X(Method, ShowHintMarkers)                                                                     \
+    X(Method, HideHintMarkers)                                                                     \
+    X(Method, SetHintsEnabled)                                                                     \
+    X(Method, OnLevelLoaded)                                                                       \
+    X(Method, OnPlayStarted)                                                                       \
+    X(Method, OnRecordSignal)                                                                      \
+    X(Method, OnScreenHidden)                                                                      \
+    X(Method, OnScoreChanged)                                                                      \
+    X(Method, OnTutorialPopupShown)                                                                \
+    X(Method, OnTutorialPopupFlag)                                                                 \
+    X(Method, OnTilePicked)                                                                        \
+    X(Method, OnGroupMatched)                                                                      \
+    X(Method, OnBoardChanged)                                                                      \
+    X(Method, CollectValueTile)                                                                    \
+    X(Method, RefreshCell)
+
 class LevelController : public SceneControllerBase
 {
     TAVIX_MANAGED_CLASS(LevelController, SceneControllerBase)
@@ -130,33 +182,11 @@ class LevelController : public SceneControllerBase
     void OnGroupMatched(TileGroupAction*, System::Collections::Generic::List<DefaultTile*>*);
     void OnBoardChanged();
 
-    ChargeElementCatalog* ChargeCatalog;
-    TavixEngine::Component* SignalEffect;
-    TavixEngine::GameObject* PlacementEffectPrefab;
-    IntroPanelComponent* IntroPanel;
-    TavixEngine::GameObject* IntroPanelPrefab;
-    bool TutorialEnabled;
-    LevelState State;
-    LevelMusic* MusicInstance;
-    ChargeElement* ChargeElementInstance;
-    TavixEngine::MonoBehaviour* PopupSpawner;
-    TavixEngine::MonoBehaviour* FlyEffectPrefab;
-    TavixEngine::Camera* InterfaceCamera;
-    TavixEngine::Camera* BoardViewCamera;
-    // The goal counters follow the board's tile events.
-    bool TracksGoals;
-    // The piece the collect counters launch towards themselves (a flying goal piece).
-    TavixEngine::MonoBehaviour* FlyingPiecePrefab;
-
-    static LevelController* Instance;
-    static CellAction* RefreshCallback;
+    TAVIX_MANAGED_MEMBERS(LEVEL_CONTROLLER_MEMBERS)
 
 private:
     static void RefreshCell(BoardCell* cell);
     void CollectValueTile(BoardCell* cell);
-
-    // The value pieces EvaluateCellComponents gathers.
-    System::Collections::Generic::List<DefaultTile*>* collectedTiles;
 };
 
 #define LEVEL_START_WATCHER_MEMBERS(X)                                                             \

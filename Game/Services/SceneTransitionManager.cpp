@@ -323,15 +323,11 @@ void TransitionTicks::Reset()
 TAVIX_MANAGED_ENUM_METADATA(TransitionState, "Game.Data", "Game.Puzzle", "TransitionState");
 }  // namespace Game::Puzzle
 
-#define TAVIX_TRANSITION_DELEGATE_METADATA(Name)                                                   \
-    TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::Name, "Game.Data", "Game.Puzzle", #Name)            \
-    {                                                                                              \
-        b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);                                \
-        b.Method("Invoke", &Game::Puzzle::Name::Invoke);                                           \
-    }
-TAVIX_TRANSITION_DELEGATE_METADATA(TransitionStep)
-TAVIX_TRANSITION_DELEGATE_METADATA(EffectCallback)
-#undef TAVIX_TRANSITION_DELEGATE_METADATA
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TransitionStep, "Game.Data", "Game.Puzzle",
+                                 "TransitionStep", TRANSITION_STEP_MEMBERS);
+
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::EffectCallback, "Game.Data", "Game.Puzzle",
+                                 "EffectCallback", EFFECT_CALLBACK_MEMBERS);
 
 TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TransitionEffect, "Game.Data", "Game.Puzzle",
                                  "TransitionEffect", TRANSITION_EFFECT_MEMBERS);

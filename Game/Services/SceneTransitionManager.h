@@ -39,14 +39,26 @@ enum class TransitionState : int32_t
 };
 TAVIX_MANAGED_ENUM(TransitionState);
 
+#define TRANSITION_STEP_MEMBERS(X)                                                                 \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
+
 class TransitionStep final : public System::TypedDelegate<TransitionStep, void()>
 {
     TAVIX_MANAGED_CLASS(TransitionStep, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(TRANSITION_STEP_MEMBERS)
 };
+
+#define EFFECT_CALLBACK_MEMBERS(X)                                                                 \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
 
 class EffectCallback final : public System::TypedDelegate<EffectCallback, void(TransitionEffect*)>
 {
     TAVIX_MANAGED_CLASS(EffectCallback, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(EFFECT_CALLBACK_MEMBERS)
 };
 
 #define TRANSITION_EFFECT_MEMBERS(X)                                                               \

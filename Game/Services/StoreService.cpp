@@ -296,27 +296,17 @@ TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::StoreTransaction, "Game.Data", "G
 TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::StoreProductInfo, "Game.Data", "Game.Puzzle",
                                  "StoreProductInfo", STORE_PRODUCT_INFO_MEMBERS);
 
-#define TAVIX_STORE_DELEGATE(Name)                                                                 \
-    TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::Name, "Game.Data", "Game.Puzzle", #Name)            \
-    {                                                                                              \
-        b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);                                \
-        b.Method("Invoke", &Game::Puzzle::Name::Invoke);                                           \
-    }
-TAVIX_STORE_DELEGATE(StoreTransactionHandler)
-TAVIX_STORE_DELEGATE(StoreResultHandler)
-TAVIX_STORE_DELEGATE(StoreProductsHandler)
-#undef TAVIX_STORE_DELEGATE
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::StoreTransactionHandler, "Game.Data", "Game.Puzzle",
+                                 "StoreTransactionHandler", STORE_TRANSACTION_HANDLER_MEMBERS);
+
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::StoreResultHandler, "Game.Data", "Game.Puzzle",
+                                 "StoreResultHandler", STORE_RESULT_HANDLER_MEMBERS);
+
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::StoreProductsHandler, "Game.Data", "Game.Puzzle",
+                                 "StoreProductsHandler", STORE_PRODUCTS_HANDLER_MEMBERS);
 
 TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::StoreService, "Game.Data", "Game.Puzzle",
                                  "StoreService", STORE_SERVICE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::StoreEventAdapter, "Game.Data", "Game.Puzzle",
-                             "StoreEventAdapter")
-{
-    using A = Game::Puzzle::StoreEventAdapter;
-    b.Method("OnEnable", &A::OnEnable);
-    b.Method("OnDisable", &A::OnDisable);
-#define TAVIX_HANDLER_METHOD(Name, Handler) b.Method("On" #Name, &A::On##Name);
-    TAVIX_STORE_ADAPTER_HANDLERS(TAVIX_HANDLER_METHOD)
-#undef TAVIX_HANDLER_METHOD
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::StoreEventAdapter, "Game.Data", "Game.Puzzle",
+                                 "StoreEventAdapter", STORE_EVENT_ADAPTER_MEMBERS);

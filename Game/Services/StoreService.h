@@ -37,7 +37,6 @@ TAVIX_MANAGED_ENUM(TransactionState);
     X(Field, System::String*, ProductId, kScriptingFieldPublic)                                    \
     X(Field, System::String*, TransactionId, kScriptingFieldPublic)                                \
     X(Field, System::String*, Receipt, kScriptingFieldPublic) /* base64 */                         \
-    /* base64 */                                                                                   \
     X(Field, int32_t, Quantity, kScriptingFieldPublic)                                             \
     X(Field, TransactionState, State, kScriptingFieldPublic)                                       \
     X(Field, int32_t, DownloadCount, kScriptingFieldPublic)
@@ -69,9 +68,7 @@ extern const char* const kProductInfoFormat;
     X(Field, System::String*, CurrencyCodeText, kScriptingFieldPublic)                             \
     X(Field, System::String*, FormattedPrice, kScriptingFieldPublic)                               \
     X(Field, System::String*, SpareText1, kScriptingFieldPublic) /* never set */                   \
-    /* never set */                                                                                \
     X(Field, System::String*, SpareText2, kScriptingFieldPublic) /* never set */                   \
-    /* never set */                                                                                \
     X(Field, System::String*, CountryText, kScriptingFieldPublic)                                  \
     X(Field, System::String*, DownloadVersion, kScriptingFieldPublic)                              \
     X(Field, bool, Downloadable, kScriptingFieldPublic)                                            \
@@ -91,22 +88,42 @@ class StoreProductInfo : public System::Object
 using StoreProductInfoList = System::Collections::Generic::List<StoreProductInfo*>;
 using StoreRecordList = System::Collections::Generic::List<StoreProductWithTexts*>;
 
+#define STORE_TRANSACTION_HANDLER_MEMBERS(X)                                                       \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
+
 class StoreTransactionHandler final
     : public System::TypedDelegate<StoreTransactionHandler, void(StoreTransaction*)>
 {
     TAVIX_MANAGED_CLASS(StoreTransactionHandler, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(STORE_TRANSACTION_HANDLER_MEMBERS)
 };
+
+#define STORE_RESULT_HANDLER_MEMBERS(X)                                                            \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
+
 // A success flag and an error text: a receipt refresh, a restore, or the
 // completion of a purchase.
 class StoreResultHandler final
     : public System::TypedDelegate<StoreResultHandler, void(bool, System::String*)>
 {
     TAVIX_MANAGED_CLASS(StoreResultHandler, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(STORE_RESULT_HANDLER_MEMBERS)
 };
+
+#define STORE_PRODUCTS_HANDLER_MEMBERS(X)                                                          \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
+
 class StoreProductsHandler final
     : public System::TypedDelegate<StoreProductsHandler, void(StoreProductInfoList*)>
 {
     TAVIX_MANAGED_CLASS(StoreProductsHandler, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(STORE_PRODUCTS_HANDLER_MEMBERS)
 };
 
 using StoreTextHandler = System::ActionOf<System::String*>;
@@ -192,6 +209,22 @@ class StoreService : public TavixEngine::MonoBehaviour
 using StoreKitProductList = System::Collections::Generic::List<Tavix::Store::StoreKitProduct*>;
 using StoreKitDownloadList = System::Collections::Generic::List<Tavix::Store::StoreKitDownload*>;
 
+#define STORE_EVENT_ADAPTER_MEMBERS(X)                                                             \
+    X(Method, OnEnable)                                                                            \
+    X(Method, OnDisable)                                                                           \
+    X(Method, OnReceiptRefreshSucceeded)                                                           \
+    X(Method, OnReceiptRefreshFailed)                                                              \
+    X(Method, OnProductListReceived)                                                               \
+    X(Method, OnProductListRequestFailed)                                                          \
+    X(Method, OnTransactionUpdated)                                                                \
+    X(Method, OnPurchaseAwaitingConfirmation)                                                      \
+    X(Method, OnPurchaseSucceeded)                                                                 \
+    X(Method, OnPurchaseFailed)                                                                    \
+    X(Method, OnPurchaseCancelled)                                                                 \
+    X(Method, OnRestoreFinished)                                                                   \
+    X(Method, OnRestoreFailed)                                                                     \
+    X(Method, OnDownloadsUpdated)
+
 class StoreEventAdapter : public StoreService
 {
     TAVIX_MANAGED_CLASS(StoreEventAdapter, StoreService)
@@ -219,5 +252,7 @@ class StoreEventAdapter : public StoreService
     // Clears the pending restore completion, then RestoreFinished (false, error).
     void OnRestoreFailed(System::String* error);
     void OnDownloadsUpdated(StoreKitDownloadList* downloads);
+
+    TAVIX_MANAGED_MEMBERS(STORE_EVENT_ADAPTER_MEMBERS)
 };
 }  // namespace Game::Puzzle

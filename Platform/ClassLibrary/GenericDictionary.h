@@ -100,38 +100,42 @@ struct KeyTraits
     }
 };
 
+// Buckets hold an entry index plus one (0 is empty); the entry table is four
+// parallel arrays, a hash code of -1 marking a free entry.
+#define GENERIC_DICTIONARY_MEMBERS(X)                                                              \
+    X(GenericArgument, ScriptingClassOfType<K>)                                                    \
+    X(GenericArgument, ScriptingClassOfType<V>)                                                    \
+    X(Field, ArrayOf<int32_t>*, buckets, kScriptingFieldPrivate)                                   \
+    X(Field, ArrayOf<int32_t>*, hashCodes, kScriptingFieldPrivate)                                 \
+    X(Field, ArrayOf<int32_t>*, next, kScriptingFieldPrivate)                                      \
+    X(Field, ArrayOf<K>*, keys, kScriptingFieldPrivate)                                            \
+    X(Field, ArrayOf<V>*, values, kScriptingFieldPrivate)                                          \
+    X(Field, int32_t, count, kScriptingFieldPrivate)                                               \
+    X(Field, int32_t, version, kScriptingFieldPrivate)                                             \
+    X(Field, int32_t, freeList, kScriptingFieldPrivate)                                            \
+    X(Field, int32_t, freeCount, kScriptingFieldPrivate)                                           \
+    /* BucketModulo's multiplier for the bucket count. */                                          \
+    X(Field, uint64_t, bucketMultiplier, kScriptingFieldPrivate)                                   \
+    X(MethodAs, ".ctor", static_cast<void (Dictionary::*)()>(&Dictionary::ctor))                   \
+    X(MethodAs, ".ctor", static_cast<void (Dictionary::*)(int32_t)>(&Dictionary::ctor))            \
+    X(Method, get_Count)                                                                           \
+    X(Method, get_Item)                                                                            \
+    X(Method, set_Item)                                                                            \
+    X(Method, Add)                                                                                 \
+    X(Method, TryAdd)                                                                              \
+    X(Method, ContainsKey)                                                                         \
+    X(Method, ContainsValue)                                                                       \
+    X(Method, TryGetValue)                                                                         \
+    X(Method, Remove)                                                                              \
+    X(Method, Clear)
+
 template <typename K, typename V>
 class Dictionary : public Object
 {
 public:
-    TAVIX_MANAGED_GENERIC_CLASS(Dictionary, Object, "mscorlib", "System.Collections.Generic",
-                                "Dictionary`2")
-    {
-        b.GenericArgument(ScriptingClassOfType<K>);
-        b.GenericArgument(ScriptingClassOfType<V>);
-        b.Field("buckets", &Dictionary::buckets, kScriptingFieldPrivate);
-        b.Field("hashCodes", &Dictionary::hashCodes, kScriptingFieldPrivate);
-        b.Field("next", &Dictionary::next, kScriptingFieldPrivate);
-        b.Field("keys", &Dictionary::keys, kScriptingFieldPrivate);
-        b.Field("values", &Dictionary::values, kScriptingFieldPrivate);
-        b.Field("count", &Dictionary::count, kScriptingFieldPrivate);
-        b.Field("version", &Dictionary::version, kScriptingFieldPrivate);
-        b.Field("freeList", &Dictionary::freeList, kScriptingFieldPrivate);
-        b.Field("freeCount", &Dictionary::freeCount, kScriptingFieldPrivate);
-        b.Field("bucketMultiplier", &Dictionary::bucketMultiplier, kScriptingFieldPrivate);
-        b.Method(".ctor", static_cast<void (Dictionary::*)()>(&Dictionary::ctor));
-        b.Method(".ctor", static_cast<void (Dictionary::*)(int32_t)>(&Dictionary::ctor));
-        b.Method("get_Count", &Dictionary::get_Count);
-        b.Method("get_Item", &Dictionary::get_Item);
-        b.Method("set_Item", &Dictionary::set_Item);
-        b.Method("Add", &Dictionary::Add);
-        b.Method("TryAdd", &Dictionary::TryAdd);
-        b.Method("ContainsKey", &Dictionary::ContainsKey);
-        b.Method("ContainsValue", &Dictionary::ContainsValue);
-        b.Method("TryGetValue", &Dictionary::TryGetValue);
-        b.Method("Remove", &Dictionary::Remove);
-        b.Method("Clear", &Dictionary::Clear);
-    }
+    TAVIX_MANAGED_GENERIC_CLASS_REGISTRATION(Dictionary, Object, "mscorlib",
+                                             "System.Collections.Generic", "Dictionary`2",
+                                             GENERIC_DICTIONARY_MEMBERS)
 
     void ctor() { freeList = -1; }
     void ctor(int32_t capacity)
@@ -251,19 +255,7 @@ public:
     Iterator begin() { return Iterator(this, 0); }
     Iterator end() { return Iterator(this, count); }
 
-    // Buckets hold an entry index plus one (0 is empty); the entry table is
-    // four parallel arrays, a hash code of -1 marking a free entry.
-    ArrayOf<int32_t>* buckets;
-    ArrayOf<int32_t>* hashCodes;
-    ArrayOf<int32_t>* next;
-    ArrayOf<K>* keys;
-    ArrayOf<V>* values;
-    int32_t count;
-    int32_t version;
-    int32_t freeList;
-    int32_t freeCount;
-    // BucketModulo's multiplier for the bucket count.
-    uint64_t bucketMultiplier;
+    TAVIX_MANAGED_MEMBERS(GENERIC_DICTIONARY_MEMBERS)
 
 private:
     // hash % the bucket count, for a hash of 0 or above.

@@ -6,38 +6,44 @@
 #include "Platform/ClassLibrary/SystemCollections.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 
-// In the body of a generic interface template, as TAVIX_MANAGED_GENERIC_CLASS.
-#define TAVIX_MANAGED_GENERIC_INTERFACE(Self, imageName, nameSpace, className)                     \
+// In the body of a generic interface template, as
+// TAVIX_MANAGED_GENERIC_CLASS_REGISTRATION, with the member list that the body expands.
+#define TAVIX_MANAGED_GENERIC_INTERFACE_REGISTRATION(Self, imageName, nameSpace, className, list)  \
     TAVIX_MANAGED_CLASS_DECLARATIONS(Self, kScriptingKindInterface)                                \
     using ScriptingParent = void;                                                                  \
     static inline ScriptingClassRegistration s_ScriptingRegistration{                              \
         imageName, nameSpace, className, &ScriptingDescribeClass<Self>, true};                     \
-    static void RegisterScriptingMetadata([[maybe_unused]] ScriptingClassBuilderOf<Self>& b)
+    static void RegisterScriptingMetadata([[maybe_unused]] ScriptingClassBuilderOf<Self>& b)       \
+    {                                                                                              \
+        static_assert(ScriptingSameText(TAVIX_MM_OWN_LIST_OF(Self), #list),                        \
+                      "the class body expands TAVIX_MANAGED_MEMBERS(" #list ")");                  \
+        list(TAVIX_MM_REGISTER)                                                                    \
+    }
 
 namespace System::Collections::Generic
 {
+#define GENERIC_I_LIST_MEMBERS(X)                                                                  \
+    X(GenericArgument, ScriptingClassOfType<T>)                                                    \
+    X(Method, get_Item, kScriptingMethodPublic | kScriptingMethodAbstract)                         \
+    X(Method, set_Item, kScriptingMethodPublic | kScriptingMethodAbstract)                         \
+    X(Method, IndexOf, kScriptingMethodPublic | kScriptingMethodAbstract)                          \
+    X(Method, Insert, kScriptingMethodPublic | kScriptingMethodAbstract)                           \
+    X(Method, RemoveAt, kScriptingMethodPublic | kScriptingMethodAbstract)                         \
+    X(Method, get_Count, kScriptingMethodPublic | kScriptingMethodAbstract)                        \
+    X(Method, get_IsReadOnly, kScriptingMethodPublic | kScriptingMethodAbstract)                   \
+    X(Method, Add, kScriptingMethodPublic | kScriptingMethodAbstract)                              \
+    X(Method, Clear, kScriptingMethodPublic | kScriptingMethodAbstract)                            \
+    X(Method, Contains, kScriptingMethodPublic | kScriptingMethodAbstract)                         \
+    X(Method, CopyTo, kScriptingMethodPublic | kScriptingMethodAbstract)                           \
+    X(Method, Remove, kScriptingMethodPublic | kScriptingMethodAbstract)                           \
+    X(Method, GetEnumerator, kScriptingMethodPublic | kScriptingMethodAbstract)
+
 template <typename T>
 class IList
 {
 public:
-    TAVIX_MANAGED_GENERIC_INTERFACE(IList, "mscorlib", "System.Collections.Generic", "IList`1")
-    {
-        constexpr uint16_t kAbstract = kScriptingMethodPublic | kScriptingMethodAbstract;
-        b.GenericArgument(ScriptingClassOfType<T>);
-        b.Method("get_Item", &IList::get_Item, kAbstract);
-        b.Method("set_Item", &IList::set_Item, kAbstract);
-        b.Method("IndexOf", &IList::IndexOf, kAbstract);
-        b.Method("Insert", &IList::Insert, kAbstract);
-        b.Method("RemoveAt", &IList::RemoveAt, kAbstract);
-        b.Method("get_Count", &IList::get_Count, kAbstract);
-        b.Method("get_IsReadOnly", &IList::get_IsReadOnly, kAbstract);
-        b.Method("Add", &IList::Add, kAbstract);
-        b.Method("Clear", &IList::Clear, kAbstract);
-        b.Method("Contains", &IList::Contains, kAbstract);
-        b.Method("CopyTo", &IList::CopyTo, kAbstract);
-        b.Method("Remove", &IList::Remove, kAbstract);
-        b.Method("GetEnumerator", &IList::GetEnumerator, kAbstract);
-    }
+    TAVIX_MANAGED_GENERIC_INTERFACE_REGISTRATION(IList, "mscorlib", "System.Collections.Generic",
+                                                 "IList`1", GENERIC_I_LIST_MEMBERS)
 
     virtual T get_Item(int32_t index) = 0;
     virtual void set_Item(int32_t index, T item) = 0;
@@ -52,5 +58,7 @@ public:
     virtual void CopyTo(ArrayOf<T>* array, int32_t arrayIndex) = 0;
     virtual bool Remove(T item) = 0;
     virtual IEnumerator* GetEnumerator() = 0;
+
+    TAVIX_MANAGED_MEMBERS(GENERIC_I_LIST_MEMBERS)
 };
 }  // namespace System::Collections::Generic

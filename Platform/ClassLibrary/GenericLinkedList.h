@@ -14,24 +14,25 @@ namespace Collections::Generic
 template <typename T>
 class LinkedList;
 
+#define GENERIC_LINKED_LIST_NODE_MEMBERS(X)                                                        \
+    X(GenericArgument, ScriptingClassOfType<T>)                                                    \
+    X(Flags, kScriptingTypeSealed)                                                                 \
+    X(Field, LinkedList<T>*, list, kScriptingFieldPrivate)                                         \
+    X(Field, LinkedListNode*, next, kScriptingFieldPrivate)                                        \
+    X(Field, LinkedListNode*, prev, kScriptingFieldPrivate)                                        \
+    X(Field, T, item, kScriptingFieldPrivate)                                                      \
+    X(Method, get_List)                                                                            \
+    X(Method, get_Next)                                                                            \
+    X(Method, get_Previous)                                                                        \
+    X(Method, get_Value)
+
 template <typename T>
 class LinkedListNode : public Object
 {
 public:
-    TAVIX_MANAGED_GENERIC_CLASS(LinkedListNode, Object, "mscorlib", "System.Collections.Generic",
-                                "LinkedListNode`1")
-    {
-        b.GenericArgument(ScriptingClassOfType<T>);
-        b.Flags(kScriptingTypeSealed);
-        b.Field("list", &LinkedListNode::list, kScriptingFieldPrivate);
-        b.Field("next", &LinkedListNode::next, kScriptingFieldPrivate);
-        b.Field("prev", &LinkedListNode::prev, kScriptingFieldPrivate);
-        b.Field("item", &LinkedListNode::item, kScriptingFieldPrivate);
-        b.Method("get_List", &LinkedListNode::get_List);
-        b.Method("get_Next", &LinkedListNode::get_Next);
-        b.Method("get_Previous", &LinkedListNode::get_Previous);
-        b.Method("get_Value", &LinkedListNode::get_Value);
-    }
+    TAVIX_MANAGED_GENERIC_CLASS_REGISTRATION(LinkedListNode, Object, "mscorlib",
+                                             "System.Collections.Generic", "LinkedListNode`1",
+                                             GENERIC_LINKED_LIST_NODE_MEMBERS)
 
     // Null once the node has left its list.
     LinkedList<T>* get_List() { return list; }
@@ -43,11 +44,24 @@ public:
     }
     T get_Value() { return item; }
 
-    LinkedList<T>* list;
-    LinkedListNode* next;
-    LinkedListNode* prev;
-    T item;
+    TAVIX_MANAGED_MEMBERS(GENERIC_LINKED_LIST_NODE_MEMBERS)
 };
+
+#define GENERIC_LINKED_LIST_MEMBERS(X)                                                             \
+    X(GenericArgument, ScriptingClassOfType<T>)                                                    \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, Node*, head, kScriptingFieldPrivate)                                                  \
+    X(Field, int32_t, count, kScriptingFieldPrivate)                                               \
+    X(Field, int32_t, version, kScriptingFieldPrivate)                                             \
+    X(Constructor)                                                                                 \
+    X(Method, get_Count)                                                                           \
+    X(Method, get_First)                                                                           \
+    X(Method, get_Last)                                                                            \
+    X(Method, AddFirst)                                                                            \
+    X(Method, AddLast)                                                                             \
+    X(Method, RemoveFirst)                                                                         \
+    X(Method, RemoveLast)                                                                          \
+    X(Method, Clear)
 
 template <typename T>
 class LinkedList : public Object
@@ -55,24 +69,9 @@ class LinkedList : public Object
 public:
     using Node = LinkedListNode<T>;
 
-    TAVIX_MANAGED_GENERIC_CLASS(LinkedList, Object, "mscorlib", "System.Collections.Generic",
-                                "LinkedList`1")
-    {
-        b.GenericArgument(ScriptingClassOfType<T>);
-        b.Flags(kScriptingTypeSerializable);
-        b.Field("head", &LinkedList::head, kScriptingFieldPrivate);
-        b.Field("count", &LinkedList::count, kScriptingFieldPrivate);
-        b.Field("version", &LinkedList::version, kScriptingFieldPrivate);
-        b.Method(".ctor", &LinkedList::ctor);
-        b.Method("get_Count", &LinkedList::get_Count);
-        b.Method("get_First", &LinkedList::get_First);
-        b.Method("get_Last", &LinkedList::get_Last);
-        b.Method("AddFirst", &LinkedList::AddFirst);
-        b.Method("AddLast", &LinkedList::AddLast);
-        b.Method("RemoveFirst", &LinkedList::RemoveFirst);
-        b.Method("RemoveLast", &LinkedList::RemoveLast);
-        b.Method("Clear", &LinkedList::Clear);
-    }
+    TAVIX_MANAGED_GENERIC_CLASS_REGISTRATION(LinkedList, Object, "mscorlib",
+                                             "System.Collections.Generic", "LinkedList`1",
+                                             GENERIC_LINKED_LIST_MEMBERS)
 
     void ctor() {}
 
@@ -104,9 +103,7 @@ public:
             Unlink(head);
     }
 
-    Node* head;
-    int32_t count;
-    int32_t version;
+    TAVIX_MANAGED_MEMBERS(GENERIC_LINKED_LIST_MEMBERS)
 
 private:
     // A new node before the head, which is the end of the ring.

@@ -15,16 +15,18 @@
 namespace System
 {
 // System.Comparison<T>: below 0 when the first argument sorts first.
+#define GENERIC_COMPARISON_MEMBERS(X)                                                              \
+    X(GenericArgument, ScriptingClassOfType<T>)                                                    \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
+
 template <typename T>
 class Comparison final : public TypedDelegate<Comparison<T>, int32_t(T, T)>
 {
 public:
-    TAVIX_MANAGED_GENERIC_CLASS(Comparison, MulticastDelegate, "mscorlib", "System", "Comparison`1")
-    {
-        b.GenericArgument(ScriptingClassOfType<T>);
-        b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
-        b.Method("Invoke", &Comparison::Invoke);
-    }
+    TAVIX_MANAGED_GENERIC_CLASS_REGISTRATION(Comparison, MulticastDelegate, "mscorlib", "System",
+                                             "Comparison`1", GENERIC_COMPARISON_MEMBERS)
+    TAVIX_MANAGED_MEMBERS(GENERIC_COMPARISON_MEMBERS)
 };
 
 // System.Predicate<T>: whether the argument satisfies a condition.
@@ -44,46 +46,46 @@ public:
 
 namespace Collections::Generic
 {
+#define GENERIC_LIST_MEMBERS(X)                                                                    \
+    X(GenericArgument, ScriptingClassOfType<T>)                                                    \
+    X(StaticInline, ArrayOf<T>*, _emptyArray, kScriptingFieldPrivate | kScriptingFieldInitOnly)    \
+    X(Field, ArrayOf<T>*, _items, kScriptingFieldPrivate)                                          \
+    X(Field, int32_t, _size, kScriptingFieldPrivate)                                               \
+    X(Field, int32_t, _version, kScriptingFieldPrivate)                                            \
+    X(ClassInitializer, &List::cctor)                                                              \
+    X(MethodAs, ".ctor", static_cast<void (List::*)()>(&List::ctor))                               \
+    X(MethodAs, ".ctor", static_cast<void (List::*)(int32_t)>(&List::ctor))                        \
+    X(Method, get_Count)                                                                           \
+    X(Method, get_Capacity)                                                                        \
+    X(Method, set_Capacity)                                                                        \
+    X(Method, get_Item)                                                                            \
+    X(Method, set_Item)                                                                            \
+    X(Method, Add)                                                                                 \
+    X(Method, Insert)                                                                              \
+    X(Method, RemoveAt)                                                                            \
+    X(Method, Remove)                                                                              \
+    X(Method, RemoveAll)                                                                           \
+    X(Method, IndexOf)                                                                             \
+    X(Method, Contains)                                                                            \
+    X(Method, Clear)                                                                               \
+    X(Method, ToArray)                                                                             \
+    X(Method, Sort)
+
 template <typename T>
 class List : public Object
 {
 public:
-    TAVIX_MANAGED_GENERIC_CLASS(List, Object, "mscorlib", "System.Collections.Generic", "List`1")
-    {
-        b.GenericArgument(ScriptingClassOfType<T>);
-        b.StaticField("_emptyArray", &s_EmptyArray,
-                      kScriptingFieldPrivate | kScriptingFieldInitOnly);
-        b.Field("_items", &List::_items, kScriptingFieldPrivate);
-        b.Field("_size", &List::_size, kScriptingFieldPrivate);
-        b.Field("_version", &List::_version, kScriptingFieldPrivate);
-        b.ClassInitializer(&List::cctor);
-        b.Method(".ctor", static_cast<void (List::*)()>(&List::ctor));
-        b.Method(".ctor", static_cast<void (List::*)(int32_t)>(&List::ctor));
-        b.Method("get_Count", &List::get_Count);
-        b.Method("get_Capacity", &List::get_Capacity);
-        b.Method("set_Capacity", &List::set_Capacity);
-        b.Method("get_Item", &List::get_Item);
-        b.Method("set_Item", &List::set_Item);
-        b.Method("Add", &List::Add);
-        b.Method("Insert", &List::Insert);
-        b.Method("RemoveAt", &List::RemoveAt);
-        b.Method("Remove", &List::Remove);
-        b.Method("RemoveAll", &List::RemoveAll);
-        b.Method("IndexOf", &List::IndexOf);
-        b.Method("Contains", &List::Contains);
-        b.Method("Clear", &List::Clear);
-        b.Method("ToArray", &List::ToArray);
-        b.Method("Sort", &List::Sort);
-    }
+    TAVIX_MANAGED_GENERIC_CLASS_REGISTRATION(List, Object, "mscorlib", "System.Collections.Generic",
+                                             "List`1", GENERIC_LIST_MEMBERS)
 
-    static void cctor() { s_EmptyArray = ArrayOf<T>::New(0); }
+    static void cctor() { _emptyArray = ArrayOf<T>::New(0); }
 
-    void ctor() { _items = s_EmptyArray; }
+    void ctor() { _items = _emptyArray; }
     void ctor(int32_t capacity)
     {
         if (capacity < 0)
             ThrowArgumentOutOfRangeException();
-        _items = capacity == 0 ? s_EmptyArray : ArrayOf<T>::New(capacity);
+        _items = capacity == 0 ? _emptyArray : ArrayOf<T>::New(capacity);
     }
 
     int32_t get_Count() const { return _size; }
@@ -95,7 +97,7 @@ public:
             ThrowArgumentOutOfRangeException();
         if (value == _items->get_Length())
             return;
-        ArrayOf<T>* items = value > 0 ? ArrayOf<T>::New(value) : s_EmptyArray;
+        ArrayOf<T>* items = value > 0 ? ArrayOf<T>::New(value) : _emptyArray;
         std::memcpy(static_cast<void*>(items->Data()), _items->Data(),
                     sizeof(T) * static_cast<size_t>(_size));
         _items = items;
@@ -262,11 +264,7 @@ public:
         return array;
     }
 
-    static inline ArrayOf<T>* s_EmptyArray;
-
-    ArrayOf<T>* _items;
-    int32_t _size;
-    int32_t _version;
+    TAVIX_MANAGED_MEMBERS(GENERIC_LIST_MEMBERS)
 
 private:
     static constexpr int32_t kClearedInPlace = 4;

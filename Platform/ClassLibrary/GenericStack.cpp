@@ -11,8 +11,5 @@ void ThrowEmptyStackException()
 }
 }  // namespace System
 
-TAVIX_MANAGED_CLASS_METADATA(System::Collections::Stack, "mscorlib", "System.Collections", "Stack")
-{
-    b.Flags(kScriptingTypeSerializable);
-    System::DescribeStack(b);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(System::Collections::Stack, "mscorlib", "System.Collections",
+                                 "Stack", COLLECTIONS_STACK_MEMBERS);

@@ -54,23 +54,23 @@ struct StackStorage
     }
 };
 
-// The fields and methods both stacks register.
-template <typename S>
-void DescribeStack(ScriptingClassBuilderOf<S>& b)
-{
-    b.Field("_array", &S::_array, kScriptingFieldPrivate);
-    b.Field("_size", &S::_size, kScriptingFieldPrivate);
-    b.Field("_version", &S::_version, kScriptingFieldPrivate);
-    b.Method(".ctor", &S::ctor);
-    b.Method("get_Count", &S::get_Count);
-    b.Method("Push", &S::Push);
-    b.Method("Pop", &S::Pop);
-    b.Method("Peek", &S::Peek);
-    b.Method("Clear", &S::Clear);
-}
+// The fields and methods both stacks register, over an array of Item.
+#define STACK_STORAGE_MEMBERS(X, Item)                                                             \
+    X(Field, ArrayOf<Item>*, _array, kScriptingFieldPrivate)                                       \
+    X(Field, int32_t, _size, kScriptingFieldPrivate)                                               \
+    X(Field, int32_t, _version, kScriptingFieldPrivate)                                            \
+    X(Constructor)                                                                                 \
+    X(Method, get_Count)                                                                           \
+    X(Method, Push)                                                                                \
+    X(Method, Pop)                                                                                 \
+    X(Method, Peek)                                                                                \
+    X(Method, Clear)
 
 namespace Collections
 {
+#define COLLECTIONS_STACK_MEMBERS(X)                                                               \
+    X(Flags, kScriptingTypeSerializable) STACK_STORAGE_MEMBERS(X, Object*)
+
 class Stack : public Object
 {
     TAVIX_MANAGED_CLASS(Stack, Object)
@@ -96,22 +96,21 @@ class Stack : public Object
         ++_version;
     }
 
-    ArrayOf<Object*>* _array;
-    int32_t _size;
-    int32_t _version;
+    TAVIX_MANAGED_MEMBERS(COLLECTIONS_STACK_MEMBERS)
 };
 
 namespace Generic
 {
+#define GENERIC_STACK_MEMBERS(X)                                                                   \
+    X(GenericArgument, ScriptingClassOfType<T>) STACK_STORAGE_MEMBERS(X, T)
+
 template <typename T>
 class Stack : public Object
 {
 public:
-    TAVIX_MANAGED_GENERIC_CLASS(Stack, Object, "mscorlib", "System.Collections.Generic", "Stack`1")
-    {
-        b.GenericArgument(ScriptingClassOfType<T>);
-        DescribeStack(b);
-    }
+    TAVIX_MANAGED_GENERIC_CLASS_REGISTRATION(Stack, Object, "mscorlib",
+                                             "System.Collections.Generic", "Stack`1",
+                                             GENERIC_STACK_MEMBERS)
 
     void ctor() {}
 
@@ -134,9 +133,7 @@ public:
         ++_version;
     }
 
-    ArrayOf<T>* _array;
-    int32_t _size;
-    int32_t _version;
+    TAVIX_MANAGED_MEMBERS(GENERIC_STACK_MEMBERS)
 };
 }  // namespace Generic
 }  // namespace Collections

@@ -199,18 +199,8 @@ ArrayOf<Delegate*>* MulticastDelegate::GetInvocationList()
 }
 }  // namespace System
 
-TAVIX_MANAGED_CLASS_METADATA(System::Delegate, "mscorlib", "System", "Delegate")
-{
-    using System::Delegate;
-    b.Flags(kScriptingTypeAbstract | kScriptingTypeSerializable);
-    b.Field("m_Target", &Delegate::m_Target, kScriptingFieldPrivate);
-    b.Field("m_Function", &Delegate::m_Function, kScriptingFieldPrivate);
-    b.NativeMember("m_Method", &Delegate::m_Method);
-    b.NativeMember("m_RuntimeMethod", &Delegate::m_RuntimeMethod);
-    b.Method("get_Target", &Delegate::get_Target);
-    b.Method("Equals", &Delegate::Equals);
-    b.Method("GetHashCode", &Delegate::GetHashCode);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(System::Delegate, "mscorlib", "System", "Delegate",
+                                 DELEGATE_MEMBERS);
 
 TAVIX_MANAGED_CLASS_REGISTRATION(System::MulticastDelegate, "mscorlib", "System",
                                  "MulticastDelegate", MULTICAST_DELEGATE_MEMBERS);

@@ -34,6 +34,20 @@ struct DelegateMethod
     }
 };
 
+#define DELEGATE_MEMBERS(X)                                                                        \
+    X(Flags, kScriptingTypeAbstract | kScriptingTypeSerializable)                                  \
+    /* The whole object (null for a static method). */                                             \
+    X(Field, Object*, m_Target, kScriptingFieldPrivate)                                            \
+    /* Calls the method on the target. */                                                          \
+    X(Field, void*, m_Function, kScriptingFieldPrivate)                                            \
+    /* The bound C++ member or function pointer: the method's identity. */                         \
+    X(Native, uintptr_t[2], m_Method)                                                              \
+    /* Made by BindMethod: the registered method. */                                               \
+    X(Native, const ScriptingMethod*, m_RuntimeMethod)                                             \
+    X(Method, get_Target)                                                                          \
+    X(Method, Equals)                                                                              \
+    X(Method, GetHashCode)
+
 class Delegate : public Object
 {
     TAVIX_MANAGED_CLASS(Delegate, Object)
@@ -49,10 +63,7 @@ class Delegate : public Object
     // Same class, same target, same method.
     bool BindsSameMethodAs(const Delegate* other) const;
 
-    Object* m_Target;       // the whole object (null for a static method)
-    void* m_Function;       // calls the method on the target
-    uintptr_t m_Method[2];  // the bound C++ member or function pointer: the method's identity
-    const ScriptingMethod* m_RuntimeMethod;  // made by BindMethod: the registered method
+    TAVIX_MANAGED_MEMBERS(DELEGATE_MEMBERS)
 };
 
 // BindMethod's part that needs no signature: throws System.ArgumentException

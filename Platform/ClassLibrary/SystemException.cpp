@@ -67,36 +67,33 @@ void ThrowInvalidCast(const ScriptingClass* from, const ScriptingClass* to)
 TAVIX_MANAGED_CLASS_REGISTRATION(System::Exception, "mscorlib", "System", "Exception",
                                  EXCEPTION_MEMBERS);
 
-// The exceptions add nothing but their class.
-#define TAVIX_EXCEPTION_METADATA(Type, nameSpace, name)                                            \
-    TAVIX_MANAGED_CLASS_METADATA(Type, "mscorlib", nameSpace, name)                                \
-    {                                                                                              \
-        b.Flags(kScriptingTypeSerializable);                                                       \
-    }
-TAVIX_EXCEPTION_METADATA(System::SystemException, "System", "SystemException")
-TAVIX_EXCEPTION_METADATA(System::NullReferenceException, "System", "NullReferenceException")
-TAVIX_EXCEPTION_METADATA(System::ArgumentException, "System", "ArgumentException")
-TAVIX_EXCEPTION_METADATA(System::ArgumentNullException, "System", "ArgumentNullException")
-TAVIX_EXCEPTION_METADATA(System::ArgumentOutOfRangeException, "System",
-                         "ArgumentOutOfRangeException")
-TAVIX_EXCEPTION_METADATA(System::IndexOutOfRangeException, "System", "IndexOutOfRangeException")
-TAVIX_EXCEPTION_METADATA(System::FormatException, "System", "FormatException")
-TAVIX_EXCEPTION_METADATA(System::InvalidOperationException, "System", "InvalidOperationException")
-TAVIX_EXCEPTION_METADATA(System::ArithmeticException, "System", "ArithmeticException")
-TAVIX_EXCEPTION_METADATA(System::OverflowException, "System", "OverflowException")
-TAVIX_EXCEPTION_METADATA(System::InvalidCastException, "System", "InvalidCastException")
-TAVIX_EXCEPTION_METADATA(System::MemberAccessException, "System", "MemberAccessException")
-TAVIX_EXCEPTION_METADATA(System::MissingMemberException, "System", "MissingMemberException")
-TAVIX_EXCEPTION_METADATA(System::MissingMethodException, "System", "MissingMethodException")
-TAVIX_EXCEPTION_METADATA(System::NotSupportedException, "System", "NotSupportedException")
-TAVIX_EXCEPTION_METADATA(System::ObjectDisposedException, "System", "ObjectDisposedException")
-TAVIX_EXCEPTION_METADATA(System::NotImplementedException, "System", "NotImplementedException")
-TAVIX_EXCEPTION_METADATA(System::Collections::Generic::KeyNotFoundException,
-                         "System.Collections.Generic", "KeyNotFoundException")
-TAVIX_EXCEPTION_METADATA(System::Reflection::TargetInvocationException, "System.Reflection",
-                         "TargetInvocationException")
-TAVIX_EXCEPTION_METADATA(System::Reflection::AmbiguousMatchException, "System.Reflection",
-                         "AmbiguousMatchException")
-TAVIX_EXCEPTION_METADATA(System::Security::SecurityException, "System.Security",
-                         "SecurityException")
-#undef TAVIX_EXCEPTION_METADATA
+#define TAVIX_EXCEPTION_REGISTRATION(Type, nameSpace, name)                                        \
+    TAVIX_MANAGED_CLASS_REGISTRATION(Type, "mscorlib", nameSpace, name, DERIVED_EXCEPTION_MEMBERS);
+TAVIX_EXCEPTION_REGISTRATION(System::SystemException, "System", "SystemException")
+TAVIX_EXCEPTION_REGISTRATION(System::NullReferenceException, "System", "NullReferenceException")
+TAVIX_EXCEPTION_REGISTRATION(System::ArgumentException, "System", "ArgumentException")
+TAVIX_EXCEPTION_REGISTRATION(System::ArgumentNullException, "System", "ArgumentNullException")
+TAVIX_EXCEPTION_REGISTRATION(System::ArgumentOutOfRangeException, "System",
+                             "ArgumentOutOfRangeException")
+TAVIX_EXCEPTION_REGISTRATION(System::IndexOutOfRangeException, "System", "IndexOutOfRangeException")
+TAVIX_EXCEPTION_REGISTRATION(System::FormatException, "System", "FormatException")
+TAVIX_EXCEPTION_REGISTRATION(System::InvalidOperationException, "System",
+                             "InvalidOperationException")
+TAVIX_EXCEPTION_REGISTRATION(System::ArithmeticException, "System", "ArithmeticException")
+TAVIX_EXCEPTION_REGISTRATION(System::OverflowException, "System", "OverflowException")
+TAVIX_EXCEPTION_REGISTRATION(System::InvalidCastException, "System", "InvalidCastException")
+TAVIX_EXCEPTION_REGISTRATION(System::MemberAccessException, "System", "MemberAccessException")
+TAVIX_EXCEPTION_REGISTRATION(System::MissingMemberException, "System", "MissingMemberException")
+TAVIX_EXCEPTION_REGISTRATION(System::MissingMethodException, "System", "MissingMethodException")
+TAVIX_EXCEPTION_REGISTRATION(System::NotSupportedException, "System", "NotSupportedException")
+TAVIX_EXCEPTION_REGISTRATION(System::ObjectDisposedException, "System", "ObjectDisposedException")
+TAVIX_EXCEPTION_REGISTRATION(System::NotImplementedException, "System", "NotImplementedException")
+TAVIX_EXCEPTION_REGISTRATION(System::Collections::Generic::KeyNotFoundException,
+                             "System.Collections.Generic", "KeyNotFoundException")
+TAVIX_EXCEPTION_REGISTRATION(System::Reflection::TargetInvocationException, "System.Reflection",
+                             "TargetInvocationException")
+TAVIX_EXCEPTION_REGISTRATION(System::Reflection::AmbiguousMatchException, "System.Reflection",
+                             "AmbiguousMatchException")
+TAVIX_EXCEPTION_REGISTRATION(System::Security::SecurityException, "System.Security",
+                             "SecurityException")
+#undef TAVIX_EXCEPTION_REGISTRATION

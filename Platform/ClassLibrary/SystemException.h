@@ -40,84 +40,103 @@ class Exception : public Object
     TAVIX_MANAGED_MEMBERS(EXCEPTION_MEMBERS)
 };
 
+// The exceptions below add nothing to Exception but their class.
+#define DERIVED_EXCEPTION_MEMBERS(X) X(Flags, kScriptingTypeSerializable)
+
 class SystemException : public Exception
 {
     TAVIX_MANAGED_CLASS(SystemException, Exception)
+    TAVIX_MANAGED_MEMBERS(DERIVED_EXCEPTION_MEMBERS)
 };
 
 class NullReferenceException : public SystemException
 {
     TAVIX_MANAGED_CLASS(NullReferenceException, SystemException)
+    TAVIX_MANAGED_MEMBERS(DERIVED_EXCEPTION_MEMBERS)
 };
 
 class ArgumentException : public SystemException
 {
     TAVIX_MANAGED_CLASS(ArgumentException, SystemException)
+    TAVIX_MANAGED_MEMBERS(DERIVED_EXCEPTION_MEMBERS)
 };
 
 class ArgumentNullException : public ArgumentException
 {
     TAVIX_MANAGED_CLASS(ArgumentNullException, ArgumentException)
+    TAVIX_MANAGED_MEMBERS(DERIVED_EXCEPTION_MEMBERS)
 };
 
 class ArgumentOutOfRangeException : public ArgumentException
 {
     TAVIX_MANAGED_CLASS(ArgumentOutOfRangeException, ArgumentException)
+    TAVIX_MANAGED_MEMBERS(DERIVED_EXCEPTION_MEMBERS)
 };
 
 class IndexOutOfRangeException : public SystemException
 {
     TAVIX_MANAGED_CLASS(IndexOutOfRangeException, SystemException)
+    TAVIX_MANAGED_MEMBERS(DERIVED_EXCEPTION_MEMBERS)
 };
 
 class FormatException : public SystemException
 {
     TAVIX_MANAGED_CLASS(FormatException, SystemException)
+    TAVIX_MANAGED_MEMBERS(DERIVED_EXCEPTION_MEMBERS)
 };
 
 class InvalidOperationException : public SystemException
 {
     TAVIX_MANAGED_CLASS(InvalidOperationException, SystemException)
+    TAVIX_MANAGED_MEMBERS(DERIVED_EXCEPTION_MEMBERS)
 };
 
 class ObjectDisposedException : public InvalidOperationException
 {
     TAVIX_MANAGED_CLASS(ObjectDisposedException, InvalidOperationException)
+    TAVIX_MANAGED_MEMBERS(DERIVED_EXCEPTION_MEMBERS)
 };
 
 class ArithmeticException : public SystemException
 {
     TAVIX_MANAGED_CLASS(ArithmeticException, SystemException)
+    TAVIX_MANAGED_MEMBERS(DERIVED_EXCEPTION_MEMBERS)
 };
 
 class OverflowException : public ArithmeticException
 {
     TAVIX_MANAGED_CLASS(OverflowException, ArithmeticException)
+    TAVIX_MANAGED_MEMBERS(DERIVED_EXCEPTION_MEMBERS)
 };
 
 class InvalidCastException : public SystemException
 {
     TAVIX_MANAGED_CLASS(InvalidCastException, SystemException)
+    TAVIX_MANAGED_MEMBERS(DERIVED_EXCEPTION_MEMBERS)
 };
 
 class MemberAccessException : public SystemException
 {
     TAVIX_MANAGED_CLASS(MemberAccessException, SystemException)
+    TAVIX_MANAGED_MEMBERS(DERIVED_EXCEPTION_MEMBERS)
 };
 
 class MissingMemberException : public MemberAccessException
 {
     TAVIX_MANAGED_CLASS(MissingMemberException, MemberAccessException)
+    TAVIX_MANAGED_MEMBERS(DERIVED_EXCEPTION_MEMBERS)
 };
 
 class MissingMethodException : public MissingMemberException
 {
     TAVIX_MANAGED_CLASS(MissingMethodException, MissingMemberException)
+    TAVIX_MANAGED_MEMBERS(DERIVED_EXCEPTION_MEMBERS)
 };
 
 class NotSupportedException : public SystemException
 {
     TAVIX_MANAGED_CLASS(NotSupportedException, SystemException)
+    TAVIX_MANAGED_MEMBERS(DERIVED_EXCEPTION_MEMBERS)
 };
 
 // Throws System.ArgumentOutOfRangeException with the collections' message.
@@ -138,6 +157,7 @@ namespace Collections::Generic
 class KeyNotFoundException : public SystemException
 {
     TAVIX_MANAGED_CLASS(KeyNotFoundException, SystemException)
+    TAVIX_MANAGED_MEMBERS(DERIVED_EXCEPTION_MEMBERS)
 };
 }  // namespace Collections::Generic
 
@@ -147,11 +167,13 @@ namespace Reflection
 class TargetInvocationException : public Exception
 {
     TAVIX_MANAGED_CLASS(TargetInvocationException, Exception)
+    TAVIX_MANAGED_MEMBERS(DERIVED_EXCEPTION_MEMBERS)
 };
 
 class AmbiguousMatchException : public SystemException
 {
     TAVIX_MANAGED_CLASS(AmbiguousMatchException, SystemException)
+    TAVIX_MANAGED_MEMBERS(DERIVED_EXCEPTION_MEMBERS)
 };
 }  // namespace Reflection
 
@@ -160,6 +182,7 @@ namespace Security
 class SecurityException : public SystemException
 {
     TAVIX_MANAGED_CLASS(SecurityException, SystemException)
+    TAVIX_MANAGED_MEMBERS(DERIVED_EXCEPTION_MEMBERS)
 };
 }  // namespace Security
 }  // namespace System

@@ -9,6 +9,7 @@ namespace System
 class NotImplementedException : public SystemException
 {
     TAVIX_MANAGED_CLASS(NotImplementedException, SystemException)
+    TAVIX_MANAGED_MEMBERS(DERIVED_EXCEPTION_MEMBERS)
 };
 
 // Throws System.NotImplementedException with the runtime's message.

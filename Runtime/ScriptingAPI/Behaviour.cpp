@@ -268,16 +268,11 @@ ScriptableObject* ScriptableObject_CreateInstanceFromType(System::Type* type)
 }  // namespace BehaviourInternalCalls
 }  // namespace TavixEngine
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Behaviour, "TavixEngine", "TavixEngine", "Behaviour")
-{
-    b.Method("get_enabled", &TavixEngine::Behaviour::get_enabled);
-    b.Method("set_enabled", &TavixEngine::Behaviour::set_enabled);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::Behaviour, "TavixEngine", "TavixEngine", "Behaviour",
+                                 BEHAVIOUR_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::MonoBehaviour, "TavixEngine", "TavixEngine",
-                             "MonoBehaviour")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::MonoBehaviour, "TavixEngine", "TavixEngine",
+                                 "MonoBehaviour", TAVIX_NO_MEMBERS);
 
 TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::YieldInstruction, "TavixEngine", "TavixEngine",
                                  "YieldInstruction", TAVIX_NO_MEMBERS);

@@ -11,6 +11,10 @@ namespace TavixEngine
 {
 class Coroutine;
 
+#define BEHAVIOUR_MEMBERS(X)                                                                       \
+    X(Method, get_enabled)                                                                         \
+    X(Method, set_enabled)
+
 class Behaviour : public Component
 {
     TAVIX_MANAGED_CLASS(Behaviour, Component)
@@ -19,6 +23,8 @@ class Behaviour : public Component
     void set_enabled(bool value);
     // Enabled on a game object active in the hierarchy.
     bool get_isActiveAndEnabled();
+
+    TAVIX_MANAGED_MEMBERS(BEHAVIOUR_MEMBERS)
 };
 
 class MonoBehaviour : public Behaviour

@@ -11,23 +11,31 @@ namespace TavixEngine::Events
 inline constexpr const char* kEventActionNames[] = {"EventAction", "EventAction`1", "EventAction`2",
                                                     "EventAction`3", "EventAction`4"};
 
+#define EVENT_ACTION_MEMBERS(X)                                                                    \
+    X(GenericArguments, T)                                                                         \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
+
 template <typename... T>
 class EventAction final : public System::TypedDelegate<EventAction<T...>, void(T...)>
 {
 public:
     static_assert(sizeof...(T) >= 1 && sizeof...(T) <= 4);
-    TAVIX_MANAGED_GENERIC_CLASS(EventAction, System::MulticastDelegate, "TavixEngine",
-                                "TavixEngine.Events", kEventActionNames[sizeof...(T)])
-    {
-        (b.GenericArgument(ScriptingClassOfType<T>), ...);
-        b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
-        b.Method("Invoke", &EventAction::Invoke);
-    }
+    TAVIX_MANAGED_GENERIC_CLASS_REGISTRATION(EventAction, System::MulticastDelegate, "TavixEngine",
+                                             "TavixEngine.Events", kEventActionNames[sizeof...(T)],
+                                             EVENT_ACTION_MEMBERS)
+    TAVIX_MANAGED_MEMBERS(EVENT_ACTION_MEMBERS)
 };
+
+#define PARAMETERLESS_EVENT_ACTION_MEMBERS(X)                                                      \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
 
 template <>
 class EventAction<> final : public System::TypedDelegate<EventAction<>, void()>
 {
     TAVIX_MANAGED_CLASS(EventAction, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(PARAMETERLESS_EVENT_ACTION_MEMBERS)
 };
 }  // namespace TavixEngine::Events

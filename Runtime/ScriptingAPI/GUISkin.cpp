@@ -74,7 +74,7 @@ void GUISkin::BuildStyleCache()
     for (GUIStyle** slot : fillOrder)
         if (*slot == nullptr)
             *slot = New<GUIStyle>();
-#define TAVIX_GUI_SKIN_FILL(field, accessor, name)                                                 \
+#define TAVIX_GUI_SKIN_FILL(field, ...)                                                            \
     if (field == nullptr)                                                                          \
         field = New<GUIStyle>();
     TAVIX_GUI_SKIN_SLOTS(TAVIX_GUI_SKIN_FILL)
@@ -87,7 +87,7 @@ void GUISkin::BuildStyleCache()
         const char* name;
     };
     const Slot slots[] = {
-#define TAVIX_GUI_SKIN_ENTRY(field, accessor, name) {field, name},
+#define TAVIX_GUI_SKIN_ENTRY(field, accessor, name, ...) {field, name},
         TAVIX_GUI_SKIN_SLOTS(TAVIX_GUI_SKIN_ENTRY)
 #undef TAVIX_GUI_SKIN_ENTRY
     };
@@ -182,30 +182,5 @@ TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::GUISettings, "TavixEngine", "Tavix
 TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::GUISkinStyles, "TavixEngine", "TavixEngine",
                                  "GUISkin/StyleEnumerator", GUI_SKIN_STYLES_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::GUISkin, "TavixEngine", "TavixEngine", "GUISkin")
-{
-    using C = TavixEngine::GUISkin;
-    b.Flags(kScriptingTypeSealed);
-    using TavixEngine::SerializeField;
-    b.Field("m_Font", &C::m_Font, kScriptingFieldPrivate).Attribute<SerializeField>();
-#define TAVIX_GUI_SKIN_FIELD(field, accessor, name)                                                \
-    b.Field(#field, &C::field, kScriptingFieldPrivate).Attribute<SerializeField>();
-    TAVIX_GUI_SKIN_SLOTS(TAVIX_GUI_SKIN_FIELD)
-#undef TAVIX_GUI_SKIN_FIELD
-    b.Field("m_CustomStyles", &C::m_CustomStyles);
-    b.Field("m_Settings", &C::m_Settings, kScriptingFieldPrivate).Attribute<SerializeField>();
-    b.Field("m_Styles", &C::m_Styles, kScriptingFieldPrivate | kScriptingFieldNotSerialized);
-    b.StaticField("ms_Error", &C::ms_Error, kScriptingFieldPrivate);
-    b.StaticField("current", &C::current);
-    b.StaticField("m_SkinChanged", &C::m_SkinChanged);
-    b.Method(".ctor", &C::ctor);
-    b.Method("OnEnable", &C::OnEnable, kScriptingMethodPrivate);
-    b.Method("Apply", &C::Apply);
-    b.Method("get_font", &C::get_font);
-    b.Method("set_font", &C::set_font);
-    b.Method("FindStyle", &C::FindStyle);
-    b.Method("GetStyle", &C::GetStyle);
-    b.Method("MakeCurrent", &C::MakeCurrent);
-    b.Method("GetEnumerator", &C::GetEnumerator);
-    b.Method("get_error", &C::get_error);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::GUISkin, "TavixEngine", "TavixEngine", "GUISkin",
+                                 GUI_SKIN_MEMBERS);

@@ -44,30 +44,34 @@ class GUISettings : public System::Object
     TAVIX_MANAGED_MEMBERS(GUI_SETTINGS_MEMBERS)
 };
 
-// The built-in slots in their stored order: X(field, accessor, name).
-#define TAVIX_GUI_SKIN_SLOTS(X)                                                                    \
-    X(m_box, box, "box")                                                                           \
-    X(m_button, button, "button")                                                                  \
-    X(m_toggle, toggle, "toggle")                                                                  \
-    X(m_label, label, "label")                                                                     \
-    X(m_textField, textField, "textfield")                                                         \
-    X(m_textArea, textArea, "textarea")                                                            \
-    X(m_window, window, "window")                                                                  \
-    X(m_horizontalSlider, horizontalSlider, "horizontalslider")                                    \
-    X(m_horizontalSliderThumb, horizontalSliderThumb, "horizontalsliderthumb")                     \
-    X(m_verticalSlider, verticalSlider, "verticalslider")                                          \
-    X(m_verticalSliderThumb, verticalSliderThumb, "verticalsliderthumb")                           \
-    X(m_horizontalScrollbar, horizontalScrollbar, "horizontalscrollbar")                           \
-    X(m_horizontalScrollbarThumb, horizontalScrollbarThumb, "horizontalscrollbarthumb")            \
+// The built-in slots in their stored order: X(field, accessor, name, ...), the
+// arguments after X passed on to each.
+#define TAVIX_GUI_SKIN_SLOTS(X, ...)                                                               \
+    X(m_box, box, "box", __VA_ARGS__)                                                              \
+    X(m_button, button, "button", __VA_ARGS__)                                                     \
+    X(m_toggle, toggle, "toggle", __VA_ARGS__)                                                     \
+    X(m_label, label, "label", __VA_ARGS__)                                                        \
+    X(m_textField, textField, "textfield", __VA_ARGS__)                                            \
+    X(m_textArea, textArea, "textarea", __VA_ARGS__)                                               \
+    X(m_window, window, "window", __VA_ARGS__)                                                     \
+    X(m_horizontalSlider, horizontalSlider, "horizontalslider", __VA_ARGS__)                       \
+    X(m_horizontalSliderThumb, horizontalSliderThumb, "horizontalsliderthumb", __VA_ARGS__)        \
+    X(m_verticalSlider, verticalSlider, "verticalslider", __VA_ARGS__)                             \
+    X(m_verticalSliderThumb, verticalSliderThumb, "verticalsliderthumb", __VA_ARGS__)              \
+    X(m_horizontalScrollbar, horizontalScrollbar, "horizontalscrollbar", __VA_ARGS__)              \
+    X(m_horizontalScrollbarThumb, horizontalScrollbarThumb, "horizontalscrollbarthumb",            \
+      __VA_ARGS__)                                                                                 \
     X(m_horizontalScrollbarLeftButton, horizontalScrollbarLeftButton,                              \
-      "horizontalscrollbarleftbutton")                                                             \
+      "horizontalscrollbarleftbutton", __VA_ARGS__)                                                \
     X(m_horizontalScrollbarRightButton, horizontalScrollbarRightButton,                            \
-      "horizontalscrollbarrightbutton")                                                            \
-    X(m_verticalScrollbar, verticalScrollbar, "verticalscrollbar")                                 \
-    X(m_verticalScrollbarThumb, verticalScrollbarThumb, "verticalscrollbarthumb")                  \
-    X(m_verticalScrollbarUpButton, verticalScrollbarUpButton, "verticalscrollbarupbutton")         \
-    X(m_verticalScrollbarDownButton, verticalScrollbarDownButton, "verticalscrollbardownbutton")   \
-    X(m_ScrollView, scrollView, "scrollview")
+      "horizontalscrollbarrightbutton", __VA_ARGS__)                                               \
+    X(m_verticalScrollbar, verticalScrollbar, "verticalscrollbar", __VA_ARGS__)                    \
+    X(m_verticalScrollbarThumb, verticalScrollbarThumb, "verticalscrollbarthumb", __VA_ARGS__)     \
+    X(m_verticalScrollbarUpButton, verticalScrollbarUpButton, "verticalscrollbarupbutton",         \
+      __VA_ARGS__)                                                                                 \
+    X(m_verticalScrollbarDownButton, verticalScrollbarDownButton, "verticalscrollbardownbutton",   \
+      __VA_ARGS__)                                                                                 \
+    X(m_ScrollView, scrollView, "scrollview", __VA_ARGS__)
 
 #define GUI_SKIN_STYLES_MEMBERS(X)                                                                 \
     X(Interface, System::Collections::IEnumerator)                                                 \
@@ -95,6 +99,35 @@ class GUISkinStyles : public System::Object, public System::Collections::IEnumer
     TAVIX_MANAGED_MEMBERS(GUI_SKIN_STYLES_MEMBERS)
 };
 
+// A built-in slot's entries in the skin's member list.
+#define GUI_SKIN_SLOT_MEMBERS(field, accessor, name, X)                                            \
+    X(Field, GUIStyle*, field, kScriptingFieldPrivate)                                             \
+    X(Attribute, SerializeField)
+
+#define GUI_SKIN_MEMBERS(X)                                                                        \
+    X(Flags, kScriptingTypeSealed)                                                                 \
+    X(Field, Font*, m_Font, kScriptingFieldPrivate)                                                \
+    X(Attribute, SerializeField)                                                                   \
+    TAVIX_GUI_SKIN_SLOTS(GUI_SKIN_SLOT_MEMBERS, X)                                                 \
+    X(Field, System::ArrayOf<GUIStyle*>*, m_CustomStyles, kScriptingFieldPublic)                   \
+    X(Field, GUISettings*, m_Settings, kScriptingFieldPrivate)                                     \
+    X(Attribute, SerializeField)                                                                   \
+    /* not stored; keys upper-cased */                                                             \
+    X(Field, StyleTable*, m_Styles, kScriptingFieldPrivate | kScriptingFieldNotSerialized)         \
+    X(StaticInline, GUIStyle*, ms_Error, kScriptingFieldPrivate)                                   \
+    X(StaticInline, GUISkin*, current, kScriptingFieldPublic)                                      \
+    X(StaticInline, System::Action*, m_SkinChanged, kScriptingFieldPublic)                         \
+    X(Constructor)                                                                                 \
+    X(Method, OnEnable, kScriptingMethodPrivate)                                                   \
+    X(Method, Apply)                                                                               \
+    X(Method, get_font)                                                                            \
+    X(Method, set_font)                                                                            \
+    X(Method, FindStyle)                                                                           \
+    X(Method, GetStyle)                                                                            \
+    X(Method, MakeCurrent)                                                                         \
+    X(Method, GetEnumerator)                                                                       \
+    X(Method, get_error)
+
 class GUISkin : public ScriptableObject
 {
     TAVIX_MANAGED_CLASS(GUISkin, ScriptableObject)
@@ -112,7 +145,7 @@ class GUISkin : public ScriptableObject
     Font* get_font() { return m_Font; }
     // The default font too when this skin is current.
     void set_font(Font* value);
-#define TAVIX_GUI_SKIN_SLOT_ACCESSORS(field, accessor, name)                                       \
+#define TAVIX_GUI_SKIN_SLOT_ACCESSORS(field, accessor, ...)                                        \
     GUIStyle* get_##accessor()                                                                     \
     {                                                                                              \
         return field;                                                                              \
@@ -147,17 +180,7 @@ class GUISkin : public ScriptableObject
     // Stretches in height and draws red text; made on first use and kept.
     static GUIStyle* get_error();
 
-    Font* m_Font;
-#define TAVIX_GUI_SKIN_SLOT_FIELD(field, accessor, name) GUIStyle* field;
-    TAVIX_GUI_SKIN_SLOTS(TAVIX_GUI_SKIN_SLOT_FIELD)
-#undef TAVIX_GUI_SKIN_SLOT_FIELD
-    System::ArrayOf<GUIStyle*>* m_CustomStyles;
-    GUISettings* m_Settings;
-    StyleTable* m_Styles;  // not stored; keys upper-cased
-
-    static inline GUIStyle* ms_Error;
-    static inline GUISkin* current;
-    static inline System::Action* m_SkinChanged;
+    TAVIX_MANAGED_MEMBERS(GUI_SKIN_MEMBERS)
 
 private:
     void BuildStyleCache();

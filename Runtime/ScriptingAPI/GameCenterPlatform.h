@@ -149,6 +149,73 @@ class GcLeaderboard : public System::Object
     TAVIX_MANAGED_MEMBERS(GC_LEADERBOARD_MEMBERS)
 };
 
+#define GAME_CENTER_PLATFORM_MEMBERS(X)                                                            \
+    X(Interface, SocialPlatform)                                                                   \
+    X(ClassInitializer, &GameCenterPlatform::ClassInitializer)                                     \
+    X(Static, BoolCallback*, s_AuthenticateCallback, kScriptingFieldPrivate)                       \
+    X(Static, BoolCallback*, s_FriendsCallback, kScriptingFieldPrivate)                            \
+    X(Static, DescriptionsCallback*, s_AchievementDescriptionLoaderCallback,                       \
+      kScriptingFieldPrivate)                                                                      \
+    X(Static, AchievementsCallback*, s_AchievementLoaderCallback, kScriptingFieldPrivate)          \
+    X(Static, BoolCallback*, s_ProgressCallback, kScriptingFieldPrivate)                           \
+    X(Static, BoolCallback*, s_ScoreCallback, kScriptingFieldPrivate)                              \
+    X(Static, ScoresCallback*, s_ScoreLoaderCallback, kScriptingFieldPrivate)                      \
+    X(Static, BoolCallback*, s_LeaderboardCallback, kScriptingFieldPrivate)                        \
+    X(Static, ProfilesCallback*, s_UsersCallback, kScriptingFieldPrivate)                          \
+    X(StaticAt, "s_adCache", &s_AdCache, kScriptingFieldPrivate)                                   \
+    X(StaticAt, "s_friends", &s_Friends, kScriptingFieldPrivate)                                   \
+    X(StaticAt, "s_users", &s_Users, kScriptingFieldPrivate)                                       \
+    X(Static, BoolCallback*, s_ResetAchievements, kScriptingFieldPrivate)                          \
+    X(Static, SocialLocalUser*, m_LocalUser, kScriptingFieldPrivate)                               \
+    X(Static, System::Collections::Generic::List<GcLeaderboard*>*, m_GcBoards,                     \
+      kScriptingFieldPrivate)                                                                      \
+    X(Method, get_localUser)                                                                       \
+    X(Method, ReportProgress)                                                                      \
+    X(Method, LoadAchievementDescriptions)                                                         \
+    X(Method, LoadAchievements)                                                                    \
+    X(Method, ReportScore)                                                                         \
+    X(Method, CreateLeaderboard)                                                                   \
+    X(Method, ShowAchievementsUI)                                                                  \
+    X(MethodAs, "ShowLeaderboardUI",                                                               \
+      static_cast<void (GameCenterPlatform::*)()>(&GameCenterPlatform::ShowLeaderboardUI))         \
+    X(MethodAs, "ShowLeaderboardUI",                                                               \
+      static_cast<void (*)(System::String*, int32_t)>(&GameCenterPlatform::ShowLeaderboardUI))     \
+    X(Method, Authenticate)                                                                        \
+    X(MethodAs, "LoadScores",                                                                      \
+      static_cast<void (GameCenterPlatform::*)(SocialLeaderboard*, BoolCallback*)>(                \
+          &GameCenterPlatform::LoadScores))                                                        \
+    X(MethodAs, "LoadScores",                                                                      \
+      static_cast<void (GameCenterPlatform::*)(System::String*, ScoresCallback*)>(                 \
+          &GameCenterPlatform::LoadScores))                                                        \
+    X(Method, LoadFriends)                                                                         \
+    X(Method, LoadUsers)                                                                           \
+    X(Method, GetLoading)                                                                          \
+    X(Method, CreateAchievement)                                                                   \
+    X(Method, ResetAllAchievements)                                                                \
+    X(Method, ShowDefaultAchievementCompletionBanner)                                              \
+    X(Method, AuthenticateCallbackWrapper)                                                         \
+    X(Method, ClearFriends)                                                                        \
+    X(Method, SetFriends)                                                                          \
+    X(Method, SetFriendImage)                                                                      \
+    X(Method, TriggerFriendsCallbackWrapper)                                                       \
+    X(Method, FriendsCallbackWrapper)                                                              \
+    X(Method, ClearUsers)                                                                          \
+    X(Method, SetUser)                                                                             \
+    X(Method, SetUserImage)                                                                        \
+    X(Method, TriggerUsersCallbackWrapper)                                                         \
+    X(Method, ClearAchievementDescriptions)                                                        \
+    X(Method, SetAchievementDescription)                                                           \
+    X(Method, SetAchievementDescriptionImage)                                                      \
+    X(Method, TriggerAchievementDescriptionCallback)                                               \
+    X(Method, AchievementCallbackWrapper)                                                          \
+    X(Method, ProgressCallbackWrapper)                                                             \
+    X(Method, ScoreCallbackWrapper)                                                                \
+    X(Method, ScoreLoaderCallbackWrapper)                                                          \
+    X(Method, LeaderboardCallbackWrapper)                                                          \
+    X(Method, TriggerResetAchievementCallback)                                                     \
+    X(Method, VerifyAuthentication)                                                                \
+    X(Method, PopulateLocalUser)
+
 class GameCenterPlatform : public System::Object, public SocialPlatform
 {
     TAVIX_MANAGED_CLASS(GameCenterPlatform, System::Object)
@@ -224,21 +291,12 @@ class GameCenterPlatform : public System::Object, public SocialPlatform
 
     static void ClassInitializer();
 
-    static BoolCallback* s_AuthenticateCallback;
-    static BoolCallback* s_FriendsCallback;
-    static DescriptionsCallback* s_AchievementDescriptionLoaderCallback;
-    static AchievementsCallback* s_AchievementLoaderCallback;
-    static BoolCallback* s_ProgressCallback;
-    static BoolCallback* s_ScoreCallback;
-    static ScoresCallback* s_ScoreLoaderCallback;
-    static BoolCallback* s_LeaderboardCallback;
-    static ProfilesCallback* s_UsersCallback;
+    // Named s_adCache, s_friends and s_users for the scripts.
     static System::ArrayOf<SocialAchievementDescription*>* s_AdCache;
     static System::ArrayOf<SocialUserProfile*>* s_Friends;
     static System::ArrayOf<SocialUserProfile*>* s_Users;
-    static BoolCallback* s_ResetAchievements;
-    static SocialLocalUser* m_LocalUser;
-    static System::Collections::Generic::List<GcLeaderboard*>* m_GcBoards;
+
+    TAVIX_MANAGED_MEMBERS(GAME_CENTER_PLATFORM_MEMBERS)
 };
 }  // namespace SocialPlatforms::GameCenter
 

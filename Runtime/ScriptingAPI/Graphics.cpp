@@ -163,18 +163,5 @@ void DrawProceduralIndirect(int32_t topology, ComputeBuffer* bufferWithArgs, int
 }  // namespace GraphicsInternalCalls
 }  // namespace TavixEngine
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Graphics, "TavixEngine", "TavixEngine", "Graphics")
-{
-    using C = TavixEngine::Graphics;
-    using namespace TavixEngine;
-    b.Method("Blit", static_cast<void (*)(Texture*, RenderTexture*)>(&C::Blit));
-    b.Method("Blit", static_cast<void (*)(Texture*, RenderTexture*, Material*, int32_t)>(&C::Blit));
-    b.Method("BlitMultiTap", &C::BlitMultiTap);
-    b.Method("DrawMeshNow", &C::DrawMeshNow);
-    b.Method("SetRenderTarget", static_cast<void (*)(RenderTexture*)>(&C::SetRenderTarget));
-    b.Method("SetRenderTarget",
-             static_cast<void (*)(RenderTexture*, int32_t, int32_t)>(&C::SetRenderTarget));
-    b.Method("SetRandomWriteTarget", &C::SetRandomWriteTarget);
-    b.Method("ClearRandomWriteTargets", &C::ClearRandomWriteTargets);
-    b.Method("DrawProceduralIndirect", &C::DrawProceduralIndirect);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::Graphics, "TavixEngine", "TavixEngine", "Graphics",
+                                 GRAPHICS_MEMBERS);

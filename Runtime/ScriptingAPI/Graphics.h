@@ -18,6 +18,20 @@ class Texture;
 struct Matrix4x4;
 struct RenderBuffer;
 
+#define GRAPHICS_MEMBERS(X)                                                                        \
+    X(MethodAs, "Blit", static_cast<void (*)(Texture*, RenderTexture*)>(&Graphics::Blit))          \
+    X(MethodAs, "Blit",                                                                            \
+      static_cast<void (*)(Texture*, RenderTexture*, Material*, int32_t)>(&Graphics::Blit))        \
+    X(Method, BlitMultiTap)                                                                        \
+    X(Method, DrawMeshNow)                                                                         \
+    X(MethodAs, "SetRenderTarget",                                                                 \
+      static_cast<void (*)(RenderTexture*)>(&Graphics::SetRenderTarget))                           \
+    X(MethodAs, "SetRenderTarget",                                                                 \
+      static_cast<void (*)(RenderTexture*, int32_t, int32_t)>(&Graphics::SetRenderTarget))         \
+    X(Method, SetRandomWriteTarget)                                                                \
+    X(Method, ClearRandomWriteTargets)                                                             \
+    X(Method, DrawProceduralIndirect)
+
 class Graphics : public System::Object
 {
     TAVIX_MANAGED_CLASS(Graphics, System::Object)
@@ -47,6 +61,8 @@ class Graphics : public System::Object
     // vertex and instance counts the arguments buffer holds at the offset.
     static void DrawProceduralIndirect(int32_t topology, ComputeBuffer* bufferWithArgs,
                                        int32_t argsOffset = 0);
+
+    TAVIX_MANAGED_MEMBERS(GRAPHICS_MEMBERS)
 };
 
 namespace GraphicsInternalCalls

@@ -31,8 +31,8 @@ class NetworkAccessToken : public System::Object
 };
 
 #define MATCH_UTILITY_MEMBERS(X)                                                                   \
-    X(Static, AppID, s_ProgramAppID, kScriptingFieldPrivate) /* all bits set: none */              \
     /* all bits set: none */                                                                       \
+    X(Static, AppID, s_ProgramAppID, kScriptingFieldPrivate)                                       \
     X(Static, (System::Collections::Generic::Dictionary<NetworkID, NetworkAccessToken*>*),         \
       s_TokenTable, kScriptingFieldPrivate)                                                        \
     X(Method, GetSourceID)                                                                         \
@@ -58,18 +58,20 @@ class MatchUtility : public System::Object
 // The source id of a device identifier as GetSourceID makes it.
 SourceID SourceIDForDevice(System::String* deviceIdentifier);
 
+#define RESPONSE_DELEGATE_MEMBERS(X)                                                               \
+    X(GenericArgument, ScriptingClassOfType<T*>)                                                   \
+    X(Flags, kScriptingTypeSealed)                                                                 \
+    X(Method, Invoke)
+
 // The callback of one request.
 template <typename T>
 class ResponseDelegate final : public System::TypedDelegate<ResponseDelegate<T>, void(T*)>
 {
 public:
-    TAVIX_MANAGED_GENERIC_CLASS(ResponseDelegate, System::MulticastDelegate, "TavixEngine",
-                                "TavixEngine.Networking.Match", "ResponseDelegate`1")
-    {
-        b.GenericArgument(ScriptingClassOfType<T*>);
-        b.Flags(kScriptingTypeSealed);
-        b.Method("Invoke", &ResponseDelegate::Invoke);
-    }
+    TAVIX_MANAGED_GENERIC_CLASS_REGISTRATION(ResponseDelegate, System::MulticastDelegate,
+                                             "TavixEngine", "TavixEngine.Networking.Match",
+                                             "ResponseDelegate`1", RESPONSE_DELEGATE_MEMBERS)
+    TAVIX_MANAGED_MEMBERS(RESPONSE_DELEGATE_MEMBERS)
 };
 
 // Logs what a finished request gave; the texts live with the client.
@@ -94,6 +96,7 @@ void LogTransportError(System::String* error, System::String* text);
     X(Method, get_Current)                                                                         \
     X(Method, Reset)                                                                               \
     X(Method, Dispose)
+
 // Waits for one request, parses its answer into a T and calls back once.
 template <typename T>
 class ProcessMatchResponse final : public System::Object,

@@ -566,21 +566,8 @@ namespace TavixEngine
 TAVIX_MANAGED_ENUM_METADATA(SendMessageOptions, "TavixEngine", "TavixEngine", "SendMessageOptions");
 }
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Object, "TavixEngine", "TavixEngine", "Object")
-{
-    using O = TavixEngine::Object;
-    b.Field("m_InstanceID", &O::m_InstanceID, kScriptingFieldPrivate);
-    b.Field("m_CachedPtr", &O::m_CachedPtr, kScriptingFieldPrivate);
-    b.Method("Equals", &O::Equals);
-    b.Method("GetHashCode", &O::GetHashCode);
-    b.Method("ToString", &O::ToString);
-    b.Method("GetInstanceID", &O::GetInstanceID);
-    b.Method("get_name", &O::get_name);
-    b.Method("set_name", &O::set_name);
-    b.Method("op_Implicit", &O::op_Implicit);
-    b.Method("op_Equality", &O::op_Equality);
-    b.Method("op_Inequality", &O::op_Inequality);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::Object, "TavixEngine", "TavixEngine", "Object",
+                                 OBJECT_MEMBERS);
 TAVIX_ASSERT_MANAGED_OFFSET(TavixEngine::Object, m_InstanceID,
                             kScriptingEngineObjectInstanceIDOffset)
 TAVIX_ASSERT_MANAGED_OFFSET(TavixEngine::Object, m_CachedPtr, kScriptingEngineObjectEnginePtrOffset)

@@ -40,6 +40,20 @@ enum class SendMessageOptions : int32_t
 };
 TAVIX_MANAGED_ENUM(SendMessageOptions)
 
+#define OBJECT_MEMBERS(X)                                                                          \
+    X(Field, int32_t, m_InstanceID, kScriptingFieldPrivate)                                        \
+    /* the engine object */                                                                        \
+    X(Field, void*, m_CachedPtr, kScriptingFieldPrivate)                                           \
+    X(Method, Equals)                                                                              \
+    X(Method, GetHashCode)                                                                         \
+    X(Method, ToString)                                                                            \
+    X(Method, GetInstanceID)                                                                       \
+    X(Method, get_name)                                                                            \
+    X(Method, set_name)                                                                            \
+    X(Method, op_Implicit)                                                                         \
+    X(Method, op_Equality)                                                                         \
+    X(Method, op_Inequality)
+
 class Object : public System::Object
 {
     TAVIX_MANAGED_CLASS(Object, System::Object)
@@ -77,8 +91,7 @@ class Object : public System::Object
     // An argument exception with the message when the reference is null.
     static void ThrowIfNull(Object* value, const char* message);
 
-    int32_t m_InstanceID;
-    void* m_CachedPtr;  // the engine object
+    TAVIX_MANAGED_MEMBERS(OBJECT_MEMBERS)
 };
 
 // The typed cast of the typed forms: null stays null, an object of class T or

@@ -195,34 +195,8 @@ TAVIX_RECT_TRANSFORM_CALLS(pivot, Pivot)
 }  // namespace RectTransformInternalCalls
 }  // namespace TavixEngine
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::RectTransform, "TavixEngine", "TavixEngine",
-                             "RectTransform")
-{
-    using R = TavixEngine::RectTransform;
-    b.Method("get_rect", &R::get_rect);
-    b.Method("get_anchorMin", &R::get_anchorMin);
-    b.Method("set_anchorMin", &R::set_anchorMin);
-    b.Method("get_anchorMax", &R::get_anchorMax);
-    b.Method("set_anchorMax", &R::set_anchorMax);
-    b.Method("get_anchoredPosition", &R::get_anchoredPosition);
-    b.Method("set_anchoredPosition", &R::set_anchoredPosition);
-    b.Method("get_sizeDelta", &R::get_sizeDelta);
-    b.Method("set_sizeDelta", &R::set_sizeDelta);
-    b.Method("get_pivot", &R::get_pivot);
-    b.Method("set_pivot", &R::set_pivot);
-    b.StaticField("reapplyDrivenProperties", &R::s_ReapplyDrivenProperties, kScriptingFieldPrivate);
-    b.Method("add_reapplyDrivenProperties", &R::add_reapplyDrivenProperties);
-    b.Method("remove_reapplyDrivenProperties", &R::remove_reapplyDrivenProperties);
-    b.Method("SendReapplyDrivenProperties", &R::SendReapplyDrivenProperties,
-             kScriptingMethodPrivate);
-    b.Method("set_offsetMin", &R::set_offsetMin);
-    b.Method("set_offsetMax", &R::set_offsetMax);
-    b.Method("GetLocalCorners", &R::GetLocalCorners);
-    b.Method("GetWorldCorners", &R::GetWorldCorners);
-    b.Method("AttachToParentEdge", &R::AttachToParentEdge);
-    b.Method("SetSizeAlongAxis", &R::SetSizeAlongAxis);
-    b.Method("GetParentRectSize", &R::GetParentRectSize, kScriptingMethodPrivate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::RectTransform, "TavixEngine", "TavixEngine",
+                                 "RectTransform", RECT_TRANSFORM_MEMBERS);
 
 TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::RectTransform::ReapplyDrivenProperties, "TavixEngine",
                                  "TavixEngine", "RectTransform/ReapplyDrivenProperties",

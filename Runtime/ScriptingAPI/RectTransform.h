@@ -26,6 +26,29 @@ enum class RectTransformAxis : int32_t
 };
 TAVIX_MANAGED_ENUM(RectTransformAxis)
 
+#define RECT_TRANSFORM_MEMBERS(X)                                                                  \
+    X(Method, get_rect)                                                                            \
+    X(Method, get_anchorMin)                                                                       \
+    X(Method, set_anchorMin)                                                                       \
+    X(Method, get_anchorMax)                                                                       \
+    X(Method, set_anchorMax)                                                                       \
+    X(Method, get_anchoredPosition)                                                                \
+    X(Method, set_anchoredPosition)                                                                \
+    X(Method, get_sizeDelta)                                                                       \
+    X(Method, set_sizeDelta)                                                                       \
+    X(Method, get_pivot)                                                                           \
+    X(Method, set_pivot)                                                                           \
+    X(StaticAt, "reapplyDrivenProperties", &s_ReapplyDrivenProperties, kScriptingFieldPrivate)     \
+    X(Event, reapplyDrivenProperties)                                                              \
+    X(Method, SendReapplyDrivenProperties, kScriptingMethodPrivate)                                \
+    X(Method, set_offsetMin)                                                                       \
+    X(Method, set_offsetMax)                                                                       \
+    X(Method, GetLocalCorners)                                                                     \
+    X(Method, GetWorldCorners)                                                                     \
+    X(Method, AttachToParentEdge)                                                                  \
+    X(Method, SetSizeAlongAxis)                                                                    \
+    X(Method, GetParentRectSize, kScriptingMethodPrivate)
+
 class RectTransform : public Transform
 {
     TAVIX_MANAGED_CLASS(RectTransform, Transform)
@@ -76,6 +99,8 @@ class RectTransform : public Transform
     void SetSizeAlongAxis(Axis axis, float size);
 
     static inline ReapplyDrivenProperties* s_ReapplyDrivenProperties;
+
+    TAVIX_MANAGED_MEMBERS(RECT_TRANSFORM_MEMBERS)
 
 private:
     Vector2 GetParentRectSize();

@@ -10,11 +10,7 @@ TAVIX_MANAGED_CLASS_REGISTRATION(SerializeField, "TavixEngine", "TavixEngine", "
 TAVIX_MANAGED_CLASS_REGISTRATION(SerializePrivateVariables, "TavixEngine", "TavixEngine",
                                  "SerializePrivateVariables", TAVIX_NO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(ISerializationCallbackReceiver, "TavixEngine", "TavixEngine",
-                             "ISerializationCallbackReceiver")
-{
-    constexpr uint16_t kAbstract = kScriptingMethodPublic | kScriptingMethodAbstract;
-    b.Method("OnBeforeSerialize", &ISerializationCallbackReceiver::OnBeforeSerialize, kAbstract);
-    b.Method("OnAfterDeserialize", &ISerializationCallbackReceiver::OnAfterDeserialize, kAbstract);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(ISerializationCallbackReceiver, "TavixEngine", "TavixEngine",
+                                 "ISerializationCallbackReceiver",
+                                 SERIALIZATION_CALLBACK_RECEIVER_MEMBERS);
 }  // namespace TavixEngine

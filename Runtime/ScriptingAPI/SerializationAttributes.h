@@ -19,11 +19,17 @@ class SerializePrivateVariables : public System::Object
     TAVIX_MANAGED_CLASS(SerializePrivateVariables, System::Object)
 };
 
+#define SERIALIZATION_CALLBACK_RECEIVER_MEMBERS(X)                                                 \
+    X(Method, OnBeforeSerialize, kScriptingMethodPublic | kScriptingMethodAbstract)                \
+    X(Method, OnAfterDeserialize, kScriptingMethodPublic | kScriptingMethodAbstract)
+
 class ISerializationCallbackReceiver
 {
     TAVIX_MANAGED_INTERFACE(ISerializationCallbackReceiver)
 
     virtual void OnBeforeSerialize() = 0;
     virtual void OnAfterDeserialize() = 0;
+
+    TAVIX_MANAGED_MEMBERS(SERIALIZATION_CALLBACK_RECEIVER_MEMBERS)
 };
 }  // namespace TavixEngine

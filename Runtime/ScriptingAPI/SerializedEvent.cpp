@@ -414,20 +414,14 @@ TAVIX_MANAGED_ENUM_METADATA(StoredCallMode, "TavixEngine", "TavixEngine.Events",
 
 using namespace TavixEngine::Events;
 
-TAVIX_MANAGED_CLASS_METADATA(EventAction<>, "TavixEngine", "TavixEngine.Events", "EventAction")
-{
-    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
-    b.Method("Invoke", &EventAction<>::Invoke);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(EventAction<>, "TavixEngine", "TavixEngine.Events", "EventAction",
+                                 PARAMETERLESS_EVENT_ACTION_MEMBERS);
 
 TAVIX_MANAGED_CLASS_REGISTRATION(CallBase, "TavixEngine", "TavixEngine.Events", "CallBase",
                                  CALL_BASE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(DelegateCall<>, "TavixEngine", "TavixEngine.Events", "DelegateCall")
-{
-    b.Field("m_Delegate", &DelegateCall<>::m_Delegate, kScriptingFieldPrivate);
-    b.Method("Invoke", &DelegateCall<>::Invoke);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(DelegateCall<>, "TavixEngine", "TavixEngine.Events",
+                                 "DelegateCall", PARAMETERLESS_DELEGATE_CALL_MEMBERS);
 
 TAVIX_MANAGED_CLASS_REGISTRATION(CallList, "TavixEngine", "TavixEngine.Events", "CallList",
                                  CALL_LIST_MEMBERS);
@@ -441,81 +435,17 @@ ScriptingAttributeInit FormerNameInit()
 }
 }  // namespace
 
-TAVIX_MANAGED_CLASS_METADATA(StoredCallArguments, "TavixEngine", "TavixEngine.Events",
-                             "StoredCallArguments")
-{
-    using C = StoredCallArguments;
-    b.Flags(kScriptingTypeSerializable);
-    b.Interface<TavixEngine::ISerializationCallbackReceiver>();
-    b.Field("m_ObjectArgument", &C::m_ObjectArgument, kScriptingFieldPrivate)
-        .Attribute<TavixEngine::SerializeField>()
-        .Attribute<FormerlySerializedAsAttribute>(FormerNameInit<0>());
-    b.Field("m_ObjectArgumentAssemblyTypeName", &C::m_ObjectArgumentAssemblyTypeName,
-            kScriptingFieldPrivate)
-        .Attribute<TavixEngine::SerializeField>()
-        .Attribute<FormerlySerializedAsAttribute>(FormerNameInit<1>());
-    b.Field("m_IntArgument", &C::m_IntArgument, kScriptingFieldPrivate)
-        .Attribute<TavixEngine::SerializeField>()
-        .Attribute<FormerlySerializedAsAttribute>(FormerNameInit<2>());
-    b.Field("m_FloatArgument", &C::m_FloatArgument, kScriptingFieldPrivate)
-        .Attribute<TavixEngine::SerializeField>()
-        .Attribute<FormerlySerializedAsAttribute>(FormerNameInit<3>());
-    b.Field("m_StringArgument", &C::m_StringArgument, kScriptingFieldPrivate)
-        .Attribute<TavixEngine::SerializeField>()
-        .Attribute<FormerlySerializedAsAttribute>(FormerNameInit<4>());
-    b.Field("m_BoolArgument", &C::m_BoolArgument, kScriptingFieldPrivate)
-        .Attribute<TavixEngine::SerializeField>();
-    b.Method("OnBeforeSerialize", &C::OnBeforeSerialize);
-    b.Method("OnAfterDeserialize", &C::OnAfterDeserialize);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(StoredCallArguments, "TavixEngine", "TavixEngine.Events",
+                                 "StoredCallArguments", STORED_CALL_ARGUMENTS_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(StoredCall, "TavixEngine", "TavixEngine.Events", "StoredCall")
-{
-    using C = StoredCall;
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("m_Target", &C::m_Target, kScriptingFieldPrivate)
-        .Attribute<TavixEngine::SerializeField>()
-        .Attribute<FormerlySerializedAsAttribute>(FormerNameInit<5>());
-    b.Field("m_MethodName", &C::m_MethodName, kScriptingFieldPrivate)
-        .Attribute<TavixEngine::SerializeField>()
-        .Attribute<FormerlySerializedAsAttribute>(FormerNameInit<6>());
-    b.Field("m_Mode", &C::m_Mode, kScriptingFieldPrivate)
-        .Attribute<TavixEngine::SerializeField>()
-        .Attribute<FormerlySerializedAsAttribute>(FormerNameInit<7>());
-    b.Field("m_Arguments", &C::m_Arguments, kScriptingFieldPrivate)
-        .Attribute<TavixEngine::SerializeField>()
-        .Attribute<FormerlySerializedAsAttribute>(FormerNameInit<8>());
-    b.Field("m_CallState", &C::m_CallState, kScriptingFieldPrivate)
-        .Attribute<TavixEngine::SerializeField>()
-        .Attribute<FormerlySerializedAsAttribute>(FormerNameInit<9>())
-        .Attribute<FormerlySerializedAsAttribute>(FormerNameInit<10>());
-    b.Method(".ctor", &C::ctor);
-    b.Method("get_target", &C::get_target);
-    b.Method("get_methodName", &C::get_methodName);
-    b.Method("get_mode", &C::get_mode);
-    b.Method("get_arguments", &C::get_arguments);
-    b.Method("IsValid", &C::IsValid);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(StoredCall, "TavixEngine", "TavixEngine.Events", "StoredCall",
+                                 STORED_CALL_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(StoredCallGroup, "TavixEngine", "TavixEngine.Events",
-                             "StoredCallGroup")
-{
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("m_Calls", &StoredCallGroup::m_Calls, kScriptingFieldPrivate)
-        .Attribute<TavixEngine::SerializeField>()
-        .Attribute<FormerlySerializedAsAttribute>(FormerNameInit<11>());
-    b.Method(".ctor", &StoredCallGroup::ctor);
-    b.Method("Initialize", &StoredCallGroup::Initialize);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(StoredCallGroup, "TavixEngine", "TavixEngine.Events",
+                                 "StoredCallGroup", STORED_CALL_GROUP_MEMBERS);
 
 TAVIX_MANAGED_CLASS_REGISTRATION(SerializedEventBase, "TavixEngine", "TavixEngine.Events",
                                  "SerializedEventBase", SERIALIZED_EVENT_BASE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(SerializedEvent<>, "TavixEngine", "TavixEngine.Events",
-                             "SerializedEvent")
-{
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("m_RaiseArguments", &SerializedEvent<>::m_RaiseArguments, kScriptingFieldPrivate);
-    b.Method(".ctor", &SerializedEvent<>::ctor);
-    b.Method("Raise", &SerializedEvent<>::Raise);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(SerializedEvent<>, "TavixEngine", "TavixEngine.Events",
+                                 "SerializedEvent", PARAMETERLESS_SERIALIZED_EVENT_MEMBERS);

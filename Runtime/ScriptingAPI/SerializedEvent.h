@@ -106,6 +106,11 @@ System::Object* Boxed(T value)
 inline constexpr const char* kDelegateCallNames[] = {
     "DelegateCall", "DelegateCall`1", "DelegateCall`2", "DelegateCall`3", "DelegateCall`4"};
 
+#define DELEGATE_CALL_MEMBERS(X)                                                                   \
+    X(GenericArguments, T)                                                                         \
+    X(Field, Action*, m_Delegate, kScriptingFieldPrivate)                                          \
+    X(Method, Invoke)
+
 // A call of a callable taking one to four arguments from the raise.
 template <typename... T>
 class DelegateCall : public CallBase
@@ -113,13 +118,9 @@ class DelegateCall : public CallBase
 public:
     static_assert(sizeof...(T) >= 1 && sizeof...(T) <= 4);
     using Action = EventAction<T...>;
-    TAVIX_MANAGED_GENERIC_CLASS(DelegateCall, CallBase, "TavixEngine", "TavixEngine.Events",
-                                kDelegateCallNames[sizeof...(T)])
-    {
-        (b.GenericArgument(ScriptingClassOfType<T>), ...);
-        b.Field("m_Delegate", &DelegateCall::m_Delegate, kScriptingFieldPrivate);
-        b.Method("Invoke", &DelegateCall::Invoke);
-    }
+    TAVIX_MANAGED_GENERIC_CLASS_REGISTRATION(DelegateCall, CallBase, "TavixEngine",
+                                             "TavixEngine.Events", kDelegateCallNames[sizeof...(T)],
+                                             DELEGATE_CALL_MEMBERS)
 
     void ctor(System::Object* target, const ScriptingMethod* method,
               ScriptingClass* const* parameters = nullptr)
@@ -143,7 +144,7 @@ public:
         return m_Delegate->get_Target() == target && m_Delegate->get_Method() == method;
     }
 
-    Action* m_Delegate;
+    TAVIX_MANAGED_MEMBERS(DELEGATE_CALL_MEMBERS)
 
 private:
     template <size_t... I>
@@ -152,6 +153,10 @@ private:
         m_Delegate->Invoke(EventDetail::ArgumentAs<T>(values[I])...);
     }
 };
+
+#define PARAMETERLESS_DELEGATE_CALL_MEMBERS(X)                                                     \
+    X(Field, Action*, m_Delegate, kScriptingFieldPrivate)                                          \
+    X(Method, Invoke)
 
 // A call of a parameterless callable; the raise's arguments are ignored.
 template <>
@@ -170,8 +175,14 @@ public:
     void Invoke(ArgumentArray* args) override;
     bool Find(System::Object* target, System::DelegateMethod method) override;
 
-    Action* m_Delegate;
+    TAVIX_MANAGED_MEMBERS(PARAMETERLESS_DELEGATE_CALL_MEMBERS)
 };
+
+#define FIXED_ARGUMENT_CALL_MEMBERS(X)                                                             \
+    X(GenericArgument, ScriptingClassOfType<T>)                                                    \
+    X(Field, ArgumentArray*, m_Arguments, kScriptingFieldPrivate)                                  \
+    X(Native, ScriptingClass*, m_ArgumentClass)                                                    \
+    X(Method, Invoke)
 
 // A call with one constant argument, stored at construction. The instance for
 // System::Object* serves every reference type: it carries the class that the
@@ -180,14 +191,9 @@ template <typename T>
 class FixedArgumentCall final : public DelegateCall<T>
 {
 public:
-    TAVIX_MANAGED_GENERIC_CLASS(FixedArgumentCall, DelegateCall<T>, "TavixEngine",
-                                "TavixEngine.Events", "FixedArgumentCall`1")
-    {
-        b.GenericArgument(ScriptingClassOfType<T>);
-        b.Field("m_Arguments", &FixedArgumentCall::m_Arguments, kScriptingFieldPrivate);
-        b.NativeMember("m_ArgumentClass", &FixedArgumentCall::m_ArgumentClass);
-        b.Method("Invoke", &FixedArgumentCall::Invoke);
-    }
+    TAVIX_MANAGED_GENERIC_CLASS_REGISTRATION(FixedArgumentCall, DelegateCall<T>, "TavixEngine",
+                                             "TavixEngine.Events", "FixedArgumentCall`1",
+                                             FIXED_ARGUMENT_CALL_MEMBERS)
 
     // argumentClass: for the shared reference-type instance, the class the
     // method's parameter takes (the value is null or of that class).
@@ -208,8 +214,7 @@ public:
         DelegateCall<T>::Invoke(m_Arguments);
     }
 
-    ArgumentArray* m_Arguments;
-    ScriptingClass* m_ArgumentClass;
+    TAVIX_MANAGED_MEMBERS(FIXED_ARGUMENT_CALL_MEMBERS)
 };
 
 #define CALL_LIST_MEMBERS(X)                                                                       \
@@ -242,6 +247,30 @@ class CallList : public System::Object
 
 // --- Stored data ---
 
+// FormerNameInit<I>() declares the .cpp file's kFormerNames[I] on a field.
+#define STORED_CALL_ARGUMENTS_MEMBERS(X)                                                           \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Interface, TavixEngine::ISerializationCallbackReceiver)                                      \
+    X(Field, TavixEngine::Object*, m_ObjectArgument, kScriptingFieldPrivate)                       \
+    X(Attribute, TavixEngine::SerializeField)                                                      \
+    X(Attribute, FormerlySerializedAsAttribute, FormerNameInit<0>())                               \
+    X(Field, System::String*, m_ObjectArgumentAssemblyTypeName, kScriptingFieldPrivate)            \
+    X(Attribute, TavixEngine::SerializeField)                                                      \
+    X(Attribute, FormerlySerializedAsAttribute, FormerNameInit<1>())                               \
+    X(Field, int32_t, m_IntArgument, kScriptingFieldPrivate)                                       \
+    X(Attribute, TavixEngine::SerializeField)                                                      \
+    X(Attribute, FormerlySerializedAsAttribute, FormerNameInit<2>())                               \
+    X(Field, float, m_FloatArgument, kScriptingFieldPrivate)                                       \
+    X(Attribute, TavixEngine::SerializeField)                                                      \
+    X(Attribute, FormerlySerializedAsAttribute, FormerNameInit<3>())                               \
+    X(Field, System::String*, m_StringArgument, kScriptingFieldPrivate)                            \
+    X(Attribute, TavixEngine::SerializeField)                                                      \
+    X(Attribute, FormerlySerializedAsAttribute, FormerNameInit<4>())                               \
+    X(Field, bool, m_BoolArgument, kScriptingFieldPrivate)                                         \
+    X(Attribute, TavixEngine::SerializeField)                                                      \
+    X(Method, OnBeforeSerialize)                                                                   \
+    X(Method, OnAfterDeserialize)
+
 // The constant arguments of one stored call.
 class StoredCallArguments : public System::Object, public ISerializationCallbackReceiver
 {
@@ -254,13 +283,33 @@ class StoredCallArguments : public System::Object, public ISerializationCallback
     // The bool argument: data may store any byte in it, and every byte but 0 is true.
     bool StoredBool() const;
 
-    TavixEngine::Object* m_ObjectArgument;
-    System::String* m_ObjectArgumentAssemblyTypeName;
-    int32_t m_IntArgument;
-    float m_FloatArgument;
-    System::String* m_StringArgument;
-    bool m_BoolArgument;
+    TAVIX_MANAGED_MEMBERS(STORED_CALL_ARGUMENTS_MEMBERS)
 };
+
+#define STORED_CALL_MEMBERS(X)                                                                     \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, TavixEngine::Object*, m_Target, kScriptingFieldPrivate)                               \
+    X(Attribute, TavixEngine::SerializeField)                                                      \
+    X(Attribute, FormerlySerializedAsAttribute, FormerNameInit<5>())                               \
+    X(Field, System::String*, m_MethodName, kScriptingFieldPrivate)                                \
+    X(Attribute, TavixEngine::SerializeField)                                                      \
+    X(Attribute, FormerlySerializedAsAttribute, FormerNameInit<6>())                               \
+    X(Field, StoredCallMode, m_Mode, kScriptingFieldPrivate)                                       \
+    X(Attribute, TavixEngine::SerializeField)                                                      \
+    X(Attribute, FormerlySerializedAsAttribute, FormerNameInit<7>())                               \
+    X(Field, StoredCallArguments*, m_Arguments, kScriptingFieldPrivate)                            \
+    X(Attribute, TavixEngine::SerializeField)                                                      \
+    X(Attribute, FormerlySerializedAsAttribute, FormerNameInit<8>())                               \
+    X(Field, int32_t, m_CallState, kScriptingFieldPrivate)                                         \
+    X(Attribute, TavixEngine::SerializeField)                                                      \
+    X(Attribute, FormerlySerializedAsAttribute, FormerNameInit<9>())                               \
+    X(Attribute, FormerlySerializedAsAttribute, FormerNameInit<10>())                              \
+    X(Constructor)                                                                                 \
+    X(Method, get_target)                                                                          \
+    X(Method, get_methodName)                                                                      \
+    X(Method, get_mode)                                                                            \
+    X(Method, get_arguments)                                                                       \
+    X(Method, IsValid)
 
 // One handler stored in data. Call state 0 is off, anything else on.
 class StoredCall : public System::Object
@@ -284,15 +333,19 @@ class StoredCall : public System::Object
     // not found or its mode is unknown.
     CallBase* CreateRuntimeCall(SerializedEventBase* event);
 
-    TavixEngine::Object* m_Target;
-    System::String* m_MethodName;
-    StoredCallMode m_Mode;
-    StoredCallArguments* m_Arguments;
-    int32_t m_CallState;
+    TAVIX_MANAGED_MEMBERS(STORED_CALL_MEMBERS)
 
 private:
     CallBase* CreateObjectCall(const ScriptingMethod* method);
 };
+
+#define STORED_CALL_GROUP_MEMBERS(X)                                                               \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, System::Collections::Generic::List<StoredCall*>*, m_Calls, kScriptingFieldPrivate)    \
+    X(Attribute, TavixEngine::SerializeField)                                                      \
+    X(Attribute, FormerlySerializedAsAttribute, FormerNameInit<11>())                              \
+    X(Constructor)                                                                                 \
+    X(Method, Initialize)
 
 class StoredCallGroup : public System::Object
 {
@@ -302,7 +355,7 @@ class StoredCallGroup : public System::Object
     // Adds the call of every stored call that makes one, in stored order.
     void Initialize(CallList* calls, SerializedEventBase* event);
 
-    System::Collections::Generic::List<StoredCall*>* m_Calls;
+    TAVIX_MANAGED_MEMBERS(STORED_CALL_GROUP_MEMBERS)
 };
 
 // --- Events ---
@@ -361,6 +414,12 @@ inline constexpr const char* kSerializedEventNames[] = {"SerializedEvent", "Seri
                                                         "SerializedEvent`2", "SerializedEvent`3",
                                                         "SerializedEvent`4"};
 
+#define SERIALIZED_EVENT_MEMBERS(X)                                                                \
+    X(GenericArguments, T)                                                                         \
+    X(Flags, kScriptingTypeAbstract | kScriptingTypeSerializable)                                  \
+    X(Field, ArgumentArray*, m_RaiseArguments, kScriptingFieldPrivate)                             \
+    X(Constructor)
+
 // An event whose handlers take one to four arguments.
 template <typename... T>
 class SerializedEvent : public SerializedEventBase
@@ -368,14 +427,10 @@ class SerializedEvent : public SerializedEventBase
 public:
     static_assert(sizeof...(T) >= 1 && sizeof...(T) <= 4);
     using Action = EventAction<T...>;
-    TAVIX_MANAGED_GENERIC_CLASS(SerializedEvent, SerializedEventBase, "TavixEngine",
-                                "TavixEngine.Events", kSerializedEventNames[sizeof...(T)])
-    {
-        (b.GenericArgument(ScriptingClassOfType<T>), ...);
-        b.Flags(kScriptingTypeAbstract | kScriptingTypeSerializable);
-        b.Field("m_RaiseArguments", &SerializedEvent::m_RaiseArguments, kScriptingFieldPrivate);
-        b.Method(".ctor", &SerializedEvent::ctor);
-    }
+    TAVIX_MANAGED_GENERIC_CLASS_REGISTRATION(SerializedEvent, SerializedEventBase, "TavixEngine",
+                                             "TavixEngine.Events",
+                                             kSerializedEventNames[sizeof...(T)],
+                                             SERIALIZED_EVENT_MEMBERS)
 
     void ctor()
     {
@@ -408,8 +463,14 @@ public:
         Invoke(m_RaiseArguments);
     }
 
-    ArgumentArray* m_RaiseArguments;
+    TAVIX_MANAGED_MEMBERS(SERIALIZED_EVENT_MEMBERS)
 };
+
+#define PARAMETERLESS_SERIALIZED_EVENT_MEMBERS(X)                                                  \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, ArgumentArray*, m_RaiseArguments, kScriptingFieldPrivate)                             \
+    X(Constructor)                                                                                 \
+    X(Method, Raise)
 
 // An event whose handlers take no arguments.
 template <>
@@ -430,7 +491,7 @@ public:
     CallBase* CreateCall(System::Object* target, const ScriptingMethod* method) override;
     void Raise() { Invoke(m_RaiseArguments); }
 
-    ArgumentArray* m_RaiseArguments;
+    TAVIX_MANAGED_MEMBERS(PARAMETERLESS_SERIALIZED_EVENT_MEMBERS)
 };
 
 // Makes the reader accept the former names of the stored-call fields, for the

@@ -271,12 +271,8 @@ TAVIX_MANAGED_CLASS_REGISTRATION(SocialLeaderboard, "TavixEngine", "TavixEngine.
 TAVIX_MANAGED_CLASS_REGISTRATION(SocialPlatform, "TavixEngine", "TavixEngine.SocialPlatforms",
                                  "SocialPlatform", SOCIAL_PLATFORM_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(ActiveSocialPlatform, "TavixEngine", "TavixEngine.SocialPlatforms",
-                             "ActiveSocialPlatform")
-{
-    b.StaticField("_active", &ActiveSocialPlatform::s_Active, kScriptingFieldPrivate);
-    b.Method("get_Instance", &ActiveSocialPlatform::get_Instance);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(ActiveSocialPlatform, "TavixEngine", "TavixEngine.SocialPlatforms",
+                                 "ActiveSocialPlatform", ACTIVE_SOCIAL_PLATFORM_MEMBERS);
 
 TAVIX_MANAGED_CLASS_REGISTRATION(SocialApi, "TavixEngine", "TavixEngine.SocialPlatforms",
                                  "SocialApi", SOCIAL_API_MEMBERS);

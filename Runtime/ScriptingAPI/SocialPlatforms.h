@@ -363,6 +363,10 @@ class SocialPlatform
     TAVIX_MANAGED_MEMBERS(SOCIAL_PLATFORM_MEMBERS)
 };
 
+#define ACTIVE_SOCIAL_PLATFORM_MEMBERS(X)                                                          \
+    X(StaticAt, "_active", &s_Active, kScriptingFieldPrivate)                                      \
+    X(Method, get_Instance)
+
 class ActiveSocialPlatform : public System::Object
 {
     TAVIX_MANAGED_CLASS(ActiveSocialPlatform, System::Object)
@@ -371,6 +375,8 @@ class ActiveSocialPlatform : public System::Object
     static SocialPlatform* get_Instance();
 
     static SocialPlatform* s_Active;
+
+    TAVIX_MANAGED_MEMBERS(ACTIVE_SOCIAL_PLATFORM_MEMBERS)
 };
 
 #define SOCIAL_API_MEMBERS(X)                                                                      \

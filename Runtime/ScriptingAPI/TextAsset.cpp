@@ -43,7 +43,5 @@ System::String* get_text(TextAsset* self)
 }  // namespace TextAssetInternalCalls
 }  // namespace TavixEngine
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::TextAsset, "TavixEngine", "TavixEngine", "TextAsset")
-{
-    b.Method("ToString", &TavixEngine::TextAsset::ToString);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::TextAsset, "TavixEngine", "TavixEngine", "TextAsset",
+                                 TEXT_ASSET_MEMBERS);

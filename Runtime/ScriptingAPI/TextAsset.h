@@ -6,6 +6,8 @@
 
 namespace TavixEngine
 {
+#define TEXT_ASSET_MEMBERS(X) X(Method, ToString)
+
 class TextAsset : public Object
 {
     TAVIX_MANAGED_CLASS(TextAsset, Object)
@@ -13,6 +15,8 @@ class TextAsset : public Object
     System::String* get_text();
     System::ArrayOf<uint8_t>* get_bytes();
     System::String* ToString() override;
+
+    TAVIX_MANAGED_MEMBERS(TEXT_ASSET_MEMBERS)
 };
 
 namespace TextAssetInternalCalls

@@ -10,6 +10,59 @@
 
 namespace TavixEngine::UI
 {
+#define CANVAS_SCALER_MEMBERS(X)                                                                   \
+    X(ClassAttribute, TavixEngine::MenuPathAttribute, &InitMenuPath<kMenuPath>)                    \
+    X(Field, int32_t, m_UiScaleMode, kScriptingFieldPrivate)                                       \
+    X(Attribute, TavixEngine::SerializeField)                                                      \
+    X(Field, float, m_ReferencePixelsPerUnit, kScriptingFieldPrivate)                              \
+    X(Attribute, TavixEngine::SerializeField)                                                      \
+    X(Field, float, m_ScaleFactor, kScriptingFieldPrivate)                                         \
+    X(Attribute, TavixEngine::SerializeField)                                                      \
+    X(Field, Vector2, m_ReferenceResolution, kScriptingFieldPrivate)                               \
+    X(Attribute, TavixEngine::SerializeField)                                                      \
+    X(Field, int32_t, m_ScreenMatchMode, kScriptingFieldPrivate)                                   \
+    X(Attribute, TavixEngine::SerializeField)                                                      \
+    X(Field, float, m_MatchWidthOrHeight, kScriptingFieldPrivate)                                  \
+    X(Attribute, TavixEngine::SerializeField)                                                      \
+    X(Field, int32_t, m_PhysicalUnit, kScriptingFieldPrivate)                                      \
+    X(Attribute, TavixEngine::SerializeField)                                                      \
+    X(Field, float, m_FallbackScreenDPI, kScriptingFieldPrivate)                                   \
+    X(Attribute, TavixEngine::SerializeField)                                                      \
+    X(Field, float, m_DefaultSpriteDPI, kScriptingFieldPrivate)                                    \
+    X(Attribute, TavixEngine::SerializeField)                                                      \
+    X(Field, float, m_DynamicPixelsPerUnit, kScriptingFieldPrivate)                                \
+    X(Attribute, TavixEngine::SerializeField)                                                      \
+    X(Field, Canvas*, m_Canvas, kScriptingFieldPrivate)                                            \
+    X(Field, float, m_PrevScaleFactor, kScriptingFieldPrivate)                                     \
+    X(Field, float, m_PrevReferencePixelsPerUnit, kScriptingFieldPrivate)                          \
+    X(Constructor, kScriptingMethodFamily)                                                         \
+    X(Method, get_uiScaleMode)                                                                     \
+    X(Method, set_uiScaleMode)                                                                     \
+    X(Method, get_referencePixelsPerUnit)                                                          \
+    X(Method, set_referencePixelsPerUnit)                                                          \
+    X(Method, get_scaleFactor)                                                                     \
+    X(Method, set_scaleFactor)                                                                     \
+    X(Method, get_referenceResolution)                                                             \
+    X(Method, set_referenceResolution)                                                             \
+    X(Method, get_screenMatchMode)                                                                 \
+    X(Method, set_screenMatchMode)                                                                 \
+    X(Method, get_matchWidthOrHeight)                                                              \
+    X(Method, set_matchWidthOrHeight)                                                              \
+    X(Method, get_physicalUnit)                                                                    \
+    X(Method, set_physicalUnit)                                                                    \
+    X(Method, get_fallbackScreenDPI)                                                               \
+    X(Method, set_fallbackScreenDPI)                                                               \
+    X(Method, get_defaultSpriteDPI)                                                                \
+    X(Method, set_defaultSpriteDPI)                                                                \
+    X(Method, get_dynamicPixelsPerUnit)                                                            \
+    X(Method, set_dynamicPixelsPerUnit)                                                            \
+    X(Method, OnEnable, kScriptingMethodFamily)                                                    \
+    X(Method, OnDisable, kScriptingMethodFamily)                                                   \
+    X(Method, Update, kScriptingMethodFamily)                                                      \
+    X(Method, Handle, kScriptingMethodFamily)                                                      \
+    X(Method, SetScaleFactor, kScriptingMethodFamily)                                              \
+    X(Method, SetReferencePixelsPerUnit, kScriptingMethodFamily)
+
 class CanvasScaler : public UIComponent
 {
     TAVIX_MANAGED_CLASS(CanvasScaler, UIComponent)
@@ -64,23 +117,10 @@ class CanvasScaler : public UIComponent
     void SetScaleFactor(float value);
     void SetReferencePixelsPerUnit(float value);
 
-    int32_t m_UiScaleMode;
-    float m_ReferencePixelsPerUnit;
-    float m_ScaleFactor;
-    Vector2 m_ReferenceResolution;
-    int32_t m_ScreenMatchMode;
-    float m_MatchWidthOrHeight;
-    int32_t m_PhysicalUnit;
-    float m_FallbackScreenDPI;
-    float m_DefaultSpriteDPI;
-    float m_DynamicPixelsPerUnit;
-
 private:
     float ScaleWithScreenSize();
     float UnitsPerInch() const;
 
-    Canvas* m_Canvas;
-    float m_PrevScaleFactor;
-    float m_PrevReferencePixelsPerUnit;
+    TAVIX_MANAGED_MEMBERS(CANVAS_SCALER_MEMBERS)
 };
 }  // namespace TavixEngine::UI

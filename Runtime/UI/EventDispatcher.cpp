@@ -342,31 +342,11 @@ void EventDispatcher::GetEventChain(GameObject* root, TransformList* eventChain)
 
 using namespace TavixEngine::UI;
 
-#define TAVIX_UI_HANDLER_METADATA(Interface, Fn)                                                   \
-    TAVIX_MANAGED_CLASS_METADATA(Interface, "TavixEngine.UI", "TavixEngine.EventSystems",          \
-                                 #Interface)                                                       \
-    {                                                                                              \
-        b.Method(#Fn, &Interface::Fn);                                                             \
-    }
-
-TAVIX_UI_HANDLER_METADATA(PointerEnterHandler, OnPointerEnter)
-TAVIX_UI_HANDLER_METADATA(PointerExitHandler, OnPointerExit)
-TAVIX_UI_HANDLER_METADATA(PointerDownHandler, OnPointerDown)
-TAVIX_UI_HANDLER_METADATA(PointerUpHandler, OnPointerUp)
-TAVIX_UI_HANDLER_METADATA(PointerClickHandler, OnPointerClick)
-TAVIX_UI_HANDLER_METADATA(PotentialDragHandler, OnPotentialDrag)
-TAVIX_UI_HANDLER_METADATA(BeginDragHandler, OnBeginDrag)
-TAVIX_UI_HANDLER_METADATA(DragHandler, OnDrag)
-TAVIX_UI_HANDLER_METADATA(EndDragHandler, OnEndDrag)
-TAVIX_UI_HANDLER_METADATA(DropHandler, OnDrop)
-TAVIX_UI_HANDLER_METADATA(ScrollHandler, OnScroll)
-TAVIX_UI_HANDLER_METADATA(UpdateSelectedHandler, OnUpdateSelected)
-TAVIX_UI_HANDLER_METADATA(SelectHandler, OnSelect)
-TAVIX_UI_HANDLER_METADATA(DeselectHandler, OnDeselect)
-TAVIX_UI_HANDLER_METADATA(MoveHandler, OnMove)
-TAVIX_UI_HANDLER_METADATA(SubmitHandler, OnSubmit)
-TAVIX_UI_HANDLER_METADATA(CancelHandler, OnCancel)
-#undef TAVIX_UI_HANDLER_METADATA
+#define TAVIX_UI_HANDLER_REGISTRATION(Interface, ...)                                              \
+    TAVIX_MANAGED_CLASS_REGISTRATION(Interface, "TavixEngine.UI", "TavixEngine.EventSystems",      \
+                                     #Interface, UI_HANDLER_MEMBERS);
+TAVIX_UI_HANDLERS(TAVIX_UI_HANDLER_REGISTRATION)
+#undef TAVIX_UI_HANDLER_REGISTRATION
 
 TAVIX_MANAGED_CLASS_REGISTRATION(EventDispatcher, "TavixEngine.UI", "TavixEngine.EventSystems",
                                  "EventDispatcher", EVENT_DISPATCHER_MEMBERS);

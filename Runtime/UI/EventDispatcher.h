@@ -14,7 +14,10 @@
 
 namespace TavixEngine::UI
 {
-// One handler interface per event kind, with the record its method receives.
+// The one method of a handler interface, which names it and its function.
+#define UI_HANDLER_MEMBERS(X) X(MethodAs, kMethodName, kMethod)
+
+// A handler interface.
 #define TAVIX_UI_HANDLER(Interface, Method, Record)                                                \
     class Interface                                                                                \
     {                                                                                              \
@@ -22,25 +25,33 @@ namespace TavixEngine::UI
         using RecordType = Record;                                                                 \
         virtual void Method(Record* eventData) = 0;                                                \
         static void Call(Interface* handler, Record* eventData) { handler->Method(eventData); }    \
+        static constexpr const char* kMethodName = #Method;                                        \
+        static constexpr void (Interface::*kMethod)(Record*) = &Interface::Method;                 \
+        TAVIX_MANAGED_MEMBERS(UI_HANDLER_MEMBERS)                                                  \
     };
 
-TAVIX_UI_HANDLER(PointerEnterHandler, OnPointerEnter, PointerEventData)
-TAVIX_UI_HANDLER(PointerExitHandler, OnPointerExit, PointerEventData)
-TAVIX_UI_HANDLER(PointerDownHandler, OnPointerDown, PointerEventData)
-TAVIX_UI_HANDLER(PointerUpHandler, OnPointerUp, PointerEventData)
-TAVIX_UI_HANDLER(PointerClickHandler, OnPointerClick, PointerEventData)
-TAVIX_UI_HANDLER(PotentialDragHandler, OnPotentialDrag, PointerEventData)
-TAVIX_UI_HANDLER(BeginDragHandler, OnBeginDrag, PointerEventData)
-TAVIX_UI_HANDLER(DragHandler, OnDrag, PointerEventData)
-TAVIX_UI_HANDLER(EndDragHandler, OnEndDrag, PointerEventData)
-TAVIX_UI_HANDLER(DropHandler, OnDrop, PointerEventData)
-TAVIX_UI_HANDLER(ScrollHandler, OnScroll, PointerEventData)
-TAVIX_UI_HANDLER(UpdateSelectedHandler, OnUpdateSelected, EventData)
-TAVIX_UI_HANDLER(SelectHandler, OnSelect, EventData)
-TAVIX_UI_HANDLER(DeselectHandler, OnDeselect, EventData)
-TAVIX_UI_HANDLER(MoveHandler, OnMove, MoveEventData)
-TAVIX_UI_HANDLER(SubmitHandler, OnSubmit, EventData)
-TAVIX_UI_HANDLER(CancelHandler, OnCancel, EventData)
+// The handler interfaces, one per event kind: X(Interface, Method, Record),
+// the record being what the method receives.
+#define TAVIX_UI_HANDLERS(X)                                                                       \
+    X(PointerEnterHandler, OnPointerEnter, PointerEventData)                                       \
+    X(PointerExitHandler, OnPointerExit, PointerEventData)                                         \
+    X(PointerDownHandler, OnPointerDown, PointerEventData)                                         \
+    X(PointerUpHandler, OnPointerUp, PointerEventData)                                             \
+    X(PointerClickHandler, OnPointerClick, PointerEventData)                                       \
+    X(PotentialDragHandler, OnPotentialDrag, PointerEventData)                                     \
+    X(BeginDragHandler, OnBeginDrag, PointerEventData)                                             \
+    X(DragHandler, OnDrag, PointerEventData)                                                       \
+    X(EndDragHandler, OnEndDrag, PointerEventData)                                                 \
+    X(DropHandler, OnDrop, PointerEventData)                                                       \
+    X(ScrollHandler, OnScroll, PointerEventData)                                                   \
+    X(UpdateSelectedHandler, OnUpdateSelected, EventData)                                          \
+    X(SelectHandler, OnSelect, EventData)                                                          \
+    X(DeselectHandler, OnDeselect, EventData)                                                      \
+    X(MoveHandler, OnMove, MoveEventData)                                                          \
+    X(SubmitHandler, OnSubmit, EventData)                                                          \
+    X(CancelHandler, OnCancel, EventData)
+
+TAVIX_UI_HANDLERS(TAVIX_UI_HANDLER)
 #undef TAVIX_UI_HANDLER
 
 namespace DispatchDetail

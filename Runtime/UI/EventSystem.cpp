@@ -230,35 +230,5 @@ System::String* EventSystem::ToString()
 
 using namespace TavixEngine::UI;
 
-TAVIX_MANAGED_CLASS_METADATA(EventSystem, "TavixEngine.UI", "TavixEngine.EventSystems",
-                             "EventSystem")
-{
-    using C = EventSystem;
-    b.Field("m_SystemInputModules", &C::m_SystemInputModules, kScriptingFieldPrivate);
-    b.Field("m_CurrentInputModule", &C::m_CurrentInputModule, kScriptingFieldPrivate);
-    b.Field("m_FirstSelected", &C::m_FirstSelected, kScriptingFieldPrivate)
-        .Attribute<TavixEngine::SerializeField>();
-    b.Field("m_sendNavigation", &C::m_sendNavigation, kScriptingFieldPrivate)
-        .Attribute<TavixEngine::SerializeField>();
-    b.Field("m_DragThreshold", &C::m_DragThreshold, kScriptingFieldPrivate)
-        .Attribute<TavixEngine::SerializeField>();
-    b.Field("m_CurrentSelected", &C::m_CurrentSelected, kScriptingFieldPrivate);
-    b.Field("m_SelectionGuard", &C::m_SelectionGuard, kScriptingFieldPrivate);
-    b.Field("m_DummyData", &C::m_DummyData, kScriptingFieldPrivate);
-    b.StaticField("<current>k__BackingField", &C::s_Current, kScriptingFieldPrivate);
-    b.Method(".ctor", &C::ctor);
-    b.Method("get_current", &C::get_current);
-    b.Method("set_current", &C::set_current);
-    b.Method("UpdateModules", &C::UpdateModules);
-    b.Method("SetSelectedGameObject",
-             static_cast<void (C::*)(GameObject*, EventData*)>(&C::SetSelectedGameObject));
-    b.Method("SetSelectedGameObject",
-             static_cast<void (C::*)(GameObject*)>(&C::SetSelectedGameObject));
-    b.Method("RaycastAll", &C::RaycastAll);
-    b.Method("IsPointerOverGameObject",
-             static_cast<bool (C::*)(int32_t)>(&C::IsPointerOverGameObject));
-    b.Method("OnEnable", &C::OnEnable, kScriptingMethodFamily);
-    b.Method("OnDisable", &C::OnDisable, kScriptingMethodFamily);
-    b.Method("Update", &C::Update, kScriptingMethodFamily);
-    b.Method("ToString", &C::ToString);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(EventSystem, "TavixEngine.UI", "TavixEngine.EventSystems",
+                                 "EventSystem", EVENT_SYSTEM_MEMBERS);

@@ -8,6 +8,36 @@
 
 namespace TavixEngine::UI
 {
+#define EVENT_SYSTEM_MEMBERS(X)                                                                    \
+    X(Field, Modules*, m_SystemInputModules, kScriptingFieldPrivate)                               \
+    X(Field, InputModule*, m_CurrentInputModule, kScriptingFieldPrivate)                           \
+    X(Field, GameObject*, m_FirstSelected, kScriptingFieldPrivate)                                 \
+    X(Attribute, TavixEngine::SerializeField)                                                      \
+    X(Field, bool, m_sendNavigation, kScriptingFieldPrivate)                                       \
+    X(Attribute, TavixEngine::SerializeField)                                                      \
+    X(Field, int32_t, m_DragThreshold, kScriptingFieldPrivate)                                     \
+    X(Attribute, TavixEngine::SerializeField)                                                      \
+    X(Field, GameObject*, m_CurrentSelected, kScriptingFieldPrivate)                               \
+    X(Field, bool, m_SelectionGuard, kScriptingFieldPrivate)                                       \
+    X(Field, EventData*, m_DummyData, kScriptingFieldPrivate)                                      \
+    X(StaticAt, "<current>k__BackingField", &s_Current, kScriptingFieldPrivate)                    \
+    X(Constructor)                                                                                 \
+    X(Method, get_current)                                                                         \
+    X(Method, set_current)                                                                         \
+    X(Method, UpdateModules)                                                                       \
+    X(MethodAs, "SetSelectedGameObject",                                                           \
+      static_cast<void (EventSystem::*)(GameObject*, EventData*)>(                                 \
+          &EventSystem::SetSelectedGameObject))                                                    \
+    X(MethodAs, "SetSelectedGameObject",                                                           \
+      static_cast<void (EventSystem::*)(GameObject*)>(&EventSystem::SetSelectedGameObject))        \
+    X(Method, RaycastAll)                                                                          \
+    X(MethodAs, "IsPointerOverGameObject",                                                         \
+      static_cast<bool (EventSystem::*)(int32_t)>(&EventSystem::IsPointerOverGameObject))          \
+    X(Method, OnEnable, kScriptingMethodFamily)                                                    \
+    X(Method, OnDisable, kScriptingMethodFamily)                                                   \
+    X(Method, Update, kScriptingMethodFamily)                                                      \
+    X(Method, ToString)
+
 class EventSystem : public UIComponent
 {
     TAVIX_MANAGED_CLASS(EventSystem, UIComponent)
@@ -47,16 +77,9 @@ class EventSystem : public UIComponent
     // Negative when the left hit comes first.
     static int32_t RaycastComparer(RaycastResult lhs, RaycastResult rhs);
 
-    Modules* m_SystemInputModules;
-    InputModule* m_CurrentInputModule;
-    GameObject* m_FirstSelected;
-    bool m_sendNavigation;
-    int32_t m_DragThreshold;
-    GameObject* m_CurrentSelected;
-    bool m_SelectionGuard;
-    EventData* m_DummyData;
+    TAVIX_MANAGED_MEMBERS(EVENT_SYSTEM_MEMBERS)
 
-    static EventSystem* s_Current;
+    static EventSystem* s_Current;  // the scripts' <current>k__BackingField
 
 private:
     void TickModules();

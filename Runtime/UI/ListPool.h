@@ -7,6 +7,15 @@
 
 namespace TavixEngine::UI
 {
+#define LIST_POOL_MEMBERS(X)                                                                       \
+    X(GenericArgument, ScriptingClassOfType<T>)                                                    \
+    X(Flags, kScriptingTypeAbstract | kScriptingTypeSealed)                                        \
+    X(StaticInline, Pool*, s_ListPool, kScriptingFieldPrivate, nullptr)                            \
+    X(StaticInline, Events::EventAction<List*>*, s_ClearOnRelease, kScriptingFieldPrivate,         \
+      nullptr)                                                                                     \
+    X(Method, Get)                                                                                 \
+    X(Method, Release)
+
 template <typename T>
 class ListPool : public System::Object
 {
@@ -14,16 +23,8 @@ public:
     using List = System::Collections::Generic::List<T>;
     using Pool = ObjectPool<List*>;
 
-    TAVIX_MANAGED_GENERIC_CLASS(ListPool, System::Object, "TavixEngine.UI", "TavixEngine.UI",
-                                "ListPool`1")
-    {
-        b.GenericArgument(ScriptingClassOfType<T>);
-        b.Flags(kScriptingTypeAbstract | kScriptingTypeSealed);
-        b.StaticField("s_ListPool", &ListPool::s_ListPool, kScriptingFieldPrivate);
-        b.StaticField("s_ClearOnRelease", &ListPool::s_ClearOnRelease, kScriptingFieldPrivate);
-        b.Method("Get", &ListPool::Get);
-        b.Method("Release", &ListPool::Release);
-    }
+    TAVIX_MANAGED_GENERIC_CLASS_REGISTRATION(ListPool, System::Object, "TavixEngine.UI",
+                                             "TavixEngine.UI", "ListPool`1", LIST_POOL_MEMBERS)
 
     static List* Get() { return Instance()->Get(); }
     static void Release(List* list) { ReleaseTo(Instance(), list); }
@@ -39,8 +40,7 @@ public:
     // The give-back action.
     static void ClearList(List* list) { list->Clear(); }
 
-    static inline Pool* s_ListPool = nullptr;
-    static inline Events::EventAction<List*>* s_ClearOnRelease = nullptr;
+    TAVIX_MANAGED_MEMBERS(LIST_POOL_MEMBERS)
 
 private:
     static Pool* Instance()

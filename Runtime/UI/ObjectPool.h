@@ -10,29 +10,28 @@ namespace TavixEngine::UI
 // Logs the pool's error about an element given back twice in a row.
 void LogElementReleasedTwice();
 
+#define OBJECT_POOL_MEMBERS(X)                                                                     \
+    X(GenericArgument, ScriptingClassOfType<T>)                                                    \
+    X(Field, System::Collections::Generic::Stack<T>*, m_Stack,                                     \
+      kScriptingFieldPrivate | kScriptingFieldInitOnly)                                            \
+    X(Field, Action*, m_ActionOnGet, kScriptingFieldPrivate | kScriptingFieldInitOnly)             \
+    X(Field, Action*, m_ActionOnRelease, kScriptingFieldPrivate | kScriptingFieldInitOnly)         \
+    X(Field, int32_t, createdCount, kScriptingFieldPrivate)                                        \
+    X(Constructor)                                                                                 \
+    X(Method, get_createdCount)                                                                    \
+    X(Method, get_activeCount)                                                                     \
+    X(Method, get_inactiveCount)                                                                   \
+    X(Method, Get)                                                                                 \
+    X(Method, Release)
+
 template <typename T>
 class ObjectPool : public System::Object
 {
     using Action = Events::EventAction<T>;
 
 public:
-    TAVIX_MANAGED_GENERIC_CLASS(ObjectPool, System::Object, "TavixEngine.UI", "TavixEngine.UI",
-                                "ObjectPool`1")
-    {
-        b.GenericArgument(ScriptingClassOfType<T>);
-        b.Field("m_Stack", &ObjectPool::m_Stack, kScriptingFieldPrivate | kScriptingFieldInitOnly);
-        b.Field("m_ActionOnGet", &ObjectPool::m_ActionOnGet,
-                kScriptingFieldPrivate | kScriptingFieldInitOnly);
-        b.Field("m_ActionOnRelease", &ObjectPool::m_ActionOnRelease,
-                kScriptingFieldPrivate | kScriptingFieldInitOnly);
-        b.Field("createdCount", &ObjectPool::createdCount, kScriptingFieldPrivate);
-        b.Method(".ctor", &ObjectPool::ctor);
-        b.Method("get_createdCount", &ObjectPool::get_createdCount);
-        b.Method("get_activeCount", &ObjectPool::get_activeCount);
-        b.Method("get_inactiveCount", &ObjectPool::get_inactiveCount);
-        b.Method("Get", &ObjectPool::Get);
-        b.Method("Release", &ObjectPool::Release);
-    }
+    TAVIX_MANAGED_GENERIC_CLASS_REGISTRATION(ObjectPool, System::Object, "TavixEngine.UI",
+                                             "TavixEngine.UI", "ObjectPool`1", OBJECT_POOL_MEMBERS)
 
     void ctor(Action* actionOnGet, Action* actionOnRelease)
     {
@@ -102,10 +101,7 @@ public:
         return !SameElement(elements[size - 1], elements[size - 2]);
     }
 
-    System::Collections::Generic::Stack<T>* m_Stack;
-    Action* m_ActionOnGet;
-    Action* m_ActionOnRelease;
-    int32_t createdCount;
+    TAVIX_MANAGED_MEMBERS(OBJECT_POOL_MEMBERS)
 
 private:
     template <auto KnownAction>

@@ -29,6 +29,7 @@ void LogTweenWithoutOwner();
     X(Method, get_Current)                                                                         \
     X(Method, Reset)                                                                               \
     X(Method, Dispose)
+
 // The coroutine of one started tween, over its own copy of the tween.
 template <typename T>
 class TweenCoroutine final : public System::Object,
@@ -76,20 +77,21 @@ public:
     TAVIX_MANAGED_MEMBERS(TWEEN_COROUTINE_MEMBERS)
 };
 
+#define TWEEN_RUNNER_MEMBERS(X)                                                                    \
+    X(GenericArgument, ScriptingClassOfType<T>)                                                    \
+    X(Field, MonoBehaviour*, m_CoroutineContainer, kScriptingFieldPrivate)                         \
+    X(Field, System::Collections::IEnumerator*, m_Tween, kScriptingFieldPrivate)                   \
+    X(Constructor)                                                                                 \
+    X(Method, Init)                                                                                \
+    X(Method, StartTween)
+
 template <typename T>
 class TweenRunner : public System::Object
 {
 public:
-    TAVIX_MANAGED_GENERIC_CLASS(TweenRunner, System::Object, "TavixEngine.UI", "TavixEngine.UI",
-                                "TweenRunner`1")
-    {
-        b.GenericArgument(ScriptingClassOfType<T>);
-        b.Field("m_CoroutineContainer", &TweenRunner::m_CoroutineContainer, kScriptingFieldPrivate);
-        b.Field("m_Tween", &TweenRunner::m_Tween, kScriptingFieldPrivate);
-        b.Method(".ctor", &TweenRunner::ctor);
-        b.Method("Init", &TweenRunner::Init);
-        b.Method("StartTween", &TweenRunner::StartTween);
-    }
+    TAVIX_MANAGED_GENERIC_CLASS_REGISTRATION(TweenRunner, System::Object, "TavixEngine.UI",
+                                             "TavixEngine.UI", "TweenRunner`1",
+                                             TWEEN_RUNNER_MEMBERS)
 
     void ctor() {}
 
@@ -116,7 +118,6 @@ public:
         m_CoroutineContainer->StartCoroutine(m_Tween);
     }
 
-    MonoBehaviour* m_CoroutineContainer;
-    System::Collections::IEnumerator* m_Tween;
+    TAVIX_MANAGED_MEMBERS(TWEEN_RUNNER_MEMBERS)
 };
 }  // namespace TavixEngine::UI

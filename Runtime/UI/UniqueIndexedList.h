@@ -10,6 +10,29 @@
 
 namespace TavixEngine::UI
 {
+#define UNIQUE_INDEXED_LIST_MEMBERS(X)                                                             \
+    X(GenericArgument, ScriptingClassOfType<T>)                                                    \
+    X(Interface, System::Collections::Generic::IList<T>)                                           \
+    X(Field, Items*, m_Items, kScriptingFieldPrivate | kScriptingFieldInitOnly)                    \
+    X(Field, IndexMap*, m_Indices, kScriptingFieldPrivate | kScriptingFieldInitOnly)               \
+    X(Constructor)                                                                                 \
+    X(Method, Add)                                                                                 \
+    X(Method, AddUnique)                                                                           \
+    X(Method, Remove)                                                                              \
+    X(Method, RemoveAt)                                                                            \
+    X(Method, Clear)                                                                               \
+    X(Method, Contains)                                                                            \
+    X(Method, IndexOf)                                                                             \
+    X(Method, CopyTo)                                                                              \
+    X(Method, get_Count)                                                                           \
+    X(Method, get_IsReadOnly)                                                                      \
+    X(Method, get_Item)                                                                            \
+    X(Method, set_Item)                                                                            \
+    X(Method, Insert)                                                                              \
+    X(Method, GetEnumerator)                                                                       \
+    X(Method, RemoveAll)                                                                           \
+    X(Method, Sort)
+
 template <typename T>
 class UniqueIndexedList : public System::Object, public System::Collections::Generic::IList<T>
 {
@@ -17,33 +40,9 @@ class UniqueIndexedList : public System::Object, public System::Collections::Gen
     using IndexMap = System::Collections::Generic::Dictionary<T, int32_t>;
 
 public:
-    TAVIX_MANAGED_GENERIC_CLASS(UniqueIndexedList, System::Object, "TavixEngine.UI",
-                                "TavixEngine.UI", "UniqueIndexedList`1")
-    {
-        b.GenericArgument(ScriptingClassOfType<T>);
-        b.template Interface<System::Collections::Generic::IList<T>>();
-        b.Field("m_Items", &UniqueIndexedList::m_Items,
-                kScriptingFieldPrivate | kScriptingFieldInitOnly);
-        b.Field("m_Indices", &UniqueIndexedList::m_Indices,
-                kScriptingFieldPrivate | kScriptingFieldInitOnly);
-        b.Method(".ctor", &UniqueIndexedList::ctor);
-        b.Method("Add", &UniqueIndexedList::Add);
-        b.Method("AddUnique", &UniqueIndexedList::AddUnique);
-        b.Method("Remove", &UniqueIndexedList::Remove);
-        b.Method("RemoveAt", &UniqueIndexedList::RemoveAt);
-        b.Method("Clear", &UniqueIndexedList::Clear);
-        b.Method("Contains", &UniqueIndexedList::Contains);
-        b.Method("IndexOf", &UniqueIndexedList::IndexOf);
-        b.Method("CopyTo", &UniqueIndexedList::CopyTo);
-        b.Method("get_Count", &UniqueIndexedList::get_Count);
-        b.Method("get_IsReadOnly", &UniqueIndexedList::get_IsReadOnly);
-        b.Method("get_Item", &UniqueIndexedList::get_Item);
-        b.Method("set_Item", &UniqueIndexedList::set_Item);
-        b.Method("Insert", &UniqueIndexedList::Insert);
-        b.Method("GetEnumerator", &UniqueIndexedList::GetEnumerator);
-        b.Method("RemoveAll", &UniqueIndexedList::RemoveAll);
-        b.Method("Sort", &UniqueIndexedList::Sort);
-    }
+    TAVIX_MANAGED_GENERIC_CLASS_REGISTRATION(UniqueIndexedList, System::Object, "TavixEngine.UI",
+                                             "TavixEngine.UI", "UniqueIndexedList`1",
+                                             UNIQUE_INDEXED_LIST_MEMBERS)
 
     void ctor()
     {
@@ -163,8 +162,7 @@ public:
             m_Indices->set_Item(m_Items->get_Item(i), i);
     }
 
-    Items* m_Items;
-    IndexMap* m_Indices;
+    TAVIX_MANAGED_MEMBERS(UNIQUE_INDEXED_LIST_MEMBERS)
 
 private:
     void MapAgain()

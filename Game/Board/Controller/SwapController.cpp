@@ -705,25 +705,6 @@ void SwapController::PrepareEndSequence(TavixEngine::GameObject*)
     Raise(RecordSignal);
 }
 
-#define TAVIX_DEFINE_EVENT(name, Handler)                                                          \
-    void SwapController::add_##name(Handler* handler)                                              \
-    {                                                                                              \
-        name = static_cast<Handler*>(Handler::Combine(name, handler));                             \
-    }                                                                                              \
-    void SwapController::remove_##name(Handler* handler)                                           \
-    {                                                                                              \
-        name = static_cast<Handler*>(Handler::Remove(name, handler));                              \
-    }
-#define TAVIX_DEFINE_ACTION_EVENT(name) TAVIX_DEFINE_EVENT(name, System::Action)
-TAVIX_SWAP_CONTROLLER_ACTIONS(TAVIX_DEFINE_ACTION_EVENT)
-TAVIX_DEFINE_EVENT(RecordSignal, System::Action)
-TAVIX_DEFINE_EVENT(SwapStarted, TilePairHandler)
-TAVIX_DEFINE_EVENT(SwapRejected, TilePairHandler)
-TAVIX_DEFINE_EVENT(BusyChanged, FlagHandler)
-TAVIX_DEFINE_EVENT(PausedChanged, FlagHandler)
-#undef TAVIX_DEFINE_ACTION_EVENT
-#undef TAVIX_DEFINE_EVENT
-
 ManagedRoutine ResolveRoutine::Steps()
 {
     controller->SetBusy(true);
@@ -765,115 +746,8 @@ TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::BoardSwitch, "Game.Board", "Game.
 TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::BusyTileSearch, "Game.Board", "Game.Puzzle",
                                  "BusyTileSearch", BUSY_TILE_SEARCH_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SwapController, "Game.Board", "Game.Puzzle",
-                             "SwapController")
-{
-    using S = Game::Puzzle::SwapController;
-    b.Field("Board", &S::Board, kScriptingFieldPrivate);
-    b.Field("CachedTransform", &S::CachedTransform, kScriptingFieldPrivate);
-    b.Field("Builder", &S::Builder, kScriptingFieldPrivate);
-    b.Field("Busy", &S::Busy, kScriptingFieldPrivate);
-    b.Field("ApplyDepth", &S::ApplyDepth, kScriptingFieldPrivate);
-    b.Field("ResolveDeferred", &S::ResolveDeferred, kScriptingFieldPrivate);
-    b.Field("InputLocked", &S::InputLocked, kScriptingFieldPrivate);
-    b.Field("SpawnPoints", &S::SpawnPoints, kScriptingFieldPrivate);
-    b.Field("Rules", &S::Rules);
-    b.Field("Goal", &S::Goal, kScriptingFieldPrivate);
-    b.Field("Limit", &S::Limit, kScriptingFieldPrivate);
-    b.Field("Catalogue", &S::Catalogue);
-    b.Field("Mover", &S::Mover, kScriptingFieldPrivate);
-    b.Field("BoardParent", &S::BoardParent);
-    b.Field("Directions", &S::Directions, kScriptingFieldPrivate);
-    b.Field("Won", &S::Won, kScriptingFieldPrivate);
-    b.Field("Paused", &S::Paused, kScriptingFieldPrivate);
-    b.Field("EndSequencePrefab", &S::EndSequencePrefab);
-    b.Field("UseBoardEndSequence", &S::UseBoardEndSequence);
-    b.Field("GravityOn", &S::GravityOn, kScriptingFieldPrivate);
-    b.StaticField("Current", &S::Current, kScriptingFieldPrivate);
-    b.StaticField("LogEnabled", &S::LogEnabled);
-    b.StaticField("BoardSettled", &S::BoardSettled, kScriptingFieldPrivate);
-    b.StaticField("AfterBoardSettled", &S::AfterBoardSettled, kScriptingFieldPrivate);
-    b.StaticField("MatchesResolved", &S::MatchesResolved, kScriptingFieldPrivate);
-    b.StaticField("SwapStarted", &S::SwapStarted, kScriptingFieldPrivate);
-    b.StaticField("SwapRejected", &S::SwapRejected, kScriptingFieldPrivate);
-    b.StaticField("NoMatchesLeft", &S::NoMatchesLeft, kScriptingFieldPrivate);
-    b.StaticField("BusyChanged", &S::BusyChanged, kScriptingFieldPrivate);
-    b.StaticField("PlayStarted", &S::PlayStarted, kScriptingFieldPrivate);
-    b.StaticField("PlayResumed", &S::PlayResumed, kScriptingFieldPrivate);
-    b.StaticField("PausedChanged", &S::PausedChanged, kScriptingFieldPrivate);
-    b.StaticField("LimitReached", &S::LimitReached, kScriptingFieldPrivate);
-    b.StaticField("LevelFailed", &S::LevelFailed, kScriptingFieldPrivate);
-    b.StaticField("GoalReached", &S::GoalReached, kScriptingFieldPrivate);
-    b.StaticField("Signal", &S::Signal, kScriptingFieldPrivate);
-    b.StaticField("RecordSignal", &S::RecordSignal, kScriptingFieldPrivate);
-    b.StaticField("InputLockSet", &S::InputLockSet, kScriptingFieldPrivate);
-    b.StaticField("GoalsCompleted", &S::GoalsCompleted, kScriptingFieldPrivate);
-    b.StaticField("ApplyMatchCallback", &S::ApplyMatchCallback, kScriptingFieldPrivate);
-    b.Method(".ctor", &S::ctor);
-    b.Method("Init", &S::Init);
-    b.Method("TeardownHook", &S::TeardownHook);
-    b.Method("StartPlay", &S::StartPlay);
-    b.Method("ResumePlay", &S::ResumePlay);
-    b.Method("OnPieceLockChanged", &S::OnPieceLockChanged);
-    b.Method("HasEndSequence", &S::HasEndSequence);
-    b.Method("CompleteLevel", &S::CompleteLevel);
-    b.Method("PrepareEndSequence", &S::PrepareEndSequence);
-    b.Method("get_Instance", &S::get_Instance);
-    b.Method("Awake", &S::Awake);
-    b.Method("OnDisable", &S::OnDisable);
-    b.Method("SetUpBoard", &S::SetUpBoard);
-    b.Method("get_Busy", &S::get_Busy);
-    b.Method("get_InputLocked", &S::get_InputLocked);
-    b.Method("get_ShuffleEnabled", &S::get_ShuffleEnabled);
-    b.Method("get_StepwiseGravity", &S::get_StepwiseGravity);
-    b.Method("ExtendLimit", &S::ExtendLimit);
-    b.Method("OnEndSequenceFinished", &S::OnEndSequenceFinished, kScriptingMethodPrivate);
-    b.Method("SetPaused", &S::SetPaused);
-    b.Method("SetInputLocked", &S::SetInputLocked);
-    b.Method("SetBoardEnabled", &S::SetBoardEnabled);
-    b.Method("get_GravityOn", &S::get_GravityOn);
-    b.Method("set_GravityOn", &S::set_GravityOn);
-    b.Method("ShowCellMarkers", &S::ShowCellMarkers);
-    b.Method("CanSwap", &S::CanSwap);
-    b.Method("SwapInDirection", &S::SwapInDirection);
-    b.Method("Swap", &S::Swap);
-    b.Method("TryActivateTile", &S::TryActivateTile);
-    b.Method("StartResolve", &S::StartResolve);
-    b.Method("SetBusy", &S::SetBusy, kScriptingMethodPrivate);
-    b.Method("ResolveMatches", &S::ResolveMatches);
-    b.Method("LinkGoalToLimit", &S::LinkGoalToLimit);
-    b.Method("HasBusyTile", &S::HasBusyTile, kScriptingMethodPrivate);
-    b.Method("FailLevel", &S::FailLevel);
-    b.Method("WinLevel", &S::WinLevel);
-    b.Method("get_SpawnPoints", &S::get_SpawnPoints);
-    b.Method("get_Board", &S::get_Board);
-    b.Method("get_Builder", &S::get_Builder);
-    b.Method("get_Rules", &S::get_Rules);
-    b.Method("set_Rules", &S::set_Rules);
-    b.Method("get_Goal", &S::get_Goal);
-    b.Method("get_Limit", &S::get_Limit);
-    b.Method("TakeQueuedEntry", &S::TakeQueuedEntry);
-#define TAVIX_BIND_EVENT(name)                                                                     \
-    b.Method("add_" #name, &S::add_##name);                                                        \
-    b.Method("remove_" #name, &S::remove_##name);
-    TAVIX_SWAP_CONTROLLER_ACTIONS(TAVIX_BIND_EVENT)
-    TAVIX_BIND_EVENT(SwapStarted)
-    TAVIX_BIND_EVENT(SwapRejected)
-    TAVIX_BIND_EVENT(BusyChanged)
-    TAVIX_BIND_EVENT(PausedChanged)
-    TAVIX_BIND_EVENT(RecordSignal)
-#undef TAVIX_BIND_EVENT
-    b.Method("OnLimitReached", &S::OnLimitReached, kScriptingMethodPrivate);
-    b.Method("OnGoalReached", &S::OnGoalReached, kScriptingMethodPrivate);
-    b.Method("WaitAfterLimit", &S::WaitAfterLimit, kScriptingMethodPrivate);
-    b.Method("CheckAfterLimit", &S::CheckAfterLimit, kScriptingMethodPrivate);
-    b.Method("WaitAfterGoal", &S::WaitAfterGoal, kScriptingMethodPrivate);
-    b.Method("CheckAfterGoal", &S::CheckAfterGoal, kScriptingMethodPrivate);
-    b.Method("OnForwardSwapDone", &S::OnForwardSwapDone, kScriptingMethodPrivate);
-    b.Method("OnSwapFinished", &S::OnSwapFinished, kScriptingMethodPrivate);
-    b.Method("OnSwapBackDone", &S::OnSwapBackDone, kScriptingMethodPrivate);
-    b.Method("ApplyMatch", &S::ApplyMatch, kScriptingMethodPrivate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SwapController, "Game.Board", "Game.Puzzle",
+                                 "SwapController", SWAP_CONTROLLER_MEMBERS);
 
 TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ResolveRoutine, "Game.Board", "Game.Puzzle",
                                  "ResolveRoutine", RESOLVE_ROUTINE_MEMBERS);

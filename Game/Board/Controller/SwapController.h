@@ -67,21 +67,130 @@ class MatchHandler final : public System::TypedDelegate<MatchHandler, void(TileM
     TAVIX_MANAGED_MEMBERS(MATCH_HANDLER_MEMBERS)
 };
 
-// The controller's static events without arguments, in declaration order
-// among all of its events.
-#define TAVIX_SWAP_CONTROLLER_ACTIONS(X)                                                           \
-    X(BoardSettled)                                                                                \
-    X(AfterBoardSettled)                                                                           \
-    X(MatchesResolved)                                                                             \
-    X(NoMatchesLeft)                                                                               \
-    X(PlayStarted)                                                                                 \
-    X(PlayResumed)                                                                                 \
-    X(LimitReached)                                                                                \
-    X(LevelFailed)                                                                                 \
-    X(GoalReached)                                                                                 \
-    X(Signal)                                                                                      \
-    X(InputLockSet)                                                                                \
-    X(GoalsCompleted)
+#define SWAP_CONTROLLER_MEMBERS(X)                                                                 \
+    X(Field, Puzzle::Board*, Board, kScriptingFieldPrivate)                                        \
+    X(Field, TavixEngine::Transform*, CachedTransform, kScriptingFieldPrivate)                     \
+    X(Field, BoardBuilder*, Builder, kScriptingFieldPrivate)                                       \
+    X(Field, bool, Busy, kScriptingFieldPrivate)                                                   \
+    /* Matches are being applied (nested applies counted), and a pass was asked for */             \
+    /* meanwhile. */                                                                               \
+    X(Field, int32_t, ApplyDepth, kScriptingFieldPrivate)                                          \
+    X(Field, bool, ResolveDeferred, kScriptingFieldPrivate)                                        \
+    /* The player's input on the board is locked. */                                               \
+    X(Field, bool, InputLocked, kScriptingFieldPrivate)                                            \
+    /* The cells fed by tile droppers, each once. */                                               \
+    X(Field, System::Collections::Generic::List<BoardCell*>*, SpawnPoints, kScriptingFieldPrivate) \
+    /* The level's match rules. */                                                                 \
+    X(Field, MatchRules*, Rules, kScriptingFieldPublic)                                            \
+    X(Field, LevelGoal*, Goal, kScriptingFieldPrivate)                                             \
+    X(Field, LevelLimit*, Limit, kScriptingFieldPrivate)                                           \
+    X(Field, LevelCatalogBase*, Catalogue, kScriptingFieldPublic)                                  \
+    X(Field, TileMover*, Mover, kScriptingFieldPrivate)                                            \
+    /* Where an instantiated board prefab is placed. */                                            \
+    X(Field, TavixEngine::Transform*, BoardParent, kScriptingFieldPublic)                          \
+    /* (row, column) steps by direction: left, up, right, down. */                                 \
+    X(Field, System::ArrayOf<GridPosition>*, Directions, kScriptingFieldPrivate)                   \
+    X(Field, bool, Won, kScriptingFieldPrivate)                                                    \
+    X(Field, bool, Paused, kScriptingFieldPrivate)                                                 \
+    /* Played when the level is won; none until the level-end sequence exists. */                  \
+    X(Field, TavixEngine::GameObject*, EndSequencePrefab, kScriptingFieldPublic)                   \
+    X(Field, bool, UseBoardEndSequence, kScriptingFieldPublic)                                     \
+    /* Pieces fall only while it is on. */                                                         \
+    X(Field, bool, GravityOn, kScriptingFieldPrivate)                                              \
+    X(Static, SwapController*, Current, kScriptingFieldPrivate)                                    \
+    /* The game log writes only while this is set; nothing sets it in the game. */                 \
+    X(Static, bool, LogEnabled, kScriptingFieldPublic)                                             \
+    X(Static, System::Action*, BoardSettled, kScriptingFieldPrivate)                               \
+    X(Static, System::Action*, AfterBoardSettled, kScriptingFieldPrivate)                          \
+    X(Static, System::Action*, MatchesResolved, kScriptingFieldPrivate)                            \
+    X(Static, TilePairHandler*, SwapStarted, kScriptingFieldPrivate)                               \
+    X(Static, TilePairHandler*, SwapRejected, kScriptingFieldPrivate)                              \
+    X(Static, System::Action*, NoMatchesLeft, kScriptingFieldPrivate)                              \
+    X(Static, FlagHandler*, BusyChanged, kScriptingFieldPrivate)                                   \
+    X(Static, System::Action*, PlayStarted, kScriptingFieldPrivate)                                \
+    X(Static, System::Action*, PlayResumed, kScriptingFieldPrivate)                                \
+    X(Static, FlagHandler*, PausedChanged, kScriptingFieldPrivate)                                 \
+    X(Static, System::Action*, LimitReached, kScriptingFieldPrivate)                               \
+    X(Static, System::Action*, LevelFailed, kScriptingFieldPrivate)                                \
+    X(Static, System::Action*, GoalReached, kScriptingFieldPrivate)                                \
+    X(Static, System::Action*, Signal, kScriptingFieldPrivate)                                     \
+    X(Static, System::Action*, RecordSignal, kScriptingFieldPrivate)                               \
+    X(Static, System::Action*, InputLockSet, kScriptingFieldPrivate)                               \
+    /* The goals are met and the board has settled, after input is locked and before the */        \
+    /* board is disabled. */                                                                       \
+    X(Static, System::Action*, GoalsCompleted, kScriptingFieldPrivate)                             \
+    X(Static, MatchHandler*, ApplyMatchCallback, kScriptingFieldPrivate)                           \
+    X(Constructor)                                                                                 \
+    X(Method, Init)                                                                                \
+    X(Method, TeardownHook)                                                                        \
+    X(Method, StartPlay)                                                                           \
+    X(Method, ResumePlay)                                                                          \
+    X(Method, OnPieceLockChanged)                                                                  \
+    X(Method, HasEndSequence)                                                                      \
+    X(Method, CompleteLevel)                                                                       \
+    X(Method, PrepareEndSequence)                                                                  \
+    X(Method, get_Instance)                                                                        \
+    X(Method, Awake)                                                                               \
+    X(Method, OnDisable)                                                                           \
+    X(Method, SetUpBoard)                                                                          \
+    X(Method, get_Busy)                                                                            \
+    X(Method, get_InputLocked)                                                                     \
+    X(Method, get_ShuffleEnabled)                                                                  \
+    X(Method, get_StepwiseGravity)                                                                 \
+    X(Method, ExtendLimit)                                                                         \
+    X(Method, OnEndSequenceFinished, kScriptingMethodPrivate)                                      \
+    X(Method, SetPaused)                                                                           \
+    X(Method, SetInputLocked)                                                                      \
+    X(Method, SetBoardEnabled)                                                                     \
+    X(Method, get_GravityOn)                                                                       \
+    X(Method, set_GravityOn)                                                                       \
+    X(Method, ShowCellMarkers)                                                                     \
+    X(Method, CanSwap)                                                                             \
+    X(Method, SwapInDirection)                                                                     \
+    X(Method, Swap)                                                                                \
+    X(Method, TryActivateTile)                                                                     \
+    X(Method, StartResolve)                                                                        \
+    X(Method, SetBusy, kScriptingMethodPrivate)                                                    \
+    X(Method, ResolveMatches)                                                                      \
+    X(Method, LinkGoalToLimit)                                                                     \
+    X(Method, HasBusyTile, kScriptingMethodPrivate)                                                \
+    X(Method, FailLevel)                                                                           \
+    X(Method, WinLevel)                                                                            \
+    X(Method, get_SpawnPoints)                                                                     \
+    X(Method, get_Board)                                                                           \
+    X(Method, get_Builder)                                                                         \
+    X(Method, get_Rules)                                                                           \
+    X(Method, set_Rules)                                                                           \
+    X(Method, get_Goal)                                                                            \
+    X(Method, get_Limit)                                                                           \
+    X(Method, TakeQueuedEntry)                                                                     \
+    X(Event, BoardSettled)                                                                         \
+    X(Event, AfterBoardSettled)                                                                    \
+    X(Event, MatchesResolved)                                                                      \
+    X(Event, NoMatchesLeft)                                                                        \
+    X(Event, PlayStarted)                                                                          \
+    X(Event, PlayResumed)                                                                          \
+    X(Event, LimitReached)                                                                         \
+    X(Event, LevelFailed)                                                                          \
+    X(Event, GoalReached)                                                                          \
+    X(Event, Signal)                                                                               \
+    X(Event, InputLockSet)                                                                         \
+    X(Event, GoalsCompleted)                                                                       \
+    X(Event, SwapStarted)                                                                          \
+    X(Event, SwapRejected)                                                                         \
+    X(Event, BusyChanged)                                                                          \
+    X(Event, PausedChanged)                                                                        \
+    X(Event, RecordSignal)                                                                         \
+    X(Method, OnLimitReached, kScriptingMethodPrivate)                                             \
+    X(Method, OnGoalReached, kScriptingMethodPrivate)                                              \
+    X(Method, WaitAfterLimit, kScriptingMethodPrivate)                                             \
+    X(Method, CheckAfterLimit, kScriptingMethodPrivate)                                            \
+    X(Method, WaitAfterGoal, kScriptingMethodPrivate)                                              \
+    X(Method, CheckAfterGoal, kScriptingMethodPrivate)                                             \
+    X(Method, OnForwardSwapDone, kScriptingMethodPrivate)                                          \
+    X(Method, OnSwapFinished, kScriptingMethodPrivate)                                             \
+    X(Method, OnSwapBackDone, kScriptingMethodPrivate)                                             \
+    X(Method, ApplyMatch, kScriptingMethodPrivate)
 
 class SwapController : public TavixEngine::MonoBehaviour
 {
@@ -170,21 +279,34 @@ class SwapController : public TavixEngine::MonoBehaviour
     // missing or empty or holds none that is ready.
     TileRequestList* TakeQueuedEntry();
 
-#define TAVIX_DECLARE_ACTION_EVENT(name)                                                           \
-    static void add_##name(System::Action* handler);                                               \
-    static void remove_##name(System::Action* handler);
-    TAVIX_SWAP_CONTROLLER_ACTIONS(TAVIX_DECLARE_ACTION_EVENT)
-#undef TAVIX_DECLARE_ACTION_EVENT
-    static void add_SwapStarted(TilePairHandler* handler);
-    static void remove_SwapStarted(TilePairHandler* handler);
-    static void add_SwapRejected(TilePairHandler* handler);
-    static void remove_SwapRejected(TilePairHandler* handler);
-    static void add_BusyChanged(FlagHandler* handler);
-    static void remove_BusyChanged(FlagHandler* handler);
-    static void add_PausedChanged(FlagHandler* handler);
-    static void remove_PausedChanged(FlagHandler* handler);
-    static void add_RecordSignal(System::Action* handler);
-    static void remove_RecordSignal(System::Action* handler);
+    // Each event's add_ and remove_, in the order of the event fields.
+#define TAVIX_SWAP_CONTROLLER_EVENT(name, Handler)                                                 \
+    static void add_##name(Handler* handler)                                                       \
+    {                                                                                              \
+        name = Handler::Combine(name, handler);                                                    \
+    }                                                                                              \
+    static void remove_##name(Handler* handler)                                                    \
+    {                                                                                              \
+        name = Handler::Remove(name, handler);                                                     \
+    }
+    TAVIX_SWAP_CONTROLLER_EVENT(BoardSettled, System::Action)
+    TAVIX_SWAP_CONTROLLER_EVENT(AfterBoardSettled, System::Action)
+    TAVIX_SWAP_CONTROLLER_EVENT(MatchesResolved, System::Action)
+    TAVIX_SWAP_CONTROLLER_EVENT(SwapStarted, TilePairHandler)
+    TAVIX_SWAP_CONTROLLER_EVENT(SwapRejected, TilePairHandler)
+    TAVIX_SWAP_CONTROLLER_EVENT(NoMatchesLeft, System::Action)
+    TAVIX_SWAP_CONTROLLER_EVENT(BusyChanged, FlagHandler)
+    TAVIX_SWAP_CONTROLLER_EVENT(PlayStarted, System::Action)
+    TAVIX_SWAP_CONTROLLER_EVENT(PlayResumed, System::Action)
+    TAVIX_SWAP_CONTROLLER_EVENT(PausedChanged, FlagHandler)
+    TAVIX_SWAP_CONTROLLER_EVENT(LimitReached, System::Action)
+    TAVIX_SWAP_CONTROLLER_EVENT(LevelFailed, System::Action)
+    TAVIX_SWAP_CONTROLLER_EVENT(GoalReached, System::Action)
+    TAVIX_SWAP_CONTROLLER_EVENT(Signal, System::Action)
+    TAVIX_SWAP_CONTROLLER_EVENT(RecordSignal, System::Action)
+    TAVIX_SWAP_CONTROLLER_EVENT(InputLockSet, System::Action)
+    TAVIX_SWAP_CONTROLLER_EVENT(GoalsCompleted, System::Action)
+#undef TAVIX_SWAP_CONTROLLER_EVENT
 
     // More moves (move and step limits) or seconds (time limits) for the level's limit.
     void ExtendLimit(int32_t moves, int32_t seconds);
@@ -202,59 +324,7 @@ class SwapController : public TavixEngine::MonoBehaviour
     void OnSwapBackDone(TileMover* mover, DefaultTile* a, DefaultTile* b, bool forward);
     static void ApplyMatch(TileMatch* match);
 
-    Puzzle::Board* Board;
-    TavixEngine::Transform* CachedTransform;
-    BoardBuilder* Builder;
-    bool Busy;
-    // Matches are being applied (nested applies counted), and a pass was asked
-    // for meanwhile.
-    int32_t ApplyDepth;
-    bool ResolveDeferred;
-    // The player's input on the board is locked.
-    bool InputLocked;
-    // The cells fed by tile droppers, each once.
-    System::Collections::Generic::List<BoardCell*>* SpawnPoints;
-    // The level's match rules.
-    MatchRules* Rules;
-    LevelGoal* Goal;
-    LevelLimit* Limit;
-    LevelCatalogBase* Catalogue;
-    TileMover* Mover;
-    // Where an instantiated board prefab is placed.
-    TavixEngine::Transform* BoardParent;
-    // (row, column) steps by direction: left, up, right, down.
-    System::ArrayOf<GridPosition>* Directions;
-    bool Won;
-    bool Paused;
-    // Played when the level is won; none until the level-end sequence exists.
-    TavixEngine::GameObject* EndSequencePrefab;
-    bool UseBoardEndSequence;
-    // Pieces fall only while it is on.
-    bool GravityOn;
-
-    static SwapController* Current;
-    // The game log writes only while this is set; nothing sets it in the game.
-    static bool LogEnabled;
-    static System::Action* BoardSettled;
-    static System::Action* AfterBoardSettled;
-    static System::Action* MatchesResolved;
-    static TilePairHandler* SwapStarted;
-    static TilePairHandler* SwapRejected;
-    static System::Action* NoMatchesLeft;
-    static FlagHandler* BusyChanged;
-    static System::Action* PlayStarted;
-    static System::Action* PlayResumed;
-    static FlagHandler* PausedChanged;
-    static System::Action* LimitReached;
-    static System::Action* LevelFailed;
-    static System::Action* GoalReached;
-    static System::Action* Signal;
-    static System::Action* RecordSignal;
-    static System::Action* InputLockSet;
-    // The goals are met and the board has settled, after input is locked and
-    // before the board is disabled.
-    static System::Action* GoalsCompleted;
-    static MatchHandler* ApplyMatchCallback;
+    TAVIX_MANAGED_MEMBERS(SWAP_CONTROLLER_MEMBERS)
 
 private:
     // The first active goal and limit below the controller; false without both.

@@ -305,23 +305,8 @@ ManagedRoutine ChameleonCycleRoutine::Steps()
 TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ChameleonTile, "Game.Board", "Game.Puzzle",
                                  "ChameleonTile", CHAMELEON_TILE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ChameleonController, "Game.Board", "Game.Puzzle",
-                             "ChameleonController")
-{
-    using T = Game::Puzzle::ChameleonController;
-    b.Field("LastLimitValue", &T::LastLimitValue);
-    b.Field("found", &T::found, kScriptingFieldPrivate);
-    b.Method(".ctor", &T::ctor);
-    b.Method("Start", &T::Start);
-    b.Method("OnDisable", &T::OnDisable);
-    b.Method("Subscribe", &T::Subscribe);
-    b.Method("Unsubscribe", &T::Unsubscribe);
-    b.Method("OnTurnSettled", &T::OnTurnSettled);
-    b.Method("CurrentLimitValue", &T::CurrentLimitValue);
-    b.Method("GetChameleons", &T::GetChameleons);
-    b.Method("ChangeAll", &T::ChangeAll);
-    b.Method("AddIfChameleon", &T::AddIfChameleon, kScriptingMethodPrivate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ChameleonController, "Game.Board", "Game.Puzzle",
+                                 "ChameleonController", CHAMELEON_CONTROLLER_MEMBERS);
 
 TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ChameleonChangeRoutine, "Game.Board", "Game.Puzzle",
                                  "ChameleonChangeRoutine", CHAMELEON_CHANGE_ROUTINE_MEMBERS);

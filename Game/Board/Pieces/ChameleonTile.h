@@ -25,10 +25,8 @@ using ChameleonList = System::Collections::Generic::List<DefaultTile*>;
     X(Field, TavixEngine::Animator*, TileAnimator, kScriptingFieldPrivate)                         \
     X(Field, TavixEngine::Object*, SpareRef1,                                                      \
       kScriptingFieldPublic) /* stored; nothing reads it */                                        \
-    /* stored; nothing reads it */                                                                 \
     X(Field, TavixEngine::Object*, SpareRef2,                                                      \
       kScriptingFieldPublic) /* stored; nothing reads it */                                        \
-    /* stored; nothing reads it */                                                                 \
     X(Field, System::ArrayOf<TavixEngine::GameObject*>*, Variants, kScriptingFieldPublic)          \
     X(Field, int32_t, VariantIndex, kScriptingFieldPublic)                                         \
     X(Field, TavixEngine::Transform*, Figure, kScriptingFieldPrivate)                              \
@@ -104,6 +102,20 @@ class ChameleonTile : public DefaultTile
     TAVIX_MANAGED_MEMBERS(CHAMELEON_TILE_MEMBERS)
 };
 
+#define CHAMELEON_CONTROLLER_MEMBERS(X)                                                            \
+    X(Field, int32_t, LastLimitValue, kScriptingFieldPublic)                                       \
+    X(Field, ChameleonList*, found, kScriptingFieldPrivate)                                        \
+    X(Constructor)                                                                                 \
+    X(Method, Start)                                                                               \
+    X(Method, OnDisable)                                                                           \
+    X(Method, Subscribe)                                                                           \
+    X(Method, Unsubscribe)                                                                         \
+    X(Method, OnTurnSettled)                                                                       \
+    X(Method, CurrentLimitValue)                                                                   \
+    X(Method, GetChameleons)                                                                       \
+    X(Method, ChangeAll)                                                                           \
+    X(Method, AddIfChameleon, kScriptingMethodPrivate)
+
 class ChameleonController : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(ChameleonController, TavixEngine::MonoBehaviour)
@@ -130,10 +142,7 @@ class ChameleonController : public TavixEngine::MonoBehaviour
 
     void AddIfChameleon(BoardCell* cell);
 
-    int32_t LastLimitValue;
-
-private:
-    ChameleonList* found;
+    TAVIX_MANAGED_MEMBERS(CHAMELEON_CONTROLLER_MEMBERS)
 };
 
 #define CHAMELEON_CHANGE_ROUTINE_MEMBERS(X)                                                        \

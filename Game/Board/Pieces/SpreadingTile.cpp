@@ -386,38 +386,5 @@ TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SpreadHandler, "Game.Board", "Gam
 TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SpreadingTile, "Game.Board", "Game.Puzzle",
                                  "SpreadingTile", SPREADING_TILE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SpreadController, "Game.Board", "Game.Puzzle",
-                             "SpreadController")
-{
-    using T = Game::Puzzle::SpreadController;
-    b.Field("TurnsPerSpread", &T::TurnsPerSpread);
-    b.Field("SkipAfterLoss", &T::SkipAfterLoss);
-    b.Field("KeepCounting", &T::KeepCounting);
-    b.Field("SkipNext", &T::SkipNext);
-    b.Field("SpreaderTargeted", &T::SpreaderTargeted);
-    b.Field("TurnCount", &T::TurnCount);
-    b.Field("LastLimitValue", &T::LastLimitValue);
-    b.Field("SpareRef", &T::SpareRef);
-    b.Field("found", &T::found, kScriptingFieldPrivate);
-    b.StaticField("SpreadDone", &T::SpreadDone, kScriptingFieldPrivate);
-    b.StaticField("Spread", &T::Spread, kScriptingFieldPrivate);
-    b.Method(".ctor", &T::ctor);
-    b.Method("Start", &T::Start);
-    b.Method("OnDisable", &T::OnDisable);
-    b.Method("Subscribe", &T::Subscribe);
-    b.Method("Unsubscribe", &T::Unsubscribe);
-    b.Method("SpreadTurn", &T::SpreadTurn);
-    b.Method("CurrentLimitValue", &T::CurrentLimitValue);
-    b.Method("OnSpreaderRemoved", &T::OnSpreaderRemoved);
-    b.Method("TrySpreadSome", &T::TrySpreadSome);
-    b.Method("GetSpreaders", &T::GetSpreaders);
-    b.Method("GetReadySpreaders", &T::GetReadySpreaders);
-    b.Method("OnPlayStarted", &T::OnPlayStarted);
-    b.Method("OnPowerUpActivated", &T::OnPowerUpActivated);
-    b.Method("OnPowerUpDeactivated", &T::OnPowerUpDeactivated);
-    b.Method("AddIfSpreader", &T::AddIfSpreader, kScriptingMethodPrivate);
-    b.Method("add_SpreadDone", &T::add_SpreadDone);
-    b.Method("remove_SpreadDone", &T::remove_SpreadDone);
-    b.Method("add_Spread", &T::add_Spread);
-    b.Method("remove_Spread", &T::remove_Spread);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SpreadController, "Game.Board", "Game.Puzzle",
+                                 "SpreadController", SPREAD_CONTROLLER_MEMBERS);

@@ -128,6 +128,37 @@ private:
     void DestroyReplacedObject();
 };
 
+#define SPREAD_CONTROLLER_MEMBERS(X)                                                               \
+    X(Field, int32_t, TurnsPerSpread, kScriptingFieldPublic)                                       \
+    X(Field, bool, SkipAfterLoss, kScriptingFieldPublic)                                           \
+    X(Field, bool, KeepCounting, kScriptingFieldPublic)                                            \
+    X(Field, bool, SkipNext, kScriptingFieldPublic)                                                \
+    X(Field, bool, SpreaderTargeted, kScriptingFieldPublic)                                        \
+    X(Field, int32_t, TurnCount, kScriptingFieldPublic)                                            \
+    X(Field, int32_t, LastLimitValue, kScriptingFieldPublic)                                       \
+    /* Stored; nothing reads it. */                                                                \
+    X(Field, TavixEngine::Object*, SpareRef, kScriptingFieldPublic)                                \
+    X(Field, SpreaderList*, found, kScriptingFieldPrivate)                                         \
+    X(Static, SpreadingTileHandler*, SpreadDone, kScriptingFieldPrivate)                           \
+    X(Static, SpreadHandler*, Spread, kScriptingFieldPrivate)                                      \
+    X(Constructor)                                                                                 \
+    X(Method, Start)                                                                               \
+    X(Method, OnDisable)                                                                           \
+    X(Method, Subscribe)                                                                           \
+    X(Method, Unsubscribe)                                                                         \
+    X(Method, SpreadTurn)                                                                          \
+    X(Method, CurrentLimitValue)                                                                   \
+    X(Method, OnSpreaderRemoved)                                                                   \
+    X(Method, TrySpreadSome)                                                                       \
+    X(Method, GetSpreaders)                                                                        \
+    X(Method, GetReadySpreaders)                                                                   \
+    X(Method, OnPlayStarted)                                                                       \
+    X(Method, OnPowerUpActivated)                                                                  \
+    X(Method, OnPowerUpDeactivated)                                                                \
+    X(Method, AddIfSpreader, kScriptingMethodPrivate)                                              \
+    X(Event, SpreadDone)                                                                           \
+    X(Event, Spread)
+
 class SpreadController : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(SpreadController, TavixEngine::MonoBehaviour)
@@ -168,19 +199,6 @@ class SpreadController : public TavixEngine::MonoBehaviour
     static void add_Spread(SpreadHandler* handler);
     static void remove_Spread(SpreadHandler* handler);
 
-    int32_t TurnsPerSpread;
-    bool SkipAfterLoss;
-    bool KeepCounting;
-    bool SkipNext;
-    bool SpreaderTargeted;
-    int32_t TurnCount;
-    int32_t LastLimitValue;
-    TavixEngine::Object* SpareRef;  // stored; nothing reads it
-
-    static SpreadingTileHandler* SpreadDone;
-    static SpreadHandler* Spread;
-
-private:
-    SpreaderList* found;
+    TAVIX_MANAGED_MEMBERS(SPREAD_CONTROLLER_MEMBERS)
 };
 }  // namespace Game::Puzzle

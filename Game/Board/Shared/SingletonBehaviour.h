@@ -37,20 +37,21 @@ std::string TextOf(System::Object* object);  // its ToString, "Null" for null
 void NoteSingletonDestroyed(void (*forget)());
 void ForgetDestroyedSingletons();
 
+#define SINGLETON_BEHAVIOUR_MEMBERS(X)                                                             \
+    X(GenericArgument, ScriptingClassOfType<T>)                                                    \
+    X(StaticAt, "instance", &s_Instance, kScriptingFieldPrivate)                                   \
+    X(StaticAt, "quitting", &s_Quitting, kScriptingFieldPrivate)                                   \
+    X(Method, get_Instance)                                                                        \
+    X(Method, FindExisting)                                                                        \
+    X(Method, OnDestroy)
+
 template <class T>
 class SingletonBehaviour : public TavixEngine::MonoBehaviour
 {
 public:
-    TAVIX_MANAGED_GENERIC_CLASS(SingletonBehaviour, TavixEngine::MonoBehaviour, "Game.Board",
-                                "Game.Puzzle", "SingletonBehaviour`1")
-    {
-        b.GenericArgument(ScriptingClassOfType<T>);
-        b.StaticField("instance", &s_Instance, kScriptingFieldPrivate);
-        b.StaticField("quitting", &s_Quitting, kScriptingFieldPrivate);
-        b.Method("get_Instance", &SingletonBehaviour::get_Instance);
-        b.Method("FindExisting", &SingletonBehaviour::FindExisting);
-        b.Method("OnDestroy", &SingletonBehaviour::OnDestroy);
-    }
+    TAVIX_MANAGED_GENERIC_CLASS_REGISTRATION(SingletonBehaviour, TavixEngine::MonoBehaviour,
+                                             "Game.Board", "Game.Puzzle", "SingletonBehaviour`1",
+                                             SINGLETON_BEHAVIOUR_MEMBERS)
 
     static T* get_Instance();
     // The live instance, else the first of the scene; none is made.
@@ -66,8 +67,11 @@ public:
         NoteSingletonDestroyed(&Forget);
     }
 
+    // The scripts' "instance" and "quitting".
     static T* s_Instance;
     static bool s_Quitting;
+
+    TAVIX_MANAGED_MEMBERS(SINGLETON_BEHAVIOUR_MEMBERS)
 
 private:
     static void Forget()

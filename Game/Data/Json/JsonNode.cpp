@@ -1088,121 +1088,20 @@ JsonObject* JsonPendingNode::get_AsObjectNode()
 TAVIX_MANAGED_ENUM_METADATA(JsonBinaryKind, "Game.Data", "Game.Puzzle", "JsonBinaryKind");
 }  // namespace Game::Puzzle
 
-namespace
-{
-// The registration of the node operations that every class overrides some of.
-template <class N, class B>
-void DescribeNodeOperations(B& b)
-{
-    using System::String;
-    b.Method("Add", static_cast<void (N::*)(String*, Game::Puzzle::JsonNode*)>(&N::Add));
-    b.Method("get_Item", static_cast<Game::Puzzle::JsonNode* (N::*)(int32_t)>(&N::get_Item));
-    b.Method("set_Item", static_cast<void (N::*)(int32_t, Game::Puzzle::JsonNode*)>(&N::set_Item));
-    b.Method("get_Item", static_cast<Game::Puzzle::JsonNode* (N::*)(String*)>(&N::get_Item));
-    b.Method("set_Item", static_cast<void (N::*)(String*, Game::Puzzle::JsonNode*)>(&N::set_Item));
-    b.Method("get_Count", &N::get_Count);
-    b.Method("Add", static_cast<void (N::*)(Game::Puzzle::JsonNode*)>(&N::Add));
-    b.Method("get_Children", &N::get_Children);
-    b.Method("ToIndentedText", &N::ToIndentedText);
-    b.Method("ToString", &N::ToString);
-}
-}  // namespace
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::JsonNode, "Game.Data", "Game.Puzzle", "JsonNode",
+                                 JSON_NODE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::JsonNode, "Game.Data", "Game.Puzzle", "JsonNode")
-{
-    using N = Game::Puzzle::JsonNode;
-    using System::String;
-    b.Flags(kScriptingTypeAbstract);
-    b.Method("Equals", &N::Equals);
-    b.Method("GetHashCode", &N::GetHashCode);
-    DescribeNodeOperations<N>(b);
-    b.Method("get_Text", &N::get_Text);
-    b.Method("set_Text", &N::set_Text);
-    b.Method("Remove", static_cast<N* (N::*)(String*)>(&N::Remove));
-    b.Method("Remove", static_cast<N* (N::*)(int32_t)>(&N::Remove));
-    b.Method("Remove", static_cast<N* (N::*)(N*)>(&N::Remove));
-    b.Method("get_AsInt32", &N::get_AsInt32);
-    b.Method("set_AsInt32", &N::set_AsInt32);
-    b.Method("get_AsFloat32", &N::get_AsFloat32);
-    b.Method("set_AsFloat32", &N::set_AsFloat32);
-    b.Method("get_AsFloat64", &N::get_AsFloat64);
-    b.Method("set_AsFloat64", &N::set_AsFloat64);
-    b.Method("get_AsBoolean", &N::get_AsBoolean);
-    b.Method("set_AsBoolean", &N::set_AsBoolean);
-    b.Method("get_AsArrayNode", &N::get_AsArrayNode);
-    b.Method("get_AsObjectNode", &N::get_AsObjectNode);
-    b.Method("WriteBinary", &N::WriteBinary);
-    b.Method("Parse", &N::Parse);
-    b.Method("EscapeText", &N::EscapeText);
-    b.Method("FromText", &N::FromText);
-    b.Method("ToPlainText", &N::ToPlainText);
-    b.Method("op_Equality", &N::op_Equality);
-    b.Method("op_Inequality", &N::op_Inequality);
-    b.Method("ReadBinary", &N::ReadBinary);
-    b.Method("SaveBinaryToStream", &N::SaveBinaryToStream);
-    b.Method("SaveBinaryToFile", &N::SaveBinaryToFile);
-    b.Method("SaveBinaryToBase64", &N::SaveBinaryToBase64);
-    b.Method("LoadBinaryFromStream", &N::LoadBinaryFromStream);
-    b.Method("LoadBinaryFromFile", &N::LoadBinaryFromFile);
-    b.Method("LoadBinaryFromBase64", &N::LoadBinaryFromBase64);
-    b.Method("SaveCompressedToStream", &N::SaveCompressedToStream);
-    b.Method("SaveCompressedToFile", &N::SaveCompressedToFile);
-    b.Method("SaveCompressedToBase64", &N::SaveCompressedToBase64);
-    b.Method("LoadCompressedFromStream", &N::LoadCompressedFromStream);
-    b.Method("LoadCompressedFromFile", &N::LoadCompressedFromFile);
-    b.Method("LoadCompressedFromBase64", &N::LoadCompressedFromBase64);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::JsonArray, "Game.Data", "Game.Puzzle", "JsonArray",
+                                 JSON_ARRAY_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::JsonArray, "Game.Data", "Game.Puzzle", "JsonArray")
-{
-    using A = Game::Puzzle::JsonArray;
-    using N = Game::Puzzle::JsonNode;
-    b.Field("Items", &A::Items, kScriptingFieldPrivate);
-    b.Method(".ctor", &A::ctor);
-    DescribeNodeOperations<A>(b);
-    b.Method("Remove", static_cast<N* (A::*)(int32_t)>(&A::Remove));
-    b.Method("Remove", static_cast<N* (A::*)(N*)>(&A::Remove));
-    b.Method("get_AsArrayNode", &A::get_AsArrayNode);
-    b.Method("WriteBinary", &A::WriteBinary);
-}
-
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::JsonObject, "Game.Data", "Game.Puzzle", "JsonObject")
-{
-    using O = Game::Puzzle::JsonObject;
-    using N = Game::Puzzle::JsonNode;
-    b.Field("Members", &O::Members, kScriptingFieldPrivate);
-    b.Method(".ctor", &O::ctor);
-    DescribeNodeOperations<O>(b);
-    b.Method("Remove", static_cast<N* (O::*)(System::String*)>(&O::Remove));
-    b.Method("Remove", static_cast<N* (O::*)(int32_t)>(&O::Remove));
-    b.Method("Remove", static_cast<N* (O::*)(N*)>(&O::Remove));
-    b.Method("get_AsObjectNode", &O::get_AsObjectNode);
-    b.Method("WriteBinary", &O::WriteBinary);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::JsonObject, "Game.Data", "Game.Puzzle", "JsonObject",
+                                 JSON_OBJECT_MEMBERS);
 
 TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::JsonValue, "Game.Data", "Game.Puzzle", "JsonValue",
                                  JSON_VALUE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::JsonPendingNode, "Game.Data", "Game.Puzzle",
-                             "JsonPendingNode")
-{
-    using P = Game::Puzzle::JsonPendingNode;
-    b.Field("Owner", &P::Owner, kScriptingFieldPrivate);
-    b.Field("Key", &P::Key, kScriptingFieldPrivate);
-    b.Method(".ctor", &P::ctor);
-    b.Method("Equals", &P::Equals);
-    DescribeNodeOperations<P>(b);
-    b.Method("get_AsInt32", &P::get_AsInt32);
-    b.Method("set_AsInt32", &P::set_AsInt32);
-    b.Method("get_AsFloat32", &P::get_AsFloat32);
-    b.Method("set_AsFloat32", &P::set_AsFloat32);
-    b.Method("get_AsFloat64", &P::get_AsFloat64);
-    b.Method("set_AsFloat64", &P::set_AsFloat64);
-    b.Method("get_AsBoolean", &P::get_AsBoolean);
-    b.Method("set_AsBoolean", &P::set_AsBoolean);
-    b.Method("get_AsArrayNode", &P::get_AsArrayNode);
-    b.Method("get_AsObjectNode", &P::get_AsObjectNode);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::JsonPendingNode, "Game.Data", "Game.Puzzle",
+                                 "JsonPendingNode", JSON_PENDING_NODE_MEMBERS);
 
 TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::Json, "Game.Data", "Game.Puzzle", "Json",
                                  JSON_MEMBERS);

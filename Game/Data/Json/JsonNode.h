@@ -57,6 +57,71 @@ extern const char* const kJsonBareNodeText;
 extern const char* const kJsonTrueText;
 extern const char* const kJsonFalseText;
 
+// The node operations that every node class registers, each class with its own
+// overloads.
+#define JSON_NODE_OPERATIONS(X)                                                                    \
+    X(MethodAs, "Add",                                                                             \
+      static_cast<void (ScriptingSelf::*)(System::String*, JsonNode*)>(&ScriptingSelf::Add))       \
+    X(MethodAs, "get_Item",                                                                        \
+      static_cast<JsonNode* (ScriptingSelf::*)(int32_t)>(&ScriptingSelf::get_Item))                \
+    X(MethodAs, "set_Item",                                                                        \
+      static_cast<void (ScriptingSelf::*)(int32_t, JsonNode*)>(&ScriptingSelf::set_Item))          \
+    X(MethodAs, "get_Item",                                                                        \
+      static_cast<JsonNode* (ScriptingSelf::*)(System::String*)>(&ScriptingSelf::get_Item))        \
+    X(MethodAs, "set_Item",                                                                        \
+      static_cast<void (ScriptingSelf::*)(System::String*, JsonNode*)>(&ScriptingSelf::set_Item))  \
+    X(Method, get_Count)                                                                           \
+    X(MethodAs, "Add", static_cast<void (ScriptingSelf::*)(JsonNode*)>(&ScriptingSelf::Add))       \
+    X(Method, get_Children)                                                                        \
+    X(Method, ToIndentedText)                                                                      \
+    X(Method, ToString)
+
+// The typed views that the node classes with views of their own register.
+#define JSON_NODE_VIEWS(X)                                                                         \
+    X(Method, get_AsInt32)                                                                         \
+    X(Method, set_AsInt32)                                                                         \
+    X(Method, get_AsFloat32)                                                                       \
+    X(Method, set_AsFloat32)                                                                       \
+    X(Method, get_AsFloat64)                                                                       \
+    X(Method, set_AsFloat64)                                                                       \
+    X(Method, get_AsBoolean)                                                                       \
+    X(Method, set_AsBoolean)                                                                       \
+    X(Method, get_AsArrayNode)                                                                     \
+    X(Method, get_AsObjectNode)
+
+#define JSON_NODE_MEMBERS(X)                                                                       \
+    X(Flags, kScriptingTypeAbstract)                                                               \
+    X(Method, Equals)                                                                              \
+    X(Method, GetHashCode)                                                                         \
+    JSON_NODE_OPERATIONS(X)                                                                        \
+    X(Method, get_Text)                                                                            \
+    X(Method, set_Text)                                                                            \
+    X(MethodAs, "Remove",                                                                          \
+      static_cast<JsonNode* (JsonNode::*)(System::String*)>(&JsonNode::Remove))                    \
+    X(MethodAs, "Remove", static_cast<JsonNode* (JsonNode::*)(int32_t)>(&JsonNode::Remove))        \
+    X(MethodAs, "Remove", static_cast<JsonNode* (JsonNode::*)(JsonNode*)>(&JsonNode::Remove))      \
+    JSON_NODE_VIEWS(X)                                                                             \
+    X(Method, WriteBinary)                                                                         \
+    X(Method, Parse)                                                                               \
+    X(Method, EscapeText)                                                                          \
+    X(Method, FromText)                                                                            \
+    X(Method, ToPlainText)                                                                         \
+    X(Method, op_Equality)                                                                         \
+    X(Method, op_Inequality)                                                                       \
+    X(Method, ReadBinary)                                                                          \
+    X(Method, SaveBinaryToStream)                                                                  \
+    X(Method, SaveBinaryToFile)                                                                    \
+    X(Method, SaveBinaryToBase64)                                                                  \
+    X(Method, LoadBinaryFromStream)                                                                \
+    X(Method, LoadBinaryFromFile)                                                                  \
+    X(Method, LoadBinaryFromBase64)                                                                \
+    X(Method, SaveCompressedToStream)                                                              \
+    X(Method, SaveCompressedToFile)                                                                \
+    X(Method, SaveCompressedToBase64)                                                              \
+    X(Method, LoadCompressedFromStream)                                                            \
+    X(Method, LoadCompressedFromFile)                                                              \
+    X(Method, LoadCompressedFromBase64)
+
 class JsonNode : public System::Object
 {
     TAVIX_MANAGED_CLASS(JsonNode, System::Object)
@@ -134,7 +199,18 @@ class JsonNode : public System::Object
     static JsonNode* LoadCompressedFromStream(System::IO::Stream* stream);
     static JsonNode* LoadCompressedFromFile(System::String* path);
     static JsonNode* LoadCompressedFromBase64(System::String* text);
+
+    TAVIX_MANAGED_MEMBERS(JSON_NODE_MEMBERS)
 };
+
+#define JSON_ARRAY_MEMBERS(X)                                                                      \
+    X(Field, JsonNodeList*, Items, kScriptingFieldPrivate)                                         \
+    X(Constructor)                                                                                 \
+    JSON_NODE_OPERATIONS(X)                                                                        \
+    X(MethodAs, "Remove", static_cast<JsonNode* (JsonArray::*)(int32_t)>(&JsonArray::Remove))      \
+    X(MethodAs, "Remove", static_cast<JsonNode* (JsonArray::*)(JsonNode*)>(&JsonArray::Remove))    \
+    X(Method, get_AsArrayNode)                                                                     \
+    X(Method, WriteBinary)
 
 class JsonArray : public JsonNode
 {
@@ -158,8 +234,19 @@ class JsonArray : public JsonNode
     JsonArray* get_AsArrayNode() override { return this; }
     void WriteBinary(System::IO::BinaryWriter* writer) override;
 
-    JsonNodeList* Items;
+    TAVIX_MANAGED_MEMBERS(JSON_ARRAY_MEMBERS)
 };
+
+#define JSON_OBJECT_MEMBERS(X)                                                                     \
+    X(Field, JsonMemberMap*, Members, kScriptingFieldPrivate)                                      \
+    X(Constructor)                                                                                 \
+    JSON_NODE_OPERATIONS(X)                                                                        \
+    X(MethodAs, "Remove",                                                                          \
+      static_cast<JsonNode* (JsonObject::*)(System::String*)>(&JsonObject::Remove))                \
+    X(MethodAs, "Remove", static_cast<JsonNode* (JsonObject::*)(int32_t)>(&JsonObject::Remove))    \
+    X(MethodAs, "Remove", static_cast<JsonNode* (JsonObject::*)(JsonNode*)>(&JsonObject::Remove))  \
+    X(Method, get_AsObjectNode)                                                                    \
+    X(Method, WriteBinary)
 
 class JsonObject : public JsonNode
 {
@@ -184,7 +271,7 @@ class JsonObject : public JsonNode
     JsonObject* get_AsObjectNode() override { return this; }
     void WriteBinary(System::IO::BinaryWriter* writer) override;
 
-    JsonMemberMap* Members;
+    TAVIX_MANAGED_MEMBERS(JSON_OBJECT_MEMBERS)
 };
 
 #define JSON_VALUE_MEMBERS(X)                                                                      \
@@ -222,6 +309,14 @@ class JsonValue : public JsonNode
     TAVIX_MANAGED_MEMBERS(JSON_VALUE_MEMBERS)
 };
 
+#define JSON_PENDING_NODE_MEMBERS(X)                                                               \
+    X(Field, JsonNode*, Owner, kScriptingFieldPrivate)                                             \
+    X(Field, System::String*, Key, kScriptingFieldPrivate)                                         \
+    X(Constructor)                                                                                 \
+    X(Method, Equals)                                                                              \
+    JSON_NODE_OPERATIONS(X)                                                                        \
+    JSON_NODE_VIEWS(X)
+
 // A member that does not exist yet; never placed in a tree. Its first write,
 // or typed-view read, attaches it to its owner; after that it has no owner.
 class JsonPendingNode : public JsonNode
@@ -256,8 +351,7 @@ class JsonPendingNode : public JsonNode
     JsonArray* get_AsArrayNode() override;
     JsonObject* get_AsObjectNode() override;
 
-    JsonNode* Owner;
-    System::String* Key;
+    TAVIX_MANAGED_MEMBERS(JSON_PENDING_NODE_MEMBERS)
 
 private:
     void Attach(JsonNode* node);

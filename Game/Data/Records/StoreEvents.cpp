@@ -7,13 +7,11 @@ namespace Game::Puzzle
 TAVIX_MANAGED_ENUM_METADATA(PaymentKind, "Game.Data", "Game.Puzzle", "PaymentKind");
 }  // namespace Game::Puzzle
 
-#define TAVIX_STORE_DELEGATE(Name)                                                                 \
-    TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::Name, "Game.Data", "Game.Puzzle", #Name)            \
-    {                                                                                              \
-        b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);                                \
-        b.Method("Invoke", &Game::Puzzle::Name::Invoke);                                           \
-    }
-TAVIX_STORE_DELEGATE(PurchaseFinishedHandler)
-TAVIX_STORE_DELEGATE(PurchaseEndedHandler)
-TAVIX_STORE_DELEGATE(RestoreEndedHandler)
-#undef TAVIX_STORE_DELEGATE
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PurchaseFinishedHandler, "Game.Data", "Game.Puzzle",
+                                 "PurchaseFinishedHandler", PURCHASE_FINISHED_HANDLER_MEMBERS);
+
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PurchaseEndedHandler, "Game.Data", "Game.Puzzle",
+                                 "PurchaseEndedHandler", PURCHASE_ENDED_HANDLER_MEMBERS);
+
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::RestoreEndedHandler, "Game.Data", "Game.Puzzle",
+                                 "RestoreEndedHandler", RESTORE_ENDED_HANDLER_MEMBERS);

@@ -16,25 +16,43 @@ enum class PaymentKind : int32_t
 };
 TAVIX_MANAGED_ENUM(PaymentKind);
 
+#define PURCHASE_FINISHED_HANDLER_MEMBERS(X)                                                       \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
+
 // A finished purchase: the product id, the caller's flag and the payment.
 class PurchaseFinishedHandler final
     : public System::TypedDelegate<PurchaseFinishedHandler,
                                    void(System::String*, bool, PaymentKind)>
 {
     TAVIX_MANAGED_CLASS(PurchaseFinishedHandler, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(PURCHASE_FINISHED_HANDLER_MEMBERS)
 };
+
+#define PURCHASE_ENDED_HANDLER_MEMBERS(X)                                                          \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
 
 // A purchase that ended without one: the store's error text.
 class PurchaseEndedHandler final
     : public System::TypedDelegate<PurchaseEndedHandler, void(System::String*)>
 {
     TAVIX_MANAGED_CLASS(PurchaseEndedHandler, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(PURCHASE_ENDED_HANDLER_MEMBERS)
 };
+
+#define RESTORE_ENDED_HANDLER_MEMBERS(X)                                                           \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
 
 // A restore's end: success and the store's error text.
 class RestoreEndedHandler final
     : public System::TypedDelegate<RestoreEndedHandler, void(bool, System::String*)>
 {
     TAVIX_MANAGED_CLASS(RestoreEndedHandler, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(RESTORE_ENDED_HANDLER_MEMBERS)
 };
 }  // namespace Game::Puzzle

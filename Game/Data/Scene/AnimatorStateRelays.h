@@ -16,27 +16,29 @@ namespace Game::Puzzle
 class BoardCell;
 class DefaultTile;
 
+#define THRESHOLD_STATE_RELAY_MEMBERS(X)                                                           \
+    X(GenericArgument, ScriptingClassOfType<T>)                                                    \
+    X(Field, bool, checkStateName, kScriptingFieldPublic)                                          \
+    X(Field, System::String*, stateName, kScriptingFieldPublic)                                    \
+    X(Field, System::Collections::Generic::List<float>*, thresholds, kScriptingFieldPublic)        \
+    X(Field, System::Collections::Generic::List<float>*, pendingThresholds,                        \
+      kScriptingFieldPrivate)                                                                      \
+    X(Constructor)                                                                                 \
+    X(Method, OnStateEnter)                                                                        \
+    X(Method, OnStateUpdate)                                                                       \
+    X(Method, OnStateExit)                                                                         \
+    X(Method, HasDueThreshold)                                                                     \
+    X(Method, RemoveDueThresholds)
+
 // The threshold relays' steps for a target of kind T.
 template <class T>
 class ThresholdStateRelay : public TavixEngine::StateMachineBehaviour
 {
 public:
-    TAVIX_MANAGED_GENERIC_CLASS(ThresholdStateRelay, TavixEngine::StateMachineBehaviour,
-                                "Game.Data", "Game.Puzzle", "ThresholdStateRelay`1")
-    {
-        b.GenericArgument(ScriptingClassOfType<T>);
-        b.Field("checkStateName", &ThresholdStateRelay::checkStateName);
-        b.Field("stateName", &ThresholdStateRelay::stateName);
-        b.Field("thresholds", &ThresholdStateRelay::thresholds);
-        b.Field("pendingThresholds", &ThresholdStateRelay::pendingThresholds,
-                kScriptingFieldPrivate);
-        b.Method(".ctor", &ThresholdStateRelay::ctor);
-        b.Method("OnStateEnter", &ThresholdStateRelay::OnStateEnter);
-        b.Method("OnStateUpdate", &ThresholdStateRelay::OnStateUpdate);
-        b.Method("OnStateExit", &ThresholdStateRelay::OnStateExit);
-        b.Method("HasDueThreshold", &ThresholdStateRelay::HasDueThreshold);
-        b.Method("RemoveDueThresholds", &ThresholdStateRelay::RemoveDueThresholds);
-    }
+    TAVIX_MANAGED_GENERIC_CLASS_REGISTRATION(ThresholdStateRelay,
+                                             TavixEngine::StateMachineBehaviour, "Game.Data",
+                                             "Game.Puzzle", "ThresholdStateRelay`1",
+                                             THRESHOLD_STATE_RELAY_MEMBERS)
 
     // The state name is the one both relays share.
     void ctor();
@@ -55,10 +57,7 @@ public:
     // Removes every pending threshold at most the ratio.
     virtual void RemoveDueThresholds(float ratio);
 
-    bool checkStateName;
-    System::String* stateName;
-    System::Collections::Generic::List<float>* thresholds;
-    System::Collections::Generic::List<float>* pendingThresholds;
+    TAVIX_MANAGED_MEMBERS(THRESHOLD_STATE_RELAY_MEMBERS)
 
 private:
     bool OutsideNamedState(TavixEngine::AnimatorStateInfo& stateInfo);

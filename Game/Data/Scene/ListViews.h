@@ -29,44 +29,45 @@ inline constexpr int32_t kPrewarmedRows = 3;
 // The scroll log line of a position.
 void LogScroll(TavixEngine::Vector2 position);
 
+#define LIST_VIEW_BASE_MEMBERS(X)                                                                  \
+    X(GenericArgument, ScriptingClassOfType<TItem>)                                                \
+    X(GenericArgument, ScriptingClassOfType<TView>)                                                \
+    X(Field, TavixEngine::UI::ScrollRect*, scrollRect, kScriptingFieldPublic)                      \
+    X(Field, TavixEngine::RectTransform*, content, kScriptingFieldPublic)                          \
+    X(Field, TView*, itemPrefab, kScriptingFieldPublic)                                            \
+    X(Field, bool, insertAtTop, kScriptingFieldPublic)                                             \
+    X(Field, TavixEngine::Transform*, pool, kScriptingFieldPublic)                                 \
+    X(Field, ItemList*, items, kScriptingFieldPublic)                                              \
+    X(Constructor)                                                                                 \
+    X(Method, Init)                                                                                \
+    X(Method, Refresh)                                                                             \
+    X(Method, OnScrollChanged)                                                                     \
+    X(Method, ClearViews)                                                                          \
+    X(Method, LoadItems)                                                                           \
+    X(Method, ResetScroll)                                                                         \
+    X(Method, Populate)                                                                            \
+    X(Method, Prewarm)                                                                             \
+    X(Method, CreateView)                                                                          \
+    X(Method, ReturnToPool)                                                                        \
+    X(Method, Recycle)                                                                             \
+    X(Method, TakeFromPool)                                                                        \
+    X(Method, IsNearTop)                                                                           \
+    X(Method, IsNearBottom)                                                                        \
+    X(Method, AddView)                                                                             \
+    X(Method, Start)                                                                               \
+    X(Method, OnEnable)                                                                            \
+    X(Method, OnDisable)                                                                           \
+    X(Method, OnOrientationChanged)
+
 template <class TItem, class TView>
 class ListViewBase : public TavixEngine::MonoBehaviour
 {
 public:
     using ItemList = System::Collections::Generic::List<TItem*>;
 
-    TAVIX_MANAGED_GENERIC_CLASS(ListViewBase, TavixEngine::MonoBehaviour, "Game.Data",
-                                "Game.Puzzle", "ListViewBase`2")
-    {
-        b.GenericArgument(ScriptingClassOfType<TItem>);
-        b.GenericArgument(ScriptingClassOfType<TView>);
-        b.Field("scrollRect", &ListViewBase::scrollRect);
-        b.Field("content", &ListViewBase::content);
-        b.Field("itemPrefab", &ListViewBase::itemPrefab);
-        b.Field("insertAtTop", &ListViewBase::insertAtTop);
-        b.Field("pool", &ListViewBase::pool);
-        b.Field("items", &ListViewBase::items);
-        b.Method(".ctor", &ListViewBase::ctor);
-        b.Method("Init", &ListViewBase::Init);
-        b.Method("Refresh", &ListViewBase::Refresh);
-        b.Method("OnScrollChanged", &ListViewBase::OnScrollChanged);
-        b.Method("ClearViews", &ListViewBase::ClearViews);
-        b.Method("LoadItems", &ListViewBase::LoadItems);
-        b.Method("ResetScroll", &ListViewBase::ResetScroll);
-        b.Method("Populate", &ListViewBase::Populate);
-        b.Method("Prewarm", &ListViewBase::Prewarm);
-        b.Method("CreateView", &ListViewBase::CreateView);
-        b.Method("ReturnToPool", &ListViewBase::ReturnToPool);
-        b.Method("Recycle", &ListViewBase::Recycle);
-        b.Method("TakeFromPool", &ListViewBase::TakeFromPool);
-        b.Method("IsNearTop", &ListViewBase::IsNearTop);
-        b.Method("IsNearBottom", &ListViewBase::IsNearBottom);
-        b.Method("AddView", &ListViewBase::AddView);
-        b.Method("Start", &ListViewBase::Start);
-        b.Method("OnEnable", &ListViewBase::OnEnable);
-        b.Method("OnDisable", &ListViewBase::OnDisable);
-        b.Method("OnOrientationChanged", &ListViewBase::OnOrientationChanged);
-    }
+    TAVIX_MANAGED_GENERIC_CLASS_REGISTRATION(ListViewBase, TavixEngine::MonoBehaviour, "Game.Data",
+                                             "Game.Puzzle", "ListViewBase`2",
+                                             LIST_VIEW_BASE_MEMBERS)
 
     void ctor() { insertAtTop = true; }
 
@@ -192,12 +193,7 @@ public:
     }
     void OnOrientationChanged(ScreenOrientationMode) { Refresh(); }
 
-    TavixEngine::UI::ScrollRect* scrollRect;
-    TavixEngine::RectTransform* content;
-    TView* itemPrefab;
-    bool insertAtTop;
-    TavixEngine::Transform* pool;
-    ItemList* items;
+    TAVIX_MANAGED_MEMBERS(LIST_VIEW_BASE_MEMBERS)
 
 private:
     // The parent of the scroll view's content, as a rectangle transform.

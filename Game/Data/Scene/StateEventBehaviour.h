@@ -15,26 +15,28 @@ namespace Game::Puzzle
 // The state the behaviour acts in unless its stateName is set otherwise.
 extern const char* const kStateEventDefaultStateName;
 
+#define STATE_EVENT_BEHAVIOUR_MEMBERS(X)                                                           \
+    X(GenericArgument, ScriptingClassOfType<T>)                                                    \
+    X(Field, bool, checkStateName, kScriptingFieldPublic)                                          \
+    X(Field, System::String*, stateName, kScriptingFieldPublic)                                    \
+    X(Field, System::Collections::Generic::List<float>*, eventTimes, kScriptingFieldPublic)        \
+    X(Field, System::Collections::Generic::List<float>*, pendingTimes, kScriptingFieldPrivate)     \
+    X(Constructor)                                                                                 \
+    X(Method, OnStateEnter)                                                                        \
+    X(Method, OnStateUpdate)                                                                       \
+    X(Method, OnStateExit)                                                                         \
+    X(Method, HasReachedTime)                                                                      \
+    X(Method, DropReachedTimes)                                                                    \
+    X(Method, FindTarget)
+
 template <class T>
 class StateEventBehaviour : public TavixEngine::StateMachineBehaviour
 {
 public:
-    TAVIX_MANAGED_GENERIC_CLASS(StateEventBehaviour, TavixEngine::StateMachineBehaviour,
-                                "Game.Data", "Game.Puzzle", "StateEventBehaviour`1")
-    {
-        b.GenericArgument(ScriptingClassOfType<T>);
-        b.Field("checkStateName", &StateEventBehaviour::checkStateName);
-        b.Field("stateName", &StateEventBehaviour::stateName);
-        b.Field("eventTimes", &StateEventBehaviour::eventTimes);
-        b.Field("pendingTimes", &StateEventBehaviour::pendingTimes, kScriptingFieldPrivate);
-        b.Method(".ctor", &StateEventBehaviour::ctor);
-        b.Method("OnStateEnter", &StateEventBehaviour::OnStateEnter);
-        b.Method("OnStateUpdate", &StateEventBehaviour::OnStateUpdate);
-        b.Method("OnStateExit", &StateEventBehaviour::OnStateExit);
-        b.Method("HasReachedTime", &StateEventBehaviour::HasReachedTime);
-        b.Method("DropReachedTimes", &StateEventBehaviour::DropReachedTimes);
-        b.Method("FindTarget", &StateEventBehaviour::FindTarget);
-    }
+    TAVIX_MANAGED_GENERIC_CLASS_REGISTRATION(StateEventBehaviour,
+                                             TavixEngine::StateMachineBehaviour, "Game.Data",
+                                             "Game.Puzzle", "StateEventBehaviour`1",
+                                             STATE_EVENT_BEHAVIOUR_MEMBERS)
 
     void ctor()
     {
@@ -101,10 +103,7 @@ public:
         return found != nullptr && found->get_Length() > 0 ? found->Data()[0] : nullptr;
     }
 
-    bool checkStateName;
-    System::String* stateName;
-    System::Collections::Generic::List<float>* eventTimes;
-    System::Collections::Generic::List<float>* pendingTimes;
+    TAVIX_MANAGED_MEMBERS(STATE_EVENT_BEHAVIOUR_MEMBERS)
 
 private:
     bool OutsideNamedState(TavixEngine::AnimatorStateInfo& stateInfo)

@@ -398,17 +398,18 @@ void CloudRequest::OnDescribed(CloudResult* result)
 TAVIX_MANAGED_CLASS_REGISTRATION(Game::Online::LeaderboardRecord, "Game.Online", "Game.Online",
                                  "LeaderboardRecord", LEADERBOARD_RECORD_MEMBERS);
 
-#define TAVIX_CLOUD_DELEGATE_METADATA(Name)                                                        \
-    TAVIX_MANAGED_CLASS_METADATA(Game::Online::Name, "Game.Online", "Game.Online", #Name)          \
-    {                                                                                              \
-        b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);                                \
-        b.Method("Invoke", &Game::Online::Name::Invoke);                                           \
-    }
-TAVIX_CLOUD_DELEGATE_METADATA(CloudResultHandler)
-TAVIX_CLOUD_DELEGATE_METADATA(UserRecordHandler)
-TAVIX_CLOUD_DELEGATE_METADATA(LeaderboardRecordHandler)
-TAVIX_CLOUD_DELEGATE_METADATA(LeaderboardListHandler)
-#undef TAVIX_CLOUD_DELEGATE_METADATA
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Online::CloudResultHandler, "Game.Online", "Game.Online",
+                                 "CloudResultHandler", CLOUD_RESULT_HANDLER_MEMBERS);
+
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Online::UserRecordHandler, "Game.Online", "Game.Online",
+                                 "UserRecordHandler", USER_RECORD_HANDLER_MEMBERS);
+
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Online::LeaderboardRecordHandler, "Game.Online",
+                                 "Game.Online", "LeaderboardRecordHandler",
+                                 LEADERBOARD_RECORD_HANDLER_MEMBERS);
+
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Online::LeaderboardListHandler, "Game.Online", "Game.Online",
+                                 "LeaderboardListHandler", LEADERBOARD_LIST_HANDLER_MEMBERS);
 
 TAVIX_MANAGED_CLASS_REGISTRATION(Game::Online::CloudSaveManager, "Game.Online", "Game.Online",
                                  "CloudSaveManager", CLOUD_SAVE_MANAGER_MEMBERS);

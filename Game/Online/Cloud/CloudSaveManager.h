@@ -29,10 +29,8 @@ extern const char* const kItemStillThere;
 
 #define LEADERBOARD_RECORD_MEMBERS(X)                                                              \
     X(Field, System::String*, UserId, kScriptingFieldPublic) /* stored as "FBUserId" */            \
-    /* stored as "FBUserId" */                                                                     \
     X(Field, System::String*, Levels,                                                              \
       kScriptingFieldPublic) /* the save record's per-level list as JSON */                        \
-    /* the save record's per-level list as JSON */                                                 \
     X(Field, int32_t, PictureId, kScriptingFieldPublic) /* -1 when none */                         \
     X(Constructor)
 
@@ -48,25 +46,52 @@ class LeaderboardRecord : public System::Object
 
 using LeaderboardList = System::Collections::Generic::List<LeaderboardRecord*>;
 
+#define CLOUD_RESULT_HANDLER_MEMBERS(X)                                                            \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
+
 class CloudResultHandler final
     : public System::TypedDelegate<CloudResultHandler, void(Tavix::Cloud::CloudResult*)>
 {
     TAVIX_MANAGED_CLASS(CloudResultHandler, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(CLOUD_RESULT_HANDLER_MEMBERS)
 };
+
+#define USER_RECORD_HANDLER_MEMBERS(X)                                                             \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
+
 class UserRecordHandler final
     : public System::TypedDelegate<UserRecordHandler, void(CloudUserRecord*)>
 {
     TAVIX_MANAGED_CLASS(UserRecordHandler, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(USER_RECORD_HANDLER_MEMBERS)
 };
+
+#define LEADERBOARD_RECORD_HANDLER_MEMBERS(X)                                                      \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
+
 class LeaderboardRecordHandler final
     : public System::TypedDelegate<LeaderboardRecordHandler, void(LeaderboardRecord*)>
 {
     TAVIX_MANAGED_CLASS(LeaderboardRecordHandler, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(LEADERBOARD_RECORD_HANDLER_MEMBERS)
 };
+
+#define LEADERBOARD_LIST_HANDLER_MEMBERS(X)                                                        \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
+
 class LeaderboardListHandler final
     : public System::TypedDelegate<LeaderboardListHandler, void(LeaderboardList*)>
 {
     TAVIX_MANAGED_CLASS(LeaderboardListHandler, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(LEADERBOARD_LIST_HANDLER_MEMBERS)
 };
 
 #define CLOUD_SAVE_MANAGER_MEMBERS(X)                                                              \

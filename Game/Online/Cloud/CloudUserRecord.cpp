@@ -107,17 +107,5 @@ Puzzle::PlayerSaveRecord* ReadSaveText(System::String* text)
 }
 }  // namespace Game::Online
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Online::CloudUserRecord, "Game.Online", "Game.Online",
-                             "CloudUserRecord")
-{
-    using R = Game::Online::CloudUserRecord;
-    b.Field("Progress", &R::Progress);
-    b.Field("ProgressJson", &R::ProgressJson);
-    b.Field("imageSprite", &R::imageSprite, kScriptingFieldPrivate);
-    b.Method(".ctor", static_cast<void (R::*)()>(&R::ctor));
-    b.Method(".ctor", static_cast<void (R::*)(Game::Online::CloudRecord*)>(&R::ctor));
-    b.Method("get_DefaultUserId", &R::get_DefaultUserId);
-    b.Method("GetLevelScore", &R::GetLevelScore);
-    b.Method("GetLevelScores", &R::GetLevelScores);
-    b.Method("GetPicture", &R::GetPicture);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Online::CloudUserRecord, "Game.Online", "Game.Online",
+                                 "CloudUserRecord", CLOUD_USER_RECORD_MEMBERS);

@@ -15,6 +15,18 @@ using LevelScoreMap = System::Collections::Generic::Dictionary<int32_t, float>;
 // The avatar catalogue's keys of the avatar indices 0 to 5.
 extern const char* const kAvatarKeys[6];
 
+#define CLOUD_USER_RECORD_MEMBERS(X)                                                               \
+    X(Field, Puzzle::PlayerSaveRecord*, Progress, kScriptingFieldPublic)                           \
+    X(Field, System::String*, ProgressJson, kScriptingFieldPublic)                                 \
+    X(Field, TavixEngine::Sprite*, imageSprite, kScriptingFieldPrivate)                            \
+    X(MethodAs, ".ctor", static_cast<void (CloudUserRecord::*)()>(&CloudUserRecord::ctor))         \
+    X(MethodAs, ".ctor",                                                                           \
+      static_cast<void (CloudUserRecord::*)(CloudRecord*)>(&CloudUserRecord::ctor))                \
+    X(Method, get_DefaultUserId)                                                                   \
+    X(Method, GetLevelScore)                                                                       \
+    X(Method, GetLevelScores)                                                                      \
+    X(Method, GetPicture)
+
 class CloudUserRecord : public CloudRecord
 {
     TAVIX_MANAGED_CLASS(CloudUserRecord, CloudRecord)
@@ -41,15 +53,12 @@ class CloudUserRecord : public CloudRecord
     // another index, of the player name; null without an avatar catalogue.
     virtual TavixEngine::Sprite* GetPicture();
 
-    Puzzle::PlayerSaveRecord* Progress;
-    System::String* ProgressJson;
+    TAVIX_MANAGED_MEMBERS(CLOUD_USER_RECORD_MEMBERS)
 
 private:
     // The sprite over the whole network picture, made once for each picture
     // (and size) and destroyed when the record makes the next one.
     TavixEngine::Sprite* ImageSprite();
-
-    TavixEngine::Sprite* imageSprite;
 };
 
 // The save record a save text holds; null for a text that is empty or no JSON.

@@ -1971,26 +1971,44 @@ TAVIX_SOCIAL_EVENT(ScorePosted, ScoreHandler)
 #undef TAVIX_SOCIAL_EVENT
 }  // namespace Game::Online
 
-#define TAVIX_SOCIAL_DELEGATE_METADATA(Name)                                                       \
-    TAVIX_MANAGED_CLASS_METADATA(Game::Online::Name, "Game.Online", "Game.Online", #Name)          \
-    {                                                                                              \
-        b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);                                \
-        b.Method("Invoke", &Game::Online::Name::Invoke);                                           \
-    }
-TAVIX_SOCIAL_DELEGATE_METADATA(LoginCompletedHandler)
-TAVIX_SOCIAL_DELEGATE_METADATA(RecordHandler)
-TAVIX_SOCIAL_DELEGATE_METADATA(TextureHandler)
-TAVIX_SOCIAL_DELEGATE_METADATA(ScoreHandler)
-TAVIX_SOCIAL_DELEGATE_METADATA(GraphReplyHandler)
-TAVIX_SOCIAL_DELEGATE_METADATA(PictureReplyHandler)
-TAVIX_SOCIAL_DELEGATE_METADATA(PermissionsHandler)
-TAVIX_SOCIAL_DELEGATE_METADATA(ProfileHandler)
-TAVIX_SOCIAL_DELEGATE_METADATA(TextHandler)
-TAVIX_SOCIAL_DELEGATE_METADATA(PictureResultHandler)
-TAVIX_SOCIAL_DELEGATE_METADATA(LeaderboardHandler)
-TAVIX_SOCIAL_DELEGATE_METADATA(RecordListHandler)
-TAVIX_SOCIAL_DELEGATE_METADATA(RequestsHandler)
-#undef TAVIX_SOCIAL_DELEGATE_METADATA
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Online::LoginCompletedHandler, "Game.Online", "Game.Online",
+                                 "LoginCompletedHandler", LOGIN_COMPLETED_HANDLER_MEMBERS);
+
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Online::RecordHandler, "Game.Online", "Game.Online",
+                                 "RecordHandler", RECORD_HANDLER_MEMBERS);
+
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Online::TextureHandler, "Game.Online", "Game.Online",
+                                 "TextureHandler", TEXTURE_HANDLER_MEMBERS);
+
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Online::ScoreHandler, "Game.Online", "Game.Online",
+                                 "ScoreHandler", SCORE_HANDLER_MEMBERS);
+
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Online::GraphReplyHandler, "Game.Online", "Game.Online",
+                                 "GraphReplyHandler", GRAPH_REPLY_HANDLER_MEMBERS);
+
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Online::PictureReplyHandler, "Game.Online", "Game.Online",
+                                 "PictureReplyHandler", PICTURE_REPLY_HANDLER_MEMBERS);
+
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Online::PermissionsHandler, "Game.Online", "Game.Online",
+                                 "PermissionsHandler", PERMISSIONS_HANDLER_MEMBERS);
+
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Online::ProfileHandler, "Game.Online", "Game.Online",
+                                 "ProfileHandler", PROFILE_HANDLER_MEMBERS);
+
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Online::TextHandler, "Game.Online", "Game.Online",
+                                 "TextHandler", TEXT_HANDLER_MEMBERS);
+
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Online::PictureResultHandler, "Game.Online", "Game.Online",
+                                 "PictureResultHandler", PICTURE_RESULT_HANDLER_MEMBERS);
+
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Online::LeaderboardHandler, "Game.Online", "Game.Online",
+                                 "LeaderboardHandler", LEADERBOARD_HANDLER_MEMBERS);
+
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Online::RecordListHandler, "Game.Online", "Game.Online",
+                                 "RecordListHandler", RECORD_LIST_HANDLER_MEMBERS);
+
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Online::RequestsHandler, "Game.Online", "Game.Online",
+                                 "RequestsHandler", REQUESTS_HANDLER_MEMBERS);
 
 TAVIX_MANAGED_CLASS_REGISTRATION(Game::Online::SocialManager, "Game.Online", "Game.Online",
                                  "SocialManager", SOCIAL_MANAGER_MEMBERS);

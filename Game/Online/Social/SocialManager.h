@@ -59,68 +59,157 @@ extern const char* const kActionMarker;
 extern const char* const kBatchLimitWarning;
 }  // namespace SocialTexts
 
+#define LOGIN_COMPLETED_HANDLER_MEMBERS(X)                                                         \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
+
 class LoginCompletedHandler final
     : public System::TypedDelegate<LoginCompletedHandler, void(bool, Tavix::Social::LoginResult*)>
 {
     TAVIX_MANAGED_CLASS(LoginCompletedHandler, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(LOGIN_COMPLETED_HANDLER_MEMBERS)
 };
+
+#define RECORD_HANDLER_MEMBERS(X)                                                                  \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
+
 class RecordHandler final : public System::TypedDelegate<RecordHandler, void(CloudRecord*)>
 {
     TAVIX_MANAGED_CLASS(RecordHandler, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(RECORD_HANDLER_MEMBERS)
 };
+
+#define TEXTURE_HANDLER_MEMBERS(X)                                                                 \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
+
 class TextureHandler final
     : public System::TypedDelegate<TextureHandler, void(TavixEngine::Texture2D*)>
 {
     TAVIX_MANAGED_CLASS(TextureHandler, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(TEXTURE_HANDLER_MEMBERS)
 };
+
+#define SCORE_HANDLER_MEMBERS(X)                                                                   \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
+
 class ScoreHandler final : public System::TypedDelegate<ScoreHandler, void(bool, int64_t)>
 {
     TAVIX_MANAGED_CLASS(ScoreHandler, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(SCORE_HANDLER_MEMBERS)
 };
+
+#define GRAPH_REPLY_HANDLER_MEMBERS(X)                                                             \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
+
 class GraphReplyHandler final
     : public System::TypedDelegate<GraphReplyHandler, void(ReplyDictionary*, System::String*)>
 {
     TAVIX_MANAGED_CLASS(GraphReplyHandler, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(GRAPH_REPLY_HANDLER_MEMBERS)
 };
+
+#define PICTURE_REPLY_HANDLER_MEMBERS(X)                                                           \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
+
 class PictureReplyHandler final
     : public System::TypedDelegate<PictureReplyHandler,
                                    void(TavixEngine::Texture2D*, System::String*)>
 {
     TAVIX_MANAGED_CLASS(PictureReplyHandler, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(PICTURE_REPLY_HANDLER_MEMBERS)
 };
+
+#define PERMISSIONS_HANDLER_MEMBERS(X)                                                             \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
+
 class PermissionsHandler final
     : public System::TypedDelegate<PermissionsHandler, void(bool, PermissionMap*)>
 {
     TAVIX_MANAGED_CLASS(PermissionsHandler, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(PERMISSIONS_HANDLER_MEMBERS)
 };
+
+#define PROFILE_HANDLER_MEMBERS(X)                                                                 \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
+
 class ProfileHandler final
     : public System::TypedDelegate<ProfileHandler,
                                    void(System::String*, System::String*, System::String*)>
 {
     TAVIX_MANAGED_CLASS(ProfileHandler, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(PROFILE_HANDLER_MEMBERS)
 };
+
+#define PICTURE_RESULT_HANDLER_MEMBERS(X)                                                          \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
+
 class PictureResultHandler final
     : public System::TypedDelegate<PictureResultHandler, void(bool, TavixEngine::Texture2D*)>
 {
     TAVIX_MANAGED_CLASS(PictureResultHandler, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(PICTURE_RESULT_HANDLER_MEMBERS)
 };
+
+#define LEADERBOARD_HANDLER_MEMBERS(X)                                                             \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
+
 class LeaderboardHandler final
     : public System::TypedDelegate<LeaderboardHandler, void(bool, bool, RecordList*, int32_t)>
 {
     TAVIX_MANAGED_CLASS(LeaderboardHandler, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(LEADERBOARD_HANDLER_MEMBERS)
 };
+
+#define RECORD_LIST_HANDLER_MEMBERS(X)                                                             \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
+
 class RecordListHandler final : public System::TypedDelegate<RecordListHandler, void(RecordList*)>
 {
     TAVIX_MANAGED_CLASS(RecordListHandler, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(RECORD_LIST_HANDLER_MEMBERS)
 };
 using RequestArray = System::ArrayOf<RequestRecord*>;
+#define REQUESTS_HANDLER_MEMBERS(X)                                                                \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
+
 class RequestsHandler final : public System::TypedDelegate<RequestsHandler, void(RequestArray*)>
 {
     TAVIX_MANAGED_CLASS(RequestsHandler, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(REQUESTS_HANDLER_MEMBERS)
 };
+
+#define TEXT_HANDLER_MEMBERS(X)                                                                    \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
+
 class TextHandler final : public System::TypedDelegate<TextHandler, void(System::String*)>
 {
     TAVIX_MANAGED_CLASS(TextHandler, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(TEXT_HANDLER_MEMBERS)
 };
 
 #define SOCIAL_MANAGER_MEMBERS(X)                                                                  \
@@ -421,7 +510,6 @@ class LogOutWait : public System::Object, public System::Collections::IEnumerato
     X(Field, SocialManager*, manager, kScriptingFieldPrivate)                                      \
     X(Field, bool, byId,                                                                           \
       kScriptingFieldPrivate) /* by id (width, height), else the record routine */                 \
-    /* by id (width, height), else the record routine */                                           \
     X(Field, int32_t, step, kScriptingFieldPrivate)                                                \
     X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
     X(Native, ManagedRoutine, routine)                                                             \
@@ -519,7 +607,6 @@ class PictureDownload : public System::Object, public System::Collections::IEnum
     X(Field, System::String*, ObjectId, kScriptingFieldPrivate)                                    \
     X(Field, System::ArrayOf<Tavix::Social::FormFields*>*, Pending,                                \
       kScriptingFieldPrivate) /* sub-requests still to send */                                     \
-    /* sub-requests still to send */                                                               \
     X(Field, int32_t, Limit, kScriptingFieldPrivate)                                               \
     /* The share or post to make once the permission holds. */                                     \
     X(Field, bool, Sharing, kScriptingFieldPrivate)                                                \

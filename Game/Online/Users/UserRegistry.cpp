@@ -731,19 +731,23 @@ void UserRegistry::RaiseRecordUpdated(CloudUserRecord* user)
 #undef TAVIX_RAISE
 }  // namespace Game::Online
 
-#define TAVIX_USER_DELEGATE_METADATA(Name)                                                         \
-    TAVIX_MANAGED_CLASS_METADATA(Game::Online::Name, "Game.Online", "Game.Online", #Name)          \
-    {                                                                                              \
-        b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);                                \
-        b.Method("Invoke", &Game::Online::Name::Invoke);                                           \
-    }
-TAVIX_USER_DELEGATE_METADATA(KindHandler)
-TAVIX_USER_DELEGATE_METADATA(KindUserHandler)
-TAVIX_USER_DELEGATE_METADATA(KindTextHandler)
-TAVIX_USER_DELEGATE_METADATA(KindUsersHandler)
-TAVIX_USER_DELEGATE_METADATA(KindRequestsHandler)
-TAVIX_USER_DELEGATE_METADATA(UserHandler)
-#undef TAVIX_USER_DELEGATE_METADATA
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Online::KindHandler, "Game.Online", "Game.Online",
+                                 "KindHandler", KIND_HANDLER_MEMBERS);
+
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Online::KindUserHandler, "Game.Online", "Game.Online",
+                                 "KindUserHandler", KIND_USER_HANDLER_MEMBERS);
+
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Online::KindTextHandler, "Game.Online", "Game.Online",
+                                 "KindTextHandler", KIND_TEXT_HANDLER_MEMBERS);
+
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Online::KindUsersHandler, "Game.Online", "Game.Online",
+                                 "KindUsersHandler", KIND_USERS_HANDLER_MEMBERS);
+
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Online::KindRequestsHandler, "Game.Online", "Game.Online",
+                                 "KindRequestsHandler", KIND_REQUESTS_HANDLER_MEMBERS);
+
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Online::UserHandler, "Game.Online", "Game.Online",
+                                 "UserHandler", USER_HANDLER_MEMBERS);
 
 TAVIX_MANAGED_CLASS_REGISTRATION(Game::Online::RegistryDirectory, "Game.Online", "Game.Online",
                                  "RegistryDirectory", REGISTRY_DIRECTORY_MEMBERS);

@@ -35,33 +35,74 @@ using UserMap = System::Collections::Generic::Dictionary<System::String*, CloudU
 using SourceMap = System::Collections::Generic::Dictionary<UserKind, UserSource*>;
 using UserListMap = System::Collections::Generic::Dictionary<UserKind, UserList*>;
 
+#define KIND_HANDLER_MEMBERS(X)                                                                    \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
+
 class KindHandler final : public System::TypedDelegate<KindHandler, void(UserKind)>
 {
     TAVIX_MANAGED_CLASS(KindHandler, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(KIND_HANDLER_MEMBERS)
 };
+
+#define KIND_USER_HANDLER_MEMBERS(X)                                                               \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
+
 class KindUserHandler final
     : public System::TypedDelegate<KindUserHandler, void(UserKind, CloudUserRecord*)>
 {
     TAVIX_MANAGED_CLASS(KindUserHandler, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(KIND_USER_HANDLER_MEMBERS)
 };
+
+#define KIND_TEXT_HANDLER_MEMBERS(X)                                                               \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
+
 class KindTextHandler final
     : public System::TypedDelegate<KindTextHandler, void(UserKind, System::String*)>
 {
     TAVIX_MANAGED_CLASS(KindTextHandler, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(KIND_TEXT_HANDLER_MEMBERS)
 };
+
+#define KIND_USERS_HANDLER_MEMBERS(X)                                                              \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
+
 class KindUsersHandler final
     : public System::TypedDelegate<KindUsersHandler, void(UserKind, UserList*)>
 {
     TAVIX_MANAGED_CLASS(KindUsersHandler, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(KIND_USERS_HANDLER_MEMBERS)
 };
+
+#define KIND_REQUESTS_HANDLER_MEMBERS(X)                                                           \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
+
 class KindRequestsHandler final
     : public System::TypedDelegate<KindRequestsHandler, void(UserKind, UserRequestList*)>
 {
     TAVIX_MANAGED_CLASS(KindRequestsHandler, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(KIND_REQUESTS_HANDLER_MEMBERS)
 };
+
+#define USER_HANDLER_MEMBERS(X)                                                                    \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
+
 class UserHandler final : public System::TypedDelegate<UserHandler, void(CloudUserRecord*)>
 {
     TAVIX_MANAGED_CLASS(UserHandler, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(USER_HANDLER_MEMBERS)
 };
 
 #define USER_REGISTRY_MEMBERS(X)                                                                   \

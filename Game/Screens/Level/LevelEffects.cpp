@@ -478,42 +478,8 @@ void LimitVariantLabel::Show(VariantRecord* record)
 }
 }  // namespace Game::Screens
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::FlyingGoalPiece, "Game.Screens", "Game.Screens",
-                             "FlyingGoalPiece")
-{
-    using F = Game::Screens::FlyingGoalPiece;
-    b.Field("Straight", &F::Straight);
-    b.Field("EaseDuration", &F::EaseDuration);
-    b.Field("CurveDuration", &F::CurveDuration);
-    b.Field("NormalDurationMin", &F::NormalDurationMin);
-    b.Field("NormalDurationMax", &F::NormalDurationMax);
-    b.Field("SpecialDurationMin", &F::SpecialDurationMin);
-    b.Field("SpecialDurationMax", &F::SpecialDurationMax);
-    b.Field("BendXMin", &F::BendXMin);
-    b.Field("BendXMax", &F::BendXMax);
-    b.Field("BendYMin", &F::BendYMin);
-    b.Field("BendYMax", &F::BendYMax);
-    b.Field("Start", &F::Start, kScriptingFieldPrivate);
-    b.Field("End", &F::End, kScriptingFieldPrivate);
-    b.Field("IsFlying", &F::IsFlying, kScriptingFieldPrivate);
-    b.Field("Curve", &F::Curve, kScriptingFieldPrivate);
-    b.Field("CurveProgress", &F::CurveProgress, kScriptingFieldPrivate);
-    b.Field("Elapsed", &F::Elapsed, kScriptingFieldPrivate);
-    b.Field("StraightDuration", &F::StraightDuration, kScriptingFieldPrivate);
-    b.Field("Renderer", &F::Renderer);
-    b.Field("Glow", &F::Glow);
-    b.Field("Trail", &F::Trail);
-    b.Field("OnArrived", &F::OnArrived, kScriptingFieldPrivate);
-    b.Field("SpecialLaunchSound", &F::SpecialLaunchSound);
-    b.Field("ArrivalSound", &F::ArrivalSound);
-    b.Field("SpecialArrivalSound", &F::SpecialArrivalSound);
-    b.Field("IsSpecial", &F::IsSpecial, kScriptingFieldPrivate);
-    b.Field("Own", &F::Own, kScriptingFieldPrivate);
-    b.Method(".ctor", &F::ctor);
-    b.Method("Launch", &F::Launch);
-    b.Method("Begin", &F::Begin);
-    b.Method("Update", &F::Update);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::FlyingGoalPiece, "Game.Screens", "Game.Screens",
+                                 "FlyingGoalPiece", FLYING_GOAL_PIECE_MEMBERS);
 
 TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::LevelMascot, "Game.Screens", "Game.Screens",
                                  "LevelMascot", LEVEL_MASCOT_MEMBERS);

@@ -57,6 +57,40 @@ extern const char* const kMascotState5Trigger;
 extern const char* const kMascotState8Trigger;
 extern const char* const kStarBarMaxScoreWarning;
 
+#define FLYING_GOAL_PIECE_MEMBERS(X)                                                               \
+    X(Field, bool, Straight, kScriptingFieldPublic)                                                \
+    X(Field, float, EaseDuration, kScriptingFieldPublic)                                           \
+    X(Field, float, CurveDuration, kScriptingFieldPublic)                                          \
+    X(Field, float, NormalDurationMin, kScriptingFieldPublic)                                      \
+    X(Field, float, NormalDurationMax, kScriptingFieldPublic)                                      \
+    X(Field, float, SpecialDurationMin, kScriptingFieldPublic)                                     \
+    X(Field, float, SpecialDurationMax, kScriptingFieldPublic)                                     \
+    X(Field, float, BendXMin, kScriptingFieldPublic)                                               \
+    X(Field, float, BendXMax, kScriptingFieldPublic)                                               \
+    X(Field, float, BendYMin, kScriptingFieldPublic)                                               \
+    X(Field, float, BendYMax, kScriptingFieldPublic)                                               \
+    X(Field, TavixEngine::Vector3, Start, kScriptingFieldPrivate)                                  \
+    X(Field, TavixEngine::Vector3, End, kScriptingFieldPrivate)                                    \
+    X(Field, bool, IsFlying, kScriptingFieldPrivate)                                               \
+    X(Field, CurvePath*, Curve, kScriptingFieldPrivate)                                            \
+    X(Field, float, CurveProgress, kScriptingFieldPrivate)                                         \
+    X(Field, float, Elapsed, kScriptingFieldPrivate)                                               \
+    X(Field, float, StraightDuration, kScriptingFieldPrivate)                                      \
+    X(Field, TavixEngine::SpriteRenderer*, Renderer, kScriptingFieldPublic)                        \
+    X(Field, TavixEngine::Component*, Glow, kScriptingFieldPublic)                                 \
+    X(Field, TavixEngine::GameObject*, Trail, kScriptingFieldPublic)                               \
+    X(Field, System::Action*, OnArrived, kScriptingFieldPrivate)                                   \
+    X(Field, TavixEngine::AudioClip*, SpecialLaunchSound, kScriptingFieldPublic)                   \
+    X(Field, TavixEngine::AudioClip*, ArrivalSound, kScriptingFieldPublic)                         \
+    X(Field, TavixEngine::AudioClip*, SpecialArrivalSound, kScriptingFieldPublic)                  \
+    X(Field, bool, IsSpecial, kScriptingFieldPrivate)                                              \
+    /* The object's transform, taken at the first update. */                                       \
+    X(Field, TavixEngine::Transform*, Own, kScriptingFieldPrivate)                                 \
+    X(Constructor)                                                                                 \
+    X(Method, Launch)                                                                              \
+    X(Method, Begin)                                                                               \
+    X(Method, Update)
+
 class FlyingGoalPiece : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(FlyingGoalPiece, TavixEngine::MonoBehaviour)
@@ -70,36 +104,7 @@ class FlyingGoalPiece : public TavixEngine::MonoBehaviour
     // One step of the flight; the object is destroyed the frame after it lands.
     void Update();
 
-    bool Straight;
-    float EaseDuration;
-    float CurveDuration;
-    float NormalDurationMin;
-    float NormalDurationMax;
-    float SpecialDurationMin;
-    float SpecialDurationMax;
-    float BendXMin;
-    float BendXMax;
-    float BendYMin;
-    float BendYMax;
-    TavixEngine::Vector3 Start;
-    TavixEngine::Vector3 End;
-    bool IsFlying;
-    CurvePath* Curve;
-    float CurveProgress;
-    float Elapsed;
-    float StraightDuration;
-    TavixEngine::SpriteRenderer* Renderer;
-    TavixEngine::Component* Glow;
-    TavixEngine::GameObject* Trail;
-    System::Action* OnArrived;
-    TavixEngine::AudioClip* SpecialLaunchSound;
-    TavixEngine::AudioClip* ArrivalSound;
-    TavixEngine::AudioClip* SpecialArrivalSound;
-    bool IsSpecial;
-
-private:
-    // The object's transform, taken at the first update.
-    TavixEngine::Transform* Own;
+    TAVIX_MANAGED_MEMBERS(FLYING_GOAL_PIECE_MEMBERS)
 };
 
 #define LEVEL_MASCOT_MEMBERS(X)                                                                    \

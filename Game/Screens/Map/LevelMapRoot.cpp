@@ -281,15 +281,11 @@ void LevelMapAvatar::RemoveArrivedHandler(AvatarArrivedHandler* handler)
 }
 }  // namespace Game::Puzzle
 
-#define TAVIX_MAP_DELEGATE_METADATA(Name)                                                          \
-    TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::Name, "Game.Data", "Game.Puzzle", #Name)            \
-    {                                                                                              \
-        b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);                                \
-        b.Method("Invoke", &Game::Puzzle::Name::Invoke);                                           \
-    }
-TAVIX_MAP_DELEGATE_METADATA(MapReadyHandler)
-TAVIX_MAP_DELEGATE_METADATA(AvatarArrivedHandler)
-#undef TAVIX_MAP_DELEGATE_METADATA
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::MapReadyHandler, "Game.Data", "Game.Puzzle",
+                                 "MapReadyHandler", MAP_READY_HANDLER_MEMBERS);
+
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::AvatarArrivedHandler, "Game.Data", "Game.Puzzle",
+                                 "AvatarArrivedHandler", AVATAR_ARRIVED_HANDLER_MEMBERS);
 
 TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LevelPathBuilder, "Game.Data", "Game.Puzzle",
                                  "LevelPathBuilder", LEVEL_PATH_BUILDER_MEMBERS);

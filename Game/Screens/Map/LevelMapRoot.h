@@ -37,15 +37,27 @@ extern const char* const kAvatarStartTrigger;
 extern const char* const kAvatarWalkTrigger;
 extern const char* const kAvatarIdleTrigger;
 
+#define MAP_READY_HANDLER_MEMBERS(X)                                                               \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
+
 class MapReadyHandler final : public System::TypedDelegate<MapReadyHandler, void(LevelMapRoot*)>
 {
     TAVIX_MANAGED_CLASS(MapReadyHandler, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(MAP_READY_HANDLER_MEMBERS)
 };
+
+#define AVATAR_ARRIVED_HANDLER_MEMBERS(X)                                                          \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
 
 class AvatarArrivedHandler final
     : public System::TypedDelegate<AvatarArrivedHandler, void(LevelMapAvatar*, LevelMapNode*)>
 {
     TAVIX_MANAGED_CLASS(AvatarArrivedHandler, System::MulticastDelegate)
+
+    TAVIX_MANAGED_MEMBERS(AVATAR_ARRIVED_HANDLER_MEMBERS)
 };
 
 #define LEVEL_PATH_BUILDER_MEMBERS(X)                                                              \

@@ -118,21 +118,5 @@ void OfferScreen::RemoveStoreHandlers()
 }
 }  // namespace Game::Screens
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::OfferScreen, "Game.Screens", "Game.Screens",
-                             "OfferScreen")
-{
-    using S = Game::Screens::OfferScreen;
-    b.Field("MinimumLevel", &S::MinimumLevel);
-    b.Field("OfferObject", &S::OfferObject);
-    b.Field("Bundle", &S::Bundle);
-    b.Field("Carousel", &S::Carousel);
-    b.Field("PriceLabel", &S::PriceLabel);
-    b.Method("Start", &S::Start);
-    b.Method("OnClose", &S::OnClose);
-    b.Method("OnNextPicture", &S::OnNextPicture);
-    b.Method("OnPreviousPicture", &S::OnPreviousPicture);
-    b.Method("OnBuy", &S::OnBuy);
-    b.Method("OnOfferPurchaseEnded", &S::OnOfferPurchaseEnded);
-    b.Method("OnOfferPurchaseFinished", &S::OnOfferPurchaseFinished);
-    b.Method("SetOfferPurchased", &S::SetOfferPurchased);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::OfferScreen, "Game.Screens", "Game.Screens",
+                                 "OfferScreen", OFFER_SCREEN_MEMBERS);

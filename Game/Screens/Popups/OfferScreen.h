@@ -30,6 +30,22 @@ using Puzzle::kOfferProductId;
 constexpr int32_t kOfferPortraitScreen = 73;
 constexpr int32_t kOfferLandscapeScreen = 74;
 
+#define OFFER_SCREEN_MEMBERS(X)                                                                    \
+    X(Field, int32_t, MinimumLevel, kScriptingFieldPublic)                                         \
+    X(Field, TavixEngine::GameObject*, OfferObject, kScriptingFieldPublic)                         \
+    X(Field, Puzzle::StoreProductRecord*, Bundle, kScriptingFieldPublic)                           \
+    X(Field, PageCarousel*, Carousel, kScriptingFieldPublic)                                       \
+    /* Its name hides the type's, hence the class keyword. */                                      \
+    X(Field, class PriceLabel*, PriceLabel, kScriptingFieldPublic)                                 \
+    X(Method, Start)                                                                               \
+    X(Method, OnClose)                                                                             \
+    X(Method, OnNextPicture)                                                                       \
+    X(Method, OnPreviousPicture)                                                                   \
+    X(Method, OnBuy)                                                                               \
+    X(Method, OnOfferPurchaseEnded)                                                                \
+    X(Method, OnOfferPurchaseFinished)                                                             \
+    X(Method, SetOfferPurchased)
+
 class OfferScreen : public Puzzle::ScreenBase
 {
     TAVIX_MANAGED_CLASS(OfferScreen, Puzzle::ScreenBase)
@@ -63,11 +79,7 @@ class OfferScreen : public Puzzle::ScreenBase
                                  Puzzle::PaymentKind payment);
     static void SetOfferPurchased(int32_t value);
 
-    int32_t MinimumLevel;
-    TavixEngine::GameObject* OfferObject;
-    Puzzle::StoreProductRecord* Bundle;
-    PageCarousel* Carousel;
-    class PriceLabel* PriceLabel;
+    TAVIX_MANAGED_MEMBERS(OFFER_SCREEN_MEMBERS)
 
 private:
     void RemoveStoreHandlers();

@@ -63,6 +63,11 @@ class StoreKitAnswer : public System::Object
 };
 
 // The kit's state, pending answers and calls.
+#define STORE_KIT_STATE_MEMBERS(X)                                                                 \
+    X(StaticAt, "state", &Tavix::Store::StoreKitState::s_State, kScriptingFieldPrivate)            \
+    X(StaticAt, "pending", &Tavix::Store::StoreKitState::s_Pending, kScriptingFieldPrivate)        \
+    X(StaticAt, "calls", &Tavix::Store::StoreKitState::s_Calls, kScriptingFieldPrivate)
+
 class StoreKitState : public System::Object
 {
     TAVIX_MANAGED_CLASS(StoreKitState, System::Object)
@@ -71,6 +76,8 @@ class StoreKitState : public System::Object
     static System::Collections::Generic::List<StoreKitAnswer*>* s_Pending;
     static TextList* s_Calls;
     static int32_t s_Transactions;
+
+    TAVIX_MANAGED_MEMBERS(STORE_KIT_STATE_MEMBERS)
 };
 
 JsonDictionary* StoreKitState::s_State = nullptr;
@@ -353,7 +360,7 @@ TextList* StoreKit::get_Calls()
     return StoreKitState::s_Calls;
 }
 
-#define TAVIX_STORE_KIT_EVENT(Name, Handler)                                                       \
+#define TAVIX_STORE_KIT_EVENT(X, Name, Handler)                                                    \
     Handler* StoreKit::Name = nullptr;                                                             \
     void StoreKit::add_##Name(Handler* handler)                                                    \
     {                                                                                              \
@@ -363,18 +370,7 @@ TextList* StoreKit::get_Calls()
     {                                                                                              \
         Name = Handler::Remove(Name, handler);                                                     \
     }
-TAVIX_STORE_KIT_EVENT(ReceiptRefreshSucceeded, System::Action)
-TAVIX_STORE_KIT_EVENT(ReceiptRefreshFailed, System::ActionOf<String*>)
-TAVIX_STORE_KIT_EVENT(ProductListReceived, StoreKitProductsHandler)
-TAVIX_STORE_KIT_EVENT(ProductListRequestFailed, System::ActionOf<String*>)
-TAVIX_STORE_KIT_EVENT(TransactionUpdated, StoreKitTransactionHandler)
-TAVIX_STORE_KIT_EVENT(PurchaseAwaitingConfirmation, StoreKitTransactionHandler)
-TAVIX_STORE_KIT_EVENT(PurchaseSucceeded, StoreKitTransactionHandler)
-TAVIX_STORE_KIT_EVENT(PurchaseFailed, System::ActionOf<String*>)
-TAVIX_STORE_KIT_EVENT(PurchaseCancelled, System::ActionOf<String*>)
-TAVIX_STORE_KIT_EVENT(RestoreFinished, System::Action)
-TAVIX_STORE_KIT_EVENT(RestoreFailed, System::ActionOf<String*>)
-TAVIX_STORE_KIT_EVENT(DownloadsUpdated, StoreKitDownloadsHandler)
+STORE_KIT_EVENTS(TAVIX_STORE_KIT_EVENT, )
 #undef TAVIX_STORE_KIT_EVENT
 
 StoreKitDriver* StoreKitDriver::Instance = nullptr;
@@ -408,11 +404,8 @@ TAVIX_MANAGED_CLASS_REGISTRATION(Tavix::Store::StoreKitDownload, "Tavix.Store", 
                                  "StoreKitDownload", STORE_KIT_DOWNLOAD_MEMBERS);
 
 #define TAVIX_STORE_KIT_DELEGATE(Name)                                                             \
-    TAVIX_MANAGED_CLASS_METADATA(Tavix::Store::Name, "Tavix.Store", "Tavix.Store", #Name)          \
-    {                                                                                              \
-        b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);                                \
-        b.Method("Invoke", &Tavix::Store::Name::Invoke);                                           \
-    }
+    TAVIX_MANAGED_CLASS_REGISTRATION(Tavix::Store::Name, "Tavix.Store", "Tavix.Store", #Name,      \
+                                     STORE_KIT_HANDLER_MEMBERS);
 TAVIX_STORE_KIT_DELEGATE(StoreKitTransactionHandler)
 TAVIX_STORE_KIT_DELEGATE(StoreKitProductsHandler)
 TAVIX_STORE_KIT_DELEGATE(StoreKitDownloadsHandler)
@@ -421,35 +414,11 @@ TAVIX_STORE_KIT_DELEGATE(StoreKitDownloadsHandler)
 TAVIX_MANAGED_CLASS_REGISTRATION(Tavix::Store::StoreKitAnswer, "Tavix.Store", "Tavix.Store",
                                  "StoreKitAnswer", STORE_KIT_ANSWER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Tavix::Store::StoreKitState, "Tavix.Store", "Tavix.Store",
-                             "StoreKitState")
-{
-    using S = Tavix::Store::StoreKitState;
-    b.StaticField("state", &S::s_State, kScriptingFieldPrivate);
-    b.StaticField("pending", &S::s_Pending, kScriptingFieldPrivate);
-    b.StaticField("calls", &S::s_Calls, kScriptingFieldPrivate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Tavix::Store::StoreKitState, "Tavix.Store", "Tavix.Store",
+                                 "StoreKitState", STORE_KIT_STATE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Tavix::Store::StoreKit, "Tavix.Store", "Tavix.Store", "StoreKit")
-{
-    using K = Tavix::Store::StoreKit;
-    b.Method("RequestProductData", &K::RequestProductData);
-    b.Method("PurchaseProduct", &K::PurchaseProduct);
-    b.Method("RestoreCompletedTransactions", &K::RestoreCompletedTransactions);
-    b.StaticField("ReceiptRefreshSucceeded", &K::ReceiptRefreshSucceeded, kScriptingFieldPrivate);
-    b.StaticField("ReceiptRefreshFailed", &K::ReceiptRefreshFailed, kScriptingFieldPrivate);
-    b.StaticField("ProductListReceived", &K::ProductListReceived, kScriptingFieldPrivate);
-    b.StaticField("ProductListRequestFailed", &K::ProductListRequestFailed, kScriptingFieldPrivate);
-    b.StaticField("TransactionUpdated", &K::TransactionUpdated, kScriptingFieldPrivate);
-    b.StaticField("PurchaseAwaitingConfirmation", &K::PurchaseAwaitingConfirmation,
-                  kScriptingFieldPrivate);
-    b.StaticField("PurchaseSucceeded", &K::PurchaseSucceeded, kScriptingFieldPrivate);
-    b.StaticField("PurchaseFailed", &K::PurchaseFailed, kScriptingFieldPrivate);
-    b.StaticField("PurchaseCancelled", &K::PurchaseCancelled, kScriptingFieldPrivate);
-    b.StaticField("RestoreFinished", &K::RestoreFinished, kScriptingFieldPrivate);
-    b.StaticField("RestoreFailed", &K::RestoreFailed, kScriptingFieldPrivate);
-    b.StaticField("DownloadsUpdated", &K::DownloadsUpdated, kScriptingFieldPrivate);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Tavix::Store::StoreKit, "Tavix.Store", "Tavix.Store", "StoreKit",
+                                 STORE_KIT_MEMBERS);
 
 TAVIX_MANAGED_CLASS_REGISTRATION(Tavix::Store::StoreKitDriver, "Tavix.Store", "Tavix.Store",
                                  "StoreKitDriver", STORE_KIT_DRIVER_MEMBERS);

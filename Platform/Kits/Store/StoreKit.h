@@ -78,25 +78,56 @@ using StoreKitProductList = System::Collections::Generic::List<StoreKitProduct*>
 using StoreKitDownloadList = System::Collections::Generic::List<StoreKitDownload*>;
 using TextList = System::Collections::Generic::List<System::String*>;
 
+// What each of the kit's delegate classes registers.
+#define STORE_KIT_HANDLER_MEMBERS(X)                                                               \
+    X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
+    X(Method, Invoke)
+
 class StoreKitTransactionHandler final
     : public System::TypedDelegate<StoreKitTransactionHandler, void(StoreKitTransaction*)>
 {
     TAVIX_MANAGED_CLASS(StoreKitTransactionHandler, System::MulticastDelegate)
+    TAVIX_MANAGED_MEMBERS(STORE_KIT_HANDLER_MEMBERS)
 };
 class StoreKitProductsHandler final
     : public System::TypedDelegate<StoreKitProductsHandler, void(StoreKitProductList*)>
 {
     TAVIX_MANAGED_CLASS(StoreKitProductsHandler, System::MulticastDelegate)
+    TAVIX_MANAGED_MEMBERS(STORE_KIT_HANDLER_MEMBERS)
 };
 class StoreKitDownloadsHandler final
     : public System::TypedDelegate<StoreKitDownloadsHandler, void(StoreKitDownloadList*)>
 {
     TAVIX_MANAGED_CLASS(StoreKitDownloadsHandler, System::MulticastDelegate)
+    TAVIX_MANAGED_MEMBERS(STORE_KIT_HANDLER_MEMBERS)
 };
 
 // The error texts of a store that has no state and of a product it does not sell.
 extern const char* const kStoreNotAvailableText;
 extern const char* const kUnknownProductText;
+
+// The kit's events, each stored in a private static field of its name:
+// E(X, name, handler class) for each.
+#define STORE_KIT_EVENTS(E, X)                                                                     \
+    E(X, ReceiptRefreshSucceeded, System::Action)                                                  \
+    E(X, ReceiptRefreshFailed, System::ActionOf<System::String*>)                                  \
+    E(X, ProductListReceived, StoreKitProductsHandler)                                             \
+    E(X, ProductListRequestFailed, System::ActionOf<System::String*>)                              \
+    E(X, TransactionUpdated, StoreKitTransactionHandler)                                           \
+    E(X, PurchaseAwaitingConfirmation, StoreKitTransactionHandler)                                 \
+    E(X, PurchaseSucceeded, StoreKitTransactionHandler)                                            \
+    E(X, PurchaseFailed, System::ActionOf<System::String*>)                                        \
+    E(X, PurchaseCancelled, System::ActionOf<System::String*>)                                     \
+    E(X, RestoreFinished, System::Action)                                                          \
+    E(X, RestoreFailed, System::ActionOf<System::String*>)                                         \
+    E(X, DownloadsUpdated, StoreKitDownloadsHandler)
+#define STORE_KIT_EVENT_FIELD(X, Name, Handler) X(Static, Handler*, Name, kScriptingFieldPrivate)
+
+#define STORE_KIT_MEMBERS(X)                                                                       \
+    X(Method, RequestProductData)                                                                  \
+    X(Method, PurchaseProduct)                                                                     \
+    X(Method, RestoreCompletedTransactions)                                                        \
+    STORE_KIT_EVENTS(STORE_KIT_EVENT_FIELD, X)
 
 class StoreKit : public System::Object
 {
@@ -125,23 +156,13 @@ class StoreKit : public System::Object
     // QUANTITY", "restore".
     static TextList* get_Calls();
 
-#define TAVIX_STORE_KIT_EVENT(Name, Handler)                                                       \
+#define TAVIX_STORE_KIT_EVENT(X, Name, Handler)                                                    \
     static void add_##Name(Handler* handler);                                                      \
-    static void remove_##Name(Handler* handler);                                                   \
-    static Handler* Name;
-    TAVIX_STORE_KIT_EVENT(ReceiptRefreshSucceeded, System::Action)
-    TAVIX_STORE_KIT_EVENT(ReceiptRefreshFailed, System::ActionOf<System::String*>)
-    TAVIX_STORE_KIT_EVENT(ProductListReceived, StoreKitProductsHandler)
-    TAVIX_STORE_KIT_EVENT(ProductListRequestFailed, System::ActionOf<System::String*>)
-    TAVIX_STORE_KIT_EVENT(TransactionUpdated, StoreKitTransactionHandler)
-    TAVIX_STORE_KIT_EVENT(PurchaseAwaitingConfirmation, StoreKitTransactionHandler)
-    TAVIX_STORE_KIT_EVENT(PurchaseSucceeded, StoreKitTransactionHandler)
-    TAVIX_STORE_KIT_EVENT(PurchaseFailed, System::ActionOf<System::String*>)
-    TAVIX_STORE_KIT_EVENT(PurchaseCancelled, System::ActionOf<System::String*>)
-    TAVIX_STORE_KIT_EVENT(RestoreFinished, System::Action)
-    TAVIX_STORE_KIT_EVENT(RestoreFailed, System::ActionOf<System::String*>)
-    TAVIX_STORE_KIT_EVENT(DownloadsUpdated, StoreKitDownloadsHandler)
+    static void remove_##Name(Handler* handler);
+    STORE_KIT_EVENTS(TAVIX_STORE_KIT_EVENT, )
 #undef TAVIX_STORE_KIT_EVENT
+
+    TAVIX_MANAGED_MEMBERS(STORE_KIT_MEMBERS)
 };
 
 #define STORE_KIT_DRIVER_MEMBERS(X)                                                                \

@@ -255,21 +255,8 @@ TAVIX_MANAGED_ENUM_METADATA(CallbackType, "Tavix.Tweening", "Tavix.Tweening", "C
 TAVIX_MANAGED_CLASS_REGISTRATION(Tavix::Tweening::TweenSettings, "Tavix.Tweening", "Tavix.Tweening",
                                  "TweenSettings", TWEEN_SETTINGS_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Tavix::Tweening::Tween, "Tavix.Tweening", "Tavix.Tweening", "Tween")
-{
-    using T = Tavix::Tweening::Tween;
-    b.Field("Target", &T::Target, kScriptingFieldPrivate);
-    b.NativeMember("Property", &T::Property);
-    b.Field("StartValue", &T::StartValue, kScriptingFieldPrivate);
-    b.Field("EndValue", &T::EndValue, kScriptingFieldPrivate);
-    b.Field("Duration", &T::Duration, kScriptingFieldPrivate);
-    b.Field("Elapsed", &T::Elapsed, kScriptingFieldPrivate);
-    b.Field("EaseValue", &T::EaseValue, kScriptingFieldPrivate);
-    b.Field("Complete", &T::Complete, kScriptingFieldPrivate);
-    b.Field("OnComplete", &T::OnComplete, kScriptingFieldPrivate);
-    b.Method("ApplyCallback", &T::ApplyCallback);
-    b.Method("get_IsComplete", &T::get_IsComplete);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Tavix::Tweening::Tween, "Tavix.Tweening", "Tavix.Tweening",
+                                 "Tween", TWEEN_MEMBERS);
 
 TAVIX_MANAGED_CLASS_REGISTRATION(Tavix::Tweening::TweenKit, "Tavix.Tweening", "Tavix.Tweening",
                                  "TweenKit", TWEEN_KIT_MEMBERS);

@@ -75,6 +75,20 @@ class TweenSettings : public System::Object
     TAVIX_MANAGED_MEMBERS(TWEEN_SETTINGS_MEMBERS)
 };
 
+#define TWEEN_MEMBERS(X)                                                                           \
+    /* Null for a wait. */                                                                         \
+    X(Field, System::Object*, Target, kScriptingFieldPrivate)                                      \
+    X(Native, const TweenProperty*, Property)                                                      \
+    X(Field, TavixEngine::Vector4, StartValue, kScriptingFieldPrivate)                             \
+    X(Field, TavixEngine::Vector4, EndValue, kScriptingFieldPrivate)                               \
+    X(Field, float, Duration, kScriptingFieldPrivate)                                              \
+    X(Field, float, Elapsed, kScriptingFieldPrivate)                                               \
+    X(Field, EaseType, EaseValue, kScriptingFieldPrivate)                                          \
+    X(Field, bool, Complete, kScriptingFieldPrivate)                                               \
+    X(Field, System::Action*, OnComplete, kScriptingFieldPrivate)                                  \
+    X(Method, ApplyCallback)                                                                       \
+    X(Method, get_IsComplete)
+
 class Tween : public System::Object
 {
     TAVIX_MANAGED_CLASS(Tween, System::Object)
@@ -86,16 +100,7 @@ class Tween : public System::Object
     // takes the target value exactly, then the completions run once.
     void Step(float deltaTime);
 
-    // Null for a wait.
-    System::Object* Target;
-    const TweenProperty* Property;
-    TavixEngine::Vector4 StartValue;
-    TavixEngine::Vector4 EndValue;
-    float Duration;
-    float Elapsed;
-    EaseType EaseValue;
-    bool Complete;
-    System::Action* OnComplete;
+    TAVIX_MANAGED_MEMBERS(TWEEN_MEMBERS)
 };
 
 #define TWEEN_KIT_MEMBERS(X)                                                                       \

@@ -1,3 +1,7 @@
+// The layout check on layouts written out by hand, one case of each fault;
+// LayoutGap/ shows it stopping the runtime's start on a managed class whose
+// member list leaves out a data member.
+
 #include <gtest/gtest.h>
 
 #include <cstddef>

@@ -21,12 +21,7 @@ TAVIX_MANAGED_ENUM_METADATA(Flags8, "RuntimeTests", "RuntimeTests", "Flags8");
 
 using namespace RuntimeTests;
 
-TAVIX_MANAGED_CLASS_METADATA(Point, "RuntimeTests", "RuntimeTests", "Point")
-{
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("x", &Point::x);
-    b.Field("y", &Point::y);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Point, "RuntimeTests", "RuntimeTests", "Point", POINT_MEMBERS);
 
 TAVIX_MANAGED_CLASS_REGISTRATION(Labelled, "RuntimeTests", "RuntimeTests", "Labelled",
                                  LABELLED_MEMBERS);

@@ -12,11 +12,15 @@
 
 namespace RuntimeTests
 {
+#define POINT_MEMBERS(X)                                                                           \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, float, x, kScriptingFieldPublic)                                                      \
+    X(Field, float, y, kScriptingFieldPublic)
+
 struct Point
 {
     TAVIX_MANAGED_STRUCT(Point)
-    float x;
-    float y;
+    TAVIX_MANAGED_MEMBERS(POINT_MEMBERS)
 };
 
 #define LABELLED_MEMBERS(X)                                                                        \

@@ -2,9 +2,8 @@
 
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::RPC, "TavixEngine", "TavixEngine", "RPC")
-{
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::RPC, "TavixEngine", "TavixEngine", "RPC",
+                                 TAVIX_NO_MEMBERS);
 TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::NetworkPlayer, "TavixEngine", "TavixEngine",
                                  "NetworkPlayer", NETWORK_PLAYER_MEMBERS);
 TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::NetworkViewID, "TavixEngine", "TavixEngine",

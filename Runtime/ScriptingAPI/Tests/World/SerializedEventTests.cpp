@@ -84,14 +84,22 @@ class Screen : public ScreenBase
     TAVIX_MANAGED_MEMBERS(SCREEN_MEMBERS)
 };
 
+#define CLICK_EVENT_MEMBERS(X) X(Flags, kScriptingTypeSerializable)
+
 class ClickEvent : public SerializedEvent<>
 {
     TAVIX_MANAGED_CLASS(ClickEvent, SerializedEvent<>)
+
+    TAVIX_MANAGED_MEMBERS(CLICK_EVENT_MEMBERS)
 };
+
+#define VALUE_EVENT_MEMBERS(X) X(Flags, kScriptingTypeSerializable)
 
 class ValueEvent : public SerializedEvent<float>
 {
     TAVIX_MANAGED_CLASS(ValueEvent, SerializedEvent<float>)
+
+    TAVIX_MANAGED_MEMBERS(VALUE_EVENT_MEMBERS)
 };
 
 using PairEventBase = SerializedEvent<TavixEngine::Object*, String*>;
@@ -116,12 +124,15 @@ class QuadEvent : public QuadEventBase
     TAVIX_MANAGED_MEMBERS(QUAD_EVENT_MEMBERS)
 };
 
+#define HOLDER_MEMBERS(X)                                                                          \
+    X(Field, ClickEvent*, onClick, kScriptingFieldPublic)                                          \
+    X(Field, ValueEvent*, onValue, kScriptingFieldPublic)
+
 class Holder : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(Holder, TavixEngine::MonoBehaviour)
 
-    ClickEvent* onClick;
-    ValueEvent* onValue;
+    TAVIX_MANAGED_MEMBERS(HOLDER_MEMBERS)
 };
 
 // Stored data as an older version wrote it: the same class names, the former
@@ -206,15 +217,11 @@ TAVIX_MANAGED_CLASS_REGISTRATION(ScreenBase, "Assembly-Game", "Game", "ScreenBas
 
 TAVIX_MANAGED_CLASS_REGISTRATION(Screen, "Assembly-Game", "Game", "Screen", SCREEN_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(ClickEvent, "Assembly-Game", "Game", "ClickEvent")
-{
-    b.Flags(kScriptingTypeSerializable);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(ClickEvent, "Assembly-Game", "Game", "ClickEvent",
+                                 CLICK_EVENT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(ValueEvent, "Assembly-Game", "Game", "ValueEvent")
-{
-    b.Flags(kScriptingTypeSerializable);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(ValueEvent, "Assembly-Game", "Game", "ValueEvent",
+                                 VALUE_EVENT_MEMBERS);
 
 TAVIX_MANAGED_CLASS_REGISTRATION(PairEvent, "Assembly-Game", "Game", "PairEvent",
                                  PAIR_EVENT_MEMBERS);
@@ -222,11 +229,7 @@ TAVIX_MANAGED_CLASS_REGISTRATION(PairEvent, "Assembly-Game", "Game", "PairEvent"
 TAVIX_MANAGED_CLASS_REGISTRATION(QuadEvent, "Assembly-Game", "Game", "QuadEvent",
                                  QUAD_EVENT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Holder, "Assembly-Game", "Game", "Holder")
-{
-    b.Field("onClick", &Holder::onClick);
-    b.Field("onValue", &Holder::onValue);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Holder, "Assembly-Game", "Game", "Holder", HOLDER_MEMBERS);
 
 TAVIX_MANAGED_CLASS_REGISTRATION(Former::StoredCallArguments, "Assembly-Game", "FormerData",
                                  "StoredCallArguments", FORMER_STORED_CALL_ARGUMENTS_MEMBERS);

@@ -8,12 +8,8 @@ TAVIX_MANAGED_ENUM_METADATA(SmallEnum, "Assembly-Game", "FieldTests", "SmallEnum
 TAVIX_MANAGED_ENUM_METADATA(IntEnum, "Assembly-Game", "FieldTests", "IntEnum");
 TAVIX_MANAGED_ENUM_METADATA(LongEnum, "Assembly-Game", "FieldTests", "LongEnum");
 
-TAVIX_MANAGED_CLASS_METADATA(Point, "Assembly-Game", "FieldTests", "Point")
-{
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("x", &Point::x);
-    b.Field("y", &Point::y);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Point, "Assembly-Game", "FieldTests", "Point",
+                                 FIELD_TESTS_POINT_MEMBERS);
 
 TAVIX_MANAGED_CLASS_REGISTRATION(Segment, "Assembly-Game", "FieldTests", "Segment",
                                  SEGMENT_MEMBERS);
@@ -27,13 +23,8 @@ TAVIX_MANAGED_CLASS_REGISTRATION(Inner, "Assembly-Game", "FieldTests", "Inner", 
 
 TAVIX_MANAGED_CLASS_REGISTRATION(Outer, "Assembly-Game", "FieldTests", "Outer", OUTER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_METADATA(Node, "Assembly-Game", "FieldTests", "Node")
-{
-    b.Flags(kScriptingTypeSerializable);
-    b.Field("value", &Node::value);
-    b.Field("next", &Node::next);
-    b.Field("children", &Node::children);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Node, "Assembly-Game", "FieldTests", "Node",
+                                 FIELD_TESTS_NODE_MEMBERS);
 
 TAVIX_MANAGED_CLASS_REGISTRATION(AbstractThing, "Assembly-Game", "FieldTests", "AbstractThing",
                                  ABSTRACT_THING_MEMBERS);
@@ -71,11 +62,8 @@ TAVIX_MANAGED_CLASS_REGISTRATION(CycleHolder, "Assembly-Game", "FieldTests", "Cy
 
 TAVIX_MANAGED_CLASS_REGISTRATION(Deep9, "Assembly-Game", "FieldTests", "Deep9", DEEP9_MEMBERS);
 #define FIELD_TESTS_DEEP_STRUCT_METADATA(N)                                                        \
-    TAVIX_MANAGED_CLASS_METADATA(Deep##N, "Assembly-Game", "FieldTests", "Deep" #N)                \
-    {                                                                                              \
-        b.Flags(kScriptingTypeSerializable);                                                       \
-        b.Field("inner", &Deep##N::inner);                                                         \
-    }
+    TAVIX_MANAGED_CLASS_REGISTRATION(Deep##N, "Assembly-Game", "FieldTests", "Deep" #N,            \
+                                     FIELD_TESTS_DEEP_STRUCT_MEMBERS);
 FIELD_TESTS_DEEP_STRUCT_METADATA(8)
 FIELD_TESTS_DEEP_STRUCT_METADATA(7)
 FIELD_TESTS_DEEP_STRUCT_METADATA(6)

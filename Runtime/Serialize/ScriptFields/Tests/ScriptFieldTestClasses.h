@@ -46,12 +46,16 @@ enum class LongEnum : int64_t
 };
 TAVIX_MANAGED_ENUM(LongEnum)
 
+#define FIELD_TESTS_POINT_MEMBERS(X)                                                               \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, int32_t, x, kScriptingFieldPublic)                                                    \
+    X(Field, float, y, kScriptingFieldPublic)
+
 // [Serializable] struct.
 struct Point
 {
     TAVIX_MANAGED_STRUCT(Point)
-    int32_t x;
-    float y;
+    TAVIX_MANAGED_MEMBERS(FIELD_TESTS_POINT_MEMBERS)
 };
 
 #define SEGMENT_MEMBERS(X)                                                                         \
@@ -93,14 +97,18 @@ class Outer : public System::Object
     TAVIX_MANAGED_MEMBERS(OUTER_MEMBERS)
 };
 
+#define FIELD_TESTS_NODE_MEMBERS(X)                                                                \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, int32_t, value, kScriptingFieldPublic)                                                \
+    X(Field, Node*, next, kScriptingFieldPublic)                                                   \
+    X(Field, List<Node*>*, children, kScriptingFieldPublic)
+
 // [Serializable] class that nests itself: a field of its own type (left out)
 // and a list of its own type (stored down to the depth limit).
 class Node : public System::Object
 {
     TAVIX_MANAGED_CLASS(Node, System::Object)
-    int32_t value;
-    Node* next;
-    List<Node*>* children;
+    TAVIX_MANAGED_MEMBERS(FIELD_TESTS_NODE_MEMBERS)
 };
 
 #define ABSTRACT_THING_MEMBERS(X)                                                                  \
@@ -329,11 +337,16 @@ struct Deep9
     TAVIX_MANAGED_STRUCT(Deep9)
     TAVIX_MANAGED_MEMBERS(DEEP9_MEMBERS)
 };
+// The list of each DeepN; its InnerType is Deep(N+1).
+#define FIELD_TESTS_DEEP_STRUCT_MEMBERS(X)                                                         \
+    X(Flags, kScriptingTypeSerializable)                                                           \
+    X(Field, InnerType, inner, kScriptingFieldPublic)
 #define FIELD_TESTS_DEEP_STRUCT(N, Inner)                                                          \
     struct Deep##N                                                                                 \
     {                                                                                              \
         TAVIX_MANAGED_STRUCT(Deep##N)                                                              \
-        Inner inner;                                                                               \
+        using InnerType = Inner;                                                                   \
+        TAVIX_MANAGED_MEMBERS(FIELD_TESTS_DEEP_STRUCT_MEMBERS)                                     \
     };
 FIELD_TESTS_DEEP_STRUCT(8, Deep9)
 FIELD_TESTS_DEEP_STRUCT(7, Deep8)
