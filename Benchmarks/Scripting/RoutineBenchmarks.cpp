@@ -32,9 +32,7 @@ class Pause : public System::Object
     X(Field, int64_t, ticks, kScriptingFieldPrivate)                                               \
     X(Field, int32_t, state, kScriptingFieldPrivate)                                               \
     X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
-    X(Method, MoveNext)                                                                            \
-    X(Method, get_Current)                                                                         \
-    X(Method, Reset)
+    X(Methods, MoveNext, get_Current, Reset)
 
 class HandLoweredCycle : public System::Object, public IEnumerator
 {
@@ -75,9 +73,7 @@ class HandLoweredCycle : public System::Object, public IEnumerator
     X(Field, int32_t, state, kScriptingFieldPrivate)                                               \
     X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
     X(Native, ManagedRoutine, routine)                                                             \
-    X(Method, MoveNext)                                                                            \
-    X(Method, get_Current)                                                                         \
-    X(Method, Reset)
+    X(Methods, MoveNext, get_Current, Reset)
 
 class CoroutineCycle : public System::Object, public IEnumerator
 {

@@ -161,9 +161,7 @@ private:
     X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
     X(Native, ManagedRoutine, routine)                                                             \
     X(Constructor)                                                                                 \
-    X(Method, MoveNext)                                                                            \
-    X(Method, get_Current)                                                                         \
-    X(Method, Reset)
+    X(Methods, MoveNext, get_Current, Reset)
 
 // The routines' steps, each MoveNext one frame.
 class BatchedPlay : public System::Object, public System::Collections::IEnumerator
@@ -191,9 +189,7 @@ class BatchedPlay : public System::Object, public System::Collections::IEnumerat
     X(Field, float, Elapsed, kScriptingFieldPrivate)                                               \
     X(Native, ManagedRoutine, routine)                                                             \
     X(Constructor)                                                                                 \
-    X(Method, MoveNext)                                                                            \
-    X(Method, get_Current)                                                                         \
-    X(Method, Reset)
+    X(Methods, MoveNext, get_Current, Reset)
 
 class VoiceFade : public System::Object, public System::Collections::IEnumerator
 {

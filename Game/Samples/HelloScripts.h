@@ -65,9 +65,7 @@ class PanelStateLogger : public TavixEngine::StateMachineBehaviour
     X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
     X(Native, ManagedRoutine, routine)                                                             \
     X(Constructor)                                                                                 \
-    X(Method, MoveNext)                                                                            \
-    X(Method, get_Current)                                                                         \
-    X(Method, Reset)
+    X(Methods, MoveNext, get_Current, Reset)
 
 // Greeter's coroutine: one second of game time, then the load of the next scene.
 class WaitOneSecond : public System::Object, public System::Collections::IEnumerator

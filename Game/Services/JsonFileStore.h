@@ -233,10 +233,7 @@ class JsonFileStore : public SingletonBehaviour<JsonFileStore>
     X(Field, float, elapsed, kScriptingFieldPrivate)                                               \
     X(Field, int32_t, state, kScriptingFieldPrivate)                                               \
     X(Native, ManagedRoutine, routine)                                                             \
-    X(Method, MoveNext)                                                                            \
-    X(Method, get_Current)                                                                         \
-    X(Method, Reset)                                                                               \
-    X(Method, Dispose)
+    X(Methods, MoveNext, get_Current, Reset, Dispose)
 // One step per frame: the stored text read and the request started, then
 // each frame until the request is done or 5 s have passed, then the newer of
 // the two documents applied and the load announced.

@@ -92,10 +92,7 @@ void LogTransportError(System::String* error, System::String* text);
     X(Field, System::FormatException*, caught, kScriptingFieldPrivate)                             \
     X(Field, int32_t, state, kScriptingFieldPrivate)                                               \
     X(Native, ManagedRoutine, routine)                                                             \
-    X(Method, MoveNext)                                                                            \
-    X(Method, get_Current)                                                                         \
-    X(Method, Reset)                                                                               \
-    X(Method, Dispose)
+    X(Methods, MoveNext, get_Current, Reset, Dispose)
 
 // Waits for one request, parses its answer into a T and calls back once.
 template <typename T>

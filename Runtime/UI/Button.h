@@ -67,9 +67,7 @@ class Button : public Selectable, public PointerClickHandler, public SubmitHandl
     X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
     X(Native, ManagedRoutine, routine)                                                             \
     X(Constructor)                                                                                 \
-    X(Method, MoveNext)                                                                            \
-    X(Method, get_Current)                                                                         \
-    X(Method, Reset)
+    X(Methods, MoveNext, get_Current, Reset)
 
 // The finish-submit coroutine of a button.
 class ButtonFinishSubmit : public System::Object, public System::Collections::IEnumerator

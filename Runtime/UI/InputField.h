@@ -355,9 +355,7 @@ private:
     X(Field, bool, started, kScriptingFieldPrivate)                                                \
     X(Native, ManagedRoutine, routine)                                                             \
     X(Constructor)                                                                                 \
-    X(Method, MoveNext)                                                                            \
-    X(Method, get_Current)                                                                         \
-    X(Method, Reset)
+    X(Methods, MoveNext, get_Current, Reset)
 
 // The caret's blink: shown in the first half of each period after a restart.
 class InputFieldCaretBlink : public System::Object, public System::Collections::IEnumerator
@@ -380,9 +378,7 @@ class InputFieldCaretBlink : public System::Object, public System::Collections::
     X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
     X(Native, ManagedRoutine, routine)                                                             \
     X(Constructor)                                                                                 \
-    X(Method, MoveNext)                                                                            \
-    X(Method, get_Current)                                                                         \
-    X(Method, Reset)
+    X(Methods, MoveNext, get_Current, Reset)
 
 // Moves the selection end one step at a time while a drag is outside the text.
 class InputFieldDragScroll : public System::Object, public System::Collections::IEnumerator

@@ -69,10 +69,7 @@ namespace
     X(Field, bool, done, kScriptingFieldPrivate)                                                   \
     X(Native, ManagedRoutine, routine)                                                             \
     X(Constructor)                                                                                 \
-    X(Method, MoveNext)                                                                            \
-    X(Method, get_Current)                                                                         \
-    X(Method, Reset)                                                                               \
-    X(Method, Dispose)
+    X(Methods, MoveNext, get_Current, Reset, Dispose)
 
 // Pages the scrollbar once a frame, at the end of the frame, while the pointer
 // stays down without dragging.

@@ -25,10 +25,7 @@ void LogTweenWithoutOwner();
     X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
     X(Native, ManagedRoutine, routine)                                                             \
     X(Constructor)                                                                                 \
-    X(Method, MoveNext)                                                                            \
-    X(Method, get_Current)                                                                         \
-    X(Method, Reset)                                                                               \
-    X(Method, Dispose)
+    X(Methods, MoveNext, get_Current, Reset, Dispose)
 
 // The coroutine of one started tween, over its own copy of the tween.
 template <typename T>

@@ -152,9 +152,7 @@ class LevelEndBonus : public LevelEndSequence
     X(Field, LevelEndSequence*, sequence, kScriptingFieldPrivate)                                  \
     X(Native, ManagedRoutine, routine)                                                             \
     X(Constructor)                                                                                 \
-    X(Method, MoveNext)                                                                            \
-    X(Method, get_Current)                                                                         \
-    X(Method, Reset)
+    X(Methods, MoveNext, get_Current, Reset)
 
 // The end routine: waits EndDelay, then ends the sequence.
 class EndSequenceRoutine : public System::Object, public System::Collections::IEnumerator
@@ -184,9 +182,7 @@ class EndSequenceRoutine : public System::Object, public System::Collections::IE
     X(Field, LevelEndBonus*, bonus, kScriptingFieldPrivate)                                        \
     X(Native, ManagedRoutine, routine)                                                             \
     X(Constructor)                                                                                 \
-    X(Method, MoveNext)                                                                            \
-    X(Method, get_Current)                                                                         \
-    X(Method, Reset)
+    X(Methods, MoveNext, get_Current, Reset)
 
 // The bonus: the conversion loop, the phase delay and the setting off.
 class BonusRoutineSteps : public System::Object, public System::Collections::IEnumerator

@@ -363,9 +363,7 @@ private:
     X(Field, SwapController*, controller, kScriptingFieldPrivate)                                  \
     X(Native, ManagedRoutine, routine)                                                             \
     X(Constructor)                                                                                 \
-    X(Method, MoveNext)                                                                            \
-    X(Method, get_Current)                                                                         \
-    X(Method, Reset)
+    X(Methods, MoveNext, get_Current, Reset)
 
 // One resolve pass: its first step finds and applies matches while no
 // activity runs, settles the board when it is still idle, then waits one

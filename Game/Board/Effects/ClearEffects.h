@@ -137,9 +137,7 @@ class SimpleParticleEffect : public TileEffect
     X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
     X(Native, ManagedRoutine, routine)                                                             \
     X(Constructor)                                                                                 \
-    X(Method, MoveNext)                                                                            \
-    X(Method, get_Current)                                                                         \
-    X(Method, Reset)
+    X(Methods, MoveNext, get_Current, Reset)
 
 // Waits the effect's Duration (at least one frame), then runs its step.
 class TileEffectWait : public System::Object, public System::Collections::IEnumerator

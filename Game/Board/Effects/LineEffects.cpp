@@ -76,9 +76,7 @@ void CollectSides(DefaultTile* tile, TileList*& first, TileList*& second, int32_
     X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
     X(Native, ManagedRoutine, routine)                                                             \
     X(Constructor)                                                                                 \
-    X(Method, MoveNext)                                                                            \
-    X(Method, get_Current)                                                                         \
-    X(Method, Reset)
+    X(Methods, MoveNext, get_Current, Reset)
 
 // The launch routine of FlyerSweepEffect.
 class FlyerLaunchRoutine : public System::Object, public System::Collections::IEnumerator
@@ -109,9 +107,7 @@ class FlyerLaunchRoutine : public System::Object, public System::Collections::IE
     X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
     X(Native, ManagedRoutine, routine)                                                             \
     X(Constructor)                                                                                 \
-    X(Method, MoveNext)                                                                            \
-    X(Method, get_Current)                                                                         \
-    X(Method, Reset)
+    X(Methods, MoveNext, get_Current, Reset)
 
 // The hit routine of FlyerSweepEffect.
 class FlyerHitRoutine : public System::Object, public System::Collections::IEnumerator
@@ -140,9 +136,7 @@ class FlyerHitRoutine : public System::Object, public System::Collections::IEnum
     X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
     X(Native, ManagedRoutine, routine)                                                             \
     X(Constructor)                                                                                 \
-    X(Method, MoveNext)                                                                            \
-    X(Method, get_Current)                                                                         \
-    X(Method, Reset)
+    X(Methods, MoveNext, get_Current, Reset)
 
 // One side of TwoSidedSweepEffect: a piece each StepTime, nearest first.
 class SweepSideRoutine : public System::Object, public System::Collections::IEnumerator
@@ -171,9 +165,7 @@ class SweepSideRoutine : public System::Object, public System::Collections::IEnu
     X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
     X(Native, ManagedRoutine, routine)                                                             \
     X(Constructor)                                                                                 \
-    X(Method, MoveNext)                                                                            \
-    X(Method, get_Current)                                                                         \
-    X(Method, Reset)
+    X(Methods, MoveNext, get_Current, Reset)
 
 // TwoSidedSweepEffect's wait for the end of its steps.
 class SweepFinishRoutine : public System::Object, public System::Collections::IEnumerator

@@ -35,9 +35,7 @@ class ParticleAutoDestroy : public TavixEngine::MonoBehaviour
     X(Field, ParticleAutoDestroy*, owner, kScriptingFieldPrivate)                                  \
     X(Native, ManagedRoutine, routine)                                                             \
     X(Constructor)                                                                                 \
-    X(Method, MoveNext)                                                                            \
-    X(Method, get_Current)                                                                         \
-    X(Method, Reset)
+    X(Methods, MoveNext, get_Current, Reset)
 
 class ParticleWatchRoutine : public System::Object, public System::Collections::IEnumerator
 {

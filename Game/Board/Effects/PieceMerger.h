@@ -98,9 +98,7 @@ class PieceMerger : public SingletonBehaviour<PieceMerger>
     X(Field, TileHandler*, completion, kScriptingFieldPrivate)                                     \
     X(Field, int32_t, step, kScriptingFieldPrivate)                                                \
     X(Native, ManagedRoutine, routine)                                                             \
-    X(Method, MoveNext)                                                                            \
-    X(Method, get_Current)                                                                         \
-    X(Method, Reset)
+    X(Methods, MoveNext, get_Current, Reset)
 
 // One merge: swell, gather, finish; one step a frame.
 class PieceMergeRoutine : public System::Object, public System::Collections::IEnumerator

@@ -114,10 +114,7 @@ class DelayedEffect : public TileEffect
     X(Field, DelayedEffect*, effect, kScriptingFieldPrivate)                                       \
     X(Native, ManagedRoutine, routine)                                                             \
     X(Constructor)                                                                                 \
-    X(Method, MoveNext)                                                                            \
-    X(Method, get_Current)                                                                         \
-    X(Method, Reset)                                                                               \
-    X(Method, Dispose)
+    X(Methods, MoveNext, get_Current, Reset, Dispose)
 
 // The steps of DelayedEffect::Run.
 class DelayedEffectRun : public System::Object,

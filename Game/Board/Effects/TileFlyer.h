@@ -109,9 +109,7 @@ class TileFlyer : public TavixEngine::MonoBehaviour
     X(Field, int32_t, state, kScriptingFieldPrivate)                                               \
     X(Native, ManagedRoutine, routine)                                                             \
     X(Constructor)                                                                                 \
-    X(Method, MoveNext)                                                                            \
-    X(Method, get_Current)                                                                         \
-    X(Method, Reset)
+    X(Methods, MoveNext, get_Current, Reset)
 
 // The flight: aimed once, one step a frame until the target is reached or gone.
 class TileFlightRoutine : public System::Object, public System::Collections::IEnumerator
@@ -136,9 +134,7 @@ class TileFlightRoutine : public System::Object, public System::Collections::IEn
     X(Field, int32_t, state, kScriptingFieldPrivate)                                               \
     X(Native, ManagedRoutine, routine)                                                             \
     X(Constructor)                                                                                 \
-    X(Method, MoveNext)                                                                            \
-    X(Method, get_Current)                                                                         \
-    X(Method, Reset)
+    X(Methods, MoveNext, get_Current, Reset)
 
 // The exit: exitSpeed along the exit direction for exitDuration, then the
 // flyer is destroyed.

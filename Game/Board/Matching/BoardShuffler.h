@@ -124,10 +124,7 @@ class ShuffleCellCollector : public System::Object
     X(Field, BoardShuffler*, shuffler, kScriptingFieldPrivate)                                     \
     X(Native, ManagedRoutine, routine)                                                             \
     X(Constructor)                                                                                 \
-    X(Method, MoveNext)                                                                            \
-    X(Method, get_Current)                                                                         \
-    X(Method, Reset)                                                                               \
-    X(Method, Dispose)
+    X(Methods, MoveNext, get_Current, Reset, Dispose)
 
 // The steps of BoardShuffler::DelayedCheck: the wait, then the check.
 class DelayedShuffleCheck : public System::Object,

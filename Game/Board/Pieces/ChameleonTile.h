@@ -153,9 +153,7 @@ class ChameleonController : public TavixEngine::MonoBehaviour
     X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
     X(Native, ManagedRoutine, routine)                                                             \
     X(Constructor)                                                                                 \
-    X(Method, MoveNext)                                                                            \
-    X(Method, get_Current)                                                                         \
-    X(Method, Reset)
+    X(Methods, MoveNext, get_Current, Reset)
 
 // A chameleon's change: its kind at once, a drawn wait, the change sound and
 // trigger, half a second, then the figure.
@@ -184,9 +182,7 @@ class ChameleonChangeRoutine : public System::Object, public System::Collections
     X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
     X(Native, ManagedRoutine, routine)                                                             \
     X(Constructor)                                                                                 \
-    X(Method, MoveNext)                                                                            \
-    X(Method, get_Current)                                                                         \
-    X(Method, Reset)
+    X(Methods, MoveNext, get_Current, Reset)
 
 // The controller's cycle: unit and lock, the end of the frame, every change
 // started, a second, then unit and lock given back and the board searched.

@@ -711,9 +711,7 @@ class SpecialTile : public DefaultTile
     X(Field, bool, ending, kScriptingFieldPrivate)                                                 \
     X(Native, ManagedRoutine, routine)                                                             \
     X(Constructor)                                                                                 \
-    X(Method, MoveNext)                                                                            \
-    X(Method, get_Current)                                                                         \
-    X(Method, Reset)
+    X(Methods, MoveNext, get_Current, Reset)
 
 // The movement routine: one frame of the piece's move per step while its
 // switch is on; found off, it waits one more frame and ends.
@@ -742,9 +740,7 @@ class TileMoveRoutine : public System::Object, public System::Collections::IEnum
     X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
     X(Native, ManagedRoutine, routine)                                                             \
     X(Constructor)                                                                                 \
-    X(Method, MoveNext)                                                                            \
-    X(Method, get_Current)                                                                         \
-    X(Method, Reset)
+    X(Methods, MoveNext, get_Current, Reset)
 
 // The landing bounce: the picture rises, waits, and bounces back down.
 class TileBounceRoutine : public System::Object, public System::Collections::IEnumerator
@@ -775,9 +771,7 @@ class TileBounceRoutine : public System::Object, public System::Collections::IEn
     X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
     X(Native, ManagedRoutine, routine)                                                             \
     X(Constructor)                                                                                 \
-    X(Method, MoveNext)                                                                            \
-    X(Method, get_Current)                                                                         \
-    X(Method, Reset)
+    X(Methods, MoveNext, get_Current, Reset)
 
 // Waits the delay, then finishes the piece's destruction.
 class TileDestroyRoutine : public System::Object, public System::Collections::IEnumerator

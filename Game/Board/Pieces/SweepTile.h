@@ -101,9 +101,7 @@ class SweepTile : public AnimatedTile
     X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
     X(Native, ManagedRoutine, routine)                                                             \
     X(Constructor)                                                                                 \
-    X(Method, MoveNext)                                                                            \
-    X(Method, get_Current)                                                                         \
-    X(Method, Reset)                                                                               \
+    X(Methods, MoveNext, get_Current, Reset)                                                       \
     X(Method, HideMarkerOf)
 
 // The sweep: gravity off, StartDelay, the pieces collected again and the

@@ -197,9 +197,7 @@ protected:
     X(Field, TavixEngine::Vector3, kept, kScriptingFieldPrivate)                                   \
     X(Native, ManagedRoutine, routine)                                                             \
     X(Constructor)                                                                                 \
-    X(Method, MoveNext)                                                                            \
-    X(Method, get_Current)                                                                         \
-    X(Method, Reset)
+    X(Methods, MoveNext, get_Current, Reset)
 
 // The camera shake of an item.
 class PowerUpShakeRoutine : public System::Object, public System::Collections::IEnumerator

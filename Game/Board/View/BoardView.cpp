@@ -58,9 +58,7 @@ Board* ControllerBoard()
     X(Field, bool, waited, kScriptingFieldPrivate)                                                 \
     X(Native, ManagedRoutine, routine)                                                             \
     X(Constructor)                                                                                 \
-    X(Method, MoveNext)                                                                            \
-    X(Method, get_Current)                                                                         \
-    X(Method, Reset)
+    X(Methods, MoveNext, get_Current, Reset)
 
 // Polls the screen once after a wait, then starts the next poll.
 class OrientationPoll : public System::Object, public System::Collections::IEnumerator

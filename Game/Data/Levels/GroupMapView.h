@@ -169,9 +169,7 @@ class GroupMapView : public TavixEngine::MonoBehaviour
     X(Field, bool, finished, kScriptingFieldPrivate)                                               \
     X(Native, ManagedRoutine, routine)                                                             \
     X(Constructor)                                                                                 \
-    X(Method, MoveNext)                                                                            \
-    X(Method, get_Current)                                                                         \
-    X(Method, Reset)
+    X(Methods, MoveNext, get_Current, Reset)
 
 // The steps of GroupMapView::LoadDecorationsRoutine.
 class DecorationLoad : public System::Object, public System::Collections::IEnumerator

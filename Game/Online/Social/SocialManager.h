@@ -456,9 +456,7 @@ class SocialManager : public Puzzle::SingletonBehaviour<SocialManager>
     X(Field, SocialManager*, manager, kScriptingFieldPrivate)                                      \
     X(Field, bool, started, kScriptingFieldPrivate)                                                \
     X(Native, ManagedRoutine, routine)                                                             \
-    X(Method, MoveNext)                                                                            \
-    X(Method, get_Current)                                                                         \
-    X(Method, Reset)
+    X(Methods, MoveNext, get_Current, Reset)
 
 // The wait of WaitUntilGameShown: ends on the first resumption that finds the
 // game shown.
@@ -479,9 +477,7 @@ class GameShownWait : public System::Object, public System::Collections::IEnumer
     X(Field, SocialManager*, manager, kScriptingFieldPrivate)                                      \
     X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
     X(Native, ManagedRoutine, routine)                                                             \
-    X(Method, MoveNext)                                                                            \
-    X(Method, get_Current)                                                                         \
-    X(Method, Reset)
+    X(Methods, MoveNext, get_Current, Reset)
 
 // The logout wait: asks the kit every 0.1 seconds until nobody is logged in.
 class LogOutWait : public System::Object, public System::Collections::IEnumerator
@@ -513,9 +509,7 @@ class LogOutWait : public System::Object, public System::Collections::IEnumerato
     X(Field, int32_t, step, kScriptingFieldPrivate)                                                \
     X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
     X(Native, ManagedRoutine, routine)                                                             \
-    X(Method, MoveNext)                                                                            \
-    X(Method, get_Current)                                                                         \
-    X(Method, Reset)
+    X(Methods, MoveNext, get_Current, Reset)
 
 // One run of a batch picture routine: at most batch size requests
 // outstanding, one sent per frame, each batch answered before the next.
@@ -541,9 +535,7 @@ class PictureBatch : public System::Object, public System::Collections::IEnumera
     X(Field, TavixEngine::WWW*, request, kScriptingFieldPrivate)                                   \
     X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
     X(Native, ManagedRoutine, routine)                                                             \
-    X(Method, MoveNext)                                                                            \
-    X(Method, get_Current)                                                                         \
-    X(Method, Reset)
+    X(Methods, MoveNext, get_Current, Reset)
 
 // The download of one picture from its address.
 class PictureDownload : public System::Object, public System::Collections::IEnumerator

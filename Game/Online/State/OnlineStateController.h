@@ -192,9 +192,7 @@ class LoginFlow : public System::Object
     X(Field, float, Timeout, kScriptingFieldPublic)                                                \
     X(Field, float, Start, kScriptingFieldPublic)                                                  \
     X(Native, ManagedRoutine, routine)                                                             \
-    X(Method, MoveNext)                                                                            \
-    X(Method, get_Current)                                                                         \
-    X(Method, Reset)
+    X(Methods, MoveNext, get_Current, Reset)
 
 // The wait for the login's steps.
 class OnlineStateWait : public System::Object, public System::Collections::IEnumerator

@@ -113,9 +113,7 @@ private:
     X(Field, int32_t, state, kScriptingFieldPrivate)                                               \
     X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
     X(Native, ManagedRoutine, routine)                                                             \
-    X(Method, MoveNext)                                                                            \
-    X(Method, get_Current)                                                                         \
-    X(Method, Reset)
+    X(Methods, MoveNext, get_Current, Reset)
 
 // One frame's end, then the popup's hide.
 class DeferredHide : public System::Object, public System::Collections::IEnumerator

@@ -79,9 +79,7 @@ class SteppedPopup : public Puzzle::ScreenBase
     X(Field, int32_t, state, kScriptingFieldPrivate)                                               \
     X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
     X(Native, ManagedRoutine, routine)                                                             \
-    X(Method, MoveNext)                                                                            \
-    X(Method, get_Current)                                                                         \
-    X(Method, Reset)
+    X(Methods, MoveNext, get_Current, Reset)
 
 // The show coroutine: a step, then the end of the frame, until no step is left.
 class PopupShowSteps : public System::Object, public System::Collections::IEnumerator

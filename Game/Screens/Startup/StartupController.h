@@ -136,9 +136,7 @@ class StartupController : public TavixEngine::MonoBehaviour
     X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
     X(Field, int32_t, state, kScriptingFieldPrivate)                                               \
     X(Native, ManagedRoutine, routine)                                                             \
-    X(Method, MoveNext)                                                                            \
-    X(Method, get_Current)                                                                         \
-    X(Method, Reset)
+    X(Methods, MoveNext, get_Current, Reset)
 // One step a frame, each followed by the end of the frame: the age gate and
 // the persistent object, the start overlay's flag and the screen-open
 // notifier, the level catalogue, progress, store, lives, the timed reward,
@@ -164,9 +162,7 @@ class StartupController::BootRoutine : public System::Object,
     X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
     X(Field, int32_t, state, kScriptingFieldPrivate)                                               \
     X(Native, ManagedRoutine, routine)                                                             \
-    X(Method, MoveNext)                                                                            \
-    X(Method, get_Current)                                                                         \
-    X(Method, Reset)
+    X(Methods, MoveNext, get_Current, Reset)
 // The file store reset and its load waited for, then one more frame.
 class StartupController::FileStoreRoutine : public System::Object,
                                             public System::Collections::IEnumerator

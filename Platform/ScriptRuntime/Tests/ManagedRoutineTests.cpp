@@ -72,9 +72,7 @@ Held* MakeHeld(int32_t id)
     X(Field, int32_t, steps, kScriptingFieldPublic)                                                \
     X(Field, int32_t, state, kScriptingFieldPrivate)                                               \
     X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
-    X(Method, MoveNext)                                                                            \
-    X(Method, get_Current)                                                                         \
-    X(Method, Reset)
+    X(Methods, MoveNext, get_Current, Reset)
 
 // Null twice, then the end, Current kept.
 class HandNulls : public System::Object, public IEnumerator
@@ -113,9 +111,7 @@ class HandNulls : public System::Object, public IEnumerator
     X(Field, int32_t, state, kScriptingFieldPrivate)                                               \
     X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
     X(Native, ManagedRoutine, routine)                                                             \
-    X(Method, MoveNext)                                                                            \
-    X(Method, get_Current)                                                                         \
-    X(Method, Reset)
+    X(Methods, MoveNext, get_Current, Reset)
 
 class Nulls : public System::Object, public IEnumerator
 {
@@ -140,9 +136,7 @@ class Nulls : public System::Object, public IEnumerator
     X(Field, int32_t, index, kScriptingFieldPublic)                                                \
     X(Field, int32_t, state, kScriptingFieldPrivate)                                               \
     X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
-    X(Method, MoveNext)                                                                            \
-    X(Method, get_Current)                                                                         \
-    X(Method, Reset)
+    X(Methods, MoveNext, get_Current, Reset)
 
 // A wait per piece of a list, then the end with Current cleared.
 class HandWaits : public System::Object, public IEnumerator
@@ -181,9 +175,7 @@ class HandWaits : public System::Object, public IEnumerator
     X(Field, int32_t, state, kScriptingFieldPrivate)                                               \
     X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
     X(Native, ManagedRoutine, routine)                                                             \
-    X(Method, MoveNext)                                                                            \
-    X(Method, get_Current)                                                                         \
-    X(Method, Reset)
+    X(Methods, MoveNext, get_Current, Reset)
 
 class Waits : public System::Object, public IEnumerator
 {
@@ -206,9 +198,7 @@ class Waits : public System::Object, public IEnumerator
     X(Field, int32_t, steps, kScriptingFieldPublic)                                                \
     X(Field, int32_t, state, kScriptingFieldPrivate)                                               \
     X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
-    X(Method, MoveNext)                                                                            \
-    X(Method, get_Current)                                                                         \
-    X(Method, Reset)
+    X(Methods, MoveNext, get_Current, Reset)
 
 // Another routine to wait for, a frame, and a last step that yields null
 // once more after the work is done.
@@ -253,9 +243,7 @@ class HandNested : public System::Object, public IEnumerator
     X(Field, int32_t, state, kScriptingFieldPrivate)                                               \
     X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
     X(Native, ManagedRoutine, routine)                                                             \
-    X(Method, MoveNext)                                                                            \
-    X(Method, get_Current)                                                                         \
-    X(Method, Reset)
+    X(Methods, MoveNext, get_Current, Reset)
 
 class Nested : public System::Object, public IEnumerator
 {
@@ -281,9 +269,7 @@ class Nested : public System::Object, public IEnumerator
     X(Field, int32_t, steps, kScriptingFieldPublic)                                                \
     X(Field, int32_t, state, kScriptingFieldPrivate)                                               \
     X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
-    X(Method, MoveNext)                                                                            \
-    X(Method, get_Current)                                                                         \
-    X(Method, Reset)
+    X(Methods, MoveNext, get_Current, Reset)
 
 // The end at once (no waits), or after a wait, which Current keeps.
 class HandEnds : public System::Object, public IEnumerator
@@ -322,9 +308,7 @@ class HandEnds : public System::Object, public IEnumerator
     X(Field, int32_t, state, kScriptingFieldPrivate)                                               \
     X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
     X(Native, ManagedRoutine, routine)                                                             \
-    X(Method, MoveNext)                                                                            \
-    X(Method, get_Current)                                                                         \
-    X(Method, Reset)
+    X(Methods, MoveNext, get_Current, Reset)
 
 class Ends : public System::Object, public IEnumerator
 {
@@ -347,9 +331,7 @@ class Ends : public System::Object, public IEnumerator
     X(Field, int32_t, state, kScriptingFieldPrivate)                                               \
     X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
     X(Native, ManagedRoutine, routine)                                                             \
-    X(Method, MoveNext)                                                                            \
-    X(Method, get_Current)                                                                         \
-    X(Method, Reset)
+    X(Methods, MoveNext, get_Current, Reset)
 
 // Throws on its second step.
 class Throws : public System::Object, public IEnumerator
@@ -374,9 +356,7 @@ class Throws : public System::Object, public IEnumerator
     X(Field, int32_t, state, kScriptingFieldPrivate)                                               \
     X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
     X(Native, ManagedRoutine, routine)                                                             \
-    X(Method, MoveNext)                                                                            \
-    X(Method, get_Current)                                                                         \
-    X(Method, Reset)                                                                               \
+    X(Methods, MoveNext, get_Current, Reset)                                                       \
     X(Static, Keeper*, s_Static, kScriptingFieldPublic)
 
 // Holds an object in a local of its frame only, across two yields.
