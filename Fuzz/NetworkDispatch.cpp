@@ -61,9 +61,7 @@ void CheckArray(System::ArrayOf<T>* array)
 
 #define DONE_MEMBERS(X)                                                                            \
     X(Interface, System::Collections::IEnumerator)                                                 \
-    X(Method, MoveNext)                                                                            \
-    X(Method, get_Current)                                                                         \
-    X(Method, Reset)
+    X(Methods, MoveNext, get_Current, Reset)
 
 // Ends at once; a call that answers it starts a coroutine.
 class Done : public System::Object, public System::Collections::IEnumerator
@@ -85,8 +83,7 @@ class Done : public System::Object, public System::Collections::IEnumerator
     X(Attribute, TavixEngine::RPC)                                                                 \
     X(Method, Wide)                                                                                \
     X(Attribute, TavixEngine::RPC)                                                                 \
-    X(Method, Unmarked)                                                                            \
-    X(Method, Later)                                                                               \
+    X(Methods, Unmarked, Later)                                                                    \
     X(Attribute, TavixEngine::RPC)
 
 class Receiver : public TavixEngine::MonoBehaviour

@@ -18,13 +18,7 @@ using namespace Game::Online;
 
 #define REPLY_COUNTER_MEMBERS(X)                                                                   \
     X(Field, int32_t, calls, kScriptingFieldPublic)                                                \
-    X(Method, OnBool)                                                                              \
-    X(Method, OnBoard)                                                                             \
-    X(Method, OnScore)                                                                             \
-    X(Method, OnPermissions)                                                                       \
-    X(Method, OnProfile)                                                                           \
-    X(Method, OnText)                                                                              \
-    X(Method, OnRequests)
+    X(Methods, OnBool, OnBoard, OnScore, OnPermissions, OnProfile, OnText, OnRequests)
 
 // Counts the calls of every delegate kind it hands out.
 class ReplyCounter : public System::Object

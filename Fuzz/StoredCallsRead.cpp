@@ -33,14 +33,9 @@ using namespace TavixEngine::Events;
 
 #define TARGET_MEMBERS(X)                                                                          \
     X(Field, int32_t, calls, kScriptingFieldPrivate)                                               \
-    X(Method, Ping)                                                                                \
-    X(Method, TakesInt)                                                                            \
+    X(Methods, Ping, TakesInt)                                                                     \
     X(Method, TakesFloat, kScriptingMethodPrivate)                                                 \
-    X(Method, TakesText)                                                                           \
-    X(Method, TakesBool)                                                                           \
-    X(Method, TakesObject)                                                                         \
-    X(Method, TakesTarget)                                                                         \
-    X(Method, Answers)
+    X(Methods, TakesText, TakesBool, TakesObject, TakesTarget, Answers)
 
 class Target : public TavixEngine::MonoBehaviour
 {

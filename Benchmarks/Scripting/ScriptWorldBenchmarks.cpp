@@ -93,9 +93,7 @@ class Idle : public TavixEngine::MonoBehaviour
 #define ONE_YIELD_MEMBERS(X)                                                                       \
     X(Interface, System::Collections::IEnumerator)                                                 \
     X(Field, int32_t, steps, kScriptingFieldPublic)                                                \
-    X(Method, MoveNext)                                                                            \
-    X(Method, get_Current)                                                                         \
-    X(Method, Reset)
+    X(Methods, MoveNext, get_Current, Reset)
 
 // Yields null once, then ends.
 class OneYield : public System::Object, public System::Collections::IEnumerator

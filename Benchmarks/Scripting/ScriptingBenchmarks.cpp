@@ -52,13 +52,7 @@ class Object64 : public System::Object
 static_assert(sizeof(Object16) == 16 && sizeof(Object32) == 32 && sizeof(Object48) == 48 &&
               sizeof(Object64) == 64);
 
-#define SHAPE_MEMBERS(X)                                                                           \
-    X(Method, Corners)                                                                             \
-    X(Method, Tick)                                                                                \
-    X(Method, Mix)                                                                                 \
-    X(Method, Mix3)                                                                                \
-    X(Method, Add)                                                                                 \
-    X(Method, Touch)
+#define SHAPE_MEMBERS(X) X(Methods, Corners, Tick, Mix, Mix3, Add, Touch)
 
 class Shape : public System::Object
 {
@@ -74,10 +68,7 @@ class Shape : public System::Object
 };
 #define SQUARE_MEMBERS(X)                                                                          \
     X(Field, int32_t, ticks, kScriptingFieldPublic)                                                \
-    X(Method, Corners)                                                                             \
-    X(Method, Tick)                                                                                \
-    X(Method, Mix)                                                                                 \
-    X(Method, Mix3)
+    X(Methods, Corners, Tick, Mix, Mix3)
 
 class Square : public Shape
 {

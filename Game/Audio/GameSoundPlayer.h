@@ -32,30 +32,15 @@ extern const char* const kUnknownSoundWarning;  // followed by the name
     X(Method, Awake, kScriptingMethodPrivate)                                                      \
     X(Method, Start, kScriptingMethodPrivate)                                                      \
     X(Method, OnDestroy, kScriptingMethodPrivate)                                                  \
-    X(Method, AddEntry)                                                                            \
-    X(Method, FindSource)                                                                          \
-    X(Method, RemoveEntry)                                                                         \
-    X(Method, RemoveSource)                                                                        \
-    X(Method, RegisterClip)                                                                        \
-    X(Method, RegisterClips)                                                                       \
-    X(Method, PlayClip)                                                                            \
-    X(Method, PlayLoop)                                                                            \
-    X(Method, Play)                                                                                \
-    X(Method, PlayMusic)                                                                           \
-    X(Method, StopMusic)                                                                           \
-    X(Method, PlayRepeat)                                                                          \
-    X(Method, Stop)                                                                                \
+    X(Methods, AddEntry, FindSource, RemoveEntry, RemoveSource, RegisterClip, RegisterClips,       \
+      PlayClip, PlayLoop, Play, PlayMusic, StopMusic, PlayRepeat, Stop)                            \
     X(MethodAs, "PlayOneShot",                                                                     \
       static_cast<void (GameSoundPlayer::*)(System::String*)>(&GameSoundPlayer::PlayOneShot))      \
     X(MethodAs, "PlayOneShot",                                                                     \
       static_cast<void (GameSoundPlayer::*)(System::String*, float)>(                              \
           &GameSoundPlayer::PlayOneShot))                                                          \
-    X(Method, EnableAll)                                                                           \
-    X(Method, DisableAll)                                                                          \
-    X(Method, SetSoundEnabled)                                                                     \
-    X(Method, SetMusicEnabled)                                                                     \
-    X(Event, FirstSwitchEvent)                                                                     \
-    X(Event, SecondSwitchEvent)
+    X(Methods, EnableAll, DisableAll, SetSoundEnabled, SetMusicEnabled)                            \
+    X(Events, FirstSwitchEvent, SecondSwitchEvent)
 
 class GameSoundPlayer : public SingletonBehaviour<GameSoundPlayer>
 {

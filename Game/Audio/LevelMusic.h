@@ -62,24 +62,11 @@ class LevelMusicHandler final : public System::TypedDelegate<LevelMusicHandler, 
     X(Field, LayeredSoundEntry*, musicEntry, kScriptingFieldPrivate)                               \
     X(Static, LevelMusicHandler*, Event, kScriptingFieldPrivate)                                   \
     X(Constructor)                                                                                 \
-    X(Method, Start)                                                                               \
-    X(Method, OnDestroy)                                                                           \
-    X(Method, StopLevelMusic)                                                                      \
-    X(Method, Setup)                                                                               \
-    X(Method, Subscribe)                                                                           \
-    X(Method, Unsubscribe)                                                                         \
-    X(Method, StartMusic)                                                                          \
-    X(Method, UpdateStage)                                                                         \
-    X(Method, StepUp)                                                                              \
-    X(Method, StepDown)                                                                            \
-    X(Method, RegisterClip)                                                                        \
-    X(Method, GoalProgress)                                                                        \
-    X(Method, LimitProgress)                                                                       \
-    X(Method, ComputeStage)                                                                        \
-    X(Method, FindLayeredSource)                                                                   \
+    X(Methods, Start, OnDestroy, StopLevelMusic, Setup, Subscribe, Unsubscribe, StartMusic,        \
+      UpdateStage, StepUp, StepDown, RegisterClip, GoalProgress, LimitProgress, ComputeStage,      \
+      FindLayeredSource)                                                                           \
     X(Event, Event)                                                                                \
-    X(Method, OnGoalChanged)                                                                       \
-    X(Method, OnTimeTick)
+    X(Methods, OnGoalChanged, OnTimeTick)
 
 class LevelMusic : public TavixEngine::MonoBehaviour
 {

@@ -43,9 +43,7 @@ using AudioClipList = System::Collections::Generic::List<TavixEngine::AudioClip*
     X(MethodAs, ".ctor",                                                                           \
       static_cast<void (SoundEntry::*)(TavixEngine::AudioClip*, System::String*, int32_t)>(        \
           &SoundEntry::ctor))                                                                      \
-    X(Method, Reset)                                                                               \
-    X(Method, Equals)                                                                              \
-    X(Method, GetHashCode)
+    X(Methods, Reset, Equals, GetHashCode)
 
 class SoundEntry : public System::Object
 {

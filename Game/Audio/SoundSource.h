@@ -35,32 +35,10 @@ extern const char* const kNoVoiceError;
     X(Constructor)                                                                                 \
     X(Method, Start, kScriptingMethodPrivate)                                                      \
     X(Method, OnDestroy, kScriptingMethodPrivate)                                                  \
-    X(Method, Init)                                                                                \
-    X(Method, SetVolume)                                                                           \
-    X(Method, Play)                                                                                \
-    X(Method, PlayDelayed)                                                                         \
-    X(Method, FadeOut)                                                                             \
-    X(Method, FadeIn)                                                                              \
-    X(Method, ResetLayer)                                                                          \
-    X(Method, LayerUp)                                                                             \
-    X(Method, LayerDown)                                                                           \
-    X(Method, ApplyLayerVolumes)                                                                   \
-    X(Method, IsLayeredEntry)                                                                      \
-    X(Method, Stop)                                                                                \
-    X(Method, CreateVoice)                                                                         \
-    X(Method, CanPlay)                                                                             \
-    X(Method, PickClip)                                                                            \
-    X(Method, AdvanceVoice)                                                                        \
-    X(Method, PlayOneShot)                                                                         \
-    X(Method, PlayBatched)                                                                         \
-    X(Method, StopNow)                                                                             \
-    X(Method, StopAll)                                                                             \
-    X(Method, FirstVoice)                                                                          \
-    X(Method, IsPlaying)                                                                           \
-    X(Method, SetClipAll)                                                                          \
-    X(Method, get_Name)                                                                            \
-    X(Method, set_Name)                                                                            \
-    X(Method, get_Clip)
+    X(Methods, Init, SetVolume, Play, PlayDelayed, FadeOut, FadeIn, ResetLayer, LayerUp,           \
+      LayerDown, ApplyLayerVolumes, IsLayeredEntry, Stop, CreateVoice, CanPlay, PickClip,          \
+      AdvanceVoice, PlayOneShot, PlayBatched, StopNow, StopAll, FirstVoice, IsPlaying, SetClipAll, \
+      get_Name, set_Name, get_Clip)
 
 class SoundSource : public TavixEngine::MonoBehaviour
 {
@@ -120,17 +98,8 @@ protected:
 #define LAYERED_SOUND_SOURCE_MEMBERS(X)                                                            \
     X(Field, int32_t, ActiveLayer, kScriptingFieldPublic)                                          \
     X(Field, int32_t, LayerCount, kScriptingFieldPublic)                                           \
-    X(Method, Init)                                                                                \
-    X(Method, SetVolume)                                                                           \
-    X(Method, Play)                                                                                \
-    X(Method, PlayDelayed)                                                                         \
-    X(Method, FadeOut)                                                                             \
-    X(Method, FadeIn)                                                                              \
-    X(Method, ResetLayer)                                                                          \
-    X(Method, LayerUp)                                                                             \
-    X(Method, LayerDown)                                                                           \
-    X(Method, ApplyLayerVolumes)                                                                   \
-    X(Method, IsLayeredEntry)
+    X(Methods, Init, SetVolume, Play, PlayDelayed, FadeOut, FadeIn, ResetLayer, LayerUp,           \
+      LayerDown, ApplyLayerVolumes, IsLayeredEntry)
 
 class LayeredSoundSource : public SoundSource
 {
@@ -185,7 +154,6 @@ class BatchedPlay : public System::Object, public System::Collections::IEnumerat
     X(Field, float, Duration, kScriptingFieldPrivate)                                              \
     X(Field, float, StartVolume,                                                                   \
       kScriptingFieldPrivate) /* the fade-out's start, the fade-in's target */                     \
-    /* the fade-out's start, the fade-in's target */                                               \
     X(Field, float, Elapsed, kScriptingFieldPrivate)                                               \
     X(Native, ManagedRoutine, routine)                                                             \
     X(Constructor)                                                                                 \

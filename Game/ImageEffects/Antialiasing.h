@@ -48,9 +48,7 @@ enum : int32_t
     X(Field, Shader*, edgeThresholdShader, kScriptingFieldPublic)                                  \
     X(Field, Material*, edgeThresholdMaterial, kScriptingFieldPrivate)                             \
     X(Constructor)                                                                                 \
-    X(Method, PrepareResources)                                                                    \
-    X(Method, ChooseMode)                                                                          \
-    X(Method, OnRenderImage)
+    X(Methods, PrepareResources, ChooseMode, OnRenderImage)
 
 class Antialiasing : public EffectBase
 {

@@ -73,8 +73,7 @@ enum : int32_t
     X(Field, Shader*, brightPassShader, kScriptingFieldPublic)                                     \
     X(Field, Material*, brightPassMaterial, kScriptingFieldPrivate)                                \
     X(Constructor)                                                                                 \
-    X(Method, PrepareResources)                                                                    \
-    X(Method, OnRenderImage)
+    X(Methods, PrepareResources, OnRenderImage)
 
 class Bloom : public EffectBase
 {
@@ -129,8 +128,7 @@ class Bloom : public EffectBase
     X(Field, Shader*, brightPassShader, kScriptingFieldPublic)                                     \
     X(Field, Material*, brightPassMaterial, kScriptingFieldPrivate)                                \
     X(Constructor)                                                                                 \
-    X(Method, PrepareResources)                                                                    \
-    X(Method, OnRenderImage)
+    X(Methods, PrepareResources, OnRenderImage)
 
 class BloomAndFlares : public EffectBase
 {

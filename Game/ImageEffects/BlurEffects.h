@@ -17,9 +17,7 @@ namespace Game::ImageEffects
     X(Field, Shader*, fastBloomShader, kScriptingFieldPublic)                                      \
     X(Field, Material*, fastBloomMaterial, kScriptingFieldPrivate)                                 \
     X(Constructor)                                                                                 \
-    X(Method, PrepareResources)                                                                    \
-    X(Method, OnDisable)                                                                           \
-    X(Method, OnRenderImage)
+    X(Methods, PrepareResources, OnDisable, OnRenderImage)
 
 // Bright parts blurred at a quarter (resolution 0) or half size and added
 // back: pass 1 the bright downsample, 2 and 3 (or 4 and 5 for the other blur
@@ -44,9 +42,7 @@ class BloomOptimized : public EffectBase
     X(Field, Shader*, blurShader, kScriptingFieldPublic)                                           \
     X(Field, Material*, blurMaterial, kScriptingFieldPrivate)                                      \
     X(Constructor)                                                                                 \
-    X(Method, PrepareResources)                                                                    \
-    X(Method, OnDisable)                                                                           \
-    X(Method, OnRenderImage)
+    X(Methods, PrepareResources, OnDisable, OnRenderImage)
 
 // The picture reduced by 2 to the downsample's power, then blurred: pass 0
 // the downsample, 1 and 2 (or 3 and 4 for the other blur type) the blurs.
@@ -68,9 +64,7 @@ class BlurOptimized : public EffectBase
     X(Field, Shader*, blurShader, kScriptingFieldPublic)                                           \
     X(Static, Material*, s_Material, kScriptingFieldPublic)                                        \
     X(Constructor)                                                                                 \
-    X(Method, Start)                                                                               \
-    X(Method, OnDisable)                                                                           \
-    X(Method, OnRenderImage)
+    X(Methods, Start, OnDisable, OnRenderImage)
 
 // A quarter-size copy blurred by four-tap cones that spread with each
 // iteration; one material for every instance, made from the first asker's

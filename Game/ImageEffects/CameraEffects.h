@@ -20,10 +20,7 @@ namespace Game::ImageEffects
     X(Field, Material*, edgeDetectMaterial, kScriptingFieldPrivate)                                \
     X(Field, int32_t, lastMode, kScriptingFieldPrivate)                                            \
     X(Constructor)                                                                                 \
-    X(Method, Start)                                                                               \
-    X(Method, OnEnable)                                                                            \
-    X(Method, PrepareResources)                                                                    \
-    X(Method, OnRenderImage)                                                                       \
+    X(Methods, Start, OnEnable, PrepareResources, OnRenderImage)                                   \
     X(Attribute, TavixEngine::ImageEffectOpaque)
 
 // Draws the edges its shader finds; the mode is also the shader pass (0 and
@@ -53,8 +50,7 @@ class EdgeDetection : public EffectBase
     X(Field, Shader*, fogShader, kScriptingFieldPublic)                                            \
     X(Field, Material*, fogMaterial, kScriptingFieldPrivate)                                       \
     X(Constructor)                                                                                 \
-    X(Method, PrepareResources)                                                                    \
-    X(Method, OnRenderImage)                                                                       \
+    X(Methods, PrepareResources, OnRenderImage)                                                    \
     X(Attribute, TavixEngine::ImageEffectOpaque)                                                   \
     X(Method, CustomGraphicsBlit)
 
@@ -84,8 +80,7 @@ class GlobalFog : public EffectBase
     X(Field, Shader*, tiltShiftShader, kScriptingFieldPublic)                                      \
     X(Field, Material*, tiltShiftMaterial, kScriptingFieldPrivate)                                 \
     X(Constructor)                                                                                 \
-    X(Method, PrepareResources)                                                                    \
-    X(Method, OnRenderImage)
+    X(Methods, PrepareResources, OnRenderImage)
 
 // Lens blur away from a band (mode 0) or a spot (other modes) in three
 // qualities (passes quality * 2 + mode), optionally at half size and laid
@@ -117,8 +112,7 @@ class TiltShift : public EffectBase
     X(Field, Material*, separableBlurMaterial, kScriptingFieldPrivate)                             \
     X(Field, Material*, chromAberrationMaterial, kScriptingFieldPrivate)                           \
     X(Constructor)                                                                                 \
-    X(Method, PrepareResources)                                                                    \
-    X(Method, OnRenderImage)
+    X(Methods, PrepareResources, OnRenderImage)
 
 // A vignette (optionally blurring the edges), then a chromatic aberration:
 // mode 1 the axial one (pass 2), any other mode the simple one (pass 1).

@@ -46,11 +46,7 @@ namespace Game::ImageEffects
     X(Field, TavixEngine::Vector3, prevFramePos, kScriptingFieldPrivate)                           \
     X(FieldAs, "_camera", TavixEngine::Camera*, camera, kScriptingFieldPrivate)                    \
     X(Constructor)                                                                                 \
-    X(Method, PrepareResources)                                                                    \
-    X(Method, Start)                                                                               \
-    X(Method, OnEnable)                                                                            \
-    X(Method, OnDisable)                                                                           \
-    X(Method, OnRenderImage)
+    X(Methods, PrepareResources, Start, OnEnable, OnDisable, OnRenderImage)
 
 // Filter types: 0 the camera's motion (pass 6), 1 local blur (pass 5), 2
 // reconstruction (passes 2 and 3, final 4), 3 reconstruction on the

@@ -35,11 +35,7 @@ namespace Game::ImageEffects
     X(Field, Shader*, colorCorrectionSelectiveShader, kScriptingFieldPublic)                       \
     X(Field, bool, updateTexturesOnStartup, kScriptingFieldPrivate)                                \
     X(Constructor)                                                                                 \
-    X(Method, PrepareResources)                                                                    \
-    X(Method, Start)                                                                               \
-    X(Method, UpdateParameters)                                                                    \
-    X(Method, UpdateTextures)                                                                      \
-    X(Method, OnRenderImage)
+    X(Methods, PrepareResources, Start, UpdateParameters, UpdateTextures, OnRenderImage)
 
 class ColorCorrectionCurves : public EffectBase
 {
@@ -63,13 +59,8 @@ class ColorCorrectionCurves : public EffectBase
     X(Field, TavixEngine::Texture3D*, converted3DLut, kScriptingFieldPrivate)                      \
     X(Field, System::String*, basedOnTempTex, kScriptingFieldPublic)                               \
     X(Constructor)                                                                                 \
-    X(Method, PrepareResources)                                                                    \
-    X(Method, OnDisable)                                                                           \
-    X(Method, OnDestroy)                                                                           \
-    X(Method, SetIdentityLookup)                                                                   \
-    X(Method, ValidDimensions)                                                                     \
-    X(Method, Convert)                                                                             \
-    X(Method, OnRenderImage)
+    X(Methods, PrepareResources, OnDisable, OnDestroy, SetIdentityLookup, ValidDimensions,         \
+      Convert, OnRenderImage)
 
 class ColorCorrectionLookup : public EffectBase
 {

@@ -16,8 +16,7 @@ namespace Game::ImageEffects
     X(Field, Shader*, separableBlurShader, kScriptingFieldPublic)                                  \
     X(Field, Shader*, contrastCompositeShader, kScriptingFieldPublic)                              \
     X(Constructor)                                                                                 \
-    X(Method, PrepareResources)                                                                    \
-    X(Method, OnRenderImage)
+    X(Methods, PrepareResources, OnRenderImage)
 
 class ContrastEnhance : public EffectBase
 {
@@ -45,10 +44,7 @@ class ContrastEnhance : public EffectBase
     X(Field, Shader*, shaderApply, kScriptingFieldPublic)                                          \
     X(Field, Material*, applyMaterial, kScriptingFieldPrivate)                                     \
     X(Constructor)                                                                                 \
-    X(Method, Start)                                                                               \
-    X(Method, OnEnable)                                                                            \
-    X(Method, OnDisable)                                                                           \
-    X(Method, OnRenderImage)
+    X(Methods, Start, OnEnable, OnDisable, OnRenderImage)
 
 // Reduces the picture's luminance to one texel, moves an adapted value
 // (kept in two 1 x 1 textures used in turn) towards it, and stretches the
@@ -82,8 +78,7 @@ class ContrastStretch : public TavixEngine::MonoBehaviour
     X(Field, Shader*, creaseApplyShader, kScriptingFieldPublic)                                    \
     X(Field, Material*, creaseApplyMaterial, kScriptingFieldPrivate)                               \
     X(Constructor)                                                                                 \
-    X(Method, PrepareResources)                                                                    \
-    X(Method, OnRenderImage)
+    X(Methods, PrepareResources, OnRenderImage)
 
 class CreaseShading : public EffectBase
 {

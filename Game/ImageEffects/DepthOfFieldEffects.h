@@ -43,10 +43,7 @@ namespace Game::ImageEffects
     X(Field, TavixEngine::ComputeBuffer*, cbPoints, kScriptingFieldPrivate)                        \
     X(Field, float, internalBlurWidth, kScriptingFieldPrivate)                                     \
     X(Constructor)                                                                                 \
-    X(Method, PrepareResources)                                                                    \
-    X(Method, OnEnable)                                                                            \
-    X(Method, OnDisable)                                                                           \
-    X(Method, OnRenderImage)
+    X(Methods, PrepareResources, OnEnable, OnDisable, OnRenderImage)
 
 // Depth of field by the circle of confusion. Its depth-of-field shader
 // writes the circle into alpha (0, or 13 with the foreground's dilation, fed
@@ -123,10 +120,7 @@ private:
     X(Field, RenderTexture*, bokehSource, kScriptingFieldPrivate)                                  \
     X(Field, RenderTexture*, bokehSource2, kScriptingFieldPrivate)                                 \
     X(Constructor)                                                                                 \
-    X(Method, OnEnable)                                                                            \
-    X(Method, OnDisable)                                                                           \
-    X(Method, PrepareResources)                                                                    \
-    X(Method, OnRenderImage)
+    X(Methods, OnEnable, OnDisable, PrepareResources, OnRenderImage)
 
 // The older depth of field. Its depth-of-field shader prepares the circle of
 // confusion (pass 3), downsamples (6), composes the background (0, or 2 to

@@ -25,9 +25,7 @@ void AddDepthTextureBits(TavixEngine::Camera* camera, int32_t bits);
     X(Field, bool, isSupported, kScriptingFieldPrivate)                                            \
     X(Field, bool, missingShaderLogged, kScriptingFieldPrivate)                                    \
     X(Constructor)                                                                                 \
-    X(Method, OnEnable)                                                                            \
-    X(Method, Start)                                                                               \
-    X(Method, PrepareResources)
+    X(Methods, OnEnable, Start, PrepareResources)
 
 class EffectBase : public TavixEngine::MonoBehaviour
 {
@@ -78,8 +76,7 @@ class EffectBase : public TavixEngine::MonoBehaviour
 #define SIMPLE_SHADER_EFFECT_MEMBERS(X)                                                            \
     X(Field, Shader*, shader, kScriptingFieldPublic)                                               \
     X(Field, Material*, material, kScriptingFieldPrivate)                                          \
-    X(Method, Start)                                                                               \
-    X(Method, OnDisable)
+    X(Methods, Start, OnDisable)
 
 class SimpleShaderEffect : public TavixEngine::MonoBehaviour
 {

@@ -15,10 +15,7 @@ class Camera;
 
 namespace Game::ImageEffects
 {
-#define IMAGE_EFFECT_UTILITY_MEMBERS(X)                                                            \
-    X(Method, RenderDistortion)                                                                    \
-    X(Method, Blit)                                                                                \
-    X(Method, BlitWithMaterial)
+#define IMAGE_EFFECT_UTILITY_MEMBERS(X) X(Methods, RenderDistortion, Blit, BlitWithMaterial)
 
 class ImageEffectUtility : public System::Object
 {
@@ -39,10 +36,7 @@ class ImageEffectUtility : public System::Object
 };
 
 #define EFFECT_DRAW_HELPER_MEMBERS(X)                                                              \
-    X(Method, OnRenderImage)                                                                       \
-    X(Method, DrawPlaneAlignedWithCamera)                                                          \
-    X(Method, DrawBorder)                                                                          \
-    X(Method, DrawQuad)
+    X(Methods, OnRenderImage, DrawPlaneAlignedWithCamera, DrawBorder, DrawQuad)
 
 class EffectDrawHelper : public TavixEngine::MonoBehaviour
 {
@@ -66,10 +60,7 @@ class EffectDrawHelper : public TavixEngine::MonoBehaviour
 #define QUAD_MESH_BATCH_MEMBERS(X)                                                                 \
     X(Static, System::ArrayOf<TavixEngine::Mesh*>*, meshes, kScriptingFieldPublic)                 \
     X(Static, int32_t, currentCells, kScriptingFieldPublic)                                        \
-    X(Method, HasMeshes)                                                                           \
-    X(Method, Cleanup)                                                                             \
-    X(Method, GetMeshes)                                                                           \
-    X(Method, GetMesh)
+    X(Methods, HasMeshes, Cleanup, GetMeshes, GetMesh)
 
 class QuadMeshBatch : public System::Object
 {
@@ -90,10 +81,7 @@ class QuadMeshBatch : public System::Object
 #define TRIANGLE_MESH_BATCH_MEMBERS(X)                                                             \
     X(Static, System::ArrayOf<TavixEngine::Mesh*>*, meshes, kScriptingFieldPublic)                 \
     X(Static, int32_t, currentCells, kScriptingFieldPublic)                                        \
-    X(Method, HasMeshes)                                                                           \
-    X(Method, Cleanup)                                                                             \
-    X(Method, GetMeshes)                                                                           \
-    X(Method, GetMesh)
+    X(Methods, HasMeshes, Cleanup, GetMeshes, GetMesh)
 
 class TriangleMeshBatch : public System::Object
 {

@@ -22,9 +22,7 @@ namespace Game::ImageEffects
     X(Field, Shader*, aoShader, kScriptingFieldPublic)                                             \
     X(Field, Material*, aoMaterial, kScriptingFieldPrivate)                                        \
     X(Constructor)                                                                                 \
-    X(Method, PrepareResources)                                                                    \
-    X(Method, OnDisable)                                                                           \
-    X(Method, OnRenderImage)                                                                       \
+    X(Methods, PrepareResources, OnDisable, OnRenderImage)                                         \
     X(Attribute, TavixEngine::ImageEffectOpaque)
 
 // Obscurance from the depth texture (pass 0), scaled up from half size
@@ -55,10 +53,7 @@ class ScreenSpaceAmbientObscurance : public EffectBase
     X(FieldAs, "m_SSAOMaterial", Material*, ssaoMaterial, kScriptingFieldPrivate)                  \
     X(FieldAs, "m_Supported", bool, supported, kScriptingFieldPrivate)                             \
     X(Constructor)                                                                                 \
-    X(Method, Start)                                                                               \
-    X(Method, OnEnable)                                                                            \
-    X(Method, OnDisable)                                                                           \
-    X(Method, OnRenderImage)                                                                       \
+    X(Methods, Start, OnEnable, OnDisable, OnRenderImage)                                          \
     X(Attribute, TavixEngine::ImageEffectOpaque)
 
 // Occlusion from the depth-and-normals texture with the sample count as the
@@ -98,8 +93,7 @@ class ScreenSpaceAmbientOcclusion : public TavixEngine::MonoBehaviour
     X(Field, Material*, sunShaftsMaterial, kScriptingFieldPrivate)                                 \
     X(Field, Material*, simpleClearMaterial, kScriptingFieldPrivate)                               \
     X(Constructor)                                                                                 \
-    X(Method, PrepareResources)                                                                    \
-    X(Method, OnRenderImage)
+    X(Methods, PrepareResources, OnRenderImage)
 
 // Shafts from the sun's screen position: a mask of the bright sky (from the
 // depth texture, pass 2, or from a skybox render, pass 3), blurred outwards

@@ -26,9 +26,7 @@ namespace Game::ImageEffects
     X(Field, Material*, noiseMaterial, kScriptingFieldPrivate)                                     \
     X(Field, Material*, dx11NoiseMaterial, kScriptingFieldPrivate)                                 \
     X(Constructor)                                                                                 \
-    X(Method, PrepareResources)                                                                    \
-    X(Method, OnRenderImage)                                                                       \
-    X(Method, DrawNoiseQuadGrid)
+    X(Methods, PrepareResources, OnRenderImage, DrawNoiseQuadGrid)
 
 // Grain weighted by the picture's brightness (more in the blacks, the whites
 // or evenly). The plain shader draws the grid through pass 0 (straight over
@@ -76,9 +74,7 @@ private:
     X(Field, float, scratchX, kScriptingFieldPrivate)                                              \
     X(Field, float, scratchY, kScriptingFieldPrivate)                                              \
     X(Constructor)                                                                                 \
-    X(Method, Start)                                                                               \
-    X(Method, OnDisable)                                                                           \
-    X(Method, OnRenderImage)
+    X(Methods, Start, OnDisable, OnRenderImage)
 
 // Grain and scratch textures at random offsets over the picture, through
 // every pass of the basic shader (monochrome, and where the colour one cannot

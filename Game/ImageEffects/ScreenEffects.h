@@ -13,8 +13,7 @@ namespace Game::ImageEffects
     X(Field, Shader*, fishEyeShader, kScriptingFieldPublic)                                        \
     X(Field, Material*, fisheyeMaterial, kScriptingFieldPrivate)                                   \
     X(Constructor)                                                                                 \
-    X(Method, PrepareResources)                                                                    \
-    X(Method, OnRenderImage)
+    X(Methods, PrepareResources, OnRenderImage)
 
 // Bends the picture outwards, its strength corrected for the aspect.
 class Fisheye : public EffectBase
@@ -97,8 +96,7 @@ class SepiaTone : public SimpleShaderEffect
     X(Field, Shader*, overlayShader, kScriptingFieldPublic)                                        \
     X(Field, Material*, overlayMaterial, kScriptingFieldPrivate)                                   \
     X(Constructor)                                                                                 \
-    X(Method, PrepareResources)                                                                    \
-    X(Method, OnRenderImage)
+    X(Methods, PrepareResources, OnRenderImage)
 
 // A texture over the picture, combined through the blend mode's pass.
 class ScreenOverlay : public EffectBase
@@ -117,9 +115,7 @@ class ScreenOverlay : public EffectBase
     X(Field, bool, extraBlur, kScriptingFieldPublic)                                               \
     X(Field, RenderTexture*, accumTexture, kScriptingFieldPrivate)                                 \
     X(Constructor)                                                                                 \
-    X(Method, Start)                                                                               \
-    X(Method, OnDisable)                                                                           \
-    X(Method, OnRenderImage)
+    X(Methods, Start, OnDisable, OnRenderImage)
 
 // Draws each frame over an accumulation of the earlier ones, which persists
 // from frame to frame and starts again at a new size.

@@ -24,11 +24,8 @@ namespace Game::ImageEffects
     X(Field, RenderTexture*, rt, kScriptingFieldPrivate)                                           \
     X(Field, RenderTextureFormat, rtFormat, kScriptingFieldPrivate)                                \
     X(Constructor)                                                                                 \
-    X(Method, PrepareResources)                                                                    \
-    X(Method, OnDisable)                                                                           \
-    X(Method, UpdateCurve)                                                                         \
-    X(Method, CreateInternalRenderTexture)                                                         \
-    X(Method, OnRenderImage)                                                                       \
+    X(Methods, PrepareResources, OnDisable, UpdateCurve, CreateInternalRenderTexture,              \
+      OnRenderImage)                                                                               \
     X(Attribute, TavixEngine::ImageEffectTransformsToLDR)
 
 class Tonemapping : public EffectBase

@@ -100,13 +100,10 @@ class LevelStarter : public TavixEngine::MonoBehaviour
 };
 
 #define LEVEL_END_POPUPS_MEMBERS(X)                                                                \
-    X(Method, OnEnable)                                                                            \
-    X(Method, OnDisable)                                                                           \
+    X(Methods, OnEnable, OnDisable)                                                                \
     /* The level's goal: the score to reach. */                                                    \
     X(Field, Game::Puzzle::ValueGoal*, ScoreGoal, kScriptingFieldPublic)                           \
-    X(Method, OnScoreChanged)                                                                      \
-    X(Method, OnWon)                                                                               \
-    X(Method, OnFailed)
+    X(Methods, OnScoreChanged, OnWon, OnFailed)
 
 class LevelEndPopups : public TavixEngine::MonoBehaviour
 {

@@ -24,8 +24,7 @@ float WidenedFieldOfView(float fieldOfView, float designAspect, float aspect);
     X(Field, float, storedSize, kScriptingFieldPrivate)                                            \
     X(Field, float, storedFieldOfView, kScriptingFieldPrivate)                                     \
     X(Field, float, fittedAspect, kScriptingFieldPrivate)                                          \
-    X(Method, Start)                                                                               \
-    X(Method, LateUpdate)
+    X(Methods, Start, LateUpdate)
 
 // Keeps the layout's width in view on screens narrower than designAspect
 // (width over height): from Start, and again whenever the camera's aspect

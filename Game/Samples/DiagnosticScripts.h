@@ -8,9 +8,7 @@
 
 namespace Game::Samples
 {
-#define STUMBLER_MEMBERS(X)                                                                        \
-    X(Method, Start)                                                                               \
-    X(Method, Trip)
+#define STUMBLER_MEMBERS(X) X(Methods, Start, Trip)
 
 class Stumbler : public TavixEngine::MonoBehaviour
 {

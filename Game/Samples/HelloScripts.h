@@ -16,11 +16,7 @@ namespace Game::Samples
 {
 #define GREETER_MEMBERS(X)                                                                         \
     X(Field, int32_t, updates, kScriptingFieldPrivate)                                             \
-    X(Method, Awake)                                                                               \
-    X(Method, Start)                                                                               \
-    X(Method, Update)                                                                              \
-    X(Method, OnApplicationPause)                                                                  \
-    X(Method, OnApplicationQuit)
+    X(Methods, Awake, Start, Update, OnApplicationPause, OnApplicationQuit)
 
 // Walks one unit along x every frame; logs Awake, Start, its first three
 // updates, application pauses and the frame the application quits in; waits
@@ -41,8 +37,7 @@ class Greeter : public TavixEngine::MonoBehaviour
 
 #define PANEL_STATE_LOGGER_MEMBERS(X)                                                              \
     X(Field, System::String*, stateName, kScriptingFieldPublic)                                    \
-    X(Method, OnStateEnter)                                                                        \
-    X(Method, OnStateExit)
+    X(Methods, OnStateEnter, OnStateExit)
 
 // On a state of the panel's controller: logs the state's enter and exit
 // with the frame, naming the state by its stored stateName.
@@ -84,10 +79,7 @@ class WaitOneSecond : public System::Object, public System::Collections::IEnumer
 
 #define GAME_SAMPLES_SPINNER_MEMBERS(X)                                                            \
     X(Field, int32_t, updates, kScriptingFieldPrivate)                                             \
-    X(Method, Awake)                                                                               \
-    X(Method, Start)                                                                               \
-    X(Method, Update)                                                                              \
-    X(Method, OnApplicationQuit)
+    X(Methods, Awake, Start, Update, OnApplicationQuit)
 
 // Turns a quarter about y every frame; logs Awake, Start, its first three
 // updates and the frame the application quits in.
@@ -105,8 +97,7 @@ class Spinner : public TavixEngine::MonoBehaviour
 
 #define CANVAS_QUAD_MEMBERS(X)                                                                     \
     X(Field, int32_t, updates, kScriptingFieldPrivate)                                             \
-    X(Method, Start)                                                                               \
-    X(Method, Update)
+    X(Methods, Start, Update)
 
 // Sets one orange quad of 200 x 200 canvas units around its canvas's middle
 // on its canvas renderer, drawn with the default UI material; logs the depth
@@ -135,9 +126,7 @@ class LitQuad : public TavixEngine::MonoBehaviour
     TAVIX_MANAGED_MEMBERS(LIT_QUAD_MEMBERS)
 };
 
-#define GROWING_VIEW_MEMBERS(X)                                                                    \
-    X(Method, Start)                                                                               \
-    X(Method, Update)
+#define GROWING_VIEW_MEMBERS(X) X(Methods, Start, Update)
 
 // Grows its camera's orthographic size by a quarter each frame from 0.3, so
 // that a LOD group in its view steps through its levels and then vanishes;
@@ -158,8 +147,7 @@ class GrowingView : public TavixEngine::MonoBehaviour
     X(Field, TavixEngine::Mesh*, quad, kScriptingFieldPrivate)                                     \
     X(Field, TavixEngine::Camera::CameraCallback*, handler, kScriptingFieldPrivate)                \
     X(Field, bool, drawn, kScriptingFieldPrivate)                                                  \
-    X(Method, OnEnable)                                                                            \
-    X(Method, OnDisable)                                                                           \
+    X(Methods, OnEnable, OnDisable)                                                                \
     X(Method, DrawOver, kScriptingMethodPrivate)
 
 // Draws over its camera's picture once the camera has rendered (the cameras'
@@ -196,8 +184,7 @@ class ScreenWatcher : public TavixEngine::MonoBehaviour
 
 #define DISPLAY_WATCHER_MEMBERS(X)                                                                 \
     X(Field, int32_t, count, kScriptingFieldPrivate)                                               \
-    X(Method, Awake)                                                                               \
-    X(Method, Update)                                                                              \
+    X(Methods, Awake, Update)                                                                      \
     X(Method, OnDisplaysUpdated, kScriptingMethodPrivate)
 
 // Logs the number of displays at the first update and whenever it changes,

@@ -13,9 +13,7 @@ namespace Game::Samples
 {
 #define STAR_BAR_FEED_MEMBERS(X)                                                                   \
     X(Field, Game::Screens::StarProgressBar*, Bar, kScriptingFieldPublic)                          \
-    X(Method, OnEnable)                                                                            \
-    X(Method, OnDisable)                                                                           \
-    X(Method, OnScoreChanged)
+    X(Methods, OnEnable, OnDisable, OnScoreChanged)
 
 class StarBarFeed : public TavixEngine::MonoBehaviour
 {

@@ -34,11 +34,7 @@ namespace Game::Samples
     X(Field, System::String*, stepsKey, kScriptingFieldPublic)                                     \
     X(Field, System::String*, secondsKey, kScriptingFieldPublic)                                   \
     X(Field, System::String*, shownKey, kScriptingFieldPrivate)                                    \
-    X(Method, OnEnable)                                                                            \
-    X(Method, OnDisable)                                                                           \
-    X(Method, Update)                                                                              \
-    X(Method, OnTick)                                                                              \
-    X(Method, OnLanguageChanged)
+    X(Methods, OnEnable, OnDisable, Update, OnTick, OnLanguageChanged)
 
 class LimitLabel : public TavixEngine::MonoBehaviour
 {

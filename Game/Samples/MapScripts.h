@@ -41,8 +41,7 @@ class MapProgress : public TavixEngine::MonoBehaviour
 #define MAP_STARTER_MEMBERS(X)                                                                     \
     X(Field, Game::Puzzle::ScreenBase*, mainScreen, kScriptingFieldPublic)                         \
     X(Field, TavixEngine::MonoBehaviour*, livesWidget, kScriptingFieldPublic)                      \
-    X(Method, Start)                                                                               \
-    X(Method, OpenShop)
+    X(Methods, Start, OpenShop)
 
 // Shows the scene's main map screen once the scene has started (the screen
 // starts the map controller, which the game keeps across scene loads), and
@@ -57,9 +56,7 @@ class MapStarter : public TavixEngine::MonoBehaviour
     TAVIX_MANAGED_MEMBERS(MAP_STARTER_MEMBERS)
 };
 
-#define MAP_TAP_FORWARDER_MEMBERS(X)                                                               \
-    X(Method, Start)                                                                               \
-    X(Method, OnTap)
+#define MAP_TAP_FORWARDER_MEMBERS(X) X(Methods, Start, OnTap)
 
 class MapTapForwarder : public TavixEngine::MonoBehaviour
 {
@@ -76,12 +73,7 @@ class MapTapForwarder : public TavixEngine::MonoBehaviour
 #define MAP_WATCH_MEMBERS(X)                                                                       \
     X(Field, TavixEngine::MonoBehaviour*, livesWidget, kScriptingFieldPublic)                      \
     X(Field, TavixEngine::MonoBehaviour*, mainScreen, kScriptingFieldPublic)                       \
-    X(Method, Start)                                                                               \
-    X(Method, OnDestroy)                                                                           \
-    X(Method, OnScreenShown)                                                                       \
-    X(Method, OpenScreen)                                                                          \
-    X(Method, Dismiss)                                                                             \
-    X(Method, OnAvatarArrived)
+    X(Methods, Start, OnDestroy, OnScreenShown, OpenScreen, Dismiss, OnAvatarArrived)
 
 class MapWatch : public TavixEngine::MonoBehaviour
 {

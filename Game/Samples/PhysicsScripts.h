@@ -14,9 +14,7 @@ class Collision2D;
 
 namespace Game::Samples
 {
-#define CONTACT_LOGGER_MEMBERS(X)                                                                  \
-    X(Method, OnCollisionEnter)                                                                    \
-    X(Method, OnTriggerEnter)
+#define CONTACT_LOGGER_MEMBERS(X) X(Methods, OnCollisionEnter, OnTriggerEnter)
 
 class ContactLogger : public TavixEngine::MonoBehaviour
 {
@@ -31,10 +29,7 @@ class ContactLogger : public TavixEngine::MonoBehaviour
 };
 
 #define CONTACT_LOGGER2_D_MEMBERS(X)                                                               \
-    X(Method, OnCollisionEnter2D)                                                                  \
-    X(Method, OnCollisionExit2D)                                                                   \
-    X(Method, OnTriggerEnter2D)                                                                    \
-    X(Method, OnTriggerExit2D)
+    X(Methods, OnCollisionEnter2D, OnCollisionExit2D, OnTriggerEnter2D, OnTriggerExit2D)
 
 class ContactLogger2D : public TavixEngine::MonoBehaviour
 {

@@ -22,11 +22,7 @@ namespace Game::Samples
     X(Field, System::ArrayOf<System::String*>*, Keys, kScriptingFieldPublic)                       \
     X(Field, System::ArrayOf<TavixEngine::Transform*>*, Slots, kScriptingFieldPublic)              \
     X(Field, int32_t, Stock, kScriptingFieldPublic)                                                \
-    X(Method, Awake)                                                                               \
-    X(Method, OnDestroy)                                                                           \
-    X(Method, Update)                                                                              \
-    X(Method, StockOf)                                                                             \
-    X(Method, OnDeactivated)
+    X(Methods, Awake, OnDestroy, Update, StockOf, OnDeactivated)
 
 class PowerUpTray : public TavixEngine::MonoBehaviour
 {

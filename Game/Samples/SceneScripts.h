@@ -11,13 +11,11 @@ namespace Game::Samples
 #define LOADER_WATCH_MEMBERS(X)                                                                    \
     X(Field, int32_t, firstScene, kScriptingFieldPublic)                                           \
     X(Field, int32_t, secondScene, kScriptingFieldPublic) /* below 0: none */                      \
-    /* below 0: none */                                                                            \
     X(Field, int32_t, atFrame, kScriptingFieldPublic)                                              \
     X(Field, bool, secondAsked, kScriptingFieldPrivate)                                            \
     X(Field, int32_t, lastState, kScriptingFieldPrivate)                                           \
     X(Constructor)                                                                                 \
-    X(Method, Awake)                                                                               \
-    X(Method, Update)
+    X(Methods, Awake, Update)
 
 class LoaderWatch : public TavixEngine::MonoBehaviour
 {
@@ -34,21 +32,14 @@ class LoaderWatch : public TavixEngine::MonoBehaviour
 };
 
 #define TRANSITION_WATCH_MEMBERS(X)                                                                \
-    X(Field, int32_t, shownFrame, kScriptingFieldPublic) /* asks for the shown scene */            \
-    /* asks for the shown scene */                                                                 \
+    X(Field, int32_t, shownFrame, kScriptingFieldPublic)  /* asks for the shown scene */           \
     X(Field, int32_t, changeFrame, kScriptingFieldPublic) /* asks for changeScene */               \
-    /* asks for changeScene */                                                                     \
     X(Field, int32_t, changeScene, kScriptingFieldPublic)                                          \
     X(Field, int32_t, secondFrame,                                                                 \
       kScriptingFieldPublic) /* asks for secondScene, during the change */                         \
-    /* asks for secondScene, during the change */                                                  \
     X(Field, int32_t, secondScene, kScriptingFieldPublic)                                          \
     X(Field, int32_t, forceFrame, kScriptingFieldPublic) /* reloads the shown scene by force */    \
-    X(Method, Awake)                                                                               \
-    X(Method, OnDestroy)                                                                           \
-    X(Method, Update)                                                                              \
-    X(Method, OnLevelLoaded)                                                                       \
-    X(Method, OnFinished)
+    X(Methods, Awake, OnDestroy, Update, OnLevelLoaded, OnFinished)
 
 // Asks the scene transition manager for scenes in given frames: the shown
 // scene, then a change and, during it, another target, then a forced reload;

@@ -29,10 +29,7 @@ namespace Game::Samples
 #define DATE_SAMPLE_MEMBERS(X)                                                                     \
     X(Field, TavixEngine::UI::Text*, Label, kScriptingFieldPublic)                                 \
     X(Field, TavixEngine::GameObject*, Receiver, kScriptingFieldPublic)                            \
-    X(Method, OnEnable)                                                                            \
-    X(Method, OnDisable)                                                                           \
-    X(Method, OnPickTapped)                                                                        \
-    X(Method, OnDateChosen)
+    X(Methods, OnEnable, OnDisable, OnPickTapped, OnDateChosen)
 
 class DateSample : public TavixEngine::MonoBehaviour
 {
@@ -50,8 +47,7 @@ class DateSample : public TavixEngine::MonoBehaviour
 #define RANKING_SAMPLE_MEMBERS(X)                                                                  \
     X(Field, TavixEngine::Transform*, Rows, kScriptingFieldPublic)                                 \
     X(Field, System::String*, shown, kScriptingFieldPrivate)                                       \
-    X(Method, Awake)                                                                               \
-    X(Method, Update)
+    X(Methods, Awake, Update)
 
 class RankingSample : public TavixEngine::MonoBehaviour
 {
@@ -73,9 +69,7 @@ class RankingSample : public TavixEngine::MonoBehaviour
     X(Field, int32_t, TargetScene, kScriptingFieldPublic)                                          \
     X(Field, int32_t, frame, kScriptingFieldPrivate)                                               \
     X(Field, Puzzle::ScreenBase*, popup, kScriptingFieldPrivate)                                   \
-    X(Method, Awake)                                                                               \
-    X(Method, OnDestroy)                                                                           \
-    X(Method, Update)
+    X(Methods, Awake, OnDestroy, Update)
 
 // Kept across loads, it counts the frames it updates: at ShowFrame the UI
 // root shows FirstKind, at PopupFrame PopupKind over it (the first stays

@@ -21,11 +21,7 @@ namespace Game::Samples
 #define STARTUP_WATCH_MEMBERS(X)                                                                   \
     X(Field, int32_t, ageGateFrame, kScriptingFieldPublic)                                         \
     X(Field, int32_t, eventsLogged, kScriptingFieldPrivate)                                        \
-    X(Method, Awake)                                                                               \
-    X(Method, OnDestroy)                                                                           \
-    X(Method, Update)                                                                              \
-    X(Method, OnFinished)                                                                          \
-    X(Method, OnScreenShown)
+    X(Methods, Awake, OnDestroy, Update, OnFinished, OnScreenShown)
 
 class StartupWatch : public TavixEngine::MonoBehaviour
 {

@@ -10,11 +10,7 @@ namespace Game::Samples
 #define TAP_REPORTER_MEMBERS(X)                                                                    \
     X(Field, int32_t, taps, kScriptingFieldPrivate)                                                \
     X(Field, int32_t, boxTaps, kScriptingFieldPrivate)                                             \
-    X(Method, OnButtonTapped)                                                                      \
-    X(Method, OnToggleChanged)                                                                     \
-    X(Method, OnSliderChanged)                                                                     \
-    X(Method, OnNameEntered)                                                                       \
-    X(Method, OnBoxTapped)
+    X(Methods, OnButtonTapped, OnToggleChanged, OnSliderChanged, OnNameEntered, OnBoxTapped)
 
 class TapReporter : public TavixEngine::MonoBehaviour
 {

@@ -15,11 +15,7 @@
 namespace Game::Puzzle
 {
 #define GENERAL_REPORTS_MEMBERS(X)                                                                 \
-    X(Method, ReportStep)                                                                          \
-    X(Method, ReportScreenView)                                                                    \
-    X(Method, ReportObjectName)                                                                    \
-    X(Method, ReportPopupValue)                                                                    \
-    X(Method, ReportPair)
+    X(Methods, ReportStep, ReportScreenView, ReportObjectName, ReportPopupValue, ReportPair)
 
 class ServiceRegistry::GeneralReports : public System::Object
 {
@@ -51,10 +47,7 @@ class ServiceRegistry::UserReports : public System::Object
 };
 
 #define LEVEL_REPORTS_MEMBERS(X)                                                                   \
-    X(Method, ReportFirstLaunch)                                                                   \
-    X(Method, ReportLevelStart)                                                                    \
-    X(Method, ReportFirstLevelStart)                                                               \
-    X(Method, ReportLevelEnd)
+    X(Methods, ReportFirstLaunch, ReportLevelStart, ReportFirstLevelStart, ReportLevelEnd)
 
 class ServiceRegistry::LevelReports : public System::Object
 {
@@ -77,13 +70,8 @@ class ServiceRegistry::LevelReports : public System::Object
 };
 
 #define STORE_REPORTS_MEMBERS(X)                                                                   \
-    X(Method, BeginPurchase)                                                                       \
-    X(Method, ReportPurchase)                                                                      \
-    X(Method, ReportBoosterUse)                                                                    \
-    X(Method, ReportBoosterUseB)                                                                   \
-    X(Method, ReportBoosterMoves)                                                                  \
-    X(Method, ReportRewardClaim)                                                                   \
-    X(Method, ReportGrant)
+    X(Methods, BeginPurchase, ReportPurchase, ReportBoosterUse, ReportBoosterUseB,                 \
+      ReportBoosterMoves, ReportRewardClaim, ReportGrant)
 
 class ServiceRegistry::StoreReports : public System::Object
 {

@@ -58,16 +58,8 @@ class CameraDraggedHandler final
     X(Field, TavixEngine::Renderer*, AreaRenderer, kScriptingFieldPublic)                          \
     X(Static, CameraDraggedHandler*, Dragged, kScriptingFieldPrivate)                              \
     X(Constructor)                                                                                 \
-    X(Method, Awake)                                                                               \
-    X(Method, Start)                                                                               \
-    X(Method, OnDrag)                                                                              \
-    X(Method, Update)                                                                              \
-    X(Method, ProjectToPlane)                                                                      \
-    X(Method, JumpTo)                                                                              \
-    X(Method, MoveTo)                                                                              \
-    X(Method, ClampToArea)                                                                         \
-    X(Method, ComputeBounds)                                                                       \
-    X(Method, OnDrawGizmos)                                                                        \
+    X(Methods, Awake, Start, OnDrag, Update, ProjectToPlane, JumpTo, MoveTo, ClampToArea,          \
+      ComputeBounds, OnDrawGizmos)                                                                 \
     X(Event, Dragged)
 
 class BoundedCameraDrag : public TavixEngine::MonoBehaviour

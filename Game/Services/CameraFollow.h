@@ -69,22 +69,12 @@ TavixEngine::Vector3 DragOffset(TavixEngine::Transform* transform, Tavix::Gestur
     X(Field, TavixEngine::Transform*, HeightReference, kScriptingFieldPublic)                      \
     X(Field, bool, DragEnabled, kScriptingFieldPublic)                                             \
     X(Constructor)                                                                                 \
-    X(Method, Awake)                                                                               \
-    X(Method, Start)                                                                               \
-    X(Method, OnDrag)                                                                              \
-    X(Method, OnDrawGizmos)                                                                        \
-    X(Method, UpdateBounds)                                                                        \
-    X(Method, ProjectToPlane)                                                                      \
-    X(Method, JumpTo)                                                                              \
+    X(Methods, Awake, Start, OnDrag, OnDrawGizmos, UpdateBounds, ProjectToPlane, JumpTo)           \
     X(MethodAs, "MoveTo",                                                                          \
       static_cast<void (CameraFollow::*)(TavixEngine::Vector3)>(&CameraFollow::MoveTo))            \
     X(MethodAs, "MoveTo",                                                                          \
       static_cast<void (CameraFollow::*)(TavixEngine::Transform*)>(&CameraFollow::MoveTo))         \
-    X(Method, Configure)                                                                           \
-    X(Method, Update)                                                                              \
-    X(Method, LateUpdate)                                                                          \
-    X(Method, get_DragEnabled)                                                                     \
-    X(Method, set_DragEnabled)
+    X(Methods, Configure, Update, LateUpdate, get_DragEnabled, set_DragEnabled)
 
 class CameraFollow : public TavixEngine::MonoBehaviour
 {

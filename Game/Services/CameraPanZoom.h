@@ -55,17 +55,8 @@ namespace Game::Puzzle
     X(Field, bool, UseGestures, kScriptingFieldPublic)                                             \
     X(Field, TavixEngine::Vector3, StartPosition, kScriptingFieldPublic)                           \
     X(Constructor)                                                                                 \
-    X(Method, Start)                                                                               \
-    X(Method, Update)                                                                              \
-    X(Method, LateUpdate)                                                                          \
-    X(Method, OnDrawGizmos)                                                                        \
-    X(Method, OnDrag)                                                                              \
-    X(Method, OnPinch)                                                                             \
-    X(Method, UpdateBounds)                                                                        \
-    X(Method, MoveBy)                                                                              \
-    X(Method, DragBy)                                                                              \
-    X(Method, Drift)                                                                               \
-    X(Method, Zoom)
+    X(Methods, Start, Update, LateUpdate, OnDrawGizmos, OnDrag, OnPinch, UpdateBounds, MoveBy,     \
+      DragBy, Drift, Zoom)
 
 class CameraPanZoom : public TavixEngine::MonoBehaviour
 {

@@ -36,18 +36,8 @@ extern const char* const kMissingIntroFormat;
     X(Static, int32_t, PendingSecond, kScriptingFieldPublic)                                       \
     X(Static, bool, ActivateSecondary, kScriptingFieldPublic)                                      \
     X(Static, bool, IntrosEnabled, kScriptingFieldPublic)                                          \
-    X(Method, Configure)                                                                           \
-    X(Method, Show)                                                                                \
-    X(Method, OnEnable)                                                                            \
-    X(Method, Start)                                                                               \
-    X(Method, Update)                                                                              \
-    X(Method, RequestGoToGroup)                                                                    \
-    X(Method, RequestClose)                                                                        \
-    X(Method, RunGoToGroup)                                                                        \
-    X(Method, RunClose)                                                                            \
-    X(Method, HasIntro)                                                                            \
-    X(Method, LoadIntro)                                                                           \
-    X(Method, ShowIntro)
+    X(Methods, Configure, Show, OnEnable, Start, Update, RequestGoToGroup, RequestClose,           \
+      RunGoToGroup, RunClose, HasIntro, LoadIntro, ShowIntro)
 
 class GroupTransitionScreen : public ScreenBase
 {

@@ -59,13 +59,8 @@ constexpr int32_t kUpdateNoticeScreen = 76;
     X(Field, bool, Repeat, kScriptingFieldPublic)                                                  \
     X(Field, System::String*, FirstText, kScriptingFieldPublic)                                    \
     X(Field, System::String*, SecondText, kScriptingFieldPublic)                                   \
-    X(Method, get_LatestVersion)                                                                   \
-    X(Method, get_Repeat)                                                                          \
-    X(Method, get_FirstText)                                                                       \
-    X(Method, get_SecondText)                                                                      \
-    X(Method, IsUpToDate)                                                                          \
-    X(Method, Parse)                                                                               \
-    X(Method, ToString)
+    X(Methods, get_LatestVersion, get_Repeat, get_FirstText, get_SecondText, IsUpToDate, Parse,    \
+      ToString)
 
 // The records take a member's JSON object as text; members that are absent
 // leave their fields as they are.
@@ -91,12 +86,8 @@ class UpdateNotice : public System::Object
     X(Field, int32_t, PromptFromLevel, kScriptingFieldPublic)                                      \
     X(Field, int32_t, SamplePercent, kScriptingFieldPublic)                                        \
     X(Constructor)                                                                                 \
-    X(Method, get_Enabled)                                                                         \
-    X(Method, get_PromptBlocked)                                                                   \
-    X(Method, get_PromptFromLevel)                                                                 \
-    X(Method, get_SamplePercent)                                                                   \
-    X(Method, Parse)                                                                               \
-    X(Method, ToString)
+    X(Methods, get_Enabled, get_PromptBlocked, get_PromptFromLevel, get_SamplePercent, Parse,      \
+      ToString)
 
 class AdsConfig : public System::Object
 {
@@ -119,9 +110,7 @@ class AdsConfig : public System::Object
 
 #define ACHIEVEMENT_CONFIG_MEMBERS(X)                                                              \
     X(Field, bool, Switch, kScriptingFieldPublic)                                                  \
-    X(Method, get_Switch)                                                                          \
-    X(Method, Parse)                                                                               \
-    X(Method, ToString)
+    X(Methods, get_Switch, Parse, ToString)
 
 class AchievementConfig : public System::Object
 {
@@ -153,23 +142,11 @@ class FileStoreHandler final : public System::TypedDelegate<FileStoreHandler, vo
     X(Static, System::String*, ConfigUrl, kScriptingFieldPublic)                                   \
     X(Static, FileStoreHandler*, Loaded, kScriptingFieldPublic)                                    \
     X(ClassInitializer, &JsonFileStore::cctor)                                                     \
-    X(Method, get_UpdateNotice)                                                                    \
-    X(Method, set_UpdateNotice)                                                                    \
-    X(Method, get_AdsConfig)                                                                       \
-    X(Method, set_AdsConfig)                                                                       \
-    X(Method, get_AchievementConfig)                                                               \
-    X(Method, set_AchievementConfig)                                                               \
+    X(Methods, get_UpdateNotice, set_UpdateNotice, get_AdsConfig, set_AdsConfig,                   \
+      get_AchievementConfig, set_AchievementConfig)                                                \
     X(Event, Loaded)                                                                               \
-    X(Method, Reset)                                                                               \
-    X(Method, Load)                                                                                \
-    X(Method, ShouldShowUpdateNotice)                                                              \
-    X(Method, ShowUpdateNoticeIfNeeded)                                                            \
-    X(Method, Apply)                                                                               \
-    X(Method, RaiseLoaded)                                                                         \
-    X(Method, ReadFile)                                                                            \
-    X(Method, WriteFile)                                                                           \
-    X(Method, MapPath)                                                                             \
-    X(Method, LogException)
+    X(Methods, Reset, Load, ShouldShowUpdateNotice, ShowUpdateNoticeIfNeeded, Apply, RaiseLoaded,  \
+      ReadFile, WriteFile, MapPath, LogException)
 
 class JsonFileStore : public SingletonBehaviour<JsonFileStore>
 {

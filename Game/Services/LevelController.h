@@ -94,33 +94,12 @@ class IntroPanelComponent : public TavixEngine::MonoBehaviour
     X(Static, LevelController*, Instance, kScriptingFieldPrivate)                                  \
     X(Static, CellAction*, RefreshCallback, kScriptingFieldPrivate)                                \
     X(Constructor)                                                                                 \
-    X(Method, get_Instance)                                                                        \
-    X(Method, OnDestroy)                                                                           \
-    X(Method, OnGUI)                                                                               \
-    X(Method, Pause)                                                                               \
-    X(Method, Resume)                                                                              \
-    X(Method, SetUpChargeElement)                                                                  \
-    X(Method, EvaluateCellComponents)                                                              \
-    X(Method, RefreshValueTiles)                                                                   \
-    X(Method, NotifyValueTiles)                                                                    \
-    X(Method, GetGoalCount)                                                                        \
-    X(Method, SetRulesFlag)                                                                        \
-    X(Method, SetUpLevelMusic)                                                                     \
-    X(Method, ShowHintMarkers)                                                                     \
-    X(Method, HideHintMarkers)                                                                     \
-    X(Method, SetHintsEnabled)                                                                     \
-    X(Method, OnLevelLoaded)                                                                       \
-    X(Method, OnPlayStarted)                                                                       \
-    X(Method, OnRecordSignal)                                                                      \
-    X(Method, OnScreenHidden)                                                                      \
-    X(Method, OnScoreChanged)                                                                      \
-    X(Method, OnTutorialPopupShown)                                                                \
-    X(Method, OnTutorialPopupFlag)                                                                 \
-    X(Method, OnTilePicked)                                                                        \
-    X(Method, OnGroupMatched)                                                                      \
-    X(Method, OnBoardChanged)                                                                      \
-    X(Method, CollectValueTile)                                                                    \
-    X(Method, RefreshCell)
+    X(Methods, get_Instance, OnDestroy, OnGUI, Pause, Resume, SetUpChargeElement,                  \
+      EvaluateCellComponents, RefreshValueTiles, NotifyValueTiles, GetGoalCount, SetRulesFlag,     \
+      SetUpLevelMusic, ShowHintMarkers, HideHintMarkers, SetHintsEnabled, OnLevelLoaded,           \
+      OnPlayStarted, OnRecordSignal, OnScreenHidden, OnScoreChanged, OnTutorialPopupShown,         \
+      OnTutorialPopupFlag, OnTilePicked, OnGroupMatched, OnBoardChanged, CollectValueTile,         \
+      RefreshCell)
 
 class LevelController : public SceneControllerBase
 {

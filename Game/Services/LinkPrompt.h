@@ -28,12 +28,7 @@ extern const char* const kLinkPromptFirstKey;
     X(Field, System::Action*, Requested, kScriptingFieldPublic)                                    \
     X(Static, LinkPrompt*, Instance, kScriptingFieldPrivate)                                       \
     X(Constructor)                                                                                 \
-    X(Method, Start)                                                                               \
-    X(Method, Initialise)                                                                          \
-    X(Method, get_Instance)                                                                        \
-    X(Method, ShouldAsk)                                                                           \
-    X(Method, MarkDone)                                                                            \
-    X(Method, RaiseRequested)                                                                      \
+    X(Methods, Start, Initialise, get_Instance, ShouldAsk, MarkDone, RaiseRequested)               \
     X(Event, Requested)
 
 class LinkPrompt : public TavixEngine::MonoBehaviour

@@ -20,24 +20,9 @@ extern const char* const kStoredDateTimeFormat;
     X(Field, int32_t, MaxLives, kScriptingFieldPrivate)                                            \
     X(Field, int32_t, RefillSeconds, kScriptingFieldPrivate)                                       \
     X(Field, System::DateTime, NextLifeTime, kScriptingFieldPrivate)                               \
-    X(Method, Initialise)                                                                          \
-    X(Method, HasLives)                                                                            \
-    X(Method, AddLives)                                                                            \
-    X(Method, AddLife)                                                                             \
-    X(Method, RefillAll)                                                                           \
-    X(Method, UseLife)                                                                             \
-    X(Method, GetSecondsToNextLife)                                                                \
-    X(Method, RefillByElapsedTime)                                                                 \
-    X(Method, LoadNextLifeTime)                                                                    \
-    X(Method, SaveNextLifeTime)                                                                    \
-    X(Method, get_Lives)                                                                           \
-    X(Method, set_Lives)                                                                           \
-    X(Method, get_MaxLives)                                                                        \
-    X(Method, set_MaxLives)                                                                        \
-    X(Method, get_RefillSeconds)                                                                   \
-    X(Method, set_RefillSeconds)                                                                   \
-    X(Method, get_NextLifeTime)                                                                    \
-    X(Method, set_NextLifeTime)
+    X(Methods, Initialise, HasLives, AddLives, AddLife, RefillAll, UseLife, GetSecondsToNextLife,  \
+      RefillByElapsedTime, LoadNextLifeTime, SaveNextLifeTime, get_Lives, set_Lives, get_MaxLives, \
+      set_MaxLives, get_RefillSeconds, set_RefillSeconds, get_NextLifeTime, set_NextLifeTime)
 
 class LivesManager : public SingletonBehaviour<LivesManager>
 {

@@ -32,12 +32,8 @@ extern const char* const kBannerViewMissingError;
     X(Field, System::Action*, Shown, kScriptingFieldPrivate)                                       \
     X(Field, System::Action*, Hidden, kScriptingFieldPrivate)                                      \
     X(Method, Awake)                                                                               \
-    X(Event, Shown)                                                                                \
-    X(Event, Hidden)                                                                               \
-    X(Method, SetText)                                                                             \
-    X(Method, ClearText)                                                                           \
-    X(Method, Show)                                                                                \
-    X(Method, Hide)
+    X(Events, Shown, Hidden)                                                                       \
+    X(Methods, SetText, ClearText, Show, Hide)
 
 // One banner view: its kind, by which the banner picks it, and a panel with
 // a text, shown and hidden on request. Shown and Hidden are raised once per
@@ -76,18 +72,9 @@ using BannerViewArray = System::ArrayOf<MessageBannerView*>;
     X(Field, System::Action*, Finished, kScriptingFieldPrivate)                                    \
     X(Static, MessageBanner*, instance, kScriptingFieldPrivate)                                    \
     X(Static, bool, quitting, kScriptingFieldPrivate)                                              \
-    X(Method, get_Instance)                                                                        \
-    X(Method, OnDestroy)                                                                           \
-    X(Method, Awake)                                                                               \
+    X(Methods, get_Instance, OnDestroy, Awake)                                                     \
     X(Event, Finished)                                                                             \
-    X(Method, Enqueue)                                                                             \
-    X(Method, Show)                                                                                \
-    X(Method, ShowNext)                                                                            \
-    X(Method, Hide)                                                                                \
-    X(Method, Refresh)                                                                             \
-    X(Method, FindView)                                                                            \
-    X(Method, OnViewShown)                                                                         \
-    X(Method, OnViewHidden)
+    X(Methods, Enqueue, Show, ShowNext, Hide, Refresh, FindView, OnViewShown, OnViewHidden)
 
 class MessageBanner : public TavixEngine::MonoBehaviour
 {

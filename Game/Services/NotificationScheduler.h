@@ -52,11 +52,7 @@ using NotificationContents =
     System::Collections::Generic::Dictionary<NotificationKind, NotificationContent*>;
 
 #define NOTIFICATION_CONTENT_FACTORY_MEMBERS(X)                                                    \
-    X(Method, Create)                                                                              \
-    X(Method, AvoidNight)                                                                          \
-    X(Method, SnapToEvening)                                                                       \
-    X(Method, SecondsToBirthday)                                                                   \
-    X(Method, SecondsToTomorrowEvening)
+    X(Methods, Create, AvoidNight, SnapToEvening, SecondsToBirthday, SecondsToTomorrowEvening)
 
 class NotificationContentFactory : public TavixEngine::MonoBehaviour
 {
@@ -84,15 +80,8 @@ class NotificationContentFactory : public TavixEngine::MonoBehaviour
     X(Field, NotificationContents*, contents, kScriptingFieldPrivate)                              \
     /* The settings screen's copy of the switch. */                                                \
     X(Field, bool, EnabledFlag, kScriptingFieldPublic)                                             \
-    X(Method, Start)                                                                               \
-    X(Method, RegisterAndReset)                                                                    \
-    X(Method, ScheduleAll)                                                                         \
-    X(Method, Reschedule)                                                                          \
-    X(Method, Schedule)                                                                            \
-    X(Method, CancelAll)                                                                           \
-    X(Method, SetNotificationsEnabled)                                                             \
-    X(Method, AreNotificationsEnabled)                                                             \
-    X(Method, OnApplicationPause)
+    X(Methods, Start, RegisterAndReset, ScheduleAll, Reschedule, Schedule, CancelAll,              \
+      SetNotificationsEnabled, AreNotificationsEnabled, OnApplicationPause)
 
 class NotificationScheduler : public SingletonBehaviour<NotificationScheduler>
 {

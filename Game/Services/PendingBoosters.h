@@ -22,17 +22,9 @@ using TextList = System::Collections::Generic::List<System::String*>;
 
 #define PENDING_BOOSTERS_MEMBERS(X)                                                                \
     X(Static, bool, freeBoosters, kScriptingFieldPrivate)                                          \
-    X(Method, SavePending)                                                                         \
-    X(Method, LoadPendingIds)                                                                      \
-    X(Method, ClearPending)                                                                        \
-    X(Method, GetBoosterProducts)                                                                  \
-    X(Method, FindProduct)                                                                         \
-    X(Method, ApplyPending)                                                                        \
-    X(Method, ApplyBooster)                                                                        \
-    X(Method, ConsumeBooster)                                                                      \
-    X(Method, SpawnPlacementEffect)                                                                \
-    X(Method, IsReservedByTutorial)                                                                \
-    X(Method, CollectCandidates)
+    X(Methods, SavePending, LoadPendingIds, ClearPending, GetBoosterProducts, FindProduct,         \
+      ApplyPending, ApplyBooster, ConsumeBooster, SpawnPlacementEffect, IsReservedByTutorial,      \
+      CollectCandidates)
 
 class PendingBoosters : public TavixEngine::MonoBehaviour
 {

@@ -33,12 +33,7 @@ extern const char* const kRemovePopupStep;
     X(Field, TavixEngine::Texture*, DigitTexture, kScriptingFieldPrivate)                          \
     X(Field, float, DigitSpacing, kScriptingFieldPublic)                                           \
     X(Field, TavixEngine::Material*, DigitMaterial, kScriptingFieldPublic)                         \
-    X(Method, ShowNumber)                                                                          \
-    X(Method, ChooseSkin)                                                                          \
-    X(Method, Digits)                                                                              \
-    X(Method, DigitPosition)                                                                       \
-    X(Method, SpawnDigit)                                                                          \
-    X(Method, RemoveSelf)
+    X(Methods, ShowNumber, ChooseSkin, Digits, DigitPosition, SpawnDigit, RemoveSelf)
 
 class PointsPopup : public TavixEngine::MonoBehaviour
 {
@@ -63,10 +58,7 @@ class PointsPopup : public TavixEngine::MonoBehaviour
 
 #define POINTS_POPUP_SPAWNER_MEMBERS(X)                                                            \
     X(Field, PointsPopup*, PopupPrefab, kScriptingFieldPublic)                                     \
-    X(Method, OnEnable)                                                                            \
-    X(Method, OnDisable)                                                                           \
-    X(Method, ShowPoints)                                                                          \
-    X(Method, ShowNumberAt)
+    X(Methods, OnEnable, OnDisable, ShowPoints, ShowNumberAt)
 
 class PointsPopupSpawner : public TavixEngine::MonoBehaviour
 {

@@ -17,8 +17,7 @@ extern const char* const kPopupCatalogLogText;
     X(Field, TavixEngine::Object*, target, kScriptingFieldPublic)                                  \
     X(Field, bool, flag, kScriptingFieldPublic)                                                    \
     X(Field, float, value, kScriptingFieldPublic)                                                  \
-    X(Method, ShowPopup)                                                                           \
-    X(Method, ClosePopup)
+    X(Methods, ShowPopup, ClosePopup)
 
 // The behaviour on each popup prefab.
 class SpawnedPopup : public TavixEngine::MonoBehaviour
@@ -46,12 +45,7 @@ class PopupCatalog : public TavixEngine::ScriptableObject
 #define POPUP_SPAWNER_MEMBERS(X)                                                                   \
     X(Field, PopupCatalog*, catalog, kScriptingFieldPrivate)                                       \
     X(Field, SpawnedPopup*, currentPopup, kScriptingFieldPrivate)                                  \
-    X(Method, Awake)                                                                               \
-    X(Method, OnEnable)                                                                            \
-    X(Method, Start)                                                                               \
-    X(Method, LoadCatalog)                                                                         \
-    X(Method, Spawn)                                                                               \
-    X(Method, CloseCurrent)
+    X(Methods, Awake, OnEnable, Start, LoadCatalog, Spawn, CloseCurrent)
 
 class PopupSpawner : public SingletonBehaviour<PopupSpawner>
 {

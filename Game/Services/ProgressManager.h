@@ -29,51 +29,16 @@ extern const char* const kDefaultLanguageCode;
 
 #define PROGRESS_MANAGER_MEMBERS(X)                                                                \
     X(Field, PlayerSaveRecord*, Record, kScriptingFieldPublic)                                     \
-    X(Method, OnDestroy)                                                                           \
-    X(Method, Initialise)                                                                          \
+    X(Methods, OnDestroy, Initialise)                                                              \
     X(Method, Awake, kScriptingMethodPrivate)                                                      \
-    X(Method, Load)                                                                                \
-    X(Method, Save)                                                                                \
-    X(Method, SetLevelResult)                                                                      \
-    X(Method, StoreSaveText)                                                                       \
-    X(Method, GetLives)                                                                            \
-    X(Method, SetLives)                                                                            \
-    X(Method, GetCoins)                                                                            \
-    X(Method, SetCoins)                                                                            \
-    X(Method, GetLastLevelNumber)                                                                  \
-    X(Method, GetLevelResults)                                                                     \
-    X(Method, GetNextLevelNumber)                                                                  \
-    X(Method, GetCurrentLevelNumber)                                                               \
-    X(Method, GetLevelResult)                                                                      \
-    X(Method, GetBestScore)                                                                        \
-    X(Method, GetBestStars)                                                                        \
-    X(Method, SaveLevelResult)                                                                     \
-    X(Method, GetLastResultLevel)                                                                  \
-    X(Method, GetSettings)                                                                         \
-    X(Method, SetSettings)                                                                         \
-    X(Method, AddLives)                                                                            \
-    X(Method, RemoveLives)                                                                         \
-    X(Method, SetNotificationsEnabled)                                                             \
-    X(Method, AddCoins)                                                                            \
-    X(Method, RemoveCoins)                                                                         \
-    X(Method, GetLevelResultsOfGroup)                                                              \
-    X(Method, SetCurrentLevelNumber)                                                               \
-    X(Method, GetTotalScore)                                                                       \
-    X(Method, GetInventory)                                                                        \
-    X(Method, FindItem)                                                                            \
-    X(Method, GetItems)                                                                            \
-    X(Method, AddItem)                                                                             \
-    X(Method, UseItem)                                                                             \
-    X(Method, ConsumeItem)                                                                         \
-    X(Method, ConsumeItemById)                                                                     \
-    X(Method, GetCategory0Items)                                                                   \
-    X(Method, GetCategory1Items)                                                                   \
-    X(Method, GetItemCount)                                                                        \
-    X(Method, SetItemCount)                                                                        \
-    X(Method, GetSaveRecord)                                                                       \
-    X(Method, ApplyLanguage)                                                                       \
-    X(Method, GetTotalPlayMinutes)                                                                 \
-    X(Method, StorePlayMinutes)                                                                    \
+    X(Methods, Load, Save, SetLevelResult, StoreSaveText, GetLives, SetLives, GetCoins, SetCoins,  \
+      GetLastLevelNumber, GetLevelResults, GetNextLevelNumber, GetCurrentLevelNumber,              \
+      GetLevelResult, GetBestScore, GetBestStars, SaveLevelResult, GetLastResultLevel,             \
+      GetSettings, SetSettings, AddLives, RemoveLives, SetNotificationsEnabled, AddCoins,          \
+      RemoveCoins, GetLevelResultsOfGroup, SetCurrentLevelNumber, GetTotalScore, GetInventory,     \
+      FindItem, GetItems, AddItem, UseItem, ConsumeItem, ConsumeItemById, GetCategory0Items,       \
+      GetCategory1Items, GetItemCount, SetItemCount, GetSaveRecord, ApplyLanguage,                 \
+      GetTotalPlayMinutes, StorePlayMinutes)                                                       \
     X(Static, System::ActionOf<int32_t>*, CoinsChanged, kScriptingFieldPrivate)                    \
     X(Event, CoinsChanged)
 

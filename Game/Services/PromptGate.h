@@ -19,9 +19,7 @@ class IPromptRule : public System::Object
     TAVIX_MANAGED_MEMBERS(I_PROMPT_RULE_MEMBERS)
 };
 
-#define LEVEL_PROMPT_RULE_MEMBERS(X)                                                               \
-    X(Method, IsDue)                                                                               \
-    X(Method, Evaluate)
+#define LEVEL_PROMPT_RULE_MEMBERS(X) X(Methods, IsDue, Evaluate)
 
 class LevelPromptRule : public IPromptRule
 {
@@ -37,8 +35,7 @@ class LevelPromptRule : public IPromptRule
 #define PROMPT_GATE_MEMBERS(X)                                                                     \
     X(Field, IPromptRule*, Rule, kScriptingFieldPublic)                                            \
     X(Constructor)                                                                                 \
-    X(Method, Init)                                                                                \
-    X(Method, IsDue)
+    X(Methods, Init, IsDue)
 
 class PromptGate : public SingletonBehaviour<PromptGate>
 {

@@ -64,12 +64,7 @@ class EffectCallback final : public System::TypedDelegate<EffectCallback, void(T
 #define TRANSITION_EFFECT_MEMBERS(X)                                                               \
     X(Field, EffectCallback*, Completed, kScriptingFieldPrivate)                                   \
     X(Field, TavixEngine::Animator*, EffectAnimator, kScriptingFieldPublic)                        \
-    X(Method, Show)                                                                                \
-    X(Method, SetProgress)                                                                         \
-    X(Method, Hide)                                                                                \
-    X(Method, GetAnimator)                                                                         \
-    X(Method, OnOpened)                                                                            \
-    X(Method, OnClosed)
+    X(Methods, Show, SetProgress, Hide, GetAnimator, OnOpened, OnClosed)
 
 class TransitionEffect : public TavixEngine::MonoBehaviour
 {
@@ -115,21 +110,10 @@ class TransitionEffect : public TavixEngine::MonoBehaviour
     X(Static, CountHandler*, LevelLoaded, kScriptingFieldPublic)                                   \
     X(Static, CountHandler*, TransitionFinished, kScriptingFieldPrivate)                           \
     X(Constructor)                                                                                 \
-    X(Method, Awake)                                                                               \
-    X(Method, OnDestroy)                                                                           \
-    X(Method, LoadLevel)                                                                           \
-    X(Method, RestartLevel)                                                                        \
-    X(Event, LevelLoaded)                                                                          \
-    X(Event, TransitionFinished)                                                                   \
-    X(Method, Begin)                                                                               \
-    X(Method, ShowEffect)                                                                          \
-    X(Method, StartLoading)                                                                        \
-    X(Method, Loading)                                                                             \
-    X(Method, Unloading)                                                                           \
-    X(Method, Loaded)                                                                              \
-    X(Method, Finish)                                                                              \
-    X(Method, End)                                                                                 \
-    X(Method, TransitionRoutine)
+    X(Methods, Awake, OnDestroy, LoadLevel, RestartLevel)                                          \
+    X(Events, LevelLoaded, TransitionFinished)                                                     \
+    X(Methods, Begin, ShowEffect, StartLoading, Loading, Unloading, Loaded, Finish, End,           \
+      TransitionRoutine)
 
 class SceneTransitionManager : public SingletonBehaviour<SceneTransitionManager>
 {

@@ -36,24 +36,10 @@ extern const char* const kScoreLogText;
     X(Static, ValueHandler*, StarsChanged, kScriptingFieldPrivate)                                 \
     X(Static, PointsHandler*, PointsAwarded, kScriptingFieldPrivate)                               \
     X(Constructor)                                                                                 \
-    X(Method, Start)                                                                               \
-    X(Method, OnDestroy)                                                                           \
-    X(Method, get_Score)                                                                           \
-    X(Method, set_Score)                                                                           \
-    X(Method, ResetForLevel)                                                                       \
-    X(Method, ResetScore)                                                                          \
-    X(Method, AddPoints)                                                                           \
-    X(Method, UpdateStars)                                                                         \
-    X(Method, PointsForGroup)                                                                      \
-    X(Method, CollectTile)                                                                         \
-    X(Method, AddCollectedTile)                                                                    \
-    X(Method, AwardCollectedTiles)                                                                 \
-    X(Method, OnGroupMatched)                                                                      \
-    X(Method, OnSpecialTileCleared)                                                                \
-    X(Method, OnTileRemoved)                                                                       \
-    X(Event, ScoreChanged)                                                                         \
-    X(Event, StarsChanged)                                                                         \
-    X(Event, PointsAwarded)
+    X(Methods, Start, OnDestroy, get_Score, set_Score, ResetForLevel, ResetScore, AddPoints,       \
+      UpdateStars, PointsForGroup, CollectTile, AddCollectedTile, AwardCollectedTiles,             \
+      OnGroupMatched, OnSpecialTileCleared, OnTileRemoved)                                         \
+    X(Events, ScoreChanged, StarsChanged, PointsAwarded)
 
 class ScoreManager : public SingletonBehaviour<ScoreManager>
 {

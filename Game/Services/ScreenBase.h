@@ -36,37 +36,13 @@ extern const char* const kScreenHideTrigger;
     /* Turns reach OnOrientationLayout. */                                                         \
     X(Field, bool, HasOrientationLayout, kScriptingFieldPublic)                                    \
     X(Constructor)                                                                                 \
-    X(Method, Awake)                                                                               \
-    X(Method, OnEnable)                                                                            \
-    X(Method, OnDisable)                                                                           \
-    X(Method, Show)                                                                                \
-    X(Method, Hide)                                                                                \
-    X(Method, OnScreenOpenChanged)                                                                 \
-    X(Method, ShowScreen)                                                                          \
-    X(Method, ShowScreenForOrientation)                                                            \
-    X(Method, Close)                                                                               \
-    X(Method, PlaySound)                                                                           \
-    X(Method, PreloadFollowUpScreen)                                                               \
-    X(Method, PreloadScreen)                                                                       \
-    X(Method, PreloadScreenForOrientation)                                                         \
-    X(Method, OnScreenShown)                                                                       \
-    X(Method, OnScreenHidden)                                                                      \
-    X(Method, OnOrientationChanged)                                                                \
-    X(Method, GetPortraitIndex)                                                                    \
-    X(Method, GetLandscapeIndex)                                                                   \
-    X(Method, SwitchOrientation)                                                                   \
-    X(Method, IsScreenForMode)                                                                     \
-    X(Method, OnOrientationLayout)                                                                 \
-    X(Method, Start)                                                                               \
-    X(Method, HideScreenForOrientation)                                                            \
-    X(Method, HandleScreenOpenChanged)                                                             \
-    X(Method, GetCurrentIndex)                                                                     \
-    X(Method, OnShowFinished)                                                                      \
-    X(Method, OnHideFinished)                                                                      \
-    X(Method, ShowForOrientation)                                                                  \
-    X(Method, SyncLanguage)                                                                        \
-    X(Method, get_IsReused)                                                                        \
-    X(Method, set_IsReused)
+    X(Methods, Awake, OnEnable, OnDisable, Show, Hide, OnScreenOpenChanged, ShowScreen,            \
+      ShowScreenForOrientation, Close, PlaySound, PreloadFollowUpScreen, PreloadScreen,            \
+      PreloadScreenForOrientation, OnScreenShown, OnScreenHidden, OnOrientationChanged,            \
+      GetPortraitIndex, GetLandscapeIndex, SwitchOrientation, IsScreenForMode,                     \
+      OnOrientationLayout, Start, HideScreenForOrientation, HandleScreenOpenChanged,               \
+      GetCurrentIndex, OnShowFinished, OnHideFinished, ShowForOrientation, SyncLanguage,           \
+      get_IsReused, set_IsReused)
 
 class ScreenBase : public AnimatedBehaviour
 {

@@ -27,31 +27,11 @@ using AdapterMap = System::Collections::Generic::Dictionary<ServiceKey, ServiceA
     X(Field, System::String*, ContextText, kScriptingFieldPublic)                                  \
     X(Field, AdapterMap*, Adapters, kScriptingFieldPublic)                                         \
     X(Field, bool, initialised, kScriptingFieldPrivate)                                            \
-    X(Method, Awake)                                                                               \
-    X(Method, OnApplicationPause)                                                                  \
-    X(Method, OnDestroy)                                                                           \
-    X(Method, Initialise)                                                                          \
-    X(Method, CreateAdapters)                                                                      \
-    X(Method, InitialiseAdapters)                                                                  \
-    X(Method, ResumeAdapters)                                                                      \
-    X(Method, Get)                                                                                 \
-    X(Method, ConfigureAdapters)                                                                   \
-    X(Method, NotifyAdapters)                                                                      \
-    X(Method, LevelStarted)                                                                        \
-    X(Method, LevelFinished)                                                                       \
-    X(Method, SetLevelOutcome)                                                                     \
-    X(Method, SetLevelScore)                                                                       \
-    X(Method, CountMove)                                                                           \
-    X(Method, CountBoosterUse)                                                                     \
-    X(Method, StampAttempts)                                                                       \
-    X(Method, ReportAchievement)                                                                   \
-    X(Method, SetAnalyticsContext)                                                                 \
-    X(Method, ReportBoosterUse)                                                                    \
-    X(Method, ReportBoosterUseB)                                                                   \
-    X(Method, ReportRewardClaim)                                                                   \
-    X(Method, ReportGrant)                                                                         \
-    X(Method, BeginPurchase)                                                                       \
-    X(Method, AfterPurchase)
+    X(Methods, Awake, OnApplicationPause, OnDestroy, Initialise, CreateAdapters,                   \
+      InitialiseAdapters, ResumeAdapters, Get, ConfigureAdapters, NotifyAdapters, LevelStarted,    \
+      LevelFinished, SetLevelOutcome, SetLevelScore, CountMove, CountBoosterUse, StampAttempts,    \
+      ReportAchievement, SetAnalyticsContext, ReportBoosterUse, ReportBoosterUseB,                 \
+      ReportRewardClaim, ReportGrant, BeginPurchase, AfterPurchase)
 
 class ServiceRegistry : public SingletonBehaviour<ServiceRegistry>
 {

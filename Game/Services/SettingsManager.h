@@ -38,22 +38,11 @@ class RestrictedModeHandler final : public System::TypedDelegate<RestrictedModeH
     X(Field, bool, BirthDateEnteredThisRun, kScriptingFieldPrivate)                                \
     X(Static, RestrictedModeHandler*, RestrictedModeChanged, kScriptingFieldPrivate)               \
     X(Constructor)                                                                                 \
-    X(Method, Evaluate)                                                                            \
-    X(Method, ResetEntryFlag)                                                                      \
-    X(Method, SetRestrictedMode)                                                                   \
-    X(Method, IsRestrictedMode)                                                                    \
-    X(Method, PassesAgeTest)                                                                       \
-    X(Method, SetBirthDate)                                                                        \
-    X(Method, GetBirthDate)                                                                        \
-    X(Method, ClearBirthDate)                                                                      \
-    X(Method, HasNode)                                                                             \
+    X(Methods, Evaluate, ResetEntryFlag, SetRestrictedMode, IsRestrictedMode, PassesAgeTest,       \
+      SetBirthDate, GetBirthDate, ClearBirthDate, HasNode)                                         \
     X(Event, RestrictedModeChanged)                                                                \
-    X(Method, get_IsOldEnough)                                                                     \
-    X(Method, set_IsOldEnough)                                                                     \
-    X(Method, get_IsEvaluated)                                                                     \
-    X(Method, set_IsEvaluated)                                                                     \
-    X(Method, get_BirthDateEnteredThisRun)                                                         \
-    X(Method, set_BirthDateEnteredThisRun)
+    X(Methods, get_IsOldEnough, set_IsOldEnough, get_IsEvaluated, set_IsEvaluated,                 \
+      get_BirthDateEnteredThisRun, set_BirthDateEnteredThisRun)
 
 class SettingsManager : public SingletonBehaviour<SettingsManager>
 {

@@ -92,46 +92,15 @@ constexpr int32_t kTooFewCoinsLandscapeScreen = 10;
     X(Static, PurchaseEndedHandler*, PurchaseCancelled, kScriptingFieldPrivate)                    \
     X(Static, RestoreEndedHandler*, RestoreFinished, kScriptingFieldPrivate)                       \
     X(Constructor)                                                                                 \
-    X(Method, Awake)                                                                               \
-    X(Method, OnDestroy)                                                                           \
-    X(Method, Initialise)                                                                          \
-    X(Method, LoadCatalogue)                                                                       \
-    X(Method, AddProduct)                                                                          \
-    X(Method, ReplaceProduct)                                                                      \
-    X(Method, TakeProduct)                                                                         \
-    X(Method, GetProduct)                                                                          \
-    X(Method, GetStoreProducts)                                                                    \
-    X(Method, BuildStorePriceValues)                                                               \
-    X(Method, GetStorePriceValue)                                                                  \
-    X(Method, RebuildCatalogueLists)                                                               \
-    X(Method, MergeCatalogueJson)                                                                  \
-    X(Method, GetProductsOfKind)                                                                   \
-    X(Method, GetRewardProducts)                                                                   \
-    X(Method, FindOfferBundle)                                                                     \
-    X(Method, FindStoreProduct)                                                                    \
-    X(Method, IsAffordable)                                                                        \
-    X(Method, IsUnlocked)                                                                          \
-    X(Method, SetPurchaseInProgress)                                                               \
-    X(Method, Purchase)                                                                            \
-    X(Method, GrantProduct)                                                                        \
-    X(Method, FinishPurchase)                                                                      \
-    X(Method, RestorePurchases)                                                                    \
-    X(Method, MakeItemRecord2)                                                                     \
-    X(Method, MakeItemRecord3)                                                                     \
-    X(Method, OnProductsReceived)                                                                  \
-    X(Method, OnProductsRequestFailed)                                                             \
-    X(Method, OnPurchaseSucceeded)                                                                 \
-    X(Method, OnPurchaseCancelled)                                                                 \
-    X(Method, OnPurchaseFailed)                                                                    \
-    X(Method, OnRestoreFinished)                                                                   \
-    X(Method, OnStoreProductsLoaded)                                                               \
-    X(Method, OnPurchaseReported)                                                                  \
-    X(Method, OnServicePurchaseDone)                                                               \
-    X(Method, OnScreenHiddenForPurchase)                                                           \
-    X(Event, PurchaseFinished)                                                                     \
-    X(Event, PurchaseFailed)                                                                       \
-    X(Event, PurchaseCancelled)                                                                    \
-    X(Event, RestoreFinished)
+    X(Methods, Awake, OnDestroy, Initialise, LoadCatalogue, AddProduct, ReplaceProduct,            \
+      TakeProduct, GetProduct, GetStoreProducts, BuildStorePriceValues, GetStorePriceValue,        \
+      RebuildCatalogueLists, MergeCatalogueJson, GetProductsOfKind, GetRewardProducts,             \
+      FindOfferBundle, FindStoreProduct, IsAffordable, IsUnlocked, SetPurchaseInProgress,          \
+      Purchase, GrantProduct, FinishPurchase, RestorePurchases, MakeItemRecord2, MakeItemRecord3,  \
+      OnProductsReceived, OnProductsRequestFailed, OnPurchaseSucceeded, OnPurchaseCancelled,       \
+      OnPurchaseFailed, OnRestoreFinished, OnStoreProductsLoaded, OnPurchaseReported,              \
+      OnServicePurchaseDone, OnScreenHiddenForPurchase)                                            \
+    X(Events, PurchaseFinished, PurchaseFailed, PurchaseCancelled, RestoreFinished)
 
 class StoreManager : public SingletonBehaviour<StoreManager>
 {

@@ -143,20 +143,10 @@ using StoreTextHandler = System::ActionOf<System::String*>;
     X(Static, StoreProductsHandler*, PendingProductsCompletion, kScriptingFieldPrivate)            \
     X(Static, StoreResultHandler*, PendingPurchaseCompletion, kScriptingFieldPrivate)              \
     X(Static, StoreTextHandler*, PendingRestoreCompletion, kScriptingFieldPrivate)                 \
-    X(Method, RequestProducts)                                                                     \
-    X(Method, Purchase)                                                                            \
-    X(Method, RestorePurchases)                                                                    \
-    X(Method, RaiseReceiptRefreshed)                                                               \
-    X(Method, RaiseTransactionUpdated)                                                             \
-    X(Method, RaisePurchaseAwaitingConfirmation)                                                   \
-    X(Method, RaisePurchaseSucceeded)                                                              \
-    X(Method, RaisePurchaseCancelled)                                                              \
-    X(Method, RaisePurchaseFailed)                                                                 \
-    X(Method, RaiseProductsReceived)                                                               \
-    X(Method, RaiseProductsRequestFailed)                                                          \
-    X(Method, RaiseRestoreFinished)                                                                \
-    X(Method, RaiseSpareEvent)                                                                     \
-    X(Method, StoreIdsOf)
+    X(Methods, RequestProducts, Purchase, RestorePurchases, RaiseReceiptRefreshed,                 \
+      RaiseTransactionUpdated, RaisePurchaseAwaitingConfirmation, RaisePurchaseSucceeded,          \
+      RaisePurchaseCancelled, RaisePurchaseFailed, RaiseProductsReceived,                          \
+      RaiseProductsRequestFailed, RaiseRestoreFinished, RaiseSpareEvent, StoreIdsOf)
 
 class StoreService : public TavixEngine::MonoBehaviour
 {
@@ -210,20 +200,10 @@ using StoreKitProductList = System::Collections::Generic::List<Tavix::Store::Sto
 using StoreKitDownloadList = System::Collections::Generic::List<Tavix::Store::StoreKitDownload*>;
 
 #define STORE_EVENT_ADAPTER_MEMBERS(X)                                                             \
-    X(Method, OnEnable)                                                                            \
-    X(Method, OnDisable)                                                                           \
-    X(Method, OnReceiptRefreshSucceeded)                                                           \
-    X(Method, OnReceiptRefreshFailed)                                                              \
-    X(Method, OnProductListReceived)                                                               \
-    X(Method, OnProductListRequestFailed)                                                          \
-    X(Method, OnTransactionUpdated)                                                                \
-    X(Method, OnPurchaseAwaitingConfirmation)                                                      \
-    X(Method, OnPurchaseSucceeded)                                                                 \
-    X(Method, OnPurchaseFailed)                                                                    \
-    X(Method, OnPurchaseCancelled)                                                                 \
-    X(Method, OnRestoreFinished)                                                                   \
-    X(Method, OnRestoreFailed)                                                                     \
-    X(Method, OnDownloadsUpdated)
+    X(Methods, OnEnable, OnDisable, OnReceiptRefreshSucceeded, OnReceiptRefreshFailed,             \
+      OnProductListReceived, OnProductListRequestFailed, OnTransactionUpdated,                     \
+      OnPurchaseAwaitingConfirmation, OnPurchaseSucceeded, OnPurchaseFailed, OnPurchaseCancelled,  \
+      OnRestoreFinished, OnRestoreFailed, OnDownloadsUpdated)
 
 class StoreEventAdapter : public StoreService
 {

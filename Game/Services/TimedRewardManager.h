@@ -42,16 +42,8 @@ using RewardList = System::Collections::Generic::List<StoreProductRecord*>;
     X(Field, RewardList*, rewards, kScriptingFieldPrivate)                                         \
     X(Static, RewardClaimedHandler*, RewardClaimed, kScriptingFieldPrivate)                        \
     X(Constructor)                                                                                 \
-    X(Method, Start)                                                                               \
-    X(Method, OnApplicationPause)                                                                  \
-    X(Method, LoadRewardList)                                                                      \
-    X(Method, LoadLastClaimTime)                                                                   \
-    X(Method, GetLastClaimTime)                                                                    \
-    X(Method, SetLastClaimTime)                                                                    \
-    X(Method, SaveLastClaimTime)                                                                   \
-    X(Method, IsRewardAvailable)                                                                   \
-    X(Method, ClaimReward)                                                                         \
-    X(Method, DrawRewardKind)                                                                      \
+    X(Methods, Start, OnApplicationPause, LoadRewardList, LoadLastClaimTime, GetLastClaimTime,     \
+      SetLastClaimTime, SaveLastClaimTime, IsRewardAvailable, ClaimReward, DrawRewardKind)         \
     X(Event, RewardClaimed)
 
 class TimedRewardManager : public SingletonBehaviour<TimedRewardManager>

@@ -71,8 +71,7 @@ using PositionList = System::Collections::Generic::List<GridPosition>;
     X(Field, int32_t, TriggerValue, kScriptingFieldPublic)                                         \
     /* The id of the power-up the entry points at; empty for none. */                              \
     X(Field, System::String*, TargetId, kScriptingFieldPublic)                                     \
-    X(Method, HasPosition)                                                                         \
-    X(Method, IsTriggeredBy)
+    X(Methods, HasPosition, IsTriggeredBy)
 
 class TutorialEntry : public System::Object
 {
@@ -131,25 +130,10 @@ class TutorialPopupFlagHandler final
     /* The entry waiting for its trigger; 0 for none. */                                           \
     X(Field, int32_t, WaitingId, kScriptingFieldPrivate)                                           \
     X(Constructor)                                                                                 \
-    X(Method, OnCreated)                                                                           \
-    X(Method, PrepareLevel)                                                                        \
-    X(Method, LoadEntries)                                                                         \
-    X(Method, Subscribe)                                                                           \
-    X(Method, Unsubscribe)                                                                         \
-    X(Method, OnDestroy)                                                                           \
-    X(Method, ResetCurrent)                                                                        \
-    X(Method, StartLevelTutorial)                                                                  \
-    X(Method, TryShow)                                                                             \
-    X(Method, Show)                                                                                \
-    X(Method, ClosePopup)                                                                          \
-    X(Method, CloseTutorial)                                                                       \
-    X(Method, NotifyPopup)                                                                         \
-    X(Method, FindEntry)                                                                           \
-    X(Method, GetPopupPrefab)                                                                      \
-    X(Method, OnTileEvent)                                                                         \
-    X(Method, OnCellTileEvent)                                                                     \
-    X(Method, OnPopupClosed)                                                                       \
-    X(Method, OnOrientationChanged)
+    X(Methods, OnCreated, PrepareLevel, LoadEntries, Subscribe, Unsubscribe, OnDestroy,            \
+      ResetCurrent, StartLevelTutorial, TryShow, Show, ClosePopup, CloseTutorial, NotifyPopup,     \
+      FindEntry, GetPopupPrefab, OnTileEvent, OnCellTileEvent, OnPopupClosed,                      \
+      OnOrientationChanged)
 
 class TutorialManager : public SingletonBehaviour<TutorialManager>
 {
@@ -202,35 +186,11 @@ private:
     X(Static, TutorialPopupFlagHandler*, Closed, kScriptingFieldPrivate)                           \
     X(Static, TutorialPopupFlagHandler*, Finished, kScriptingFieldPrivate)                         \
     X(Constructor)                                                                                 \
-    X(Method, OnCreated)                                                                           \
-    X(Method, OnShown)                                                                             \
-    X(Method, StopListening)                                                                       \
-    X(Method, Open)                                                                                \
-    X(Method, Show)                                                                                \
-    X(Method, Notify)                                                                              \
-    X(Method, Complete)                                                                            \
-    X(Method, Close)                                                                               \
-    X(Method, Finish)                                                                              \
-    X(Method, GetEntryId)                                                                          \
-    X(Method, GetNextId)                                                                           \
-    X(Method, BlockInput)                                                                          \
-    X(Method, UnblockInput)                                                                        \
-    X(Method, OnGesture)                                                                           \
-    X(Method, OnOtherTouched)                                                                      \
-    X(Method, OnTargetTouched)                                                                     \
-    X(Method, Highlight)                                                                           \
-    X(Method, ShowPointer)                                                                         \
-    X(Method, HighlightOn)                                                                         \
-    X(Method, IsTarget)                                                                            \
-    X(Method, PlayClip)                                                                            \
-    X(Method, OnHidden)                                                                            \
-    X(Method, DestroySelf)                                                                         \
-    X(Method, OnDestroy)                                                                           \
-    X(Method, CloseAfterDelay)                                                                     \
-    X(Event, Opened)                                                                               \
-    X(Event, Notified)                                                                             \
-    X(Event, Closed)                                                                               \
-    X(Event, Finished)
+    X(Methods, OnCreated, OnShown, StopListening, Open, Show, Notify, Complete, Close, Finish,     \
+      GetEntryId, GetNextId, BlockInput, UnblockInput, OnGesture, OnOtherTouched, OnTargetTouched, \
+      Highlight, ShowPointer, HighlightOn, IsTarget, PlayClip, OnHidden, DestroySelf, OnDestroy,   \
+      CloseAfterDelay)                                                                             \
+    X(Events, Opened, Notified, Closed, Finished)
 
 class TutorialPopup : public AnimatedBehaviour
 {
@@ -293,10 +253,7 @@ private:
 
 #define TUTORIAL_POINTER_MEMBERS(X)                                                                \
     X(Field, TavixEngine::Animator*, PointerAnimator, kScriptingFieldPrivate)                      \
-    X(Method, Awake)                                                                               \
-    X(Method, SetPosition)                                                                         \
-    X(Method, Hide)                                                                                \
-    X(Method, OnAnimatorStateExit)
+    X(Methods, Awake, SetPosition, Hide, OnAnimatorStateExit)
 
 class TutorialPointer : public AnimatedBehaviour
 {
@@ -359,15 +316,8 @@ class TutorialHintFlagHandler final
     X(Field, bool, Dismissed, kScriptingFieldPrivate)                                              \
     X(Static, TutorialHintHandler*, Shown, kScriptingFieldPrivate)                                 \
     X(Static, TutorialHintFlagHandler*, Hidden, kScriptingFieldPrivate)                            \
-    X(Method, Start)                                                                               \
-    X(Method, StartStep)                                                                           \
-    X(Method, Show)                                                                                \
-    X(Method, Hide)                                                                                \
-    X(Method, Dismiss)                                                                             \
-    X(Method, OnHidden)                                                                            \
-    X(Method, DestroySelf)                                                                         \
-    X(Event, Shown)                                                                                \
-    X(Event, Hidden)
+    X(Methods, Start, StartStep, Show, Hide, Dismiss, OnHidden, DestroySelf)                       \
+    X(Events, Shown, Hidden)
 
 class TutorialHint : public AnimatedBehaviour
 {

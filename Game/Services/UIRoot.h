@@ -66,26 +66,10 @@ using ScreenCache = System::Collections::Generic::Dictionary<ScreenKind, ScreenB
     X(Static, ScreenHandler*, ScreenHidden, kScriptingFieldPublic)                                 \
     X(Static, System::ArrayOf<System::String*>*, ScreenPaths, kScriptingFieldPrivate)              \
     X(ClassInitializer, &UIRoot::cctor)                                                            \
-    X(Method, Start)                                                                               \
-    X(Method, Initialise)                                                                          \
-    X(Method, ShowScreen)                                                                          \
-    X(Method, ShowOrientedScreen)                                                                  \
-    X(Method, PreloadScreen)                                                                       \
-    X(Method, CloseScreen)                                                                         \
-    X(Method, CloseAll)                                                                            \
-    X(Method, HideScreen)                                                                          \
-    X(Method, GetScreen)                                                                           \
-    X(Method, get_CurrentScreen)                                                                   \
-    X(Method, AttachCamera)                                                                        \
-    X(Method, SetRaycasterEnabled)                                                                 \
-    X(Method, AddToCache)                                                                          \
-    X(Method, ClearCache)                                                                          \
-    X(Method, TrimCache)                                                                           \
-    X(Method, PushHistory)                                                                         \
-    X(Method, RemoveFromHistory)                                                                   \
-    X(Method, HideAllScreens)                                                                      \
-    X(Event, ScreenShown)                                                                          \
-    X(Event, ScreenHidden)
+    X(Methods, Start, Initialise, ShowScreen, ShowOrientedScreen, PreloadScreen, CloseScreen,      \
+      CloseAll, HideScreen, GetScreen, get_CurrentScreen, AttachCamera, SetRaycasterEnabled,       \
+      AddToCache, ClearCache, TrimCache, PushHistory, RemoveFromHistory, HideAllScreens)           \
+    X(Events, ScreenShown, ScreenHidden)
 
 class UIRoot : public SingletonBehaviour<UIRoot>
 {

@@ -55,13 +55,8 @@ class PurchaseReportHandler final
     X(Static, System::String*, PurchaseReportUrl, kScriptingFieldPrivate)                          \
     X(Static, System::String*, PurchaseSigningKey, kScriptingFieldPrivate)                         \
     X(Static, PurchaseReportHandler*, RequestFinished, kScriptingFieldPrivate)                     \
-    X(Method, SendPurchaseReport)                                                                  \
-    X(Method, BuildPayload)                                                                        \
-    X(Method, EncodePayload)                                                                       \
-    X(Method, SignPayload)                                                                         \
-    X(Method, Sign)                                                                                \
-    X(Method, DecodeBase64Text)                                                                    \
-    X(Method, OnReplyFinished)                                                                     \
+    X(Methods, SendPurchaseReport, BuildPayload, EncodePayload, SignPayload, Sign,                 \
+      DecodeBase64Text, OnReplyFinished)                                                           \
     X(Event, RequestFinished)
 
 class WebRequestManager : public SingletonBehaviour<WebRequestManager>

@@ -118,16 +118,8 @@ struct KeyTraits
     X(Field, uint64_t, bucketMultiplier, kScriptingFieldPrivate)                                   \
     X(MethodAs, ".ctor", static_cast<void (Dictionary::*)()>(&Dictionary::ctor))                   \
     X(MethodAs, ".ctor", static_cast<void (Dictionary::*)(int32_t)>(&Dictionary::ctor))            \
-    X(Method, get_Count)                                                                           \
-    X(Method, get_Item)                                                                            \
-    X(Method, set_Item)                                                                            \
-    X(Method, Add)                                                                                 \
-    X(Method, TryAdd)                                                                              \
-    X(Method, ContainsKey)                                                                         \
-    X(Method, ContainsValue)                                                                       \
-    X(Method, TryGetValue)                                                                         \
-    X(Method, Remove)                                                                              \
-    X(Method, Clear)
+    X(Methods, get_Count, get_Item, set_Item, Add, TryAdd, ContainsKey, ContainsValue,             \
+      TryGetValue, Remove, Clear)
 
 template <typename K, typename V>
 class Dictionary : public Object

@@ -6,20 +6,6 @@
 #include "Platform/ClassLibrary/SystemCollections.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 
-// In the body of a generic interface template, as
-// TAVIX_MANAGED_GENERIC_CLASS_REGISTRATION, with the member list that the body expands.
-#define TAVIX_MANAGED_GENERIC_INTERFACE_REGISTRATION(Self, imageName, nameSpace, className, list)  \
-    TAVIX_MANAGED_CLASS_DECLARATIONS(Self, kScriptingKindInterface)                                \
-    using ScriptingParent = void;                                                                  \
-    static inline ScriptingClassRegistration s_ScriptingRegistration{                              \
-        imageName, nameSpace, className, &ScriptingDescribeClass<Self>, true};                     \
-    static void RegisterScriptingMetadata([[maybe_unused]] ScriptingClassBuilderOf<Self>& b)       \
-    {                                                                                              \
-        static_assert(ScriptingSameText(TAVIX_MM_OWN_LIST_OF(Self), #list),                        \
-                      "the class body expands TAVIX_MANAGED_MEMBERS(" #list ")");                  \
-        list(TAVIX_MM_REGISTER)                                                                    \
-    }
-
 namespace System::Collections::Generic
 {
 #define GENERIC_I_LIST_MEMBERS(X)                                                                  \

@@ -21,10 +21,7 @@ class LinkedList;
     X(Field, LinkedListNode*, next, kScriptingFieldPrivate)                                        \
     X(Field, LinkedListNode*, prev, kScriptingFieldPrivate)                                        \
     X(Field, T, item, kScriptingFieldPrivate)                                                      \
-    X(Method, get_List)                                                                            \
-    X(Method, get_Next)                                                                            \
-    X(Method, get_Previous)                                                                        \
-    X(Method, get_Value)
+    X(Methods, get_List, get_Next, get_Previous, get_Value)
 
 template <typename T>
 class LinkedListNode : public Object
@@ -54,14 +51,7 @@ public:
     X(Field, int32_t, count, kScriptingFieldPrivate)                                               \
     X(Field, int32_t, version, kScriptingFieldPrivate)                                             \
     X(Constructor)                                                                                 \
-    X(Method, get_Count)                                                                           \
-    X(Method, get_First)                                                                           \
-    X(Method, get_Last)                                                                            \
-    X(Method, AddFirst)                                                                            \
-    X(Method, AddLast)                                                                             \
-    X(Method, RemoveFirst)                                                                         \
-    X(Method, RemoveLast)                                                                          \
-    X(Method, Clear)
+    X(Methods, get_Count, get_First, get_Last, AddFirst, AddLast, RemoveFirst, RemoveLast, Clear)
 
 template <typename T>
 class LinkedList : public Object

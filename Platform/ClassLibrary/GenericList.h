@@ -55,21 +55,8 @@ namespace Collections::Generic
     X(ClassInitializer, &List::cctor)                                                              \
     X(MethodAs, ".ctor", static_cast<void (List::*)()>(&List::ctor))                               \
     X(MethodAs, ".ctor", static_cast<void (List::*)(int32_t)>(&List::ctor))                        \
-    X(Method, get_Count)                                                                           \
-    X(Method, get_Capacity)                                                                        \
-    X(Method, set_Capacity)                                                                        \
-    X(Method, get_Item)                                                                            \
-    X(Method, set_Item)                                                                            \
-    X(Method, Add)                                                                                 \
-    X(Method, Insert)                                                                              \
-    X(Method, RemoveAt)                                                                            \
-    X(Method, Remove)                                                                              \
-    X(Method, RemoveAll)                                                                           \
-    X(Method, IndexOf)                                                                             \
-    X(Method, Contains)                                                                            \
-    X(Method, Clear)                                                                               \
-    X(Method, ToArray)                                                                             \
-    X(Method, Sort)
+    X(Methods, get_Count, get_Capacity, set_Capacity, get_Item, set_Item, Add, Insert, RemoveAt,   \
+      Remove, RemoveAll, IndexOf, Contains, Clear, ToArray, Sort)
 
 template <typename T>
 class List : public Object

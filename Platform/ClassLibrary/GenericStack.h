@@ -60,11 +60,7 @@ struct StackStorage
     X(Field, int32_t, _size, kScriptingFieldPrivate)                                               \
     X(Field, int32_t, _version, kScriptingFieldPrivate)                                            \
     X(Constructor)                                                                                 \
-    X(Method, get_Count)                                                                           \
-    X(Method, Push)                                                                                \
-    X(Method, Pop)                                                                                 \
-    X(Method, Peek)                                                                                \
-    X(Method, Clear)
+    X(Methods, get_Count, Push, Pop, Peek, Clear)
 
 namespace Collections
 {

@@ -12,10 +12,7 @@ namespace System::Collections
     X(Interface, System::Collections::IList)                                                       \
     X(Field, Generic::List<Object*>*, _items, kScriptingFieldPrivate)                              \
     X(Constructor)                                                                                 \
-    X(Method, get_Count)                                                                           \
-    X(Method, get_Item)                                                                            \
-    X(Method, set_Item)                                                                            \
-    X(Method, Add)
+    X(Methods, get_Count, get_Item, set_Item, Add)
 
 class ArrayList : public Object, public IList
 {
@@ -35,10 +32,7 @@ class ArrayList : public Object, public IList
     X(Interface, System::Collections::IDictionary)                                                 \
     X(Field, (Generic::Dictionary<Object*, Object*>*), _entries, kScriptingFieldPrivate)           \
     X(Constructor)                                                                                 \
-    X(Method, get_Count)                                                                           \
-    X(Method, get_Item)                                                                            \
-    X(Method, set_Item)                                                                            \
-    X(Method, Contains)
+    X(Methods, get_Count, get_Item, set_Item, Contains)
 
 // A null key raises System.ArgumentNullException; a missing key reads as null.
 class Hashtable : public Object, public IDictionary

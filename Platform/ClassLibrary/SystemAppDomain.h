@@ -11,8 +11,7 @@ namespace System
     X(Field, Object*, m_ExceptionObject, kScriptingFieldPrivate)                                   \
     X(Field, bool, m_IsTerminating, kScriptingFieldPrivate)                                        \
     X(Constructor)                                                                                 \
-    X(Method, get_ExceptionObject)                                                                 \
-    X(Method, get_IsTerminating)
+    X(Methods, get_ExceptionObject, get_IsTerminating)
 
 class UnhandledExceptionEventArgs : public Object
 {

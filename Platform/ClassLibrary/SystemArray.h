@@ -10,8 +10,7 @@ namespace System
 {
 #define ARRAY_MEMBERS(X)                                                                           \
     X(Flags, kScriptingTypeAbstract | kScriptingTypeSerializable)                                  \
-    X(Native, void*, m_Bounds) /* null for one-dimensional arrays */                               \
-    /* null for one-dimensional arrays */                                                          \
+    X(Native, void*, m_Bounds)     /* null for one-dimensional arrays */                           \
     X(Native, uintptr_t, m_Length) /* the element count is its low 32 bits */                      \
     X(Method, get_Length)
 

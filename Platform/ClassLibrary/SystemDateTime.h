@@ -28,20 +28,12 @@ TAVIX_MANAGED_ENUM(DateTimeKind)
     X(MethodAs, ".ctor",                                                                           \
       static_cast<void (DateTime::*)(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,         \
                                      System::DateTimeKind)>(&DateTime::ctor))                      \
-    X(Method, get_Ticks)                                                                           \
-    X(Method, get_Kind)                                                                            \
-    X(Method, ToUniversalTime)                                                                     \
-    X(Method, get_Now)                                                                             \
-    X(Method, AddSeconds)                                                                          \
-    X(Method, AddDays)                                                                             \
+    X(Methods, get_Ticks, get_Kind, ToUniversalTime, get_Now, AddSeconds, AddDays)                 \
     X(MethodAs, "ToString",                                                                        \
       static_cast<System::String* (DateTime::*)() const>(&DateTime::ToString))                     \
     X(MethodAs, "ToString",                                                                        \
       static_cast<System::String* (DateTime::*)(System::String*) const>(&DateTime::ToString))      \
-    X(Method, get_Year)                                                                            \
-    X(Method, get_Month)                                                                           \
-    X(Method, get_Day)                                                                             \
-    X(Method, get_Hour)
+    X(Methods, get_Year, get_Month, get_Day, get_Hour)
 
 struct DateTime
 {

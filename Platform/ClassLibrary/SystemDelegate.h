@@ -44,9 +44,7 @@ struct DelegateMethod
     X(Native, uintptr_t[2], m_Method)                                                              \
     /* Made by BindMethod: the registered method. */                                               \
     X(Native, const ScriptingMethod*, m_RuntimeMethod)                                             \
-    X(Method, get_Target)                                                                          \
-    X(Method, Equals)                                                                              \
-    X(Method, GetHashCode)
+    X(Methods, get_Target, Equals, GetHashCode)
 
 class Delegate : public Object
 {
@@ -83,11 +81,7 @@ void InvokeDelegateMethod(const Delegate* delegate, void** args, void* result);
     X(Flags, kScriptingTypeAbstract | kScriptingTypeSerializable)                                  \
     X(Field, ArrayOf<Delegate*>*, m_InvocationList,                                                \
       kScriptingFieldPrivate) /* null for a single delegate */                                     \
-    X(Method, Combine)                                                                             \
-    X(Method, Remove)                                                                              \
-    X(Method, GetInvocationList)                                                                   \
-    X(Method, Equals)                                                                              \
-    X(Method, GetHashCode)
+    X(Methods, Combine, Remove, GetInvocationList, Equals, GetHashCode)
 
 class MulticastDelegate : public Delegate
 {

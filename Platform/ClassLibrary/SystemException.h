@@ -15,9 +15,7 @@ namespace System
     X(MethodAs, ".ctor", static_cast<void (Exception::*)(System::String*)>(&Exception::ctor))      \
     X(MethodAs, ".ctor",                                                                           \
       static_cast<void (Exception::*)(System::String*, Exception*)>(&Exception::ctor))             \
-    X(Method, get_Message)                                                                         \
-    X(Method, get_InnerException)                                                                  \
-    X(Method, get_StackTrace)
+    X(Methods, get_Message, get_InnerException, get_StackTrace)
 
 class Exception : public Object
 {

@@ -38,13 +38,7 @@ class EndOfStreamException : public IOException
 
 #define STREAM_MEMBERS(X)                                                                          \
     X(Flags, kScriptingTypeSerializable | kScriptingTypeAbstract)                                  \
-    X(Method, Read)                                                                                \
-    X(Method, Write)                                                                               \
-    X(Method, ReadByte)                                                                            \
-    X(Method, WriteByte)                                                                           \
-    X(Method, Flush)                                                                               \
-    X(Method, Close)                                                                               \
-    X(Method, Dispose)
+    X(Methods, Read, Write, ReadByte, WriteByte, Flush, Close, Dispose)
 
 class Stream : public Object
 {
@@ -75,16 +69,8 @@ class Stream : public Object
     X(MethodAs, ".ctor", static_cast<void (MemoryStream::*)(int32_t)>(&MemoryStream::ctor))        \
     X(MethodAs, ".ctor",                                                                           \
       static_cast<void (MemoryStream::*)(System::ArrayOf<uint8_t>*)>(&MemoryStream::ctor))         \
-    X(Method, WriteByte)                                                                           \
-    X(Method, Write)                                                                               \
-    X(Method, Read)                                                                                \
-    X(Method, ReadByte)                                                                            \
-    X(Method, Close)                                                                               \
-    X(Method, get_Length)                                                                          \
-    X(Method, get_Capacity)                                                                        \
-    X(Method, get_Position)                                                                        \
-    X(Method, set_Position)                                                                        \
-    X(Method, ToArray)
+    X(Methods, WriteByte, Write, Read, ReadByte, Close, get_Length, get_Capacity, get_Position,    \
+      set_Position, ToArray)
 
 class MemoryStream : public Stream
 {
@@ -136,12 +122,7 @@ TAVIX_MANAGED_ENUM(FileMode)
     X(Field, String*, _path, kScriptingFieldPrivate)                                               \
     X(Field, int32_t, _fd, kScriptingFieldPrivate) /* -1 once closed */                            \
     X(Constructor)                                                                                 \
-    X(Method, Read)                                                                                \
-    X(Method, Write)                                                                               \
-    X(Method, ReadByte)                                                                            \
-    X(Method, WriteByte)                                                                           \
-    X(Method, Close)                                                                               \
-    X(Method, get_Length)
+    X(Methods, Read, Write, ReadByte, WriteByte, Close, get_Length)
 
 // A file opened by path, read or written from the start; Close releases the
 // descriptor (a file left open keeps it until the process ends).
@@ -173,8 +154,7 @@ class FileStream : public Stream
     X(MethodAs, "Write", static_cast<void (BinaryWriter::*)(double)>(&BinaryWriter::Write))        \
     X(MethodAs, "Write",                                                                           \
       static_cast<void (BinaryWriter::*)(System::String*)>(&BinaryWriter::Write))                  \
-    X(Method, Close)                                                                               \
-    X(Method, get_BaseStream)
+    X(Methods, Close, get_BaseStream)
 
 class BinaryWriter : public Object
 {
@@ -202,13 +182,7 @@ private:
 #define BINARY_READER_MEMBERS(X)                                                                   \
     X(FieldAs, "m_stream", Stream*, InStream, kScriptingFieldPrivate)                              \
     X(Constructor)                                                                                 \
-    X(Method, ReadByte)                                                                            \
-    X(Method, ReadBoolean)                                                                         \
-    X(Method, ReadInt32)                                                                           \
-    X(Method, ReadSingle)                                                                          \
-    X(Method, ReadDouble)                                                                          \
-    X(Method, ReadString)                                                                          \
-    X(Method, Close)
+    X(Methods, ReadByte, ReadBoolean, ReadInt32, ReadSingle, ReadDouble, ReadString, Close)
 
 // Every read past the end raises System.IO.EndOfStreamException. A text's
 // bytes are read in bounded pieces, so a length read from damaged data never

@@ -15,9 +15,7 @@ class Type;
 #define SYSTEM_OBJECT_MEMBERS(X)                                                                   \
     X(Flags, kScriptingTypeSerializable)                                                           \
     X(Constructor)                                                                                 \
-    X(Method, Equals)                                                                              \
-    X(Method, GetHashCode)                                                                         \
-    X(Method, ToString)                                                                            \
+    X(Methods, Equals, GetHashCode, ToString)                                                      \
     X(Method, Finalize, kScriptingMethodFamily)                                                    \
     X(Method, GetType)
 

@@ -17,10 +17,7 @@ class ArrayOf;
     /* The length field and the first unit; the others follow the first. */                        \
     X(Field, int32_t, m_Length, kScriptingFieldPrivate)                                            \
     X(Field, char16_t, m_FirstChar, kScriptingFieldPrivate)                                        \
-    X(Method, get_Length)                                                                          \
-    X(Method, Equals)                                                                              \
-    X(Method, GetHashCode)                                                                         \
-    X(Method, ToString)
+    X(Methods, get_Length, Equals, GetHashCode, ToString)
 
 class String final : public Object
 {

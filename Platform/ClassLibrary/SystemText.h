@@ -13,11 +13,7 @@ namespace System::Text
 #define ENCODING_MEMBERS(X)                                                                        \
     X(Flags, kScriptingTypeSerializable)                                                           \
     X(Field, int32_t, codePage, kScriptingFieldPrivate)                                            \
-    X(Method, get_ASCII)                                                                           \
-    X(Method, get_UTF8)                                                                            \
-    X(Method, GetEncoding)                                                                         \
-    X(Method, get_CodePage)                                                                        \
-    X(Method, GetBytes)                                                                            \
+    X(Methods, get_ASCII, get_UTF8, GetEncoding, get_CodePage, GetBytes)                           \
     X(MethodAs, "GetString",                                                                       \
       static_cast<System::String* (Encoding::*)(System::ArrayOf<uint8_t>*)>(&Encoding::GetString)) \
     X(MethodAs, "GetString",                                                                       \

@@ -18,8 +18,7 @@ class UriFormatException : public FormatException
     X(Field, String*, m_String, kScriptingFieldPrivate)                                            \
     X(MethodAs, ".ctor", static_cast<void (Uri::*)(System::String*)>(&Uri::ctor))                  \
     X(MethodAs, ".ctor", static_cast<void (Uri::*)(Uri*, System::String*)>(&Uri::ctor))            \
-    X(Method, get_AbsoluteUri)                                                                     \
-    X(Method, ToString)
+    X(Methods, get_AbsoluteUri, ToString)
 
 class Uri : public Object
 {

@@ -123,23 +123,14 @@ public:                                                                         
     TAVIX_MANAGED_CLASS_DECLARATIONS(Self, kScriptingKindStruct)                                   \
     TAVIX_MANAGED_REGISTRATION_DECLARATIONS(Self)
 
-// In the body of a generic class template; each instantiation is a class of its
-// own, registered when it is first used. The registration block follows at once:
-//   TAVIX_MANAGED_GENERIC_CLASS(List, System::Object, "mscorlib",
-//                               "System.Collections.Generic", "List`1")
-//   {
-//       b.Field(...); ...
-//   }
-#define TAVIX_MANAGED_GENERIC_CLASS(Self, Parent, imageName, nameSpace, className)                 \
-    TAVIX_MANAGED_CLASS_DECLARATIONS(Self, kScriptingKindClass)                                    \
-    using ScriptingParent = Parent;                                                                \
-    static inline ScriptingClassRegistration                                                       \
-        s_ScriptingRegistration{imageName, nameSpace,                                              \
-                                className, &ScriptingDescribeClass<Self>,                          \
-                                true,      typeid(Self).name()};                                   \
-    static void RegisterScriptingMetadata([[maybe_unused]] ScriptingClassBuilderOf<Self>& b)
+// The registration of a class's members from its list, checked to be the list
+// that the class body expands.
+#define TAVIX_MM_REGISTER_LIST(Self, list)                                                         \
+    static_assert(ScriptingSameText(TAVIX_MM_OWN_LIST_OF(Self), #list),                            \
+                  "the class body expands TAVIX_MANAGED_MEMBERS(" #list ")");                      \
+    list(TAVIX_MM_REGISTER)
 
-// The same for a generic class template, in its body, with the member list that
+// The registration of a generic class template, in its body, with the member list that
 // the body expands; each instantiation is a class of its own, registered when
 // it is first used:
 //   TAVIX_MANAGED_GENERIC_CLASS_REGISTRATION(List, System::Object, "mscorlib",
@@ -155,18 +146,19 @@ public:                                                                         
                                 true,      typeid(Self).name()};                                   \
     static void RegisterScriptingMetadata([[maybe_unused]] ScriptingClassBuilderOf<Self>& b)       \
     {                                                                                              \
-        static_assert(ScriptingSameText(TAVIX_MM_OWN_LIST_OF(Self), #list),                        \
-                      "the class body expands TAVIX_MANAGED_MEMBERS(" #list ")");                  \
-        list(TAVIX_MM_REGISTER)                                                                    \
+        TAVIX_MM_REGISTER_LIST(Self, list)                                                         \
     }
 
-// The registration block of a class, value type or interface, in its .cpp file:
-//   TAVIX_MANAGED_CLASS_METADATA(Board, "Assembly-Game", "Game", "Board") { b.Field(...); ... }
-#define TAVIX_MANAGED_CLASS_METADATA(Self, imageName, nameSpace, className)                        \
-    ScriptingClassRegistration Self::s_ScriptingRegistration(imageName, nameSpace, className,      \
-                                                             &ScriptingDescribeClass<Self>, false, \
-                                                             typeid(Self).name());                 \
-    void Self::RegisterScriptingMetadata([[maybe_unused]] ScriptingClassBuilderOf<Self>& b)
+// The same for a generic interface template.
+#define TAVIX_MANAGED_GENERIC_INTERFACE_REGISTRATION(Self, imageName, nameSpace, className, list)  \
+    TAVIX_MANAGED_CLASS_DECLARATIONS(Self, kScriptingKindInterface)                                \
+    using ScriptingParent = void;                                                                  \
+    static inline ScriptingClassRegistration s_ScriptingRegistration{                              \
+        imageName, nameSpace, className, &ScriptingDescribeClass<Self>, true};                     \
+    static void RegisterScriptingMetadata([[maybe_unused]] ScriptingClassBuilderOf<Self>& b)       \
+    {                                                                                              \
+        TAVIX_MM_REGISTER_LIST(Self, list)                                                         \
+    }
 
 // The registration record of a class, value type or interface, in its .cpp
 // file, with the member list that its body expands (ManagedMembers.h):
@@ -178,9 +170,7 @@ public:                                                                         
                                                              typeid(Self).name());                 \
     void Self::RegisterScriptingMetadata([[maybe_unused]] ScriptingClassBuilderOf<Self>& b)        \
     {                                                                                              \
-        static_assert(ScriptingSameText(TAVIX_MM_OWN_LIST_OF(Self), #list),                        \
-                      "the class body expands TAVIX_MANAGED_MEMBERS(" #list ")");                  \
-        list(TAVIX_MM_REGISTER)                                                                    \
+        TAVIX_MM_REGISTER_LIST(Self, list)                                                         \
     }                                                                                              \
     static_assert(true)
 

@@ -11,9 +11,7 @@ struct Ray;
 struct RaycastHit;
 
 #define COLLIDER_MEMBERS(X)                                                                        \
-    X(Method, get_enabled)                                                                         \
-    X(Method, set_enabled)                                                                         \
-    X(Method, get_bounds)                                                                          \
+    X(Methods, get_enabled, set_enabled, get_bounds)                                               \
     X(Method, Internal_Raycast, kScriptingMethodPrivate)                                           \
     X(Method, Raycast)
 

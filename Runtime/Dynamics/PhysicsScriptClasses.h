@@ -93,18 +93,9 @@ public:
 
 #define RIGIDBODY_MEMBERS(X)                                                                       \
     X(Flags, kScriptingTypeSealed)                                                                 \
-    X(Method, set_velocity)                                                                        \
-    X(Method, get_mass)                                                                            \
-    X(Method, set_mass)                                                                            \
-    X(Method, get_useGravity)                                                                      \
-    X(Method, set_useGravity)                                                                      \
-    X(Method, get_isKinematic)                                                                     \
-    X(Method, set_isKinematic)                                                                     \
-    X(Method, set_freezeRotation)                                                                  \
-    X(Method, set_constraints)                                                                     \
-    X(Method, get_position)                                                                        \
-    X(Method, MovePosition)                                                                        \
-    X(Method, MoveRotation)
+    X(Methods, set_velocity, get_mass, set_mass, get_useGravity, set_useGravity, get_isKinematic,  \
+      set_isKinematic, set_freezeRotation, set_constraints, get_position, MovePosition,            \
+      MoveRotation)
 
 class Rigidbody : public Component
 {
@@ -129,12 +120,8 @@ public:
 };
 
 #define JOINT_MEMBERS(X)                                                                           \
-    X(Method, get_connectedBody)                                                                   \
-    X(Method, set_connectedBody)                                                                   \
-    X(Method, set_axis)                                                                            \
-    X(Method, get_connectedAnchor)                                                                 \
-    X(Method, set_connectedAnchor)                                                                 \
-    X(Method, set_enableCollision)
+    X(Methods, get_connectedBody, set_connectedBody, set_axis, get_connectedAnchor,                \
+      set_connectedAnchor, set_enableCollision)
 
 class Joint : public Component
 {
@@ -154,8 +141,7 @@ public:
 
 #define HINGE_JOINT_MEMBERS(X)                                                                     \
     X(Flags, kScriptingTypeSealed)                                                                 \
-    X(Method, set_limits)                                                                          \
-    X(Method, set_useLimits)
+    X(Methods, set_limits, set_useLimits)
 
 class HingeJoint : public Joint
 {
@@ -170,9 +156,7 @@ public:
 
 #define BOX_COLLIDER_MEMBERS(X)                                                                    \
     X(Flags, kScriptingTypeSealed)                                                                 \
-    X(Method, get_center)                                                                          \
-    X(Method, set_center)                                                                          \
-    X(Method, set_size)
+    X(Methods, get_center, set_center, set_size)
 
 class BoxCollider : public Collider
 {

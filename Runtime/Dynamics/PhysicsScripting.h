@@ -20,12 +20,8 @@ namespace TavixEngine
     X(Field, int32_t, m_FaceID, kScriptingFieldPrivate)                                            \
     X(Field, float, m_Distance, kScriptingFieldPrivate)                                            \
     X(Field, Vector2, m_UV, kScriptingFieldPrivate) /* barycentric */                              \
-    /* barycentric */                                                                              \
     X(Field, Collider*, m_Collider, kScriptingFieldPrivate)                                        \
-    X(Method, get_point)                                                                           \
-    X(Method, get_normal)                                                                          \
-    X(Method, get_distance)                                                                        \
-    X(Method, get_collider)
+    X(Methods, get_point, get_normal, get_distance, get_collider)
 
 // Laid out as the engine's RaycastHitRecord.
 struct RaycastHit
@@ -47,8 +43,7 @@ static_assert(sizeof(void*) != 8 || sizeof(RaycastHit) == 48);
     X(Field, float, m_Bounciness, kScriptingFieldPrivate)                                          \
     X(Field, float, m_BounceMinVelocity, kScriptingFieldPrivate)                                   \
     X(Field, float, m_ContactDistance, kScriptingFieldPrivate)                                     \
-    X(Method, set_min)                                                                             \
-    X(Method, set_max)
+    X(Methods, set_min, set_max)
 
 // Laid out as the engine's JointLimits (degrees).
 struct JointLimits

@@ -26,10 +26,7 @@ class GUISkin;
 class GUIStyle;
 class Texture;
 
-#define GUI_CLIP_MEMBERS(X)                                                                        \
-    X(Method, Push)                                                                                \
-    X(Method, Pop)                                                                                 \
-    X(Method, SetMatrix)
+#define GUI_CLIP_MEMBERS(X) X(Methods, Push, Pop, SetMatrix)
 
 class GUIClip : public System::Object
 {
@@ -73,9 +70,7 @@ class ScrollViewState : public System::Object
     X(StaticInline, System::Collections::Stack*, s_ScrollViewStates, kScriptingFieldPrivate)       \
     X(StaticInline, GUISkin*, s_PlainSkin, kScriptingFieldPrivate)                                 \
     X(ClassInitializer, &GUI::cctor)                                                               \
-    X(Method, get_skin)                                                                            \
-    X(Method, set_skin)                                                                            \
-    X(Method, CallWindowDelegate)
+    X(Methods, get_skin, set_skin, CallWindowDelegate)
 
 class GUI : public System::Object
 {

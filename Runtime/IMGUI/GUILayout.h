@@ -44,10 +44,7 @@ class LayoutCache : public System::Object
     X(StaticInline, Rect, kDummyRect, kScriptingFieldPrivate)                                      \
     X(StaticInline, GUIStyle*, s_SpaceStyle, kScriptingFieldPrivate)                               \
     X(ClassInitializer, &GUILayoutUtility::cctor)                                                  \
-    X(Method, BeginLayoutPass)                                                                     \
-    X(Method, BeginWindow)                                                                         \
-    X(Method, Layout)                                                                              \
-    X(Method, get_spaceStyle)
+    X(Methods, BeginLayoutPass, BeginWindow, Layout, get_spaceStyle)
 
 class GUILayoutUtility : public System::Object
 {

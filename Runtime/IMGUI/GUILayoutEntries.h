@@ -63,14 +63,8 @@ using GUILayoutOptions = System::ArrayOf<GUILayoutOption*>;
     X(Field, int32_t, stretchWidth, kScriptingFieldPublic)                                         \
     X(Field, int32_t, stretchHeight, kScriptingFieldPublic)                                        \
     X(Field, GUIStyle*, m_Style, kScriptingFieldPrivate)                                           \
-    X(Method, get_margin)                                                                          \
-    X(Method, CalcWidth)                                                                           \
-    X(Method, CalcHeight)                                                                          \
-    X(Method, SetHorizontal)                                                                       \
-    X(Method, SetVertical)                                                                         \
-    X(Method, ApplyStyleSettings)                                                                  \
-    X(Method, ApplyOptions)                                                                        \
-    X(Method, ToString)                                                                            \
+    X(Methods, get_margin, CalcWidth, CalcHeight, SetHorizontal, SetVertical, ApplyStyleSettings,  \
+      ApplyOptions, ToString)                                                                      \
     /* The indentation of ToString's lines. */                                                     \
     X(StaticInline, int32_t, indent, kScriptingFieldPrivate)
 
@@ -153,9 +147,7 @@ protected:
     X(Field, float, childMaxHeight, kScriptingFieldPublic)                                         \
     X(Field, RectOffset*, ownMargin, kScriptingFieldPrivate)                                       \
     X(Constructor)                                                                                 \
-    X(Method, Add)                                                                                 \
-    X(Method, ResetCursor)                                                                         \
-    X(Method, GetNext)
+    X(Methods, Add, ResetCursor, GetNext)
 
 class GUILayoutGroup : public GUILayoutEntry
 {

@@ -23,17 +23,8 @@ class ExitGUIException : public System::Exception
 #define GUI_UTILITY_MEMBERS(X)                                                                     \
     X(StaticInline, int32_t, s_SkinMode, kScriptingFieldPrivate)                                   \
     X(StaticInline, int32_t, s_OriginalID, kScriptingFieldPrivate)                                 \
-    X(Method, BeginGUI)                                                                            \
-    X(Method, EndGUI)                                                                              \
-    X(Method, EndGUIFromException)                                                                 \
-    X(Method, CheckOnGUI)                                                                          \
-    X(Method, get_hotControl)                                                                      \
-    X(Method, set_hotControl)                                                                      \
-    X(Method, get_keyboardControl)                                                                 \
-    X(Method, set_keyboardControl)                                                                 \
-    X(Method, GetDefaultSkin)                                                                      \
-    X(Method, GetStateObject)                                                                      \
-    X(Method, ExitGUI)
+    X(Methods, BeginGUI, EndGUI, EndGUIFromException, CheckOnGUI, get_hotControl, set_hotControl,  \
+      get_keyboardControl, set_keyboardControl, GetDefaultSkin, GetStateObject, ExitGUI)
 
 class GUIUtility : public System::Object
 {

@@ -35,9 +35,7 @@ class TouchScreenKeyboard;
     X(Field, int32_t, oldPos, kScriptingFieldPrivate)                                              \
     X(Field, int32_t, oldSelectPos, kScriptingFieldPrivate)                                        \
     X(Constructor)                                                                                 \
-    X(Method, Copy)                                                                                \
-    X(Method, Paste)                                                                               \
-    X(Method, SelectAll)
+    X(Methods, Copy, Paste, SelectAll)
 
 class TextEditor : public System::Object
 {

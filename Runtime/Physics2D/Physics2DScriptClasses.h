@@ -76,12 +76,7 @@ public:
 
 #define RIGIDBODY2_D_MEMBERS(X)                                                                    \
     X(Flags, kScriptingTypeSealed)                                                                 \
-    X(Method, get_position)                                                                        \
-    X(Method, get_mass)                                                                            \
-    X(Method, set_mass)                                                                            \
-    X(Method, set_gravityScale)                                                                    \
-    X(Method, set_isKinematic)                                                                     \
-    X(Method, AddForce)
+    X(Methods, get_position, get_mass, set_mass, set_gravityScale, set_isKinematic, AddForce)
 
 class Rigidbody2D : public Component
 {
@@ -99,10 +94,7 @@ public:
     TAVIX_MANAGED_MEMBERS(RIGIDBODY2_D_MEMBERS)
 };
 
-#define COLLIDER2_D_MEMBERS(X)                                                                     \
-    X(Method, set_isTrigger)                                                                       \
-    X(Method, set_offset)                                                                          \
-    X(Method, get_attachedRigidbody)
+#define COLLIDER2_D_MEMBERS(X) X(Methods, set_isTrigger, set_offset, get_attachedRigidbody)
 
 class Collider2D : public Component
 {
@@ -147,9 +139,7 @@ public:
 
 #define POLYGON_COLLIDER2_D_MEMBERS(X)                                                             \
     X(Flags, kScriptingTypeSealed)                                                                 \
-    X(Method, get_points)                                                                          \
-    X(Method, set_points)                                                                          \
-    X(Method, SetPath)
+    X(Methods, get_points, set_points, SetPath)
 
 class PolygonCollider2D : public Collider2D
 {
@@ -164,9 +154,7 @@ public:
     TAVIX_MANAGED_MEMBERS(POLYGON_COLLIDER2_D_MEMBERS)
 };
 
-#define JOINT2_D_MEMBERS(X)                                                                        \
-    X(Method, get_connectedBody)                                                                   \
-    X(Method, set_connectedBody)
+#define JOINT2_D_MEMBERS(X) X(Methods, get_connectedBody, set_connectedBody)
 
 class Joint2D : public Component
 {
@@ -193,8 +181,7 @@ public:
 
 #define HINGE_JOINT2_D_MEMBERS(X)                                                                  \
     X(Flags, kScriptingTypeSealed)                                                                 \
-    X(Method, set_useLimits)                                                                       \
-    X(Method, set_limits)
+    X(Methods, set_useLimits, set_limits)
 
 class HingeJoint2D : public AnchoredJoint2D
 {

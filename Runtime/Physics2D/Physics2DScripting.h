@@ -20,18 +20,12 @@ class Rigidbody2D;
 #define RAYCAST_HIT2_D_MEMBERS(X)                                                                  \
     X(Field, Vector2, castCentre,                                                                  \
       kScriptingFieldPrivate) /* where the cast shape touches (for a ray, the point) */            \
-    /* where the cast shape touches (for a ray, the point) */                                      \
     X(Field, Vector2, point, kScriptingFieldPrivate)                                               \
     X(Field, Vector2, normal, kScriptingFieldPrivate)                                              \
     X(Field, float, distance, kScriptingFieldPrivate)                                              \
     X(Field, float, fraction, kScriptingFieldPrivate)                                              \
     X(Field, Component*, collider, kScriptingFieldPrivate)                                         \
-    X(Method, get_point)                                                                           \
-    X(Method, get_normal)                                                                          \
-    X(Method, get_fraction)                                                                        \
-    X(Method, get_collider)                                                                        \
-    X(Method, get_rigidbody)                                                                       \
-    X(Method, get_transform)
+    X(Methods, get_point, get_normal, get_fraction, get_collider, get_rigidbody, get_transform)
 
 // Laid out as the engine's RaycastHit2D.
 struct RaycastHit2D
@@ -56,8 +50,7 @@ static_assert(offsetof(RaycastHit2D, collider) == offsetof(::RaycastHit2D, colli
 #define JOINT_ANGLE_LIMITS2_D_MEMBERS(X)                                                           \
     X(Field, float, m_LowerAngle, kScriptingFieldPrivate)                                          \
     X(Field, float, m_UpperAngle, kScriptingFieldPrivate)                                          \
-    X(Method, set_min)                                                                             \
-    X(Method, set_max)
+    X(Methods, set_min, set_max)
 
 // Laid out as the engine's JointAngleLimits2D (degrees).
 struct JointAngleLimits2D

@@ -10,10 +10,7 @@
 
 namespace TavixEngine
 {
-#define ANIMATION_MEMBERS(X)                                                                       \
-    X(Method, GetStateCount)                                                                       \
-    X(Method, GetStateAtIndex)                                                                     \
-    X(Method, GetEnumerator)
+#define ANIMATION_MEMBERS(X) X(Methods, GetStateCount, GetStateAtIndex, GetEnumerator)
 
 class Animation : public Behaviour
 {
@@ -27,9 +24,7 @@ class Animation : public Behaviour
     X(Interface, System::Collections::IEnumerator)                                                 \
     X(Field, Animation*, m_Outer, kScriptingFieldPrivate)                                          \
     X(Field, int32_t, m_CurrentIndex, kScriptingFieldPrivate)                                      \
-    X(Method, MoveNext)                                                                            \
-    X(Method, get_Current)                                                                         \
-    X(Method, Reset)
+    X(Methods, MoveNext, get_Current, Reset)
 
     // The states in list order; the count is asked again before every step.
     class Enumerator : public System::Object, public System::Collections::IEnumerator

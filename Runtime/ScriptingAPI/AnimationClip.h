@@ -62,10 +62,7 @@ static_assert(sizeof(HumanLimit) == 44);
     X(Field, System::String*, m_BoneName, kScriptingFieldPrivate)                                  \
     X(Field, System::String*, m_HumanBoneName, kScriptingFieldPrivate)                             \
     X(Field, HumanLimit, limit, kScriptingFieldPublic)                                             \
-    X(Method, get_boneName)                                                                        \
-    X(Method, set_boneName)                                                                        \
-    X(Method, get_humanBoneName)                                                                   \
-    X(Method, set_humanBoneName)
+    X(Methods, get_boneName, set_boneName, get_humanBoneName, set_humanBoneName)
 
 struct HumanBone
 {

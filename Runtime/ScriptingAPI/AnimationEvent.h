@@ -35,32 +35,15 @@ class AnimationState : public System::Object
     X(Field, int32_t, m_MessageOptions, kScriptingFieldPrivate)                                    \
     X(Field, int32_t, m_Source,                                                                    \
       kScriptingFieldPrivate) /* 0 none, 1 a legacy animation, 2 an animator */                    \
-    /* 0 none, 1 a legacy animation, 2 an animator */                                              \
     X(Field, AnimationState*, m_StateSender, kScriptingFieldPrivate)                               \
     X(Field, AnimatorStateInfo, m_AnimatorStateInfo, kScriptingFieldPrivate)                       \
     X(Field, AnimatorClipInfo, m_AnimatorClipInfo, kScriptingFieldPrivate)                         \
     X(Constructor)                                                                                 \
-    X(Method, get_time)                                                                            \
-    X(Method, set_time)                                                                            \
-    X(Method, get_functionName)                                                                    \
-    X(Method, set_functionName)                                                                    \
-    X(Method, get_data)                                                                            \
-    X(Method, set_data)                                                                            \
-    X(Method, get_textParameter)                                                                   \
-    X(Method, set_textParameter)                                                                   \
-    X(Method, get_objectReferenceParameter)                                                        \
-    X(Method, set_objectReferenceParameter)                                                        \
-    X(Method, get_floatParameter)                                                                  \
-    X(Method, set_floatParameter)                                                                  \
-    X(Method, get_intParameter)                                                                    \
-    X(Method, set_intParameter)                                                                    \
-    X(Method, get_messageOptions)                                                                  \
-    X(Method, set_messageOptions)                                                                  \
-    X(Method, get_firedByLegacyAnimation)                                                          \
-    X(Method, get_firedByAnimator)                                                                 \
-    X(Method, get_firingState)                                                                     \
-    X(Method, get_firingStateInfo)                                                                 \
-    X(Method, get_firingClipInfo)
+    X(Methods, get_time, set_time, get_functionName, set_functionName, get_data, set_data,         \
+      get_textParameter, set_textParameter, get_objectReferenceParameter,                          \
+      set_objectReferenceParameter, get_floatParameter, set_floatParameter, get_intParameter,      \
+      set_intParameter, get_messageOptions, set_messageOptions, get_firedByLegacyAnimation,        \
+      get_firedByAnimator, get_firingState, get_firingStateInfo, get_firingClipInfo)
 
 class AnimationEvent : public System::Object
 {

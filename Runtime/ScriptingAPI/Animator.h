@@ -23,15 +23,8 @@ namespace TavixEngine
     X(Field, float, length, kScriptingFieldPrivate)                                                \
     X(Field, int32_t, tagHash, kScriptingFieldPrivate)                                             \
     X(Field, int32_t, loop, kScriptingFieldPrivate)                                                \
-    X(Method, MatchesName)                                                                         \
-    X(Method, MatchesTag)                                                                          \
-    X(Method, get_fullPathHash)                                                                    \
-    X(Method, get_pathHash)                                                                        \
-    X(Method, get_nameHash)                                                                        \
-    X(Method, get_normalizedTime)                                                                  \
-    X(Method, get_length)                                                                          \
-    X(Method, get_tagHash)                                                                         \
-    X(Method, get_loop)
+    X(Methods, MatchesName, MatchesTag, get_fullPathHash, get_pathHash, get_nameHash,              \
+      get_normalizedTime, get_length, get_tagHash, get_loop)
 
 struct AnimatorStateInfo
 {
@@ -59,17 +52,9 @@ static_assert(sizeof(AnimatorStateInfo) == 28);
     X(Field, float, normalizedTime, kScriptingFieldPrivate)                                        \
     X(Field, int32_t, fromAnyState,                                                                \
       kScriptingFieldPrivate) /* four bytes across; any non-zero value is true */                  \
-    /* four bytes across; any non-zero value is true */                                            \
     X(Field, int32_t, transitionType, kScriptingFieldPrivate)                                      \
-    X(Method, MatchesName)                                                                         \
-    X(Method, MatchesUserName)                                                                     \
-    X(Method, get_fullPathHash)                                                                    \
-    X(Method, get_nameHash)                                                                        \
-    X(Method, get_userNameHash)                                                                    \
-    X(Method, get_normalizedTime)                                                                  \
-    X(Method, get_fromAnyState)                                                                    \
-    X(Method, get_entry)                                                                           \
-    X(Method, get_exit)
+    X(Methods, MatchesName, MatchesUserName, get_fullPathHash, get_nameHash, get_userNameHash,     \
+      get_normalizedTime, get_fromAnyState, get_entry, get_exit)
 
 struct AnimatorTransitionInfo
 {
@@ -93,11 +78,8 @@ static_assert(sizeof(AnimatorTransitionInfo) == 24);
 
 #define ANIMATOR_CLIP_INFO_MEMBERS(X)                                                              \
     X(Field, int32_t, clipInstanceID, kScriptingFieldPrivate) /* 0: none */                        \
-    /* 0: none */                                                                                  \
     X(Field, float, weight, kScriptingFieldPrivate)                                                \
-    X(Method, get_clip)                                                                            \
-    X(Method, get_weight)                                                                          \
-    X(Method, ClipInstanceToScriptingObject)
+    X(Methods, get_clip, get_weight, ClipInstanceToScriptingObject)
 
 struct AnimatorClipInfo
 {
@@ -118,26 +100,11 @@ class RuntimeAnimatorController : public Object
 };
 
 #define ANIMATOR_MEMBERS(X)                                                                        \
-    X(Method, SetFloat)                                                                            \
-    X(Method, SetBool)                                                                             \
-    X(Method, SetInteger)                                                                          \
-    X(Method, SetTrigger)                                                                          \
-    X(Method, ResetTrigger)                                                                        \
-    X(Method, get_layerCount)                                                                      \
-    X(Method, GetLayerIndex)                                                                       \
-    X(Method, GetLayerWeight)                                                                      \
-    X(Method, SetLayerWeight)                                                                      \
-    X(Method, GetCurrentAnimatorStateInfo)                                                         \
-    X(Method, GetNextAnimatorStateInfo)                                                            \
-    X(Method, GetCurrentAnimatorClipInfo)                                                          \
-    X(Method, GetNextAnimatorClipInfo)                                                             \
-    X(Method, get_runtimeAnimatorController)                                                       \
-    X(Method, StringToHash)                                                                        \
-    X(Method, SetFloatString)                                                                      \
-    X(Method, SetBoolString)                                                                       \
-    X(Method, SetIntegerString)                                                                    \
-    X(Method, SetTriggerString)                                                                    \
-    X(Method, ResetTriggerString)
+    X(Methods, SetFloat, SetBool, SetInteger, SetTrigger, ResetTrigger, get_layerCount,            \
+      GetLayerIndex, GetLayerWeight, SetLayerWeight, GetCurrentAnimatorStateInfo,                  \
+      GetNextAnimatorStateInfo, GetCurrentAnimatorClipInfo, GetNextAnimatorClipInfo,               \
+      get_runtimeAnimatorController, StringToHash, SetFloatString, SetBoolString,                  \
+      SetIntegerString, SetTriggerString, ResetTriggerString)
 
 class Animator : public Behaviour
 {
@@ -173,13 +140,8 @@ class Animator : public Behaviour
 };
 
 #define STATE_MACHINE_BEHAVIOUR_MEMBERS(X)                                                         \
-    X(Method, OnStateEnter)                                                                        \
-    X(Method, OnStateUpdate)                                                                       \
-    X(Method, OnStateExit)                                                                         \
-    X(Method, OnStateMove)                                                                         \
-    X(Method, OnStateIK)                                                                           \
-    X(Method, OnStateMachineEnter)                                                                 \
-    X(Method, OnStateMachineExit)
+    X(Methods, OnStateEnter, OnStateUpdate, OnStateExit, OnStateMove, OnStateIK,                   \
+      OnStateMachineEnter, OnStateMachineExit)
 
 // The base of scripts attached to a controller's states: the animator calls
 // them, on the main thread, as a state is entered, updated, left, moved and

@@ -58,8 +58,7 @@ class PlainMarkerAttribute : public System::Object
 
 #define DEFAULT_VALUE_TEXT_MEMBERS(X)                                                              \
     X(Field, System::String*, value, kScriptingFieldPrivate)                                       \
-    X(Method, Equals)                                                                              \
-    X(Method, GetHashCode)
+    X(Methods, Equals, GetHashCode)
 
 // The default value of a parameter or field as text; equal when the texts are.
 class DefaultValueText : public System::Object

@@ -31,8 +31,7 @@ class AssetBundle : public Object
     X(Field, AssetBundle*, m_AssetBundle, kScriptingFieldPrivate)                                  \
     X(Field, System::String*, m_Path, kScriptingFieldPrivate)                                      \
     X(Field, System::Type*, m_Type, kScriptingFieldPrivate)                                        \
-    X(Method, get_asset)                                                                           \
-    X(Method, get_allAssets)
+    X(Methods, get_asset, get_allAssets)
 
 class AssetBundleRequest : public AsyncOperation
 {
@@ -46,8 +45,7 @@ class AssetBundleRequest : public AsyncOperation
 };
 
 #define ASSET_BUNDLE_CREATE_REQUEST_MEMBERS(X)                                                     \
-    X(Method, get_assetBundle)                                                                     \
-    X(Method, DisableCompatibilityChecks)
+    X(Methods, get_assetBundle, DisableCompatibilityChecks)
 
 // Its operation handle is the engine's AssetBundleCreateOperation.
 class AssetBundleCreateRequest : public AsyncOperation

@@ -10,8 +10,7 @@
 namespace TavixEngine
 {
 #define AUDIO_CLIP_MEMBERS(X)                                                                      \
-    X(Method, InvokePcmReaderCallback)                                                             \
-    X(Method, InvokePcmPositionCallback)                                                           \
+    X(Methods, InvokePcmReaderCallback, InvokePcmPositionCallback)                                 \
     X(Field, PcmReaderCallback*, m_ReaderCallback, kScriptingFieldPrivate)                         \
     X(Field, PcmPositionCallback*, m_PositionCallback, kScriptingFieldPrivate)
 

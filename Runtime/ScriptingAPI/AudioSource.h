@@ -7,18 +7,10 @@
 namespace TavixEngine
 {
 #define AUDIO_SOURCE_MEMBERS(X)                                                                    \
-    X(Method, get_volume)                                                                          \
-    X(Method, set_volume)                                                                          \
-    X(Method, get_pitch)                                                                           \
-    X(Method, set_pitch)                                                                           \
-    X(Method, set_clip)                                                                            \
-    X(Method, set_loop)                                                                            \
-    X(Method, set_playOnAwake)                                                                     \
-    X(Method, set_priority)                                                                        \
-    X(Method, get_isPlaying)                                                                       \
+    X(Methods, get_volume, set_volume, get_pitch, set_pitch, set_clip, set_loop, set_playOnAwake,  \
+      set_priority, get_isPlaying)                                                                 \
     X(MethodAs, "Play", static_cast<void (AudioSource::*)(uint64_t)>(&AudioSource::Play))          \
-    X(Method, PlayDelayed)                                                                         \
-    X(Method, Stop)                                                                                \
+    X(Methods, PlayDelayed, Stop)                                                                  \
     X(MethodAs, "PlayOneShot",                                                                     \
       static_cast<void (AudioSource::*)(TavixEngine::AudioClip*, float)>(                          \
           &AudioSource::PlayOneShot))

@@ -11,9 +11,7 @@ namespace TavixEngine
 {
 class Coroutine;
 
-#define BEHAVIOUR_MEMBERS(X)                                                                       \
-    X(Method, get_enabled)                                                                         \
-    X(Method, set_enabled)
+#define BEHAVIOUR_MEMBERS(X) X(Methods, get_enabled, set_enabled)
 
 class Behaviour : public Component
 {
@@ -111,9 +109,7 @@ class ScriptableObject : public Object
     TAVIX_MANAGED_MEMBERS(SCRIPTABLE_OBJECT_MEMBERS)
 };
 
-#define SETUP_COROUTINE_MEMBERS(X)                                                                 \
-    X(Method, InvokeMember)                                                                        \
-    X(Method, InvokeStatic)
+#define SETUP_COROUTINE_MEMBERS(X) X(Methods, InvokeMember, InvokeStatic)
 
 // Calls of script methods by name through reflection, for the engine: used
 // when it cannot pass a message's argument to the method's parameter itself.

@@ -17,8 +17,7 @@ namespace TavixEngine
     X(Field, int32_t, m_BoneIndex1, kScriptingFieldPrivate)                                        \
     X(Field, int32_t, m_BoneIndex2, kScriptingFieldPrivate)                                        \
     X(Field, int32_t, m_BoneIndex3, kScriptingFieldPrivate)                                        \
-    X(Method, Equals)                                                                              \
-    X(Method, GetHashCode)
+    X(Methods, Equals, GetHashCode)
 
 struct BoneWeight
 {

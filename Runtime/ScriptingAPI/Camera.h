@@ -37,41 +37,14 @@ TAVIX_MANAGED_ENUM(DepthTextureMode)
     X(StaticInline, CameraCallback*, onPreCull, kScriptingFieldPublic)                             \
     X(StaticInline, CameraCallback*, onPreRender, kScriptingFieldPublic)                           \
     X(StaticInline, CameraCallback*, onPostRender, kScriptingFieldPublic)                          \
-    X(Method, get_fieldOfView)                                                                     \
-    X(Method, set_fieldOfView)                                                                     \
-    X(Method, get_nearClipPlane)                                                                   \
-    X(Method, get_farClipPlane)                                                                    \
-    X(Method, get_orthographicSize)                                                                \
-    X(Method, set_orthographicSize)                                                                \
-    X(Method, get_orthographic)                                                                    \
-    X(Method, get_depth)                                                                           \
-    X(Method, get_hdr)                                                                             \
-    X(Method, get_aspect)                                                                          \
-    X(Method, get_cullingMask)                                                                     \
-    X(Method, set_cullingMask)                                                                     \
-    X(Method, get_eventMask)                                                                       \
-    X(Method, get_targetTexture)                                                                   \
-    X(Method, set_targetTexture)                                                                   \
-    X(Method, get_pixelWidth)                                                                      \
-    X(Method, get_pixelHeight)                                                                     \
-    X(Method, get_pixelRect)                                                                       \
-    X(Method, get_clearFlags)                                                                      \
-    X(Method, set_clearFlags)                                                                      \
-    X(Method, get_depthTextureMode)                                                                \
-    X(Method, set_depthTextureMode)                                                                \
-    X(Method, get_worldToCameraMatrix)                                                             \
-    X(Method, get_projectionMatrix)                                                                \
-    X(Method, WorldToScreenPoint)                                                                  \
-    X(Method, WorldToViewportPoint)                                                                \
-    X(Method, ViewportToWorldPoint)                                                                \
-    X(Method, ScreenToWorldPoint)                                                                  \
-    X(Method, ScreenToViewportPoint)                                                               \
-    X(Method, ScreenPointToRay)                                                                    \
-    X(Method, get_main)                                                                            \
-    X(Method, get_allCamerasCount)                                                                 \
-    X(Method, GetAllCameras)                                                                       \
-    X(Method, CopyFrom)                                                                            \
-    X(Method, RenderWithShader)                                                                    \
+    X(Methods, get_fieldOfView, set_fieldOfView, get_nearClipPlane, get_farClipPlane,              \
+      get_orthographicSize, set_orthographicSize, get_orthographic, get_depth, get_hdr,            \
+      get_aspect, get_cullingMask, set_cullingMask, get_eventMask, get_targetTexture,              \
+      set_targetTexture, get_pixelWidth, get_pixelHeight, get_pixelRect, get_clearFlags,           \
+      set_clearFlags, get_depthTextureMode, set_depthTextureMode, get_worldToCameraMatrix,         \
+      get_projectionMatrix, WorldToScreenPoint, WorldToViewportPoint, ViewportToWorldPoint,        \
+      ScreenToWorldPoint, ScreenToViewportPoint, ScreenPointToRay, get_main, get_allCamerasCount,  \
+      GetAllCameras, CopyFrom, RenderWithShader)                                                   \
     X(Method, FireOnPreCull, kScriptingMethodPrivate)                                              \
     X(Method, FireOnPreRender, kScriptingMethodPrivate)                                            \
     X(Method, FireOnPostRender, kScriptingMethodPrivate)

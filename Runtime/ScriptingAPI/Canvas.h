@@ -37,20 +37,10 @@ class RaycastFilter
 #define CANVAS_MEMBERS(X)                                                                          \
     X(Flags, kScriptingTypeSealed)                                                                 \
     X(Static, WillRenderCanvases*, canvasesWillRender, kScriptingFieldPrivate)                     \
-    X(Method, get_renderMode)                                                                      \
-    X(Method, get_isRootCanvas)                                                                    \
-    X(Method, get_worldCamera)                                                                     \
-    X(Method, set_worldCamera)                                                                     \
-    X(Method, get_scaleFactor)                                                                     \
-    X(Method, set_scaleFactor)                                                                     \
-    X(Method, get_referencePixelsPerUnit)                                                          \
-    X(Method, set_referencePixelsPerUnit)                                                          \
-    X(Method, get_pixelPerfect)                                                                    \
-    X(Method, get_renderOrder)                                                                     \
-    X(Method, get_sortingOrder)                                                                    \
-    X(Method, get_cachedSortingLayerValue)                                                         \
-    X(Method, GetDefaultCanvasMaterial)                                                            \
-    X(Method, GetDefaultCanvasTextMaterial)                                                        \
+    X(Methods, get_renderMode, get_isRootCanvas, get_worldCamera, set_worldCamera,                 \
+      get_scaleFactor, set_scaleFactor, get_referencePixelsPerUnit, set_referencePixelsPerUnit,    \
+      get_pixelPerfect, get_renderOrder, get_sortingOrder, get_cachedSortingLayerValue,            \
+      GetDefaultCanvasMaterial, GetDefaultCanvasTextMaterial)                                      \
     X(Event, canvasesWillRender)                                                                   \
     X(Method, SendWillRenderCanvases, kScriptingMethodPrivate)                                     \
     X(Method, UpdateCanvasesNow)
@@ -101,11 +91,8 @@ class Canvas : public Behaviour
 #define CANVAS_GROUP_MEMBERS(X)                                                                    \
     X(Flags, kScriptingTypeSealed)                                                                 \
     X(Interface, TavixEngine::RaycastFilter)                                                       \
-    X(Method, get_interactable)                                                                    \
-    X(Method, get_blocksRaycasts)                                                                  \
-    X(Method, get_ignoreParentGroups)                                                              \
-    X(Method, AcceptsRaycastAt)                                                                    \
-    X(Method, IsRaycastLocationValid)
+    X(Methods, get_interactable, get_blocksRaycasts, get_ignoreParentGroups, AcceptsRaycastAt,     \
+      IsRaycastLocationValid)
 
 class CanvasGroup : public Behaviour, public RaycastFilter
 {
@@ -126,10 +113,7 @@ class CanvasGroup : public Behaviour, public RaycastFilter
 
 #define CANVAS_RENDERER_MEMBERS(X)                                                                 \
     X(Flags, kScriptingTypeSealed)                                                                 \
-    X(Method, SetColor)                                                                            \
-    X(Method, GetColor)                                                                            \
-    X(Method, set_isMask)                                                                          \
-    X(Method, SetMaterial)                                                                         \
+    X(Methods, SetColor, GetColor, set_isMask, SetMaterial)                                        \
     X(MethodAs, "SetVertices",                                                                     \
       static_cast<void (CanvasRenderer::*)(                                                        \
           System::Collections::Generic::List<TavixEngine::UIVertex>*)>(                            \
@@ -137,8 +121,7 @@ class CanvasGroup : public Behaviour, public RaycastFilter
     X(MethodAs, "SetVertices",                                                                     \
       static_cast<void (CanvasRenderer::*)(System::ArrayOf<TavixEngine::UIVertex>*, int32_t)>(     \
           &CanvasRenderer::SetVertices))                                                           \
-    X(Method, Clear)                                                                               \
-    X(Method, get_absoluteDepth)
+    X(Methods, Clear, get_absoluteDepth)
 
 class CanvasRenderer : public Component
 {

@@ -12,10 +12,8 @@ namespace TavixEngine
 {
 #define CONTACT_POINT2_D_MEMBERS(X)                                                                \
     X(Field, Vector2, m_Point, kScriptingFieldPrivate) /* world space */                           \
-    /* world space */                                                                              \
     X(Field, Vector2, m_Normal,                                                                    \
       kScriptingFieldPrivate) /* from the other collider towards this side */                      \
-    /* from the other collider towards this side */                                                \
     /* The managed wrappers of the two colliders. */                                               \
     X(Field, System::Object*, m_OtherCollider, kScriptingFieldPrivate)                             \
     X(Field, System::Object*, m_Collider, kScriptingFieldPrivate)
@@ -39,10 +37,8 @@ static_assert(offsetof(ContactPoint2D, m_Collider) == 24);
     X(Field, System::Object*, m_Collider, kScriptingFieldPrivate)                                  \
     X(Field, System::ArrayOf<ContactPoint2D>*, m_Contacts,                                         \
       kScriptingFieldPrivate) /* possibly empty */                                                 \
-    /* possibly empty */                                                                           \
     X(Field, Vector2, m_RelativeVelocity,                                                          \
-      kScriptingFieldPrivate) /* this side's velocity minus the other's */                         \
-    /* this side's velocity minus the other's */                                                   \
+      kScriptingFieldPrivate)                         /* this side's velocity minus the other's */ \
     X(Field, bool, m_Enabled, kScriptingFieldPrivate) /* the contact takes part in the response */
 
 class Collision2D : public System::Object

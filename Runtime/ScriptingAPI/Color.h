@@ -22,9 +22,7 @@ namespace TavixEngine
     X(Field, float, a, kScriptingFieldPublic)                                                      \
     X(MethodAs, ".ctor", static_cast<void (Color::*)(float, float, float, float)>(&Color::ctor))   \
     X(MethodAs, ".ctor", static_cast<void (Color::*)(float, float, float)>(&Color::ctor))          \
-    X(Method, Equals)                                                                              \
-    X(Method, GetHashCode)                                                                         \
-    X(Method, ToString)
+    X(Methods, Equals, GetHashCode, ToString)
 
 struct Color
 {

@@ -50,9 +50,8 @@ class RunInEditorAttribute : public System::Object
 };
 
 #define ATTRIBUTE_HELPER_ENGINE_MEMBERS(X)                                                         \
-    X(Method, GetParentTypeDisallowingMultipleInclusion)                                           \
-    X(Method, GetRequiredComponents)                                                               \
-    X(Method, CheckIsEditorScript)
+    X(Methods, GetParentTypeDisallowingMultipleInclusion, GetRequiredComponents,                   \
+      CheckIsEditorScript)
 
 class AttributeHelperEngine : public System::Object
 {

@@ -30,11 +30,7 @@ TAVIX_MANAGED_ENUM(ComputeBufferType)
     X(MethodAs, "Dispose", static_cast<void (ComputeBuffer::*)(bool)>(&ComputeBuffer::Dispose),    \
       kScriptingMethodFamily)                                                                      \
     X(MethodAs, "Dispose", static_cast<void (ComputeBuffer::*)()>(&ComputeBuffer::Dispose))        \
-    X(Method, Release)                                                                             \
-    X(Method, get_count)                                                                           \
-    X(Method, get_stride)                                                                          \
-    X(Method, SetData)                                                                             \
-    X(Method, CopyCount)
+    X(Methods, Release, get_count, get_stride, SetData, CopyCount)
 
 class ComputeBuffer : public System::Object
 {

@@ -20,19 +20,12 @@ namespace TavixEngine
     X(MethodAs, ".ctor", static_cast<void (Display::*)()>(&Display::ctor))                         \
     X(MethodAs, ".ctor", static_cast<void (Display::*)(void*)>(&Display::ctor),                    \
       kScriptingMethodPrivate)                                                                     \
-    X(Method, get_renderingWidth)                                                                  \
-    X(Method, get_renderingHeight)                                                                 \
-    X(Method, get_systemWidth)                                                                     \
-    X(Method, get_systemHeight)                                                                    \
-    X(Method, get_colorBuffer)                                                                     \
-    X(Method, get_depthBuffer)                                                                     \
+    X(Methods, get_renderingWidth, get_renderingHeight, get_systemWidth, get_systemHeight,         \
+      get_colorBuffer, get_depthBuffer)                                                            \
     X(MethodAs, "Activate", static_cast<void (Display::*)()>(&Display::Activate))                  \
     X(MethodAs, "Activate",                                                                        \
       static_cast<void (Display::*)(int32_t, int32_t, int32_t)>(&Display::Activate))               \
-    X(Method, SetParams)                                                                           \
-    X(Method, SetRenderingResolution)                                                              \
-    X(Method, RelativeMouseAt)                                                                     \
-    X(Method, get_main)                                                                            \
+    X(Methods, SetParams, SetRenderingResolution, RelativeMouseAt, get_main)                       \
     X(Method, RecreateDisplayList, kScriptingMethodPrivate)                                        \
     X(Method, FireDisplaysUpdated, kScriptingMethodPrivate)                                        \
     X(Event, onDisplaysUpdated)

@@ -26,10 +26,7 @@ TAVIX_MANAGED_ENUM(FontStyle)
     X(Flags, kScriptingTypeSealed)                                                                 \
     X(Field, FontTextureRebuildCallback*, m_FontTextureRebuildCallback, kScriptingFieldPrivate)    \
     X(Static, GlyphTextureRebuilt*, glyphTextureRebuilt, kScriptingFieldPrivate)                   \
-    X(Method, get_material)                                                                        \
-    X(Method, HasCharacter)                                                                        \
-    X(Method, get_dynamic)                                                                         \
-    X(Method, get_fontSize)                                                                        \
+    X(Methods, get_material, HasCharacter, get_dynamic, get_fontSize)                              \
     X(Event, glyphTextureRebuilt)                                                                  \
     X(Method, InvokeTextureRebuilt_Internal, kScriptingMethodPrivate)
 
@@ -84,22 +81,10 @@ class Font : public Object
     X(Field, FontStyle, style, kScriptingFieldPublic)                                              \
     X(Field, bool, flipped, kScriptingFieldPublic)                                                 \
     X(Field, int32_t, ascent, kScriptingFieldPublic)                                               \
-    X(Method, get_advanceWidth)                                                                    \
-    X(Method, get_glyphPixelWidth)                                                                 \
-    X(Method, get_glyphPixelHeight)                                                                \
-    X(Method, get_leftBearing)                                                                     \
-    X(Method, get_minX)                                                                            \
-    X(Method, get_maxX)                                                                            \
-    X(Method, get_minY)                                                                            \
-    X(Method, get_maxY)                                                                            \
-    X(Method, get_uvBottomLeftUnflipped)                                                           \
-    X(Method, get_uvBottomRightUnflipped)                                                          \
-    X(Method, get_uvTopRightUnflipped)                                                             \
-    X(Method, get_uvTopLeftUnflipped)                                                              \
-    X(Method, get_uvBottomLeft)                                                                    \
-    X(Method, get_uvBottomRight)                                                                   \
-    X(Method, get_uvTopRight)                                                                      \
-    X(Method, get_uvTopLeft)
+    X(Methods, get_advanceWidth, get_glyphPixelWidth, get_glyphPixelHeight, get_leftBearing,       \
+      get_minX, get_maxX, get_minY, get_maxY, get_uvBottomLeftUnflipped,                           \
+      get_uvBottomRightUnflipped, get_uvTopRightUnflipped, get_uvTopLeftUnflipped,                 \
+      get_uvBottomLeft, get_uvBottomRight, get_uvTopRight, get_uvTopLeft)
 
 // One glyph of a font. Integer metrics truncate toward zero.
 struct CharacterInfo

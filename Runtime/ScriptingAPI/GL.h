@@ -12,19 +12,8 @@ namespace TavixEngine
 class Camera;
 
 #define GL_MEMBERS(X)                                                                              \
-    X(Method, Begin)                                                                               \
-    X(Method, End)                                                                                 \
-    X(Method, Vertex3)                                                                             \
-    X(Method, TexCoord2)                                                                           \
-    X(Method, MultiTexCoord2)                                                                      \
-    X(Method, LoadOrtho)                                                                           \
-    X(Method, LoadIdentity)                                                                        \
-    X(Method, LoadProjectionMatrix)                                                                \
-    X(Method, PushMatrix)                                                                          \
-    X(Method, PopMatrix)                                                                           \
-    X(Method, Clear)                                                                               \
-    X(Method, ClearWithSkybox)                                                                     \
-    X(Method, GetGPUProjectionMatrix)
+    X(Methods, Begin, End, Vertex3, TexCoord2, MultiTexCoord2, LoadOrtho, LoadIdentity,            \
+      LoadProjectionMatrix, PushMatrix, PopMatrix, Clear, ClearWithSkybox, GetGPUProjectionMatrix)
 
 class GL : public System::Object
 {

@@ -14,29 +14,14 @@ namespace TavixEngine
 #define EVENT_MEMBERS(X)                                                                           \
     X(Flags, kScriptingTypeSealed)                                                                 \
     X(Field, void*, m_Ptr, kScriptingFieldPrivate) /* the engine record */                         \
-    /* the engine record */                                                                        \
     X(StaticInline, Event*, s_Current, kScriptingFieldPrivate)                                     \
     X(Constructor)                                                                                 \
     X(Method, Finalize, kScriptingMethodFamily)                                                    \
-    X(Method, get_rawType)                                                                         \
-    X(Method, get_type)                                                                            \
-    X(Method, GetTypeForControl)                                                                   \
-    X(Method, get_mousePosition)                                                                   \
-    X(Method, get_delta)                                                                           \
-    X(Method, get_modifiers)                                                                       \
-    X(Method, get_character)                                                                       \
-    X(Method, get_commandName)                                                                     \
-    X(Method, get_keyCode)                                                                         \
-    X(Method, Use)                                                                                 \
-    X(Method, PopEvent)                                                                            \
-    X(Method, get_current)                                                                         \
+    X(Methods, get_rawType, get_type, GetTypeForControl, get_mousePosition, get_delta,             \
+      get_modifiers, get_character, get_commandName, get_keyCode, Use, PopEvent, get_current)      \
     X(StaticInline, Event*, s_MasterEvent, kScriptingFieldPrivate)                                 \
-    X(Method, Internal_MakeMasterEventCurrent)                                                     \
-    X(Method, get_isKey)                                                                           \
-    X(Method, get_isMouse)                                                                         \
-    X(Method, GetHashCode)                                                                         \
-    X(Method, Equals)                                                                              \
-    X(Method, ToString)
+    X(Methods, Internal_MakeMasterEventCurrent, get_isKey, get_isMouse, GetHashCode, Equals,       \
+      ToString)
 
 class Event : public System::Object
 {

@@ -77,9 +77,7 @@ class GUISettings : public System::Object
     X(Interface, System::Collections::IEnumerator)                                                 \
     X(Field, System::ArrayOf<GUIStyle*>*, styles, kScriptingFieldPrivate)                          \
     X(Field, int32_t, index, kScriptingFieldPrivate)                                               \
-    X(Method, MoveNext)                                                                            \
-    X(Method, get_Current)                                                                         \
-    X(Method, Reset)
+    X(Methods, MoveNext, get_Current, Reset)
 
 // The styles of a skin's table at the time it was asked for, in the table's
 // order.
@@ -119,14 +117,8 @@ class GUISkinStyles : public System::Object, public System::Collections::IEnumer
     X(StaticInline, System::Action*, m_SkinChanged, kScriptingFieldPublic)                         \
     X(Constructor)                                                                                 \
     X(Method, OnEnable, kScriptingMethodPrivate)                                                   \
-    X(Method, Apply)                                                                               \
-    X(Method, get_font)                                                                            \
-    X(Method, set_font)                                                                            \
-    X(Method, FindStyle)                                                                           \
-    X(Method, GetStyle)                                                                            \
-    X(Method, MakeCurrent)                                                                         \
-    X(Method, GetEnumerator)                                                                       \
-    X(Method, get_error)
+    X(Methods, Apply, get_font, set_font, FindStyle, GetStyle, MakeCurrent, GetEnumerator,         \
+      get_error)
 
 class GUISkin : public ScriptableObject
 {

@@ -32,9 +32,7 @@ class GUIText : public GUIElement
 
 #define GUI_TEXTURE_MEMBERS(X)                                                                     \
     X(Flags, kScriptingTypeSealed)                                                                 \
-    X(Method, set_texture)                                                                         \
-    X(Method, get_pixelInset)                                                                      \
-    X(Method, set_pixelInset)
+    X(Methods, set_texture, get_pixelInset, set_pixelInset)
 
 class GUITexture : public GUIElement
 {

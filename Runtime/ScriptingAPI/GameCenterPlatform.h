@@ -87,7 +87,6 @@ static_assert(offsetof(GcAchievementData, lastReportedDate) == 24);
     X(FieldAs, "m_ValueHigh", int32_t, valueHigh, kScriptingFieldPublic)                           \
     X(FieldAs, "m_Date", int32_t, date,                                                            \
       kScriptingFieldPublic) /* seconds since 1970-01-01 00:00:00 */                               \
-    /* seconds since 1970-01-01 00:00:00 */                                                        \
     X(FieldAs, "m_FormattedValue", System::String*, formattedValue, kScriptingFieldPublic)         \
     X(FieldAs, "m_PlayerID", System::String*, playerID, kScriptingFieldPublic)                     \
     X(FieldAs, "m_Rank", int32_t, rank, kScriptingFieldPublic)                                     \
@@ -111,18 +110,10 @@ System::DateTime DateFromSeconds(int32_t seconds);
 #define GC_LEADERBOARD_MEMBERS(X)                                                                  \
     X(Field, void*, m_InternalLeaderboard,                                                         \
       kScriptingFieldPrivate) /* the engine's GameCenterLeaderboard */                             \
-    /* the engine's GameCenterLeaderboard */                                                       \
     X(Field, SocialLeaderboard*, m_GenericLeaderboard, kScriptingFieldPrivate)                     \
     X(Constructor)                                                                                 \
-    X(Method, Contains)                                                                            \
-    X(Method, SetScores)                                                                           \
-    X(Method, SetLocalScore)                                                                       \
-    X(Method, SetMaxRange)                                                                         \
-    X(Method, SetTitle)                                                                            \
-    X(Method, Internal_LoadScores)                                                                 \
-    X(Method, Internal_LoadScoresWithUsers)                                                        \
-    X(Method, Loading)                                                                             \
-    X(Method, Dispose)
+    X(Methods, Contains, SetScores, SetLocalScore, SetMaxRange, SetTitle, Internal_LoadScores,     \
+      Internal_LoadScoresWithUsers, Loading, Dispose)
 
 // One leaderboard request: the native query and the leaderboard it fills.
 class GcLeaderboard : public System::Object
@@ -169,13 +160,8 @@ class GcLeaderboard : public System::Object
     X(Static, SocialLocalUser*, m_LocalUser, kScriptingFieldPrivate)                               \
     X(Static, System::Collections::Generic::List<GcLeaderboard*>*, m_GcBoards,                     \
       kScriptingFieldPrivate)                                                                      \
-    X(Method, get_localUser)                                                                       \
-    X(Method, ReportProgress)                                                                      \
-    X(Method, LoadAchievementDescriptions)                                                         \
-    X(Method, LoadAchievements)                                                                    \
-    X(Method, ReportScore)                                                                         \
-    X(Method, CreateLeaderboard)                                                                   \
-    X(Method, ShowAchievementsUI)                                                                  \
+    X(Methods, get_localUser, ReportProgress, LoadAchievementDescriptions, LoadAchievements,       \
+      ReportScore, CreateLeaderboard, ShowAchievementsUI)                                          \
     X(MethodAs, "ShowLeaderboardUI",                                                               \
       static_cast<void (GameCenterPlatform::*)()>(&GameCenterPlatform::ShowLeaderboardUI))         \
     X(MethodAs, "ShowLeaderboardUI",                                                               \
@@ -187,34 +173,14 @@ class GcLeaderboard : public System::Object
     X(MethodAs, "LoadScores",                                                                      \
       static_cast<void (GameCenterPlatform::*)(System::String*, ScoresCallback*)>(                 \
           &GameCenterPlatform::LoadScores))                                                        \
-    X(Method, LoadFriends)                                                                         \
-    X(Method, LoadUsers)                                                                           \
-    X(Method, GetLoading)                                                                          \
-    X(Method, CreateAchievement)                                                                   \
-    X(Method, ResetAllAchievements)                                                                \
-    X(Method, ShowDefaultAchievementCompletionBanner)                                              \
-    X(Method, AuthenticateCallbackWrapper)                                                         \
-    X(Method, ClearFriends)                                                                        \
-    X(Method, SetFriends)                                                                          \
-    X(Method, SetFriendImage)                                                                      \
-    X(Method, TriggerFriendsCallbackWrapper)                                                       \
-    X(Method, FriendsCallbackWrapper)                                                              \
-    X(Method, ClearUsers)                                                                          \
-    X(Method, SetUser)                                                                             \
-    X(Method, SetUserImage)                                                                        \
-    X(Method, TriggerUsersCallbackWrapper)                                                         \
-    X(Method, ClearAchievementDescriptions)                                                        \
-    X(Method, SetAchievementDescription)                                                           \
-    X(Method, SetAchievementDescriptionImage)                                                      \
-    X(Method, TriggerAchievementDescriptionCallback)                                               \
-    X(Method, AchievementCallbackWrapper)                                                          \
-    X(Method, ProgressCallbackWrapper)                                                             \
-    X(Method, ScoreCallbackWrapper)                                                                \
-    X(Method, ScoreLoaderCallbackWrapper)                                                          \
-    X(Method, LeaderboardCallbackWrapper)                                                          \
-    X(Method, TriggerResetAchievementCallback)                                                     \
-    X(Method, VerifyAuthentication)                                                                \
-    X(Method, PopulateLocalUser)
+    X(Methods, LoadFriends, LoadUsers, GetLoading, CreateAchievement, ResetAllAchievements,        \
+      ShowDefaultAchievementCompletionBanner, AuthenticateCallbackWrapper, ClearFriends,           \
+      SetFriends, SetFriendImage, TriggerFriendsCallbackWrapper, FriendsCallbackWrapper,           \
+      ClearUsers, SetUser, SetUserImage, TriggerUsersCallbackWrapper,                              \
+      ClearAchievementDescriptions, SetAchievementDescription, SetAchievementDescriptionImage,     \
+      TriggerAchievementDescriptionCallback, AchievementCallbackWrapper, ProgressCallbackWrapper,  \
+      ScoreCallbackWrapper, ScoreLoaderCallbackWrapper, LeaderboardCallbackWrapper,                \
+      TriggerResetAchievementCallback, VerifyAuthentication, PopulateLocalUser)
 
 class GameCenterPlatform : public System::Object, public SocialPlatform
 {

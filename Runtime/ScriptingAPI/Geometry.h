@@ -15,8 +15,7 @@ struct Ray;
     X(Field, Vector3, m_Center, kScriptingFieldPrivate)                                            \
     X(Field, Vector3, m_Extents, kScriptingFieldPrivate)                                           \
     X(Constructor)                                                                                 \
-    X(Method, Equals)                                                                              \
-    X(Method, GetHashCode)                                                                         \
+    X(Methods, Equals, GetHashCode)                                                                \
     X(MethodAs, "ToString", static_cast<System::String* (Bounds::*)() const>(&Bounds::ToString))   \
     X(MethodAs, "ToString",                                                                        \
       static_cast<System::String* (Bounds::*)(System::String*) const>(&Bounds::ToString))
@@ -148,9 +147,7 @@ struct Plane
     X(Field, float, m_Width, kScriptingFieldPrivate)                                               \
     X(Field, float, m_Height, kScriptingFieldPrivate)                                              \
     X(MethodAs, ".ctor", static_cast<void (Rect::*)(float, float, float, float)>(&Rect::ctor))     \
-    X(Method, Equals)                                                                              \
-    X(Method, GetHashCode)                                                                         \
-    X(Method, ToString)
+    X(Methods, Equals, GetHashCode, ToString)
 
 struct Rect
 {

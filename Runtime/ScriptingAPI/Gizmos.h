@@ -10,12 +10,7 @@
 namespace TavixEngine
 {
 #define GIZMOS_MEMBERS(X)                                                                          \
-    X(Method, DrawLine)                                                                            \
-    X(Method, DrawWireSphere)                                                                      \
-    X(Method, DrawSphere)                                                                          \
-    X(Method, DrawWireCube)                                                                        \
-    X(Method, DrawIcon)                                                                            \
-    X(Method, set_color)
+    X(Methods, DrawLine, DrawWireSphere, DrawSphere, DrawWireCube, DrawIcon, set_color)
 
 class Gizmos : public System::Object
 {

@@ -22,15 +22,12 @@ struct RenderBuffer;
     X(MethodAs, "Blit", static_cast<void (*)(Texture*, RenderTexture*)>(&Graphics::Blit))          \
     X(MethodAs, "Blit",                                                                            \
       static_cast<void (*)(Texture*, RenderTexture*, Material*, int32_t)>(&Graphics::Blit))        \
-    X(Method, BlitMultiTap)                                                                        \
-    X(Method, DrawMeshNow)                                                                         \
+    X(Methods, BlitMultiTap, DrawMeshNow)                                                          \
     X(MethodAs, "SetRenderTarget",                                                                 \
       static_cast<void (*)(RenderTexture*)>(&Graphics::SetRenderTarget))                           \
     X(MethodAs, "SetRenderTarget",                                                                 \
       static_cast<void (*)(RenderTexture*, int32_t, int32_t)>(&Graphics::SetRenderTarget))         \
-    X(Method, SetRandomWriteTarget)                                                                \
-    X(Method, ClearRandomWriteTargets)                                                             \
-    X(Method, DrawProceduralIndirect)
+    X(Methods, SetRandomWriteTarget, ClearRandomWriteTargets, DrawProceduralIndirect)
 
 class Graphics : public System::Object
 {

@@ -50,11 +50,7 @@ TAVIX_MANAGED_ENUM(IMECompositionMode)
     X(Field, float, m_TimeDelta, kScriptingFieldPrivate)                                           \
     X(Field, int32_t, m_TapCount, kScriptingFieldPrivate)                                          \
     X(Field, TouchPhase, m_Phase, kScriptingFieldPrivate)                                          \
-    X(Method, get_fingerId)                                                                        \
-    X(Method, get_position)                                                                        \
-    X(Method, get_deltaPosition)                                                                   \
-    X(Method, get_deltaTime)                                                                       \
-    X(Method, get_phase)
+    X(Methods, get_fingerId, get_position, get_deltaPosition, get_deltaTime, get_phase)
 
 // 40 bytes, the engine's touch record.
 struct Touch
@@ -84,8 +80,7 @@ static_assert(offsetof(Touch, m_Phase) == 36);
     X(Field, float, m_Altitude, kScriptingFieldPrivate)                                            \
     X(Field, float, m_HorizontalAccuracy, kScriptingFieldPrivate)                                  \
     X(Field, float, m_VerticalAccuracy, kScriptingFieldPrivate)                                    \
-    X(Method, get_latitude)                                                                        \
-    X(Method, get_longitude)
+    X(Methods, get_latitude, get_longitude)
 
 // One reading of the location service.
 struct LocationRecord
@@ -100,26 +95,10 @@ struct LocationRecord
 static_assert(offsetof(LocationRecord, m_Latitude) == 8);
 
 #define INPUT_MEMBERS(X)                                                                           \
-    X(Method, get_touchCount)                                                                      \
-    X(Method, GetTouch)                                                                            \
-    X(Method, get_touches)                                                                         \
-    X(Method, get_isTouchSupported)                                                                \
-    X(Method, get_mousePosition)                                                                   \
-    X(Method, get_mouseScrollDelta)                                                                \
-    X(Method, get_mousePresent)                                                                    \
-    X(Method, GetMouseButton)                                                                      \
-    X(Method, GetMouseButtonDown)                                                                  \
-    X(Method, GetMouseButtonUp)                                                                    \
-    X(Method, GetKeyInt)                                                                           \
-    X(Method, GetKeyDownInt)                                                                       \
-    X(Method, GetKey)                                                                              \
-    X(Method, GetKeyDown)                                                                          \
-    X(Method, GetAxis)                                                                             \
-    X(Method, GetAxisRaw)                                                                          \
-    X(Method, GetButtonDown)                                                                       \
-    X(Method, set_imeCompositionMode)                                                              \
-    X(Method, get_compositionString)                                                               \
-    X(Method, set_compositionCursorPos)
+    X(Methods, get_touchCount, GetTouch, get_touches, get_isTouchSupported, get_mousePosition,     \
+      get_mouseScrollDelta, get_mousePresent, GetMouseButton, GetMouseButtonDown,                  \
+      GetMouseButtonUp, GetKeyInt, GetKeyDownInt, GetKey, GetKeyDown, GetAxis, GetAxisRaw,         \
+      GetButtonDown, set_imeCompositionMode, get_compositionString, set_compositionCursorPos)
 
 class Input : public System::Object
 {

@@ -13,11 +13,7 @@ namespace TavixEngine
 #define LAYER_MASK_MEMBERS(X)                                                                      \
     X(Flags, kScriptingTypeSerializable)                                                           \
     X(Field, int32_t, m_Mask, kScriptingFieldPrivate)                                              \
-    X(Method, NameToLayer)                                                                         \
-    X(Method, LayerToName)                                                                         \
-    X(Method, GetMask)                                                                             \
-    X(Method, get_value)                                                                           \
-    X(Method, set_value)                                                                           \
+    X(Methods, NameToLayer, LayerToName, GetMask, get_value, set_value)                            \
     X(MethodAs, "op_Implicit", static_cast<int32_t (*)(LayerMask)>(&LayerMask::op_Implicit))       \
     X(MethodAs, "op_Implicit", static_cast<LayerMask (*)(int32_t)>(&LayerMask::op_Implicit))
 

@@ -151,12 +151,8 @@ class ListMatchRequest : public MatchRequest
 // --- Responses ---
 
 #define MATCH_RESPONSE_BASE_MEMBERS(X)                                                             \
-    X(Method, Parse)                                                                               \
-    X(Method, ParseJSONString)                                                                     \
-    X(Method, ParseJSONInt32)                                                                      \
-    X(Method, ParseJSONUInt16)                                                                     \
-    X(Method, ParseJSONUInt64)                                                                     \
-    X(Method, ParseJSONBool)
+    X(Methods, Parse, ParseJSONString, ParseJSONInt32, ParseJSONUInt16, ParseJSONUInt64,           \
+      ParseJSONBool)
 
 class MatchResponseBase : public System::Object
 {
@@ -195,8 +191,7 @@ class MatchResponseBase : public System::Object
 #define MATCH_RESPONSE_MEMBERS(X)                                                                  \
     X(Field, bool, success, kScriptingFieldPublic)                                                 \
     X(Field, System::String*, extendedInfo, kScriptingFieldPublic)                                 \
-    X(Method, Parse)                                                                               \
-    X(Method, ToString)
+    X(Methods, Parse, ToString)
 
 class MatchResponse : public MatchResponseBase
 {
@@ -220,8 +215,7 @@ class BasicMatchResponse : public MatchResponse
     X(Field, System::String*, accessTokenString, kScriptingFieldPublic)                            \
     X(Field, NodeID, nodeId, kScriptingFieldPublic)                                                \
     X(Field, bool, usingRelay, kScriptingFieldPublic)                                              \
-    X(Method, Parse)                                                                               \
-    X(Method, ToString)
+    X(Methods, Parse, ToString)
 
 // The fields and parsing that create and join responses share.
 class ConnectionResponse : public MatchResponse
@@ -248,8 +242,7 @@ class JoinMatchResponse : public ConnectionResponse
     X(Field, NodeID, nodeId, kScriptingFieldPublic)                                                \
     X(Field, System::String*, publicAddress, kScriptingFieldPublic)                                \
     X(Field, System::String*, privateAddress, kScriptingFieldPublic)                               \
-    X(Method, Parse)                                                                               \
-    X(Method, ToString)
+    X(Methods, Parse, ToString)
 
 class MatchDirectConnectInfo : public MatchResponseBase
 {
@@ -272,8 +265,7 @@ class MatchDirectConnectInfo : public MatchResponseBase
     X(Field, NodeID, hostNodeId, kScriptingFieldPublic)                                            \
     X(Field, System::Collections::Generic::List<MatchDirectConnectInfo*>*, directConnectInfos,     \
       kScriptingFieldPublic)                                                                       \
-    X(Method, Parse)                                                                               \
-    X(Method, ToString)
+    X(Methods, Parse, ToString)
 
 class MatchDesc : public MatchResponseBase
 {
@@ -287,8 +279,7 @@ class MatchDesc : public MatchResponseBase
 
 #define LIST_MATCH_RESPONSE_MEMBERS(X)                                                             \
     X(Field, System::Collections::Generic::List<MatchDesc*>*, matches, kScriptingFieldPublic)      \
-    X(Method, Parse)                                                                               \
-    X(Method, ToString)
+    X(Methods, Parse, ToString)
 
 class ListMatchResponse : public MatchResponse
 {

@@ -17,9 +17,7 @@ class Texture;
 #define MATERIAL_MEMBERS(X)                                                                        \
     X(MethodAs, ".ctor", static_cast<void (Material::*)(Material*)>(&Material::ctor))              \
     X(MethodAs, ".ctor", static_cast<void (Material::*)(TavixEngine::Shader*)>(&Material::ctor))   \
-    X(Method, get_shader)                                                                          \
-    X(Method, get_passCount)                                                                       \
-    X(Method, SetPass)                                                                             \
+    X(Methods, get_shader, get_passCount, SetPass)                                                 \
     X(MethodAs, "SetColor",                                                                        \
       static_cast<void (Material::*)(int32_t, TavixEngine::Color)>(&Material::SetColor))           \
     X(MethodAs, "SetColor",                                                                        \
@@ -50,10 +48,8 @@ class Texture;
     X(MethodAs, "SetTexture",                                                                      \
       static_cast<void (Material::*)(System::String*, TavixEngine::Texture*)>(                     \
           &Material::SetTexture))                                                                  \
-    X(Method, SetBuffer)                                                                           \
-    X(Method, get_primaryTexture)                                                                  \
-    X(Method, Internal_CreateWithMaterial)                                                         \
-    X(Method, Internal_CreateWithShader)
+    X(Methods, SetBuffer, get_primaryTexture, Internal_CreateWithMaterial,                         \
+      Internal_CreateWithShader)
 
 class Material : public Object
 {

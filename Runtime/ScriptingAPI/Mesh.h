@@ -14,24 +14,10 @@ namespace TavixEngine
     X(Constructor)                                                                                 \
     X(MethodAs, "Clear", static_cast<void (Mesh::*)()>(&Mesh::Clear))                              \
     X(MethodAs, "Clear", static_cast<void (Mesh::*)(bool)>(&Mesh::Clear))                          \
-    X(Method, get_vertices)                                                                        \
-    X(Method, set_vertices)                                                                        \
-    X(Method, get_normals)                                                                         \
-    X(Method, set_normals)                                                                         \
-    X(Method, set_tangents)                                                                        \
-    X(Method, set_uv)                                                                              \
-    X(Method, set_uv2)                                                                             \
-    X(Method, set_bounds)                                                                          \
-    X(Method, set_colors)                                                                          \
-    X(Method, get_colors32)                                                                        \
-    X(Method, set_colors32)                                                                        \
-    X(Method, RecalculateBounds)                                                                   \
-    X(Method, RecalculateNormals)                                                                  \
-    X(Method, set_triangles)                                                                       \
-    X(Method, SetTriangles)                                                                        \
-    X(Method, get_subMeshCount)                                                                    \
-    X(Method, set_subMeshCount)                                                                    \
-    X(Method, MarkDynamic)
+    X(Methods, get_vertices, set_vertices, get_normals, set_normals, set_tangents, set_uv,         \
+      set_uv2, set_bounds, set_colors, get_colors32, set_colors32, RecalculateBounds,              \
+      RecalculateNormals, set_triangles, SetTriangles, get_subMeshCount, set_subMeshCount,         \
+      MarkDynamic)
 
 class Mesh : public Object
 {

@@ -9,8 +9,7 @@ namespace TavixEngine
 {
 #define MESH_FILTER_MEMBERS(X)                                                                     \
     X(Flags, kScriptingTypeSealed)                                                                 \
-    X(Method, get_sharedMesh)                                                                      \
-    X(Method, set_sharedMesh)
+    X(Methods, get_sharedMesh, set_sharedMesh)
 
 class MeshFilter : public Component
 {

@@ -35,10 +35,7 @@ class NetworkAccessToken : public System::Object
     X(Static, AppID, s_ProgramAppID, kScriptingFieldPrivate)                                       \
     X(Static, (System::Collections::Generic::Dictionary<NetworkID, NetworkAccessToken*>*),         \
       s_TokenTable, kScriptingFieldPrivate)                                                        \
-    X(Method, GetSourceID)                                                                         \
-    X(Method, SetAppID)                                                                            \
-    X(Method, GetAppID)                                                                            \
-    X(Method, GetAccessTokenForNetwork)
+    X(Methods, GetSourceID, SetAppID, GetAppID, GetAccessTokenForNetwork)
 
 class MatchUtility : public System::Object
 {
@@ -157,9 +154,7 @@ public:
 #define NETWORK_MATCH_MEMBERS(X)                                                                   \
     X(Field, System::Uri*, baseUri, kScriptingFieldPublic)                                         \
     X(Constructor)                                                                                 \
-    X(Method, get_baseUri)                                                                         \
-    X(Method, set_baseUri)                                                                         \
-    X(Method, SetProgramAppID)                                                                     \
+    X(Methods, get_baseUri, set_baseUri, SetProgramAppID)                                          \
     X(MethodAs, "CreateMatch",                                                                     \
       static_cast<Coroutine* (NetworkMatch::*)(System::String*, uint32_t, bool, System::String*,   \
                                                TavixEngine::Networking::Match::ResponseDelegate<   \

@@ -44,15 +44,8 @@ TAVIX_MANAGED_ENUM(SendMessageOptions)
     X(Field, int32_t, m_InstanceID, kScriptingFieldPrivate)                                        \
     /* the engine object */                                                                        \
     X(Field, void*, m_CachedPtr, kScriptingFieldPrivate)                                           \
-    X(Method, Equals)                                                                              \
-    X(Method, GetHashCode)                                                                         \
-    X(Method, ToString)                                                                            \
-    X(Method, GetInstanceID)                                                                       \
-    X(Method, get_name)                                                                            \
-    X(Method, set_name)                                                                            \
-    X(Method, op_Implicit)                                                                         \
-    X(Method, op_Equality)                                                                         \
-    X(Method, op_Inequality)
+    X(Methods, Equals, GetHashCode, ToString, GetInstanceID, get_name, set_name, op_Implicit,      \
+      op_Equality, op_Inequality)
 
 class Object : public System::Object
 {
@@ -121,9 +114,7 @@ T* SearchTyped(Self* self, Component* (std::type_identity_t<Self>::*search)(Syst
     return CastTo<T>((self->*search)(System::TypeOf<T>()));
 }
 
-#define COMPONENT_MEMBERS(X)                                                                       \
-    X(Method, get_transform)                                                                       \
-    X(Method, get_gameObject)
+#define COMPONENT_MEMBERS(X) X(Methods, get_transform, get_gameObject)
 
 class Component : public Object
 {
@@ -158,8 +149,7 @@ class Component : public Object
 #define GAME_OBJECT_MEMBERS(X)                                                                     \
     X(MethodAs, ".ctor", static_cast<void (GameObject::*)()>(&GameObject::ctor))                   \
     X(MethodAs, ".ctor", static_cast<void (GameObject::*)(System::String*)>(&GameObject::ctor))    \
-    X(Method, get_transform)                                                                       \
-    X(Method, SetActive)
+    X(Methods, get_transform, SetActive)
 
 class GameObject : public Object
 {

@@ -49,12 +49,8 @@ struct Particle
 static_assert(sizeof(Particle) == 60);
 
 #define PARTICLE_SYSTEM_MEMBERS(X)                                                                 \
-    X(Method, set_enableEmission)                                                                  \
-    X(Method, get_startLifetime)                                                                   \
-    X(Method, Internal_Play)                                                                       \
-    X(Method, Internal_Clear)                                                                      \
-    X(Method, Internal_IsAlive)                                                                    \
-    X(Method, GetParticleSystems)
+    X(Methods, set_enableEmission, get_startLifetime, Internal_Play, Internal_Clear,               \
+      Internal_IsAlive, GetParticleSystems)
 
 class ParticleSystem : public Component
 {

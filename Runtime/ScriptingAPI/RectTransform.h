@@ -27,26 +27,14 @@ enum class RectTransformAxis : int32_t
 TAVIX_MANAGED_ENUM(RectTransformAxis)
 
 #define RECT_TRANSFORM_MEMBERS(X)                                                                  \
-    X(Method, get_rect)                                                                            \
-    X(Method, get_anchorMin)                                                                       \
-    X(Method, set_anchorMin)                                                                       \
-    X(Method, get_anchorMax)                                                                       \
-    X(Method, set_anchorMax)                                                                       \
-    X(Method, get_anchoredPosition)                                                                \
-    X(Method, set_anchoredPosition)                                                                \
-    X(Method, get_sizeDelta)                                                                       \
-    X(Method, set_sizeDelta)                                                                       \
-    X(Method, get_pivot)                                                                           \
-    X(Method, set_pivot)                                                                           \
+    X(Methods, get_rect, get_anchorMin, set_anchorMin, get_anchorMax, set_anchorMax,               \
+      get_anchoredPosition, set_anchoredPosition, get_sizeDelta, set_sizeDelta, get_pivot,         \
+      set_pivot)                                                                                   \
     X(StaticAt, "reapplyDrivenProperties", &s_ReapplyDrivenProperties, kScriptingFieldPrivate)     \
     X(Event, reapplyDrivenProperties)                                                              \
     X(Method, SendReapplyDrivenProperties, kScriptingMethodPrivate)                                \
-    X(Method, set_offsetMin)                                                                       \
-    X(Method, set_offsetMax)                                                                       \
-    X(Method, GetLocalCorners)                                                                     \
-    X(Method, GetWorldCorners)                                                                     \
-    X(Method, AttachToParentEdge)                                                                  \
-    X(Method, SetSizeAlongAxis)                                                                    \
+    X(Methods, set_offsetMin, set_offsetMax, GetLocalCorners, GetWorldCorners, AttachToParentEdge, \
+      SetSizeAlongAxis)                                                                            \
     X(Method, GetParentRectSize, kScriptingMethodPrivate)
 
 class RectTransform : public Transform
@@ -108,8 +96,7 @@ private:
 
 #define DRIVEN_RECT_TRACKER_MEMBERS(X)                                                             \
     X(Native, uint8_t, m_Unused)                                                                   \
-    X(Method, Add)                                                                                 \
-    X(Method, Clear)
+    X(Methods, Add, Clear)
 
 // Records which properties of which rect transforms a layout component drives;
 // it has no effect at run time.

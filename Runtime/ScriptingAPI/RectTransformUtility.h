@@ -13,14 +13,9 @@ class Transform;
 
 #define RECT_TRANSFORM_UTILITY_MEMBERS(X)                                                          \
     X(Flags, kScriptingTypeSealed)                                                                 \
-    X(Method, ScreenPointToRay)                                                                    \
-    X(Method, ScreenPointToWorldInRectangle)                                                       \
-    X(Method, ScreenPointToLocalInRectangle)                                                       \
-    X(Method, MirrorLayoutOnAxis)                                                                  \
-    X(Method, SwapLayoutAxes)                                                                      \
-    X(Method, RectangleContainsScreenPoint)                                                        \
-    X(Method, PixelAdjustPoint)                                                                    \
-    X(Method, PixelAdjustRect)
+    X(Methods, ScreenPointToRay, ScreenPointToWorldInRectangle, ScreenPointToLocalInRectangle,     \
+      MirrorLayoutOnAxis, SwapLayoutAxes, RectangleContainsScreenPoint, PixelAdjustPoint,          \
+      PixelAdjustRect)
 
 class RectTransformUtility final : public System::Object
 {

@@ -10,7 +10,6 @@ namespace TavixEngine::Rendering
 {
 #define REFLECTION_PROBE_BLEND_INFO_MEMBERS(X)                                                     \
     X(Field, Behaviour*, probe, kScriptingFieldPublic) /* the probe's managed wrapper */           \
-    /* the probe's managed wrapper */                                                              \
     X(Field, float, weight, kScriptingFieldPublic)
 
 struct ReflectionProbeBlendInfo

@@ -16,10 +16,7 @@ enum class FogMode : int32_t
 TAVIX_MANAGED_ENUM(FogMode)
 
 #define RENDER_SETTINGS_MEMBERS(X)                                                                 \
-    X(Method, get_fogMode)                                                                         \
-    X(Method, get_fogDensity)                                                                      \
-    X(Method, get_fogStartDistance)                                                                \
-    X(Method, get_fogEndDistance)
+    X(Methods, get_fogMode, get_fogDensity, get_fogStartDistance, get_fogEndDistance)
 
 class RenderSettings : public System::Object
 {

@@ -10,23 +10,10 @@
 namespace TavixEngine
 {
 #define RENDERER_MEMBERS(X)                                                                        \
-    X(Method, get_enabled)                                                                         \
-    X(Method, set_enabled)                                                                         \
-    X(Method, set_castShadows)                                                                     \
-    X(Method, set_receiveShadows)                                                                  \
-    X(Method, get_material)                                                                        \
-    X(Method, set_material)                                                                        \
-    X(Method, get_sharedMaterial)                                                                  \
-    X(Method, set_sharedMaterial)                                                                  \
-    X(Method, get_sharedMaterials)                                                                 \
-    X(Method, set_sharedMaterials)                                                                 \
-    X(Method, get_bounds)                                                                          \
-    X(Method, get_sortingLayerName)                                                                \
-    X(Method, set_sortingLayerName)                                                                \
-    X(Method, get_sortingLayerID)                                                                  \
-    X(Method, set_sortingLayerID)                                                                  \
-    X(Method, get_sortingOrder)                                                                    \
-    X(Method, set_sortingOrder)
+    X(Methods, get_enabled, set_enabled, set_castShadows, set_receiveShadows, get_material,        \
+      set_material, get_sharedMaterial, set_sharedMaterial, get_sharedMaterials,                   \
+      set_sharedMaterials, get_bounds, get_sortingLayerName, set_sortingLayerName,                 \
+      get_sortingLayerID, set_sortingLayerID, get_sortingOrder, set_sortingOrder)
 
 class Renderer : public Component
 {

@@ -23,9 +23,7 @@ inline constexpr float kQuaternionEqualityDot = 0.999998987f;
     X(Field, float, z, kScriptingFieldPublic)                                                      \
     X(Field, float, w, kScriptingFieldPublic)                                                      \
     X(Constructor)                                                                                 \
-    X(Method, Equals)                                                                              \
-    X(Method, GetHashCode)                                                                         \
-    X(Method, ToString)
+    X(Methods, Equals, GetHashCode, ToString)
 
 struct Quaternion
 {
@@ -103,8 +101,7 @@ inline bool operator!=(Quaternion a, Quaternion b)
     X(Field, float, m13, kScriptingFieldPublic)                                                    \
     X(Field, float, m23, kScriptingFieldPublic)                                                    \
     X(Field, float, m33, kScriptingFieldPublic)                                                    \
-    X(Method, Equals)                                                                              \
-    X(Method, GetHashCode)                                                                         \
+    X(Methods, Equals, GetHashCode)                                                                \
     X(MethodAs, "ToString",                                                                        \
       static_cast<System::String* (Matrix4x4::*)() const>(&Matrix4x4::ToString))                   \
     X(MethodAs, "ToString",                                                                        \

@@ -11,9 +11,7 @@ namespace TavixEngine
     X(Field, int32_t, m_Width, kScriptingFieldPrivate)                                             \
     X(Field, int32_t, m_Height, kScriptingFieldPrivate)                                            \
     X(Field, int32_t, m_RefreshRate, kScriptingFieldPrivate)                                       \
-    X(Method, get_width)                                                                           \
-    X(Method, get_height)                                                                          \
-    X(Method, get_refreshRate)
+    X(Methods, get_width, get_height, get_refreshRate)
 
 // A screen resolution: pixels across and down, and the refresh rate in hertz.
 struct Resolution

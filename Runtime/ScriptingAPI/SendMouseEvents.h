@@ -39,8 +39,7 @@ public:
 #define MOUSE_HIT_MEMBERS(X)                                                                       \
     X(Field, GameObject*, target, kScriptingFieldPublic)                                           \
     X(Field, Camera*, camera, kScriptingFieldPublic)                                               \
-    X(Method, SendMessage)                                                                         \
-    X(Method, op_Equality)
+    X(Methods, SendMessage, op_Equality)
 
     // What one slot found under the mouse; both null when nothing.
     struct MouseHit

@@ -268,8 +268,7 @@ class CallList : public System::Object
     X(Attribute, FormerlySerializedAsAttribute, FormerNameInit<4>())                               \
     X(Field, bool, m_BoolArgument, kScriptingFieldPrivate)                                         \
     X(Attribute, TavixEngine::SerializeField)                                                      \
-    X(Method, OnBeforeSerialize)                                                                   \
-    X(Method, OnAfterDeserialize)
+    X(Methods, OnBeforeSerialize, OnAfterDeserialize)
 
 // The constant arguments of one stored call.
 class StoredCallArguments : public System::Object, public ISerializationCallbackReceiver
@@ -305,11 +304,7 @@ class StoredCallArguments : public System::Object, public ISerializationCallback
     X(Attribute, FormerlySerializedAsAttribute, FormerNameInit<9>())                               \
     X(Attribute, FormerlySerializedAsAttribute, FormerNameInit<10>())                              \
     X(Constructor)                                                                                 \
-    X(Method, get_target)                                                                          \
-    X(Method, get_methodName)                                                                      \
-    X(Method, get_mode)                                                                            \
-    X(Method, get_arguments)                                                                       \
-    X(Method, IsValid)
+    X(Methods, get_target, get_methodName, get_mode, get_arguments, IsValid)
 
 // One handler stored in data. Call state 0 is off, anything else on.
 class StoredCall : public System::Object
@@ -371,11 +366,7 @@ class StoredCallGroup : public System::Object
     X(Attribute, TavixEngine::SerializeField)                                                      \
     X(Field, bool, m_CallsDirty, kScriptingFieldPrivate)                                           \
     X(Constructor)                                                                                 \
-    X(Method, OnBeforeSerialize)                                                                   \
-    X(Method, OnAfterDeserialize)                                                                  \
-    X(Method, Invoke)                                                                              \
-    X(Method, MarkStoredCallsDirty)                                                                \
-    X(Method, ToString)
+    X(Methods, OnBeforeSerialize, OnAfterDeserialize, Invoke, MarkStoredCallsDirty, ToString)
 
 class SerializedEventBase : public System::Object, public ISerializationCallbackReceiver
 {

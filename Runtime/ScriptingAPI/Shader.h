@@ -7,9 +7,7 @@
 
 namespace TavixEngine
 {
-#define SHADER_MEMBERS(X)                                                                          \
-    X(Method, PropertyToID)                                                                        \
-    X(Method, get_isSupported)
+#define SHADER_MEMBERS(X) X(Methods, PropertyToID, get_isSupported)
 
 class Shader : public Object
 {

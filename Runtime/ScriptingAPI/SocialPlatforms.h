@@ -55,15 +55,8 @@ System::String* PlaceholderText();  // "Uninitialized"
       static_cast<void (SocialUserProfile::*)(System::String*, System::String*, bool,              \
                                               SocialUserState, TavixEngine::Texture2D*)>(          \
           &SocialUserProfile::ctor))                                                               \
-    X(Method, get_userName)                                                                        \
-    X(Method, get_id)                                                                              \
-    X(Method, get_isFriend)                                                                        \
-    X(Method, get_state)                                                                           \
-    X(Method, get_image)                                                                           \
-    X(Method, SetUserName)                                                                         \
-    X(Method, SetUserID)                                                                           \
-    X(Method, SetImage)                                                                            \
-    X(Method, ToString)
+    X(Methods, get_userName, get_id, get_isFriend, get_state, get_image, SetUserName, SetUserID,   \
+      SetImage, ToString)
 
 class SocialUserProfile : public System::Object
 {
@@ -92,13 +85,8 @@ class SocialUserProfile : public System::Object
     X(Field, bool, m_Authenticated, kScriptingFieldPrivate)                                        \
     X(Field, bool, m_Underage, kScriptingFieldPrivate)                                             \
     X(MethodAs, ".ctor", static_cast<void (SocialLocalUser::*)()>(&SocialLocalUser::ctor))         \
-    X(Method, Authenticate)                                                                        \
-    X(Method, get_friends)                                                                         \
-    X(Method, get_authenticated)                                                                   \
-    X(Method, get_underage)                                                                        \
-    X(Method, SetFriends)                                                                          \
-    X(Method, SetAuthenticated)                                                                    \
-    X(Method, SetUnderage)
+    X(Methods, Authenticate, get_friends, get_authenticated, get_underage, SetFriends,             \
+      SetAuthenticated, SetUnderage)
 
 class SocialLocalUser : public SocialUserProfile
 {
@@ -131,14 +119,8 @@ class SocialLocalUser : public SocialUserProfile
     X(MethodAs, ".ctor",                                                                           \
       static_cast<void (SocialAchievement::*)(System::String*, double)>(&SocialAchievement::ctor)) \
     X(MethodAs, ".ctor", static_cast<void (SocialAchievement::*)()>(&SocialAchievement::ctor))     \
-    X(Method, get_id)                                                                              \
-    X(Method, set_id)                                                                              \
-    X(Method, get_percentCompleted)                                                                \
-    X(Method, set_percentCompleted)                                                                \
-    X(Method, get_completed)                                                                       \
-    X(Method, get_hidden)                                                                          \
-    X(Method, get_lastReportedDate)                                                                \
-    X(Method, ToString)
+    X(Methods, get_id, set_id, get_percentCompleted, set_percentCompleted, get_completed,          \
+      get_hidden, get_lastReportedDate, ToString)
 
 class SocialAchievement : public System::Object
 {
@@ -172,16 +154,8 @@ class SocialAchievement : public System::Object
     X(Field, int32_t, m_Points, kScriptingFieldPrivate)                                            \
     X(Field, System::String*, m_ID, kScriptingFieldPrivate)                                        \
     X(Constructor)                                                                                 \
-    X(Method, get_id)                                                                              \
-    X(Method, set_id)                                                                              \
-    X(Method, get_title)                                                                           \
-    X(Method, get_image)                                                                           \
-    X(Method, get_achievedDescription)                                                             \
-    X(Method, get_unachievedDescription)                                                           \
-    X(Method, get_hidden)                                                                          \
-    X(Method, get_points)                                                                          \
-    X(Method, SetImage)                                                                            \
-    X(Method, ToString)
+    X(Methods, get_id, set_id, get_title, get_image, get_achievedDescription,                      \
+      get_unachievedDescription, get_hidden, get_points, SetImage, ToString)
 
 class SocialAchievementDescription : public System::Object
 {
@@ -218,15 +192,8 @@ class SocialAchievementDescription : public System::Object
           &SocialScore::ctor))                                                                     \
     X(MethodAs, ".ctor",                                                                           \
       static_cast<void (SocialScore::*)(System::String*, int64_t)>(&SocialScore::ctor))            \
-    X(Method, get_leaderboardID)                                                                   \
-    X(Method, set_leaderboardID)                                                                   \
-    X(Method, get_value)                                                                           \
-    X(Method, set_value)                                                                           \
-    X(Method, get_date)                                                                            \
-    X(Method, get_formattedValue)                                                                  \
-    X(Method, get_userID)                                                                          \
-    X(Method, get_rank)                                                                            \
-    X(Method, ToString)
+    X(Methods, get_leaderboardID, set_leaderboardID, get_value, set_value, get_date,               \
+      get_formattedValue, get_userID, get_rank, ToString)
 
 class SocialScore : public System::Object
 {
@@ -280,25 +247,9 @@ struct RankRange
     X(Field, RankRange, m_Range, kScriptingFieldPrivate)                                           \
     X(Field, int32_t, m_TimeScope, kScriptingFieldPrivate)                                         \
     X(Constructor)                                                                                 \
-    X(Method, LoadScores)                                                                          \
-    X(Method, get_id)                                                                              \
-    X(Method, set_id)                                                                              \
-    X(Method, get_userScope)                                                                       \
-    X(Method, set_userScope)                                                                       \
-    X(Method, get_range)                                                                           \
-    X(Method, set_range)                                                                           \
-    X(Method, get_timeScope)                                                                       \
-    X(Method, set_timeScope)                                                                       \
-    X(Method, get_scores)                                                                          \
-    X(Method, get_localUserScore)                                                                  \
-    X(Method, get_maxRange)                                                                        \
-    X(Method, get_title)                                                                           \
-    X(Method, SetLocalUserScore)                                                                   \
-    X(Method, SetMaxRange)                                                                         \
-    X(Method, SetScores)                                                                           \
-    X(Method, SetTitle)                                                                            \
-    X(Method, GetUserFilter)                                                                       \
-    X(Method, ToString)
+    X(Methods, LoadScores, get_id, set_id, get_userScope, set_userScope, get_range, set_range,     \
+      get_timeScope, set_timeScope, get_scores, get_localUserScore, get_maxRange, get_title,       \
+      SetLocalUserScore, SetMaxRange, SetScores, SetTitle, GetUserFilter, ToString)
 
 class SocialLeaderboard : public System::Object
 {
@@ -332,16 +283,9 @@ class SocialLeaderboard : public System::Object
 };
 
 #define SOCIAL_PLATFORM_MEMBERS(X)                                                                 \
-    X(Method, get_localUser)                                                                       \
-    X(Method, ReportProgress)                                                                      \
-    X(Method, LoadAchievementDescriptions)                                                         \
-    X(Method, LoadAchievements)                                                                    \
-    X(Method, ReportScore)                                                                         \
-    X(Method, CreateLeaderboard)                                                                   \
-    X(Method, ShowAchievementsUI)                                                                  \
-    X(Method, ShowLeaderboardUI)                                                                   \
-    X(Method, Authenticate)                                                                        \
-    X(Method, LoadScores)
+    X(Methods, get_localUser, ReportProgress, LoadAchievementDescriptions, LoadAchievements,       \
+      ReportScore, CreateLeaderboard, ShowAchievementsUI, ShowLeaderboardUI, Authenticate,         \
+      LoadScores)
 
 // What a game service offers scripts.
 class SocialPlatform
@@ -380,15 +324,8 @@ class ActiveSocialPlatform : public System::Object
 };
 
 #define SOCIAL_API_MEMBERS(X)                                                                      \
-    X(Method, get_Active)                                                                          \
-    X(Method, get_localUser)                                                                       \
-    X(Method, ReportProgress)                                                                      \
-    X(Method, LoadAchievementDescriptions)                                                         \
-    X(Method, LoadAchievements)                                                                    \
-    X(Method, ReportScore)                                                                         \
-    X(Method, CreateLeaderboard)                                                                   \
-    X(Method, ShowAchievementsUI)                                                                  \
-    X(Method, ShowLeaderboardUI)
+    X(Methods, get_Active, get_localUser, ReportProgress, LoadAchievementDescriptions,             \
+      LoadAchievements, ReportScore, CreateLeaderboard, ShowAchievementsUI, ShowLeaderboardUI)
 
 // Each call goes to the active platform with the same arguments.
 class SocialApi : public System::Object

@@ -12,8 +12,7 @@ namespace TavixEngine::Rendering
 #define SPHERICAL_HARMONICS_L2_MEMBERS(X)                                                          \
     /* 27 floats, no managed references. */                                                        \
     X(Native, float[kFloatCount], coefficients)                                                    \
-    X(Method, Equals)                                                                              \
-    X(Method, GetHashCode)
+    X(Methods, Equals, GetHashCode)
 
 struct SphericalHarmonicsL2
 {

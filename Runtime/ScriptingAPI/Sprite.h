@@ -19,16 +19,8 @@ enum class SpriteMeshType : int32_t
 TAVIX_MANAGED_ENUM(SpriteMeshType)
 
 #define SPRITE_MEMBERS(X)                                                                          \
-    X(Method, Create)                                                                              \
-    X(Method, get_bounds)                                                                          \
-    X(Method, get_rect)                                                                            \
-    X(Method, get_textureRect)                                                                     \
-    X(Method, get_border)                                                                          \
-    X(Method, get_pixelsPerUnit)                                                                   \
-    X(Method, get_texture)                                                                         \
-    X(Method, get_packed)                                                                          \
-    X(Method, get_packingMode)                                                                     \
-    X(Method, get_packingRotation)
+    X(Methods, Create, get_bounds, get_rect, get_textureRect, get_border, get_pixelsPerUnit,       \
+      get_texture, get_packed, get_packingMode, get_packingRotation)
 
 class Sprite : public Object
 {
@@ -52,9 +44,7 @@ class Sprite : public Object
     TAVIX_MANAGED_MEMBERS(SPRITE_MEMBERS)
 };
 
-#define SPRITE_RENDERER_MEMBERS(X)                                                                 \
-    X(Method, get_sprite)                                                                          \
-    X(Method, set_sprite)
+#define SPRITE_RENDERER_MEMBERS(X) X(Methods, get_sprite, set_sprite)
 
 class SpriteRenderer : public Renderer
 {
@@ -68,11 +58,7 @@ class SpriteRenderer : public Renderer
 
 namespace Sprites
 {
-#define DATA_UTILITY_MEMBERS(X)                                                                    \
-    X(Method, GetInnerUV)                                                                          \
-    X(Method, GetOuterUV)                                                                          \
-    X(Method, GetPadding)                                                                          \
-    X(Method, GetMinSize)
+#define DATA_UTILITY_MEMBERS(X) X(Methods, GetInnerUV, GetOuterUV, GetPadding, GetMinSize)
 
 class DataUtility : public System::Object
 {

@@ -9,10 +9,8 @@ namespace TavixEngine
 {
 #define STACK_TRACE_UTILITY_MEMBERS(X)                                                             \
     X(Static, System::String*, s_ProjectFolder, kScriptingFieldPrivate)                            \
-    X(Method, ExtractStackTrace)                                                                   \
-    X(Method, ExtractStringFromExceptionInternal)                                                  \
-    X(Method, PostprocessStacktrace)                                                               \
-    X(Method, SetProjectFolder)
+    X(Methods, ExtractStackTrace, ExtractStringFromExceptionInternal, PostprocessStacktrace,       \
+      SetProjectFolder)
 
 class StackTraceUtility : public System::Object
 {

@@ -10,24 +10,12 @@
 namespace TavixEngine
 {
 #define SYSTEM_INFO_MEMBERS(X)                                                                     \
-    X(Method, get_operatingSystem)                                                                 \
-    X(Method, get_processorType)                                                                   \
-    X(Method, get_processorCount)                                                                  \
-    X(Method, get_systemMemorySize)                                                                \
-    X(Method, get_graphicsMemorySize)                                                              \
-    X(Method, get_graphicsDeviceName)                                                              \
-    X(Method, get_graphicsDeviceVendor)                                                            \
-    X(Method, get_graphicsDeviceID)                                                                \
-    X(Method, get_graphicsDeviceVendorID)                                                          \
-    X(Method, get_graphicsDeviceVersion)                                                           \
-    X(Method, get_graphicsShaderLevel)                                                             \
-    X(Method, get_supportsRenderTextures)                                                          \
-    X(Method, get_supportsImageEffects)                                                            \
-    X(Method, get_supports3DTextures)                                                              \
-    X(Method, get_supportsComputeShaders)                                                          \
-    X(Method, SupportsRenderTextureFormat)                                                         \
-    X(Method, get_deviceUniqueIdentifier)                                                          \
-    X(Method, get_deviceModel)
+    X(Methods, get_operatingSystem, get_processorType, get_processorCount, get_systemMemorySize,   \
+      get_graphicsMemorySize, get_graphicsDeviceName, get_graphicsDeviceVendor,                    \
+      get_graphicsDeviceID, get_graphicsDeviceVendorID, get_graphicsDeviceVersion,                 \
+      get_graphicsShaderLevel, get_supportsRenderTextures, get_supportsImageEffects,               \
+      get_supports3DTextures, get_supportsComputeShaders, SupportsRenderTextureFormat,             \
+      get_deviceUniqueIdentifier, get_deviceModel)
 
 class SystemInfo : public System::Object
 {

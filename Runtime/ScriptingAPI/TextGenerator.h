@@ -81,7 +81,6 @@ static_assert(sizeof(TextLayoutSettings) == 96 && offsetof(TextLayoutSettings, c
 #define TEXT_GENERATOR_MEMBERS(X)                                                                  \
     X(Flags, kScriptingTypeSealed)                                                                 \
     X(Field, void*, m_Ptr, kScriptingFieldPrivate) /* the engine's generator */                    \
-    /* the engine's generator */                                                                   \
     X(Field, System::String*, m_LastString, kScriptingFieldPrivate)                                \
     X(Field, TextLayoutSettings, m_LastSettings, kScriptingFieldPrivate)                           \
     X(Field, bool, m_HasGenerated, kScriptingFieldPrivate)                                         \
@@ -96,27 +95,11 @@ static_assert(sizeof(TextLayoutSettings) == 96 && offsetof(TextLayoutSettings, c
     X(MethodAs, ".ctor", static_cast<void (TextGenerator::*)()>(&TextGenerator::ctor))             \
     X(MethodAs, ".ctor", static_cast<void (TextGenerator::*)(int32_t)>(&TextGenerator::ctor))      \
     X(Method, Finalize, kScriptingMethodFamily)                                                    \
-    X(Method, Dispose)                                                                             \
-    X(Method, Invalidate)                                                                          \
-    X(Method, Populate)                                                                            \
-    X(Method, PopulateUncached)                                                                    \
-    X(Method, PreferredWidth)                                                                      \
-    X(Method, PreferredHeight)                                                                     \
-    X(Method, get_rectExtents)                                                                     \
-    X(Method, get_vertexCount)                                                                     \
-    X(Method, get_characterCount)                                                                  \
-    X(Method, get_visibleCharacterCount)                                                           \
-    X(Method, get_lineCount)                                                                       \
-    X(Method, get_fontSizeUsedForBestFit)                                                          \
-    X(Method, GetVertices)                                                                         \
-    X(Method, GetCharacters)                                                                       \
-    X(Method, GetLines)                                                                            \
-    X(Method, GetVerticesArray)                                                                    \
-    X(Method, GetCharactersArray)                                                                  \
-    X(Method, GetLinesArray)                                                                       \
-    X(Method, get_vertices)                                                                        \
-    X(Method, get_characters)                                                                      \
-    X(Method, get_lines)
+    X(Methods, Dispose, Invalidate, Populate, PopulateUncached, PreferredWidth, PreferredHeight,   \
+      get_rectExtents, get_vertexCount, get_characterCount, get_visibleCharacterCount,             \
+      get_lineCount, get_fontSizeUsedForBestFit, GetVertices, GetCharacters, GetLines,             \
+      GetVerticesArray, GetCharactersArray, GetLinesArray, get_vertices, get_characters,           \
+      get_lines)
 
 class TextGenerator : public System::Object
 {

@@ -22,30 +22,10 @@ TAVIX_MANAGED_ENUM(TextAlignment)
 
 #define TEXT_MESH_MEMBERS(X)                                                                       \
     X(Flags, kScriptingTypeSealed)                                                                 \
-    X(Method, get_text)                                                                            \
-    X(Method, set_text)                                                                            \
-    X(Method, get_font)                                                                            \
-    X(Method, set_font)                                                                            \
-    X(Method, get_fontSize)                                                                        \
-    X(Method, set_fontSize)                                                                        \
-    X(Method, get_fontStyle)                                                                       \
-    X(Method, set_fontStyle)                                                                       \
-    X(Method, get_offsetZ)                                                                         \
-    X(Method, set_offsetZ)                                                                         \
-    X(Method, get_alignment)                                                                       \
-    X(Method, set_alignment)                                                                       \
-    X(Method, get_anchor)                                                                          \
-    X(Method, set_anchor)                                                                          \
-    X(Method, get_characterSize)                                                                   \
-    X(Method, set_characterSize)                                                                   \
-    X(Method, get_lineSpacing)                                                                     \
-    X(Method, set_lineSpacing)                                                                     \
-    X(Method, get_tabSize)                                                                         \
-    X(Method, set_tabSize)                                                                         \
-    X(Method, get_richText)                                                                        \
-    X(Method, set_richText)                                                                        \
-    X(Method, get_color)                                                                           \
-    X(Method, set_color)
+    X(Methods, get_text, set_text, get_font, set_font, get_fontSize, set_fontSize, get_fontStyle,  \
+      set_fontStyle, get_offsetZ, set_offsetZ, get_alignment, set_alignment, get_anchor,           \
+      set_anchor, get_characterSize, set_characterSize, get_lineSpacing, set_lineSpacing,          \
+      get_tabSize, set_tabSize, get_richText, set_richText, get_color, set_color)
 
 class TextMesh : public Component
 {

@@ -77,14 +77,8 @@ struct RenderBuffer
 };
 
 #define TEXTURE_MEMBERS(X)                                                                         \
-    X(Method, get_width)                                                                           \
-    X(Method, set_width)                                                                           \
-    X(Method, get_height)                                                                          \
-    X(Method, set_height)                                                                          \
-    X(Method, get_texelSize)                                                                       \
-    X(Method, set_filterMode)                                                                      \
-    X(Method, set_anisoLevel)                                                                      \
-    X(Method, set_wrapMode)
+    X(Methods, get_width, set_width, get_height, set_height, get_texelSize, set_filterMode,        \
+      set_anisoLevel, set_wrapMode)
 
 class Texture : public Object
 {
@@ -111,8 +105,7 @@ class Texture : public Object
           &Texture2D::ctor))                                                                       \
     X(MethodAs, "Apply", static_cast<void (Texture2D::*)()>(&Texture2D::Apply))                    \
     X(MethodAs, "Apply", static_cast<void (Texture2D::*)(bool, bool)>(&Texture2D::Apply))          \
-    X(Method, LoadImage)                                                                           \
-    X(Method, SetPixel)                                                                            \
+    X(Methods, LoadImage, SetPixel)                                                                \
     X(MethodAs, "SetPixels",                                                                       \
       static_cast<void (Texture2D::*)(System::ArrayOf<TavixEngine::Color>*)>(                      \
           &Texture2D::SetPixels))                                                                  \
@@ -134,8 +127,7 @@ class Texture : public Object
     X(MethodAs, "GetPixels",                                                                       \
       static_cast<System::ArrayOf<TavixEngine::Color>* (                                           \
           Texture2D::*)(int32_t, int32_t, int32_t, int32_t, int32_t)>(&Texture2D::GetPixels))      \
-    X(Method, GetPixelBilinear)                                                                    \
-    X(Method, get_whiteTexture)
+    X(Methods, GetPixelBilinear, get_whiteTexture)
 
 class Texture2D : public Texture
 {
@@ -182,21 +174,12 @@ class Texture2D : public Texture
           int32_t, int32_t, int32_t, TavixEngine::RenderTextureFormat)>(&RenderTexture::ctor))     \
     X(MethodAs, ".ctor",                                                                           \
       static_cast<void (RenderTexture::*)(int32_t, int32_t, int32_t)>(&RenderTexture::ctor))       \
-    X(Method, get_width)                                                                           \
-    X(Method, set_width)                                                                           \
-    X(Method, get_height)                                                                          \
-    X(Method, set_height)                                                                          \
-    X(Method, set_depth)                                                                           \
-    X(Method, get_format)                                                                          \
-    X(Method, set_format)                                                                          \
+    X(Methods, get_width, set_width, get_height, set_height, set_depth, get_format, set_format)    \
     X(MethodAs, "DiscardContents",                                                                 \
       static_cast<void (RenderTexture::*)()>(&RenderTexture::DiscardContents))                     \
     X(MethodAs, "DiscardContents",                                                                 \
       static_cast<void (RenderTexture::*)(bool, bool)>(&RenderTexture::DiscardContents))           \
-    X(Method, MarkRestoreExpected)                                                                 \
-    X(Method, get_colorBuffer)                                                                     \
-    X(Method, get_depthBuffer)                                                                     \
-    X(Method, set_active)                                                                          \
+    X(Methods, MarkRestoreExpected, get_colorBuffer, get_depthBuffer, set_active)                  \
     X(MethodAs, "GetTemporary",                                                                    \
       static_cast<RenderTexture* (*)(int32_t, int32_t)>(&RenderTexture::GetTemporary))             \
     X(MethodAs, "GetTemporary",                                                                    \

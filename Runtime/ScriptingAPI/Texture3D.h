@@ -9,8 +9,7 @@ namespace TavixEngine
 {
 #define TEXTURE3_D_MEMBERS(X)                                                                      \
     X(Constructor)                                                                                 \
-    X(Method, SetPixels)                                                                           \
-    X(Method, Apply)
+    X(Methods, SetPixels, Apply)
 
 class Texture3D : public Texture
 {

@@ -52,15 +52,8 @@ struct TouchScreenKeyboard_InternalConstructorHelperArguments
     X(MethodAs, "Create",                                                                          \
       static_cast<TouchScreenKeyboard* (*)(System::String*, TavixEngine::TouchScreenKeyboardType,  \
                                            bool, bool)>(&TouchScreenKeyboard::Create))             \
-    X(Method, get_text)                                                                            \
-    X(Method, set_text)                                                                            \
-    X(Method, set_hideInput)                                                                       \
-    X(Method, get_active)                                                                          \
-    X(Method, set_active)                                                                          \
-    X(Method, get_done)                                                                            \
-    X(Method, get_wasCanceled)                                                                     \
-    X(Method, get_isSupported)                                                                     \
-    X(Method, Destroy)
+    X(Methods, get_text, set_text, set_hideInput, get_active, set_active, get_done,                \
+      get_wasCanceled, get_isSupported, Destroy)
 
 class TouchScreenKeyboard : public System::Object
 {

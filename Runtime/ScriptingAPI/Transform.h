@@ -16,13 +16,8 @@ enum class Space : int32_t
 TAVIX_MANAGED_ENUM(Space)
 
 #define TAVIX_ENGINE_TRANSFORM_MEMBERS(X)                                                          \
-    X(Method, get_position)                                                                        \
-    X(Method, set_position)                                                                        \
-    X(Method, get_localPosition)                                                                   \
-    X(Method, set_localPosition)                                                                   \
-    X(Method, get_childCount)                                                                      \
-    X(Method, GetChild)                                                                            \
-    X(Method, Find)
+    X(Methods, get_position, set_position, get_localPosition, set_localPosition, get_childCount,   \
+      GetChild, Find)
 
 class Transform : public Component
 {
@@ -70,9 +65,7 @@ class Transform : public Component
     X(Interface, System::Collections::IEnumerator)                                                 \
     X(Field, Transform*, m_Outer, kScriptingFieldPrivate)                                          \
     X(Field, int32_t, m_CurrentIndex, kScriptingFieldPrivate)                                      \
-    X(Method, MoveNext)                                                                            \
-    X(Method, get_Current)                                                                         \
-    X(Method, Reset)
+    X(Methods, MoveNext, get_Current, Reset)
 
     // The children in child order; the count is read again at every step.
     class Enumerator : public System::Object, public System::Collections::IEnumerator

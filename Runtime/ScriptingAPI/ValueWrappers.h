@@ -69,10 +69,7 @@ struct Keyframe
     X(MethodAs, ".ctor",                                                                           \
       static_cast<void (AnimationCurve::*)(System::ArrayOf<Keyframe>*)>(&AnimationCurve::ctor))    \
     X(Method, Finalize, kScriptingMethodFamily)                                                    \
-    X(Method, Evaluate)                                                                            \
-    X(Method, get_keys)                                                                            \
-    X(Method, get_Item)                                                                            \
-    X(Method, get_length)
+    X(Methods, Evaluate, get_keys, get_Item, get_length)
 
 class AnimationCurve : public System::Object
 {
@@ -119,25 +116,14 @@ class Texture2D;
 #define RECT_OFFSET_MEMBERS(X)                                                                     \
     X(Flags, kScriptingTypeSerializable | kScriptingTypeSealed)                                    \
     X(Field, void*, m_Ptr, kScriptingFieldPrivate) /* the engine record */                         \
-    /* the engine record */                                                                        \
     X(Field, System::Object*, m_SourceStyle,                                                       \
       kScriptingFieldPrivate) /* the style owning the record, or null */                           \
     X(MethodAs, ".ctor", static_cast<void (RectOffset::*)()>(&RectOffset::ctor))                   \
     X(MethodAs, ".ctor",                                                                           \
       static_cast<void (RectOffset::*)(int32_t, int32_t, int32_t, int32_t)>(&RectOffset::ctor))    \
     X(Method, Finalize, kScriptingMethodFamily)                                                    \
-    X(Method, get_left)                                                                            \
-    X(Method, set_left)                                                                            \
-    X(Method, get_right)                                                                           \
-    X(Method, set_right)                                                                           \
-    X(Method, get_top)                                                                             \
-    X(Method, set_top)                                                                             \
-    X(Method, get_bottom)                                                                          \
-    X(Method, set_bottom)                                                                          \
-    X(Method, get_horizontal)                                                                      \
-    X(Method, get_vertical)                                                                        \
-    X(Method, Remove)                                                                              \
-    X(Method, ToString)
+    X(Methods, get_left, set_left, get_right, set_right, get_top, set_top, get_bottom, set_bottom, \
+      get_horizontal, get_vertical, Remove, ToString)
 
 class RectOffset : public System::Object
 {
@@ -177,9 +163,7 @@ class RectOffset : public System::Object
       kScriptingFieldPrivate) /* last read from or written to the record */                        \
     X(MethodAs, ".ctor", static_cast<void (GUIStyleState::*)()>(&GUIStyleState::ctor))             \
     X(Method, Finalize, kScriptingMethodFamily)                                                    \
-    X(Method, get_background)                                                                      \
-    X(Method, set_background)                                                                      \
-    X(Method, set_textColor)
+    X(Methods, get_background, set_background, set_textColor)
 
 // The background and text colour of one state of a style.
 class GUIStyleState : public System::Object
@@ -201,7 +185,6 @@ class GUIStyleState : public System::Object
 
 #define INTERNAL_DRAW_ARGUMENTS_MEMBERS(X)                                                         \
     X(Field, int64_t, target, kScriptingFieldPublic) /* the engine style's address */              \
-    /* the engine style's address */                                                               \
     X(Field, float, x, kScriptingFieldPublic)                                                      \
     /* the engine style's address */                                                               \
     X(Field, float, y, kScriptingFieldPublic)                                                      \
@@ -225,7 +208,6 @@ struct Internal_DrawArguments
 #define GUI_STYLE_MEMBERS(X)                                                                       \
     X(Flags, kScriptingTypeSerializable | kScriptingTypeSealed)                                    \
     X(Field, void*, m_Ptr, kScriptingFieldPrivate) /* the engine style */                          \
-    /* the engine style */                                                                         \
     X(Field, GUIStyleState*, m_Normal, kScriptingFieldPrivate)                                     \
     X(Field, GUIStyleState*, m_Hover, kScriptingFieldPrivate)                                      \
     X(Field, GUIStyleState*, m_Active, kScriptingFieldPrivate)                                     \
@@ -235,21 +217,9 @@ struct Internal_DrawArguments
     X(MethodAs, ".ctor", static_cast<void (GUIStyle::*)()>(&GUIStyle::ctor))                       \
     X(MethodAs, ".ctor", static_cast<void (GUIStyle::*)(GUIStyle*)>(&GUIStyle::ctor))              \
     X(Method, Finalize, kScriptingMethodFamily)                                                    \
-    X(Method, get_name)                                                                            \
-    X(Method, set_name)                                                                            \
-    X(Method, get_normal)                                                                          \
-    X(Method, get_hover)                                                                           \
-    X(Method, get_active)                                                                          \
-    X(Method, get_margin)                                                                          \
-    X(Method, set_margin)                                                                          \
-    X(Method, get_padding)                                                                         \
-    X(Method, get_lineHeight)                                                                      \
-    X(Method, get_isHeightDependantOnWidth)                                                        \
-    X(Method, CalcSize)                                                                            \
-    X(Method, CalcHeight)                                                                          \
-    X(Method, get_none)                                                                            \
-    X(Method, op_Implicit)                                                                         \
-    X(Method, ToString)
+    X(Methods, get_name, set_name, get_normal, get_hover, get_active, get_margin, set_margin,      \
+      get_padding, get_lineHeight, get_isHeightDependantOnWidth, CalcSize, CalcHeight, get_none,   \
+      op_Implicit, ToString)
 
 class GUIStyle : public System::Object
 {

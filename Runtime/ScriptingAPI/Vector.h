@@ -28,9 +28,7 @@ struct Vector3;
     X(Field, float, x, kScriptingFieldPublic)                                                      \
     X(Field, float, y, kScriptingFieldPublic)                                                      \
     X(Constructor)                                                                                 \
-    X(Method, Equals)                                                                              \
-    X(Method, GetHashCode)                                                                         \
-    X(Method, ToString)
+    X(Methods, Equals, GetHashCode, ToString)
 
 struct Vector2
 {
@@ -84,8 +82,7 @@ struct Vector2
     X(Field, float, z, kScriptingFieldPublic)                                                      \
     X(MethodAs, ".ctor", static_cast<void (Vector3::*)(float, float, float)>(&Vector3::ctor))      \
     X(MethodAs, ".ctor", static_cast<void (Vector3::*)(float, float)>(&Vector3::ctor))             \
-    X(Method, Equals)                                                                              \
-    X(Method, GetHashCode)                                                                         \
+    X(Methods, Equals, GetHashCode)                                                                \
     X(MethodAs, "ToString", static_cast<System::String* (Vector3::*)() const>(&Vector3::ToString)) \
     X(MethodAs, "ToString",                                                                        \
       static_cast<System::String* (Vector3::*)(System::String*) const>(&Vector3::ToString))
@@ -173,9 +170,7 @@ struct Vector3
     X(Field, float, z, kScriptingFieldPublic)                                                      \
     X(Field, float, w, kScriptingFieldPublic)                                                      \
     X(Constructor)                                                                                 \
-    X(Method, Equals)                                                                              \
-    X(Method, GetHashCode)                                                                         \
-    X(Method, ToString)
+    X(Methods, Equals, GetHashCode, ToString)
 
 struct Vector4
 {

@@ -34,24 +34,14 @@ struct CacheIndex
     X(MethodAs, ".ctor",                                                                           \
       static_cast<void (WWW::*)(System::String*, System::ArrayOf<uint8_t>*,                        \
                                 TavixEngine::StringDictionary*)>(&WWW::ctor))                      \
-    X(Method, Dispose)                                                                             \
-    X(Method, get_isDone)                                                                          \
-    X(Method, get_responseHeadersString)                                                           \
-    X(Method, get_responseHeaders)                                                                 \
-    X(Method, get_bytes)                                                                           \
-    X(Method, get_error)                                                                           \
-    X(Method, get_bytesDownloaded)                                                                 \
-    X(Method, get_text)                                                                            \
-    X(Method, get_data)                                                                            \
-    X(Method, GetTexture)                                                                          \
-    X(Method, get_texture)                                                                         \
+    X(Methods, Dispose, get_isDone, get_responseHeadersString, get_responseHeaders, get_bytes,     \
+      get_error, get_bytesDownloaded, get_text, get_data, GetTexture, get_texture)                 \
     X(MethodAs, "UnEscapeURL",                                                                     \
       static_cast<System::String* (*)(System::String*)>(&WWW::UnEscapeURL))                        \
     X(MethodAs, "UnEscapeURL",                                                                     \
       static_cast<System::String* (*)(System::String*, System::Text::Encoding*)>(                  \
           &WWW::UnEscapeURL))                                                                      \
-    X(Method, FlattenedHeadersFrom)                                                                \
-    X(Method, ParseHTTPHeaderString)
+    X(Methods, FlattenedHeadersFrom, ParseHTTPHeaderString)
 
 class WWW : public System::Object
 {

@@ -25,8 +25,7 @@ using StringDictionary = System::Collections::Generic::Dictionary<System::String
           &WWWForm::AddField))                                                                     \
     X(MethodAs, "AddField",                                                                        \
       static_cast<void (WWWForm::*)(System::String*, int32_t)>(&WWWForm::AddField))                \
-    X(Method, get_headers)                                                                         \
-    X(Method, get_data)
+    X(Methods, get_headers, get_data)
 
 class WWWForm : public System::Object
 {
@@ -49,8 +48,7 @@ class WWWForm : public System::Object
 
 #define WWW_TRANSCODER_MEMBERS(X)                                                                  \
     X(Flags, kScriptingTypeAbstract | kScriptingTypeSealed)                                        \
-    X(Method, URLEncode)                                                                           \
-    X(Method, URLDecode)                                                                           \
+    X(Methods, URLEncode, URLDecode)                                                               \
     X(Method, Encode, kScriptingMethodPrivate)                                                     \
     X(Method, Decode, kScriptingMethodPrivate)                                                     \
     X(Method, Hex2Byte, kScriptingMethodPrivate)

@@ -41,11 +41,8 @@ class Device : public System::Object
     X(FieldAs, "notificationWrapper", void*, m_NotificationWrapper,                                \
       kScriptingFieldPrivate) /* the front end's LocalNotificationWrapper */                       \
     X(Constructor)                                                                                 \
-    X(Method, set_fireDate)                                                                        \
-    X(Method, set_alertBody)                                                                       \
-    X(Method, set_alertAction)                                                                     \
-    X(Method, set_applicationIconBadgeNumber)                                                      \
-    X(Method, Destroy)
+    X(Methods, set_fireDate, set_alertBody, set_alertAction, set_applicationIconBadgeNumber,       \
+      Destroy)
 
 class LocalNotification : public System::Object
 {
@@ -70,9 +67,7 @@ class LocalNotification : public System::Object
 };
 
 #define NOTIFICATION_SERVICES_MEMBERS(X)                                                           \
-    X(Method, ScheduleLocalNotification)                                                           \
-    X(Method, CancelAllLocalNotifications)                                                         \
-    X(Method, ClearLocalNotifications)                                                             \
+    X(Methods, ScheduleLocalNotification, CancelAllLocalNotifications, ClearLocalNotifications)    \
     X(MethodAs, "RegisterForNotifications",                                                        \
       static_cast<void (*)(TavixEngine::iOS::NotificationType, bool)>(                             \
           &NotificationServices::RegisterForNotifications))                                        \

@@ -26,11 +26,9 @@ class ButtonClickedEvent : public Events::SerializedEvent<>
     X(Attribute, TavixEngine::SerializeField)                                                      \
     X(Attribute, TavixEngine::FormerlySerializedAsAttribute, &InitFormerName<kFormerOnClick>)      \
     X(Constructor, kScriptingMethodFamily)                                                         \
-    X(Method, get_onClick)                                                                         \
-    X(Method, set_onClick)                                                                         \
+    X(Methods, get_onClick, set_onClick)                                                           \
     X(Method, Press, kScriptingMethodPrivate)                                                      \
-    X(Method, OnPointerClick)                                                                      \
-    X(Method, OnSubmit)                                                                            \
+    X(Methods, OnPointerClick, OnSubmit)                                                           \
     X(Method, OnFinishSubmit, kScriptingMethodPrivate)
 
 class Button : public Selectable, public PointerClickHandler, public SubmitHandler
@@ -63,7 +61,6 @@ class Button : public Selectable, public PointerClickHandler, public SubmitHandl
     X(Field, float, fadeTime, kScriptingFieldPrivate)                                              \
     X(Field, float, elapsedTime, kScriptingFieldPrivate)                                           \
     X(Field, int32_t, state, kScriptingFieldPrivate) /* 0 not started, 1 waiting, -1 finished */   \
-    /* 0 not started, 1 waiting, -1 finished */                                                    \
     X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
     X(Native, ManagedRoutine, routine)                                                             \
     X(Constructor)                                                                                 \

@@ -36,26 +36,12 @@ namespace TavixEngine::UI
     X(Field, float, m_PrevScaleFactor, kScriptingFieldPrivate)                                     \
     X(Field, float, m_PrevReferencePixelsPerUnit, kScriptingFieldPrivate)                          \
     X(Constructor, kScriptingMethodFamily)                                                         \
-    X(Method, get_uiScaleMode)                                                                     \
-    X(Method, set_uiScaleMode)                                                                     \
-    X(Method, get_referencePixelsPerUnit)                                                          \
-    X(Method, set_referencePixelsPerUnit)                                                          \
-    X(Method, get_scaleFactor)                                                                     \
-    X(Method, set_scaleFactor)                                                                     \
-    X(Method, get_referenceResolution)                                                             \
-    X(Method, set_referenceResolution)                                                             \
-    X(Method, get_screenMatchMode)                                                                 \
-    X(Method, set_screenMatchMode)                                                                 \
-    X(Method, get_matchWidthOrHeight)                                                              \
-    X(Method, set_matchWidthOrHeight)                                                              \
-    X(Method, get_physicalUnit)                                                                    \
-    X(Method, set_physicalUnit)                                                                    \
-    X(Method, get_fallbackScreenDPI)                                                               \
-    X(Method, set_fallbackScreenDPI)                                                               \
-    X(Method, get_defaultSpriteDPI)                                                                \
-    X(Method, set_defaultSpriteDPI)                                                                \
-    X(Method, get_dynamicPixelsPerUnit)                                                            \
-    X(Method, set_dynamicPixelsPerUnit)                                                            \
+    X(Methods, get_uiScaleMode, set_uiScaleMode, get_referencePixelsPerUnit,                       \
+      set_referencePixelsPerUnit, get_scaleFactor, set_scaleFactor, get_referenceResolution,       \
+      set_referenceResolution, get_screenMatchMode, set_screenMatchMode, get_matchWidthOrHeight,   \
+      set_matchWidthOrHeight, get_physicalUnit, set_physicalUnit, get_fallbackScreenDPI,           \
+      set_fallbackScreenDPI, get_defaultSpriteDPI, set_defaultSpriteDPI, get_dynamicPixelsPerUnit, \
+      set_dynamicPixelsPerUnit)                                                                    \
     X(Method, OnEnable, kScriptingMethodFamily)                                                    \
     X(Method, OnDisable, kScriptingMethodFamily)                                                   \
     X(Method, Update, kScriptingMethodFamily)                                                      \

@@ -22,10 +22,7 @@ enum class CanvasUpdateStage : int32_t
 };
 TAVIX_MANAGED_ENUM(CanvasUpdateStage)
 
-#define CANVAS_UPDATE_ELEMENT_MEMBERS(X)                                                           \
-    X(Method, Rebuild)                                                                             \
-    X(Method, get_transform)                                                                       \
-    X(Method, IsDestroyed)
+#define CANVAS_UPDATE_ELEMENT_MEMBERS(X) X(Methods, Rebuild, get_transform, IsDestroyed)
 
 // Everything the registry rebuilds.
 class CanvasUpdateElement
@@ -51,12 +48,9 @@ class CanvasUpdateElement
     X(Field, Queue*, m_LayoutRebuildQueue, kScriptingFieldPrivate | kScriptingFieldInitOnly)       \
     X(Field, Queue*, m_GraphicRebuildQueue, kScriptingFieldPrivate | kScriptingFieldInitOnly)      \
     X(Constructor, kScriptingMethodPrivate)                                                        \
-    X(Method, get_instance)                                                                        \
-    X(Method, RegisterCanvasElementForLayoutRebuild)                                               \
-    X(Method, RegisterCanvasElementForGraphicRebuild)                                              \
-    X(Method, UnRegisterCanvasElementForRebuild)                                                   \
-    X(Method, IsRebuildingLayout)                                                                  \
-    X(Method, IsRebuildingGraphics)                                                                \
+    X(Methods, get_instance, RegisterCanvasElementForLayoutRebuild,                                \
+      RegisterCanvasElementForGraphicRebuild, UnRegisterCanvasElementForRebuild,                   \
+      IsRebuildingLayout, IsRebuildingGraphics)                                                    \
     X(Method, PerformUpdate, kScriptingMethodPrivate)
 
 class CanvasUpdateRegistry : public System::Object

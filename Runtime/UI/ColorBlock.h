@@ -31,19 +31,10 @@ namespace TavixEngine::UI
     X(Field, float, m_FadeDuration, kScriptingFieldPrivate)                                        \
     X(Attribute, SerializeField)                                                                   \
     X(Attribute, FormerlySerializedAsAttribute, &InitFormerName<kFadeDuration>)                    \
-    X(Method, get_normalColor)                                                                     \
-    X(Method, set_normalColor)                                                                     \
-    X(Method, get_highlightedColor)                                                                \
-    X(Method, set_highlightedColor)                                                                \
-    X(Method, get_pressedColor)                                                                    \
-    X(Method, set_pressedColor)                                                                    \
-    X(Method, get_disabledColor)                                                                   \
-    X(Method, set_disabledColor)                                                                   \
-    X(Method, get_colorMultiplier)                                                                 \
-    X(Method, set_colorMultiplier)                                                                 \
-    X(Method, get_fadeDuration)                                                                    \
-    X(Method, set_fadeDuration)                                                                    \
-    X(Method, get_defaultColorBlock)
+    X(Methods, get_normalColor, set_normalColor, get_highlightedColor, set_highlightedColor,       \
+      get_pressedColor, set_pressedColor, get_disabledColor, set_disabledColor,                    \
+      get_colorMultiplier, set_colorMultiplier, get_fadeDuration, set_fadeDuration,                \
+      get_defaultColorBlock)
 
 struct ColorBlock
 {
@@ -91,14 +82,9 @@ static_assert(offsetof(ColorBlock, m_FadeDuration) == 68);
     X(Attribute, SerializeField)                                                                   \
     X(Attribute, FormerlySerializedAsAttribute, &InitFormerName<kDisabledTrigger>)                 \
     X(Constructor)                                                                                 \
-    X(Method, get_normalTrigger)                                                                   \
-    X(Method, set_normalTrigger)                                                                   \
-    X(Method, get_highlightedTrigger)                                                              \
-    X(Method, set_highlightedTrigger)                                                              \
-    X(Method, get_pressedTrigger)                                                                  \
-    X(Method, set_pressedTrigger)                                                                  \
-    X(Method, get_disabledTrigger)                                                                 \
-    X(Method, set_disabledTrigger)
+    X(Methods, get_normalTrigger, set_normalTrigger, get_highlightedTrigger,                       \
+      set_highlightedTrigger, get_pressedTrigger, set_pressedTrigger, get_disabledTrigger,         \
+      set_disabledTrigger)
 
 class AnimationTriggers : public System::Object
 {

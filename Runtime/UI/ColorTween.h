@@ -35,21 +35,9 @@ TAVIX_MANAGED_ENUM(ColorTweenMode)
     X(Field, ColorTweenMode, m_TweenMode, kScriptingFieldPrivate)                                  \
     X(Field, float, m_Duration, kScriptingFieldPrivate)                                            \
     X(Field, bool, m_IgnoreTimeScale, kScriptingFieldPrivate)                                      \
-    X(Method, get_startColor)                                                                      \
-    X(Method, set_startColor)                                                                      \
-    X(Method, get_targetColor)                                                                     \
-    X(Method, set_targetColor)                                                                     \
-    X(Method, get_tweenMode)                                                                       \
-    X(Method, set_tweenMode)                                                                       \
-    X(Method, get_duration)                                                                        \
-    X(Method, set_duration)                                                                        \
-    X(Method, get_ignoreTimeScale)                                                                 \
-    X(Method, set_ignoreTimeScale)                                                                 \
-    X(Method, TweenValue)                                                                          \
-    X(Method, AddOnChangedCallback)                                                                \
-    X(Method, ValidTarget)                                                                         \
-    X(Method, GetDuration)                                                                         \
-    X(Method, GetIgnoreTimescale)
+    X(Methods, get_startColor, set_startColor, get_targetColor, set_targetColor, get_tweenMode,    \
+      set_tweenMode, get_duration, set_duration, get_ignoreTimeScale, set_ignoreTimeScale,         \
+      TweenValue, AddOnChangedCallback, ValidTarget, GetDuration, GetIgnoreTimescale)
 
 struct ColorTween
 {

@@ -72,11 +72,7 @@ class UIComponent : public MonoBehaviour
     X(Field, Vector3, worldPosition, kScriptingFieldPublic)                                        \
     X(Field, Vector3, worldNormal, kScriptingFieldPublic)                                          \
     X(Field, Vector2, screenPosition, kScriptingFieldPublic)                                       \
-    X(Method, get_gameObject)                                                                      \
-    X(Method, set_gameObject)                                                                      \
-    X(Method, get_isValid)                                                                         \
-    X(Method, Clear)                                                                               \
-    X(Method, ToString)
+    X(Methods, get_gameObject, set_gameObject, get_isValid, Clear, ToString)
 
 // One hit of a raycast; 72 bytes, copied by value.
 struct RaycastResult
@@ -107,12 +103,7 @@ static_assert(offsetof(RaycastResult, screenPosition) == 60);
       kScriptingFieldPrivate | kScriptingFieldInitOnly)                                            \
     X(FieldAs, "m_Used", bool, used, kScriptingFieldPrivate)                                       \
     X(Constructor)                                                                                 \
-    X(Method, Reset)                                                                               \
-    X(Method, Use)                                                                                 \
-    X(Method, get_used)                                                                            \
-    X(Method, get_currentInputModule)                                                              \
-    X(Method, get_selectedObject)                                                                  \
-    X(Method, set_selectedObject)
+    X(Methods, Reset, Use, get_used, get_currentInputModule, get_selectedObject, set_selectedObject)
 
 class EventData : public System::Object
 {
@@ -144,10 +135,7 @@ TAVIX_MANAGED_ENUM(MoveDirection)
     X(FieldAs, "<moveVector>k__BackingField", Vector2, moveVector, kScriptingFieldPrivate)         \
     X(FieldAs, "<moveDir>k__BackingField", MoveDirection, moveDir, kScriptingFieldPrivate)         \
     X(Constructor)                                                                                 \
-    X(Method, get_moveVector)                                                                      \
-    X(Method, set_moveVector)                                                                      \
-    X(Method, get_moveDir)                                                                         \
-    X(Method, set_moveDir)
+    X(Methods, get_moveVector, set_moveVector, get_moveDir, set_moveDir)
 
 class MoveEventData : public EventData
 {
@@ -197,18 +185,9 @@ TAVIX_MANAGED_ENUM(PointerButton)
     X(Field, bool, dragging, kScriptingFieldPublic)                                                \
     X(Field, PointerButton, button, kScriptingFieldPublic)                                         \
     X(Constructor)                                                                                 \
-    X(Method, get_pointerPress)                                                                    \
-    X(Method, set_pointerPress)                                                                    \
-    X(Method, get_lastPress)                                                                       \
-    X(Method, IsPointerMoving)                                                                     \
-    X(Method, IsScrolling)                                                                         \
-    X(Method, get_enterEventCamera)                                                                \
-    X(Method, get_pressEventCamera)                                                                \
-    X(Method, get_worldPosition)                                                                   \
-    X(Method, set_worldPosition)                                                                   \
-    X(Method, get_worldNormal)                                                                     \
-    X(Method, set_worldNormal)                                                                     \
-    X(Method, ToString)
+    X(Methods, get_pointerPress, set_pointerPress, get_lastPress, IsPointerMoving, IsScrolling,    \
+      get_enterEventCamera, get_pressEventCamera, get_worldPosition, set_worldPosition,            \
+      get_worldNormal, set_worldNormal, ToString)
 
 class PointerEventData : public EventData
 {
@@ -237,11 +216,8 @@ class PointerEventData : public EventData
 
 #define RAYCASTER_MEMBERS(X)                                                                       \
     X(Flags, kScriptingTypeAbstract)                                                               \
-    X(Method, Raycast)                                                                             \
-    X(Method, get_eventCamera)                                                                     \
-    X(Method, get_priority)                                                                        \
-    X(Method, get_sortOrderPriority)                                                               \
-    X(Method, get_renderOrderPriority)                                                             \
+    X(Methods, Raycast, get_eventCamera, get_priority, get_sortOrderPriority,                      \
+      get_renderOrderPriority)                                                                     \
     X(Method, OnEnable, kScriptingMethodFamily)                                                    \
     X(Method, OnDisable, kScriptingMethodFamily)
 
@@ -267,9 +243,7 @@ class Raycaster : public UIComponent
 #define RAYCASTER_REGISTRY_MEMBERS(X)                                                              \
     X(Flags, kScriptingTypeAbstract | kScriptingTypeSealed)                                        \
     X(Static, List*, s_Raycasters, kScriptingFieldPrivate)                                         \
-    X(Method, Add)                                                                                 \
-    X(Method, Remove)                                                                              \
-    X(Method, Get)
+    X(Methods, Add, Remove, Get)
 
 // The enabled raycasters, in the order they were enabled.
 class RaycasterRegistry : public System::Object

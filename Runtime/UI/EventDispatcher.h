@@ -129,8 +129,7 @@ inline ::GameObject* GameObjectOf(Transform* transform)
     X(StaticInline, ObjectPool<HandlerList*>*, s_HandlerListPool, kScriptingFieldPrivate, nullptr) \
     X(StaticAt, "s_ClearHandlerList", &s_ClearHandlerList, kScriptingFieldPrivate)                 \
     X(StaticInline, TransformList*, s_InternalTransformList, kScriptingFieldPrivate, nullptr)      \
-    X(Method, get_pointerClickHandler)                                                             \
-    X(Method, GetEventChain)
+    X(Methods, get_pointerClickHandler, GetEventChain)
 
 class EventDispatcher : public System::Object
 {

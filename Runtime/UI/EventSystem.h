@@ -22,9 +22,7 @@ namespace TavixEngine::UI
     X(Field, EventData*, m_DummyData, kScriptingFieldPrivate)                                      \
     X(StaticAt, "<current>k__BackingField", &s_Current, kScriptingFieldPrivate)                    \
     X(Constructor)                                                                                 \
-    X(Method, get_current)                                                                         \
-    X(Method, set_current)                                                                         \
-    X(Method, UpdateModules)                                                                       \
+    X(Methods, get_current, set_current, UpdateModules)                                            \
     X(MethodAs, "SetSelectedGameObject",                                                           \
       static_cast<void (EventSystem::*)(GameObject*, EventData*)>(                                 \
           &EventSystem::SetSelectedGameObject))                                                    \

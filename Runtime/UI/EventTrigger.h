@@ -83,28 +83,10 @@ class TriggerEntry : public System::Object
     X(Field, Entries*, m_Delegates, kScriptingFieldPrivate)                                        \
     X(Attribute, TavixEngine::SerializeField)                                                      \
     X(Attribute, TavixEngine::FormerlySerializedAsAttribute, &InitFormerDelegatesName)             \
-    X(Method, get_triggers)                                                                        \
-    X(Method, set_triggers)                                                                        \
-    X(Method, get_delegates)                                                                       \
-    X(Method, set_delegates)                                                                       \
-    X(Method, Execute)                                                                             \
-    X(Method, OnPointerEnter)                                                                      \
-    X(Method, OnPointerExit)                                                                       \
-    X(Method, OnDrag)                                                                              \
-    X(Method, OnDrop)                                                                              \
-    X(Method, OnPointerDown)                                                                       \
-    X(Method, OnPointerUp)                                                                         \
-    X(Method, OnPointerClick)                                                                      \
-    X(Method, OnSelect)                                                                            \
-    X(Method, OnDeselect)                                                                          \
-    X(Method, OnScroll)                                                                            \
-    X(Method, OnMove)                                                                              \
-    X(Method, OnUpdateSelected)                                                                    \
-    X(Method, OnPotentialDrag)                                                                     \
-    X(Method, OnBeginDrag)                                                                         \
-    X(Method, OnEndDrag)                                                                           \
-    X(Method, OnSubmit)                                                                            \
-    X(Method, OnCancel)
+    X(Methods, get_triggers, set_triggers, get_delegates, set_delegates, Execute, OnPointerEnter,  \
+      OnPointerExit, OnDrag, OnDrop, OnPointerDown, OnPointerUp, OnPointerClick, OnSelect,         \
+      OnDeselect, OnScroll, OnMove, OnUpdateSelected, OnPotentialDrag, OnBeginDrag, OnEndDrag,     \
+      OnSubmit, OnCancel)
 
 class EventTrigger : public MonoBehaviour,
                      public PointerEnterHandler,

@@ -42,31 +42,11 @@ namespace TavixEngine::UI
     X(Attribute, SerializeField)                                                                   \
     X(Field, float, m_LineSpacing, kScriptingFieldPrivate)                                         \
     X(Attribute, SerializeField)                                                                   \
-    X(Method, get_defaultFontData)                                                                 \
-    X(Method, OnBeforeSerialize)                                                                   \
-    X(Method, OnAfterDeserialize)                                                                  \
-    X(Method, get_font)                                                                            \
-    X(Method, set_font)                                                                            \
-    X(Method, get_fontSize)                                                                        \
-    X(Method, set_fontSize)                                                                        \
-    X(Method, get_fontStyle)                                                                       \
-    X(Method, set_fontStyle)                                                                       \
-    X(Method, get_bestFit)                                                                         \
-    X(Method, set_bestFit)                                                                         \
-    X(Method, get_minSize)                                                                         \
-    X(Method, set_minSize)                                                                         \
-    X(Method, get_maxSize)                                                                         \
-    X(Method, set_maxSize)                                                                         \
-    X(Method, get_alignment)                                                                       \
-    X(Method, set_alignment)                                                                       \
-    X(Method, get_richText)                                                                        \
-    X(Method, set_richText)                                                                        \
-    X(Method, get_horizontalOverflow)                                                              \
-    X(Method, set_horizontalOverflow)                                                              \
-    X(Method, get_verticalOverflow)                                                                \
-    X(Method, set_verticalOverflow)                                                                \
-    X(Method, get_lineSpacing)                                                                     \
-    X(Method, set_lineSpacing)
+    X(Methods, get_defaultFontData, OnBeforeSerialize, OnAfterDeserialize, get_font, set_font,     \
+      get_fontSize, set_fontSize, get_fontStyle, set_fontStyle, get_bestFit, set_bestFit,          \
+      get_minSize, set_minSize, get_maxSize, set_maxSize, get_alignment, set_alignment,            \
+      get_richText, set_richText, get_horizontalOverflow, set_horizontalOverflow,                  \
+      get_verticalOverflow, set_verticalOverflow, get_lineSpacing, set_lineSpacing)
 
 class FontData : public System::Object, public ISerializationCallbackReceiver
 {

@@ -14,9 +14,7 @@ class Text;
     X(Flags, kScriptingTypeAbstract | kScriptingTypeSealed)                                        \
     /* Made when first needed. */                                                                  \
     X(Static, TextsByFont*, trackedTexts, kScriptingFieldPrivate)                                  \
-    X(Method, TrackText)                                                                           \
-    X(Method, UntrackText)                                                                         \
-    X(Method, RebuildForFont)
+    X(Methods, TrackText, UntrackText, RebuildForFont)
 
 class FontUpdateTracker : public System::Object
 {

@@ -89,45 +89,24 @@ class GraphicEnableListener
     X(Field, Callback*, m_OnDirtyMaterialCallback, kScriptingFieldFamily)                          \
     X(Field, TweenRunner<ColorTween>*, m_ColorTweenRunner, kScriptingFieldPrivate)                 \
     X(Constructor, kScriptingMethodFamily)                                                         \
-    X(Method, get_defaultGraphicMaterial)                                                          \
-    X(Method, get_color)                                                                           \
-    X(Method, set_color)                                                                           \
-    X(Method, get_depth)                                                                           \
-    X(Method, get_rectTransform)                                                                   \
-    X(Method, get_canvas)                                                                          \
-    X(Method, get_canvasRenderer)                                                                  \
-    X(Method, SetAllDirty)                                                                         \
-    X(Method, SetLayoutDirty)                                                                      \
-    X(Method, SetVerticesDirty)                                                                    \
-    X(Method, SetMaterialDirty)                                                                    \
-    X(Method, get_defaultMaterial)                                                                 \
-    X(Method, get_material)                                                                        \
-    X(Method, set_material)                                                                        \
-    X(Method, get_materialForRendering)                                                            \
-    X(Method, get_mainTexture)                                                                     \
-    X(Method, Rebuild)                                                                             \
+    X(Methods, get_defaultGraphicMaterial, get_color, set_color, get_depth, get_rectTransform,     \
+      get_canvas, get_canvasRenderer, SetAllDirty, SetLayoutDirty, SetVerticesDirty,               \
+      SetMaterialDirty, get_defaultMaterial, get_material, set_material, get_materialForRendering, \
+      get_mainTexture, Rebuild)                                                                    \
     X(Method, UpdateGeometry, kScriptingMethodFamily)                                              \
     X(Method, UpdateMaterial, kScriptingMethodFamily)                                              \
     X(Method, OnFillVBO, kScriptingMethodFamily)                                                   \
-    X(Method, SetNativeSize)                                                                       \
-    X(Method, Raycast)                                                                             \
-    X(Method, get_transform)                                                                       \
-    X(Method, IsDestroyed)                                                                         \
-    X(Method, PixelAdjustPoint)                                                                    \
-    X(Method, GetPixelAdjustedRect)                                                                \
+    X(Methods, SetNativeSize, Raycast, get_transform, IsDestroyed, PixelAdjustPoint,               \
+      GetPixelAdjustedRect)                                                                        \
     X(MethodAs, "CrossFadeColor",                                                                  \
       static_cast<void (Graphic::*)(TavixEngine::Color, float, bool, bool)>(                       \
           &Graphic::CrossFadeColor))                                                               \
     X(MethodAs, "CrossFadeColor",                                                                  \
       static_cast<void (Graphic::*)(TavixEngine::Color, float, bool, bool, bool)>(                 \
           &Graphic::CrossFadeColor))                                                               \
-    X(Method, CrossFadeAlpha)                                                                      \
-    X(Method, RegisterDirtyLayoutCallback)                                                         \
-    X(Method, UnregisterDirtyLayoutCallback)                                                       \
-    X(Method, RegisterDirtyVerticesCallback)                                                       \
-    X(Method, UnregisterDirtyVerticesCallback)                                                     \
-    X(Method, RegisterDirtyMaterialCallback)                                                       \
-    X(Method, UnregisterDirtyMaterialCallback)                                                     \
+    X(Methods, CrossFadeAlpha, RegisterDirtyLayoutCallback, UnregisterDirtyLayoutCallback,         \
+      RegisterDirtyVerticesCallback, UnregisterDirtyVerticesCallback,                              \
+      RegisterDirtyMaterialCallback, UnregisterDirtyMaterialCallback)                              \
     X(Method, OnEnable, kScriptingMethodFamily)                                                    \
     X(Method, OnDisable, kScriptingMethodFamily)                                                   \
     X(Method, OnRectTransformDimensionsChange, kScriptingMethodFamily)                             \
@@ -225,10 +204,8 @@ private:
     X(Field, (System::Collections::Generic::Dictionary<Canvas*, Set*>*), m_Graphics,               \
       kScriptingFieldPrivate | kScriptingFieldInitOnly)                                            \
     X(Constructor, kScriptingMethodFamily)                                                         \
-    X(Method, get_instance)                                                                        \
-    X(Method, RegisterGraphicForCanvas)                                                            \
-    X(Method, UnregisterGraphicForCanvas)                                                          \
-    X(Method, GetGraphicsForCanvas)
+    X(Methods, get_instance, RegisterGraphicForCanvas, UnregisterGraphicForCanvas,                 \
+      GetGraphicsForCanvas)
 
 // The graphics of each canvas, for the raycasters.
 class GraphicRegistry : public System::Object

@@ -41,14 +41,9 @@ TAVIX_MANAGED_ENUM(BlockingObjects)
     X(Field, Canvas*, m_Canvas, kScriptingFieldPrivate)                                            \
     X(Field, GraphicList*, m_RaycastResults, kScriptingFieldPrivate)                               \
     X(Constructor, kScriptingMethodFamily)                                                         \
-    X(Method, get_ignoreReversedGraphics)                                                          \
-    X(Method, set_ignoreReversedGraphics)                                                          \
-    X(Method, get_blockingObjects)                                                                 \
-    X(Method, set_blockingObjects)                                                                 \
-    X(Method, get_canvas)                                                                          \
-    X(Method, get_eventCamera)                                                                     \
-    X(Method, get_sortOrderPriority)                                                               \
-    X(Method, get_renderOrderPriority)                                                             \
+    X(Methods, get_ignoreReversedGraphics, set_ignoreReversedGraphics, get_blockingObjects,        \
+      set_blockingObjects, get_canvas, get_eventCamera, get_sortOrderPriority,                     \
+      get_renderOrderPriority)                                                                     \
     X(MethodAs, "Raycast",                                                                         \
       static_cast<void (GraphicRaycaster::*)(PointerEventData*, GraphicRaycaster::Results*)>(      \
           &GraphicRaycaster::Raycast))

@@ -47,22 +47,10 @@ TAVIX_MANAGED_ENUM(GridConstraint)
     X(Field, int32_t, m_ConstraintCount, kScriptingFieldFamily)                                    \
     X(Attribute, SerializeField)                                                                   \
     X(Constructor, kScriptingMethodFamily)                                                         \
-    X(Method, get_startCorner)                                                                     \
-    X(Method, set_startCorner)                                                                     \
-    X(Method, get_startAxis)                                                                       \
-    X(Method, set_startAxis)                                                                       \
-    X(Method, get_cellSize)                                                                        \
-    X(Method, set_cellSize)                                                                        \
-    X(Method, get_spacing)                                                                         \
-    X(Method, set_spacing)                                                                         \
-    X(Method, get_constraint)                                                                      \
-    X(Method, set_constraint)                                                                      \
-    X(Method, get_constraintCount)                                                                 \
-    X(Method, set_constraintCount)                                                                 \
-    X(Method, CalculateLayoutInputHorizontal)                                                      \
-    X(Method, CalculateLayoutInputVertical)                                                        \
-    X(Method, SetLayoutHorizontal)                                                                 \
-    X(Method, SetLayoutVertical)
+    X(Methods, get_startCorner, set_startCorner, get_startAxis, set_startAxis, get_cellSize,       \
+      set_cellSize, get_spacing, set_spacing, get_constraint, set_constraint, get_constraintCount, \
+      set_constraintCount, CalculateLayoutInputHorizontal, CalculateLayoutInputVertical,           \
+      SetLayoutHorizontal, SetLayoutVertical)
 
 class GridLayoutGroup : public LayoutGroup
 {

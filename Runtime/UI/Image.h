@@ -66,43 +66,16 @@ TAVIX_MANAGED_ENUM(FillKind)
     X(Attribute, SerializeField)                                                                   \
     X(Field, float, m_HitAlphaThreshold, kScriptingFieldPrivate)                                   \
     X(Constructor, kScriptingMethodFamily)                                                         \
-    X(Method, get_sprite)                                                                          \
-    X(Method, set_sprite)                                                                          \
-    X(Method, get_overrideSprite)                                                                  \
-    X(Method, set_overrideSprite)                                                                  \
-    X(Method, get_imageType)                                                                       \
-    X(Method, set_imageType)                                                                       \
-    X(Method, get_keepAspect)                                                                      \
-    X(Method, set_keepAspect)                                                                      \
-    X(Method, get_drawCenter)                                                                      \
-    X(Method, set_drawCenter)                                                                      \
-    X(Method, get_fillKind)                                                                        \
-    X(Method, set_fillKind)                                                                        \
-    X(Method, get_fillFraction)                                                                    \
-    X(Method, set_fillFraction)                                                                    \
-    X(Method, get_clockwise)                                                                       \
-    X(Method, set_clockwise)                                                                       \
-    X(Method, get_fillStart)                                                                       \
-    X(Method, set_fillStart)                                                                       \
-    X(Method, get_hitAlphaThreshold)                                                               \
-    X(Method, set_hitAlphaThreshold)                                                               \
-    X(Method, get_pixelsPerUnit)                                                                   \
-    X(Method, get_hasBorder)                                                                       \
-    X(Method, get_mainTexture)                                                                     \
-    X(Method, SetNativeSize)                                                                       \
+    X(Methods, get_sprite, set_sprite, get_overrideSprite, set_overrideSprite, get_imageType,      \
+      set_imageType, get_keepAspect, set_keepAspect, get_drawCenter, set_drawCenter, get_fillKind, \
+      set_fillKind, get_fillFraction, set_fillFraction, get_clockwise, set_clockwise,              \
+      get_fillStart, set_fillStart, get_hitAlphaThreshold, set_hitAlphaThreshold,                  \
+      get_pixelsPerUnit, get_hasBorder, get_mainTexture, SetNativeSize)                            \
     X(Method, OnFillVBO, kScriptingMethodFamily)                                                   \
-    X(Method, OnBeforeSerialize)                                                                   \
-    X(Method, OnAfterDeserialize)                                                                  \
-    X(Method, CalculateLayoutInputHorizontal)                                                      \
-    X(Method, CalculateLayoutInputVertical)                                                        \
-    X(Method, get_minWidth)                                                                        \
-    X(Method, get_preferredWidth)                                                                  \
-    X(Method, get_flexibleWidth)                                                                   \
-    X(Method, get_minHeight)                                                                       \
-    X(Method, get_preferredHeight)                                                                 \
-    X(Method, get_flexibleHeight)                                                                  \
-    X(Method, get_layoutPriority)                                                                  \
-    X(Method, IsRaycastLocationValid)                                                              \
+    X(Methods, OnBeforeSerialize, OnAfterDeserialize, CalculateLayoutInputHorizontal,              \
+      CalculateLayoutInputVertical, get_minWidth, get_preferredWidth, get_flexibleWidth,           \
+      get_minHeight, get_preferredHeight, get_flexibleHeight, get_layoutPriority,                  \
+      IsRaycastLocationValid)                                                                      \
     X(Method, GetDrawRect, kScriptingMethodPrivate)                                                \
     X(Method, MapToSprite, kScriptingMethodPrivate)                                                \
     X(Method, FitBordersToRect, kScriptingMethodPrivate)                                           \

@@ -166,36 +166,12 @@ class OnValidateInput final
     X(Field, bool, pressedTransitionDone, kScriptingFieldPrivate)                                  \
     X(Field, Event*, keyEvent, kScriptingFieldPrivate)                                             \
     X(Constructor, kScriptingMethodFamily)                                                         \
-    X(Method, get_text)                                                                            \
-    X(Method, set_text)                                                                            \
-    X(Method, get_isEditing)                                                                       \
-    X(Method, get_contentType)                                                                     \
-    X(Method, set_contentType)                                                                     \
-    X(Method, get_lineType)                                                                        \
-    X(Method, set_lineType)                                                                        \
-    X(Method, get_inputType)                                                                       \
-    X(Method, set_inputType)                                                                       \
-    X(Method, get_validation)                                                                      \
-    X(Method, set_validation)                                                                      \
-    X(Method, get_caretBlinkRate)                                                                  \
-    X(Method, set_caretBlinkRate)                                                                  \
-    X(Method, get_multiLine)                                                                       \
-    X(Method, get_editCanceled)                                                                    \
-    X(Method, ActivateField)                                                                       \
-    X(Method, DeactivateField)                                                                     \
-    X(Method, ProcessKeyEvent)                                                                     \
-    X(Method, OnSelect)                                                                            \
-    X(Method, OnDeselect)                                                                          \
-    X(Method, OnPointerClick)                                                                      \
-    X(Method, OnSubmit)                                                                            \
-    X(Method, OnUpdateSelected)                                                                    \
-    X(Method, OnPointerDown)                                                                       \
-    X(Method, OnBeginDrag)                                                                         \
-    X(Method, OnDrag)                                                                              \
-    X(Method, OnEndDrag)                                                                           \
-    X(Method, Rebuild)                                                                             \
-    X(Method, get_transform)                                                                       \
-    X(Method, IsDestroyed)                                                                         \
+    X(Methods, get_text, set_text, get_isEditing, get_contentType, set_contentType, get_lineType,  \
+      set_lineType, get_inputType, set_inputType, get_validation, set_validation,                  \
+      get_caretBlinkRate, set_caretBlinkRate, get_multiLine, get_editCanceled, ActivateField,      \
+      DeactivateField, ProcessKeyEvent, OnSelect, OnDeselect, OnPointerClick, OnSubmit,            \
+      OnUpdateSelected, OnPointerDown, OnBeginDrag, OnDrag, OnEndDrag, Rebuild, get_transform,     \
+      IsDestroyed)                                                                                 \
     X(Method, OnEnable, kScriptingMethodFamily)                                                    \
     X(Method, OnDisable, kScriptingMethodFamily)                                                   \
     X(Method, LateUpdate, kScriptingMethodFamily)

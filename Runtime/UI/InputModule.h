@@ -17,25 +17,16 @@ namespace TavixEngine::UI
     X(Field, EventSystem*, m_EventSystem, kScriptingFieldPrivate)                                  \
     X(Field, EventData*, m_BaseEventData, kScriptingFieldPrivate)                                  \
     X(Constructor)                                                                                 \
-    X(Method, Process)                                                                             \
-    X(Method, GetAxisEventData)                                                                    \
-    X(Method, GetBaseEventData)                                                                    \
-    X(Method, IsPointerOverGameObject)                                                             \
-    X(Method, ShouldActivateModule)                                                                \
-    X(Method, DeactivateModule)                                                                    \
-    X(Method, ActivateModule)                                                                      \
-    X(Method, UpdateModule)                                                                        \
-    X(Method, IsModuleSupported)                                                                   \
+    X(Methods, Process, GetAxisEventData, GetBaseEventData, IsPointerOverGameObject,               \
+      ShouldActivateModule, DeactivateModule, ActivateModule, UpdateModule, IsModuleSupported)     \
     X(Method, OnEnable, kScriptingMethodFamily)                                                    \
     X(Method, OnDisable, kScriptingMethodFamily)                                                   \
-    X(Method, get_eventSystem)                                                                     \
-    X(Method, FindFirstRaycast)                                                                    \
+    X(Methods, get_eventSystem, FindFirstRaycast)                                                  \
     X(MethodAs, "DetermineMoveDirection",                                                          \
       static_cast<MoveDirection (*)(float, float)>(&InputModule::DetermineMoveDirection))          \
     X(MethodAs, "DetermineMoveDirection",                                                          \
       static_cast<MoveDirection (*)(float, float, float)>(&InputModule::DetermineMoveDirection))   \
-    X(Method, FindCommonRoot)                                                                      \
-    X(Method, HandlePointerExitAndEnter)
+    X(Methods, FindCommonRoot, HandlePointerExitAndEnter)
 
 class InputModule : public UIComponent
 {
@@ -94,8 +85,7 @@ TAVIX_MANAGED_ENUM(FramePressState)
 #define BUTTON_FRAME_DATA_MEMBERS(X)                                                               \
     X(Field, FramePressState, buttonState, kScriptingFieldPublic)                                  \
     X(Field, PointerEventData*, buttonData, kScriptingFieldPublic)                                 \
-    X(Method, PressedThisFrame)                                                                    \
-    X(Method, ReleasedThisFrame)
+    X(Methods, PressedThisFrame, ReleasedThisFrame)
 
 // One mouse button's change this frame and its pointer record.
 class ButtonFrameData : public System::Object
@@ -133,10 +123,7 @@ class MouseButtonEntry : public System::Object
 #define MOUSE_FRAME_STATE_MEMBERS(X)                                                               \
     X(Field, Entries*, m_TrackedButtons, kScriptingFieldPrivate)                                   \
     X(Constructor)                                                                                 \
-    X(Method, AnyPressesThisFrame)                                                                 \
-    X(Method, AnyReleasesThisFrame)                                                                \
-    X(Method, GetButtonState)                                                                      \
-    X(Method, SetButtonState)
+    X(Methods, AnyPressesThisFrame, AnyReleasesThisFrame, GetButtonState, SetButtonState)
 
 // The mouse buttons seen so far, each with its state this frame.
 class MouseFrameState : public System::Object
@@ -161,20 +148,10 @@ class MouseFrameState : public System::Object
     X(Field, PointerRecords*, m_PointerData, kScriptingFieldPrivate)                               \
     X(Field, MouseFrameState*, m_MouseState, kScriptingFieldPrivate)                               \
     X(Constructor)                                                                                 \
-    X(Method, GetMousePointerEventData)                                                            \
-    X(Method, ProcessMove)                                                                         \
-    X(Method, ProcessDrag)                                                                         \
-    X(Method, IsPointerOverGameObject)                                                             \
-    X(Method, ToString)                                                                            \
-    X(Method, GetPointerData)                                                                      \
-    X(Method, RemovePointerData)                                                                   \
-    X(Method, GetLastPointerEventData)                                                             \
-    X(Method, GetTouchPointerEventData)                                                            \
-    X(Method, CopyFromTo)                                                                          \
-    X(Method, StateForMouseButton)                                                                 \
-    X(Method, ShouldStartDrag)                                                                     \
-    X(Method, DeselectIfSelectionChanged)                                                          \
-    X(Method, ClearSelection)
+    X(Methods, GetMousePointerEventData, ProcessMove, ProcessDrag, IsPointerOverGameObject,        \
+      ToString, GetPointerData, RemovePointerData, GetLastPointerEventData,                        \
+      GetTouchPointerEventData, CopyFromTo, StateForMouseButton, ShouldStartDrag,                  \
+      DeselectIfSelectionChanged, ClearSelection)
 
 class PointerInputModule : public InputModule
 {

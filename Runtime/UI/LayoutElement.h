@@ -27,23 +27,11 @@ namespace TavixEngine::UI
     X(Field, float, m_FlexibleHeight, kScriptingFieldPrivate)                                      \
     X(Attribute, SerializeField)                                                                   \
     X(Constructor, kScriptingMethodFamily)                                                         \
-    X(Method, get_ignoreLayout)                                                                    \
-    X(Method, set_ignoreLayout)                                                                    \
-    X(Method, get_minWidth)                                                                        \
-    X(Method, set_minWidth)                                                                        \
-    X(Method, get_minHeight)                                                                       \
-    X(Method, set_minHeight)                                                                       \
-    X(Method, get_preferredWidth)                                                                  \
-    X(Method, set_preferredWidth)                                                                  \
-    X(Method, get_preferredHeight)                                                                 \
-    X(Method, set_preferredHeight)                                                                 \
-    X(Method, get_flexibleWidth)                                                                   \
-    X(Method, set_flexibleWidth)                                                                   \
-    X(Method, get_flexibleHeight)                                                                  \
-    X(Method, set_flexibleHeight)                                                                  \
-    X(Method, get_layoutPriority)                                                                  \
-    X(Method, CalculateLayoutInputHorizontal)                                                      \
-    X(Method, CalculateLayoutInputVertical)                                                        \
+    X(Methods, get_ignoreLayout, set_ignoreLayout, get_minWidth, set_minWidth, get_minHeight,      \
+      set_minHeight, get_preferredWidth, set_preferredWidth, get_preferredHeight,                  \
+      set_preferredHeight, get_flexibleWidth, set_flexibleWidth, get_flexibleHeight,               \
+      set_flexibleHeight, get_layoutPriority, CalculateLayoutInputHorizontal,                      \
+      CalculateLayoutInputVertical)                                                                \
     X(Method, OnEnable, kScriptingMethodFamily)                                                    \
     X(Method, OnDisable, kScriptingMethodFamily)                                                   \
     X(Method, OnBeforeTransformParentChanged, kScriptingMethodFamily)                              \

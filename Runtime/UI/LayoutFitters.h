@@ -29,16 +29,12 @@ TAVIX_MANAGED_ENUM(FitMode)
     X(Attribute, SerializeField)                                                                   \
     X(Field, RectTransform*, m_Rect, kScriptingFieldPrivate)                                       \
     X(Field, DrivenRectTracker, m_Tracker, kScriptingFieldPrivate)                                 \
-    X(Method, get_horizontalFit)                                                                   \
-    X(Method, set_horizontalFit)                                                                   \
-    X(Method, get_verticalFit)                                                                     \
-    X(Method, set_verticalFit)                                                                     \
+    X(Methods, get_horizontalFit, set_horizontalFit, get_verticalFit, set_verticalFit)             \
     X(Method, get_rectTransform, kScriptingMethodPrivate)                                          \
     X(Method, OnEnable, kScriptingMethodFamily)                                                    \
     X(Method, OnDisable, kScriptingMethodFamily)                                                   \
     X(Method, OnRectTransformDimensionsChange, kScriptingMethodFamily)                             \
-    X(Method, SetLayoutHorizontal)                                                                 \
-    X(Method, SetLayoutVertical)                                                                   \
+    X(Methods, SetLayoutHorizontal, SetLayoutVertical)                                             \
     X(Method, HandleSelfFittingAlongAxis, kScriptingMethodPrivate)                                 \
     X(Method, SetDirty, kScriptingMethodFamily)
 
@@ -88,16 +84,12 @@ TAVIX_MANAGED_ENUM(AspectMode)
     X(Field, RectTransform*, m_Rect, kScriptingFieldPrivate)                                       \
     X(Field, DrivenRectTracker, m_Tracker, kScriptingFieldPrivate)                                 \
     X(Constructor, kScriptingMethodFamily)                                                         \
-    X(Method, get_aspectMode)                                                                      \
-    X(Method, set_aspectMode)                                                                      \
-    X(Method, get_aspectRatio)                                                                     \
-    X(Method, set_aspectRatio)                                                                     \
+    X(Methods, get_aspectMode, set_aspectMode, get_aspectRatio, set_aspectRatio)                   \
     X(Method, get_rectTransform, kScriptingMethodPrivate)                                          \
     X(Method, OnEnable, kScriptingMethodFamily)                                                    \
     X(Method, OnDisable, kScriptingMethodFamily)                                                   \
     X(Method, OnRectTransformDimensionsChange, kScriptingMethodFamily)                             \
-    X(Method, SetLayoutHorizontal)                                                                 \
-    X(Method, SetLayoutVertical)                                                                   \
+    X(Methods, SetLayoutHorizontal, SetLayoutVertical)                                             \
     X(Method, UpdateRect, kScriptingMethodPrivate)                                                 \
     X(Method, GetSizeDeltaToProduceSize, kScriptingMethodPrivate)                                  \
     X(Method, SetDirty, kScriptingMethodFamily)

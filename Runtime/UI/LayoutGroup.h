@@ -34,20 +34,12 @@ namespace TavixEngine::UI
     X(Field, Vector2, m_TotalFlexibleSize, kScriptingFieldPrivate)                                 \
     X(Field, RectList*, m_RectChildren, kScriptingFieldPrivate)                                    \
     X(Constructor, kScriptingMethodFamily)                                                         \
-    X(Method, get_padding)                                                                         \
-    X(Method, set_padding)                                                                         \
-    X(Method, get_childAlignment)                                                                  \
-    X(Method, set_childAlignment)                                                                  \
+    X(Methods, get_padding, set_padding, get_childAlignment, set_childAlignment)                   \
     X(Method, get_rectTransform, kScriptingMethodFamily)                                           \
     X(Method, get_rectChildren, kScriptingMethodFamily)                                            \
-    X(Method, CalculateLayoutInputHorizontal)                                                      \
-    X(Method, get_minWidth)                                                                        \
-    X(Method, get_preferredWidth)                                                                  \
-    X(Method, get_flexibleWidth)                                                                   \
-    X(Method, get_minHeight)                                                                       \
-    X(Method, get_preferredHeight)                                                                 \
-    X(Method, get_flexibleHeight)                                                                  \
-    X(Method, get_layoutPriority)                                                                  \
+    X(Methods, CalculateLayoutInputHorizontal, get_minWidth, get_preferredWidth,                   \
+      get_flexibleWidth, get_minHeight, get_preferredHeight, get_flexibleHeight,                   \
+      get_layoutPriority)                                                                          \
     X(Method, OnEnable, kScriptingMethodFamily)                                                    \
     X(Method, OnDisable, kScriptingMethodFamily)                                                   \
     X(Method, OnDidApplyAnimationProperties, kScriptingMethodFamily)                               \
@@ -127,12 +119,8 @@ class LayoutGroup : public UIComponent, public LayoutSizeSource, public LayoutGr
     X(Field, bool, m_ChildForceExpandHeight, kScriptingFieldFamily)                                \
     X(Attribute, SerializeField)                                                                   \
     X(Constructor, kScriptingMethodFamily)                                                         \
-    X(Method, get_spacing)                                                                         \
-    X(Method, set_spacing)                                                                         \
-    X(Method, get_childForceExpandWidth)                                                           \
-    X(Method, set_childForceExpandWidth)                                                           \
-    X(Method, get_childForceExpandHeight)                                                          \
-    X(Method, set_childForceExpandHeight)                                                          \
+    X(Methods, get_spacing, set_spacing, get_childForceExpandWidth, set_childForceExpandWidth,     \
+      get_childForceExpandHeight, set_childForceExpandHeight)                                      \
     X(Method, CalcAlongAxis, kScriptingMethodFamily)                                               \
     X(Method, SetChildrenAlongAxis, kScriptingMethodFamily)
 
@@ -163,10 +151,8 @@ private:
 
 #define HORIZONTAL_LAYOUT_GROUP_MEMBERS(X)                                                         \
     X(ClassAttribute, TavixEngine::MenuPathAttribute, &InitMenuPath<kHorizontalMenuPath, 150>)     \
-    X(Method, CalculateLayoutInputHorizontal)                                                      \
-    X(Method, CalculateLayoutInputVertical)                                                        \
-    X(Method, SetLayoutHorizontal)                                                                 \
-    X(Method, SetLayoutVertical)
+    X(Methods, CalculateLayoutInputHorizontal, CalculateLayoutInputVertical, SetLayoutHorizontal,  \
+      SetLayoutVertical)
 
 // Children in a row, left to right.
 class HorizontalLayoutGroup : public HorizontalOrVerticalLayoutGroup
@@ -183,10 +169,8 @@ class HorizontalLayoutGroup : public HorizontalOrVerticalLayoutGroup
 
 #define VERTICAL_LAYOUT_GROUP_MEMBERS(X)                                                           \
     X(ClassAttribute, TavixEngine::MenuPathAttribute, &InitMenuPath<kVerticalMenuPath, 151>)       \
-    X(Method, CalculateLayoutInputHorizontal)                                                      \
-    X(Method, CalculateLayoutInputVertical)                                                        \
-    X(Method, SetLayoutHorizontal)                                                                 \
-    X(Method, SetLayoutVertical)
+    X(Methods, CalculateLayoutInputHorizontal, CalculateLayoutInputVertical, SetLayoutHorizontal,  \
+      SetLayoutVertical)
 
 // Children in a column, top to bottom.
 class VerticalLayoutGroup : public HorizontalOrVerticalLayoutGroup

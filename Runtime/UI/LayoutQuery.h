@@ -20,15 +20,8 @@ namespace TavixEngine::UI
     X(StaticAt, "s_PreferredHeight", &s_PreferredHeight, kScriptingFieldPrivate)                   \
     X(StaticAt, "s_FlexibleHeight", &s_FlexibleHeight, kScriptingFieldPrivate)                     \
     X(ClassInitializer, &LayoutQuery::ClassInit)                                                   \
-    X(Method, GetMinWidth)                                                                         \
-    X(Method, GetPreferredWidth)                                                                   \
-    X(Method, GetFlexibleWidth)                                                                    \
-    X(Method, GetMinHeight)                                                                        \
-    X(Method, GetPreferredHeight)                                                                  \
-    X(Method, GetFlexibleHeight)                                                                   \
-    X(Method, GetMinSize)                                                                          \
-    X(Method, GetPreferredSize)                                                                    \
-    X(Method, GetFlexibleSize)
+    X(Methods, GetMinWidth, GetPreferredWidth, GetFlexibleWidth, GetMinHeight, GetPreferredHeight, \
+      GetFlexibleHeight, GetMinSize, GetPreferredSize, GetFlexibleSize)
 
 class LayoutQuery : public System::Object
 {

@@ -13,15 +13,9 @@
 namespace TavixEngine::UI
 {
 #define LAYOUT_SIZE_SOURCE_MEMBERS(X)                                                              \
-    X(Method, CalculateLayoutInputHorizontal)                                                      \
-    X(Method, CalculateLayoutInputVertical)                                                        \
-    X(Method, get_minWidth)                                                                        \
-    X(Method, get_preferredWidth)                                                                  \
-    X(Method, get_flexibleWidth)                                                                   \
-    X(Method, get_minHeight)                                                                       \
-    X(Method, get_preferredHeight)                                                                 \
-    X(Method, get_flexibleHeight)                                                                  \
-    X(Method, get_layoutPriority)
+    X(Methods, CalculateLayoutInputHorizontal, CalculateLayoutInputVertical, get_minWidth,         \
+      get_preferredWidth, get_flexibleWidth, get_minHeight, get_preferredHeight,                   \
+      get_flexibleHeight, get_layoutPriority)
 
 // Computes and reports an object's sizes; a negative size is not supplied.
 class LayoutSizeSource
@@ -41,9 +35,7 @@ class LayoutSizeSource
     TAVIX_MANAGED_MEMBERS(LAYOUT_SIZE_SOURCE_MEMBERS)
 };
 
-#define LAYOUT_CONTROLLER_MEMBERS(X)                                                               \
-    X(Method, SetLayoutHorizontal)                                                                 \
-    X(Method, SetLayoutVertical)
+#define LAYOUT_CONTROLLER_MEMBERS(X) X(Methods, SetLayoutHorizontal, SetLayoutVertical)
 
 // Sets rect transforms, one axis at a time.
 class LayoutController
@@ -127,13 +119,8 @@ RectTransform* CachedRectTransform(Component* component, RectTransform*& cache);
     X(Field, RectTransform*, m_ToRebuild, kScriptingFieldPrivate)                                  \
     X(Field, int32_t, m_CachedHashFromTransform, kScriptingFieldPrivate)                           \
     X(Constructor, kScriptingMethodPrivate)                                                        \
-    X(Method, MarkLayoutForRebuild)                                                                \
-    X(Method, Rebuild)                                                                             \
-    X(Method, get_transform)                                                                       \
-    X(Method, IsDestroyed)                                                                         \
-    X(Method, Equals)                                                                              \
-    X(Method, GetHashCode)                                                                         \
-    X(Method, ToString)
+    X(Methods, MarkLayoutForRebuild, Rebuild, get_transform, IsDestroyed, Equals, GetHashCode,     \
+      ToString)
 
 // One queued rebuild of a layout root; rebuilders of the same root are equal,
 // so the registry queues one per root however often it is marked.

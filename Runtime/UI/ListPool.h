@@ -13,8 +13,7 @@ namespace TavixEngine::UI
     X(StaticInline, Pool*, s_ListPool, kScriptingFieldPrivate, nullptr)                            \
     X(StaticInline, Events::EventAction<List*>*, s_ClearOnRelease, kScriptingFieldPrivate,         \
       nullptr)                                                                                     \
-    X(Method, Get)                                                                                 \
-    X(Method, Release)
+    X(Methods, Get, Release)
 
 template <typename T>
 class ListPool : public System::Object

@@ -21,14 +21,8 @@ namespace TavixEngine::UI
     X(Field, Graphic*, m_Graphic, kScriptingFieldPrivate)                                          \
     X(Field, RectTransform*, m_RectTransform, kScriptingFieldPrivate)                              \
     X(Constructor, kScriptingMethodFamily)                                                         \
-    X(Method, get_graphic)                                                                         \
-    X(Method, get_rectTransform)                                                                   \
-    X(Method, get_showMaskGraphic)                                                                 \
-    X(Method, set_showMaskGraphic)                                                                 \
-    X(Method, MaskEnabled)                                                                         \
-    X(Method, OnSiblingGraphicEnabledDisabled)                                                     \
-    X(Method, IsRaycastLocationValid)                                                              \
-    X(Method, GetModifiedMaterial)                                                                 \
+    X(Methods, get_graphic, get_rectTransform, get_showMaskGraphic, set_showMaskGraphic,           \
+      MaskEnabled, OnSiblingGraphicEnabledDisabled, IsRaycastLocationValid, GetModifiedMaterial)   \
     X(Method, OnEnable, kScriptingMethodFamily)                                                    \
     X(Method, OnDisable, kScriptingMethodFamily)
 

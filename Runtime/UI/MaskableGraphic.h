@@ -44,12 +44,8 @@ class MaskableElement
     X(Field, int32_t, m_StencilValue, kScriptingFieldPrivate)                                      \
     X(Field, bool, m_ShouldRecalculate, kScriptingFieldFamily)                                     \
     X(Constructor, kScriptingMethodFamily)                                                         \
-    X(Method, get_maskable)                                                                        \
-    X(Method, set_maskable)                                                                        \
-    X(Method, get_material)                                                                        \
-    X(Method, set_material)                                                                        \
-    X(Method, ParentMaskStateChanged)                                                              \
-    X(Method, SetMaterialDirty)                                                                    \
+    X(Methods, get_maskable, set_maskable, get_material, set_material, ParentMaskStateChanged,     \
+      SetMaterialDirty)                                                                            \
     X(Method, OnEnable, kScriptingMethodFamily)                                                    \
     X(Method, OnDisable, kScriptingMethodFamily)                                                   \
     X(Method, OnTransformParentChanged, kScriptingMethodFamily)
@@ -98,8 +94,7 @@ class StencilEntry : public System::Object
 #define STENCIL_MATERIAL_MEMBERS(X)                                                                \
     X(Flags, kScriptingTypeAbstract | kScriptingTypeSealed)                                        \
     X(Static, Entries*, m_List, kScriptingFieldPrivate)                                            \
-    X(Method, Add)                                                                                 \
-    X(Method, Remove)
+    X(Methods, Add, Remove)
 
 // The shared stencil copies of materials, one per material and stencil ID.
 class StencilMaterial : public System::Object
@@ -123,8 +118,7 @@ private:
 
 #define UI_DESTROY_MEMBERS(X)                                                                      \
     X(Flags, kScriptingTypeAbstract | kScriptingTypeSealed)                                        \
-    X(Method, DestroyObject)                                                                       \
-    X(Method, DestroyUIObject)
+    X(Methods, DestroyObject, DestroyUIObject)
 
 // Destroying objects the UI library made, at the end of the frame.
 class UIDestroy : public System::Object

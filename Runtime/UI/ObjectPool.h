@@ -18,11 +18,7 @@ void LogElementReleasedTwice();
     X(Field, Action*, m_ActionOnRelease, kScriptingFieldPrivate | kScriptingFieldInitOnly)         \
     X(Field, int32_t, createdCount, kScriptingFieldPrivate)                                        \
     X(Constructor)                                                                                 \
-    X(Method, get_createdCount)                                                                    \
-    X(Method, get_activeCount)                                                                     \
-    X(Method, get_inactiveCount)                                                                   \
-    X(Method, Get)                                                                                 \
-    X(Method, Release)
+    X(Methods, get_createdCount, get_activeCount, get_inactiveCount, Get, Release)
 
 template <typename T>
 class ObjectPool : public System::Object

@@ -17,11 +17,7 @@ namespace TavixEngine::UI
     X(Field, LayerMask, m_EventMask, kScriptingFieldFamily)                                        \
     X(Attribute, TavixEngine::SerializeField)                                                      \
     X(Constructor, kScriptingMethodFamily)                                                         \
-    X(Method, get_eventCamera)                                                                     \
-    X(Method, get_depth)                                                                           \
-    X(Method, get_eventMask)                                                                       \
-    X(Method, set_eventMask)                                                                       \
-    X(Method, get_finalEventMask)                                                                  \
+    X(Methods, get_eventCamera, get_depth, get_eventMask, set_eventMask, get_finalEventMask)       \
     X(MethodAs, "Raycast",                                                                         \
       static_cast<void (PhysicsRaycaster::*)(PointerEventData*, PhysicsRaycaster::Results*)>(      \
           &PhysicsRaycaster::Raycast))

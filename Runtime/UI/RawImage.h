@@ -14,12 +14,7 @@ namespace TavixEngine::UI
     X(Field, Rect, m_UVRect, kScriptingFieldPrivate)                                               \
     X(Attribute, SerializeField)                                                                   \
     X(Constructor, kScriptingMethodFamily)                                                         \
-    X(Method, get_mainTexture)                                                                     \
-    X(Method, get_texture)                                                                         \
-    X(Method, set_texture)                                                                         \
-    X(Method, get_uvRect)                                                                          \
-    X(Method, set_uvRect)                                                                          \
-    X(Method, SetNativeSize)                                                                       \
+    X(Methods, get_mainTexture, get_texture, set_texture, get_uvRect, set_uvRect, SetNativeSize)   \
     X(Method, OnFillVBO, kScriptingMethodFamily)
 
 class RawImage : public MaskableGraphic

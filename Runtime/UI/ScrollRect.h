@@ -78,47 +78,20 @@ class ScrollRectEvent : public Events::SerializedEvent<Vector2>
     X(Field, bool, m_HasRebuiltLayout, kScriptingFieldPrivate)                                     \
     X(Field, System::ArrayOf<Vector3>*, m_Corners, kScriptingFieldPrivate)                         \
     X(Constructor, kScriptingMethodFamily)                                                         \
-    X(Method, get_content)                                                                         \
-    X(Method, set_content)                                                                         \
-    X(Method, get_horizontal)                                                                      \
-    X(Method, set_horizontal)                                                                      \
-    X(Method, get_vertical)                                                                        \
-    X(Method, set_vertical)                                                                        \
-    X(Method, get_movementType)                                                                    \
-    X(Method, set_movementType)                                                                    \
-    X(Method, get_elasticity)                                                                      \
-    X(Method, set_elasticity)                                                                      \
-    X(Method, get_inertia)                                                                         \
-    X(Method, set_inertia)                                                                         \
-    X(Method, get_decelerationRate)                                                                \
-    X(Method, set_decelerationRate)                                                                \
-    X(Method, get_scrollSensitivity)                                                               \
-    X(Method, set_scrollSensitivity)                                                               \
-    X(Method, get_horizontalScrollbar)                                                             \
-    X(Method, set_horizontalScrollbar)                                                             \
-    X(Method, get_verticalScrollbar)                                                               \
-    X(Method, set_verticalScrollbar)                                                               \
-    X(Method, get_onValueChanged)                                                                  \
-    X(Method, set_onValueChanged)                                                                  \
-    X(Method, get_velocity)                                                                        \
-    X(Method, set_velocity)                                                                        \
+    X(Methods, get_content, set_content, get_horizontal, set_horizontal, get_vertical,             \
+      set_vertical, get_movementType, set_movementType, get_elasticity, set_elasticity,            \
+      get_inertia, set_inertia, get_decelerationRate, set_decelerationRate, get_scrollSensitivity, \
+      set_scrollSensitivity, get_horizontalScrollbar, set_horizontalScrollbar,                     \
+      get_verticalScrollbar, set_verticalScrollbar, get_onValueChanged, set_onValueChanged,        \
+      get_velocity, set_velocity)                                                                  \
     X(Method, get_viewRect, kScriptingMethodFamily)                                                \
-    X(Method, get_normalizedPosition)                                                              \
-    X(Method, set_normalizedPosition)                                                              \
-    X(Method, get_horizontalNormalizedPosition)                                                    \
-    X(Method, set_horizontalNormalizedPosition)                                                    \
-    X(Method, get_verticalNormalizedPosition)                                                      \
-    X(Method, set_verticalNormalizedPosition)                                                      \
+    X(Methods, get_normalizedPosition, set_normalizedPosition, get_horizontalNormalizedPosition,   \
+      set_horizontalNormalizedPosition, get_verticalNormalizedPosition,                            \
+      set_verticalNormalizedPosition)                                                              \
     X(Method, SetHorizontalNormalizedPosition, kScriptingMethodPrivate)                            \
     X(Method, SetVerticalNormalizedPosition, kScriptingMethodPrivate)                              \
-    X(Method, StopMovement)                                                                        \
-    X(Method, Rebuild)                                                                             \
-    X(Method, IsActive)                                                                            \
-    X(Method, OnPotentialDrag)                                                                     \
-    X(Method, OnBeginDrag)                                                                         \
-    X(Method, OnDrag)                                                                              \
-    X(Method, OnEndDrag)                                                                           \
-    X(Method, OnScroll)                                                                            \
+    X(Methods, StopMovement, Rebuild, IsActive, OnPotentialDrag, OnBeginDrag, OnDrag, OnEndDrag,   \
+      OnScroll)                                                                                    \
     X(Method, OnEnable, kScriptingMethodFamily)                                                    \
     X(Method, OnDisable, kScriptingMethodFamily)                                                   \
     X(Method, LateUpdate, kScriptingMethodFamily)                                                  \

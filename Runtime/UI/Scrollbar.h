@@ -96,32 +96,14 @@ void StepOrNavigate(Control* control, MoveEventData* eventData)
     X(Field, Coroutine*, m_PointerDownRepeat, kScriptingFieldPrivate)                              \
     X(Field, bool, isPointerDownAndNotDragging, kScriptingFieldPrivate)                            \
     X(Constructor, kScriptingMethodFamily)                                                         \
-    X(Method, get_handleRect)                                                                      \
-    X(Method, set_handleRect)                                                                      \
-    X(Method, get_direction)                                                                       \
-    X(Method, set_direction)                                                                       \
-    X(Method, get_value)                                                                           \
-    X(Method, set_value)                                                                           \
-    X(Method, get_size)                                                                            \
-    X(Method, set_size)                                                                            \
-    X(Method, get_numberOfSteps)                                                                   \
-    X(Method, set_numberOfSteps)                                                                   \
-    X(Method, get_onValueChanged)                                                                  \
-    X(Method, set_onValueChanged)                                                                  \
+    X(Methods, get_handleRect, set_handleRect, get_direction, set_direction, get_value, set_value, \
+      get_size, set_size, get_numberOfSteps, set_numberOfSteps, get_onValueChanged,                \
+      set_onValueChanged)                                                                          \
     X(Method, get_stepSize, kScriptingMethodPrivate)                                               \
     X(Method, Set, kScriptingMethodPrivate)                                                        \
-    X(Method, SetDirection)                                                                        \
-    X(Method, Rebuild)                                                                             \
-    X(Method, FindSelectableOnLeft)                                                                \
-    X(Method, FindSelectableOnRight)                                                               \
-    X(Method, FindSelectableOnUp)                                                                  \
-    X(Method, FindSelectableOnDown)                                                                \
-    X(Method, OnMove)                                                                              \
-    X(Method, OnPointerDown)                                                                       \
-    X(Method, OnPointerUp)                                                                         \
-    X(Method, OnBeginDrag)                                                                         \
-    X(Method, OnDrag)                                                                              \
-    X(Method, OnPotentialDrag)                                                                     \
+    X(Methods, SetDirection, Rebuild, FindSelectableOnLeft, FindSelectableOnRight,                 \
+      FindSelectableOnUp, FindSelectableOnDown, OnMove, OnPointerDown, OnPointerUp, OnBeginDrag,   \
+      OnDrag, OnPotentialDrag)                                                                     \
     X(Method, OnEnable, kScriptingMethodFamily)                                                    \
     X(Method, OnDisable, kScriptingMethodFamily)                                                   \
     X(Method, OnRectTransformDimensionsChange, kScriptingMethodFamily)                             \

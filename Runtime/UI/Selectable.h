@@ -73,17 +73,9 @@ TAVIX_MANAGED_ENUM(NavigationMode)
     X(Field, Selectable*, m_SelectOnRight, kScriptingFieldPrivate)                                 \
     X(Attribute, SerializeField)                                                                   \
     X(Attribute, FormerlySerializedAsAttribute, Former<kSelectOnRight>)                            \
-    X(Method, get_mode)                                                                            \
-    X(Method, set_mode)                                                                            \
-    X(Method, get_selectOnUp)                                                                      \
-    X(Method, set_selectOnUp)                                                                      \
-    X(Method, get_selectOnDown)                                                                    \
-    X(Method, set_selectOnDown)                                                                    \
-    X(Method, get_selectOnLeft)                                                                    \
-    X(Method, set_selectOnLeft)                                                                    \
-    X(Method, get_selectOnRight)                                                                   \
-    X(Method, set_selectOnRight)                                                                   \
-    X(Method, get_defaultNavigation)
+    X(Methods, get_mode, set_mode, get_selectOnUp, set_selectOnUp, get_selectOnDown,               \
+      set_selectOnDown, get_selectOnLeft, set_selectOnLeft, get_selectOnRight, set_selectOnRight,  \
+      get_defaultNavigation)
 
 struct NavigationSettings
 {
@@ -121,12 +113,8 @@ static_assert(sizeof(NavigationSettings) == 40);
     X(Field, Sprite*, m_DisabledSprite, kScriptingFieldPrivate)                                    \
     X(Attribute, SerializeField)                                                                   \
     X(Attribute, FormerlySerializedAsAttribute, Former<kDisabledSprite>)                           \
-    X(Method, get_highlightedSprite)                                                               \
-    X(Method, set_highlightedSprite)                                                               \
-    X(Method, get_pressedSprite)                                                                   \
-    X(Method, set_pressedSprite)                                                                   \
-    X(Method, get_disabledSprite)                                                                  \
-    X(Method, set_disabledSprite)
+    X(Methods, get_highlightedSprite, set_highlightedSprite, get_pressedSprite, set_pressedSprite, \
+      get_disabledSprite, set_disabledSprite)
 
 struct SpriteState
 {
@@ -184,38 +172,23 @@ static_assert(sizeof(SpriteState) == 24);
     X(Field, bool, m_IsPointerDown, kScriptingFieldPrivate)                                        \
     X(Field, bool, m_HasSelection, kScriptingFieldPrivate)                                         \
     X(Constructor, kScriptingMethodFamily)                                                         \
-    X(Method, get_allSelectables)                                                                  \
-    X(Method, get_navigation)                                                                      \
-    X(Method, set_navigation)                                                                      \
-    X(Method, get_transition)                                                                      \
-    X(Method, set_transition)                                                                      \
-    X(Method, get_colors)                                                                          \
-    X(Method, set_colors)                                                                          \
-    X(Method, get_spriteState)                                                                     \
-    X(Method, set_spriteState)                                                                     \
-    X(Method, get_animationTriggers)                                                               \
-    X(Method, set_animationTriggers)                                                               \
-    X(Method, get_targetGraphic)                                                                   \
-    X(Method, set_targetGraphic)                                                                   \
-    X(Method, get_interactable)                                                                    \
-    X(Method, set_interactable)                                                                    \
+    X(Methods, get_allSelectables, get_navigation, set_navigation, get_transition, set_transition, \
+      get_colors, set_colors, get_spriteState, set_spriteState, get_animationTriggers,             \
+      set_animationTriggers, get_targetGraphic, set_targetGraphic, get_interactable,               \
+      set_interactable)                                                                            \
     X(Method, get_isPointerInside, kScriptingMethodFamily)                                         \
     X(Method, set_isPointerInside, kScriptingMethodFamily)                                         \
     X(Method, get_isPointerDown, kScriptingMethodFamily)                                           \
     X(Method, set_isPointerDown, kScriptingMethodFamily)                                           \
     X(Method, get_hasSelection, kScriptingMethodFamily)                                            \
     X(Method, set_hasSelection, kScriptingMethodFamily)                                            \
-    X(Method, get_image)                                                                           \
-    X(Method, set_image)                                                                           \
-    X(Method, get_animator)                                                                        \
+    X(Methods, get_image, set_image, get_animator)                                                 \
     X(Method, get_currentSelectionState, kScriptingMethodFamily)                                   \
     X(Method, IsInteractable)                                                                      \
     X(Method, InstantClearState, kScriptingMethodFamily)                                           \
     X(Method, DoStateTransition, kScriptingMethodFamily)                                           \
-    X(Method, FindSelectableOnLeft)                                                                \
-    X(Method, FindSelectableOnRight)                                                               \
-    X(Method, FindSelectableOnUp)                                                                  \
-    X(Method, FindSelectableOnDown)                                                                \
+    X(Methods, FindSelectableOnLeft, FindSelectableOnRight, FindSelectableOnUp,                    \
+      FindSelectableOnDown)                                                                        \
     X(MethodAs, "IsPressed", static_cast<bool (Selectable::*)()>(&Selectable::IsPressed),          \
       kScriptingMethodFamily)                                                                      \
     X(MethodAs, "IsPressed",                                                                       \
@@ -233,14 +206,8 @@ static_assert(sizeof(SpriteState) == 24);
     X(Method, DoSpriteSwap, kScriptingMethodPrivate)                                               \
     X(Method, TriggerAnimation, kScriptingMethodPrivate)                                           \
     X(Method, OnSetProperty, kScriptingMethodPrivate)                                              \
-    X(Method, Select)                                                                              \
-    X(Method, OnMove)                                                                              \
-    X(Method, OnPointerDown)                                                                       \
-    X(Method, OnPointerUp)                                                                         \
-    X(Method, OnPointerEnter)                                                                      \
-    X(Method, OnPointerExit)                                                                       \
-    X(Method, OnSelect)                                                                            \
-    X(Method, OnDeselect)                                                                          \
+    X(Methods, Select, OnMove, OnPointerDown, OnPointerUp, OnPointerEnter, OnPointerExit,          \
+      OnSelect, OnDeselect)                                                                        \
     X(Method, Awake, kScriptingMethodFamily)                                                       \
     X(Method, OnEnable, kScriptingMethodFamily)                                                    \
     X(Method, OnDisable, kScriptingMethodFamily)                                                   \

@@ -46,36 +46,14 @@ class Image;
     X(Field, Vector2, m_Offset, kScriptingFieldPrivate)                                            \
     X(Field, DrivenRectTracker, m_Tracker, kScriptingFieldPrivate)                                 \
     X(Constructor, kScriptingMethodFamily)                                                         \
-    X(Method, get_fillRect)                                                                        \
-    X(Method, set_fillRect)                                                                        \
-    X(Method, get_handleRect)                                                                      \
-    X(Method, set_handleRect)                                                                      \
-    X(Method, get_direction)                                                                       \
-    X(Method, set_direction)                                                                       \
-    X(Method, get_minValue)                                                                        \
-    X(Method, set_minValue)                                                                        \
-    X(Method, get_maxValue)                                                                        \
-    X(Method, set_maxValue)                                                                        \
-    X(Method, get_wholeNumbers)                                                                    \
-    X(Method, set_wholeNumbers)                                                                    \
-    X(Method, get_value)                                                                           \
-    X(Method, set_value)                                                                           \
-    X(Method, get_normalizedValue)                                                                 \
-    X(Method, set_normalizedValue)                                                                 \
-    X(Method, get_onValueChanged)                                                                  \
-    X(Method, set_onValueChanged)                                                                  \
+    X(Methods, get_fillRect, set_fillRect, get_handleRect, set_handleRect, get_direction,          \
+      set_direction, get_minValue, set_minValue, get_maxValue, set_maxValue, get_wholeNumbers,     \
+      set_wholeNumbers, get_value, set_value, get_normalizedValue, set_normalizedValue,            \
+      get_onValueChanged, set_onValueChanged)                                                      \
     X(Method, get_stepSize, kScriptingMethodPrivate)                                               \
     X(Method, Set, kScriptingMethodFamily)                                                         \
-    X(Method, SetDirection)                                                                        \
-    X(Method, Rebuild)                                                                             \
-    X(Method, FindSelectableOnLeft)                                                                \
-    X(Method, FindSelectableOnRight)                                                               \
-    X(Method, FindSelectableOnUp)                                                                  \
-    X(Method, FindSelectableOnDown)                                                                \
-    X(Method, OnMove)                                                                              \
-    X(Method, OnPointerDown)                                                                       \
-    X(Method, OnDrag)                                                                              \
-    X(Method, OnPotentialDrag)                                                                     \
+    X(Methods, SetDirection, Rebuild, FindSelectableOnLeft, FindSelectableOnRight,                 \
+      FindSelectableOnUp, FindSelectableOnDown, OnMove, OnPointerDown, OnDrag, OnPotentialDrag)    \
     X(Method, OnEnable, kScriptingMethodFamily)                                                    \
     X(Method, OnDisable, kScriptingMethodFamily)                                                   \
     X(Method, OnRectTransformDimensionsChange, kScriptingMethodFamily)                             \

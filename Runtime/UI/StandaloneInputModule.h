@@ -28,33 +28,13 @@ namespace TavixEngine::UI
     X(Field, bool, m_AllowActivationOnMobileDevice, kScriptingFieldPrivate)                        \
     X(Attribute, SerializeField)                                                                   \
     X(Constructor)                                                                                 \
-    X(Method, UpdateModule)                                                                        \
-    X(Method, IsModuleSupported)                                                                   \
-    X(Method, ShouldActivateModule)                                                                \
-    X(Method, ActivateModule)                                                                      \
-    X(Method, DeactivateModule)                                                                    \
-    X(Method, Process)                                                                             \
-    X(Method, SendUpdateEventToSelectedObject)                                                     \
-    X(Method, SendMoveEventToSelectedObject)                                                       \
-    X(Method, SendSubmitEventToSelectedObject)                                                     \
-    X(Method, GetRawMoveVector)                                                                    \
-    X(Method, ProcessMouseEvent)                                                                   \
-    X(Method, ProcessMousePress)                                                                   \
-    X(Method, get_inputMode)                                                                       \
-    X(Method, get_horizontalAxis)                                                                  \
-    X(Method, set_horizontalAxis)                                                                  \
-    X(Method, get_verticalAxis)                                                                    \
-    X(Method, set_verticalAxis)                                                                    \
-    X(Method, get_submitButton)                                                                    \
-    X(Method, set_submitButton)                                                                    \
-    X(Method, get_cancelButton)                                                                    \
-    X(Method, set_cancelButton)                                                                    \
-    X(Method, get_inputActionsPerSecond)                                                           \
-    X(Method, set_inputActionsPerSecond)                                                           \
-    X(Method, get_repeatDelay)                                                                     \
-    X(Method, set_repeatDelay)                                                                     \
-    X(Method, get_allowActivationOnMobileDevice)                                                   \
-    X(Method, set_allowActivationOnMobileDevice)
+    X(Methods, UpdateModule, IsModuleSupported, ShouldActivateModule, ActivateModule,              \
+      DeactivateModule, Process, SendUpdateEventToSelectedObject, SendMoveEventToSelectedObject,   \
+      SendSubmitEventToSelectedObject, GetRawMoveVector, ProcessMouseEvent, ProcessMousePress,     \
+      get_inputMode, get_horizontalAxis, set_horizontalAxis, get_verticalAxis, set_verticalAxis,   \
+      get_submitButton, set_submitButton, get_cancelButton, set_cancelButton,                      \
+      get_inputActionsPerSecond, set_inputActionsPerSecond, get_repeatDelay, set_repeatDelay,      \
+      get_allowActivationOnMobileDevice, set_allowActivationOnMobileDevice)
 
 class StandaloneInputModule : public PointerInputModule
 {
@@ -104,17 +84,9 @@ class StandaloneInputModule : public PointerInputModule
     X(Field, Vector2, m_MousePosition, kScriptingFieldPrivate)                                     \
     X(Field, bool, m_AllowActivationOnStandalone, kScriptingFieldPrivate)                          \
     X(Attribute, TavixEngine::SerializeField)                                                      \
-    X(Method, UpdateModule)                                                                        \
-    X(Method, IsModuleSupported)                                                                   \
-    X(Method, ShouldActivateModule)                                                                \
-    X(Method, DeactivateModule)                                                                    \
-    X(Method, Process)                                                                             \
-    X(Method, UseFakeInput)                                                                        \
-    X(Method, FakeTouches)                                                                         \
-    X(Method, ProcessTouchEvents)                                                                  \
-    X(Method, ProcessTouchPress)                                                                   \
-    X(Method, get_allowActivationOnStandalone)                                                     \
-    X(Method, set_allowActivationOnStandalone)
+    X(Methods, UpdateModule, IsModuleSupported, ShouldActivateModule, DeactivateModule, Process,   \
+      UseFakeInput, FakeTouches, ProcessTouchEvents, ProcessTouchPress,                            \
+      get_allowActivationOnStandalone, set_allowActivationOnStandalone)
 
 class TouchInputModule : public PointerInputModule
 {

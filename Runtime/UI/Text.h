@@ -26,49 +26,19 @@ namespace TavixEngine::UI
     X(Field, TextGenerator*, m_TextCacheForLayout, kScriptingFieldPrivate)                         \
     X(Field, bool, m_DisableFontTextureChangedCallback, kScriptingFieldFamily)                     \
     X(Constructor, kScriptingMethodFamily)                                                         \
-    X(Method, get_cachedTextGenerator)                                                             \
-    X(Method, get_cachedTextGeneratorForLayout)                                                    \
-    X(Method, get_defaultMaterial)                                                                 \
-    X(Method, get_mainTexture)                                                                     \
-    X(Method, get_pixelsPerUnit)                                                                   \
-    X(Method, get_font)                                                                            \
-    X(Method, set_font)                                                                            \
-    X(Method, get_text)                                                                            \
-    X(Method, set_text)                                                                            \
-    X(Method, get_supportRichText)                                                                 \
-    X(Method, set_supportRichText)                                                                 \
-    X(Method, get_resizeTextForBestFit)                                                            \
-    X(Method, set_resizeTextForBestFit)                                                            \
-    X(Method, get_resizeTextMinSize)                                                               \
-    X(Method, set_resizeTextMinSize)                                                               \
-    X(Method, get_resizeTextMaxSize)                                                               \
-    X(Method, set_resizeTextMaxSize)                                                               \
-    X(Method, get_alignment)                                                                       \
-    X(Method, set_alignment)                                                                       \
-    X(Method, get_fontSize)                                                                        \
-    X(Method, set_fontSize)                                                                        \
-    X(Method, get_horizontalOverflow)                                                              \
-    X(Method, set_horizontalOverflow)                                                              \
-    X(Method, get_verticalOverflow)                                                                \
-    X(Method, set_verticalOverflow)                                                                \
-    X(Method, get_lineSpacing)                                                                     \
-    X(Method, set_lineSpacing)                                                                     \
-    X(Method, get_fontStyle)                                                                       \
-    X(Method, set_fontStyle)                                                                       \
-    X(Method, FontTextureChanged)                                                                  \
-    X(Method, GetGenerationSettings)                                                               \
-    X(Method, GetTextAnchorPivot)                                                                  \
+    X(Methods, get_cachedTextGenerator, get_cachedTextGeneratorForLayout, get_defaultMaterial,     \
+      get_mainTexture, get_pixelsPerUnit, get_font, set_font, get_text, set_text,                  \
+      get_supportRichText, set_supportRichText, get_resizeTextForBestFit,                          \
+      set_resizeTextForBestFit, get_resizeTextMinSize, set_resizeTextMinSize,                      \
+      get_resizeTextMaxSize, set_resizeTextMaxSize, get_alignment, set_alignment, get_fontSize,    \
+      set_fontSize, get_horizontalOverflow, set_horizontalOverflow, get_verticalOverflow,          \
+      set_verticalOverflow, get_lineSpacing, set_lineSpacing, get_fontStyle, set_fontStyle,        \
+      FontTextureChanged, GetGenerationSettings, GetTextAnchorPivot)                               \
     X(Method, OnFillVBO, kScriptingMethodFamily)                                                   \
     X(Method, UpdateGeometry, kScriptingMethodFamily)                                              \
-    X(Method, CalculateLayoutInputHorizontal)                                                      \
-    X(Method, CalculateLayoutInputVertical)                                                        \
-    X(Method, get_minWidth)                                                                        \
-    X(Method, get_preferredWidth)                                                                  \
-    X(Method, get_flexibleWidth)                                                                   \
-    X(Method, get_minHeight)                                                                       \
-    X(Method, get_preferredHeight)                                                                 \
-    X(Method, get_flexibleHeight)                                                                  \
-    X(Method, get_layoutPriority)                                                                  \
+    X(Methods, CalculateLayoutInputHorizontal, CalculateLayoutInputVertical, get_minWidth,         \
+      get_preferredWidth, get_flexibleWidth, get_minHeight, get_preferredHeight,                   \
+      get_flexibleHeight, get_layoutPriority)                                                      \
     X(Method, OnEnable, kScriptingMethodFamily)                                                    \
     X(Method, OnDisable, kScriptingMethodFamily)
 

@@ -43,19 +43,12 @@ class ToggleEvent : public Events::SerializedEvent<bool>
     X(Attribute, TavixEngine::FormerlySerializedAsAttribute, &InitFormerName<kFormerIsOn>)         \
     X(Attribute, TavixEngine::TooltipText, &InitIsOnTooltip)                                       \
     X(Constructor, kScriptingMethodFamily)                                                         \
-    X(Method, get_group)                                                                           \
-    X(Method, set_group)                                                                           \
-    X(Method, get_isOn)                                                                            \
-    X(Method, set_isOn)                                                                            \
+    X(Methods, get_group, set_group, get_isOn, set_isOn)                                           \
     X(Method, Set, kScriptingMethodPrivate)                                                        \
     X(Method, PlayEffect, kScriptingMethodPrivate)                                                 \
     X(Method, SetToggleGroup, kScriptingMethodPrivate)                                             \
     X(Method, InternalToggle, kScriptingMethodPrivate)                                             \
-    X(Method, OnPointerClick)                                                                      \
-    X(Method, OnSubmit)                                                                            \
-    X(Method, Rebuild)                                                                             \
-    X(Method, get_transform)                                                                       \
-    X(Method, IsDestroyed)                                                                         \
+    X(Methods, OnPointerClick, OnSubmit, Rebuild, get_transform, IsDestroyed)                      \
     X(Method, OnEnable, kScriptingMethodFamily)                                                    \
     X(Method, OnDisable, kScriptingMethodFamily)                                                   \
     X(Method, Start, kScriptingMethodFamily)                                                       \

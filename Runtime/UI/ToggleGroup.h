@@ -16,14 +16,8 @@ class Toggle;
     X(Attribute, TavixEngine::SerializeField)                                                      \
     X(Field, Toggles*, m_Toggles, kScriptingFieldPrivate)                                          \
     X(Constructor, kScriptingMethodFamily)                                                         \
-    X(Method, get_allowSwitchOff)                                                                  \
-    X(Method, set_allowSwitchOff)                                                                  \
-    X(Method, RegisterToggle)                                                                      \
-    X(Method, UnregisterToggle)                                                                    \
-    X(Method, NotifyToggleOn)                                                                      \
-    X(Method, AnyTogglesOn)                                                                        \
-    X(Method, ActiveToggles)                                                                       \
-    X(Method, SetAllTogglesOff)                                                                    \
+    X(Methods, get_allowSwitchOff, set_allowSwitchOff, RegisterToggle, UnregisterToggle,           \
+      NotifyToggleOn, AnyTogglesOn, ActiveToggles, SetAllTogglesOff)                               \
     X(Method, ValidateToggleIsInGroup, kScriptingMethodPrivate)
 
 class ToggleGroup : public UIComponent
@@ -57,9 +51,7 @@ class ToggleGroup : public UIComponent
     X(Field, ToggleGroup*, group, kScriptingFieldPrivate)                                          \
     X(Field, int32_t, index, kScriptingFieldPrivate)                                               \
     X(Constructor)                                                                                 \
-    X(Method, MoveNext)                                                                            \
-    X(Method, get_Current)                                                                         \
-    X(Method, Reset)
+    X(Methods, MoveNext, get_Current, Reset)
 
 // The lazily evaluated sequence of a group's members that are on.
 class ActiveToggleSequence : public System::Object, public System::Collections::IEnumerator

@@ -79,8 +79,7 @@ public:
     X(Field, MonoBehaviour*, m_CoroutineContainer, kScriptingFieldPrivate)                         \
     X(Field, System::Collections::IEnumerator*, m_Tween, kScriptingFieldPrivate)                   \
     X(Constructor)                                                                                 \
-    X(Method, Init)                                                                                \
-    X(Method, StartTween)
+    X(Methods, Init, StartTween)
 
 template <typename T>
 class TweenRunner : public System::Object

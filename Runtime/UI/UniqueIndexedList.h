@@ -16,22 +16,8 @@ namespace TavixEngine::UI
     X(Field, Items*, m_Items, kScriptingFieldPrivate | kScriptingFieldInitOnly)                    \
     X(Field, IndexMap*, m_Indices, kScriptingFieldPrivate | kScriptingFieldInitOnly)               \
     X(Constructor)                                                                                 \
-    X(Method, Add)                                                                                 \
-    X(Method, AddUnique)                                                                           \
-    X(Method, Remove)                                                                              \
-    X(Method, RemoveAt)                                                                            \
-    X(Method, Clear)                                                                               \
-    X(Method, Contains)                                                                            \
-    X(Method, IndexOf)                                                                             \
-    X(Method, CopyTo)                                                                              \
-    X(Method, get_Count)                                                                           \
-    X(Method, get_IsReadOnly)                                                                      \
-    X(Method, get_Item)                                                                            \
-    X(Method, set_Item)                                                                            \
-    X(Method, Insert)                                                                              \
-    X(Method, GetEnumerator)                                                                       \
-    X(Method, RemoveAll)                                                                           \
-    X(Method, Sort)
+    X(Methods, Add, AddUnique, Remove, RemoveAt, Clear, Contains, IndexOf, CopyTo, get_Count,      \
+      get_IsReadOnly, get_Item, set_Item, Insert, GetEnumerator, RemoveAll, Sort)
 
 template <typename T>
 class UniqueIndexedList : public System::Object, public System::Collections::Generic::IList<T>

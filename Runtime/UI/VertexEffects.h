@@ -43,13 +43,8 @@ protected:
     X(Field, bool, m_UseGraphicAlpha, kScriptingFieldPrivate)                                      \
     X(Attribute, SerializeField)                                                                   \
     X(Constructor, kScriptingMethodFamily)                                                         \
-    X(Method, get_effectColor)                                                                     \
-    X(Method, set_effectColor)                                                                     \
-    X(Method, get_effectDistance)                                                                  \
-    X(Method, set_effectDistance)                                                                  \
-    X(Method, get_useGraphicAlpha)                                                                 \
-    X(Method, set_useGraphicAlpha)                                                                 \
-    X(Method, ModifyVertices)
+    X(Methods, get_effectColor, set_effectColor, get_effectDistance, set_effectDistance,           \
+      get_useGraphicAlpha, set_useGraphicAlpha, ModifyVertices)
 
 class Shadow : public VertexEffect
 {

@@ -23,8 +23,7 @@ namespace DataTests
 #define RECORDING_SOUND_SOURCE_MEMBERS(X)                                                          \
     X(Field, System::Collections::Generic::List<float>*, delays,                                   \
       kScriptingFieldPublic) /* -1 for Play */                                                     \
-    X(Method, Play)                                                                                \
-    X(Method, PlayDelayed)
+    X(Methods, Play, PlayDelayed)
 
 // A source that records the plays it is asked for instead of playing.
 class RecordingSoundSource : public SoundSource

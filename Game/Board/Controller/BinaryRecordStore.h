@@ -34,18 +34,8 @@ extern const char* const kRecordStoreFileName;
 #define BINARY_RECORD_STORE_MEMBERS(X)                                                             \
     X(Field, ProgressRecord*, Record, kScriptingFieldPrivate)                                      \
     X(Static, System::String*, FilePath, kScriptingFieldPrivate)                                   \
-    X(Method, Awake)                                                                               \
-    X(Method, Start)                                                                               \
-    X(Method, Load)                                                                                \
-    X(Method, ReadRecord)                                                                          \
-    X(Method, WriteRecord)                                                                         \
-    X(Method, DeleteFile)                                                                          \
-    X(Method, GetRecord)                                                                           \
-    X(Method, SetCurrent)                                                                          \
-    X(Method, SetCurrentOnly)                                                                      \
-    X(Method, GetNextIndexPlusOne)                                                                 \
-    X(Method, IsValidIndex)                                                                        \
-    X(Method, get_FilePath)
+    X(Methods, Awake, Start, Load, ReadRecord, WriteRecord, DeleteFile, GetRecord, SetCurrent,     \
+      SetCurrentOnly, GetNextIndexPlusOne, IsValidIndex, get_FilePath)
 
 class BinaryRecordStore : public SingletonBehaviour<BinaryRecordStore>
 {

@@ -52,11 +52,9 @@ enum : int32_t
     X(Static, GestureRouter*, Current, kScriptingFieldPrivate)                                     \
     X(Static, FlagHandler*, InputEnabledChanged, kScriptingFieldPrivate)                           \
     X(Static, Tavix::Gestures::GestureHandler*, TapReceived, kScriptingFieldPrivate)               \
-    X(Method, OnDrag)                                                                              \
-    X(Method, OnTap)                                                                               \
+    X(Methods, OnDrag, OnTap)                                                                      \
     X(Event, TapReceived)                                                                          \
-    X(Method, OnEnable)                                                                            \
-    X(Method, OnDisable)                                                                           \
+    X(Methods, OnEnable, OnDisable)                                                                \
     X(Method, Subscribe, kScriptingMethodPrivate)                                                  \
     X(Method, Unsubscribe, kScriptingMethodPrivate)                                                \
     X(Method, SetLayerRaycast)                                                                     \
@@ -64,15 +62,8 @@ enum : int32_t
     X(Method, PieceOf, kScriptingMethodPrivate)                                                    \
     X(Method, Allows, kScriptingMethodPrivate)                                                     \
     X(Method, BoardController, kScriptingMethodPrivate)                                            \
-    X(Method, Awake)                                                                               \
-    X(Method, get_Instance)                                                                        \
-    X(Method, Lock)                                                                                \
-    X(Method, Unlock)                                                                              \
-    X(Method, ResetLocks)                                                                          \
-    X(Method, Block)                                                                               \
-    X(Method, Unblock)                                                                             \
-    X(Method, get_LockCount)                                                                       \
-    X(Method, get_BlockCount)                                                                      \
+    X(Methods, Awake, get_Instance, Lock, Unlock, ResetLocks, Block, Unblock, get_LockCount,       \
+      get_BlockCount)                                                                              \
     X(Event, InputEnabledChanged)
 
 class GestureRouter : public TavixEngine::MonoBehaviour
@@ -127,9 +118,7 @@ class GestureRouter : public TavixEngine::MonoBehaviour
 
 #define DRAG_SWAP_INPUT_MEMBERS(X)                                                                 \
     X(Field, DefaultTile*, Selected, kScriptingFieldPrivate)                                       \
-    X(Method, OnDrag)                                                                              \
-    X(Method, OnTap)                                                                               \
-    X(Method, DirectionOf)
+    X(Methods, OnDrag, OnTap, DirectionOf)
 
 // A drag that starts on a piece swaps it with its neighbour in the drag's
 // main direction; a tap selects a piece and a tap on a second one swaps them.
@@ -147,8 +136,7 @@ class DragSwapInput : public GestureRouter
 
 #define TAP_ACTIVATE_INPUT_MEMBERS(X)                                                              \
     X(Field, DefaultTile*, Selected, kScriptingFieldPrivate)                                       \
-    X(Method, OnDrag)                                                                              \
-    X(Method, OnTap)                                                                               \
+    X(Methods, OnDrag, OnTap)                                                                      \
     X(Method, TapSelected, kScriptingMethodPrivate)
 
 // A tap on a piece applies the matches it makes where it stands; drags do nothing.

@@ -24,16 +24,8 @@ using LevelPrefabGroupMap = System::Collections::Generic::Dictionary<int32_t, Le
     X(Field, int32_t, CurrentLevel, kScriptingFieldPublic)                                         \
     X(Field, int32_t, CurrentGroup, kScriptingFieldPublic)                                         \
     X(Constructor)                                                                                 \
-    X(Method, get_CurrentLevel)                                                                    \
-    X(Method, set_CurrentLevel)                                                                    \
-    X(Method, get_CurrentGroup)                                                                    \
-    X(Method, set_CurrentGroup)                                                                    \
-    X(Method, SetCurrent)                                                                          \
-    X(Method, GetLevelData)                                                                        \
-    X(Method, GetBoardPrefabOfLevel)                                                               \
-    X(Method, CatalogueHook1)                                                                      \
-    X(Method, CatalogueHook2)                                                                      \
-    X(Method, CatalogueHook3)
+    X(Methods, get_CurrentLevel, set_CurrentLevel, get_CurrentGroup, set_CurrentGroup, SetCurrent, \
+      GetLevelData, GetBoardPrefabOfLevel, CatalogueHook1, CatalogueHook2, CatalogueHook3)
 
 class LevelCatalogBase : public SingletonBehaviour<LevelCatalogBase>
 {

@@ -47,10 +47,7 @@ class EndSequenceHandler final
     X(Field, float, StartDelay, kScriptingFieldPublic)                                             \
     X(Field, float, EndDelay, kScriptingFieldPublic)                                               \
     X(Constructor)                                                                                 \
-    X(Method, Setup)                                                                               \
-    X(Method, Begin)                                                                               \
-    X(Method, Run)                                                                                 \
-    X(Method, Finish)                                                                              \
+    X(Methods, Setup, Begin, Run, Finish)                                                          \
     X(Method, End, kScriptingMethodPrivate)
 
 class LevelEndSequence : public TavixEngine::MonoBehaviour
@@ -92,14 +89,8 @@ class LevelEndSequence : public TavixEngine::MonoBehaviour
     X(Field, bool, Ending, kScriptingFieldPrivate)                                                 \
     X(Field, bool, Done, kScriptingFieldPrivate)                                                   \
     X(Constructor)                                                                                 \
-    X(Method, Setup)                                                                               \
-    X(Method, Run)                                                                                 \
-    X(Method, CanConvert)                                                                          \
-    X(Method, RemainingUnits)                                                                      \
-    X(Method, UseUnit)                                                                             \
-    X(Method, BonusRoutine)                                                                        \
-    X(Method, CollectCandidates)                                                                   \
-    X(Method, CollectSpecials)                                                                     \
+    X(Methods, Setup, Run, CanConvert, RemainingUnits, UseUnit, BonusRoutine, CollectCandidates,   \
+      CollectSpecials)                                                                             \
     X(Method, ConvertOne, kScriptingMethodPrivate)                                                 \
     X(Method, OnBoardQuiet, kScriptingMethodPrivate)                                               \
     X(Method, FinishIfPending)

@@ -34,36 +34,12 @@ extern const char* const kMenuSceneName;
     X(Static, TileHandler*, TileSignal, kScriptingFieldPrivate)                                    \
     X(Static, CountHandler*, LimitChanged, kScriptingFieldPrivate)                                 \
     X(Constructor)                                                                                 \
-    X(Method, get_Instance)                                                                        \
-    X(Method, Awake)                                                                               \
-    X(Method, Start)                                                                               \
-    X(Method, OnLimitChanged)                                                                      \
-    X(Method, OnEnable)                                                                            \
-    X(Method, OnDisable)                                                                           \
-    X(Method, OnLevelCompleted)                                                                    \
-    X(Method, OnSignal)                                                                            \
-    X(Method, AddValue)                                                                            \
-    X(Method, ResetValue)                                                                          \
-    X(Method, RaiseTileSignal)                                                                     \
-    X(Method, GetGoalTarget)                                                                       \
-    X(Method, GetGoalValue)                                                                        \
-    X(Method, GetLimitRemaining)                                                                   \
-    X(Method, LoadMenuScene)                                                                       \
-    X(Method, StarsForValue)                                                                       \
-    X(Method, ShowLevelScreen)                                                                     \
-    X(Method, GetActionValue)                                                                      \
-    X(Method, OnPieceExited)                                                                       \
-    X(Method, get_Value)                                                                           \
-    X(Method, GetStars)                                                                            \
-    X(Method, SetUpRoutine)                                                                        \
-    X(Event, Signalled)                                                                            \
-    X(Event, LevelCompleted)                                                                       \
-    X(Event, ValueChanged)                                                                         \
-    X(Event, TileSignal)                                                                           \
-    X(Event, LimitChanged)                                                                         \
-    X(Method, LimitChangedHook)                                                                    \
-    X(Method, SignalHook)                                                                          \
-    X(Method, LevelCompletedHook)
+    X(Methods, get_Instance, Awake, Start, OnLimitChanged, OnEnable, OnDisable, OnLevelCompleted,  \
+      OnSignal, AddValue, ResetValue, RaiseTileSignal, GetGoalTarget, GetGoalValue,                \
+      GetLimitRemaining, LoadMenuScene, StarsForValue, ShowLevelScreen, GetActionValue,            \
+      OnPieceExited, get_Value, GetStars, SetUpRoutine)                                            \
+    X(Events, Signalled, LevelCompleted, ValueChanged, TileSignal, LimitChanged)                   \
+    X(Methods, LimitChangedHook, SignalHook, LevelCompletedHook)
 
 class SceneControllerBase : public TavixEngine::MonoBehaviour
 {

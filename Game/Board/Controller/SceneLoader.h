@@ -49,20 +49,8 @@ class LoaderStep final : public System::TypedDelegate<LoaderStep, void()>
     /* The index the running load is for: a target changed during the load is */                   \
     /* loaded after it, from the idle step. */                                                     \
     X(Field, int32_t, loadingLevel, kScriptingFieldPrivate)                                        \
-    X(Method, Awake)                                                                               \
-    X(Method, Update)                                                                              \
-    X(Method, OnDestroy)                                                                           \
-    X(Method, LoadLevel)                                                                           \
-    X(Method, OnLevelWasLoaded)                                                                    \
-    X(Method, OnApplicationPause)                                                                  \
-    X(Method, OnApplicationQuit)                                                                   \
-    X(Method, Collect)                                                                             \
-    X(Method, StartLoad)                                                                           \
-    X(Method, Loading)                                                                             \
-    X(Method, Unloading)                                                                           \
-    X(Method, Loaded)                                                                              \
-    X(Method, CollectAgain)                                                                        \
-    X(Method, Idle)
+    X(Methods, Awake, Update, OnDestroy, LoadLevel, OnLevelWasLoaded, OnApplicationPause,          \
+      OnApplicationQuit, Collect, StartLoad, Loading, Unloading, Loaded, CollectAgain, Idle)
 
 class SceneLoader : public SingletonBehaviour<SceneLoader>
 {

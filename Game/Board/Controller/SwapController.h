@@ -121,66 +121,20 @@ class MatchHandler final : public System::TypedDelegate<MatchHandler, void(TileM
     X(Static, System::Action*, GoalsCompleted, kScriptingFieldPrivate)                             \
     X(Static, MatchHandler*, ApplyMatchCallback, kScriptingFieldPrivate)                           \
     X(Constructor)                                                                                 \
-    X(Method, Init)                                                                                \
-    X(Method, TeardownHook)                                                                        \
-    X(Method, StartPlay)                                                                           \
-    X(Method, ResumePlay)                                                                          \
-    X(Method, OnPieceLockChanged)                                                                  \
-    X(Method, HasEndSequence)                                                                      \
-    X(Method, CompleteLevel)                                                                       \
-    X(Method, PrepareEndSequence)                                                                  \
-    X(Method, get_Instance)                                                                        \
-    X(Method, Awake)                                                                               \
-    X(Method, OnDisable)                                                                           \
-    X(Method, SetUpBoard)                                                                          \
-    X(Method, get_Busy)                                                                            \
-    X(Method, get_InputLocked)                                                                     \
-    X(Method, get_ShuffleEnabled)                                                                  \
-    X(Method, get_StepwiseGravity)                                                                 \
-    X(Method, ExtendLimit)                                                                         \
+    X(Methods, Init, TeardownHook, StartPlay, ResumePlay, OnPieceLockChanged, HasEndSequence,      \
+      CompleteLevel, PrepareEndSequence, get_Instance, Awake, OnDisable, SetUpBoard, get_Busy,     \
+      get_InputLocked, get_ShuffleEnabled, get_StepwiseGravity, ExtendLimit)                       \
     X(Method, OnEndSequenceFinished, kScriptingMethodPrivate)                                      \
-    X(Method, SetPaused)                                                                           \
-    X(Method, SetInputLocked)                                                                      \
-    X(Method, SetBoardEnabled)                                                                     \
-    X(Method, get_GravityOn)                                                                       \
-    X(Method, set_GravityOn)                                                                       \
-    X(Method, ShowCellMarkers)                                                                     \
-    X(Method, CanSwap)                                                                             \
-    X(Method, SwapInDirection)                                                                     \
-    X(Method, Swap)                                                                                \
-    X(Method, TryActivateTile)                                                                     \
-    X(Method, StartResolve)                                                                        \
+    X(Methods, SetPaused, SetInputLocked, SetBoardEnabled, get_GravityOn, set_GravityOn,           \
+      ShowCellMarkers, CanSwap, SwapInDirection, Swap, TryActivateTile, StartResolve)              \
     X(Method, SetBusy, kScriptingMethodPrivate)                                                    \
-    X(Method, ResolveMatches)                                                                      \
-    X(Method, LinkGoalToLimit)                                                                     \
+    X(Methods, ResolveMatches, LinkGoalToLimit)                                                    \
     X(Method, HasBusyTile, kScriptingMethodPrivate)                                                \
-    X(Method, FailLevel)                                                                           \
-    X(Method, WinLevel)                                                                            \
-    X(Method, get_SpawnPoints)                                                                     \
-    X(Method, get_Board)                                                                           \
-    X(Method, get_Builder)                                                                         \
-    X(Method, get_Rules)                                                                           \
-    X(Method, set_Rules)                                                                           \
-    X(Method, get_Goal)                                                                            \
-    X(Method, get_Limit)                                                                           \
-    X(Method, TakeQueuedEntry)                                                                     \
-    X(Event, BoardSettled)                                                                         \
-    X(Event, AfterBoardSettled)                                                                    \
-    X(Event, MatchesResolved)                                                                      \
-    X(Event, NoMatchesLeft)                                                                        \
-    X(Event, PlayStarted)                                                                          \
-    X(Event, PlayResumed)                                                                          \
-    X(Event, LimitReached)                                                                         \
-    X(Event, LevelFailed)                                                                          \
-    X(Event, GoalReached)                                                                          \
-    X(Event, Signal)                                                                               \
-    X(Event, InputLockSet)                                                                         \
-    X(Event, GoalsCompleted)                                                                       \
-    X(Event, SwapStarted)                                                                          \
-    X(Event, SwapRejected)                                                                         \
-    X(Event, BusyChanged)                                                                          \
-    X(Event, PausedChanged)                                                                        \
-    X(Event, RecordSignal)                                                                         \
+    X(Methods, FailLevel, WinLevel, get_SpawnPoints, get_Board, get_Builder, get_Rules, set_Rules, \
+      get_Goal, get_Limit, TakeQueuedEntry)                                                        \
+    X(Events, BoardSettled, AfterBoardSettled, MatchesResolved, NoMatchesLeft, PlayStarted,        \
+      PlayResumed, LimitReached, LevelFailed, GoalReached, Signal, InputLockSet, GoalsCompleted,   \
+      SwapStarted, SwapRejected, BusyChanged, PausedChanged, RecordSignal)                         \
     X(Method, OnLimitReached, kScriptingMethodPrivate)                                             \
     X(Method, OnGoalReached, kScriptingMethodPrivate)                                              \
     X(Method, WaitAfterLimit, kScriptingMethodPrivate)                                             \
@@ -358,7 +312,6 @@ private:
     X(Interface, System::Collections::IEnumerator)                                                 \
     X(Field, int32_t, state,                                                                       \
       kScriptingFieldPrivate) /* 0 not started, 1 after the first step, -1 finished */             \
-    /* 0 not started, 1 after the first step, -1 finished */                                       \
     X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
     X(Field, SwapController*, controller, kScriptingFieldPrivate)                                  \
     X(Native, ManagedRoutine, routine)                                                             \

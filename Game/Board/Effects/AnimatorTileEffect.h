@@ -10,9 +10,7 @@ namespace Game::Puzzle
 #define ANIMATOR_TILE_EFFECT_MEMBERS(X)                                                            \
     X(Field, bool, SkipAnimator, kScriptingFieldPublic)                                            \
     X(Field, TileEffectHandler*, OnDone, kScriptingFieldPublic)                                    \
-    X(Method, Play)                                                                                \
-    X(Method, Complete)                                                                            \
-    X(Method, HideTileRenderer)
+    X(Methods, Play, Complete, HideTileRenderer)
 
 class AnimatorTileEffect : public TileEffect
 {

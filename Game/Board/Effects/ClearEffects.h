@@ -35,8 +35,7 @@ class TileEffectStep final
     X(Field, int32_t, SavedSortingOrder, kScriptingFieldPrivate)                                   \
     X(Field, DefaultTile*, TargetTile, kScriptingFieldPrivate)                                     \
     X(Field, bool, Done, kScriptingFieldPrivate)                                                   \
-    X(Method, Awake)                                                                               \
-    X(Method, Play)                                                                                \
+    X(Methods, Awake, Play)                                                                        \
     X(Method, EndPlay, kScriptingMethodPrivate)
 
 // Draws its particles and the piece above the other pieces, hides the
@@ -68,9 +67,7 @@ class OverlayTileEffect : public TileEffect
     X(Field, bool, Done, kScriptingFieldPrivate)                                                   \
     X(Field, TileEffectHandler*, Callback, kScriptingFieldPrivate)                                 \
     X(Constructor)                                                                                 \
-    X(Method, Awake)                                                                               \
-    X(Method, Play)                                                                                \
-    X(Method, OnTileStateExit)                                                                     \
+    X(Methods, Awake, Play, OnTileStateExit)                                                       \
     X(MethodAs, "Finish",                                                                          \
       static_cast<void (ParticleTileEffect::*)(Game::Puzzle::TileEffectHandler*)>(                 \
           &ParticleTileEffect::Finish))                                                            \
@@ -108,8 +105,7 @@ class ParticleTileEffect : public TileEffect
 #define SIMPLE_PARTICLE_EFFECT_MEMBERS(X)                                                          \
     X(Field, TavixEngine::ParticleSystem*, Particles, kScriptingFieldPublic)                       \
     X(Field, bool, Done, kScriptingFieldPrivate)                                                   \
-    X(Method, Awake)                                                                               \
-    X(Method, Play)                                                                                \
+    X(Methods, Awake, Play)                                                                        \
     X(Method, EndPlay, kScriptingMethodPrivate)                                                    \
     X(Method, Update)
 

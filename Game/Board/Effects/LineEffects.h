@@ -42,15 +42,9 @@ class LineEffectHandler final
       kScriptingFieldPrivate)                                                                      \
     X(Field, LineEffectHandler*, LineStarted, kScriptingFieldPrivate)                              \
     X(Field, LineEffectHandler*, LineFinished, kScriptingFieldPrivate)                             \
-    X(Method, Play)                                                                                \
-    X(Method, PlayOnLine)                                                                          \
-    X(Method, SetLine)                                                                             \
-    X(Method, RunLine)                                                                             \
-    X(Method, FinishLine)                                                                          \
-    X(Method, RaiseLineStarted)                                                                    \
-    X(Method, RaiseLineFinished)                                                                   \
-    X(Event, LineStarted)                                                                          \
-    X(Event, LineFinished)
+    X(Methods, Play, PlayOnLine, SetLine, RunLine, FinishLine, RaiseLineStarted,                   \
+      RaiseLineFinished)                                                                           \
+    X(Events, LineStarted, LineFinished)
 
 // Plays on the line of a target-kind or animated colour piece; on any other
 // piece it is the overlay effect.
@@ -97,11 +91,7 @@ class LineTileEffect : public OverlayTileEffect
       kScriptingFieldPrivate)                                                                      \
     X(Field, bool, AwaitingFlyers, kScriptingFieldPrivate)                                         \
     X(Constructor)                                                                                 \
-    X(Method, Awake)                                                                               \
-    X(Method, RunLine)                                                                             \
-    X(Method, LaunchAt)                                                                            \
-    X(Method, HitTargets)                                                                          \
-    X(Method, LaunchRemaining)                                                                     \
+    X(Methods, Awake, RunLine, LaunchAt, HitTargets, LaunchRemaining)                              \
     X(Method, FlyersFinished, kScriptingMethodPrivate)
 
 // Sends one flyer at each piece of the line, LaunchInterval apart and in the
@@ -138,10 +128,7 @@ class FlyerSweepEffect : public LineTileEffect
     X(Field, bool, WaitForParticles, kScriptingFieldPrivate)                                       \
     X(Field, TavixEngine::ParticleSystem*, Particles, kScriptingFieldPrivate)                      \
     X(Constructor)                                                                                 \
-    X(Method, Play)                                                                                \
-    X(Method, StartParticles)                                                                      \
-    X(Method, OnTimeout)                                                                           \
-    X(Method, Update)
+    X(Methods, Play, StartParticles, OnTimeout, Update)
 
 // Plays the sweep piece's animation and sound and ends Timeout seconds later;
 // on other pieces it is the line effect.
@@ -211,8 +198,7 @@ class TwoSidedSweepEffect : public TileEffect
     X(Field, TileEffectHandler*, Callback, kScriptingFieldPrivate)                                 \
     X(Field, bool, Done, kScriptingFieldPrivate)                                                   \
     X(Constructor)                                                                                 \
-    X(Method, Play)                                                                                \
-    X(Method, Update)                                                                              \
+    X(Methods, Play, Update)                                                                       \
     X(Method, CallBack, kScriptingMethodPrivate)                                                   \
     X(Method, HitPiece, kScriptingMethodPrivate)                                                   \
     X(Method, SetLineFrozen, kScriptingMethodPrivate)

@@ -19,8 +19,7 @@ namespace Game::Puzzle
     X(Field, bool, Stopped, kScriptingFieldPrivate)                                                \
     X(Field, bool, DestroyWhenDone, kScriptingFieldPublic)                                         \
     X(Method, Start, kScriptingMethodPrivate)                                                      \
-    X(Method, Stop)                                                                                \
-    X(Method, AllAlive)                                                                            \
+    X(Methods, Stop, AllAlive)                                                                     \
     X(Method, Update, kScriptingMethodPrivate)
 
 class ParticleGroup : public TavixEngine::MonoBehaviour

@@ -39,11 +39,7 @@ inline constexpr const char* kMergeLine = "Merged a group into";
     X(Field, float, shrinkFloor, kScriptingFieldPrivate)                                           \
     X(Static, FlagHandler*, Merged, kScriptingFieldPrivate)                                        \
     X(Constructor)                                                                                 \
-    X(Method, Merge)                                                                               \
-    X(Method, PreparePieces)                                                                       \
-    X(Method, AddMarkers)                                                                          \
-    X(Method, ForgetMarkers)                                                                       \
-    X(Method, TriggerPieceAnimator)                                                                \
+    X(Methods, Merge, PreparePieces, AddMarkers, ForgetMarkers, TriggerPieceAnimator)              \
     X(Method, FinishMerge, kScriptingMethodPrivate)                                                \
     X(Event, Merged)
 

@@ -50,11 +50,8 @@ class TileEffectHandler final
     /* cleared itself when the effect is done. */                                                  \
     X(Field, bool, KeepSource, kScriptingFieldPublic)                                              \
     X(Constructor)                                                                                 \
-    X(Method, Play)                                                                                \
-    X(Method, NotifyStarted)                                                                       \
-    X(Method, Finish)                                                                              \
-    X(Event, Started)                                                                              \
-    X(Event, Finished)
+    X(Methods, Play, NotifyStarted, Finish)                                                        \
+    X(Events, Started, Finished)
 
 class TileEffect : public TavixEngine::MonoBehaviour
 {
@@ -85,9 +82,7 @@ TileEffect* PlaceEffect(TileEffect* effect, TavixEngine::GameObject* prefab,
                         TavixEngine::Vector3 at, TavixEngine::Transform* copyParent,
                         bool detachOwn);
 
-#define DELAYED_EFFECT_MEMBERS(X)                                                                  \
-    X(Method, Play)                                                                                \
-    X(Method, Run)
+#define DELAYED_EFFECT_MEMBERS(X) X(Methods, Play, Run)
 
 // Waits its duration, then calls back, finishes and, when asked, destroys its
 // game object.
@@ -107,7 +102,6 @@ class DelayedEffect : public TileEffect
     X(Interface, System::IDisposable)                                                              \
     X(Field, int32_t, state,                                                                       \
       kScriptingFieldPrivate) /* 0 before the wait, 1 waiting, -1 finished */                      \
-    /* 0 before the wait, 1 waiting, -1 finished */                                                \
     X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
     X(Field, TileEffectHandler*, OnDone, kScriptingFieldPrivate)                                   \
     X(Field, DefaultTile*, Tile, kScriptingFieldPrivate)                                           \

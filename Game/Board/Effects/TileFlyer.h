@@ -45,23 +45,14 @@ class TileEffect;
     X(Field, float, speedFactor, kScriptingFieldPrivate)                                           \
     X(Field, float, exitSpeed, kScriptingFieldPrivate)                                             \
     X(Constructor)                                                                                 \
-    X(Method, Start)                                                                               \
-    X(Method, Launch)                                                                              \
-    X(Method, OnArrivalState)                                                                      \
-    X(Method, OnReplaceState)                                                                      \
-    X(Method, StartExit)                                                                           \
-    X(Method, Dismiss)                                                                             \
-    X(Method, DestroySelf)                                                                         \
-    X(Method, OnEffectDone)                                                                        \
+    X(Methods, Start, Launch, OnArrivalState, OnReplaceState, StartExit, Dismiss, DestroySelf,     \
+      OnEffectDone)                                                                                \
     X(Method, MoveStep, kScriptingMethodPrivate)                                                   \
     X(Method, HasArrived, kScriptingMethodPrivate)                                                 \
     X(Method, OnArrived, kScriptingMethodPrivate)                                                  \
     X(Method, AfterEffectStarted, kScriptingMethodPrivate)                                         \
     X(Method, GetExitDirection, kScriptingMethodPrivate)                                           \
-    X(Method, get_speedFactor)                                                                     \
-    X(Method, set_speedFactor)                                                                     \
-    X(Method, get_exitSpeed)                                                                       \
-    X(Method, set_exitSpeed)
+    X(Methods, get_speedFactor, set_speedFactor, get_exitSpeed, set_exitSpeed)
 
 class TileFlyer : public TavixEngine::MonoBehaviour
 {

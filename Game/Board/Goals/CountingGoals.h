@@ -20,13 +20,8 @@ using SpreadTiles = System::Collections::Generic::List<DefaultTile*>;
     X(Field, bool, CheckState, kScriptingFieldPublic)                                              \
     X(Field, int32_t, Count, kScriptingFieldPublic)                                                \
     X(Constructor)                                                                                 \
-    X(Method, IsComplete)                                                                          \
-    X(Method, Progress)                                                                            \
-    X(Method, RemainingCount)                                                                      \
-    X(Method, get_Description)                                                                     \
-    X(Method, CopyFrom)                                                                            \
-    X(Method, OnTileEvent1)                                                                        \
-    X(Method, Counts)
+    X(Methods, IsComplete, Progress, RemainingCount, get_Description, CopyFrom, OnTileEvent1,      \
+      Counts)
 
 // Pieces of exactly the template's class (and state, and kind) reported by
 // tile event 1.
@@ -84,17 +79,8 @@ class TemplatePieceGoalAll : public TemplatePieceGoal
     X(Field, bool, CountOnTileEvent1, kScriptingFieldPublic)                                       \
     X(Field, int32_t, Count, kScriptingFieldPublic)                                                \
     X(Constructor)                                                                                 \
-    X(Method, IsComplete)                                                                          \
-    X(Method, Progress)                                                                            \
-    X(Method, RemainingCount)                                                                      \
-    X(Method, get_Description)                                                                     \
-    X(Method, CopyFrom)                                                                            \
-    X(Method, OnTileEvent1)                                                                        \
-    X(Method, OnTileEvent3)                                                                        \
-    X(Method, Counts)                                                                              \
-    X(Method, OnSpread)                                                                            \
-    X(Method, Begin)                                                                               \
-    X(Method, OnDisable)
+    X(Methods, IsComplete, Progress, RemainingCount, get_Description, CopyFrom, OnTileEvent1,      \
+      OnTileEvent3, Counts, OnSpread, Begin, OnDisable)
 
 // Pieces of GoalState (unless CheckState is clear) and GoalKind (when
 // CheckKind is set); a goal on the spreading pieces' state targets the
@@ -156,8 +142,7 @@ using GoalValueList = System::Collections::Generic::List<int32_t>;
     /* Read by the level's goal summaries. */                                                      \
     X(Field, bool, KindSetFlag, kScriptingFieldPublic)                                             \
     X(Constructor)                                                                                 \
-    X(Method, Counts)                                                                              \
-    X(Method, CopyFrom)
+    X(Methods, Counts, CopyFrom)
 
 // Pieces of GoalState whose kind is in Kinds; nothing with CheckState clear.
 class KindSetPieceGoal : public PieceGoal
@@ -184,8 +169,7 @@ class KindSetPieceGoal : public PieceGoal
     X(Field, bool, CheckLayerType, kScriptingFieldPublic)                                          \
     X(Field, bool, CheckLayerKind, kScriptingFieldPublic)                                          \
     X(Constructor)                                                                                 \
-    X(Method, Matches)                                                                             \
-    X(Method, CopyFrom)
+    X(Methods, Matches, CopyFrom)
 
 // Broken layers like TemplateLayer (type, kind, and whether bound to a piece
 // and to a cell), or without one of GoalLayerType and GoalLayerKind.
@@ -207,8 +191,7 @@ class TemplateCoverLayerGoal : public OverlayCountGoal
 
 #define STATE_SET_PIECE_GOAL_MEMBERS(X)                                                            \
     X(Field, GoalValueList*, States, kScriptingFieldPublic)                                        \
-    X(Method, Counts)                                                                              \
-    X(Method, CopyFrom)
+    X(Methods, Counts, CopyFrom)
 
 // Pieces of GoalKind whose state is in States; nothing with CheckKind clear.
 class StateSetPieceGoal : public PieceGoal
@@ -226,15 +209,8 @@ class StateSetPieceGoal : public PieceGoal
     X(Field, float, Target, kScriptingFieldPublic)                                                 \
     X(Field, float, Count, kScriptingFieldPublic)                                                  \
     X(Constructor)                                                                                 \
-    X(Method, Begin)                                                                               \
-    X(Method, IsComplete)                                                                          \
-    X(Method, Progress)                                                                            \
-    X(Method, RemainingCount)                                                                      \
-    X(Method, get_Description)                                                                     \
-    X(Method, CopyFrom)                                                                            \
-    X(Method, OnTileEvent1)                                                                        \
-    X(Method, get_Count)                                                                           \
-    X(Method, set_Count)
+    X(Methods, Begin, IsComplete, Progress, RemainingCount, get_Description, CopyFrom,             \
+      OnTileEvent1, get_Count, set_Count)
 
 // Collectible pieces that were collected in an exit cell.
 class CollectGoal : public LevelGoal
@@ -266,12 +242,7 @@ class CollectGoal : public LevelGoal
     X(Field, float, Target, kScriptingFieldPublic)                                                 \
     X(Field, float, Value, kScriptingFieldPublic)                                                  \
     X(Constructor)                                                                                 \
-    X(Method, IsComplete)                                                                          \
-    X(Method, Progress)                                                                            \
-    X(Method, get_Description)                                                                     \
-    X(Method, CopyFrom)                                                                            \
-    X(Method, get_Value)                                                                           \
-    X(Method, set_Value)
+    X(Methods, IsComplete, Progress, get_Description, CopyFrom, get_Value, set_Value)
 
 // Reached once its value, set from outside, reaches Target.
 class ValueGoal : public LevelGoal
@@ -299,8 +270,7 @@ class ValueGoal : public LevelGoal
     X(Field, bool, CheckState, kScriptingFieldPublic)                                              \
     X(Field, bool, CountOnTileEvent1, kScriptingFieldPublic)                                       \
     X(Constructor)                                                                                 \
-    X(Method, OnTileEvent1)                                                                        \
-    X(Method, OnTileEvent3)
+    X(Methods, OnTileEvent1, OnTileEvent3)
 
 // A goal that counts nothing by itself: the piece goals' defaults and two
 // handlers that do nothing.
@@ -333,8 +303,7 @@ class FurtherGoal : public PlainGoal
     X(Field, bool, CheckValue, kScriptingFieldPublic)                                              \
     X(Field, int32_t, Value, kScriptingFieldPublic)                                                \
     X(Constructor)                                                                                 \
-    X(Method, IsComplete)                                                                          \
-    X(Method, GetValue)
+    X(Methods, IsComplete, GetValue)
 
 // Reached once its value, set from outside, is at least TargetCount.
 class ThresholdGoal : public LevelGoal

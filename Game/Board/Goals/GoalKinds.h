@@ -19,16 +19,8 @@ class SpecialTile;
     X(Field, BoardCellType, CellType, kScriptingFieldPublic)                                       \
     X(Field, int32_t, LayerIndex, kScriptingFieldPublic)                                           \
     X(Field, float, Counted, kScriptingFieldPrivate)                                               \
-    X(Method, Begin)                                                                               \
-    X(Method, IsComplete)                                                                          \
-    X(Method, RemainingCount)                                                                      \
-    X(Method, Progress)                                                                            \
-    X(Method, get_Description)                                                                     \
-    X(Method, CopyFrom)                                                                            \
-    X(Method, OnEnable)                                                                            \
-    X(Method, OnDisable)                                                                           \
-    X(Method, OnLayerRemoved)                                                                      \
-    X(Method, Matches)
+    X(Methods, Begin, IsComplete, RemainingCount, Progress, get_Description, CopyFrom, OnEnable,   \
+      OnDisable, OnLayerRemoved, Matches)
 
 // Counts layers of one index removed from cells of one type, up to Target.
 class LayerRemovalGoal : public LevelGoal
@@ -54,15 +46,8 @@ class LayerRemovalGoal : public LevelGoal
     X(Field, TavixEngine::Object*, TargetObject, kScriptingFieldPublic)                            \
     X(Field, int32_t, Target, kScriptingFieldPublic)                                               \
     X(Field, int32_t, Count, kScriptingFieldPrivate)                                               \
-    X(Method, IsComplete)                                                                          \
-    X(Method, RemainingCount)                                                                      \
-    X(Method, Progress)                                                                            \
-    X(Method, get_Description)                                                                     \
-    X(Method, CopyFrom)                                                                            \
-    X(Method, OnEnable)                                                                            \
-    X(Method, OnDisable)                                                                           \
-    X(Method, OnOverlayBroken)                                                                     \
-    X(Method, Matches)
+    X(Methods, IsComplete, RemainingCount, Progress, get_Description, CopyFrom, OnEnable,          \
+      OnDisable, OnOverlayBroken, Matches)
 
 // Counts the breaks of one overlay object; the count survives Begin.
 class OverlayCountGoal : public LevelGoal
@@ -91,15 +76,8 @@ class OverlayCountGoal : public LevelGoal
     X(Field, int32_t, TileKind, kScriptingFieldPublic)                                             \
     X(Field, int32_t, Number, kScriptingFieldPublic)                                               \
     X(Field, float, Remaining, kScriptingFieldPrivate)                                             \
-    X(Method, Begin)                                                                               \
-    X(Method, IsComplete)                                                                          \
-    X(Method, Progress)                                                                            \
-    X(Method, get_Description)                                                                     \
-    X(Method, CopyFrom)                                                                            \
-    X(Method, OnEnable)                                                                            \
-    X(Method, OnDisable)                                                                           \
-    X(Method, OnTileReported)                                                                      \
-    X(Method, Matches)
+    X(Methods, Begin, IsComplete, Progress, get_Description, CopyFrom, OnEnable, OnDisable,        \
+      OnTileReported, Matches)
 
 // Counts down from Target the reports of special pieces of one state and kind
 // that carry one number.

@@ -27,33 +27,11 @@ class LevelLimit;
     X(Field, LevelLimit*, Limit, kScriptingFieldPrivate)                                           \
     X(Static, GoalChangedHandler*, Changed, kScriptingFieldPrivate)                                \
     X(Constructor)                                                                                 \
-    X(Method, SetBlocked)                                                                          \
-    X(Method, Evaluate)                                                                            \
-    X(Method, set_Limit)                                                                           \
-    X(Method, ForceComplete)                                                                       \
-    X(Method, IsComplete)                                                                          \
-    X(Method, Begin)                                                                               \
-    X(Method, OnTileEvent3)                                                                        \
-    X(Method, OnTileEvent1)                                                                        \
-    X(Method, Refresh)                                                                             \
-    X(Method, RemainingCount)                                                                      \
-    X(Method, Progress)                                                                            \
-    X(Method, GetValue)                                                                            \
-    X(Method, get_Title)                                                                           \
-    X(Method, get_Description)                                                                     \
-    X(Method, get_ProgressText)                                                                    \
-    X(Method, get_ResultText)                                                                      \
-    X(Method, CopyFrom)                                                                            \
-    X(Method, OnEnable)                                                                            \
-    X(Method, OnDisable)                                                                           \
-    X(Method, CountsTile)                                                                          \
-    X(Method, RaiseChanged)                                                                        \
-    X(Method, get_IsBlocked)                                                                       \
-    X(Method, get_IsCompleted)                                                                     \
-    X(Method, get_Parameter)                                                                       \
-    X(Method, set_Parameter)                                                                       \
-    X(Event, Completed)                                                                            \
-    X(Event, Changed)
+    X(Methods, SetBlocked, Evaluate, set_Limit, ForceComplete, IsComplete, Begin, OnTileEvent3,    \
+      OnTileEvent1, Refresh, RemainingCount, Progress, GetValue, get_Title, get_Description,       \
+      get_ProgressText, get_ResultText, CopyFrom, OnEnable, OnDisable, CountsTile, RaiseChanged,   \
+      get_IsBlocked, get_IsCompleted, get_Parameter, set_Parameter)                                \
+    X(Events, Completed, Changed)
 
 class LevelGoal : public TavixEngine::MonoBehaviour
 {
@@ -118,19 +96,8 @@ protected:
     X(Field, GoalList*, Goals, kScriptingFieldPublic)                                              \
     X(Field, bool, Evaluating, kScriptingFieldPrivate)                                             \
     X(Static, GoalListHandler*, ListChanged, kScriptingFieldPrivate)                               \
-    X(Method, Evaluate)                                                                            \
-    X(Method, ForceComplete)                                                                       \
-    X(Method, IsComplete)                                                                          \
-    X(Method, RemainingCount)                                                                      \
-    X(Method, Progress)                                                                            \
-    X(Method, SetBlocked)                                                                          \
-    X(Method, CopyFrom)                                                                            \
-    X(Method, OnEnable)                                                                            \
-    X(Method, OnDisable)                                                                           \
-    X(Method, CollectGoals)                                                                        \
-    X(Method, OnGoalChanged)                                                                       \
-    X(Method, get_Goals)                                                                           \
-    X(Method, set_Goals)                                                                           \
+    X(Methods, Evaluate, ForceComplete, IsComplete, RemainingCount, Progress, SetBlocked,          \
+      CopyFrom, OnEnable, OnDisable, CollectGoals, OnGoalChanged, get_Goals, set_Goals)            \
     X(Event, ListChanged)
 
 class LevelGoalList : public LevelGoal

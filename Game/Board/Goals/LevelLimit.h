@@ -23,35 +23,11 @@ namespace Game::Puzzle
     X(Field, bool, Paused, kScriptingFieldPrivate)                                                 \
     X(Static, System::Action*, Changed, kScriptingFieldPrivate)                                    \
     X(Constructor)                                                                                 \
-    X(Method, Begin)                                                                               \
-    X(Method, Attach)                                                                              \
-    X(Method, IsLimitReached)                                                                      \
-    X(Method, SetBlocked)                                                                          \
-    X(Method, Extend)                                                                              \
-    X(Method, GetRemaining)                                                                        \
-    X(Method, get_Title)                                                                           \
-    X(Method, get_Description)                                                                     \
-    X(Method, get_RemainingText)                                                                   \
-    X(Method, get_UnitText)                                                                        \
-    X(Method, CopyFrom)                                                                            \
-    X(Method, UseMove)                                                                             \
-    X(Method, Finish)                                                                              \
-    X(Method, Release)                                                                             \
-    X(Method, OnEnable)                                                                            \
-    X(Method, Start)                                                                               \
-    X(Method, OnDisable)                                                                           \
-    X(Method, get_Paused)                                                                          \
-    X(Method, NotifyChanged)                                                                       \
-    X(Method, NotifyReached)                                                                       \
-    X(Method, ResetReached)                                                                        \
-    X(Method, get_IsReached)                                                                       \
-    X(Method, get_IsEnabled)                                                                       \
-    X(Method, set_IsEnabled)                                                                       \
-    X(Method, get_DisplayObject)                                                                   \
-    X(Method, set_DisplayObject)                                                                   \
-    X(Event, Reached)                                                                              \
-    X(Event, ChangeRoutine)                                                                        \
-    X(Event, Changed)
+    X(Methods, Begin, Attach, IsLimitReached, SetBlocked, Extend, GetRemaining, get_Title,         \
+      get_Description, get_RemainingText, get_UnitText, CopyFrom, UseMove, Finish, Release,        \
+      OnEnable, Start, OnDisable, get_Paused, NotifyChanged, NotifyReached, ResetReached,          \
+      get_IsReached, get_IsEnabled, set_IsEnabled, get_DisplayObject, set_DisplayObject)           \
+    X(Events, Reached, ChangeRoutine, Changed)
 
 class LevelLimit : public TavixEngine::MonoBehaviour
 {

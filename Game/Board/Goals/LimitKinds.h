@@ -28,15 +28,8 @@ class TimeLimitHandler final : public System::TypedDelegate<TimeLimitHandler, vo
     X(Field, float, Allowance, kScriptingFieldPublic)                                              \
     X(Field, int32_t, MovesLeft, kScriptingFieldPrivate)                                           \
     X(Constructor)                                                                                 \
-    X(Method, Begin)                                                                               \
-    X(Method, IsLimitReached)                                                                      \
-    X(Method, UseMove)                                                                             \
-    X(Method, GetRemaining)                                                                        \
-    X(Method, Extend)                                                                              \
-    X(Method, Finish)                                                                              \
-    X(Method, CopyFrom)                                                                            \
-    X(Method, get_MovesLeft)                                                                       \
-    X(Method, set_MovesLeft)
+    X(Methods, Begin, IsLimitReached, UseMove, GetRemaining, Extend, Finish, CopyFrom,             \
+      get_MovesLeft, set_MovesLeft)
 
 class MoveLimit : public LevelLimit
 {
@@ -68,18 +61,10 @@ class MoveLimit : public LevelLimit
     X(Field, bool, EndsWhenOut, kScriptingFieldPublic)                                             \
     X(Field, int32_t, StepsLeft, kScriptingFieldPrivate)                                           \
     X(Constructor)                                                                                 \
-    X(Method, Begin)                                                                               \
-    X(Method, Attach)                                                                              \
-    X(Method, IsLimitReached)                                                                      \
-    X(Method, UseMove)                                                                             \
-    X(Method, GetRemaining)                                                                        \
-    X(Method, Extend)                                                                              \
-    X(Method, Finish)                                                                              \
-    X(Method, Release)                                                                             \
-    X(Method, CopyFrom)                                                                            \
+    X(Methods, Begin, Attach, IsLimitReached, UseMove, GetRemaining, Extend, Finish, Release,      \
+      CopyFrom)                                                                                    \
     X(Method, OnNoMatchesLeft, kScriptingMethodPrivate)                                            \
-    X(Method, get_StepsLeft)                                                                       \
-    X(Method, set_StepsLeft)
+    X(Methods, get_StepsLeft, set_StepsLeft)
 
 class StepLimit : public LevelLimit
 {
@@ -121,23 +106,11 @@ class StepLimit : public LevelLimit
     X(Static, TimeLimitHandler*, Tick, kScriptingFieldPrivate)                                     \
     X(Static, TimeLimitHandler*, TimeUp, kScriptingFieldPrivate)                                   \
     X(Constructor)                                                                                 \
-    X(Method, Begin)                                                                               \
-    X(Method, IsLimitReached)                                                                      \
-    X(Method, Extend)                                                                              \
-    X(Method, Finish)                                                                              \
-    X(Method, Release)                                                                             \
-    X(Method, CopyFrom)                                                                            \
-    X(Method, OnPlayStarted)                                                                       \
-    X(Method, OnPlayResumed)                                                                       \
-    X(Method, StartTimer)                                                                          \
-    X(Method, RaiseTick)                                                                           \
-    X(Method, RaiseTimeUp)                                                                         \
-    X(Method, Update)                                                                              \
+    X(Methods, Begin, IsLimitReached, Extend, Finish, Release, CopyFrom, OnPlayStarted,            \
+      OnPlayResumed, StartTimer, RaiseTick, RaiseTimeUp, Update)                                   \
     X(Method, OnPieceCleared, kScriptingMethodPrivate)                                             \
-    X(Method, get_TimeLeft)                                                                        \
-    X(Method, set_TimeLeft)                                                                        \
-    X(Event, Tick)                                                                                 \
-    X(Event, TimeUp)
+    X(Methods, get_TimeLeft, set_TimeLeft)                                                         \
+    X(Events, Tick, TimeUp)
 
 class TimeLimit : public LevelLimit
 {

@@ -52,13 +52,7 @@ class TileSpawner;
     X(Static, int32_t, KindCount, kScriptingFieldPublic)                                           \
     X(Static, System::Action*, RowChanged, kScriptingFieldPrivate)                                 \
     X(Constructor)                                                                                 \
-    X(Method, Awake)                                                                               \
-    X(Method, get_Width)                                                                           \
-    X(Method, set_Width)                                                                           \
-    X(Method, get_Height)                                                                          \
-    X(Method, set_Height)                                                                          \
-    X(Method, get_CurrentRow)                                                                      \
-    X(Method, SetCurrentRow)                                                                       \
+    X(Methods, Awake, get_Width, set_Width, get_Height, set_Height, get_CurrentRow, SetCurrentRow) \
     X(MethodAs, "GetCell",                                                                         \
       static_cast<Game::Puzzle::BoardCell* (Board::*)(int32_t, int32_t)>(&Board::GetCell))         \
     X(MethodAs, "GetCell",                                                                         \
@@ -70,31 +64,11 @@ class TileSpawner;
     X(MethodAs, "PlaceCell",                                                                       \
       static_cast<void (Board::*)(Game::Puzzle::GridPosition, Game::Puzzle::BoardCell*)>(          \
           &Board::PlaceCell))                                                                      \
-    X(Method, get_Spawner)                                                                         \
-    X(Method, set_Spawner)                                                                         \
-    X(Method, TakeQueuedEntry)                                                                     \
-    X(Method, get_PowerUps)                                                                        \
-    X(Method, set_PowerUps)                                                                        \
-    X(Method, get_ObjectRef1)                                                                      \
-    X(Method, set_ObjectRef1)                                                                      \
-    X(Method, get_BorderPieceSet)                                                                  \
-    X(Method, set_BorderPieceSet)                                                                  \
-    X(Method, get_ObjectRef3)                                                                      \
-    X(Method, set_ObjectRef3)                                                                      \
-    X(Method, get_ObjectRef4)                                                                      \
-    X(Method, set_ObjectRef4)                                                                      \
-    X(Method, get_ObjectRef5)                                                                      \
-    X(Method, set_ObjectRef5)                                                                      \
-    X(Method, get_ObjectRef7)                                                                      \
-    X(Method, set_ObjectRef7)                                                                      \
-    X(Method, GetOptionsFlag)                                                                      \
-    X(Method, BuildCells)                                                                          \
-    X(Method, SwapTiles)                                                                           \
-    X(Method, ForEachCell)                                                                         \
-    X(Method, ForEachCellInColumn)                                                                 \
-    X(Method, ForEachCellInRow)                                                                    \
-    X(Method, ForEachCellWhile)                                                                    \
-    X(Method, ToString)                                                                            \
+    X(Methods, get_Spawner, set_Spawner, TakeQueuedEntry, get_PowerUps, set_PowerUps,              \
+      get_ObjectRef1, set_ObjectRef1, get_BorderPieceSet, set_BorderPieceSet, get_ObjectRef3,      \
+      set_ObjectRef3, get_ObjectRef4, set_ObjectRef4, get_ObjectRef5, set_ObjectRef5,              \
+      get_ObjectRef7, set_ObjectRef7, GetOptionsFlag, BuildCells, SwapTiles, ForEachCell,          \
+      ForEachCellInColumn, ForEachCellInRow, ForEachCellWhile, ToString)                           \
     X(Event, RowChanged)
 
 class Board : public TavixEngine::MonoBehaviour

@@ -9,14 +9,7 @@ namespace Game::Puzzle
 {
 #define BOARD_ACTIVITY_COUNTER_MEMBERS(X)                                                          \
     X(Field, int32_t, Count, kScriptingFieldPrivate)                                               \
-    X(Method, Increment)                                                                           \
-    X(Method, Add)                                                                                 \
-    X(Method, Decrement)                                                                           \
-    X(Method, Release)                                                                             \
-    X(Method, ReleaseLater)                                                                        \
-    X(Method, Reset)                                                                               \
-    X(Method, IsIdle)                                                                              \
-    X(Method, get_Count)
+    X(Methods, Increment, Add, Decrement, Release, ReleaseLater, Reset, IsIdle, get_Count)
 
 class BoardActivityCounter : public SingletonBehaviour<BoardActivityCounter>
 {

@@ -41,14 +41,8 @@ enum class BoardCellType : int32_t;
     X(Static, System::Action*, BoardBuilt, kScriptingFieldPrivate)                                 \
     X(Static, System::Action*, BuildStarted, kScriptingFieldPrivate)                               \
     X(Constructor)                                                                                 \
-    X(Method, Awake)                                                                               \
-    X(Method, OnStart)                                                                             \
-    X(Method, RaiseBoardReady)                                                                     \
-    X(Method, CreateCells)                                                                         \
-    X(Method, ResetStateCounts)                                                                    \
-    X(Method, LayOutCells)                                                                         \
-    X(Method, Build)                                                                               \
-    X(Method, CreateCell)                                                                          \
+    X(Methods, Awake, OnStart, RaiseBoardReady, CreateCells, ResetStateCounts, LayOutCells, Build, \
+      CreateCell)                                                                                  \
     X(MethodAs, "CreateRandomTile",                                                                \
       static_cast<Game::Puzzle::DefaultTile* (BoardBuilder::*)(int32_t, int32_t, bool, bool)>(     \
           &BoardBuilder::CreateRandomTile))                                                        \
@@ -77,13 +71,8 @@ enum class BoardCellType : int32_t;
       static_cast<Game::Puzzle::BoardCell* (                                                       \
           BoardBuilder::*)(Game::Puzzle::BoardCell*, Game::Puzzle::DefaultTile*, bool, bool,       \
                            bool)>(&BoardBuilder::PlaceTile))                                       \
-    X(Method, CountState)                                                                          \
-    X(Method, UncountState)                                                                        \
-    X(Method, get_Board)                                                                           \
-    X(Event, CellsCreating)                                                                        \
-    X(Event, BoardReady)                                                                           \
-    X(Event, BoardBuilt)                                                                           \
-    X(Event, BuildStarted)
+    X(Methods, CountState, UncountState, get_Board)                                                \
+    X(Events, CellsCreating, BoardReady, BoardBuilt, BuildStarted)
 
 class BoardBuilder : public TavixEngine::MonoBehaviour
 {

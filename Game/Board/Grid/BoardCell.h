@@ -66,10 +66,8 @@ enum : int32_t
     X(Field, TavixEngine::Object*, ExtraRef, kScriptingFieldPublic)                                \
     X(Field, TavixEngine::Object*, SpareRef1,                                                      \
       kScriptingFieldPrivate) /* stored between ExtraRef and Tile; nothing reads it */             \
-    /* stored between ExtraRef and Tile; nothing reads it */                                       \
     X(Field, TavixEngine::Object*, SpareRef2,                                                      \
       kScriptingFieldPrivate) /* stored between ExtraRef and Tile; nothing reads it */             \
-    /* stored between ExtraRef and Tile; nothing reads it */                                       \
     X(Field, DefaultTile*, Tile, kScriptingFieldPrivate)                                           \
     X(Field, GridPosition, Position, kScriptingFieldPrivate)                                       \
     X(Field, Puzzle::Board*, Board, kScriptingFieldPrivate)                                        \
@@ -94,7 +92,6 @@ enum : int32_t
     X(Field, TavixEngine::Color, Colour, kScriptingFieldPrivate)                                   \
     X(Field, bool, SpareFlag,                                                                      \
       kScriptingFieldPrivate) /* stored between Colour and ColourPicked; nothing reads it */       \
-    /* stored between Colour and ColourPicked; nothing reads it */                                 \
     X(Field, bool, ColourPicked, kScriptingFieldPrivate)                                           \
     X(Field, CellTileHandler*, TileSet, kScriptingFieldPrivate)                                    \
     /* Hits of special pieces may reach the cell's piece. */                                       \
@@ -122,63 +119,23 @@ enum : int32_t
     X(Static, CellAnimatorStateHandler*, AnimatorStateExited, kScriptingFieldPrivate)              \
     X(ClassInitializer, &BoardCell::cctor)                                                         \
     X(Constructor)                                                                                 \
-    X(Method, GetTile)                                                                             \
-    X(Method, SetTile)                                                                             \
-    X(Method, get_IsHole)                                                                          \
-    X(Method, set_IsHole)                                                                          \
-    X(Method, IsPlayable)                                                                          \
-    X(Method, OnTileSet)                                                                           \
-    X(Method, RaiseTileEvent1)                                                                     \
-    X(Method, RaiseTileEvent3)                                                                     \
-    X(Method, RaiseTileEvent4)                                                                     \
-    X(Method, RaiseTileEvent2)                                                                     \
+    X(Methods, GetTile, SetTile, get_IsHole, set_IsHole, IsPlayable, OnTileSet, RaiseTileEvent1,   \
+      RaiseTileEvent3, RaiseTileEvent4, RaiseTileEvent2)                                           \
     X(MethodAs, "Accepts",                                                                         \
       static_cast<bool (BoardCell::*)(int32_t, System::Object*)>(&BoardCell::Accepts))             \
     X(MethodAs, "Accepts", static_cast<bool (BoardCell::*)(System::Object*)>(&BoardCell::Accepts)) \
-    X(Method, Attach)                                                                              \
-    X(Method, DecorateCell)                                                                        \
-    X(Method, get_Builder)                                                                         \
-    X(Method, set_Builder)                                                                         \
-    X(Method, SpawnInitialTile)                                                                    \
-    X(Method, RefreshColour)                                                                       \
-    X(Method, UpdateColour)                                                                        \
-    X(Method, GetRequestListId)                                                                    \
-    X(Method, ForgetColour)                                                                        \
-    X(Method, PickColour)                                                                          \
-    X(Method, KindsInState)                                                                        \
-    X(Method, CopyFrom)                                                                            \
-    X(Method, Awake)                                                                               \
+    X(Methods, Attach, DecorateCell, get_Builder, set_Builder, SpawnInitialTile, RefreshColour,    \
+      UpdateColour, GetRequestListId, ForgetColour, PickColour, KindsInState, CopyFrom, Awake)     \
     X(Method, OnDestroy, kScriptingMethodPrivate)                                                  \
-    X(Method, UnsubscribeGroupEvent)                                                               \
-    X(Method, RaiseNeighbourGroupEvent)                                                            \
-    X(Method, OnTileGroup)                                                                         \
-    X(Method, OnNeighbourGroup)                                                                    \
-    X(Method, get_LetsTilesGo)                                                                     \
-    X(Method, AbsorbTile)                                                                          \
-    X(Method, OnTileRemoved)                                                                       \
-    X(Method, get_IsClosed)                                                                        \
-    X(Method, OnTileLeft)                                                                          \
-    X(Method, OnTileDetached)                                                                      \
-    X(Method, CanAffectTile)                                                                       \
-    X(Method, AcceptsEffect)                                                                       \
-    X(Method, get_AcceptsTiles)                                                                    \
+    X(Methods, UnsubscribeGroupEvent, RaiseNeighbourGroupEvent, OnTileGroup, OnNeighbourGroup,     \
+      get_LetsTilesGo, AbsorbTile, OnTileRemoved, get_IsClosed, OnTileLeft, OnTileDetached,        \
+      CanAffectTile, AcceptsEffect, get_AcceptsTiles)                                              \
     X(Event, NeighbourGroupEvent)                                                                  \
-    X(Method, RefreshSpawnPoint)                                                                   \
-    X(Method, RefreshSupplyFlags)                                                                  \
-    X(Method, SetSpawnPoint)                                                                       \
-    X(Method, LinkNeighbours)                                                                      \
-    X(Method, GetNeighbourAt)                                                                      \
-    X(Method, SetBlocked)                                                                          \
-    X(Method, UpdateSupplyFlags)                                                                   \
-    X(Event, TileSet)                                                                              \
-    X(Event, TileEvent1)                                                                           \
-    X(Event, TileEvent2)                                                                           \
-    X(Event, TileEvent3)                                                                           \
-    X(Event, TileEvent4)                                                                           \
-    X(Method, OnAnimatorStateEnter)                                                                \
-    X(Method, OnAnimatorStateExit)                                                                 \
-    X(Event, AnimatorStateEntered)                                                                 \
-    X(Event, AnimatorStateExited)
+    X(Methods, RefreshSpawnPoint, RefreshSupplyFlags, SetSpawnPoint, LinkNeighbours,               \
+      GetNeighbourAt, SetBlocked, UpdateSupplyFlags)                                               \
+    X(Events, TileSet, TileEvent1, TileEvent2, TileEvent3, TileEvent4)                             \
+    X(Methods, OnAnimatorStateEnter, OnAnimatorStateExit)                                          \
+    X(Events, AnimatorStateEntered, AnimatorStateExited)
 
 class BoardCell : public TavixEngine::MonoBehaviour
 {

@@ -50,11 +50,7 @@ inline bool IsLeftCorner(int32_t corner)
 #define BORDER_PIECE_MEMBERS(X)                                                                    \
     X(Field, BoardCell*, Cell, kScriptingFieldPublic)                                              \
     X(Field, BorderShape, Shape, kScriptingFieldPublic)                                            \
-    X(Method, get_Cell)                                                                            \
-    X(Method, set_Cell)                                                                            \
-    X(Method, get_Shape)                                                                           \
-    X(Method, set_Shape)                                                                           \
-    X(Method, PlaceAt)
+    X(Methods, get_Cell, set_Cell, get_Shape, set_Shape, PlaceAt)
 
 class BorderPiece : public TavixEngine::MonoBehaviour
 {
@@ -77,13 +73,8 @@ class BorderPiece : public TavixEngine::MonoBehaviour
 #define BOARD_DECORATOR_MEMBERS(X)                                                                 \
     X(Field, TransformSetAsset*, PieceSet, kScriptingFieldPublic)                                  \
     X(Field, TavixEngine::Object*, SpareRef, kScriptingFieldPrivate) /* not read */                \
-    X(Method, DecorateCell)                                                                        \
-    X(Method, IsInnerOrHole)                                                                       \
-    X(Method, DecorateCorner)                                                                      \
-    X(Method, DecorateRimCorner)                                                                   \
-    X(Method, DecorateHoleCorner)                                                                  \
-    X(Method, CornerNeighbours)                                                                    \
-    X(Method, PlacePiece)
+    X(Methods, DecorateCell, IsInnerOrHole, DecorateCorner, DecorateRimCorner, DecorateHoleCorner, \
+      CornerNeighbours, PlacePiece)
 
 class BoardDecorator : public TavixEngine::MonoBehaviour
 {

@@ -13,14 +13,12 @@ namespace Game::Puzzle
     X(Field, bool, ShuffleEnabled, kScriptingFieldPublic)                                          \
     X(Field, bool, Droppers, kScriptingFieldPublic)                                                \
     X(Field, bool, SpareFlag, kScriptingFieldPublic) /* not read */                                \
-    /* not read */                                                                                 \
     X(Field, bool, DecorateBorders, kScriptingFieldPublic)                                         \
     /* Pieces fall one cell at a time and may slide. */                                            \
     X(Field, bool, StepwiseGravity, kScriptingFieldPublic)                                         \
     X(Static, BoardOptions*, Instance, kScriptingFieldPrivate)                                     \
     X(Constructor)                                                                                 \
-    X(Method, Awake)                                                                               \
-    X(Method, get_Instance)
+    X(Methods, Awake, get_Instance)
 
 class BoardOptions : public TavixEngine::MonoBehaviour
 {

@@ -17,8 +17,7 @@ class TileRequestList;
     X(Field, System::Collections::Generic::List<TileRequestList*>*, Entries,                       \
       kScriptingFieldPrivate)                                                                      \
     X(Constructor)                                                                                 \
-    X(Method, SetShown)                                                                            \
-    X(Method, get_Shown)
+    X(Methods, SetShown, get_Shown)
 
 class CellMarker : public TavixEngine::MonoBehaviour
 {

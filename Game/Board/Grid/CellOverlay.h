@@ -27,16 +27,8 @@ inline constexpr const char* kOverlayFinishStep = "Finish";
     /* The layer's type, which the goals that count layers like a template compare. */             \
     X(Field, int32_t, LayerType, kScriptingFieldPublic)                                            \
     X(Static, OverlayHandler*, Broken, kScriptingFieldPrivate)                                     \
-    X(Method, HasOwnerCell)                                                                        \
-    X(Method, HasOwnerTile)                                                                        \
-    X(Method, Break)                                                                               \
-    X(Method, BeginBreak)                                                                          \
-    X(Method, Finish)                                                                              \
-    X(Method, get_OwnerCell)                                                                       \
-    X(Method, set_OwnerCell)                                                                       \
-    X(Method, get_OwnerTile)                                                                       \
-    X(Method, set_OwnerTile)                                                                       \
-    X(Method, get_Breaking)                                                                        \
+    X(Methods, HasOwnerCell, HasOwnerTile, Break, BeginBreak, Finish, get_OwnerCell,               \
+      set_OwnerCell, get_OwnerTile, set_OwnerTile, get_Breaking)                                   \
     X(Event, Broken)
 
 class CellOverlay : public TavixEngine::MonoBehaviour

@@ -27,16 +27,8 @@ inline constexpr const char* kCoverLayerNoAnimatorWarning =
     X(Field, TavixEngine::AudioClip*, LevelSound1, kScriptingFieldPublic)                          \
     X(Field, TavixEngine::AudioClip*, LevelSound2, kScriptingFieldPublic)                          \
     X(Field, TavixEngine::AudioClip*, LevelSound3, kScriptingFieldPublic)                          \
-    X(Method, Awake)                                                                               \
-    X(Method, OnNeighbourGroup)                                                                    \
-    X(Method, RaiseTileEvent2)                                                                     \
-    X(Method, RestoreTileState)                                                                    \
-    X(Method, CopyFrom)                                                                            \
-    X(Method, OnAnimatorStateExit)                                                                 \
-    X(Method, CanAffectTile)                                                                       \
-    X(Method, AcceptsEffect)                                                                       \
-    X(Method, ShowLevel)                                                                           \
-    X(Method, PlayLevelSound)
+    X(Methods, Awake, OnNeighbourGroup, RaiseTileEvent2, RestoreTileState, CopyFrom,               \
+      OnAnimatorStateExit, CanAffectTile, AcceptsEffect, ShowLevel, PlayLevelSound)
 
 // A caged cover whose remaining layers show as levels 3, 2, 1 on the
 // animator of its second child (the overlay), with one sound per level.
@@ -99,12 +91,8 @@ class ColourCoverCell : public CagedCell
 };
 
 #define GUARDED_COVER_CELL_MEMBERS(X)                                                              \
-    X(Method, RaiseTileEvent1)                                                                     \
-    X(Method, RaiseTileEvent3)                                                                     \
-    X(Method, RaiseTileEvent4)                                                                     \
-    X(Method, OnNeighbourGroup)                                                                    \
-    X(Method, HasNoLayer)                                                                          \
-    X(Method, AllowsLayerRemoval)
+    X(Methods, RaiseTileEvent1, RaiseTileEvent3, RaiseTileEvent4, OnNeighbourGroup, HasNoLayer,    \
+      AllowsLayerRemoval)
 
 // A cover whose layers only plain pieces, first-rank special pieces (states
 // 1 to 4) and state 36 wear off.
@@ -132,8 +120,7 @@ class GuardedCoverCell : public LayeredCell
     X(Field, TavixEngine::Animator*, LayerAnimator, kScriptingFieldPrivate)                        \
     X(Field, TavixEngine::GameObject*, BreakObject, kScriptingFieldPublic)                         \
     X(Field, TavixEngine::AudioClip*, BreakSound, kScriptingFieldPublic)                           \
-    X(Method, Start)                                                                               \
-    X(Method, BeginBreak)
+    X(Methods, Start, BeginBreak)
 
 // A layer visual that plays its break: its animator's clear trigger, a break
 // object with detached particles and a sound, and stays shown until its

@@ -17,17 +17,8 @@ namespace Game::Puzzle
     X(MethodAs, ".ctor",                                                                           \
       static_cast<void (GridPosition::*)(int32_t, int32_t)>(&GridPosition::ctor))                  \
     X(MethodAs, ".ctor", static_cast<void (GridPosition::*)(GridPosition)>(&GridPosition::ctor))   \
-    X(Method, IsInside)                                                                            \
-    X(Method, Add)                                                                                 \
-    X(Method, AddClamped)                                                                          \
-    X(Method, Equals)                                                                              \
-    X(Method, GetHashCode)                                                                         \
-    X(Method, ToString)                                                                            \
-    X(Method, Parse)                                                                               \
-    X(Method, op_Addition)                                                                         \
-    X(Method, op_Subtraction)                                                                      \
-    X(Method, op_Equality)                                                                         \
-    X(Method, op_Inequality)
+    X(Methods, IsInside, Add, AddClamped, Equals, GetHashCode, ToString, Parse, op_Addition,       \
+      op_Subtraction, op_Equality, op_Inequality)
 
 struct GridPosition
 {

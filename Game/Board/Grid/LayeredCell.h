@@ -22,13 +22,10 @@ inline constexpr const char* kCageRestoreErrorSeparator =
 #define LAYERED_CELL_MEMBERS(X)                                                                    \
     X(Field, bool, HitOnTileEvent1,                                                                \
       kScriptingFieldPublic) /* a tile cleared here (TileEvent1) hits the current layer */         \
-    /* a tile cleared here (TileEvent1) hits the current layer */                                  \
     X(Field, bool, HitOnTileEvent3,                                                                \
       kScriptingFieldPublic) /* a TileEvent3 here hits the current layer */                        \
-    /* a TileEvent3 here hits the current layer */                                                 \
     X(Field, bool, HitOnTileEvent4,                                                                \
       kScriptingFieldPublic) /* a TileEvent4 here hits the current layer */                        \
-    /* a TileEvent4 here hits the current layer */                                                 \
     X(Field, bool, HitByNeighbourGroups, kScriptingFieldPublic)                                    \
     X(Field, TavixEngine::Transform*, VisualRoot, kScriptingFieldPrivate)                          \
     X(Field, TavixEngine::Vector3, VisualOffset, kScriptingFieldPublic)                            \
@@ -41,25 +38,10 @@ inline constexpr const char* kCageRestoreErrorSeparator =
     X(Field, int32_t, CurrentLayer, kScriptingFieldPrivate)                                        \
     X(Static, LayerRemovedHandler*, LayerRemoved, kScriptingFieldPrivate)                          \
     X(Constructor)                                                                                 \
-    X(Method, RaiseTileEvent1)                                                                     \
-    X(Method, RaiseTileEvent3)                                                                     \
-    X(Method, RaiseTileEvent4)                                                                     \
-    X(Method, OnNeighbourGroup)                                                                    \
-    X(Method, CopyFrom)                                                                            \
-    X(Method, Awake)                                                                               \
-    X(Method, Attach)                                                                              \
-    X(Method, RefreshSpawnPoint)                                                                   \
-    X(Method, CurrentLayerPrefab)                                                                  \
-    X(Method, GetLayerPrefab)                                                                      \
-    X(Method, GetLayerVisual)                                                                      \
-    X(Method, ShowLayer)                                                                           \
-    X(Method, OnLayerShown)                                                                        \
-    X(Method, HitLayer)                                                                            \
-    X(Method, BreakLayer)                                                                          \
-    X(Method, RemoveLayer)                                                                         \
-    X(Method, get_CurrentLayer)                                                                    \
-    X(Method, HasNoLayer)                                                                          \
-    X(Method, DestroyChildren)                                                                     \
+    X(Methods, RaiseTileEvent1, RaiseTileEvent3, RaiseTileEvent4, OnNeighbourGroup, CopyFrom,      \
+      Awake, Attach, RefreshSpawnPoint, CurrentLayerPrefab, GetLayerPrefab, GetLayerVisual,        \
+      ShowLayer, OnLayerShown, HitLayer, BreakLayer, RemoveLayer, get_CurrentLayer, HasNoLayer,    \
+      DestroyChildren)                                                                             \
     X(Event, LayerRemoved)
 
 class LayeredCell : public BoardCell
@@ -123,12 +105,7 @@ class LayeredCell : public BoardCell
     X(Field, bool, SavedFlag, kScriptingFieldPrivate)                                              \
     X(Field, bool, SavedMotion, kScriptingFieldPrivate)                                            \
     X(Field, bool, SavedMatchable, kScriptingFieldPrivate)                                         \
-    X(Method, OnTileSet)                                                                           \
-    X(Method, RaiseTileEvent2)                                                                     \
-    X(Method, RemoveLayer)                                                                         \
-    X(Method, Awake)                                                                               \
-    X(Method, SaveTileState)                                                                       \
-    X(Method, RestoreTileState)
+    X(Methods, OnTileSet, RaiseTileEvent2, RemoveLayer, Awake, SaveTileState, RestoreTileState)
 
 class CagedCell : public LayeredCell
 {

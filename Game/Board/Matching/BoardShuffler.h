@@ -35,19 +35,9 @@ class BoardCell;
     /* The shuffles' generator; null until the first shuffle after a start. */                     \
     X(Static, System::Random*, Generator, kScriptingFieldPrivate)                                  \
     X(Constructor)                                                                                 \
-    X(Method, CheckAndShuffle)                                                                     \
-    X(Method, OnBoardSettled)                                                                      \
-    X(Method, DelayedCheck)                                                                        \
-    X(Method, NeedsShuffle)                                                                        \
-    X(Method, HasMatch)                                                                            \
-    X(Method, MarkShuffling)                                                                       \
-    X(Method, ClearShuffling)                                                                      \
-    X(Method, get_IsShuffling)                                                                     \
-    X(Method, set_IsShuffling)                                                                     \
-    X(Method, Shuffle)                                                                             \
-    X(Method, ShuffleTiles)                                                                        \
-    X(Event, ShuffleFinished)                                                                      \
-    X(Event, ShuffleStarted)                                                                       \
+    X(Methods, CheckAndShuffle, OnBoardSettled, DelayedCheck, NeedsShuffle, HasMatch,              \
+      MarkShuffling, ClearShuffling, get_IsShuffling, set_IsShuffling, Shuffle, ShuffleTiles)      \
+    X(Events, ShuffleFinished, ShuffleStarted)                                                     \
     X(Method, Start, kScriptingMethodPrivate)                                                      \
     X(Method, OnDestroy, kScriptingMethodPrivate)
 
@@ -119,7 +109,6 @@ class ShuffleCellCollector : public System::Object
     X(Interface, System::IDisposable)                                                              \
     X(Field, int32_t, state,                                                                       \
       kScriptingFieldPrivate) /* 0 before the wait, 1 waiting, 2 or -1 finished */                 \
-    /* 0 before the wait, 1 waiting, 2 or -1 finished */                                           \
     X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
     X(Field, BoardShuffler*, shuffler, kScriptingFieldPrivate)                                     \
     X(Native, ManagedRoutine, routine)                                                             \

@@ -18,8 +18,7 @@ inline constexpr const char* kSpecialTileLine = "Special tile from a group";
 
 #define KIND_GROUP_ACTION_MEMBERS(X)                                                               \
     X(Field, TileKind, RequiredKind, kScriptingFieldPublic)                                        \
-    X(Method, Accepts)                                                                             \
-    X(Method, CopyFrom)
+    X(Methods, Accepts, CopyFrom)
 
 // Groups of one tile kind only.
 class KindGroupAction : public TileGroupAction
@@ -32,9 +31,7 @@ class KindGroupAction : public TileGroupAction
     TAVIX_MANAGED_MEMBERS(KIND_GROUP_ACTION_MEMBERS)
 };
 
-#define CROSS_GROUP_ACTION_MEMBERS(X)                                                              \
-    X(Method, Accepts)                                                                             \
-    X(Method, Apply)
+#define CROSS_GROUP_ACTION_MEMBERS(X) X(Methods, Accepts, Apply)
 
 // The run counters' shape actions take the first tile of the group that
 // passes their test as the pivot, and merge into the group the first other
@@ -50,9 +47,7 @@ class CrossGroupAction : public TileGroupAction
     TAVIX_MANAGED_MEMBERS(CROSS_GROUP_ACTION_MEMBERS)
 };
 
-#define CORNER_GROUP_ACTION_MEMBERS(X)                                                             \
-    X(Method, Accepts)                                                                             \
-    X(Method, Apply)
+#define CORNER_GROUP_ACTION_MEMBERS(X) X(Methods, Accepts, Apply)
 
 class CornerGroupAction : public TileGroupAction
 {
@@ -68,9 +63,7 @@ class CornerGroupAction : public TileGroupAction
 #define SCORING_GROUP_ACTION_MEMBERS(X)                                                            \
     X(Field, float, PointsPerTile, kScriptingFieldPublic)                                          \
     X(Constructor)                                                                                 \
-    X(Method, Apply)                                                                               \
-    X(Method, CopyFrom)                                                                            \
-    X(Method, AddPoints)
+    X(Methods, Apply, CopyFrom, AddPoints)
 
 // Hands PointsPerTile for each tile to the scene controller.
 class ScoringGroupAction : public TileGroupAction
@@ -94,9 +87,7 @@ class ScoringGroupAction : public TileGroupAction
 
 #define SPECIAL_TILE_ACTION_MEMBERS(X)                                                             \
     X(Field, int32_t, SpecialState, kScriptingFieldPublic)                                         \
-    X(Method, IsEnabled)                                                                           \
-    X(Method, Apply)                                                                               \
-    X(Method, CopyFrom)
+    X(Methods, IsEnabled, Apply, CopyFrom)
 
 // Leaves a new tile of SpecialState, of the matched kind, in the first tile's cell.
 class SpecialTileAction : public ScoringGroupAction
@@ -114,9 +105,7 @@ class SpecialTileAction : public ScoringGroupAction
 #define RANDOM_SPECIAL_TILE_ACTION_MEMBERS(X)                                                      \
     X(Field, int32_t, SpecialStateA, kScriptingFieldPublic)                                        \
     X(Field, int32_t, SpecialStateB, kScriptingFieldPublic)                                        \
-    X(Method, IsEnabled)                                                                           \
-    X(Method, Apply)                                                                               \
-    X(Method, CopyFrom)
+    X(Methods, IsEnabled, Apply, CopyFrom)
 
 // Leaves a new tile of kind None in one of two special states, drawn at random.
 class RandomSpecialTileAction : public ScoringGroupAction
@@ -132,9 +121,7 @@ class RandomSpecialTileAction : public ScoringGroupAction
 
 #define SPECIAL_IN_GROUP_ACTION_MEMBERS(X)                                                         \
     X(Static, GroupActionHandler*, Triggered, kScriptingFieldPrivate)                              \
-    X(Method, Accepts)                                                                             \
-    X(Method, Apply)                                                                               \
-    X(Method, Qualifies)                                                                           \
+    X(Methods, Accepts, Apply, Qualifies)                                                          \
     X(Event, Triggered)
 
 // Any group holding a special tile: raises Triggered and clears the tiles.

@@ -12,11 +12,7 @@
 
 namespace Game::Puzzle
 {
-#define HINT_MARKERS_MEMBERS(X)                                                                    \
-    X(Method, Show)                                                                                \
-    X(Method, HideAll)                                                                             \
-    X(Method, HideInLevel)                                                                         \
-    X(Method, SetEnabled)
+#define HINT_MARKERS_MEMBERS(X) X(Methods, Show, HideAll, HideInLevel, SetEnabled)
 
 // The hint markers of the current swap controller's board, which the level's
 // controller offers to scripts as its own statics.
@@ -46,12 +42,8 @@ class HintMarkers : public System::Object
     X(Field, int32_t, HintIndex, kScriptingFieldPublic)                                            \
     X(Field, TileList*, MarkedTiles, kScriptingFieldPublic)                                        \
     X(Constructor)                                                                                 \
-    X(Method, FindMatches)                                                                         \
-    X(Method, Update)                                                                              \
-    X(Method, ShowNextHint)                                                                        \
-    X(Method, UpdateComboMarkers)                                                                  \
-    X(Method, SpecialStateForTile)                                                                 \
-    X(Method, SpecialStateOf)
+    X(Methods, FindMatches, Update, ShowNextHint, UpdateComboMarkers, SpecialStateForTile,         \
+      SpecialStateOf)
 
 class HintingMatchRules : public GroupMatchRules
 {

@@ -51,23 +51,10 @@ using MatchList = System::Collections::Generic::List<TileMatch*>;
     X(MethodAs, ".ctor", static_cast<void (MatchRules::*)()>(&MatchRules::ctor))                   \
     X(MethodAs, ".ctor",                                                                           \
       static_cast<void (MatchRules::*)(Game::Puzzle::Board*)>(&MatchRules::ctor))                  \
-    X(Method, OnEnable)                                                                            \
-    X(Method, OnDisable)                                                                           \
-    X(Method, FindMatches)                                                                         \
-    X(Method, MatchesForTile)                                                                      \
-    X(Method, CanLink)                                                                             \
-    X(Method, OnMatchAdded)                                                                        \
-    X(Method, AddMatch)                                                                            \
-    X(Method, HasMatches)                                                                          \
-    X(Method, ApplyMatches)                                                                        \
-    X(Method, CopyFrom)                                                                            \
-    X(Method, RaiseChanged)                                                                        \
-    X(Method, CheckState)                                                                          \
+    X(Methods, OnEnable, OnDisable, FindMatches, MatchesForTile, CanLink, OnMatchAdded, AddMatch,  \
+      HasMatches, ApplyMatches, CopyFrom, RaiseChanged, CheckState)                                \
     X(Method, OnBoardReady, kScriptingMethodPrivate)                                               \
-    X(Method, get_Board)                                                                           \
-    X(Method, set_Board)                                                                           \
-    X(Method, get_Tag)                                                                             \
-    X(Method, set_Tag)                                                                             \
+    X(Methods, get_Board, set_Board, get_Tag, set_Tag)                                             \
     X(Event, Changed)
 
 class MatchRules : public TavixEngine::MonoBehaviour
@@ -132,15 +119,8 @@ protected:
       kScriptingFieldPublic)                                                                       \
     X(Static, TileGroupHandler*, GroupApplied, kScriptingFieldPrivate)                             \
     X(Constructor)                                                                                 \
-    X(Method, IsEnabled)                                                                           \
-    X(Method, CanLink)                                                                             \
-    X(Method, Accepts)                                                                             \
-    X(Method, Apply)                                                                               \
-    X(Method, RaiseGroupApplied)                                                                   \
-    X(Method, CopyFrom)                                                                            \
-    X(Method, PlaySound)                                                                           \
-    X(Method, get_Tag)                                                                             \
-    X(Method, set_Tag)                                                                             \
+    X(Methods, IsEnabled, CanLink, Accepts, Apply, RaiseGroupApplied, CopyFrom, PlaySound,         \
+      get_Tag, set_Tag)                                                                            \
     X(Event, GroupApplied)
 
 class TileGroupAction : public TavixEngine::MonoBehaviour
@@ -178,8 +158,7 @@ protected:
 
 #define MATCH_PICKER_MEMBERS(X)                                                                    \
     X(Flags, kScriptingTypeAbstract)                                                               \
-    X(Method, Filter)                                                                              \
-    X(Method, Pick)
+    X(Methods, Filter, Pick)
 
 class MatchPicker : public System::Object
 {
@@ -217,13 +196,8 @@ class RandomMatchPicker : public MatchPicker
 
 #define MATCH_SELECTOR_MEMBERS(X)                                                                  \
     X(Flags, kScriptingTypeAbstract)                                                               \
-    X(Method, GetCurrentMatches)                                                                   \
-    X(Method, GetCandidates)                                                                       \
-    X(Method, SelectFirst)                                                                         \
-    X(Method, SelectRandom)                                                                        \
-    X(Method, SelectDefault)                                                                       \
-    X(Method, Select)                                                                              \
-    X(Method, Pick)
+    X(Methods, GetCurrentMatches, GetCandidates, SelectFirst, SelectRandom, SelectDefault, Select, \
+      Pick)
 
 class MatchSelector : public TavixEngine::MonoBehaviour
 {

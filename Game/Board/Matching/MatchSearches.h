@@ -19,14 +19,8 @@ inline constexpr const char* kGroupRulesChangedLine = "Group match rules changed
     /* skip open holes). */                                                                        \
     X(Field, bool, AdjacentOnly, kScriptingFieldPublic)                                            \
     X(Constructor)                                                                                 \
-    X(Method, FindMatches)                                                                         \
-    X(Method, MatchesForTile)                                                                      \
-    X(Method, CanLink)                                                                             \
-    X(Method, OnMatchAdded)                                                                        \
-    X(Method, RaiseChanged)                                                                        \
-    X(Method, CopyFrom)                                                                            \
-    X(Method, CollectGroup)                                                                        \
-    X(Method, LinkedNeighbours)
+    X(Methods, FindMatches, MatchesForTile, CanLink, OnMatchAdded, RaiseChanged, CopyFrom,         \
+      CollectGroup, LinkedNeighbours)
 
 class GroupMatchRules : public MatchRules
 {
@@ -73,16 +67,8 @@ private:
 #define LINE_MATCH_RULES_MEMBERS(X)                                                                \
     X(Field, TileList*, Run, kScriptingFieldPublic)                                                \
     X(Constructor)                                                                                 \
-    X(Method, FindMatches)                                                                         \
-    X(Method, MatchesForTile)                                                                      \
-    X(Method, CanLink)                                                                             \
-    X(Method, OnMatchAdded)                                                                        \
-    X(Method, AddMatch)                                                                            \
-    X(Method, CopyFrom)                                                                            \
-    X(Method, ScanStep)                                                                            \
-    X(Method, FlushRun)                                                                            \
-    X(Method, MakeMatch)                                                                           \
-    X(Method, AssignRunMarks)
+    X(Methods, FindMatches, MatchesForTile, CanLink, OnMatchAdded, AddMatch, CopyFrom, ScanStep,   \
+      FlushRun, MakeMatch, AssignRunMarks)
 
 class LineMatchRules : public MatchRules
 {

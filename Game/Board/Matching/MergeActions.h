@@ -129,11 +129,7 @@ class PlainComboAction : public SpecialInGroupAction
     X(Field, TavixEngine::GameObject*, MergeEffectTemplate, kScriptingFieldPublic)                 \
     X(Static, ComboHandler*, Combined, kScriptingFieldPrivate)                                     \
     X(Constructor)                                                                                 \
-    X(Method, Accepts)                                                                             \
-    X(Method, Apply)                                                                               \
-    X(Method, CopyFrom)                                                                            \
-    X(Method, BothSpecial)                                                                         \
-    X(Method, Merge)                                                                               \
+    X(Methods, Accepts, Apply, CopyFrom, BothSpecial, Merge)                                       \
     X(Event, Combined)
 
 class SpecialComboAction : public SpecialInGroupAction

@@ -22,13 +22,7 @@ class PieceSpec;
 #define ANIMATED_TILE_MEMBERS(X)                                                                   \
     X(Field, TavixEngine::Animator*, TileAnimator, kScriptingFieldPrivate)                         \
     X(Field, int32_t, Variant, kScriptingFieldPrivate)                                             \
-    X(Method, Awake)                                                                               \
-    X(Method, OnEnable)                                                                            \
-    X(Method, PlayClearEffect)                                                                     \
-    X(Method, OnTapIgnored)                                                                        \
-    X(Method, ShowMarker)                                                                          \
-    X(Method, HideMarker)                                                                          \
-    X(Method, SetVariant)                                                                          \
+    X(Methods, Awake, OnEnable, PlayClearEffect, OnTapIgnored, ShowMarker, HideMarker, SetVariant) \
     X(Method, SetMarkerWeight, kScriptingMethodPrivate)
 
 class AnimatedTile : public DefaultTile
@@ -57,11 +51,7 @@ class AnimatedTile : public DefaultTile
 
 #define PLAIN_ANIMATED_TILE_MEMBERS(X)                                                             \
     X(Static, TileHandler*, SpecialFired, kScriptingFieldPrivate)                                  \
-    X(Method, ShowMarker)                                                                          \
-    X(Method, HideMarker)                                                                          \
-    X(Method, PlayClearEffect)                                                                     \
-    X(Method, DestroyAfter)                                                                        \
-    X(Method, GetAffectedTiles)                                                                    \
+    X(Methods, ShowMarker, HideMarker, PlayClearEffect, DestroyAfter, GetAffectedTiles)            \
     X(Event, SpecialFired)                                                                         \
     X(Method, RaiseSpecialFired)
 
@@ -88,9 +78,7 @@ class PlainAnimatedTile : public AnimatedTile
 #define TARGET_KIND_TILE_MEMBERS(X)                                                                \
     X(Field, PieceSpec*, DirectionSet, kScriptingFieldPrivate)                                     \
     X(Field, int32_t, TargetKind, kScriptingFieldPublic)                                           \
-    X(Method, PlayClearEffect)                                                                     \
-    X(Method, GetAffectedTiles)                                                                    \
-    X(Method, SetVariant)
+    X(Methods, PlayClearEffect, GetAffectedTiles, SetVariant)
 
 // Collects every unlocked piece of TargetKind (state 0 or 36) in play; its
 // clear effect does the clearing.
@@ -107,9 +95,7 @@ class TargetKindTile : public AnimatedTile
     TAVIX_MANAGED_MEMBERS(TARGET_KIND_TILE_MEMBERS)
 };
 
-#define CROSS_TILE_MEMBERS(X)                                                                      \
-    X(Method, DestroyAfter)                                                                        \
-    X(Method, GetAffectedTiles)
+#define CROSS_TILE_MEMBERS(X) X(Methods, DestroyAfter, GetAffectedTiles)
 
 // Clears its whole row and its whole column (rows up to the current row).
 class CrossTile : public AnimatedTile
@@ -125,10 +111,7 @@ class CrossTile : public AnimatedTile
 };
 
 #define WIDE_CROSS_TILE_MEMBERS(X)                                                                 \
-    X(Method, DestroyAfter)                                                                        \
-    X(Method, GetAffectedTiles)                                                                    \
-    X(Method, CollectRow)                                                                          \
-    X(Method, CollectColumn)
+    X(Methods, DestroyAfter, GetAffectedTiles, CollectRow, CollectColumn)
 
 // Clears the three rows and the three columns through and beside its cell,
 // each piece once.
@@ -147,10 +130,7 @@ class WideCrossTile : public AnimatedTile
 #define AREA_TILE_MEMBERS(X)                                                                       \
     X(Field, int32_t, Radius, kScriptingFieldPublic)                                               \
     X(Constructor)                                                                                 \
-    X(Method, DestroyAfter)                                                                        \
-    X(Method, GetAffectedTiles)                                                                    \
-    X(Method, ClearArea)                                                                           \
-    X(Method, ClearCell)
+    X(Methods, DestroyAfter, GetAffectedTiles, ClearArea, ClearCell)
 
 // Clears every piece in the square of Radius cells around it, itself included.
 class AreaTile : public AnimatedTile
@@ -180,9 +160,7 @@ class AreaTile : public AnimatedTile
     X(Field, bool, skipRemoved, kScriptingFieldPrivate)                                            \
     X(Field, int32_t, targetKind, kScriptingFieldPrivate)                                          \
     X(Field, System::Collections::Generic::List<DefaultTile*>*, tiles, kScriptingFieldPrivate)     \
-    X(Method, Make)                                                                                \
-    X(Method, AddIfAffected)                                                                       \
-    X(Method, AddIfTarget)
+    X(Methods, Make, AddIfAffected, AddIfTarget)
 
 // A walk's collector of the pieces a special piece affects.
 class AffectedCollector : public System::Object

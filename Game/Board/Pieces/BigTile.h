@@ -24,16 +24,8 @@ inline constexpr int32_t kBigTileLeaderState = 37;
     X(Field, System::Collections::Generic::List<TavixEngine::AudioClip*>*, HitSounds,              \
       kScriptingFieldPublic)                                                                       \
     X(Field, bool, ClearAllowed, kScriptingFieldPublic)                                            \
-    X(Method, RefreshMoveRoutine)                                                                  \
-    X(Method, Clear)                                                                               \
-    X(Method, OnNeighbourMatch)                                                                    \
-    X(Method, PlayClearEffect)                                                                     \
-    X(Method, DestroyAfter)                                                                        \
-    X(Method, ForceClear)                                                                          \
-    X(Method, Hit)                                                                                 \
-    X(Method, PlayHitReaction)                                                                     \
-    X(Method, AllPartsHit)                                                                         \
-    X(Method, PlayBreak)
+    X(Methods, RefreshMoveRoutine, Clear, OnNeighbourMatch, PlayClearEffect, DestroyAfter,         \
+      ForceClear, Hit, PlayHitReaction, AllPartsHit, PlayBreak)
 
 class BigTile : public DefaultTile
 {

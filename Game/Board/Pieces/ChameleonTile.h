@@ -34,20 +34,9 @@ using ChameleonList = System::Collections::Generic::List<DefaultTile*>;
     X(Field, ChameleonController*, ControllerPrefab, kScriptingFieldPublic)                        \
     X(Field, TavixEngine::AudioClip*, ChangeSound, kScriptingFieldPublic)                          \
     X(Constructor)                                                                                 \
-    X(Method, Awake)                                                                               \
-    X(Method, OnEnable)                                                                            \
-    X(Method, PlayClearEffect)                                                                     \
-    X(Method, OnTapIgnored)                                                                        \
-    X(Method, ShowMarker)                                                                          \
-    X(Method, HideMarker)                                                                          \
-    X(Method, OnAnimatorStateExit)                                                                 \
-    X(Method, EnsureController)                                                                    \
-    X(Method, CreateController)                                                                    \
-    X(Method, PickVariant)                                                                         \
-    X(Method, ChangeToRandomVariant)                                                               \
-    X(Method, ChangeVariant)                                                                       \
-    X(Method, KindOfVariant)                                                                       \
-    X(Method, IsKindInPlay)
+    X(Methods, Awake, OnEnable, PlayClearEffect, OnTapIgnored, ShowMarker, HideMarker,             \
+      OnAnimatorStateExit, EnsureController, CreateController, PickVariant, ChangeToRandomVariant, \
+      ChangeVariant, KindOfVariant, IsKindInPlay)
 
 class ChameleonTile : public DefaultTile
 {
@@ -106,14 +95,8 @@ class ChameleonTile : public DefaultTile
     X(Field, int32_t, LastLimitValue, kScriptingFieldPublic)                                       \
     X(Field, ChameleonList*, found, kScriptingFieldPrivate)                                        \
     X(Constructor)                                                                                 \
-    X(Method, Start)                                                                               \
-    X(Method, OnDisable)                                                                           \
-    X(Method, Subscribe)                                                                           \
-    X(Method, Unsubscribe)                                                                         \
-    X(Method, OnTurnSettled)                                                                       \
-    X(Method, CurrentLimitValue)                                                                   \
-    X(Method, GetChameleons)                                                                       \
-    X(Method, ChangeAll)                                                                           \
+    X(Methods, Start, OnDisable, Subscribe, Unsubscribe, OnTurnSettled, CurrentLimitValue,         \
+      GetChameleons, ChangeAll)                                                                    \
     X(Method, AddIfChameleon, kScriptingMethodPrivate)
 
 class ChameleonController : public TavixEngine::MonoBehaviour

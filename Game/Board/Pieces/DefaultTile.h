@@ -196,153 +196,46 @@ class TileAnimatorStateHandler final
     X(Static, TileHandler*, Arrived, kScriptingFieldPrivate)                                       \
     X(Static, TileHandler*, HeldCellReleased, kScriptingFieldPrivate)                              \
     X(Constructor)                                                                                 \
-    X(Method, get_Kind)                                                                            \
-    X(Method, set_Kind)                                                                            \
-    X(Method, get_Matchable)                                                                       \
-    X(Method, set_Matchable)                                                                       \
-    X(Method, OnLockChanged)                                                                       \
-    X(Method, OnLeavingCell)                                                                       \
-    X(Method, OnEnteredCell)                                                                       \
-    X(Method, Awake)                                                                               \
-    X(Method, get_IsInteractive)                                                                   \
-    X(Method, set_IsInteractive)                                                                   \
-    X(Method, RemoveLayer)                                                                         \
-    X(Method, Prepare)                                                                             \
-    X(Method, Show)                                                                                \
-    X(Method, OnPlaced)                                                                            \
-    X(Method, StartFall)                                                                           \
-    X(Method, CanMatchWith)                                                                        \
-    X(Method, Clear)                                                                               \
-    X(Method, OnNeighbourMatch)                                                                    \
-    X(Method, ClearMatchCounts)                                                                    \
-    X(Method, HasMatchCount)                                                                       \
-    X(Method, get_Id)                                                                              \
-    X(Method, set_Id)                                                                              \
-    X(Method, get_Removed)                                                                         \
-    X(Method, set_Removed)                                                                         \
-    X(Method, get_Container)                                                                       \
-    X(Method, set_Container)                                                                       \
-    X(Event, TileSpawned)                                                                          \
-    X(Event, TileCleared)                                                                          \
-    X(Event, TileRemoved)                                                                          \
-    X(Method, get_State)                                                                           \
-    X(Method, set_State)                                                                           \
-    X(Method, get_Cell)                                                                            \
-    X(Method, SetCell)                                                                             \
-    X(Method, get_Board)                                                                           \
-    X(Method, set_Board)                                                                           \
-    X(Method, get_Locked)                                                                          \
-    X(Method, SetLocked)                                                                           \
-    X(Method, get_MoveRoutineOn)                                                                   \
-    X(Method, set_MoveRoutineOn)                                                                   \
-    X(Method, get_Shuffleable)                                                                     \
-    X(Method, set_Shuffleable)                                                                     \
+    X(Methods, get_Kind, set_Kind, get_Matchable, set_Matchable, OnLockChanged, OnLeavingCell,     \
+      OnEnteredCell, Awake, get_IsInteractive, set_IsInteractive, RemoveLayer, Prepare, Show,      \
+      OnPlaced, StartFall, CanMatchWith, Clear, OnNeighbourMatch, ClearMatchCounts, HasMatchCount, \
+      get_Id, set_Id, get_Removed, set_Removed, get_Container, set_Container)                      \
+    X(Events, TileSpawned, TileCleared, TileRemoved)                                               \
+    X(Methods, get_State, set_State, get_Cell, SetCell, get_Board, set_Board, get_Locked,          \
+      SetLocked, get_MoveRoutineOn, set_MoveRoutineOn, get_Shuffleable, set_Shuffleable)           \
     X(Method, MoveRoutine, kScriptingMethodPrivate)                                                \
-    X(Method, get_LocalPosition)                                                                   \
-    X(Method, set_LocalPosition)                                                                   \
-    X(Method, IsMoving)                                                                            \
-    X(Method, set_MotionState)                                                                     \
-    X(Method, get_SecondFlag)                                                                      \
-    X(Method, set_SecondFlag)                                                                      \
-    X(Method, get_IsHeld)                                                                          \
-    X(Method, get_IsMovable)                                                                       \
-    X(Method, OnSwapReverted)                                                                      \
-    X(Method, OnSwapCompleted)                                                                     \
-    X(Method, CanSwapWith)                                                                         \
-    X(Method, get_IsBusy)                                                                          \
-    X(Method, OnBusy)                                                                              \
-    X(Method, OnIdle)                                                                              \
-    X(Method, ReleaseActivity)                                                                     \
-    X(Method, get_IsMatched)                                                                       \
-    X(Method, set_Matched)                                                                         \
-    X(Method, get_Swapping)                                                                        \
-    X(Method, set_Swapping)                                                                        \
-    X(Method, get_CanSwapBack)                                                                     \
-    X(Method, set_CanSwapBack)                                                                     \
-    X(Method, get_Disabled)                                                                        \
-    X(Method, set_Disabled)                                                                        \
-    X(Method, get_HeldActivity)                                                                    \
+    X(Methods, get_LocalPosition, set_LocalPosition, IsMoving, set_MotionState, get_SecondFlag,    \
+      set_SecondFlag, get_IsHeld, get_IsMovable, OnSwapReverted, OnSwapCompleted, CanSwapWith,     \
+      get_IsBusy, OnBusy, OnIdle, ReleaseActivity, get_IsMatched, set_Matched, get_Swapping,       \
+      set_Swapping, get_CanSwapBack, set_CanSwapBack, get_Disabled, set_Disabled,                  \
+      get_HeldActivity)                                                                            \
     X(Event, LockChanged)                                                                          \
-    X(Method, Remove)                                                                              \
-    X(Method, PlayClearEffect)                                                                     \
-    X(Method, DestroyAfter)                                                                        \
-    X(Method, OnCleared)                                                                           \
-    X(Method, OnDestroy)                                                                           \
+    X(Methods, Remove, PlayClearEffect, DestroyAfter, OnCleared, OnDestroy)                        \
     X(Method, DestroyRoutine, kScriptingMethodPrivate)                                             \
     X(Method, FinishDestroy, kScriptingMethodPrivate)                                              \
     X(Method, OnClearEffectDone, kScriptingMethodPrivate)                                          \
-    X(Method, get_Clearable)                                                                       \
-    X(Method, set_Clearable)                                                                       \
-    X(Method, get_Active)                                                                          \
-    X(Method, set_Active)                                                                          \
-    X(Method, get_MarkCode)                                                                        \
-    X(Method, set_MarkCode)                                                                        \
-    X(Method, get_Marked)                                                                          \
-    X(Event, RemovalAbsorbed)                                                                      \
-    X(Event, Destroyed)                                                                            \
-    X(Method, OnTapped)                                                                            \
-    X(Method, OnTapIgnored)                                                                        \
-    X(Method, RefreshMoveRoutine)                                                                  \
-    X(Method, Collect)                                                                             \
-    X(Method, SetRaised)                                                                           \
+    X(Methods, get_Clearable, set_Clearable, get_Active, set_Active, get_MarkCode, set_MarkCode,   \
+      get_Marked)                                                                                  \
+    X(Events, RemovalAbsorbed, Destroyed)                                                          \
+    X(Methods, OnTapped, OnTapIgnored, RefreshMoveRoutine, Collect, SetRaised)                     \
     X(Method, FrontDepth, kScriptingMethodPrivate)                                                 \
-    X(Method, Detach)                                                                              \
-    X(Method, ReleaseHeldCell)                                                                     \
-    X(Method, MoveStep)                                                                            \
-    X(Method, AdvanceMove)                                                                         \
-    X(Method, FindFallTarget)                                                                      \
-    X(Method, MoveTo)                                                                              \
-    X(Method, get_HasArrived)                                                                      \
-    X(Method, OnArrived)                                                                           \
-    X(Method, Settle)                                                                              \
-    X(Method, get_CanFall)                                                                         \
-    X(Method, get_CanSlide)                                                                        \
-    X(Method, IsFedFromAbove)                                                                      \
-    X(Method, StartBounce)                                                                         \
-    X(Method, OnEnable)                                                                            \
-    X(Method, OnDisable)                                                                           \
-    X(Method, Start)                                                                               \
+    X(Methods, Detach, ReleaseHeldCell, MoveStep, AdvanceMove, FindFallTarget, MoveTo,             \
+      get_HasArrived, OnArrived, Settle, get_CanFall, get_CanSlide, IsFedFromAbove, StartBounce,   \
+      OnEnable, OnDisable, Start)                                                                  \
     X(Method, MoveFrame, kScriptingMethodPrivate)                                                  \
     X(Method, OnRowChanged, kScriptingMethodPrivate)                                               \
     X(Method, FinishBounce, kScriptingMethodPrivate)                                               \
-    X(Event, CellEntered)                                                                          \
-    X(Event, CellLeaving)                                                                          \
-    X(Event, Tapped)                                                                               \
-    X(Event, TapIgnored)                                                                           \
-    X(Event, Collected)                                                                            \
-    X(Event, Detached)                                                                             \
-    X(Event, Arrived)                                                                              \
-    X(Event, HeldCellReleased)                                                                     \
-    X(Method, get_Sliding)                                                                         \
-    X(Method, set_Sliding)                                                                         \
-    X(Method, get_Falling)                                                                         \
-    X(Method, set_Falling)                                                                         \
-    X(Method, get_HeldCell)                                                                        \
-    X(Method, get_Payload)                                                                         \
-    X(Method, ResetTile)                                                                           \
-    X(Method, RegisterSounds)                                                                      \
-    X(Method, PlaySound)                                                                           \
-    X(Method, NotifyChanged)                                                                       \
-    X(Method, CanBeAffected)                                                                       \
-    X(Method, Freeze)                                                                              \
-    X(Method, Disable)                                                                             \
-    X(Method, DisableCollider)                                                                     \
-    X(Method, HideVisual)                                                                          \
-    X(Method, EnableCollider)                                                                      \
-    X(Method, BringForward)                                                                        \
-    X(Method, ResetDepth)                                                                          \
-    X(Method, ShowMarker)                                                                          \
-    X(Method, HideMarker)                                                                          \
-    X(Method, GetAffectedTiles)                                                                    \
-    X(Event, WasReset)                                                                             \
-    X(Event, Changed)                                                                              \
-    X(Event, MarkerShown)                                                                          \
+    X(Events, CellEntered, CellLeaving, Tapped, TapIgnored, Collected, Detached, Arrived,          \
+      HeldCellReleased)                                                                            \
+    X(Methods, get_Sliding, set_Sliding, get_Falling, set_Falling, get_HeldCell, get_Payload,      \
+      ResetTile, RegisterSounds, PlaySound, NotifyChanged, CanBeAffected, Freeze, Disable,         \
+      DisableCollider, HideVisual, EnableCollider, BringForward, ResetDepth, ShowMarker,           \
+      HideMarker, GetAffectedTiles)                                                                \
+    X(Events, WasReset, Changed, MarkerShown)                                                      \
     X(Method, set_Payload)                                                                         \
     X(Method, StartClearEffect, kScriptingMethodPrivate)                                           \
-    X(Method, OnAnimatorStateEnter)                                                                \
-    X(Method, OnAnimatorStateExit)                                                                 \
-    X(Event, AnimatorStateEntered)                                                                 \
-    X(Event, AnimatorStateExited)                                                                  \
+    X(Methods, OnAnimatorStateEnter, OnAnimatorStateExit)                                          \
+    X(Events, AnimatorStateEntered, AnimatorStateExited)                                           \
     X(Static, TileAnimatorStateHandler*, AnimatorStateEntered, kScriptingFieldPrivate)             \
     X(Static, TileAnimatorStateHandler*, AnimatorStateExited, kScriptingFieldPrivate)
 

@@ -34,19 +34,8 @@ class TileLayerRemovedHandler final
     X(Field, int32_t, LayerIndex, kScriptingFieldPublic)                                           \
     X(Static, TileLayerRemovedHandler*, LayerRemoved, kScriptingFieldPrivate)                      \
     X(Constructor)                                                                                 \
-    X(Method, Awake)                                                                               \
-    X(Method, Start)                                                                               \
-    X(Method, OnNeighbourMatch)                                                                    \
-    X(Method, Clear)                                                                               \
-    X(Method, RemoveLayer)                                                                         \
-    X(Method, CurrentLayer)                                                                        \
-    X(Method, GetLayer)                                                                            \
-    X(Method, ShowLayer)                                                                           \
-    X(Method, OnLayerShown)                                                                        \
-    X(Method, Hit)                                                                                 \
-    X(Method, get_LayerIndex)                                                                      \
-    X(Method, GetLayerKind)                                                                        \
-    X(Method, ClearChildren)                                                                       \
+    X(Methods, Awake, Start, OnNeighbourMatch, Clear, RemoveLayer, CurrentLayer, GetLayer,         \
+      ShowLayer, OnLayerShown, Hit, get_LayerIndex, GetLayerKind, ClearChildren)                   \
     X(Event, LayerRemoved)
 
 class LayeredTile : public DefaultTile
@@ -89,9 +78,7 @@ class LayeredTile : public DefaultTile
     TAVIX_MANAGED_MEMBERS(LAYERED_TILE_MEMBERS)
 };
 
-#define SETTLING_TILE_MEMBERS(X)                                                                   \
-    X(Method, get_HasArrived)                                                                      \
-    X(Method, OnArrived)
+#define SETTLING_TILE_MEMBERS(X) X(Methods, get_HasArrived, OnArrived)
 
 // A piece that, once at its place, waits there while its cell's Settling
 // flag is set, and then settles into the cell.

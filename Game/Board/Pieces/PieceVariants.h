@@ -15,9 +15,7 @@ namespace Game::Puzzle
 #define COLLECTIBLE_TILE_MEMBERS(X)                                                                \
     /* Collected in an exit cell. */                                                               \
     X(Field, bool, Exited, kScriptingFieldPrivate)                                                 \
-    X(Method, get_HasArrived)                                                                      \
-    X(Method, OnLockChanged)                                                                       \
-    X(Method, get_Exited)
+    X(Methods, get_HasArrived, OnLockChanged, get_Exited)
 
 class CollectibleTile : public DefaultTile
 {
@@ -42,13 +40,8 @@ class CollectibleTile : public DefaultTile
     X(Field, float, IdleBMax, kScriptingFieldPublic)                                               \
     X(Field, TavixEngine::Animator*, TileAnimator, kScriptingFieldPrivate)                         \
     X(Constructor)                                                                                 \
-    X(Method, OnEnable)                                                                            \
-    X(Method, OnLockChanged)                                                                       \
-    X(Method, RegisterSounds)                                                                      \
-    X(Method, PlayClearEffect)                                                                     \
-    X(Method, OnTapIgnored)                                                                        \
-    X(Method, RandomizeIdle)                                                                       \
-    X(Method, PlayExitSound)
+    X(Methods, OnEnable, OnLockChanged, RegisterSounds, PlayClearEffect, OnTapIgnored,             \
+      RandomizeIdle, PlayExitSound)
 
 class AnimatedCollectibleTile : public CollectibleTile
 {
@@ -83,11 +76,7 @@ class AnimatedCollectibleTile : public CollectibleTile
 
 #define IDLE_ANIMATED_TILE_MEMBERS(X)                                                              \
     X(Field, TavixEngine::Animator*, TileAnimator, kScriptingFieldPrivate)                         \
-    X(Method, Awake)                                                                               \
-    X(Method, OnEnable)                                                                            \
-    X(Method, PlayClearEffect)                                                                     \
-    X(Method, RegisterSounds)                                                                      \
-    X(Method, PlayClearReaction)                                                                   \
+    X(Methods, Awake, OnEnable, PlayClearEffect, RegisterSounds, PlayClearReaction)                \
     X(Method, RandomizeIdle, kScriptingMethodPrivate)
 
 // A plain piece that idles on its animator and leans a little.

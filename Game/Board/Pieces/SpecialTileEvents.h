@@ -29,14 +29,8 @@ class TileKindHandler final
     X(Static, bool, BombSeen, kScriptingFieldPrivate)                                              \
     X(Static, bool, LineSeen, kScriptingFieldPrivate)                                              \
     X(Static, bool, ColourSeen, kScriptingFieldPrivate)                                            \
-    X(Event, BombActivated)                                                                        \
-    X(Event, LineActivated)                                                                        \
-    X(Event, ColourActivated)                                                                      \
-    X(Event, KindAppeared)                                                                         \
-    X(Method, NoteBombFired)                                                                       \
-    X(Method, NoteLineFired)                                                                       \
-    X(Method, NoteColourFired)                                                                     \
-    X(Method, BeginLevel)
+    X(Events, BombActivated, LineActivated, ColourActivated, KindAppeared)                         \
+    X(Methods, NoteBombFired, NoteLineFired, NoteColourFired, BeginLevel)
 
 class SpecialTileEvents : public System::Object
 {

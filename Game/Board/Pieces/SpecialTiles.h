@@ -34,11 +34,7 @@ class PieceTemplateSet : public TavixEngine::MonoBehaviour
     X(Field, TavixEngine::Animator*, EffectAnimator, kScriptingFieldPrivate)                       \
     X(Static, TileHandler*, Exploded, kScriptingFieldPrivate)                                      \
     X(Constructor)                                                                                 \
-    X(Method, OnTapped)                                                                            \
-    X(Method, PlayClearEffect)                                                                     \
-    X(Method, DestroyAfter)                                                                        \
-    X(Method, GetAffectedTiles)                                                                    \
-    X(Method, ExplodeCell)                                                                         \
+    X(Methods, OnTapped, PlayClearEffect, DestroyAfter, GetAffectedTiles, ExplodeCell)             \
     X(Event, Exploded)
 
 class BombTile : public DefaultTile
@@ -73,9 +69,7 @@ class BombTile : public DefaultTile
 
 #define REPLACING_TILE_MEMBERS(X)                                                                  \
     X(Field, PieceTemplateSet*, Templates, kScriptingFieldPublic)                                  \
-    X(Method, PlayClearEffect)                                                                     \
-    X(Method, DestroyAfter)                                                                        \
-    X(Method, SpawnReplacement)
+    X(Methods, PlayClearEffect, DestroyAfter, SpawnReplacement)
 
 class ReplacingTile : public DefaultTile
 {
@@ -95,10 +89,7 @@ class ReplacingTile : public DefaultTile
     X(Field, bool, ActivateOnTap, kScriptingFieldPublic)                                           \
     X(Static, TileHandler*, LineFired, kScriptingFieldPrivate)                                     \
     X(Constructor)                                                                                 \
-    X(Method, OnTapped)                                                                            \
-    X(Method, PlayClearEffect)                                                                     \
-    X(Method, DestroyAfter)                                                                        \
-    X(Method, ClearLine)                                                                           \
+    X(Methods, OnTapped, PlayClearEffect, DestroyAfter, ClearLine)                                 \
     X(Method, ClearOtherIn, kScriptingMethodPrivate)                                               \
     X(Event, LineFired)
 
@@ -137,14 +128,9 @@ class LineTile : public DefaultTile
     X(Static, TileHandler*, ColourFired, kScriptingFieldPrivate)                                   \
     X(Static, TileHandler*, TargetChosen, kScriptingFieldPrivate)                                  \
     X(Constructor)                                                                                 \
-    X(Method, OnTapped)                                                                            \
-    X(Method, PlayClearEffect)                                                                     \
-    X(Method, DestroyAfter)                                                                        \
-    X(Method, OnEnable)                                                                            \
-    X(Method, ClearColour)                                                                         \
+    X(Methods, OnTapped, PlayClearEffect, DestroyAfter, OnEnable, ClearColour)                     \
     X(Method, ClearIfTarget, kScriptingMethodPrivate)                                              \
-    X(Event, ColourFired)                                                                          \
-    X(Event, TargetChosen)
+    X(Events, ColourFired, TargetChosen)
 
 class ColourTile : public DefaultTile
 {
@@ -201,11 +187,7 @@ class FlaggedTile : public DefaultTile
 #define ANIMATED_BOMB_TILE_MEMBERS(X)                                                              \
     X(Field, TavixEngine::GameObject*, MarkerPrefab, kScriptingFieldPublic)                        \
     X(Field, TavixEngine::GameObject*, MarkerInstance, kScriptingFieldPrivate)                     \
-    X(Method, Awake)                                                                               \
-    X(Method, PlayClearEffect)                                                                     \
-    X(Method, DestroyAfter)                                                                        \
-    X(Method, ShowMarker)                                                                          \
-    X(Method, HideMarker)
+    X(Methods, Awake, PlayClearEffect, DestroyAfter, ShowMarker, HideMarker)
 
 // A bomb with an animator trigger as its clear starts and a marker shown
 // while it is marked.
@@ -231,14 +213,8 @@ class AnimatedBombTile : public BombTile
     X(Field, TavixEngine::GameObject*, MarkerInstance, kScriptingFieldPrivate)                     \
     X(Field, int32_t, FirstSideCount, kScriptingFieldPrivate)                                      \
     X(Field, int32_t, SecondSideCount, kScriptingFieldPrivate)                                     \
-    X(Method, Awake)                                                                               \
-    X(Method, PlayClearEffect)                                                                     \
-    X(Method, DestroyAfter)                                                                        \
-    X(Method, ShowMarker)                                                                          \
-    X(Method, HideMarker)                                                                          \
-    X(Method, ClearLine)                                                                           \
-    X(Method, GetAffectedTiles)                                                                    \
-    X(Method, get_LongestSide)                                                                     \
+    X(Methods, Awake, PlayClearEffect, DestroyAfter, ShowMarker, HideMarker, ClearLine,            \
+      GetAffectedTiles, get_LongestSide)                                                           \
     X(Method, GatherInto, kScriptingMethodPrivate)
 
 // A line piece that does not clear its line at once: it gathers the line as
@@ -278,15 +254,8 @@ class SweepLineTile : public LineTile
     X(Field, bool, SavedMoveRoutine, kScriptingFieldPrivate)                                       \
     X(Field, float, EffectDelay, kScriptingFieldPrivate)                                           \
     X(Constructor)                                                                                 \
-    X(Method, Awake)                                                                               \
-    X(Method, OnEnable)                                                                            \
-    X(Method, PlayClearEffect)                                                                     \
-    X(Method, DestroyAfter)                                                                        \
-    X(Method, OnTapIgnored)                                                                        \
-    X(Method, SpawnReplacement)                                                                    \
-    X(Method, OnAnimatorStateEnter)                                                                \
-    X(Method, OnAnimatorStateExit)                                                                 \
-    X(Method, RandomizeIdle)
+    X(Methods, Awake, OnEnable, PlayClearEffect, DestroyAfter, OnTapIgnored, SpawnReplacement,     \
+      OnAnimatorStateEnter, OnAnimatorStateExit, RandomizeIdle)
 
 // A replacing piece whose animator plays its clear: the new piece comes when
 // the animator first enters a state, in the cell the piece was detached from.
@@ -332,12 +301,7 @@ class AnimatedReplacingTile : public ReplacingTile
     X(Field, TavixEngine::GameObject*, MarkerInstance, kScriptingFieldPrivate)                     \
     X(Field, System::Collections::Generic::List<DefaultTile*>*, AffectedTiles,                     \
       kScriptingFieldPrivate)                                                                      \
-    X(Method, Awake)                                                                               \
-    X(Method, PlayClearEffect)                                                                     \
-    X(Method, GetAffectedTiles)                                                                    \
-    X(Method, ShowMarker)                                                                          \
-    X(Method, HideMarker)                                                                          \
-    X(Method, DestroyAfter)
+    X(Methods, Awake, PlayClearEffect, GetAffectedTiles, ShowMarker, HideMarker, DestroyAfter)
 
 // A colour piece whose animator plays its clear, with a marker while marked;
 // it shows the points of the pieces it listed as its effect started.

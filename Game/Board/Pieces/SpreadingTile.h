@@ -64,20 +64,9 @@ class SpreadHandler final
     X(Static, int32_t, PendingUnlocks, kScriptingFieldPrivate)                                     \
     X(Method, Awake)                                                                               \
     X(Method, Start, kScriptingMethodPrivate)                                                      \
-    X(Method, OnDestroy)                                                                           \
-    X(Method, PlayClearEffect)                                                                     \
-    X(Method, OnAnimatorStateExit)                                                                 \
-    X(Method, Prepare)                                                                             \
-    X(Method, OnSpawned)                                                                           \
-    X(Method, EnsureController)                                                                    \
-    X(Method, CreateController)                                                                    \
-    X(Method, TrySpread)                                                                           \
-    X(Method, GetSpreadTargets)                                                                    \
-    X(Method, HasSpreadTarget)                                                                     \
-    X(Method, CanReplace)                                                                          \
-    X(Method, SpreadTo)                                                                            \
-    X(Method, PlayClearReaction)                                                                   \
-    X(Method, SetReplacedObject)                                                                   \
+    X(Methods, OnDestroy, PlayClearEffect, OnAnimatorStateExit, Prepare, OnSpawned,                \
+      EnsureController, CreateController, TrySpread, GetSpreadTargets, HasSpreadTarget,            \
+      CanReplace, SpreadTo, PlayClearReaction, SetReplacedObject)                                  \
     X(Event, SpreaderRemoved)
 
 class SpreadingTile : public DefaultTile
@@ -142,22 +131,11 @@ private:
     X(Static, SpreadingTileHandler*, SpreadDone, kScriptingFieldPrivate)                           \
     X(Static, SpreadHandler*, Spread, kScriptingFieldPrivate)                                      \
     X(Constructor)                                                                                 \
-    X(Method, Start)                                                                               \
-    X(Method, OnDisable)                                                                           \
-    X(Method, Subscribe)                                                                           \
-    X(Method, Unsubscribe)                                                                         \
-    X(Method, SpreadTurn)                                                                          \
-    X(Method, CurrentLimitValue)                                                                   \
-    X(Method, OnSpreaderRemoved)                                                                   \
-    X(Method, TrySpreadSome)                                                                       \
-    X(Method, GetSpreaders)                                                                        \
-    X(Method, GetReadySpreaders)                                                                   \
-    X(Method, OnPlayStarted)                                                                       \
-    X(Method, OnPowerUpActivated)                                                                  \
-    X(Method, OnPowerUpDeactivated)                                                                \
+    X(Methods, Start, OnDisable, Subscribe, Unsubscribe, SpreadTurn, CurrentLimitValue,            \
+      OnSpreaderRemoved, TrySpreadSome, GetSpreaders, GetReadySpreaders, OnPlayStarted,            \
+      OnPowerUpActivated, OnPowerUpDeactivated)                                                    \
     X(Method, AddIfSpreader, kScriptingMethodPrivate)                                              \
-    X(Event, SpreadDone)                                                                           \
-    X(Event, Spread)
+    X(Events, SpreadDone, Spread)
 
 class SpreadController : public TavixEngine::MonoBehaviour
 {

@@ -37,17 +37,8 @@ class TileEffect;
     /* The running sweep routine; null when none runs. */                                          \
     X(Field, System::Collections::IEnumerator*, SweepRoutine, kScriptingFieldPrivate)              \
     X(Constructor)                                                                                 \
-    X(Method, PlayClearEffect)                                                                     \
-    X(Method, DestroyAfter)                                                                        \
-    X(Method, GetAffectedTiles)                                                                    \
-    X(Method, OnDisable)                                                                           \
-    X(Method, OnDestroy)                                                                           \
-    X(Method, StartSweep)                                                                          \
-    X(Method, RestoreCellMarkers)                                                                  \
-    X(Method, DiscardPending)                                                                      \
-    X(Method, PlayEffectOn)                                                                        \
-    X(Method, PickSweepSound)                                                                      \
-    X(Method, OnEffectDone)                                                                        \
+    X(Methods, PlayClearEffect, DestroyAfter, GetAffectedTiles, OnDisable, OnDestroy, StartSweep,  \
+      RestoreCellMarkers, DiscardPending, PlayEffectOn, PickSweepSound, OnEffectDone)              \
     X(Method, BoardCentre, kScriptingMethodPrivate)                                                \
     X(Method, EndSweep, kScriptingMethodPrivate)
 

@@ -33,10 +33,7 @@ class VariantTile : public DefaultTile
 // The colour a label shows for a piece's kind; false for a kind without one.
 bool TryGetVariantColour(int32_t variant, TavixEngine::Color& colour);
 
-#define TILE_VARIANT_COLOUR_LABEL_MEMBERS(X)                                                       \
-    X(Method, OnEnable)                                                                            \
-    X(Method, OnDisable)                                                                           \
-    X(Method, OnVariantChosen)
+#define TILE_VARIANT_COLOUR_LABEL_MEMBERS(X) X(Methods, OnEnable, OnDisable, OnVariantChosen)
 
 class TileVariantColourLabel : public TavixEngine::MonoBehaviour
 {

@@ -38,11 +38,8 @@ class SwapHandler final
     X(Field, SwapHandler*, SwapStarted, kScriptingFieldPrivate)                                    \
     X(Field, SwapHandler*, SwapFinished, kScriptingFieldPrivate)                                   \
     X(Constructor)                                                                                 \
-    X(Method, Swap)                                                                                \
-    X(Method, RaiseSwapStarted)                                                                    \
-    X(Method, RaiseSwapFinished)                                                                   \
-    X(Event, SwapStarted)                                                                          \
-    X(Event, SwapFinished)
+    X(Methods, Swap, RaiseSwapStarted, RaiseSwapFinished)                                          \
+    X(Events, SwapStarted, SwapFinished)
 
 class TileMover : public TavixEngine::MonoBehaviour
 {

@@ -16,10 +16,7 @@ namespace Game::Puzzle
     X(Field, int32_t, Picks, kScriptingFieldPublic)                                                \
     X(Field, int32_t, Listings, kScriptingFieldPublic)                                             \
     X(Field, int32_t, Refreshes, kScriptingFieldPublic)                                            \
-    X(Method, OnPicked)                                                                            \
-    X(Method, OnListed)                                                                            \
-    X(Method, Refresh)                                                                             \
-    X(Method, SetActionValue)
+    X(Methods, OnPicked, OnListed, Refresh, SetActionValue)
 
 class ValueTile : public DefaultTile
 {

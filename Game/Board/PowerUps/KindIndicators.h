@@ -51,12 +51,7 @@ class KindIndicator : public TavixEngine::MonoBehaviour
     X(Field, TavixEngine::GameObject*, ClosedObject, kScriptingFieldPublic)                        \
     X(Field, TavixEngine::Animator*, SelectorAnimator, kScriptingFieldPublic)                      \
     X(Field, RecolorPowerUp*, Listener, kScriptingFieldPublic)                                     \
-    X(Method, Select)                                                                              \
-    X(Method, HideAll)                                                                             \
-    X(Method, SetOthers)                                                                           \
-    X(Method, SetMatching)                                                                         \
-    X(Method, Close)                                                                               \
-    X(Method, Finish)
+    X(Methods, Select, HideAll, SetOthers, SetMatching, Close, Finish)
 
 class IndicatorSelector : public TavixEngine::MonoBehaviour
 {

@@ -32,13 +32,7 @@ inline constexpr float kTargetMarkerDepth = -11.0f;
     X(Field, int32_t, PickedKind, kScriptingFieldPublic)                                           \
     X(Field, TavixEngine::GameObject*, TargetMarkerPrefab, kScriptingFieldPublic)                  \
     X(Field, IndicatorSelector*, Selector, kScriptingFieldPublic)                                  \
-    X(Method, Init)                                                                                \
-    X(Method, SetKind)                                                                             \
-    X(Method, SetHint)                                                                             \
-    X(Method, RefreshHint)                                                                         \
-    X(Method, SpawnEffect)                                                                         \
-    X(Method, MarkTargets)                                                                         \
-    X(Method, HidePicker)
+    X(Methods, Init, SetKind, SetHint, RefreshHint, SpawnEffect, MarkTargets, HidePicker)
 
 class PickerRecolorPowerUp : public RecolorPowerUp
 {

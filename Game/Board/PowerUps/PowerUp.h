@@ -82,32 +82,11 @@ constexpr float kEffectDepth = -11.0f;
     X(Static, PowerUpHandler*, Consumed, kScriptingFieldPrivate)                                   \
     X(Static, PowerUpHandler*, Cancelled, kScriptingFieldPrivate)                                  \
     X(Constructor)                                                                                 \
-    X(Method, Extension1)                                                                          \
-    X(Method, Extension2)                                                                          \
-    X(Method, Arm)                                                                                 \
-    X(Method, Deactivate)                                                                          \
-    X(Method, Activate)                                                                            \
-    X(Method, CanUse)                                                                              \
-    X(Method, Finish)                                                                              \
-    X(Method, Extension3)                                                                          \
-    X(Method, Use)                                                                                 \
-    X(Method, SpawnEffect)                                                                         \
-    X(Method, OnApply)                                                                             \
-    X(Method, Apply)                                                                               \
-    X(Method, DestroyAll)                                                                          \
-    X(Method, Cancel)                                                                              \
-    X(Method, Extension4)                                                                          \
-    X(Method, get_InUse)                                                                           \
-    X(Method, set_InUse)                                                                           \
-    X(Method, StartShake)                                                                          \
-    X(Method, Shake)                                                                               \
+    X(Methods, Extension1, Extension2, Arm, Deactivate, Activate, CanUse, Finish, Extension3, Use, \
+      SpawnEffect, OnApply, Apply, DestroyAll, Cancel, Extension4, get_InUse, set_InUse,           \
+      StartShake, Shake)                                                                           \
     X(Method, OnDestroy, kScriptingMethodPrivate)                                                  \
-    X(Event, Activated)                                                                            \
-    X(Event, Armed)                                                                                \
-    X(Event, Finished)                                                                             \
-    X(Event, Deactivated)                                                                          \
-    X(Event, Consumed)                                                                             \
-    X(Event, Cancelled)
+    X(Events, Activated, Armed, Finished, Deactivated, Consumed, Cancelled)
 
 class PowerUp : public TavixEngine::MonoBehaviour
 {

@@ -23,16 +23,8 @@ using PowerUpCounts = System::Collections::Generic::Dictionary<System::String*, 
     X(Field, System::Collections::Generic::List<PowerUp*>*, Items, kScriptingFieldPublic)          \
     X(Field, PowerUpCounts*, Counts, kScriptingFieldPrivate)                                       \
     X(Field, PowerUp*, Selected, kScriptingFieldPrivate)                                           \
-    X(Method, ActivateSelected)                                                                    \
-    X(Method, Select)                                                                              \
-    X(Method, ArmSelected)                                                                         \
-    X(Method, ReleaseSelected)                                                                     \
-    X(Method, CancelSelection)                                                                     \
-    X(Method, BuildCounts)                                                                         \
-    X(Method, HasItem)                                                                             \
-    X(Method, GetStoredCount)                                                                      \
-    X(Method, OnItemConsumed)                                                                      \
-    X(Method, OnItemDeactivated)                                                                   \
+    X(Methods, ActivateSelected, Select, ArmSelected, ReleaseSelected, CancelSelection,            \
+      BuildCounts, HasItem, GetStoredCount, OnItemConsumed, OnItemDeactivated)                     \
     X(Method, OnEnable, kScriptingMethodPrivate)                                                   \
     X(Method, OnDisable, kScriptingMethodPrivate)                                                  \
     X(Method, Start, kScriptingMethodPrivate)                                                      \

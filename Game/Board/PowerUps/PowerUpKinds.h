@@ -51,25 +51,9 @@ class KindPickerScreen : public TavixEngine::MonoBehaviour
     X(Field, bool, Listening, kScriptingFieldPrivate)                                              \
     X(Field, TavixEngine::Vector3, EffectOffset, kScriptingFieldPublic)                            \
     X(Constructor)                                                                                 \
-    X(Method, Extension1)                                                                          \
-    X(Method, Extension2)                                                                          \
-    X(Method, Arm)                                                                                 \
-    X(Method, Finish)                                                                              \
-    X(Method, Apply)                                                                               \
-    X(Method, SpawnEffect)                                                                         \
-    X(Method, Deactivate)                                                                          \
-    X(Method, StopListening)                                                                       \
-    X(Method, SetHint)                                                                             \
-    X(Method, Init)                                                                                \
-    X(Method, HidePicker)                                                                          \
-    X(Method, SetKind)                                                                             \
-    X(Method, IsKindAvailable)                                                                     \
-    X(Method, CanTarget)                                                                           \
-    X(Method, OnTap)                                                                               \
-    X(Method, Reject)                                                                              \
-    X(Method, SelectCell)                                                                          \
-    X(Method, ChooseDefaultKind)                                                                   \
-    X(Method, LockBoardInput)                                                                      \
+    X(Methods, Extension1, Extension2, Arm, Finish, Apply, SpawnEffect, Deactivate, StopListening, \
+      SetHint, Init, HidePicker, SetKind, IsKindAvailable, CanTarget, OnTap, Reject, SelectCell,   \
+      ChooseDefaultKind, LockBoardInput)                                                           \
     X(Method, Start, kScriptingMethodPrivate)                                                      \
     X(Method, OnDisable, kScriptingMethodPrivate)                                                  \
     X(Method, OnDestroy, kScriptingMethodPrivate)
@@ -137,18 +121,8 @@ class RecolorPowerUp : public PowerUp
     X(Field, bool, Listening, kScriptingFieldPrivate)                                              \
     X(Field, bool, HoldsGravity, kScriptingFieldPrivate)                                           \
     X(Constructor)                                                                                 \
-    X(Method, Arm)                                                                                 \
-    X(Method, Finish)                                                                              \
-    X(Method, Apply)                                                                               \
-    X(Method, SpawnEffect)                                                                         \
-    X(Method, OnTap)                                                                               \
-    X(Method, SelectCell)                                                                          \
-    X(Method, ShowProps)                                                                           \
-    X(Method, MarkTargets)                                                                         \
-    X(Method, ClearTargets)                                                                        \
-    X(Method, ShowBlasts)                                                                          \
-    X(Method, RemoveMarkers)                                                                       \
-    X(Method, Resume)                                                                              \
+    X(Methods, Arm, Finish, Apply, SpawnEffect, OnTap, SelectCell, ShowProps, MarkTargets,         \
+      ClearTargets, ShowBlasts, RemoveMarkers, Resume)                                             \
     X(Method, OnDestroy, kScriptingMethodPrivate)
 
 // Clears every piece of the tapped piece's kind.
@@ -188,15 +162,7 @@ class KindClearPowerUp : public PowerUp
     X(Field, bool, Listening, kScriptingFieldPrivate)                                              \
     X(Field, bool, HoldsGravity, kScriptingFieldPrivate)                                           \
     X(Constructor)                                                                                 \
-    X(Method, Extension2)                                                                          \
-    X(Method, Arm)                                                                                 \
-    X(Method, Finish)                                                                              \
-    X(Method, Apply)                                                                               \
-    X(Method, OnTap)                                                                               \
-    X(Method, SelectCell)                                                                          \
-    X(Method, ShowProps)                                                                           \
-    X(Method, ClearTargets)                                                                        \
-    X(Method, Resume)                                                                              \
+    X(Methods, Extension2, Arm, Finish, Apply, OnTap, SelectCell, ShowProps, ClearTargets, Resume) \
     X(Method, Start, kScriptingMethodPrivate)                                                      \
     X(Method, OnDestroy, kScriptingMethodPrivate)
 
@@ -235,14 +201,7 @@ class LineClearPowerUp : public PowerUp
     X(Field, bool, Listening, kScriptingFieldPrivate)                                              \
     X(Field, bool, HoldsGravity, kScriptingFieldPrivate)                                           \
     X(Constructor)                                                                                 \
-    X(Method, Extension2)                                                                          \
-    X(Method, Arm)                                                                                 \
-    X(Method, Finish)                                                                              \
-    X(Method, Apply)                                                                               \
-    X(Method, OnTap)                                                                               \
-    X(Method, SelectCell)                                                                          \
-    X(Method, ShowProps)                                                                           \
-    X(Method, Resume)                                                                              \
+    X(Methods, Extension2, Arm, Finish, Apply, OnTap, SelectCell, ShowProps, Resume)               \
     X(Method, Start, kScriptingMethodPrivate)                                                      \
     X(Method, OnDestroy, kScriptingMethodPrivate)
 
@@ -279,15 +238,8 @@ class SingleClearPowerUp : public PowerUp
     X(Field, bool, Listening, kScriptingFieldPrivate)                                              \
     X(Field, bool, HoldsGravity, kScriptingFieldPrivate)                                           \
     X(Constructor)                                                                                 \
-    X(Method, Extension2)                                                                          \
-    X(Method, Arm)                                                                                 \
-    X(Method, Finish)                                                                              \
-    X(Method, Apply)                                                                               \
-    X(Method, SpawnEffect)                                                                         \
-    X(Method, OnTap)                                                                               \
-    X(Method, SelectCell)                                                                          \
-    X(Method, MarkTargets)                                                                         \
-    X(Method, Resume)                                                                              \
+    X(Methods, Extension2, Arm, Finish, Apply, SpawnEffect, OnTap, SelectCell, MarkTargets,        \
+      Resume)                                                                                      \
     X(Method, Start, kScriptingMethodPrivate)                                                      \
     X(Method, OnDestroy, kScriptingMethodPrivate)
 

@@ -16,10 +16,7 @@ namespace Game::Puzzle
     X(Field, int32_t, CellLayer, kScriptingFieldPrivate)                                           \
     X(Static, BoardConstants*, Instance, kScriptingFieldPrivate)                                   \
     X(Constructor)                                                                                 \
-    X(Method, get_Instance)                                                                        \
-    X(Method, get_EndOfFrame)                                                                      \
-    X(Method, get_PieceLayer)                                                                      \
-    X(Method, get_CellLayer)
+    X(Methods, get_Instance, get_EndOfFrame, get_PieceLayer, get_CellLayer)
 
 class BoardConstants : public System::Object
 {

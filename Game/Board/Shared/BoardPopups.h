@@ -47,8 +47,7 @@ class NumberAtHandler final
 #define BOARD_POPUPS_MEMBERS(X)                                                                    \
     X(Static, TilesAtCellHandler*, PointsShower, kScriptingFieldPrivate)                           \
     X(Static, NumberAtHandler*, NumberShower, kScriptingFieldPrivate)                              \
-    X(Method, ShowPoints)                                                                          \
-    X(Method, ShowNumberAt)
+    X(Methods, ShowPoints, ShowNumberAt)
 
 class BoardPopups : public System::Object
 {

@@ -12,10 +12,7 @@
 
 namespace Game::Puzzle
 {
-#define BOARD_RANDOM_MEMBERS(X)                                                                    \
-    X(Method, Seed)                                                                                \
-    X(Method, LevelSeed)                                                                           \
-    X(Method, get_value)
+#define BOARD_RANDOM_MEMBERS(X) X(Methods, Seed, LevelSeed, get_value)
 
 class BoardRandom : public System::Object
 {

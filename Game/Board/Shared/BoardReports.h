@@ -40,8 +40,7 @@ class ItemCountQuery final : public System::TypedDelegate<ItemCountQuery, int32_
     X(Static, ItemCountQuery*, ItemCounter, kScriptingFieldPrivate)                                \
     X(Method, CountMove)                                                                           \
     X(Static, CountHandler*, PointsAdder, kScriptingFieldPrivate)                                  \
-    X(Method, StoredItemCount)                                                                     \
-    X(Method, AddPoints)                                                                           \
+    X(Methods, StoredItemCount, AddPoints)                                                         \
     X(Static, System::Action*, CellEvaluator, kScriptingFieldPrivate)                              \
     X(Method, EvaluateCellComponents)
 

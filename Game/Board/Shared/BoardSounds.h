@@ -58,8 +58,7 @@ class ClipEntryHandler final
     X(Static, ClipHandler*, Player, kScriptingFieldPrivate)                                        \
     X(Static, ClipVoicesHandler*, Registrar, kScriptingFieldPrivate)                               \
     X(Static, ClipHandler*, LoopPlayer, kScriptingFieldPrivate)                                    \
-    X(Method, Play)                                                                                \
-    X(Method, PlayLoop)                                                                            \
+    X(Methods, Play, PlayLoop)                                                                     \
     X(Static, ClipEntryHandler*, EntryRegistrar, kScriptingFieldPrivate)                           \
     X(MethodAs, "Register",                                                                        \
       static_cast<void (*)(TavixEngine::AudioClip*, int32_t)>(                                     \

@@ -13,21 +13,18 @@
 namespace Game::Puzzle
 {
 #define GAME_LOG_MEMBERS(X)                                                                        \
-    X(Method, get_IsDebugBuild)                                                                    \
-    X(Method, Assert)                                                                              \
+    X(Methods, get_IsDebugBuild, Assert)                                                           \
     X(MethodAs, "Log", static_cast<void (*)(System::Object*)>(&GameLog::Log))                      \
     X(MethodAs, "Log",                                                                             \
       static_cast<void (*)(System::Object*, TavixEngine::Object*)>(&GameLog::Log))                 \
     X(MethodAs, "LogError", static_cast<void (*)(System::Object*)>(&GameLog::LogError))            \
     X(MethodAs, "LogWarning", static_cast<void (*)(System::Object*)>(&GameLog::LogWarning))        \
-    X(Method, LogWarningFormat)                                                                    \
-    X(Method, LogException)                                                                        \
+    X(Methods, LogWarningFormat, LogException)                                                     \
     X(MethodAs, "LogError",                                                                        \
       static_cast<void (*)(System::Object*, TavixEngine::Object*)>(&GameLog::LogError))            \
     X(MethodAs, "LogWarning",                                                                      \
       static_cast<void (*)(System::Object*, TavixEngine::Object*)>(&GameLog::LogWarning))          \
-    X(Method, DebugBreak)                                                                          \
-    X(Method, Break)                                                                               \
+    X(Methods, DebugBreak, Break)                                                                  \
     X(MethodAs, "DrawLine",                                                                        \
       static_cast<void (*)(TavixEngine::Vector3, TavixEngine::Vector3)>(&GameLog::DrawLine))       \
     X(MethodAs, "DrawRay",                                                                         \

@@ -10,9 +10,7 @@ namespace Game::Puzzle
 extern const char* const kPathSeparator;
 extern const char* const kPathSeparatorToReplace;
 
-#define PATH_UTIL_MEMBERS(X)                                                                       \
-    X(Method, Combine)                                                                             \
-    X(Method, Normalize)
+#define PATH_UTIL_MEMBERS(X) X(Methods, Combine, Normalize)
 
 class PathUtil : public System::Object
 {

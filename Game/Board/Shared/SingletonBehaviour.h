@@ -41,9 +41,7 @@ void ForgetDestroyedSingletons();
     X(GenericArgument, ScriptingClassOfType<T>)                                                    \
     X(StaticAt, "instance", &s_Instance, kScriptingFieldPrivate)                                   \
     X(StaticAt, "quitting", &s_Quitting, kScriptingFieldPrivate)                                   \
-    X(Method, get_Instance)                                                                        \
-    X(Method, FindExisting)                                                                        \
-    X(Method, OnDestroy)
+    X(Methods, get_Instance, FindExisting, OnDestroy)
 
 template <class T>
 class SingletonBehaviour : public TavixEngine::MonoBehaviour

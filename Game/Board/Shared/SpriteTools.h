@@ -21,12 +21,8 @@ extern const char* const kDefaultAppLinkAddress;
     /* The app-link address (a setting of the game); null stands for the */                        \
     /* game's own, kDefaultAppLinkAddress. */                                                      \
     X(Static, System::String*, AppLinkAddress, kScriptingFieldPublic)                              \
-    X(Method, CreateAddress)                                                                       \
-    X(Method, FormatNumber)                                                                        \
-    X(Method, FormatInt)                                                                           \
-    X(Method, SpriteFromTexture)                                                                   \
-    X(Method, TextureFromSprite)                                                                   \
-    X(Method, NoIndex)
+    X(Methods, CreateAddress, FormatNumber, FormatInt, SpriteFromTexture, TextureFromSprite,       \
+      NoIndex)
 
 class SpriteTools : public System::Object
 {

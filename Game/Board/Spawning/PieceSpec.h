@@ -26,8 +26,7 @@ class DefaultTile;
     /* The entry's share of the draw. */                                                           \
     X(Field, float, Weight, kScriptingFieldPublic)                                                 \
     X(Constructor)                                                                                 \
-    X(Method, get_Value)                                                                           \
-    X(Method, set_Value)
+    X(Methods, get_Value, set_Value)
 
 class PieceSpecEntry : public System::Object
 {

@@ -48,21 +48,9 @@ class SpawnPickEntry : public System::Object
     X(Constructor)                                                                                 \
     X(Method, OnEnable, kScriptingMethodPrivate)                                                   \
     X(Method, OnDisable, kScriptingMethodPrivate)                                                  \
-    X(Method, get_Instance)                                                                        \
-    X(Method, get_Total)                                                                           \
-    X(Method, set_Total)                                                                           \
-    X(Method, GetOnBoardCount)                                                                     \
-    X(Method, GetLevelCount)                                                                       \
-    X(Method, PickAny)                                                                             \
-    X(Method, PickOfKind)                                                                          \
-    X(Method, PickOfState)                                                                         \
-    X(Method, PickOfStateAndKind)                                                                  \
-    X(Method, BuildEntries)                                                                        \
-    X(Method, FilterCandidates)                                                                    \
-    X(Method, PickFallbackAny)                                                                     \
-    X(Method, PickFallbackOfKind)                                                                  \
-    X(Method, PickFallbackOfState)                                                                 \
-    X(Method, PickFallbackOfStateAndKind)                                                          \
+    X(Methods, get_Instance, get_Total, set_Total, GetOnBoardCount, GetLevelCount, PickAny,        \
+      PickOfKind, PickOfState, PickOfStateAndKind, BuildEntries, FilterCandidates,                 \
+      PickFallbackAny, PickFallbackOfKind, PickFallbackOfState, PickFallbackOfStateAndKind)        \
     X(Method, OnTileAdded, kScriptingMethodPrivate)                                                \
     X(Method, OnTileRemoved, kScriptingMethodPrivate)                                              \
     X(Method, OnBuildStarted, kScriptingMethodPrivate)                                             \
@@ -149,9 +137,7 @@ private:
     X(Static, SpawnWeightTable*, Instance, kScriptingFieldPrivate)                                 \
     X(Method, OnEnable, kScriptingMethodPrivate)                                                   \
     X(Method, OnDisable, kScriptingMethodPrivate)                                                  \
-    X(Method, get_Instance)                                                                        \
-    X(Method, set_Total)                                                                           \
-    X(Method, Pick)                                                                                \
+    X(Methods, get_Instance, set_Total, Pick)                                                      \
     X(Method, OnTileAdded, kScriptingMethodPrivate)                                                \
     X(Method, OnTileRemoved, kScriptingMethodPrivate)                                              \
     X(Method, Setup)                                                                               \

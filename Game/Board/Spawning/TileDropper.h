@@ -74,18 +74,8 @@ class DropEntry : public System::Object
     X(Constructor)                                                                                 \
     X(Method, Awake)                                                                               \
     X(Method, OnDestroy, kScriptingMethodPrivate)                                                  \
-    X(Method, OnBoardReady)                                                                        \
-    X(Method, Setup)                                                                               \
-    X(Method, CreateMarker)                                                                        \
-    X(Method, PrepareLists)                                                                        \
-    X(Method, get_IsEnabled)                                                                       \
-    X(Method, set_IsEnabled)                                                                       \
-    X(Method, OnCellTileChanged)                                                                   \
-    X(Method, OnShuffleFinished)                                                                   \
-    X(Method, TryDrop)                                                                             \
-    X(Method, DropTimed)                                                                           \
-    X(Method, NextOwnList)                                                                         \
-    X(Method, Enqueue)                                                                             \
+    X(Methods, OnBoardReady, Setup, CreateMarker, PrepareLists, get_IsEnabled, set_IsEnabled,      \
+      OnCellTileChanged, OnShuffleFinished, TryDrop, DropTimed, NextOwnList, Enqueue)              \
     X(Event, TileEvent)
 
 class TileDropper : public TavixEngine::MonoBehaviour

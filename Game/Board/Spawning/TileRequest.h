@@ -34,12 +34,7 @@ class TileDropper;
     X(MethodAs, ".ctor",                                                                           \
       static_cast<void (TileRequest::*)(int32_t, Game::Puzzle::TileKind, bool, int32_t)>(          \
           &TileRequest::ctor))                                                                     \
-    X(Method, get_State)                                                                           \
-    X(Method, set_State)                                                                           \
-    X(Method, get_Kind)                                                                            \
-    X(Method, set_Kind)                                                                            \
-    X(Method, Equals)                                                                              \
-    X(Method, ResolveTile)
+    X(Methods, get_State, set_State, get_Kind, set_Kind, Equals, ResolveTile)
 
 class TileRequest : public System::Object
 {
@@ -90,13 +85,8 @@ private:
     X(MethodAs, ".ctor",                                                                           \
       static_cast<void (TileRequestList::*)(Game::Puzzle::List<TileRequestList*>*)>(               \
           &TileRequestList::ctor))                                                                 \
-    X(Method, CreateTile)                                                                          \
-    X(Method, RemoveFromOwner)                                                                     \
-    X(Method, MatchingRequests)                                                                    \
-    X(Method, FirstFixedIndex)                                                                     \
-    X(Method, IsReady)                                                                             \
-    X(Method, IsSingleFixedKind)                                                                   \
-    X(Method, RandomCandidateKind)
+    X(Methods, CreateTile, RemoveFromOwner, MatchingRequests, FirstFixedIndex, IsReady,            \
+      IsSingleFixedKind, RandomCandidateKind)
 
 class TileRequestList : public System::Object
 {

@@ -93,36 +93,13 @@ struct SpawnCandidate
       &TileSpawner::PickRandomOfVariant<Game::Puzzle::DefaultTile>)                                \
     X(MethodAs, "PickRandomOfKind", &TileSpawner::PickRandomOfKind<Game::Puzzle::DefaultTile>)     \
     X(MethodAs, "PrefabAt", &TileSpawner::PrefabAt<Game::Puzzle::DefaultTile>)                     \
-    X(Method, SpawnRandom)                                                                         \
-    X(Method, PickRandomPrefabExcept)                                                              \
-    X(Method, PickRandomPrefabOfKind)                                                              \
-    X(Method, PickRandomPrefabOfState)                                                             \
-    X(Method, PickPrefabOfStateAndKind)                                                            \
-    X(Method, GetPrefabAt)                                                                         \
-    X(Method, GetKinds)                                                                            \
-    X(Method, GetKindsOfState)                                                                     \
-    X(Method, HasKind)                                                                             \
-    X(Method, HasKindInState)                                                                      \
-    X(Method, GetKindAt)                                                                           \
-    X(Method, IndexOfKind)                                                                         \
-    X(Method, GetRandomKind)                                                                       \
-    X(Method, get_KindCount)                                                                       \
-    X(Method, FindCandidate)                                                                       \
-    X(Method, FindCandidateOfKind)                                                                 \
-    X(Method, IndexOfCandidate)                                                                    \
-    X(Method, GetChance)                                                                           \
-    X(Method, GetBoardLimit)                                                                       \
-    X(Method, GetLevelLimit)                                                                       \
-    X(Method, GetBoardLimitOfKind)                                                                 \
-    X(Method, GetLevelLimitOfKind)                                                                 \
-    X(Method, GetKindsOfFixed)                                                                     \
-    X(Method, get_SourceColours)                                                                   \
-    X(Method, get_HasTemplateHolder)                                                               \
-    X(Method, get_PrefabsByState)                                                                  \
-    X(Method, BuildTemplates)                                                                      \
-    X(Method, AddTemplate)                                                                         \
-    X(Method, ParkTemplate)                                                                        \
-    X(Method, CloneTemplate)
+    X(Methods, SpawnRandom, PickRandomPrefabExcept, PickRandomPrefabOfKind,                        \
+      PickRandomPrefabOfState, PickPrefabOfStateAndKind, GetPrefabAt, GetKinds, GetKindsOfState,   \
+      HasKind, HasKindInState, GetKindAt, IndexOfKind, GetRandomKind, get_KindCount,               \
+      FindCandidate, FindCandidateOfKind, IndexOfCandidate, GetChance, GetBoardLimit,              \
+      GetLevelLimit, GetBoardLimitOfKind, GetLevelLimitOfKind, GetKindsOfFixed, get_SourceColours, \
+      get_HasTemplateHolder, get_PrefabsByState, BuildTemplates, AddTemplate, ParkTemplate,        \
+      CloneTemplate)
 
 class TileSpawner : public TavixEngine::MonoBehaviour
 {

@@ -87,18 +87,11 @@ struct ScreenLayout
     X(Field, int32_t, Spare2, kScriptingFieldPrivate)                                              \
     X(Static, System::Action*, RowReached, kScriptingFieldPrivate)                                 \
     X(Constructor)                                                                                 \
-    X(Method, OnEnable)                                                                            \
-    X(Method, OnDisable)                                                                           \
+    X(Methods, OnEnable, OnDisable)                                                                \
     X(Method, OnBoardBuilt, kScriptingMethodPrivate)                                               \
     X(Method, OnSnapshotHidden, kScriptingMethodPrivate)                                           \
-    X(Method, ApplyLayout)                                                                         \
-    X(Method, Refit)                                                                               \
-    X(Method, StartFollowing)                                                                      \
-    X(Method, RecordRow)                                                                           \
-    X(Method, ComputeOrthographicSize)                                                             \
-    X(Method, PlaceCamera)                                                                         \
-    X(Method, Update)                                                                              \
-    X(Method, GetBoardScreenRect)                                                                  \
+    X(Methods, ApplyLayout, Refit, StartFollowing, RecordRow, ComputeOrthographicSize,             \
+      PlaceCamera, Update, GetBoardScreenRect)                                                     \
     X(Event, RowReached)
 
 class BoardCamera : public TavixEngine::MonoBehaviour
@@ -155,13 +148,9 @@ private:
     /* Matches were resolved since the last collection. */                                         \
     X(Field, bool, TurnMatched, kScriptingFieldPrivate)                                            \
     X(Constructor)                                                                                 \
-    X(Method, Awake)                                                                               \
-    X(Method, OnEnable)                                                                            \
-    X(Method, OnDisable)                                                                           \
+    X(Methods, Awake, OnEnable, OnDisable)                                                         \
     X(Method, OnCameraRowReached, kScriptingMethodPrivate)                                         \
-    X(Method, ApplyLayout)                                                                         \
-    X(Method, Build)                                                                               \
-    X(Method, SpawnEdge)                                                                           \
+    X(Methods, ApplyLayout, Build, SpawnEdge)                                                      \
     X(Method, OnBoardSettled, kScriptingMethodPrivate)                                             \
     X(Method, UpdateClearedRows)                                                                   \
     X(Method, OnNoMatchesLeft, kScriptingMethodPrivate)                                            \
@@ -204,13 +193,7 @@ extern const char* const kFrameEdgeName;
 #define ORIENTATION_WATCHER_MEMBERS(X)                                                             \
     X(Field, ScreenOrientationMode, Mode, kScriptingFieldPublic)                                   \
     X(Field, OrientationHandler*, Changed, kScriptingFieldPrivate)                                 \
-    X(Method, SetMode)                                                                             \
-    X(Method, UpdateFromScreen)                                                                    \
-    X(Method, InitFromScreen)                                                                      \
-    X(Method, Poll)                                                                                \
-    X(Method, Awake)                                                                               \
-    X(Method, Start)                                                                               \
-    X(Method, OnApplicationFocus)                                                                  \
+    X(Methods, SetMode, UpdateFromScreen, InitFromScreen, Poll, Awake, Start, OnApplicationFocus)  \
     X(Event, Changed)                                                                              \
     X(Method, get_Mode)
 
@@ -248,9 +231,7 @@ class RenderTextureCamera;
     X(Field, Puzzle::BoardCamera*, BoardCamera, kScriptingFieldPrivate)                            \
     X(Field, ScreenLayout, LandscapeLayout, kScriptingFieldPublic)                                 \
     X(Field, ScreenLayout, PortraitLayout, kScriptingFieldPublic)                                  \
-    X(Method, OnOrientationChanged)                                                                \
-    X(Method, Awake)                                                                               \
-    X(Method, OnDestroy)                                                                           \
+    X(Methods, OnOrientationChanged, Awake, OnDestroy)                                             \
     X(Method, OnBoardBuilt, kScriptingMethodPrivate)
 
 class LayoutSwitcher : public TavixEngine::MonoBehaviour
@@ -273,14 +254,9 @@ class LayoutSwitcher : public TavixEngine::MonoBehaviour
     X(Field, System::ArrayOf<TavixEngine::GameObject*>*, TaggedObjects, kScriptingFieldPrivate)    \
     X(Static, System::Action*, Hidden, kScriptingFieldPrivate)                                     \
     X(Constructor)                                                                                 \
-    X(Method, Awake)                                                                               \
-    X(Method, OnEnable)                                                                            \
-    X(Method, OnDisable)                                                                           \
-    X(Method, LateUpdate)                                                                          \
+    X(Methods, Awake, OnEnable, OnDisable, LateUpdate)                                             \
     X(Method, OnBoardBuilt, kScriptingMethodPrivate)                                               \
-    X(Method, Show)                                                                                \
-    X(Method, Hide)                                                                                \
-    X(Method, SetTaggedActive)                                                                     \
+    X(Methods, Show, Hide, SetTaggedActive)                                                        \
     X(Event, Hidden)
 
 class RenderTextureCamera : public TavixEngine::MonoBehaviour

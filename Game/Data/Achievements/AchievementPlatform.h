@@ -28,13 +28,8 @@ class AchievementManager;
     X(Field, System::String*, leaderboardId, kScriptingFieldPublic)                                \
     X(Static, TavixEngine::SocialPlatforms::SocialLeaderboard*, lastLeaderboard,                   \
       kScriptingFieldPrivate)                                                                      \
-    X(Method, Initialize)                                                                          \
-    X(Method, Authenticate)                                                                        \
-    X(Method, SignOut)                                                                             \
-    X(Method, ReportScore)                                                                         \
-    X(Method, ReportProgress)                                                                      \
-    X(Method, ShowLeaderboards)                                                                    \
-    X(Method, ShowAchievements)
+    X(Methods, Initialize, Authenticate, SignOut, ReportScore, ReportProgress, ShowLeaderboards,   \
+      ShowAchievements)
 
 class AchievementPlatform : public TavixEngine::MonoBehaviour
 {
@@ -56,13 +51,8 @@ class AchievementPlatform : public TavixEngine::MonoBehaviour
 };
 
 #define GAME_CENTER_ACHIEVEMENTS_MEMBERS(X)                                                        \
-    X(Method, LoadScores)                                                                          \
-    X(Method, OnScoresLoaded)                                                                      \
-    X(Method, OnAuthenticated)                                                                     \
-    X(Method, OnAchievementsLoaded)                                                                \
-    X(Method, OnDescriptionsLoaded)                                                                \
-    X(Method, OnScoreReported)                                                                     \
-    X(Method, ReportNative)
+    X(Methods, LoadScores, OnScoresLoaded, OnAuthenticated, OnAchievementsLoaded,                  \
+      OnDescriptionsLoaded, OnScoreReported, ReportNative)
 
 class GameCenterAchievements : public AchievementPlatform
 {

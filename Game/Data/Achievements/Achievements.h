@@ -77,8 +77,7 @@ System::String* WithoutCloneSuffix(System::String* name);
     X(Field, System::String*, altLeaderboardId, kScriptingFieldPublic)                             \
     X(Field, System::ArrayOf<AchievementDefinition*>*, achievementDefinitions,                     \
       kScriptingFieldPublic)                                                                       \
-    X(Method, FindById)                                                                            \
-    X(Method, FindByObject)
+    X(Methods, FindById, FindByObject)
 
 class AchievementTable : public TavixEngine::ScriptableObject
 {
@@ -105,32 +104,11 @@ class AchievementTable : public TavixEngine::ScriptableObject
     X(Field, bool, platformEnabled, kScriptingFieldPublic)                                         \
     X(Static, System::ActionOf<bool>*, SignInChanged, kScriptingFieldPrivate)                      \
     X(Constructor)                                                                                 \
-    X(Method, OnDestroy)                                                                           \
-    X(Method, Initialize)                                                                          \
-    X(Method, WasSignedIn)                                                                         \
-    X(Method, SignIn)                                                                              \
-    X(Method, get_IsSignedIn)                                                                      \
-    X(Method, IsAuthenticated)                                                                     \
-    X(Method, OpenPlatformView)                                                                    \
-    X(Method, SignOut)                                                                             \
-    X(Method, ShowLeaderboards)                                                                    \
-    X(Method, ShowAchievements)                                                                    \
-    X(Method, ReportScore)                                                                         \
-    X(Method, Complete)                                                                            \
-    X(Method, CountObject)                                                                         \
-    X(Method, FindByObjectName)                                                                    \
-    X(Method, FindById)                                                                            \
-    X(Method, MayCount)                                                                            \
-    X(Method, GetStoredSignIn)                                                                     \
-    X(Method, SetStoredSignIn)                                                                     \
-    X(Method, GetDisplayName)                                                                      \
-    X(Method, RaiseSignInChanged)                                                                  \
-    X(Method, OnStepPlayed)                                                                        \
-    X(Method, OnObjectCollected)                                                                   \
-    X(Method, OnAnnounced)                                                                         \
-    X(Method, OnScoreSignal)                                                                       \
-    X(Method, Subscribe)                                                                           \
-    X(Method, Unsubscribe)                                                                         \
+    X(Methods, OnDestroy, Initialize, WasSignedIn, SignIn, get_IsSignedIn, IsAuthenticated,        \
+      OpenPlatformView, SignOut, ShowLeaderboards, ShowAchievements, ReportScore, Complete,        \
+      CountObject, FindByObjectName, FindById, MayCount, GetStoredSignIn, SetStoredSignIn,         \
+      GetDisplayName, RaiseSignInChanged, OnStepPlayed, OnObjectCollected, OnAnnounced,            \
+      OnScoreSignal, Subscribe, Unsubscribe)                                                       \
     X(Event, SignInChanged)
 
 class AchievementManager : public SingletonBehaviour<AchievementManager>
@@ -190,8 +168,7 @@ using GameObjectHandler = System::ActionOf<TavixEngine::GameObject*>;
 
 #define COLLECT_NOTIFIER_MEMBERS(X)                                                                \
     X(Static, GameObjectHandler*, Collected, kScriptingFieldPrivate)                               \
-    X(Method, OnMouseDown)                                                                         \
-    X(Method, NotifyCollected)                                                                     \
+    X(Methods, OnMouseDown, NotifyCollected)                                                       \
     X(Event, Collected)
 
 class CollectNotifier : public TavixEngine::MonoBehaviour
@@ -212,8 +189,7 @@ class CollectNotifier : public TavixEngine::MonoBehaviour
 #define COLLECTIBLE_OBJECT_MEMBERS(X)                                                              \
     X(Field, TavixEngine::GameObject*, effectObject, kScriptingFieldPublic)                        \
     X(Field, TavixEngine::Renderer*, bodyRenderer, kScriptingFieldPublic)                          \
-    X(Method, Collect)                                                                             \
-    X(Method, DestroyAll)
+    X(Methods, Collect, DestroyAll)
 
 class CollectibleObject : public CollectNotifier
 {

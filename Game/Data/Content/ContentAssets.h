@@ -21,9 +21,7 @@ class NamedValue;
 
 #define NAMED_VALUE_TABLE_MEMBERS(X)                                                               \
     X(Field, System::ArrayOf<NamedValue*>*, Entries, kScriptingFieldPublic)                        \
-    X(Method, Find)                                                                                \
-    X(Method, GetKeys)                                                                             \
-    X(Method, GetValue)
+    X(Methods, Find, GetKeys, GetValue)
 
 class NamedValueTable : public TavixEngine::ScriptableObject
 {
@@ -121,8 +119,7 @@ class ElementPrefabEntry : public System::Object
 
 #define CHARGE_ELEMENT_CATALOG_MEMBERS(X)                                                          \
     X(Field, System::ArrayOf<ElementPrefabEntry*>*, Entries, kScriptingFieldPublic)                \
-    X(Method, FindByName)                                                                          \
-    X(Method, FindByAltName)
+    X(Methods, FindByName, FindByAltName)
 
 class ChargeElementCatalog : public TavixEngine::ScriptableObject
 {

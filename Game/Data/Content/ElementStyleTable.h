@@ -24,10 +24,7 @@ class NamedValue : public System::Object
 #define ELEMENT_STYLE_TABLE_MEMBERS(X)                                                             \
     X(Field, System::ArrayOf<NamedValue*>*, Entries, kScriptingFieldPublic)                        \
     X(Field, System::ArrayOf<TavixEngine::Object*>*, Prefabs, kScriptingFieldPublic)               \
-    X(Method, Find)                                                                                \
-    X(Method, GetKeys)                                                                             \
-    X(Method, GetValue)                                                                            \
-    X(Method, GetAt)
+    X(Methods, Find, GetKeys, GetValue, GetAt)
 
 class ElementStyleTable : public TavixEngine::ScriptableObject
 {

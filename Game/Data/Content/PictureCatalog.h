@@ -35,9 +35,7 @@ using TextList = System::Collections::Generic::List<System::String*>;
 
 #define PICTURE_CATALOG_MEMBERS(X)                                                                 \
     X(Field, NamedPictureArray*, Entries, kScriptingFieldPublic)                                   \
-    X(Method, Find)                                                                                \
-    X(Method, GetKeys)                                                                             \
-    X(Method, GetPicture)
+    X(Methods, Find, GetKeys, GetPicture)
 
 // The lookups both catalogues share: the first entry with an ordinally equal
 // key; null for a null key or without entries.

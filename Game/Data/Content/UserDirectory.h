@@ -24,16 +24,8 @@ using UserAction = System::ActionOf<System::Object*>;
 #define USER_DIRECTORY_MEMBERS(X)                                                                  \
     X(Static, UserDirectory*, Current, kScriptingFieldPrivate)                                     \
     X(Static, UserAction*, PictureReady, kScriptingFieldPrivate)                                   \
-    X(Method, HasKind)                                                                             \
-    X(Method, GetUsersAtLevel)                                                                     \
-    X(Method, GetUserProgress)                                                                     \
-    X(Method, PublishProgressToAll)                                                                \
-    X(Method, IsConnected)                                                                         \
-    X(Method, GetLocalUser)                                                                        \
-    X(Method, GetPicture)                                                                          \
-    X(Method, GetUserId)                                                                           \
-    X(Method, IsLoaded)                                                                            \
-    X(Method, Load)                                                                                \
+    X(Methods, HasKind, GetUsersAtLevel, GetUserProgress, PublishProgressToAll, IsConnected,       \
+      GetLocalUser, GetPicture, GetUserId, IsLoaded, Load)                                         \
     X(Event, PictureReady)                                                                         \
     X(Method, RaisePictureReady)
 

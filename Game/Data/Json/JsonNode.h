@@ -72,55 +72,28 @@ extern const char* const kJsonFalseText;
       static_cast<void (ScriptingSelf::*)(System::String*, JsonNode*)>(&ScriptingSelf::set_Item))  \
     X(Method, get_Count)                                                                           \
     X(MethodAs, "Add", static_cast<void (ScriptingSelf::*)(JsonNode*)>(&ScriptingSelf::Add))       \
-    X(Method, get_Children)                                                                        \
-    X(Method, ToIndentedText)                                                                      \
-    X(Method, ToString)
+    X(Methods, get_Children, ToIndentedText, ToString)
 
 // The typed views that the node classes with views of their own register.
 #define JSON_NODE_VIEWS(X)                                                                         \
-    X(Method, get_AsInt32)                                                                         \
-    X(Method, set_AsInt32)                                                                         \
-    X(Method, get_AsFloat32)                                                                       \
-    X(Method, set_AsFloat32)                                                                       \
-    X(Method, get_AsFloat64)                                                                       \
-    X(Method, set_AsFloat64)                                                                       \
-    X(Method, get_AsBoolean)                                                                       \
-    X(Method, set_AsBoolean)                                                                       \
-    X(Method, get_AsArrayNode)                                                                     \
-    X(Method, get_AsObjectNode)
+    X(Methods, get_AsInt32, set_AsInt32, get_AsFloat32, set_AsFloat32, get_AsFloat64,              \
+      set_AsFloat64, get_AsBoolean, set_AsBoolean, get_AsArrayNode, get_AsObjectNode)
 
 #define JSON_NODE_MEMBERS(X)                                                                       \
     X(Flags, kScriptingTypeAbstract)                                                               \
-    X(Method, Equals)                                                                              \
-    X(Method, GetHashCode)                                                                         \
+    X(Methods, Equals, GetHashCode)                                                                \
     JSON_NODE_OPERATIONS(X)                                                                        \
-    X(Method, get_Text)                                                                            \
-    X(Method, set_Text)                                                                            \
+    X(Methods, get_Text, set_Text)                                                                 \
     X(MethodAs, "Remove",                                                                          \
       static_cast<JsonNode* (JsonNode::*)(System::String*)>(&JsonNode::Remove))                    \
     X(MethodAs, "Remove", static_cast<JsonNode* (JsonNode::*)(int32_t)>(&JsonNode::Remove))        \
     X(MethodAs, "Remove", static_cast<JsonNode* (JsonNode::*)(JsonNode*)>(&JsonNode::Remove))      \
     JSON_NODE_VIEWS(X)                                                                             \
-    X(Method, WriteBinary)                                                                         \
-    X(Method, Parse)                                                                               \
-    X(Method, EscapeText)                                                                          \
-    X(Method, FromText)                                                                            \
-    X(Method, ToPlainText)                                                                         \
-    X(Method, op_Equality)                                                                         \
-    X(Method, op_Inequality)                                                                       \
-    X(Method, ReadBinary)                                                                          \
-    X(Method, SaveBinaryToStream)                                                                  \
-    X(Method, SaveBinaryToFile)                                                                    \
-    X(Method, SaveBinaryToBase64)                                                                  \
-    X(Method, LoadBinaryFromStream)                                                                \
-    X(Method, LoadBinaryFromFile)                                                                  \
-    X(Method, LoadBinaryFromBase64)                                                                \
-    X(Method, SaveCompressedToStream)                                                              \
-    X(Method, SaveCompressedToFile)                                                                \
-    X(Method, SaveCompressedToBase64)                                                              \
-    X(Method, LoadCompressedFromStream)                                                            \
-    X(Method, LoadCompressedFromFile)                                                              \
-    X(Method, LoadCompressedFromBase64)
+    X(Methods, WriteBinary, Parse, EscapeText, FromText, ToPlainText, op_Equality, op_Inequality,  \
+      ReadBinary, SaveBinaryToStream, SaveBinaryToFile, SaveBinaryToBase64, LoadBinaryFromStream,  \
+      LoadBinaryFromFile, LoadBinaryFromBase64, SaveCompressedToStream, SaveCompressedToFile,      \
+      SaveCompressedToBase64, LoadCompressedFromStream, LoadCompressedFromFile,                    \
+      LoadCompressedFromBase64)
 
 class JsonNode : public System::Object
 {
@@ -209,8 +182,7 @@ class JsonNode : public System::Object
     JSON_NODE_OPERATIONS(X)                                                                        \
     X(MethodAs, "Remove", static_cast<JsonNode* (JsonArray::*)(int32_t)>(&JsonArray::Remove))      \
     X(MethodAs, "Remove", static_cast<JsonNode* (JsonArray::*)(JsonNode*)>(&JsonArray::Remove))    \
-    X(Method, get_AsArrayNode)                                                                     \
-    X(Method, WriteBinary)
+    X(Methods, get_AsArrayNode, WriteBinary)
 
 class JsonArray : public JsonNode
 {
@@ -245,8 +217,7 @@ class JsonArray : public JsonNode
       static_cast<JsonNode* (JsonObject::*)(System::String*)>(&JsonObject::Remove))                \
     X(MethodAs, "Remove", static_cast<JsonNode* (JsonObject::*)(int32_t)>(&JsonObject::Remove))    \
     X(MethodAs, "Remove", static_cast<JsonNode* (JsonObject::*)(JsonNode*)>(&JsonObject::Remove))  \
-    X(Method, get_AsObjectNode)                                                                    \
-    X(Method, WriteBinary)
+    X(Methods, get_AsObjectNode, WriteBinary)
 
 class JsonObject : public JsonNode
 {
@@ -281,11 +252,7 @@ class JsonObject : public JsonNode
     X(MethodAs, ".ctor", static_cast<void (JsonValue::*)(double)>(&JsonValue::ctor))               \
     X(MethodAs, ".ctor", static_cast<void (JsonValue::*)(bool)>(&JsonValue::ctor))                 \
     X(MethodAs, ".ctor", static_cast<void (JsonValue::*)(int32_t)>(&JsonValue::ctor))              \
-    X(Method, get_Text)                                                                            \
-    X(Method, set_Text)                                                                            \
-    X(Method, ToString)                                                                            \
-    X(Method, ToIndentedText)                                                                      \
-    X(Method, WriteBinary)
+    X(Methods, get_Text, set_Text, ToString, ToIndentedText, WriteBinary)
 
 class JsonValue : public JsonNode
 {

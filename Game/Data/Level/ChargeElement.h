@@ -61,27 +61,10 @@ class ChargeRatioHandler final
     X(Field, bool, SkipNextAward, kScriptingFieldPublic)                                           \
     X(Static, ChargeElementHandler*, Charged, kScriptingFieldPrivate)                              \
     X(Static, ChargeRatioHandler*, ChargeChanged, kScriptingFieldPrivate)                          \
-    X(Method, Start)                                                                               \
-    X(Method, Initialize)                                                                          \
-    X(Method, OnDestroy)                                                                           \
-    X(Method, Show)                                                                                \
-    X(Method, GetPresentation)                                                                     \
-    X(Method, ShowButton)                                                                          \
-    X(Method, Subscribe)                                                                           \
-    X(Method, Unsubscribe)                                                                         \
-    X(Method, OnPointsAwarded)                                                                     \
-    X(Method, GetChargeRatio)                                                                      \
-    X(Method, IsFull)                                                                              \
-    X(Method, SetAvailable)                                                                        \
-    X(Method, Matches)                                                                             \
-    X(Method, HasExtra)                                                                            \
-    X(Method, RefreshState)                                                                        \
-    X(Method, RaiseCharged)                                                                        \
-    X(Method, RaiseChargeChanged)                                                                  \
-    X(Method, FindButton)                                                                          \
-    X(Method, OnPowerUpFinished)                                                                   \
-    X(Event, Charged)                                                                              \
-    X(Event, ChargeChanged)
+    X(Methods, Start, Initialize, OnDestroy, Show, GetPresentation, ShowButton, Subscribe,         \
+      Unsubscribe, OnPointsAwarded, GetChargeRatio, IsFull, SetAvailable, Matches, HasExtra,       \
+      RefreshState, RaiseCharged, RaiseChargeChanged, FindButton, OnPowerUpFinished)               \
+    X(Events, Charged, ChargeChanged)
 
 class ChargeElement : public TavixEngine::MonoBehaviour
 {
@@ -134,8 +117,7 @@ class ChargeElement : public TavixEngine::MonoBehaviour
     X(Field, bool, AcceptsSettings, kScriptingFieldPublic)                                         \
     X(Field, int32_t, Setting, kScriptingFieldPublic)                                              \
     X(Field, int32_t, Argument, kScriptingFieldPublic)                                             \
-    X(Method, AcceptsSetting)                                                                      \
-    X(Method, Configure)
+    X(Methods, AcceptsSetting, Configure)
 
 // A charge element that takes the level's charge setting.
 class ConfigurableChargeElement : public ChargeElement

@@ -70,9 +70,7 @@ class ChargeDisplay : public TavixEngine::MonoBehaviour
     X(Field, TavixEngine::GameObject*, Marker, kScriptingFieldPublic)                              \
     X(Field, TavixEngine::UI::Text*, CountLabel, kScriptingFieldPublic)                            \
     X(Field, int32_t, Count, kScriptingFieldPublic)                                                \
-    X(Method, SetUp)                                                                               \
-    X(Method, SetUpPowerUp)                                                                        \
-    X(Method, Refresh)
+    X(Methods, SetUp, SetUpPowerUp, Refresh)
 
 class PowerUpButton : public TavixEngine::MonoBehaviour
 {
@@ -93,8 +91,7 @@ class PowerUpButton : public TavixEngine::MonoBehaviour
     X(Field, LevelLimit*, Limit, kScriptingFieldPublic)                                            \
     X(Field, TavixEngine::UI::Text*, Label, kScriptingFieldPublic)                                 \
     X(Field, int32_t, Shown, kScriptingFieldPublic)                                                \
-    X(Method, Start)                                                                               \
-    X(Method, Refresh)
+    X(Methods, Start, Refresh)
 
 class LimitView : public TavixEngine::MonoBehaviour
 {
@@ -113,9 +110,7 @@ class LimitView : public TavixEngine::MonoBehaviour
     X(Field, float, Score, kScriptingFieldPublic)                                                  \
     X(Field, float, LastUpdate, kScriptingFieldPublic)                                             \
     X(Field, int32_t, Resets, kScriptingFieldPublic)                                               \
-    X(Method, ResetBar)                                                                            \
-    X(Method, SetScore)                                                                            \
-    X(Method, UpdateBar)
+    X(Methods, ResetBar, SetScore, UpdateBar)
 
 class ScoreBar : public TavixEngine::MonoBehaviour
 {
@@ -186,18 +181,8 @@ using LimitViewMap = System::Collections::Generic::Dictionary<LimitKind, LimitVi
     X(Field, LimitView*, View, kScriptingFieldPublic)                                              \
     X(Field, LevelLimit*, Limit, kScriptingFieldPublic)                                            \
     X(Field, LimitViewMap*, ViewPrefabs, kScriptingFieldPrivate)                                   \
-    X(Method, Start)                                                                               \
-    X(Method, OnEnable)                                                                            \
-    X(Method, OnDisable)                                                                           \
-    X(Method, Subscribe)                                                                           \
-    X(Method, Unsubscribe)                                                                         \
-    X(Method, OnLimitChanged)                                                                      \
-    X(Method, OnLimitUpdated)                                                                      \
-    X(Method, OnTimeTick)                                                                          \
-    X(Method, BuildViewTable)                                                                      \
-    X(Method, ShowContainers)                                                                      \
-    X(Method, ShowLimit)                                                                           \
-    X(Method, RefreshTime)
+    X(Methods, Start, OnEnable, OnDisable, Subscribe, Unsubscribe, OnLimitChanged, OnLimitUpdated, \
+      OnTimeTick, BuildViewTable, ShowContainers, ShowLimit, RefreshTime)
 
 class LevelLimitPanel : public TavixEngine::MonoBehaviour
 {
@@ -229,12 +214,7 @@ class LevelLimitPanel : public TavixEngine::MonoBehaviour
 #define POWER_UP_BAR_MEMBERS(X)                                                                    \
     X(Field, TavixEngine::Object*, Owner, kScriptingFieldPublic)                                   \
     X(Field, System::Collections::Generic::List<PowerUpButton*>*, Buttons, kScriptingFieldPublic)  \
-    X(Method, Extension1)                                                                          \
-    X(Method, Extension2)                                                                          \
-    X(Method, Prepare)                                                                             \
-    X(Method, LinkFirst)                                                                           \
-    X(Method, IsReady)                                                                             \
-    X(Method, Show)
+    X(Methods, Extension1, Extension2, Prepare, LinkFirst, IsReady, Show)
 
 class PowerUpBar : public TavixEngine::MonoBehaviour
 {
@@ -261,14 +241,8 @@ class PowerUpBar : public TavixEngine::MonoBehaviour
     X(Field, TavixEngine::UI::Text*, ScoreText, kScriptingFieldPublic)                             \
     X(Field, Puzzle::ScoreBar*, ScoreBar, kScriptingFieldPublic)                                   \
     X(Field, TavixEngine::AudioClip*, StarClip, kScriptingFieldPublic)                             \
-    X(Method, Start)                                                                               \
-    X(Method, OnEnable)                                                                            \
-    X(Method, OnDisable)                                                                           \
-    X(Method, Subscribe)                                                                           \
-    X(Method, Unsubscribe)                                                                         \
-    X(Method, OnScoreChanged)                                                                      \
-    X(Method, OnStarsChanged)                                                                      \
-    X(Method, ResetView)
+    X(Methods, Start, OnEnable, OnDisable, Subscribe, Unsubscribe, OnScoreChanged, OnStarsChanged, \
+      ResetView)
 
 class ScorePanel : public TavixEngine::MonoBehaviour
 {
@@ -292,13 +266,7 @@ class ScorePanel : public TavixEngine::MonoBehaviour
 };
 #define HUD_ELEMENT_MEMBERS(X)                                                                     \
     X(Field, bool, Attached, kScriptingFieldPrivate)                                               \
-    X(Method, Attach)                                                                              \
-    X(Method, Detach)                                                                              \
-    X(Method, Begin)                                                                               \
-    X(Method, Refresh)                                                                             \
-    X(Method, ResetState)                                                                          \
-    X(Method, ResetDisplay)                                                                        \
-    X(Method, ResetAndShow)
+    X(Methods, Attach, Detach, Begin, Refresh, ResetState, ResetDisplay, ResetAndShow)
 
 class HudElement : public TavixEngine::MonoBehaviour
 {
@@ -333,9 +301,7 @@ class HudTextElement : public HudElement
 
 #define HUD_LIMIT_DISPLAY_MEMBERS(X)                                                               \
     X(Field, LimitView*, View, kScriptingFieldPublic)                                              \
-    X(Method, Attach)                                                                              \
-    X(Method, Detach)                                                                              \
-    X(Method, Refresh)
+    X(Methods, Attach, Detach, Refresh)
 
 class HudLimitDisplay : public HudElement
 {

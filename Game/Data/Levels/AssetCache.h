@@ -29,9 +29,7 @@ using SpriteMap = System::Collections::Generic::Dictionary<System::String*, Tavi
 #define ASSET_CACHE_MEMBERS(X)                                                                     \
     X(Field, SpriteMap*, spriteCache, kScriptingFieldPrivate)                                      \
     X(Field, SpriteMap*, altSpriteCache, kScriptingFieldPrivate)                                   \
-    X(Method, Get)                                                                                 \
-    X(Method, EnsureDefaults)                                                                      \
-    X(Method, LoadSprite)
+    X(Methods, Get, EnsureDefaults, LoadSprite)
 
 class AssetCache : public SingletonBehaviour<AssetCache>
 {

@@ -32,12 +32,7 @@ extern const char* const kEmptySetError;
     X(Field, int32_t, setLevelCount, kScriptingFieldPublic)                                        \
     X(Field, TavixEngine::GameObject*, lockObject, kScriptingFieldPublic)                          \
     X(Field, int32_t, itemSetIndex, kScriptingFieldPublic)                                         \
-    X(Method, SetLocked)                                                                           \
-    X(Method, PlayUnlock)                                                                          \
-    X(Method, Setup)                                                                               \
-    X(Method, GetLevelCount)                                                                       \
-    X(Method, set_LevelCount)                                                                      \
-    X(Method, GetMapGroupFirstLevel)
+    X(Methods, SetLocked, PlayUnlock, Setup, GetLevelCount, set_LevelCount, GetMapGroupFirstLevel)
 
 class MapSetItem : public TavixEngine::MonoBehaviour
 {
@@ -63,10 +58,7 @@ class MapSetItem : public TavixEngine::MonoBehaviour
     X(Field, float, lockAnimationDelay, kScriptingFieldPublic)                                     \
     X(Field, float, lockHideDelay, kScriptingFieldPublic)                                          \
     X(Constructor)                                                                                 \
-    X(Method, SetLocked)                                                                           \
-    X(Method, PlayUnlock)                                                                          \
-    X(Method, AnimateLock)                                                                         \
-    X(Method, HideLock)
+    X(Methods, SetLocked, PlayUnlock, AnimateLock, HideLock)
 
 class DelayedMapSetItem : public MapSetItem
 {
@@ -93,11 +85,7 @@ using AnimatorList = System::Collections::Generic::List<TavixEngine::Animator*>;
     X(Field, float, objectsHideDelay, kScriptingFieldPublic)                                       \
     X(Field, int32_t, unlockCountdown, kScriptingFieldPublic)                                      \
     X(Constructor)                                                                                 \
-    X(Method, SetLocked)                                                                           \
-    X(Method, PlayUnlock)                                                                          \
-    X(Method, TriggerAnimators)                                                                    \
-    X(Method, HideObjects)                                                                         \
-    X(Method, CountDownUnlock)
+    X(Methods, SetLocked, PlayUnlock, TriggerAnimators, HideObjects, CountDownUnlock)
 
 class AnimatedMapSetItem : public DelayedMapSetItem
 {
@@ -128,12 +116,8 @@ using PathList = System::Collections::Generic::List<System::String*>;
     X(Field, TavixEngine::Transform*, layoutPrefab, kScriptingFieldPublic)                         \
     X(Constructor)                                                                                 \
     X(Method, Start, kScriptingMethodPrivate)                                                      \
-    X(Method, SetUp)                                                                               \
-    X(Method, Refresh)                                                                             \
-    X(Method, ComputeCurrentSet)                                                                   \
-    X(Method, PlaceButtons)                                                                        \
-    X(Method, LoadDecorations)                                                                     \
-    X(Method, LoadDecorationsRoutine)
+    X(Methods, SetUp, Refresh, ComputeCurrentSet, PlaceButtons, LoadDecorations,                   \
+      LoadDecorationsRoutine)
 
 class GroupMapView : public TavixEngine::MonoBehaviour
 {
@@ -164,7 +148,6 @@ class GroupMapView : public TavixEngine::MonoBehaviour
     X(Field, GroupMapView*, view, kScriptingFieldPrivate)                                          \
     X(Field, PathList*, paths, kScriptingFieldPrivate)                                             \
     X(Field, int32_t, next, kScriptingFieldPrivate) /* the next path */                            \
-    /* the next path */                                                                            \
     X(Field, TavixEngine::ResourceRequest*, request, kScriptingFieldPrivate)                       \
     X(Field, bool, finished, kScriptingFieldPrivate)                                               \
     X(Native, ManagedRoutine, routine)                                                             \

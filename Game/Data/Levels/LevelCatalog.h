@@ -35,34 +35,12 @@ using GroupPathMap = System::Collections::Generic::Dictionary<int32_t, System::S
     X(Static, bool, s_CatalogQuitting, kScriptingFieldPrivate)                                     \
     X(Static, LevelCatalog*, s_CatalogInstance, kScriptingFieldPrivate)                            \
     X(Constructor)                                                                                 \
-    X(Method, get_Instance)                                                                        \
-    X(Method, OnDestroy)                                                                           \
-    X(Method, Load)                                                                                \
-    X(Method, EnsureLoaded)                                                                        \
-    X(Method, GetLevel)                                                                            \
-    X(Method, GetCurrentLevel)                                                                     \
-    X(Method, SelectLevel)                                                                         \
-    X(Method, GetLevelInGroup)                                                                     \
-    X(Method, GetGroupOfLevel)                                                                     \
-    X(Method, GetGroup)                                                                            \
-    X(Method, GetSet)                                                                              \
-    X(Method, GetSetIndexOfLevel)                                                                  \
-    X(Method, GetSetLevelCount)                                                                    \
-    X(Method, GetFirstLevelInGroup)                                                                \
-    X(Method, GetLastLevelInGroup)                                                                 \
-    X(Method, GetGroupEndLevel)                                                                    \
-    X(Method, GetGroupLevelCount)                                                                  \
-    X(Method, GetGroupStars)                                                                       \
-    X(Method, GetGroupCount)                                                                       \
-    X(Method, GetGroupsSorted)                                                                     \
-    X(Method, GetGroupMapPaths)                                                                    \
-    X(Method, GetGoalOfLevel)                                                                      \
-    X(Method, GetLimitOfLevel)                                                                     \
-    X(Method, GetBoardPrefabOfLevel)                                                               \
-    X(Method, GetBestScore)                                                                        \
-    X(Method, GetStars)                                                                            \
-    X(Method, OpensNextSet)                                                                        \
-    X(Method, PlayNextSetUnlock)
+    X(Methods, get_Instance, OnDestroy, Load, EnsureLoaded, GetLevel, GetCurrentLevel,             \
+      SelectLevel, GetLevelInGroup, GetGroupOfLevel, GetGroup, GetSet, GetSetIndexOfLevel,         \
+      GetSetLevelCount, GetFirstLevelInGroup, GetLastLevelInGroup, GetGroupEndLevel,               \
+      GetGroupLevelCount, GetGroupStars, GetGroupCount, GetGroupsSorted, GetGroupMapPaths,         \
+      GetGoalOfLevel, GetLimitOfLevel, GetBoardPrefabOfLevel, GetBestScore, GetStars,              \
+      OpensNextSet, PlayNextSetUnlock)
 
 class LevelCatalog : public LevelCatalogBase
 {

@@ -36,11 +36,7 @@ extern const char* const kTimedOfferMarker;
 #define PRODUCT_OFFER_MEMBERS(X)                                                                   \
     X(Flags, kScriptingTypeSerializable)                                                           \
     X(Field, System::String*, offerProductId, kScriptingFieldPublic)                               \
-    X(Method, Grant)                                                                               \
-    X(Method, GrantProduct)                                                                        \
-    X(Method, ApplyProduct)                                                                        \
-    X(Method, ApplyLimitExtension)                                                                 \
-    X(Method, ApplyLevelItem)
+    X(Methods, Grant, GrantProduct, ApplyProduct, ApplyLimitExtension, ApplyLevelItem)
 
 // The offer of one store product.
 class ProductOffer : public System::Object
@@ -61,9 +57,7 @@ class ProductOffer : public System::Object
     TAVIX_MANAGED_MEMBERS(PRODUCT_OFFER_MEMBERS)
 };
 
-#define LEVEL_PRODUCT_HANDLER_MEMBERS(X)                                                           \
-    X(Method, ApplyToLevel)                                                                        \
-    X(Method, RecordWithProgress)
+#define LEVEL_PRODUCT_HANDLER_MEMBERS(X) X(Methods, ApplyToLevel, RecordWithProgress)
 
 // The products bought for the running level.
 class LevelProductHandler : public System::Object
@@ -128,26 +122,10 @@ class OfferHandler final
     X(Static, OfferHandler*, OfferGranted, kScriptingFieldPrivate)                                 \
     X(Field, int32_t, offerIndex, kScriptingFieldPublic)                                           \
     X(Constructor)                                                                                 \
-    X(Method, Start)                                                                               \
-    X(Method, OnDestroy)                                                                           \
-    X(Method, Init)                                                                                \
-    X(Method, Refresh)                                                                             \
-    X(Method, Subscribe)                                                                           \
-    X(Method, Unsubscribe)                                                                         \
-    X(Method, get_OfferIndex)                                                                      \
-    X(Method, set_OfferIndex)                                                                      \
-    X(Method, GetCurrentOffer)                                                                     \
-    X(Method, BuyCurrentOffer)                                                                     \
-    X(Method, GetOffer)                                                                            \
-    X(Method, ClampIndex)                                                                          \
-    X(Method, BuyOffer)                                                                            \
-    X(Method, OnPurchaseFinished)                                                                  \
-    X(Method, OnPurchaseEnded)                                                                     \
-    X(Method, GrantOffer)                                                                          \
-    X(Method, IsIntervalElapsed)                                                                   \
-    X(Method, GetStoredTime)                                                                       \
-    X(Method, StoreTime)                                                                           \
-    X(Method, ReadStoredTime)
+    X(Methods, Start, OnDestroy, Init, Refresh, Subscribe, Unsubscribe, get_OfferIndex,            \
+      set_OfferIndex, GetCurrentOffer, BuyCurrentOffer, GetOffer, ClampIndex, BuyOffer,            \
+      OnPurchaseFinished, OnPurchaseEnded, GrantOffer, IsIntervalElapsed, GetStoredTime,           \
+      StoreTime, ReadStoredTime)
 
 class LevelOfferManager : public SingletonBehaviour<LevelOfferManager>
 {

@@ -87,16 +87,10 @@ class LevelGoalDescriptor : public System::Object
     X(Field, GoalDescriptorList*, levelDisplayItems, kScriptingFieldPublic)                        \
     X(Field, bool, showsSign, kScriptingFieldPublic)                                               \
     X(Field, int32_t, signNumber, kScriptingFieldPublic)                                           \
-    X(Method, get_ShowsSign)                                                                       \
-    X(Method, get_SignNumber)                                                                      \
+    X(Methods, get_ShowsSign, get_SignNumber)                                                      \
     X(Constructor)                                                                                 \
-    X(Method, GetStarsForScore)                                                                    \
-    X(Method, GetBoardPrefab)                                                                      \
-    X(Method, GetBoardPath)                                                                        \
-    X(Method, GetBackdropPath)                                                                     \
-    X(Method, GetGoal)                                                                             \
-    X(Method, GetLimit)                                                                            \
-    X(Method, GetBoardName)
+    X(Methods, GetStarsForScore, GetBoardPrefab, GetBoardPath, GetBackdropPath, GetGoal, GetLimit, \
+      GetBoardName)
 
 class LevelDefinition : public System::Object
 {
@@ -149,19 +143,9 @@ class LevelDefinition : public System::Object
     X(Field, TavixEngine::GameObject*, setScenery, kScriptingFieldPublic)                          \
     /* The set's title on the map's set button. */                                                 \
     X(Field, System::String*, setTitle, kScriptingFieldPublic)                                     \
-    X(Method, FindLevel)                                                                           \
-    X(Method, GetLevelCount)                                                                       \
-    X(Method, GetHighestLevelNumber)                                                               \
-    X(Method, GetFirstLevelNumber)                                                                 \
-    X(Method, GetEarnedStars)                                                                      \
-    X(Method, GetMaxStars)                                                                         \
-    X(Method, GetMarkedLevels)                                                                     \
-    X(Method, GetFriendsInSet)                                                                     \
-    X(Method, GetFriendsAtLevel)                                                                   \
-    X(Method, GetUsersStandingAt)                                                                  \
-    X(Method, GetIconPath)                                                                         \
-    X(Method, GetBackdropPath)                                                                     \
-    X(Method, GetMapAdvanceFlag)
+    X(Methods, FindLevel, GetLevelCount, GetHighestLevelNumber, GetFirstLevelNumber,               \
+      GetEarnedStars, GetMaxStars, GetMarkedLevels, GetFriendsInSet, GetFriendsAtLevel,            \
+      GetUsersStandingAt, GetIconPath, GetBackdropPath, GetMapAdvanceFlag)
 
 class LevelSet : public System::Object
 {
@@ -204,15 +188,8 @@ class LevelSet : public System::Object
     X(Field, int32_t, groupUnreadValue, kScriptingFieldPublic)                                     \
     X(Field, TavixEngine::GameObject*, groupScenery, kScriptingFieldPublic)                        \
     X(Field, TavixEngine::AudioClip*, groupMusic, kScriptingFieldPublic)                           \
-    X(Method, CompareTo)                                                                           \
-    X(Method, GetSet)                                                                              \
-    X(Method, GetMapPath)                                                                          \
-    X(Method, GetLevelCount)                                                                       \
-    X(Method, GetFirstLevelNumber)                                                                 \
-    X(Method, GetLastLevelNumber)                                                                  \
-    X(Method, GetEarnedStars)                                                                      \
-    X(Method, GetMaxStars)                                                                         \
-    X(Method, GetMarkedLevels)
+    X(Methods, CompareTo, GetSet, GetMapPath, GetLevelCount, GetFirstLevelNumber,                  \
+      GetLastLevelNumber, GetEarnedStars, GetMaxStars, GetMarkedLevels)
 
 class LevelGroup : public System::Object
 {
@@ -238,9 +215,7 @@ int32_t CompareLevelGroups(LevelGroup* a, LevelGroup* b);
 
 #define LEVEL_TABLE_MEMBERS(X)                                                                     \
     X(Field, LevelGroupList*, levelGroups, kScriptingFieldPublic)                                  \
-    X(Method, AssignNumbers)                                                                       \
-    X(Method, FindGroup)                                                                           \
-    X(Method, FindSet)
+    X(Methods, AssignNumbers, FindGroup, FindSet)
 
 class LevelTable : public TavixEngine::ScriptableObject
 {

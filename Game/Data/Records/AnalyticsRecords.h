@@ -37,11 +37,7 @@ extern const char* const kAttemptCountKey;
     X(MethodAs, ".ctor",                                                                           \
       static_cast<void (LevelAttemptStats::*)(Game::Puzzle::LevelDefinition*)>(                    \
           &LevelAttemptStats::ctor))                                                               \
-    X(Method, Reset)                                                                               \
-    X(Method, SetLimitStart)                                                                       \
-    X(Method, SetSourceText)                                                                       \
-    X(Method, CountMove)                                                                           \
-    X(Method, CountOffer)
+    X(Methods, Reset, SetLimitStart, SetSourceText, CountMove, CountOffer)
 
 class LevelAttemptStats : public System::Object
 {
@@ -70,9 +66,7 @@ using StoreProductList = System::Collections::Generic::List<StoreProductRecord*>
     X(Field, StoreProductList*, products, kScriptingFieldPublic)                                   \
     X(Field, int32_t, valueFlag, kScriptingFieldPublic)                                            \
     X(Field, bool, appended, kScriptingFieldPublic)                                                \
-    X(Method, Start)                                                                               \
-    X(Method, Add)                                                                                 \
-    X(Method, Clear)
+    X(Methods, Start, Add, Clear)
 
 class PurchaseFlowStats : public System::Object
 {
@@ -88,9 +82,7 @@ class PurchaseFlowStats : public System::Object
 
 #define ATTEMPT_COUNTER_MEMBERS(X)                                                                 \
     X(Field, int32_t, count, kScriptingFieldPublic)                                                \
-    X(Method, Increment)                                                                           \
-    X(Method, FromJson)                                                                            \
-    X(Method, ToJson)
+    X(Methods, Increment, FromJson, ToJson)
 
 class AttemptCounter : public System::Object
 {
@@ -109,15 +101,8 @@ class AttemptCounter : public System::Object
     X(Field, LevelAttemptStats*, attempt, kScriptingFieldPublic)                                   \
     X(Field, PurchaseFlowStats*, purchase, kScriptingFieldPublic)                                  \
     X(Field, AttemptCounter*, attemptCounter, kScriptingFieldPublic)                               \
-    X(Method, Reset)                                                                               \
-    X(Method, NewAttempt)                                                                          \
-    X(Method, StartAttempt)                                                                        \
-    X(Method, EnsurePurchase)                                                                      \
-    X(Method, StartPurchase)                                                                       \
-    X(Method, AddPurchase)                                                                         \
-    X(Method, SetPurchaseValue)                                                                    \
-    X(Method, SetPurchaseValueFromProduct)                                                         \
-    X(Method, SetPurchaseAppended)
+    X(Methods, Reset, NewAttempt, StartAttempt, EnsurePurchase, StartPurchase, AddPurchase,        \
+      SetPurchaseValue, SetPurchaseValueFromProduct, SetPurchaseAppended)
 
 class AnalyticsRecords : public System::Object
 {

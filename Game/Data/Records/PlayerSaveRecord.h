@@ -40,8 +40,7 @@ extern const char* const kNoKindOneItemsError;
     X(Field, bool, MusicEnabled, kScriptingFieldPublic)                                            \
     X(Field, bool, ThirdSwitch, kScriptingFieldPublic)                                             \
     X(Constructor)                                                                                 \
-    X(Method, FromJson)                                                                            \
-    X(Method, ToJson)
+    X(Methods, FromJson, ToJson)
 
 class PlayerSettingsRecord : public System::Object
 {
@@ -62,9 +61,7 @@ class PlayerSettingsRecord : public System::Object
     X(Field, float, BestScore, kScriptingFieldPublic)                                              \
     X(Field, int32_t, BestStars, kScriptingFieldPublic)                                            \
     X(Field, int32_t, Attempts, kScriptingFieldPublic)                                             \
-    X(Method, FromJson)                                                                            \
-    X(Method, ToJson)                                                                              \
-    X(Method, CompareTo)
+    X(Methods, FromJson, ToJson, CompareTo)
 
 class LevelResultRecord : public System::Object
 {
@@ -91,9 +88,7 @@ class LevelResultRecord : public System::Object
     X(MethodAs, ".ctor",                                                                           \
       static_cast<void (OwnedItemRecord::*)(System::String*, Game::Puzzle::OwnedItemKind,          \
                                             int32_t)>(&OwnedItemRecord::ctor))                     \
-    X(Method, FromJson)                                                                            \
-    X(Method, FromStoreEntry)                                                                      \
-    X(Method, ToJson)
+    X(Methods, FromJson, FromStoreEntry, ToJson)
 
 class OwnedItemRecord : public System::Object
 {
@@ -135,37 +130,17 @@ using OwnedItemMap = System::Collections::Generic::Dictionary<OwnedItemKind, Own
     X(Field, LevelResultList*, LevelResults, kScriptingFieldPrivate)                               \
     X(Field, PlayerSettingsRecord*, Settings, kScriptingFieldPrivate)                              \
     X(Field, OwnedItemMap*, Items, kScriptingFieldPrivate)                                         \
-    X(Method, Initialise)                                                                          \
-    X(Method, AddLevelResult)                                                                      \
-    X(Method, ReplaceLevelResult)                                                                  \
-    X(Method, FindLevelResult)                                                                     \
-    X(Method, GetLastLevelResult)                                                                  \
-    X(Method, set_Settings)                                                                        \
-    X(Method, AddItem)                                                                             \
+    X(Methods, Initialise, AddLevelResult, ReplaceLevelResult, FindLevelResult,                    \
+      GetLastLevelResult, set_Settings, AddItem)                                                   \
     X(MethodAs, "ConsumeItem",                                                                     \
       static_cast<bool (PlayerSaveRecord::*)(System::String*)>(&PlayerSaveRecord::ConsumeItem))    \
     X(MethodAs, "ConsumeItem",                                                                     \
       static_cast<bool (PlayerSaveRecord::*)(Game::Puzzle::OwnedItemKind, System::String*)>(       \
           &PlayerSaveRecord::ConsumeItem))                                                         \
-    X(Method, GetItemsOfKindZero)                                                                  \
-    X(Method, GetItemsOfKindOne)                                                                   \
-    X(Method, GetItems)                                                                            \
-    X(Method, GetItemCount)                                                                        \
-    X(Method, FindItem)                                                                            \
-    X(Method, MergeItem)                                                                           \
-    X(Method, GetFinalLevelResult)                                                                 \
-    X(Method, get_Counter)                                                                         \
-    X(Method, set_Counter)                                                                         \
-    X(Method, get_Coins)                                                                           \
-    X(Method, set_Coins)                                                                           \
-    X(Method, get_Settings)                                                                        \
-    X(Method, get_LevelResults)                                                                    \
-    X(Method, get_Items)                                                                           \
-    X(Method, AddStarterItems)                                                                     \
-    X(Method, FromJson)                                                                            \
-    X(Method, ToJson)                                                                              \
-    X(Method, ReadLevelResults)                                                                    \
-    X(Method, LevelResultsToJson)
+    X(Methods, GetItemsOfKindZero, GetItemsOfKindOne, GetItems, GetItemCount, FindItem, MergeItem, \
+      GetFinalLevelResult, get_Counter, set_Counter, get_Coins, set_Coins, get_Settings,           \
+      get_LevelResults, get_Items, AddStarterItems, FromJson, ToJson, ReadLevelResults,            \
+      LevelResultsToJson)
 
 class PlayerSaveRecord : public System::Object
 {

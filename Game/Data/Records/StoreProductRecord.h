@@ -54,15 +54,8 @@ extern const char* const kProductDisplayPrefix;
     X(Field, System::Object*, AttachedObject, kScriptingFieldPublic)                               \
     X(Field, System::String*, DisplayText, kScriptingFieldPublic)                                  \
     X(Field, bool, SecondSwitch, kScriptingFieldPublic)                                            \
-    X(Method, FromJson)                                                                            \
-    X(Method, ToString)                                                                            \
-    X(Method, ToJson)                                                                              \
-    X(Method, Clone)                                                                               \
-    X(Method, CompareTo)                                                                           \
-    X(Method, IsKindFiveOrSeven)                                                                   \
-    X(Method, get_IsSpecial)                                                                       \
-    X(Method, HasMarker)                                                                           \
-    X(Method, GetPrefixedDisplayText)
+    X(Methods, FromJson, ToString, ToJson, Clone, CompareTo, IsKindFiveOrSeven, get_IsSpecial,     \
+      HasMarker, GetPrefixedDisplayText)
 
 class StoreProductRecord : public System::Object
 {
@@ -103,10 +96,7 @@ protected:
     X(Field, TileKind, FirstCode, kScriptingFieldPublic)                                           \
     X(Field, BoardCellType, SecondCode, kScriptingFieldPublic)                                     \
     X(Field, bool, CodeSwitch, kScriptingFieldPublic)                                              \
-    X(Method, FromJson)                                                                            \
-    X(Method, ToString)                                                                            \
-    X(Method, ToJson)                                                                              \
-    X(Method, Clone)
+    X(Methods, FromJson, ToString, ToJson, Clone)
 
 class StoreProductWithCodes : public StoreProductRecord
 {
@@ -139,12 +129,7 @@ class SimpleProductRecord : public StoreProductRecord
     X(Flags, kScriptingTypeSerializable)                                                           \
     X(Field, System::String*, FirstExtraText, kScriptingFieldPublic)                               \
     X(Field, System::String*, SecondExtraText, kScriptingFieldPublic)                              \
-    X(Method, FromJson)                                                                            \
-    X(Method, ToString)                                                                            \
-    X(Method, ToJson)                                                                              \
-    X(Method, Clone)                                                                               \
-    X(Method, get_IsSpecial)                                                                       \
-    X(Method, get_SecondExtraText)
+    X(Methods, FromJson, ToString, ToJson, Clone, get_IsSpecial, get_SecondExtraText)
 
 class StoreProductWithTexts : public StoreProductRecord
 {

@@ -53,10 +53,8 @@ class AnimatedStateHandler final
     X(Field, AnimatedBehaviourCallback*, nextEnterCallback, kScriptingFieldPrivate)                \
     X(Field, AnimatedStateHandler*, AnimatorStateExited, kScriptingFieldPrivate)                   \
     X(Field, AnimatedStateHandler*, AnimatorStateEntered, kScriptingFieldPrivate)                  \
-    X(Method, OnAnimatorStateEnter)                                                                \
-    X(Method, OnAnimatorStateExit)                                                                 \
-    X(Event, AnimatorStateExited)                                                                  \
-    X(Event, AnimatorStateEntered)
+    X(Methods, OnAnimatorStateEnter, OnAnimatorStateExit)                                          \
+    X(Events, AnimatorStateExited, AnimatorStateEntered)
 
 class AnimatedBehaviour : public TavixEngine::MonoBehaviour
 {

@@ -61,16 +61,8 @@ using StepPlayedHandler = System::ActionOf<TavixEngine::GameObject*>;
     X(Field, TavixEngine::Transform*, firstChild, kScriptingFieldPrivate)                          \
     X(Static, StepPlayedHandler*, StepPlayed, kScriptingFieldPrivate)                              \
     X(Constructor)                                                                                 \
-    X(Method, Awake)                                                                               \
-    X(Method, Start)                                                                               \
-    X(Method, OnAnimatorStateExit)                                                                 \
-    X(Method, Init)                                                                                \
-    X(Method, Rewind)                                                                              \
-    X(Method, PlayIdle)                                                                            \
-    X(Method, Play)                                                                                \
-    X(Method, FireNextEntry)                                                                       \
-    X(Method, OnStopped)                                                                           \
-    X(Method, PlayEntrySound)                                                                      \
+    X(Methods, Awake, Start, OnAnimatorStateExit, Init, Rewind, PlayIdle, Play, FireNextEntry,     \
+      OnStopped, PlayEntrySound)                                                                   \
     X(Event, StepPlayed)
 
 class AnimationStep : public AnimatedBehaviour
@@ -111,11 +103,7 @@ using AnimationStepList = System::Collections::Generic::List<AnimationStep*>;
     X(Field, AnimationStepList*, sourceSteps, kScriptingFieldPublic)                               \
     X(Field, TavixEngine::ParticleSystem*, stepParticles, kScriptingFieldPublic)                   \
     X(Field, AnimationStepList*, pendingSteps, kScriptingFieldPrivate)                             \
-    X(Method, Start)                                                                               \
-    X(Method, OnDestroy)                                                                           \
-    X(Method, OnStepPlayed)                                                                        \
-    X(Method, Play)                                                                                \
-    X(Method, OnAnimatorStateEnter)
+    X(Methods, Start, OnDestroy, OnStepPlayed, Play, OnAnimatorStateEnter)
 
 class StepCollector : public AnimationStep
 {
@@ -137,10 +125,7 @@ class StepCollector : public AnimationStep
     X(Field, AnimationStepList*, childSteps, kScriptingFieldPublic)                                \
     X(Field, int32_t, childMode, kScriptingFieldPublic)                                            \
     X(Field, float, childDelay, kScriptingFieldPublic)                                             \
-    X(Method, PlayChildren)                                                                        \
-    X(Method, Play)                                                                                \
-    X(Method, Rewind)                                                                              \
-    X(Method, PlayChildrenOnce)
+    X(Methods, PlayChildren, Play, Rewind, PlayChildrenOnce)
 
 class StepSequencer : public AnimationStep
 {
@@ -160,10 +145,7 @@ class StepSequencer : public AnimationStep
 
 #define STEP_GROUP_MEMBERS(X)                                                                      \
     X(Field, AnimationStepList*, groupSteps, kScriptingFieldPublic)                                \
-    X(Method, Gather)                                                                              \
-    X(Method, PlayAll)                                                                             \
-    X(Method, IdleAll)                                                                             \
-    X(Method, FireAll)
+    X(Methods, Gather, PlayAll, IdleAll, FireAll)
 
 class StepGroup : public AnimationStep
 {

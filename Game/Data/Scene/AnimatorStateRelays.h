@@ -24,11 +24,7 @@ class DefaultTile;
     X(Field, System::Collections::Generic::List<float>*, pendingThresholds,                        \
       kScriptingFieldPrivate)                                                                      \
     X(Constructor)                                                                                 \
-    X(Method, OnStateEnter)                                                                        \
-    X(Method, OnStateUpdate)                                                                       \
-    X(Method, OnStateExit)                                                                         \
-    X(Method, HasDueThreshold)                                                                     \
-    X(Method, RemoveDueThresholds)
+    X(Methods, OnStateEnter, OnStateUpdate, OnStateExit, HasDueThreshold, RemoveDueThresholds)
 
 // The threshold relays' steps for a target of kind T.
 template <class T>

@@ -18,10 +18,7 @@ namespace Game::Puzzle
 #define COUNTDOWN_COUNTER_MEMBERS(X)                                                               \
     X(Field, int32_t, maximum, kScriptingFieldPublic)                                              \
     X(Field, int32_t, current, kScriptingFieldPublic)                                              \
-    X(Method, Set)                                                                                 \
-    X(Method, Notify)                                                                              \
-    X(Method, Decrement)                                                                           \
-    X(Method, Reset)
+    X(Methods, Set, Notify, Decrement, Reset)
 
 class CountdownCounter : public TavixEngine::MonoBehaviour
 {
@@ -40,10 +37,7 @@ class CountdownCounter : public TavixEngine::MonoBehaviour
 
 #define STATE_SOUND_BEHAVIOUR_MEMBERS(X)                                                           \
     X(Field, TavixEngine::AudioClip*, clip, kScriptingFieldPublic)                                 \
-    X(Method, OnEnable)                                                                            \
-    X(Method, Arm)                                                                                 \
-    X(Method, OnAnimatorStateEnter)                                                                \
-    X(Method, PlayClip)
+    X(Methods, OnEnable, Arm, OnAnimatorStateEnter, PlayClip)
 
 class StateSoundBehaviour : public AnimatedBehaviour
 {

@@ -56,16 +56,8 @@ class ListItemBase : public System::Object
     X(Field, float, lowerBound, kScriptingFieldPublic)                                             \
     X(Field, float, upperBound, kScriptingFieldPublic)                                             \
     X(Field, ListItemBase*, Item, kScriptingFieldPublic)                                           \
-    X(Method, Awake)                                                                               \
-    X(Method, Start)                                                                               \
-    X(Method, Update)                                                                              \
-    X(Method, Measure)                                                                             \
-    X(Method, UpperBound)                                                                          \
-    X(Method, LowerBound)                                                                          \
-    X(Method, ContentOffset)                                                                       \
-    X(Method, RowOffset)                                                                           \
-    X(Method, OnEnable)                                                                            \
-    X(Method, SetData)
+    X(Methods, Awake, Start, Update, Measure, UpperBound, LowerBound, ContentOffset, RowOffset,    \
+      OnEnable, SetData)
 
 class ItemViewBase : public TavixEngine::MonoBehaviour
 {

@@ -39,25 +39,9 @@ void LogScroll(TavixEngine::Vector2 position);
     X(Field, TavixEngine::Transform*, pool, kScriptingFieldPublic)                                 \
     X(Field, ItemList*, items, kScriptingFieldPublic)                                              \
     X(Constructor)                                                                                 \
-    X(Method, Init)                                                                                \
-    X(Method, Refresh)                                                                             \
-    X(Method, OnScrollChanged)                                                                     \
-    X(Method, ClearViews)                                                                          \
-    X(Method, LoadItems)                                                                           \
-    X(Method, ResetScroll)                                                                         \
-    X(Method, Populate)                                                                            \
-    X(Method, Prewarm)                                                                             \
-    X(Method, CreateView)                                                                          \
-    X(Method, ReturnToPool)                                                                        \
-    X(Method, Recycle)                                                                             \
-    X(Method, TakeFromPool)                                                                        \
-    X(Method, IsNearTop)                                                                           \
-    X(Method, IsNearBottom)                                                                        \
-    X(Method, AddView)                                                                             \
-    X(Method, Start)                                                                               \
-    X(Method, OnEnable)                                                                            \
-    X(Method, OnDisable)                                                                           \
-    X(Method, OnOrientationChanged)
+    X(Methods, Init, Refresh, OnScrollChanged, ClearViews, LoadItems, ResetScroll, Populate,       \
+      Prewarm, CreateView, ReturnToPool, Recycle, TakeFromPool, IsNearTop, IsNearBottom, AddView,  \
+      Start, OnEnable, OnDisable, OnOrientationChanged)
 
 template <class TItem, class TView>
 class ListViewBase : public TavixEngine::MonoBehaviour

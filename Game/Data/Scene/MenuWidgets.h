@@ -38,13 +38,7 @@ extern const char* const kStarsFormat;
 
 #define SOUND_SETTING_FOLLOWER_MEMBERS(X)                                                          \
     X(Field, TavixEngine::AudioSource*, Target, kScriptingFieldPublic)                             \
-    X(Method, Apply)                                                                               \
-    X(Method, OnEnable)                                                                            \
-    X(Method, OnDisable)                                                                           \
-    X(Method, SetEnabled)                                                                          \
-    X(Method, OnSoundSwitched)                                                                     \
-    X(Method, Subscribe)                                                                           \
-    X(Method, Unsubscribe)
+    X(Methods, Apply, OnEnable, OnDisable, SetEnabled, OnSoundSwitched, Subscribe, Unsubscribe)
 
 class SoundSettingFollower : public TavixEngine::MonoBehaviour
 {
@@ -65,9 +59,7 @@ class SoundSettingFollower : public TavixEngine::MonoBehaviour
     TAVIX_MANAGED_MEMBERS(SOUND_SETTING_FOLLOWER_MEMBERS)
 };
 
-#define DATE_PICKER_BRIDGE_MEMBERS(X)                                                              \
-    X(Method, SetReceiver)                                                                         \
-    X(Method, ShowPicker)
+#define DATE_PICKER_BRIDGE_MEMBERS(X) X(Methods, SetReceiver, ShowPicker)
 
 // The native date picker plug-in, whose two entries the player links in.
 class DatePickerBridge : public System::Object
@@ -91,8 +83,7 @@ class DateChosenHandler final
 
 #define DATE_PICKER_MEMBERS(X)                                                                     \
     X(Static, DateChosenHandler*, DateChosen, kScriptingFieldPublic)                               \
-    X(Method, Show)                                                                                \
-    X(Method, OnDateChosen)                                                                        \
+    X(Methods, Show, OnDateChosen)                                                                 \
     X(Event, DateChosen)
 
 class DatePicker : public TavixEngine::MonoBehaviour
@@ -137,13 +128,7 @@ class LevelSetBadge : public TavixEngine::MonoBehaviour
     X(Field, int32_t, MaxStars, kScriptingFieldPublic)                                             \
     X(Field, LevelSet*, Set, kScriptingFieldPublic)                                                \
     X(Field, TavixEngine::Sprite*, IconSprite, kScriptingFieldPublic)                              \
-    X(Method, SetLevelSet)                                                                         \
-    X(Method, Refresh)                                                                             \
-    X(Method, ShowLock)                                                                            \
-    X(Method, ShowIcon)                                                                            \
-    X(Method, ShowTitle)                                                                           \
-    X(Method, ShowStars)                                                                           \
-    X(Method, SetUpBadge)
+    X(Methods, SetLevelSet, Refresh, ShowLock, ShowIcon, ShowTitle, ShowStars, SetUpBadge)
 
 class LevelSetButton : public TavixEngine::MonoBehaviour
 {
@@ -186,10 +171,7 @@ private:
 
 #define COINS_LABEL_MEMBERS(X)                                                                     \
     X(Field, TavixEngine::UI::Text*, CoinsText, kScriptingFieldPublic)                             \
-    X(Method, Start)                                                                               \
-    X(Method, OnDestroy)                                                                           \
-    X(Method, OnCoinsChanged)                                                                      \
-    X(Method, OpenShop)
+    X(Methods, Start, OnDestroy, OnCoinsChanged, OpenShop)
 
 class CoinsLabel : public TavixEngine::MonoBehaviour
 {

@@ -85,9 +85,7 @@ class TriggerOnEvent : public TavixEngine::MonoBehaviour
     X(Field, TavixEngine::GameObject*, removalTarget, kScriptingFieldPublic)                       \
     X(Field, System::String*, removalTrigger, kScriptingFieldPublic)                               \
     X(Constructor)                                                                                 \
-    X(Method, Start)                                                                               \
-    X(Method, Play)                                                                                \
-    X(Method, Finish)
+    X(Methods, Start, Play, Finish)
 
 class DelayedRemoval : public TavixEngine::MonoBehaviour
 {
@@ -127,17 +125,8 @@ class RemovalStarter : public TavixEngine::MonoBehaviour
     X(Field, float, openDelay, kScriptingFieldPublic)                                              \
     X(Field, float, closeDelay, kScriptingFieldPublic)                                             \
     X(Constructor)                                                                                 \
-    X(Method, OnEnable)                                                                            \
-    X(Method, OnDisable)                                                                           \
-    X(Method, ScheduleOpen)                                                                        \
-    X(Method, Open)                                                                                \
-    X(Method, get_CloseDelay)                                                                      \
-    X(Method, set_CloseDelay)                                                                      \
-    X(Method, ScheduleShow)                                                                        \
-    X(Method, get_FollowUp)                                                                        \
-    X(Method, get_MessageDelay)                                                                    \
-    X(Method, get_MessageKey)                                                                      \
-    X(Method, get_Picture)
+    X(Methods, OnEnable, OnDisable, ScheduleOpen, Open, get_CloseDelay, set_CloseDelay,            \
+      ScheduleShow, get_FollowUp, get_MessageDelay, get_MessageKey, get_Picture)
 
 class PopupTrigger : public TavixEngine::MonoBehaviour
 {
@@ -169,8 +158,7 @@ class PopupTrigger : public TavixEngine::MonoBehaviour
 #define PROGRESS_POPUP_TRIGGER_MEMBERS(X)                                                          \
     X(Field, float, progressAutoClose, kScriptingFieldPublic)                                      \
     X(Constructor)                                                                                 \
-    X(Method, ApplyAutoClose)                                                                      \
-    X(Method, ApplyAutoCloseBelow)
+    X(Methods, ApplyAutoClose, ApplyAutoCloseBelow)
 
 class ProgressPopupTrigger : public PopupTrigger
 {
@@ -205,8 +193,7 @@ class SceneAnnouncerHandler final
 
 #define SCENE_ANNOUNCER_MEMBERS(X)                                                                 \
     X(Static, SceneAnnouncerHandler*, Announced, kScriptingFieldPrivate)                           \
-    X(Method, Start)                                                                               \
-    X(Method, Announce)                                                                            \
+    X(Methods, Start, Announce)                                                                    \
     X(Event, Announced)
 
 class SceneAnnouncer : public TavixEngine::MonoBehaviour
@@ -232,12 +219,7 @@ class SceneAnnouncer : public TavixEngine::MonoBehaviour
     X(Field, int32_t, rangeFirst, kScriptingFieldPublic)                                           \
     X(Field, int32_t, rangeLast, kScriptingFieldPublic)                                            \
     X(Constructor)                                                                                 \
-    X(Method, Start)                                                                               \
-    X(Method, SetUp)                                                                               \
-    X(Method, RefreshFromMap)                                                                      \
-    X(Method, OnDestroy)                                                                           \
-    X(Method, Detach)                                                                              \
-    X(Method, Refresh)
+    X(Methods, Start, SetUp, RefreshFromMap, OnDestroy, Detach, Refresh)
 
 class LevelCondition : public TavixEngine::MonoBehaviour
 {
@@ -268,9 +250,7 @@ protected:
       kScriptingFieldPublic)                                                                       \
     X(Field, System::Collections::Generic::List<TavixEngine::GameObject*>*, offObjects,            \
       kScriptingFieldPublic)                                                                       \
-    X(Method, ShowOn)                                                                              \
-    X(Method, ShowOff)                                                                             \
-    X(Method, SetState)
+    X(Methods, ShowOn, ShowOff, SetState)
 
 class LevelConditionObjects : public LevelCondition
 {
@@ -301,10 +281,7 @@ class LevelConditionObjectsAlt : public LevelConditionObjects
     TAVIX_MANAGED_MEMBERS(LEVEL_CONDITION_OBJECTS_ALT_MEMBERS)
 };
 
-#define STORED_POWER_UP_INVENTORY_MEMBERS(X)                                                       \
-    X(Method, CopyFrom)                                                                            \
-    X(Method, GetStoredCount)                                                                      \
-    X(Method, OnItemConsumed)
+#define STORED_POWER_UP_INVENTORY_MEMBERS(X) X(Methods, CopyFrom, GetStoredCount, OnItemConsumed)
 
 class StoredPowerUpInventory : public PowerUpInventory
 {

@@ -43,9 +43,7 @@ extern const char* const kTypewriterDefaultKey;
       kScriptingFieldPrivate)                                                                      \
     X(Field, bool, poolActive, kScriptingFieldPrivate)                                             \
     X(Constructor)                                                                                 \
-    X(Method, Spawn)                                                                               \
-    X(Method, Update)                                                                              \
-    X(Method, Clear)
+    X(Methods, Spawn, Update, Clear)
 
 class PooledSpawner : public TavixEngine::MonoBehaviour
 {
@@ -71,9 +69,7 @@ class PooledSpawner : public TavixEngine::MonoBehaviour
     X(Field, float, curveEnd, kScriptingFieldPublic)                                               \
     X(Field, float, curveTime, kScriptingFieldPrivate)                                             \
     X(Constructor)                                                                                 \
-    X(Method, Start)                                                                               \
-    X(Method, Step)                                                                                \
-    X(Method, OnDisable)
+    X(Methods, Start, Step, OnDisable)
 
 class CurveShaderValue : public TavixEngine::MonoBehaviour
 {
@@ -106,10 +102,7 @@ class CurveShaderValue : public TavixEngine::MonoBehaviour
     X(Field, TavixEngine::Camera*, introCamera, kScriptingFieldPrivate)                            \
     X(Field, BoardCamera*, cameraController, kScriptingFieldPrivate)                               \
     X(Constructor)                                                                                 \
-    X(Method, Start)                                                                               \
-    X(Method, Begin)                                                                               \
-    X(Method, Step)                                                                                \
-    X(Method, OnDestroy)
+    X(Methods, Start, Begin, Step, OnDestroy)
 
 class CameraIntro : public TavixEngine::MonoBehaviour
 {
@@ -135,11 +128,7 @@ class CameraIntro : public TavixEngine::MonoBehaviour
     X(Field, int32_t, shownCount, kScriptingFieldPrivate)                                          \
     X(Field, System::String*, shownText, kScriptingFieldPrivate)                                   \
     X(Constructor)                                                                                 \
-    X(Method, Start)                                                                               \
-    X(Method, Begin)                                                                               \
-    X(Method, LoadText)                                                                            \
-    X(Method, Tick)                                                                                \
-    X(Method, OnDestroy)
+    X(Methods, Start, Begin, LoadText, Tick, OnDestroy)
 
 class TypewriterText : public TavixEngine::MonoBehaviour
 {

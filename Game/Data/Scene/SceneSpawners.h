@@ -40,11 +40,7 @@ extern const char* const kHideFlashName;
     X(Field, TavixEngine::GameObject*, flashObject, kScriptingFieldPublic)                         \
     X(Field, bool, destroyFlash, kScriptingFieldPublic)                                            \
     X(Constructor)                                                                                 \
-    X(Method, LoadPrefab)                                                                          \
-    X(Method, Spawn)                                                                               \
-    X(Method, OnMouseDown)                                                                         \
-    X(Method, ShowFlash)                                                                           \
-    X(Method, HideFlash)
+    X(Methods, LoadPrefab, Spawn, OnMouseDown, ShowFlash, HideFlash)
 
 class ForceSpawner : public TavixEngine::MonoBehaviour
 {
@@ -67,8 +63,7 @@ class ForceSpawner : public TavixEngine::MonoBehaviour
 
 #define DRAG_SPAWNER_MEMBERS(X)                                                                    \
     X(Field, TavixEngine::Component*, dragTarget, kScriptingFieldPublic)                           \
-    X(Method, FollowPointer)                                                                       \
-    X(Method, OnMouseDrag)
+    X(Methods, FollowPointer, OnMouseDrag)
 
 class DragSpawner : public ForceSpawner
 {
@@ -96,9 +91,7 @@ using CopyRegistry = System::Collections::Generic::Dictionary<System::String*, T
     X(Field, int32_t, instanceCap, kScriptingFieldPublic)                                          \
     X(StaticInline, CopyRegistry*, s_Registry, kScriptingFieldPrivate)                             \
     X(Constructor)                                                                                 \
-    X(Method, Spawn)                                                                               \
-    X(Method, OnMouseDown)                                                                         \
-    X(Method, get_Registry)
+    X(Methods, Spawn, OnMouseDown, get_Registry)
 
 class CappedSpawner : public TavixEngine::MonoBehaviour
 {

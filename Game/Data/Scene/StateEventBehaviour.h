@@ -22,12 +22,8 @@ extern const char* const kStateEventDefaultStateName;
     X(Field, System::Collections::Generic::List<float>*, eventTimes, kScriptingFieldPublic)        \
     X(Field, System::Collections::Generic::List<float>*, pendingTimes, kScriptingFieldPrivate)     \
     X(Constructor)                                                                                 \
-    X(Method, OnStateEnter)                                                                        \
-    X(Method, OnStateUpdate)                                                                       \
-    X(Method, OnStateExit)                                                                         \
-    X(Method, HasReachedTime)                                                                      \
-    X(Method, DropReachedTimes)                                                                    \
-    X(Method, FindTarget)
+    X(Methods, OnStateEnter, OnStateUpdate, OnStateExit, HasReachedTime, DropReachedTimes,         \
+      FindTarget)
 
 template <class T>
 class StateEventBehaviour : public TavixEngine::StateMachineBehaviour

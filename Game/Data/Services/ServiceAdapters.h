@@ -48,14 +48,7 @@ extern const char* const kJoinTextsSeparator;
     X(Field, int32_t, unusedValue, kScriptingFieldPublic)                                          \
     /* Set once the adapter's service has started. */                                              \
     X(Field, bool, enabled, kScriptingFieldPublic)                                                 \
-    X(Method, Initialize)                                                                          \
-    X(Method, Refresh)                                                                             \
-    X(Method, Reset)                                                                               \
-    X(Method, OnRefresh)                                                                           \
-    X(Method, ApplyConfig)                                                                         \
-    X(Method, Resume)                                                                              \
-    X(Method, Notify)                                                                              \
-    X(Method, NotifyWithAmount)
+    X(Methods, Initialize, Refresh, Reset, OnRefresh, ApplyConfig, Resume, Notify, NotifyWithAmount)
 
 class ServiceAdapter : public System::Object
 {
@@ -77,13 +70,8 @@ class ServiceAdapter : public System::Object
 };
 
 #define ANALYTICS_SERVICE_MEMBERS(X)                                                               \
-    X(Method, TagEvent)                                                                            \
-    X(Method, TagEventWithValue)                                                                   \
-    X(Method, TagScreen)                                                                           \
-    X(Method, OnEventTagged)                                                                       \
-    X(Method, OnSessionWillClose)                                                                  \
-    X(Method, OnSessionWillOpen)                                                                   \
-    X(Method, OnSessionDidOpen)
+    X(Methods, TagEvent, TagEventWithValue, TagScreen, OnEventTagged, OnSessionWillClose,          \
+      OnSessionWillOpen, OnSessionDidOpen)
 
 class AnalyticsService : public ServiceAdapter
 {
@@ -136,9 +124,7 @@ class SessionAnalyticsAdapter : public ServiceAdapter
 #define INTERSTITIAL_AD_MEMBERS(X)                                                                 \
     X(Field, System::String*, AdUnitId, kScriptingFieldPublic)                                     \
     X(Constructor)                                                                                 \
-    X(Method, LoadRequest)                                                                         \
-    X(Method, IsLoaded)                                                                            \
-    X(Method, Show)
+    X(Methods, LoadRequest, IsLoaded, Show)
 
 // The ads SDK's interstitial, over its bridge.
 class InterstitialAd : public System::Object
@@ -156,9 +142,7 @@ class InterstitialAd : public System::Object
 #define ADS_ADAPTER_MEMBERS(X)                                                                     \
     X(Field, InterstitialAd*, interstitial, kScriptingFieldPublic)                                 \
     X(Field, bool, interstitialShown, kScriptingFieldPublic)                                       \
-    X(Method, PrepareInterstitial)                                                                 \
-    X(Method, ShowInterstitial)                                                                    \
-    X(Method, JoinTexts)
+    X(Methods, PrepareInterstitial, ShowInterstitial, JoinTexts)
 
 class AdsAdapter : public ServiceAdapter
 {
@@ -185,9 +169,7 @@ class AdsAdapter : public ServiceAdapter
 };
 
 #define SOCIAL_NETWORK_ADAPTER_MEMBERS(X)                                                          \
-    X(Method, SubscribeUserState)                                                                  \
-    X(Method, UnsubscribeUserState)                                                                \
-    X(Method, OnUserStateChanged)
+    X(Methods, SubscribeUserState, UnsubscribeUserState, OnUserStateChanged)
 
 class SocialNetworkAdapter : public ServiceAdapter
 {

@@ -99,11 +99,7 @@ class LeaderboardListHandler final
     X(Field, Tavix::Cloud::CloudClient*, client, kScriptingFieldPrivate)                           \
     X(Field, Tavix::Cloud::CloudContext*, context, kScriptingFieldPrivate)                         \
     X(Field, LeaderboardListHandler*, LeaderboardRecordsLoaded, kScriptingFieldPrivate)            \
-    X(Method, OnEnable)                                                                            \
-    X(Method, OnDisable)                                                                           \
-    X(Method, CreateClients)                                                                       \
-    X(Method, OnLoginCompleted)                                                                    \
-    X(Method, OnLoggedOut)
+    X(Methods, OnEnable, OnDisable, CreateClients, OnLoginCompleted, OnLoggedOut)
 
 class CloudSaveManager : public Puzzle::SingletonBehaviour<CloudSaveManager>
 {

@@ -22,10 +22,7 @@ extern const char* const kAvatarKeys[6];
     X(MethodAs, ".ctor", static_cast<void (CloudUserRecord::*)()>(&CloudUserRecord::ctor))         \
     X(MethodAs, ".ctor",                                                                           \
       static_cast<void (CloudUserRecord::*)(CloudRecord*)>(&CloudUserRecord::ctor))                \
-    X(Method, get_DefaultUserId)                                                                   \
-    X(Method, GetLevelScore)                                                                       \
-    X(Method, GetLevelScores)                                                                      \
-    X(Method, GetPicture)
+    X(Methods, get_DefaultUserId, GetLevelScore, GetLevelScores, GetPicture)
 
 class CloudUserRecord : public CloudRecord
 {

@@ -18,32 +18,17 @@ extern const char* const kCloudRecordIdAttribute;
 #define CLOUD_RECORD_MEMBERS(X)                                                                    \
     X(Field, System::String*, Id,                                                                  \
       kScriptingFieldPrivate) /* stored as kCloudRecordIdAttribute, the table's hash key */        \
-    /* stored as kCloudRecordIdAttribute, the table's hash key */                                  \
     X(Field, System::String*, ProfileTextA, kScriptingFieldPrivate)                                \
     X(Field, System::String*, Name, kScriptingFieldPrivate)                                        \
     X(Field, System::String*, ProfileTextB, kScriptingFieldPrivate)                                \
     X(Field, int64_t, Score, kScriptingFieldPrivate) /* not stored, nor the rest */                \
-    /* not stored, nor the rest */                                                                 \
     X(Field, System::String*, PictureUrl, kScriptingFieldPrivate)                                  \
     X(Field, TavixEngine::Texture2D*, Image, kScriptingFieldPrivate)                               \
     X(Field, bool, IsPlayer, kScriptingFieldPrivate)                                               \
     X(Constructor)                                                                                 \
-    X(Method, get_Id)                                                                              \
-    X(Method, set_Id)                                                                              \
-    X(Method, get_ProfileTextA)                                                                    \
-    X(Method, set_ProfileTextA)                                                                    \
-    X(Method, get_Name)                                                                            \
-    X(Method, set_Name)                                                                            \
-    X(Method, get_ProfileTextB)                                                                    \
-    X(Method, set_ProfileTextB)                                                                    \
-    X(Method, get_Score)                                                                           \
-    X(Method, set_Score)                                                                           \
-    X(Method, get_PictureUrl)                                                                      \
-    X(Method, set_PictureUrl)                                                                      \
-    X(Method, get_Image)                                                                           \
-    X(Method, set_Image)                                                                           \
-    X(Method, get_IsPlayer)                                                                        \
-    X(Method, set_IsPlayer)
+    X(Methods, get_Id, set_Id, get_ProfileTextA, set_ProfileTextA, get_Name, set_Name,             \
+      get_ProfileTextB, set_ProfileTextB, get_Score, set_Score, get_PictureUrl, set_PictureUrl,    \
+      get_Image, set_Image, get_IsPlayer, set_IsPlayer)
 
 class CloudRecord : public System::Object
 {

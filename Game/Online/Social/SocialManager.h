@@ -240,77 +240,26 @@ class TextHandler final : public System::TypedDelegate<TextHandler, void(System:
     X(Field, bool, initialised, kScriptingFieldPrivate)                                            \
     X(Field, CloudRecord*, ownRecord, kScriptingFieldPrivate)                                      \
     X(Constructor)                                                                                 \
-    X(Method, Initialize)                                                                          \
-    X(Method, OnInitComplete)                                                                      \
-    X(Method, OnGameShownChanged)                                                                  \
-    X(Method, get_IsInitialized)                                                                   \
-    X(Method, set_IsInitialized)                                                                   \
-    X(Method, get_IsGameShown)                                                                     \
-    X(Method, set_IsGameShown)                                                                     \
-    X(Method, WaitUntilGameShown)                                                                  \
-    X(Method, IsLoggedIn)                                                                          \
+    X(Methods, Initialize, OnInitComplete, OnGameShownChanged, get_IsInitialized,                  \
+      set_IsInitialized, get_IsGameShown, set_IsGameShown, WaitUntilGameShown, IsLoggedIn)         \
     X(MethodAs, "LogIn",                                                                           \
       static_cast<void (SocialManager::*)(System::String*, System::String*)>(                      \
           &SocialManager::LogIn))                                                                  \
     X(MethodAs, "LogIn",                                                                           \
       static_cast<void (SocialManager::*)(System::String*)>(&SocialManager::LogIn))                \
-    X(Method, OnReadLoginResult)                                                                   \
-    X(Method, CompleteLogin)                                                                       \
-    X(Method, LogOut)                                                                              \
-    X(Method, RequestPermissions)                                                                  \
-    X(Method, RequestPublishPermissions)                                                           \
-    X(Method, GraphRequest)                                                                        \
-    X(Method, GraphPictureRequest)                                                                 \
-    X(Method, FetchPermissions)                                                                    \
-    X(Method, FetchOwnProfile)                                                                     \
-    X(Method, FetchProfileText)                                                                    \
-    X(Method, FindRecord)                                                                          \
-    X(Method, FetchPlayers)                                                                        \
-    X(Method, FetchInvitableFriends)                                                               \
-    X(Method, FetchFriendList)                                                                     \
-    X(Method, RequestOwnPicture)                                                                   \
-    X(Method, RequestPictureById)                                                                  \
-    X(Method, RequestRecordPicture)                                                                \
-    X(Method, DownloadPicture)                                                                     \
-    X(Method, LoadPicturesById)                                                                    \
-    X(Method, LoadRecordPictures)                                                                  \
-    X(Method, StartLoadPicturesById)                                                               \
-    X(Method, StartLoadRecordPictures)                                                             \
-    X(Method, FetchPlayerScores)                                                                   \
-    X(Method, FetchLeaderboard)                                                                    \
-    X(Method, UpdateOwnScore)                                                                      \
-    X(Method, FetchLeaderboardWindow)                                                              \
-    X(Method, SelectLeaderboardWindow)                                                             \
-    X(Method, FetchOwnScore)                                                                       \
-    X(Method, PostScore)                                                                           \
-    X(Method, SubmitScore)                                                                         \
-    X(Method, EndLeaderboardWindow)                                                                \
-    X(Method, SendInvites)                                                                         \
-    X(Method, SendInvitesByIds)                                                                    \
-    X(Method, SendGameRequest)                                                                     \
-    X(Method, SendGameRequestToIds)                                                                \
-    X(Method, FetchRequests)                                                                       \
-    X(Method, FetchRequestsOfKind)                                                                 \
-    X(Method, ParseRequest)                                                                        \
-    X(Method, DeleteRequest)                                                                       \
-    X(Method, DeleteRequests)                                                                      \
-    X(Method, SendBatch)                                                                           \
-    X(Method, ShareLink)                                                                           \
-    X(Method, ShareLinkNow)                                                                        \
-    X(Method, PublishAction)                                                                       \
-    X(Method, PublishActionNow)                                                                    \
-    X(Method, get_Players)                                                                         \
-    X(Method, get_InvitableFriends)                                                                \
-    X(Method, get_OwnRecord)                                                                       \
-    X(Method, set_OwnRecord)                                                                       \
-    X(Event, Initialized)                                                                          \
-    X(Event, GameShownChanged)                                                                     \
-    X(Event, LoginCompleted)                                                                       \
-    X(Event, LoggedOut)                                                                            \
-    X(Event, RecordPictureLoaded)                                                                  \
-    X(Event, OwnPictureLoaded)                                                                     \
-    X(Event, OwnScoreFetched)                                                                      \
-    X(Event, ScorePosted)
+    X(Methods, OnReadLoginResult, CompleteLogin, LogOut, RequestPermissions,                       \
+      RequestPublishPermissions, GraphRequest, GraphPictureRequest, FetchPermissions,              \
+      FetchOwnProfile, FetchProfileText, FindRecord, FetchPlayers, FetchInvitableFriends,          \
+      FetchFriendList, RequestOwnPicture, RequestPictureById, RequestRecordPicture,                \
+      DownloadPicture, LoadPicturesById, LoadRecordPictures, StartLoadPicturesById,                \
+      StartLoadRecordPictures, FetchPlayerScores, FetchLeaderboard, UpdateOwnScore,                \
+      FetchLeaderboardWindow, SelectLeaderboardWindow, FetchOwnScore, PostScore, SubmitScore,      \
+      EndLeaderboardWindow, SendInvites, SendInvitesByIds, SendGameRequest, SendGameRequestToIds,  \
+      FetchRequests, FetchRequestsOfKind, ParseRequest, DeleteRequest, DeleteRequests, SendBatch,  \
+      ShareLink, ShareLinkNow, PublishAction, PublishActionNow, get_Players, get_InvitableFriends, \
+      get_OwnRecord, set_OwnRecord)                                                                \
+    X(Events, Initialized, GameShownChanged, LoginCompleted, LoggedOut, RecordPictureLoaded,       \
+      OwnPictureLoaded, OwnScoreFetched, ScorePosted)
 
 class SocialManager : public Puzzle::SingletonBehaviour<SocialManager>
 {
@@ -565,14 +514,8 @@ class PictureDownload : public System::Object, public System::Collections::IEnum
     X(Field, System::String*, Id, kScriptingFieldPrivate)                                          \
     X(Field, CloudRecord*, Record, kScriptingFieldPrivate)                                         \
     X(Field, PictureBatch*, Batch, kScriptingFieldPrivate)                                         \
-    X(Method, OnFriendList)                                                                        \
-    X(Method, OnListDone)                                                                          \
-    X(Method, OnOwnPicture)                                                                        \
-    X(Method, OnPictureById)                                                                       \
-    X(Method, OnPlayerPicture)                                                                     \
-    X(Method, OnDownloaded)                                                                        \
-    X(Method, OnBatchPicture)                                                                      \
-    X(Method, OnBatchRecordPicture)                                                                \
+    X(Methods, OnFriendList, OnListDone, OnOwnPicture, OnPictureById, OnPlayerPicture,             \
+      OnDownloaded, OnBatchPicture, OnBatchRecordPicture)                                          \
     X(Field, int64_t, Score, kScriptingFieldPrivate)                                               \
     X(Field, int32_t, Count, kScriptingFieldPrivate)                                               \
     X(Field, int32_t, BatchSize, kScriptingFieldPrivate)                                           \
@@ -581,14 +524,8 @@ class PictureDownload : public System::Object, public System::Collections::IEnum
     X(Field, LeaderboardHandler*, OnBoard, kScriptingFieldPrivate)                                 \
     X(Field, RecordListHandler*, OnWindow, kScriptingFieldPrivate)                                 \
     X(Field, ScoreHandler*, OnScore, kScriptingFieldPrivate)                                       \
-    X(Method, OnPlayersForScores)                                                                  \
-    X(Method, OnPlayerScores)                                                                      \
-    X(Method, OnLeaderboard)                                                                       \
-    X(Method, OnLeaderboardForWindow)                                                              \
-    X(Method, OnOwnScore)                                                                          \
-    X(Method, OnPermissionsForPost)                                                                \
-    X(Method, OnPublishForPost)                                                                    \
-    X(Method, OnScoreSubmitted)                                                                    \
+    X(Methods, OnPlayersForScores, OnPlayerScores, OnLeaderboard, OnLeaderboardForWindow,          \
+      OnOwnScore, OnPermissionsForPost, OnPublishForPost, OnScoreSubmitted)                        \
     X(Field, Tavix::Social::AppRequestCallback*, OnRequest, kScriptingFieldPrivate)                \
     X(Field, Tavix::Social::AppRequestCallback*, OnCancel, kScriptingFieldPrivate)                 \
     X(Field, TextHandler*, OnError, kScriptingFieldPrivate)                                        \
@@ -608,27 +545,11 @@ class PictureDownload : public System::Object, public System::Collections::IEnum
     X(Field, System::String*, TextD, kScriptingFieldPrivate)                                       \
     X(Field, bool, Flag, kScriptingFieldPrivate)                                                   \
     X(Field, Tavix::Social::FormFields*, Fields, kScriptingFieldPrivate)                           \
-    X(Method, OnInviteDialog)                                                                      \
-    X(Method, OnGameRequestDialog)                                                                 \
-    X(Method, OnGameRequestSent)                                                                   \
-    X(Method, OnGameRequestError)                                                                  \
-    X(Method, OnRequests)                                                                          \
-    X(Method, OnRequestsOfKind)                                                                    \
-    X(Method, OnDeleted)                                                                           \
-    X(Method, OnBatchSent)                                                                         \
-    X(Method, OnPermissionsForPublish)                                                             \
-    X(Method, OnPublishPermission)                                                                 \
-    X(Method, OnPublished)                                                                         \
-    X(Method, OnShareDialog)                                                                       \
-    X(Method, OnActionPosted)                                                                      \
-    X(Method, OnReadLogin)                                                                         \
-    X(Method, OnPermissionReadLogin)                                                               \
-    X(Method, OnPermissionPublishLogin)                                                            \
-    X(Method, OnGraphReply)                                                                        \
-    X(Method, OnPictureReply)                                                                      \
-    X(Method, OnPermissions)                                                                       \
-    X(Method, OnOwnProfile)                                                                        \
-    X(Method, OnProfileText)
+    X(Methods, OnInviteDialog, OnGameRequestDialog, OnGameRequestSent, OnGameRequestError,         \
+      OnRequests, OnRequestsOfKind, OnDeleted, OnBatchSent, OnPermissionsForPublish,               \
+      OnPublishPermission, OnPublished, OnShareDialog, OnActionPosted, OnReadLogin,                \
+      OnPermissionReadLogin, OnPermissionPublishLogin, OnGraphReply, OnPictureReply,               \
+      OnPermissions, OnOwnProfile, OnProfileText)
 
 // The pending-operation context of one request: the caller's delegates and
 // what the reply's handler needs.

@@ -125,10 +125,7 @@ void PickRecords(RecordList* from, TextList* ids, RecordList* into)
     X(Field, UserRequestList*, Entries, kScriptingFieldPublic)                                     \
     X(Field, bool, ReceivedPartDone, kScriptingFieldPublic)                                        \
     X(Field, bool, AsksPartDone, kScriptingFieldPublic)                                            \
-    X(Method, OnReceivedDone)                                                                      \
-    X(Method, OnReceivedFailed)                                                                    \
-    X(Method, OnAsksDone)                                                                          \
-    X(Method, OnAsksFailed)
+    X(Methods, OnReceivedDone, OnReceivedFailed, OnAsksDone, OnAsksFailed)
 
 // One ProcessRequests call: the caller's entries and whether each part ended.
 class RequestBatch : public System::Object

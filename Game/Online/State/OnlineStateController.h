@@ -54,28 +54,15 @@ class LoginFlow;
     X(Field, UserList*, InvitableFriends, kScriptingFieldPrivate)                                  \
     X(Field, int32_t, flowNumber,                                                                  \
       kScriptingFieldPrivate) /* the current login flow; a logout starts the next */               \
-    X(Method, OnDisable)                                                                           \
-    X(Method, StartOnline)                                                                         \
+    X(Methods, OnDisable, StartOnline)                                                             \
     /* The preview picture's address of the app invite (a setting of the */                        \
     /* game); null stands for the game's own. */                                                   \
     X(Static, System::String*, InvitePreviewText, kScriptingFieldPublic)                           \
-    X(Method, FetchReceivedItemRequests)                                                           \
-    X(Method, FetchAskRequests)                                                                    \
-    X(Method, ProcessRequests)                                                                     \
-    X(Method, DeleteReceivedItemRequests)                                                          \
-    X(Method, AnswerAskRequests)                                                                   \
-    X(Method, SendAnswersToIds)                                                                    \
-    X(Method, SendAnswerRequests)                                                                  \
-    X(Method, SendAskRequestsToIds)                                                                \
-    X(Method, SendInvitesToRecords)                                                                \
-    X(Method, SendInvitesToIds)                                                                    \
-    X(Method, GetAppLinkAddress)                                                                   \
-    X(Method, ShowAppInvite)                                                                       \
-    X(Method, PublishStory)                                                                        \
-    X(Method, PublishNumberedStory)                                                                \
-    X(Method, PublishResultStory)                                                                  \
-    X(Method, FetchPermissions)                                                                    \
-    X(Method, PostScore)
+    X(Methods, FetchReceivedItemRequests, FetchAskRequests, ProcessRequests,                       \
+      DeleteReceivedItemRequests, AnswerAskRequests, SendAnswersToIds, SendAnswerRequests,         \
+      SendAskRequestsToIds, SendInvitesToRecords, SendInvitesToIds, GetAppLinkAddress,             \
+      ShowAppInvite, PublishStory, PublishNumberedStory, PublishResultStory, FetchPermissions,     \
+      PostScore)
 
 class OnlineStateController : public TavixEngine::MonoBehaviour
 {

@@ -49,10 +49,7 @@ class SourceTimeStamps : public System::Object
     X(MethodAs, ".ctor",                                                                           \
       static_cast<void (SocialUserSource::*)(Game::Online::OnlineStateController*)>(               \
           &SocialUserSource::ctor))                                                                \
-    X(Method, RemoveRequest)                                                                       \
-    X(Method, OnRequestsFetched)                                                                   \
-    X(Method, OnAllRequestsFetched)                                                                \
-    X(Method, OnSharePermission)                                                                   \
+    X(Methods, RemoveRequest, OnRequestsFetched, OnAllRequestsFetched, OnSharePermission)          \
     X(MethodAs, "get_Now", &SocialUserSource::Now)                                                 \
     X(Method, FromRemote)
 

@@ -39,9 +39,7 @@ using RankingListBase = Puzzle::ListViewBase<RankingEntry, RankingItemView>;
     X(Field, int32_t, MaxEntries, kScriptingFieldPublic)                                           \
     X(Field, bool, AddLocalRow, kScriptingFieldPublic)                                             \
     X(Constructor)                                                                                 \
-    X(Method, ShowLevel)                                                                           \
-    X(Method, BuildEntries)                                                                        \
-    X(Method, AddLocalEntry)
+    X(Methods, ShowLevel, BuildEntries, AddLocalEntry)
 
 class RankingListView : public RankingListBase
 {
@@ -77,10 +75,7 @@ using UserViewList = System::Collections::Generic::List<UserItemView*>;
 
 #define USER_LIST_VIEW_MEMBERS(X)                                                                  \
     X(Field, UserListMode, Mode, kScriptingFieldPublic)                                            \
-    X(Method, SetAllSelected)                                                                      \
-    X(Method, GetSelectedViews)                                                                    \
-    X(Method, IsSelected)                                                                          \
-    X(Method, InviteSelected)
+    X(Methods, SetAllSelected, GetSelectedViews, IsSelected, InviteSelected)
 
 class UserListView : public UserListBase
 {
@@ -109,14 +104,7 @@ class UserListView : public UserListBase
     /* The mark that points from the picture at its place; the level spots */                      \
     /* mirror it. */                                                                               \
     X(Field, TavixEngine::UI::Graphic*, Pointer, kScriptingFieldPublic)                            \
-    X(Method, Start)                                                                               \
-    X(Method, OnDestroy)                                                                           \
-    X(Method, Attach)                                                                              \
-    X(Method, Detach)                                                                              \
-    X(Method, SetUser)                                                                             \
-    X(Method, Refresh)                                                                             \
-    X(Method, SetFrame)                                                                            \
-    X(Method, OnUserPictureReady)
+    X(Methods, Start, OnDestroy, Attach, Detach, SetUser, Refresh, SetFrame, OnUserPictureReady)
 
 class UserPictureView : public TavixEngine::MonoBehaviour
 {

@@ -24,8 +24,7 @@ using UserList = System::Collections::Generic::List<CloudUserRecord*>;
     X(Field, int32_t, LevelsPlayed, kScriptingFieldPublic)                                         \
     X(MethodAs, ".ctor",                                                                           \
       static_cast<void (GeneratedUser::*)(System::String*, int32_t)>(&GeneratedUser::ctor))        \
-    X(Method, Setup)                                                                               \
-    X(Method, GetPicture)
+    X(Methods, Setup, GetPicture)
 
 class GeneratedUser : public CloudUserRecord
 {
@@ -46,11 +45,9 @@ class GeneratedUser : public CloudUserRecord
     X(Field, System::String*, RequestId, kScriptingFieldPublic)                                    \
     X(Field, CloudUserRecord*, Sender, kScriptingFieldPublic)                                      \
     X(Field, int32_t, Type, kScriptingFieldPublic) /* 1 an ask for help, 2 a gift */               \
-    /* 1 an ask for help, 2 a gift */                                                              \
     X(Field, System::String*, Data, kScriptingFieldPublic)                                         \
     X(Field, int64_t, Time,                                                                        \
       kScriptingFieldPublic) /* a file time: 100-nanosecond ticks since 1601-01-01 UTC */          \
-    /* a file time: 100-nanosecond ticks since 1601-01-01 UTC */                                   \
     X(Field, RequestRecord*, Source, kScriptingFieldPublic)                                        \
     X(MethodAs, ".ctor",                                                                           \
       static_cast<void (UserRequest::*)(System::String*, Game::Online::CloudUserRecord*, int32_t,  \

@@ -116,46 +116,13 @@ class UserHandler final : public System::TypedDelegate<UserHandler, void(CloudUs
     X(Field, bool, IsLoaded, kScriptingFieldPrivate)                                               \
     X(Method, Awake, kScriptingMethodPrivate)                                                      \
     X(Method, OnDestroy, kScriptingMethodPrivate)                                                  \
-    X(Method, Load)                                                                                \
-    X(Method, Connect)                                                                             \
-    X(Method, Login)                                                                               \
-    X(Method, Disconnect)                                                                          \
-    X(Method, IsConnected)                                                                         \
-    X(Method, GetLocalUser)                                                                        \
-    X(Method, GetFriends)                                                                          \
-    X(Method, GetOtherUsers)                                                                       \
-    X(Method, FindUser)                                                                            \
-    X(Method, GetUsersWithScore)                                                                   \
-    X(Method, GetUsersAtLevel)                                                                     \
-    X(Method, GetUsersByTotalScore)                                                                \
-    X(Method, GetLevelLeaderboard)                                                                 \
-    X(Method, IndexOfUser)                                                                         \
-    X(Method, PublishProgressToAll)                                                                \
-    X(Method, PublishProgress)                                                                     \
-    X(Method, SyncProgress)                                                                        \
-    X(Method, GetRequests)                                                                         \
-    X(Method, GetRequestsOfType)                                                                   \
-    X(Method, HasSource)                                                                           \
-    X(Method, GetSource)                                                                           \
-    X(Method, AnswerRequest)                                                                       \
-    X(Method, CanSendRequest)                                                                      \
-    X(Method, SendRequests)                                                                        \
-    X(Method, ClaimRequests)                                                                       \
-    X(Method, Invite)                                                                              \
-    X(Method, SendPassedNotice)                                                                    \
-    X(Method, SendPassedNoticeSingle)                                                              \
-    X(Method, SubmitLevelStars)                                                                    \
-    X(Method, RaiseRequestSent)                                                                    \
-    X(Method, InviteUsers)                                                                         \
-    X(Method, GetUsersOfKind)                                                                      \
-    X(Method, SendToRecords)                                                                       \
-    X(Method, SendToUser)                                                                          \
-    X(Method, SendToIds)                                                                           \
-    X(Method, SendInvite)                                                                          \
-    X(Method, PostLevel)                                                                           \
-    X(Method, PostMilestone)                                                                       \
-    X(Method, ShareResult)                                                                         \
-    X(Method, get_IsLoaded)                                                                        \
+    X(Methods, Load, Connect, Login, Disconnect, IsConnected, GetLocalUser, GetFriends,            \
+      GetOtherUsers, FindUser, GetUsersWithScore, GetUsersAtLevel, GetUsersByTotalScore,           \
+      GetLevelLeaderboard, IndexOfUser, PublishProgressToAll, PublishProgress, SyncProgress,       \
+      GetRequests, GetRequestsOfType, HasSource, GetSource, AnswerRequest, CanSendRequest,         \
+      SendRequests, ClaimRequests, Invite, SendPassedNotice, SendPassedNoticeSingle,               \
+      SubmitLevelStars, RaiseRequestSent, InviteUsers, GetUsersOfKind, SendToRecords, SendToUser,  \
+      SendToIds, SendInvite, PostLevel, PostMilestone, ShareResult, get_IsLoaded)                  \
     X(Static, KindHandler*, SocialReady, kScriptingFieldPublic)                                    \
     X(Static, KindUserHandler*, LoggedIn, kScriptingFieldPublic)                                   \
     X(Static, KindTextHandler*, LoginFailed, kScriptingFieldPublic)                                \
@@ -175,8 +142,7 @@ class UserHandler final : public System::TypedDelegate<UserHandler, void(CloudUs
     /* The registry's state (0 the first), for the social adapter. */                              \
     X(Static, Puzzle::CountHandler*, StateChanged, kScriptingFieldPublic)                          \
     X(Event, StateChanged)                                                                         \
-    X(Method, RaiseStateChanged)                                                                   \
-    X(Method, remove_UserPictureReady)
+    X(Methods, RaiseStateChanged, remove_UserPictureReady)
 
 class UserRegistry : public Puzzle::SingletonBehaviour<UserRegistry>
 {

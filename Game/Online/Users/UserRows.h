@@ -89,12 +89,7 @@ extern const char* const kRankScoreFormat;
     /* The row's selection in a user list; the first toggle among the */                           \
     /* children when not set. */                                                                   \
     X(Field, TavixEngine::UI::Toggle*, SelectionToggle, kScriptingFieldPublic)                     \
-    X(Method, OnDisable)                                                                           \
-    X(Method, Subscribe)                                                                           \
-    X(Method, Unsubscribe)                                                                         \
-    X(Method, Refresh)                                                                             \
-    X(Method, UpdateFrame)                                                                         \
-    X(Method, OnUserUpdated)
+    X(Methods, OnDisable, Subscribe, Unsubscribe, Refresh, UpdateFrame, OnUserUpdated)
 
 class UserItemView : public Puzzle::ItemViewBase
 {
@@ -141,12 +136,7 @@ class UserEventItemView : public UserItemView
     X(Field, TavixEngine::UI::Text*, ScoreText, kScriptingFieldPublic)                             \
     X(Field, TavixEngine::UI::Image*, BackgroundImage, kScriptingFieldPublic)                      \
     X(Field, TavixEngine::UI::Image*, FrameImage, kScriptingFieldPublic)                           \
-    X(Method, OnDisable)                                                                           \
-    X(Method, Subscribe)                                                                           \
-    X(Method, Unsubscribe)                                                                         \
-    X(Method, Refresh)                                                                             \
-    X(Method, UpdateFrameAndColour)                                                                \
-    X(Method, OnUserUpdated)
+    X(Methods, OnDisable, Subscribe, Unsubscribe, Refresh, UpdateFrameAndColour, OnUserUpdated)
 
 class RankingItemView : public Puzzle::ItemViewBase
 {

@@ -57,30 +57,10 @@ class LevelScoreComparer : public System::Object
     X(Field, UserList*, Friends, kScriptingFieldPublic)                                            \
     X(Field, UserList*, OtherUsers, kScriptingFieldPublic)                                         \
     X(Field, UserRequestList*, Requests, kScriptingFieldPublic)                                    \
-    X(Method, CreateTotalScoreComparer)                                                            \
-    X(Method, CreateLevelScoreComparer)                                                            \
-    X(Method, Initialize)                                                                          \
-    X(Method, Login)                                                                               \
-    X(Method, Logout)                                                                              \
-    X(Method, IsConnected)                                                                         \
-    X(Method, GetLocalUser)                                                                        \
-    X(Method, GetFriends)                                                                          \
-    X(Method, GetOtherUsers)                                                                       \
-    X(Method, FindUser)                                                                            \
-    X(Method, PublishProgress)                                                                     \
-    X(Method, SyncProgress)                                                                        \
-    X(Method, GetRequests)                                                                         \
-    X(Method, AnswerRequest)                                                                       \
-    X(Method, CanSendRequest)                                                                      \
-    X(Method, SendRequests)                                                                        \
-    X(Method, NoteUser)                                                                            \
-    X(Method, ClaimRequests)                                                                       \
-    X(Method, Invite)                                                                              \
-    X(Method, InviteUser)                                                                          \
-    X(Method, NoteText)                                                                            \
-    X(Method, PostLevel)                                                                           \
-    X(Method, PostMilestone)                                                                       \
-    X(Method, ShareResult)
+    X(Methods, CreateTotalScoreComparer, CreateLevelScoreComparer, Initialize, Login, Logout,      \
+      IsConnected, GetLocalUser, GetFriends, GetOtherUsers, FindUser, PublishProgress,             \
+      SyncProgress, GetRequests, AnswerRequest, CanSendRequest, SendRequests, NoteUser,            \
+      ClaimRequests, Invite, InviteUser, NoteText, PostLevel, PostMilestone, ShareResult)
 
 class UserSource : public System::Object
 {

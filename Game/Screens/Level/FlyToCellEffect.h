@@ -45,15 +45,10 @@ extern const char* const kFlyDestroyName;
     X(Field, float, totalTime, kScriptingFieldPrivate)                                             \
     X(Field, bool, destroyScheduled,                                                               \
       kScriptingFieldPrivate) /* once stopped, the delayed destruction is due */                   \
-    /* once stopped, the delayed destruction is due */                                             \
     X(Field, System::Action*, arrivedCallback, kScriptingFieldPublic)                              \
     X(Field, TavixEngine::AudioClip*, launchSound, kScriptingFieldPublic)                          \
     X(Constructor)                                                                                 \
-    X(Method, Launch)                                                                              \
-    X(Method, Show)                                                                                \
-    X(Method, Stop)                                                                                \
-    X(Method, DestroySelf)                                                                         \
-    X(Method, Update)
+    X(Methods, Launch, Show, Stop, DestroySelf, Update)
 
 class FlyToCellEffect : public TavixEngine::MonoBehaviour
 {

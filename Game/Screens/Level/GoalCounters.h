@@ -76,27 +76,9 @@ struct GoalKeys
     X(Field, TavixEngine::AudioClip*, CompletedSound, kScriptingFieldPublic)                       \
     X(Field, int32_t, Count, kScriptingFieldPublic)                                                \
     X(Constructor)                                                                                 \
-    X(Method, Refresh)                                                                             \
-    X(Method, Start)                                                                               \
-    X(Method, Awake)                                                                               \
-    X(Method, OnDisable)                                                                           \
-    X(Method, OnGoalChanged)                                                                       \
-    X(Method, Subscribe)                                                                           \
-    X(Method, ResolveGoal)                                                                         \
-    X(Method, IsMyGoal)                                                                            \
-    X(Method, SetGoal)                                                                             \
-    X(Method, UpdateView)                                                                          \
-    X(Method, PickFromList)                                                                        \
-    X(Method, Filter)                                                                              \
-    X(Method, Accepts)                                                                             \
-    X(Method, OnRecordSignal)                                                                      \
-    X(Method, OnTileEvent3)                                                                        \
-    X(Method, OnTileEvent1)                                                                        \
-    X(Method, OnTileCounted)                                                                       \
-    X(Method, HandleTile)                                                                          \
-    X(Method, ApplyCount)                                                                          \
-    X(Method, get_Goal)                                                                            \
-    X(Method, get_Count)
+    X(Methods, Refresh, Start, Awake, OnDisable, OnGoalChanged, Subscribe, ResolveGoal, IsMyGoal,  \
+      SetGoal, UpdateView, PickFromList, Filter, Accepts, OnRecordSignal, OnTileEvent3,            \
+      OnTileEvent1, OnTileCounted, HandleTile, ApplyCount, get_Goal, get_Count)
 
 class GoalWatcher : public TavixEngine::MonoBehaviour
 {
@@ -197,9 +179,7 @@ class AppearanceGoalCounter : public GoalWatcher
     X(Field, TavixEngine::Component*, Burst, kScriptingFieldPublic)                                \
     X(Field, TavixEngine::Animator*, Animator, kScriptingFieldPrivate)                             \
     X(Constructor)                                                                                 \
-    X(Method, MatchAppearance)                                                                     \
-    X(Method, OnPieceArrived)                                                                      \
-    X(Method, HideBurst)
+    X(Methods, MatchAppearance, OnPieceArrived, HideBurst)
 
 class CollectGoalCounter : public GoalWatcher
 {
@@ -235,9 +215,7 @@ class CollectGoalCounter : public GoalWatcher
     X(Field, Puzzle::LevelGoalDescriptor*, Descriptor, kScriptingFieldPublic)                      \
     X(Field, TavixEngine::UI::Image*, Icon, kScriptingFieldPublic)                                 \
     X(Field, TavixEngine::UI::Text*, CountLabel, kScriptingFieldPublic)                            \
-    X(Method, Start)                                                                               \
-    X(Method, OnEnable)                                                                            \
-    X(Method, Show)
+    X(Methods, Start, OnEnable, Show)
 
 class GoalPreviewItem : public TavixEngine::MonoBehaviour
 {
@@ -256,11 +234,7 @@ class GoalPreviewItem : public TavixEngine::MonoBehaviour
     X(Field, TavixEngine::UI::Text*, Label, kScriptingFieldPublic)                                 \
     X(Field, TavixEngine::GameObject*, BurstTemplate, kScriptingFieldPublic)                       \
     X(Field, bool, AnimateChanges, kScriptingFieldPublic)                                          \
-    X(Method, Refresh)                                                                             \
-    X(Method, Start)                                                                               \
-    X(Method, IsMyLimit)                                                                           \
-    X(Method, UpdateView)                                                                          \
-    X(Method, OnRecordSignal)
+    X(Methods, Refresh, Start, IsMyLimit, UpdateView, OnRecordSignal)
 
 class LimitCounter : public TavixEngine::MonoBehaviour
 {
@@ -287,9 +261,7 @@ protected:
     void ShowCount(int32_t count, System::Collections::IEnumerator* burst);
 };
 
-#define MOVE_COUNTER_MEMBERS(X)                                                                    \
-    X(Method, OnEnable)                                                                            \
-    X(Method, OnDisable)
+#define MOVE_COUNTER_MEMBERS(X) X(Methods, OnEnable, OnDisable)
 
 // The moves left, refreshed on every record signal, with a burst on each
 // change once it has been disabled and enabled again.
@@ -311,8 +283,7 @@ class MoveCounter : public LimitCounter
 #define STEP_COUNTER_MEMBERS(X)                                                                    \
     X(Field, System::Collections::Generic::List<System::String*>*, ActiveBursts,                   \
       kScriptingFieldPrivate)                                                                      \
-    X(Method, OnEnable)                                                                            \
-    X(Method, OnDisable)
+    X(Methods, OnEnable, OnDisable)
 
 // The steps left, like the moves, with at most one burst for a value at a time.
 class StepCounter : public LimitCounter

@@ -87,17 +87,8 @@ using GoalDescriptors = System::Collections::Generic::List<Puzzle::LevelGoalDesc
     /* Started before the swap controller had the level's goal (a screen shown */                  \
     /* ahead of the board): the next enable lays the panel out again. */                           \
     X(Field, bool, AwaitsGoal, kScriptingFieldPrivate)                                             \
-    X(Method, Start)                                                                               \
-    X(Method, OnEnable)                                                                            \
-    X(Method, OnDisable)                                                                           \
-    X(Method, OnScoreChanged)                                                                      \
-    X(Method, OnGoalChanged)                                                                       \
-    X(Method, OnTileSignal)                                                                        \
-    X(Method, BuildViewCatalog)                                                                    \
-    X(Method, SetGoals)                                                                            \
-    X(Method, LayoutSlots)                                                                         \
-    X(Method, CreateViews)                                                                         \
-    X(Method, DestroyChildren)
+    X(Methods, Start, OnEnable, OnDisable, OnScoreChanged, OnGoalChanged, OnTileSignal,            \
+      BuildViewCatalog, SetGoals, LayoutSlots, CreateViews, DestroyChildren)
 
 class LevelGoalPanel : public TavixEngine::MonoBehaviour
 {

@@ -51,36 +51,12 @@ extern const char* const kFriendsBeatenShownKey;
     X(Field, bool, LevelEnded, kScriptingFieldPublic)                                              \
     X(Field, int32_t, ContentIndex, kScriptingFieldPublic)                                         \
     X(Constructor)                                                                                 \
-    X(Method, ShowOnPlayStarted)                                                                   \
-    X(Method, ShowOnPlayContinued)                                                                 \
-    X(Method, HookA)                                                                               \
-    X(Method, SelectPowerUp)                                                                       \
-    X(Method, RefreshHudA)                                                                         \
-    X(Method, RefreshLimitDisplay)                                                                 \
-    X(Method, HookB)                                                                               \
-    X(Method, OnLevelFailed)                                                                       \
-    X(Method, OnLevelWon)                                                                          \
-    X(Method, Start)                                                                               \
-    X(Method, OnEnable)                                                                            \
-    X(Method, OnDisable)                                                                           \
-    X(Method, Show)                                                                                \
-    X(Method, OnScreenOpenChanged)                                                                 \
-    X(Method, OnOrientationLayout)                                                                 \
-    X(Method, OnScreenShown)                                                                       \
-    X(Method, OnScreenHidden)                                                                      \
-    X(Method, LoadBackground)                                                                      \
-    X(Method, ShowHint)                                                                            \
-    X(Method, ShowFriendsBeaten)                                                                   \
-    X(Method, OnPause)                                                                             \
-    X(Method, OnSound)                                                                             \
-    X(Method, OnRecordSignal)                                                                      \
-    X(Method, OnShuffleStarted)                                                                    \
-    X(Method, OnBombActivated)                                                                     \
-    X(Method, OnLineActivated)                                                                     \
-    X(Method, OnColourActivated)                                                                   \
-    X(Method, OnKindAppeared)                                                                      \
-    X(Method, get_LevelEnded)                                                                      \
-    X(Method, set_LevelEnded)
+    X(Methods, ShowOnPlayStarted, ShowOnPlayContinued, HookA, SelectPowerUp, RefreshHudA,          \
+      RefreshLimitDisplay, HookB, OnLevelFailed, OnLevelWon, Start, OnEnable, OnDisable, Show,     \
+      OnScreenOpenChanged, OnOrientationLayout, OnScreenShown, OnScreenHidden, LoadBackground,     \
+      ShowHint, ShowFriendsBeaten, OnPause, OnSound, OnRecordSignal, OnShuffleStarted,             \
+      OnBombActivated, OnLineActivated, OnColourActivated, OnKindAppeared, get_LevelEnded,         \
+      set_LevelEnded)
 
 class InLevelScreen : public Puzzle::ScreenBase
 {
@@ -155,12 +131,7 @@ private:
 #define IN_LEVEL_SCREEN_PAIR_MEMBERS(X)                                                            \
     X(Field, InLevelScreen*, PortraitScreen, kScriptingFieldPublic)                                \
     X(Field, InLevelScreen*, LandscapeScreen, kScriptingFieldPublic)                               \
-    X(Method, OnEnable)                                                                            \
-    X(Method, OnDisable)                                                                           \
-    X(Method, ApplyCurrent)                                                                        \
-    X(Method, OnOrientationChanged)                                                                \
-    X(Method, ApplyMode)                                                                           \
-    X(Method, Apply)
+    X(Methods, OnEnable, OnDisable, ApplyCurrent, OnOrientationChanged, ApplyMode, Apply)
 
 class InLevelScreenPair : public TavixEngine::MonoBehaviour
 {

@@ -87,9 +87,7 @@ extern const char* const kStarBarMaxScoreWarning;
     /* The object's transform, taken at the first update. */                                       \
     X(Field, TavixEngine::Transform*, Own, kScriptingFieldPrivate)                                 \
     X(Constructor)                                                                                 \
-    X(Method, Launch)                                                                              \
-    X(Method, Begin)                                                                               \
-    X(Method, Update)
+    X(Methods, Launch, Begin, Update)
 
 class FlyingGoalPiece : public TavixEngine::MonoBehaviour
 {
@@ -124,15 +122,8 @@ class FlyingGoalPiece : public TavixEngine::MonoBehaviour
     X(Field, bool, Excited, kScriptingFieldPrivate)                                                \
     X(Field, int32_t, LastGroupSize, kScriptingFieldPrivate)                                       \
     X(Constructor)                                                                                 \
-    X(Method, Start)                                                                               \
-    X(Method, OnEnable)                                                                            \
-    X(Method, OnDisable)                                                                           \
-    X(Method, Update)                                                                              \
-    X(Method, SetState)                                                                            \
-    X(Method, Evaluate)                                                                            \
-    X(Method, GetLimitProgress)                                                                    \
-    X(Method, OnGroupScored)                                                                       \
-    X(Method, OnRecordSignal)
+    X(Methods, Start, OnEnable, OnDisable, Update, SetState, Evaluate, GetLimitProgress,           \
+      OnGroupScored, OnRecordSignal)
 
 class LevelMascot : public TavixEngine::MonoBehaviour
 {
@@ -178,11 +169,7 @@ private:
     X(Field, float, TargetFill, kScriptingFieldPrivate)                                            \
     X(Field, float, FillStep, kScriptingFieldPublic)                                               \
     X(Constructor)                                                                                 \
-    X(Method, Start)                                                                               \
-    X(Method, Update)                                                                              \
-    X(Method, SetTarget)                                                                           \
-    X(Method, UpdateStars)                                                                         \
-    X(Method, LayoutStars)
+    X(Methods, Start, Update, SetTarget, UpdateStars, LayoutStars)
 
 class StarProgressBar : public TavixEngine::MonoBehaviour
 {

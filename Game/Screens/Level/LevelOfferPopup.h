@@ -49,21 +49,9 @@ extern const char* const kOfferAmountSuffix;
     /* Set before the coin store opens; the store's close clears it and shows 21/22 again. */      \
     X(Static, bool, ReturnFromStore, kScriptingFieldPublic)                                        \
     X(Constructor)                                                                                 \
-    X(Method, OnEnable)                                                                            \
-    X(Method, OnDisable)                                                                           \
-    X(Method, Show)                                                                                \
-    X(Method, StagedShow)                                                                          \
-    X(Method, WriteLimitText)                                                                      \
-    X(Method, RefreshOffer)                                                                        \
-    X(Method, WriteCoins)                                                                          \
-    X(Method, OnBuy)                                                                               \
-    X(Method, OnDecline)                                                                           \
-    X(Method, OnStore)                                                                             \
-    X(Method, DeclineAfterHide)                                                                    \
-    X(Method, StoreAfterHide)                                                                      \
-    X(Method, OnOfferGranted)                                                                      \
-    X(Method, FormatTexts)                                                                         \
-    X(Method, WriteAmountLabels)
+    X(Methods, OnEnable, OnDisable, Show, StagedShow, WriteLimitText, RefreshOffer, WriteCoins,    \
+      OnBuy, OnDecline, OnStore, DeclineAfterHide, StoreAfterHide, OnOfferGranted, FormatTexts,    \
+      WriteAmountLabels)
 
 class LevelOfferPopup : public SteppedPopup
 {

@@ -53,10 +53,7 @@ constexpr int32_t kMapSceneIndex = 1;
 constexpr int32_t kOutOfLivesPortraitScreen = 11;
 
 #define STEPPED_POPUP_MEMBERS(X)                                                                   \
-    X(Method, ShowStepCount)                                                                       \
-    X(Method, WaitsBeforeFirstStep)                                                                \
-    X(Method, RunShowStep)                                                                         \
-    X(Method, StartShowSteps)
+    X(Methods, ShowStepCount, WaitsBeforeFirstStep, RunShowStep, StartShowSteps)
 
 // A popup whose show fills its widgets in numbered steps, one a frame.
 class SteppedPopup : public Puzzle::ScreenBase
@@ -105,16 +102,8 @@ class PopupShowSteps : public System::Object, public System::Collections::IEnume
     X(Field, Puzzle::LevelDefinition*, Level, kScriptingFieldPrivate)                              \
     /* The score label's text as the prefab holds it, kept at the first show. */                   \
     X(Field, System::String*, scoreFormat, kScriptingFieldPrivate)                                 \
-    X(Method, OnEnable)                                                                            \
-    X(Method, Show)                                                                                \
-    X(Method, Hide)                                                                                \
-    X(Method, OnScreenOpenChanged)                                                                 \
-    X(Method, OnMap)                                                                               \
-    X(Method, OnRetry)                                                                             \
-    X(Method, ShowMap)                                                                             \
-    X(Method, MapAfterHide)                                                                        \
-    X(Method, LevelStartAfterHide)                                                                 \
-    X(Method, OutOfLivesAfterHide)
+    X(Methods, OnEnable, Show, Hide, OnScreenOpenChanged, OnMap, OnRetry, ShowMap, MapAfterHide,   \
+      LevelStartAfterHide, OutOfLivesAfterHide)
 
 class LevelFailedPopup : public SteppedPopup
 {
@@ -158,17 +147,8 @@ class LevelFailedPopup : public SteppedPopup
     X(Field, TavixEngine::UI::Text*, SocialLabel, kScriptingFieldPublic)                           \
     X(Field, SocialConnectButton*, SocialButton, kScriptingFieldPublic)                            \
     X(Field, Puzzle::LevelDefinition*, Level, kScriptingFieldPrivate)                              \
-    X(Method, OnEnable)                                                                            \
-    X(Method, OnDisable)                                                                           \
-    X(Method, Show)                                                                                \
-    X(Method, Hide)                                                                                \
-    X(Method, OnContinue)                                                                          \
-    X(Method, OnSubmit)                                                                            \
-    X(Method, OnMap)                                                                               \
-    X(Method, OnRequestSent)                                                                       \
-    X(Method, OnFriendPassed)                                                                      \
-    X(Method, ShowMap)                                                                             \
-    X(Method, MapAfterHide)
+    X(Methods, OnEnable, OnDisable, Show, Hide, OnContinue, OnSubmit, OnMap, OnRequestSent,        \
+      OnFriendPassed, ShowMap, MapAfterHide)
 
 class LevelResultPopup : public SteppedPopup
 {

@@ -32,18 +32,8 @@ extern const char* const kLevelKindKey;
     X(Field, int32_t, LevelNumber, kScriptingFieldPrivate)                                         \
     X(Field, System::String*, pendingProduct, kScriptingFieldPrivate)                              \
     X(Constructor)                                                                                 \
-    X(Method, OnEnable)                                                                            \
-    X(Method, OnDisable)                                                                           \
-    X(Method, Show)                                                                                \
-    X(Method, Hide)                                                                                \
-    X(Method, OnScreenOpenChanged)                                                                 \
-    X(Method, OnBack)                                                                              \
-    X(Method, OnPlay)                                                                              \
-    X(Method, OnProduct)                                                                           \
-    X(Method, StartLevel)                                                                          \
-    X(Method, ShowOutOfLives)                                                                      \
-    X(Method, ShowProduct)                                                                         \
-    X(Method, OnFriendsLoaded)
+    X(Methods, OnEnable, OnDisable, Show, Hide, OnScreenOpenChanged, OnBack, OnPlay, OnProduct,    \
+      StartLevel, ShowOutOfLives, ShowProduct, OnFriendsLoaded)
 
 class LevelStartPopup : public SteppedPopup
 {

@@ -31,9 +31,7 @@ class BoardEventObjective;
     X(Field, TavixEngine::Animator*, Animator, kScriptingFieldPublic)                              \
     X(Field, TavixEngine::Component*, Renderer, kScriptingFieldPublic)                             \
     X(Constructor)                                                                                 \
-    X(Method, OnEnable)                                                                            \
-    X(Method, OnDisable)                                                                           \
-    X(Method, SetState)
+    X(Methods, OnEnable, OnDisable, SetState)
 
 class CharacterBehaviour : public TavixEngine::MonoBehaviour
 {
@@ -50,13 +48,8 @@ class CharacterBehaviour : public TavixEngine::MonoBehaviour
 };
 
 #define OBJECTIVE_EVENT_REACTOR_MEMBERS(X)                                                         \
-    X(Method, OnEnable)                                                                            \
-    X(Method, OnDisable)                                                                           \
-    X(Method, SetState)                                                                            \
-    X(Method, OnDropStarted)                                                                       \
-    X(Method, OnPiecePlaced)                                                                       \
-    X(Method, OnDropFinished)                                                                      \
-    X(Method, OnEventCounted)
+    X(Methods, OnEnable, OnDisable, SetState, OnDropStarted, OnPiecePlaced, OnDropFinished,        \
+      OnEventCounted)
 
 class ObjectiveEventReactor : public CharacterBehaviour
 {

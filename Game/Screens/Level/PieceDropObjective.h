@@ -73,14 +73,9 @@ class BoardEventObjectiveHandler final
     X(Field, int32_t, target, kScriptingFieldPublic)                                               \
     X(Static, ObjectiveHandler*, Completed, kScriptingFieldPrivate)                                \
     X(Static, ObjectiveProgressHandler*, ProgressChanged, kScriptingFieldPrivate)                  \
-    X(Method, GetProgress)                                                                         \
-    X(Method, OnEnable)                                                                            \
-    X(Method, OnDisable)                                                                           \
-    X(Method, ResetObjective)                                                                      \
-    X(Method, OnScoreChanged)                                                                      \
-    X(Method, OnPowerUpFinished)                                                                   \
-    X(Event, Completed)                                                                            \
-    X(Event, ProgressChanged)
+    X(Methods, GetProgress, OnEnable, OnDisable, ResetObjective, OnScoreChanged,                   \
+      OnPowerUpFinished)                                                                           \
+    X(Events, Completed, ProgressChanged)
 
 class ObjectiveBase : public TavixEngine::MonoBehaviour
 {
@@ -113,26 +108,10 @@ class ObjectiveBase : public TavixEngine::MonoBehaviour
     X(Static, BoardEventObjectiveHandler*, PiecePlaced, kScriptingFieldPrivate)                    \
     X(Static, BoardEventObjectiveHandler*, EventCounted, kScriptingFieldPrivate)                   \
     X(Static, BoardEventObjectiveHandler*, DropFinished, kScriptingFieldPrivate)                   \
-    X(Method, OnEnable)                                                                            \
-    X(Method, OnDisable)                                                                           \
-    X(Method, ResetObjective)                                                                      \
-    X(Method, SetUp)                                                                               \
-    X(Method, SetBoardBusy)                                                                        \
-    X(Method, Warn)                                                                                \
-    X(Method, OnGroupApplied)                                                                      \
-    X(Method, OnLevelEnded)                                                                        \
-    X(Method, OnDropStarting)                                                                      \
-    X(Method, OnDropFinished)                                                                      \
-    X(Method, OnLevelSignalled)                                                                    \
-    X(Method, OnLevelCompleted)                                                                    \
-    X(Method, RaiseDropStarted)                                                                    \
-    X(Method, RaisePiecePlaced)                                                                    \
-    X(Method, RaiseEventCounted)                                                                   \
-    X(Method, RaiseDropFinished)                                                                   \
-    X(Event, DropStarted)                                                                          \
-    X(Event, PiecePlaced)                                                                          \
-    X(Event, EventCounted)                                                                         \
-    X(Event, DropFinished)
+    X(Methods, OnEnable, OnDisable, ResetObjective, SetUp, SetBoardBusy, Warn, OnGroupApplied,     \
+      OnLevelEnded, OnDropStarting, OnDropFinished, OnLevelSignalled, OnLevelCompleted,            \
+      RaiseDropStarted, RaisePiecePlaced, RaiseEventCounted, RaiseDropFinished)                    \
+    X(Events, DropStarted, PiecePlaced, EventCounted, DropFinished)
 
 class BoardEventObjective : public ObjectiveBase
 {
@@ -232,25 +211,9 @@ using PieceDropStageList = System::Collections::Generic::List<PieceDropStage*>;
     /* A drop's routine runs (from its start hook to its finish hook). */                          \
     X(Field, bool, dropping, kScriptingFieldPrivate)                                               \
     X(Constructor)                                                                                 \
-    X(Method, Start)                                                                               \
-    X(Method, ResetObjective)                                                                      \
-    X(Method, SetUp)                                                                               \
-    X(Method, SetUpDisplay)                                                                        \
-    X(Method, ResetDisplay)                                                                        \
-    X(Method, CountOne)                                                                            \
-    X(Method, CheckDrop)                                                                           \
-    X(Method, OnGroupApplied)                                                                      \
-    X(Method, OnDropStarting)                                                                      \
-    X(Method, OnDropFinished)                                                                      \
-    X(Method, IsDropDue)                                                                           \
-    X(Method, GetStage)                                                                            \
-    X(Method, RemoveDuplicateStages)                                                               \
-    X(Method, ChooseSpawnTable)                                                                    \
-    X(Method, BeginDrop)                                                                           \
-    X(Method, ChooseCell)                                                                          \
-    X(Method, IsCellEligible)                                                                      \
-    X(Method, LaunchPiece)                                                                         \
-    X(Method, PlacePiece)
+    X(Methods, Start, ResetObjective, SetUp, SetUpDisplay, ResetDisplay, CountOne, CheckDrop,      \
+      OnGroupApplied, OnDropStarting, OnDropFinished, IsDropDue, GetStage, RemoveDuplicateStages,  \
+      ChooseSpawnTable, BeginDrop, ChooseCell, IsCellEligible, LaunchPiece, PlacePiece)
 
 class PieceDropObjective : public BoardEventObjective
 {

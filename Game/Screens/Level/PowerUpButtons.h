@@ -79,18 +79,8 @@ extern const char* const kPowerUpSettledMethod;
     X(Field, bool, Ready, kScriptingFieldPrivate)                                                  \
     X(Field, bool, Busy, kScriptingFieldPrivate)                                                   \
     X(Constructor)                                                                                 \
-    X(Method, OnEnable)                                                                            \
-    X(Method, OnDisable)                                                                           \
-    X(Method, UpdateAvailability)                                                                  \
-    X(Method, UpdateCount)                                                                         \
-    X(Method, UpdateIcon)                                                                          \
-    X(Method, SetCharge)                                                                           \
-    X(Method, AnimateCharge)                                                                       \
-    X(Method, RestoreCount)                                                                        \
-    X(Method, ShowInfo)                                                                            \
-    X(Method, HideHighlights)                                                                      \
-    X(Method, OnClick)                                                                             \
-    X(Method, OnPowerUpSettled)
+    X(Methods, OnEnable, OnDisable, UpdateAvailability, UpdateCount, UpdateIcon, SetCharge,        \
+      AnimateCharge, RestoreCount, ShowInfo, HideHighlights, OnClick, OnPowerUpSettled)
 
 class PowerUpButton : public Puzzle::PowerUpButton
 {

@@ -84,42 +84,17 @@ class MapTapReceiver : public TavixEngine::MonoBehaviour
     /* Told when the map's selection changes. */                                                   \
     X(Field, System::ActionOf<bool>*, Changed, kScriptingFieldPrivate)                             \
     X(Constructor)                                                                                 \
-    X(Method, OnEnable)                                                                            \
-    X(Method, OnDisable)                                                                           \
-    X(Method, Initialise)                                                                          \
-    X(Method, ChooseGroup)                                                                         \
-    X(Method, LoadGroupMap)                                                                        \
-    X(Method, ClearMap)                                                                            \
-    X(Method, OnMapReady)                                                                          \
-    X(Method, OnScreenShown)                                                                       \
-    X(Method, OnScreenHidden)                                                                      \
-    X(Method, OpenLevelNode)                                                                       \
-    X(Method, SelectLevel)                                                                         \
-    X(Method, IsLevelPlayable)                                                                     \
+    X(Methods, OnEnable, OnDisable, Initialise, ChooseGroup, LoadGroupMap, ClearMap, OnMapReady,   \
+      OnScreenShown, OnScreenHidden, OpenLevelNode, SelectLevel, IsLevelPlayable)                  \
     X(MethodAs, "PlaySelectedLevel",                                                               \
       static_cast<void (LevelMapController::*)(int32_t)>(&LevelMapController::PlaySelectedLevel))  \
     X(MethodAs, "PlaySelectedLevel",                                                               \
       static_cast<void (LevelMapController::*)()>(&LevelMapController::PlaySelectedLevel))         \
-    X(Method, get_SelectedLevel)                                                                   \
-    X(Method, HandleMapTap)                                                                        \
-    X(Method, OpenGroupOrSet)                                                                      \
-    X(Method, StartGroupTransition)                                                                \
-    X(Method, CheckAllLevelsDone)                                                                  \
-    X(Method, OnSceneChanged)                                                                      \
-    X(Method, StoreCompletedLevel)                                                                 \
-    X(Method, ResumeInput)                                                                         \
-    X(Method, ScrollCameraTo)                                                                      \
-    X(Method, JumpCameraTo)                                                                        \
-    X(Method, FindNode)                                                                            \
-    X(Method, GetLevelRecord)                                                                      \
-    X(Method, GetLastLevelRecord)                                                                  \
-    X(Method, PlaySetIntroduction)                                                                 \
-    X(Method, PlayLevelCompleted)                                                                  \
-    X(Method, PlayNextLevelArrival)                                                                \
-    X(Method, PlaceAvatarHome)                                                                     \
-    X(Method, ChooseAvatarNode)                                                                    \
-    X(Method, get_CurrentGroupId)                                                                  \
-    X(Method, set_CurrentGroupId)                                                                  \
+    X(Methods, get_SelectedLevel, HandleMapTap, OpenGroupOrSet, StartGroupTransition,              \
+      CheckAllLevelsDone, OnSceneChanged, StoreCompletedLevel, ResumeInput, ScrollCameraTo,        \
+      JumpCameraTo, FindNode, GetLevelRecord, GetLastLevelRecord, PlaySetIntroduction,             \
+      PlayLevelCompleted, PlayNextLevelArrival, PlaceAvatarHome, ChooseAvatarNode,                 \
+      get_CurrentGroupId, set_CurrentGroupId)                                                      \
     X(Event, Changed)
 
 class LevelMapController : public SingletonBehaviour<LevelMapController>

@@ -71,23 +71,9 @@ TavixEngine::UI::Image* PictureInUse(bool connected, TavixEngine::UI::Image* con
     /* The user record shown at the node, as the user directory hands it out. */                   \
     X(Field, System::Object*, FriendRecord, kScriptingFieldPublic)                                 \
     X(Constructor)                                                                                 \
-    X(Method, Awake)                                                                               \
-    X(Method, Setup)                                                                               \
-    X(Method, SetLevel)                                                                            \
-    X(Method, Refresh)                                                                             \
-    X(Method, ShowLocked)                                                                          \
-    X(Method, ShowCurrent)                                                                         \
-    X(Method, ShowCompleted)                                                                       \
-    X(Method, ShowLockedOpen)                                                                      \
-    X(Method, PlayUnlock)                                                                          \
-    X(Method, PlayNewlyCompleted)                                                                  \
-    X(Method, PlayCompletedAgain)                                                                  \
-    X(Method, ShowStars)                                                                           \
-    X(Method, OnEnable)                                                                            \
-    X(Method, OnDisable)                                                                           \
-    X(Method, ShowFriend)                                                                          \
-    X(Method, OnUserRecordChanged)                                                                 \
-    X(Method, HideFriend)
+    X(Methods, Awake, Setup, SetLevel, Refresh, ShowLocked, ShowCurrent, ShowCompleted,            \
+      ShowLockedOpen, PlayUnlock, PlayNewlyCompleted, PlayCompletedAgain, ShowStars, OnEnable,     \
+      OnDisable, ShowFriend, OnUserRecordChanged, HideFriend)
 
 class LevelMapNode : public TavixEngine::MonoBehaviour
 {

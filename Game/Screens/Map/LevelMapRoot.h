@@ -80,9 +80,7 @@ class LevelPathBuilder : public TavixEngine::MonoBehaviour
 #define LEVEL_MAP_ROOT_MEMBERS(X)                                                                  \
     X(Field, MapCameraAnchorList*, CameraAnchors, kScriptingFieldPublic)                           \
     X(Static, MapReadyHandler*, MapReady, kScriptingFieldPrivate)                                  \
-    X(Method, Start)                                                                               \
-    X(Method, RefreshNodes)                                                                        \
-    X(Method, PlayGroupMusic)                                                                      \
+    X(Methods, Start, RefreshNodes, PlayGroupMusic)                                                \
     X(Event, MapReady)
 
 class LevelMapRoot : public TavixEngine::MonoBehaviour
@@ -114,22 +112,9 @@ class LevelMapRoot : public TavixEngine::MonoBehaviour
     X(Field, bool, ArrivalPending, kScriptingFieldPublic)                                          \
     X(Static, AvatarArrivedHandler*, Arrived, kScriptingFieldPrivate)                              \
     X(Constructor)                                                                                 \
-    X(Method, OnEnable)                                                                            \
-    X(Method, OnDisable)                                                                           \
-    X(Method, Initialise)                                                                          \
-    X(Method, ShowPicture)                                                                         \
-    X(Method, OnUserRecordChanged)                                                                 \
-    X(Method, PlaceAt)                                                                             \
-    X(Method, WalkTo)                                                                              \
-    X(Method, StartMoving)                                                                         \
-    X(Method, RaiseArrived)                                                                        \
-    X(Method, Update)                                                                              \
-    X(Method, get_OpenOnArrival)                                                                   \
-    X(Method, set_OpenOnArrival)                                                                   \
-    X(Method, get_ArrivalPending)                                                                  \
-    X(Method, set_ArrivalPending)                                                                  \
-    X(Method, AddArrivedHandler)                                                                   \
-    X(Method, RemoveArrivedHandler)
+    X(Methods, OnEnable, OnDisable, Initialise, ShowPicture, OnUserRecordChanged, PlaceAt, WalkTo, \
+      StartMoving, RaiseArrived, Update, get_OpenOnArrival, set_OpenOnArrival, get_ArrivalPending, \
+      set_ArrivalPending, AddArrivedHandler, RemoveArrivedHandler)
 
 class LevelMapAvatar : public TavixEngine::MonoBehaviour
 {

@@ -48,13 +48,7 @@ class MapCameraAnchor : public TavixEngine::MonoBehaviour
     X(Field, LevelMapRoot*, MapRoot, kScriptingFieldPublic)                                        \
     X(Field, MapCameraAnchor*, Anchor, kScriptingFieldPublic)                                      \
     X(Field, TavixEngine::Camera*, PlacedCamera, kScriptingFieldPublic)                            \
-    X(Method, OnEnable)                                                                            \
-    X(Method, Start)                                                                               \
-    X(Method, Refresh)                                                                             \
-    X(Method, Place)                                                                               \
-    X(Method, FindAnchor)                                                                          \
-    X(Method, ApplyVisibility)                                                                     \
-    X(Method, Dismiss)
+    X(Methods, OnEnable, Start, Refresh, Place, FindAnchor, ApplyVisibility, Dismiss)
 
 class MapCameraPlacer : public TavixEngine::MonoBehaviour
 {

@@ -25,8 +25,7 @@ class DigitPrefabSet : public TavixEngine::ScriptableObject
 #define DIGIT_NUMBER_DISPLAY_MEMBERS(X)                                                            \
     X(Field, DigitPrefabSet*, Digits, kScriptingFieldPublic)                                       \
     X(Field, float, Spacing, kScriptingFieldPublic)                                                \
-    X(Method, Clear)                                                                               \
-    X(Method, Show)
+    X(Methods, Clear, Show)
 
 class DigitNumberDisplay : public TavixEngine::MonoBehaviour
 {

@@ -45,14 +45,8 @@ using FriendsByLevelMap = System::Collections::Generic::Dictionary<int32_t, Onli
     X(Field, int32_t, SelectedGroup, kScriptingFieldPrivate)                                       \
     X(Field, int32_t, SelectedSet, kScriptingFieldPrivate)                                         \
     X(Constructor)                                                                                 \
-    X(Method, OnEnable)                                                                            \
-    X(Method, Show)                                                                                \
-    X(Method, GetPrefab)                                                                           \
-    X(Method, AddRow)                                                                              \
-    X(Method, ClearRows)                                                                           \
-    X(Method, GroupFriends)                                                                        \
-    X(Method, SelectGroup)                                                                         \
-    X(Method, CloseAndOpenGroup)
+    X(Methods, OnEnable, Show, GetPrefab, AddRow, ClearRows, GroupFriends, SelectGroup,            \
+      CloseAndOpenGroup)
 
 class LevelListScreen : public Puzzle::ScreenBase
 {
@@ -174,8 +168,7 @@ class LevelListRowBuilder : public System::Object, public System::Collections::I
     X(Field, float, Value, kScriptingFieldPublic)                                                  \
     X(Field, float, Applied, kScriptingFieldPrivate)                                               \
     X(Field, int32_t, Refreshes, kScriptingFieldPrivate)                                           \
-    X(Method, ApplyValue)                                                                          \
-    X(Method, Refresh)
+    X(Methods, ApplyValue, Refresh)
 
 // What an EntryGroupScreen's entries point at: a stored value and what takes it.
 class EntryTarget : public TavixEngine::MonoBehaviour
@@ -205,8 +198,7 @@ using EntryGroups = System::Collections::Generic::Dictionary<int32_t, EntryRecor
     X(Field, TavixEngine::Object*, NotifyGuard, kScriptingFieldPublic)                             \
     X(Field, EntryGroups*, Entries, kScriptingFieldPrivate)                                        \
     X(Field, EntryTarget*, Notified, kScriptingFieldPublic)                                        \
-    X(Method, Show)                                                                                \
-    X(Method, WalkEntries)
+    X(Methods, Show, WalkEntries)
 
 class EntryGroupScreen : public Puzzle::ScreenBase
 {

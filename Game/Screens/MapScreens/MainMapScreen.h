@@ -62,39 +62,12 @@ extern const char* const kMapOfferTrigger;
     X(Field, TavixEngine::Component*, AchievementButtonA, kScriptingFieldPublic)                   \
     X(Field, TavixEngine::Component*, AchievementButtonB, kScriptingFieldPublic)                   \
     X(Static, MainMapScreen*, Current, kScriptingFieldPrivate)                                     \
-    X(Method, Start)                                                                               \
-    X(Method, OnEnable)                                                                            \
-    X(Method, OnDisable)                                                                           \
-    X(Method, Show)                                                                                \
-    X(Method, OnOrientationLayout)                                                                 \
-    X(Method, OnScreenHidden)                                                                      \
-    X(Method, OnScreenOpenChanged)                                                                 \
-    X(Method, ShowTip)                                                                             \
-    X(Method, RefreshRestriction)                                                                  \
-    X(Method, RefreshAchievementButtons)                                                           \
-    X(Method, OnLives)                                                                             \
-    X(Method, OnAddLife)                                                                           \
-    X(Method, OnSoundSettings)                                                                     \
-    X(Method, OnScreen52)                                                                          \
-    X(Method, OnSocial)                                                                            \
-    X(Method, OnAchievements)                                                                      \
-    X(Method, OnShowAchievements)                                                                  \
-    X(Method, OnShowLeaderboards)                                                                  \
-    X(Method, OnAchievementsOrSignIn)                                                              \
-    X(Method, OnRewardChest)                                                                       \
-    X(Method, OnOffer)                                                                             \
-    X(Method, OnMusicUp)                                                                           \
-    X(Method, OnMusicDown)                                                                         \
-    X(Method, OnSpareA)                                                                            \
-    X(Method, OnSpareB)                                                                            \
-    X(Method, OnAvatarArrived)                                                                     \
-    X(Method, HandleArrival)                                                                       \
-    X(Method, CheckFriendPassed)                                                                   \
-    X(Method, CheckFriendsBeaten)                                                                  \
-    X(Method, ForwardMapTap)                                                                       \
-    X(Method, OnTimedRewardChanged)                                                                \
-    X(Method, OnSettingsChanged)                                                                   \
-    X(Method, OnAchievementsChanged)
+    X(Methods, Start, OnEnable, OnDisable, Show, OnOrientationLayout, OnScreenHidden,              \
+      OnScreenOpenChanged, ShowTip, RefreshRestriction, RefreshAchievementButtons, OnLives,        \
+      OnAddLife, OnSoundSettings, OnScreen52, OnSocial, OnAchievements, OnShowAchievements,        \
+      OnShowLeaderboards, OnAchievementsOrSignIn, OnRewardChest, OnOffer, OnMusicUp, OnMusicDown,  \
+      OnSpareA, OnSpareB, OnAvatarArrived, HandleArrival, CheckFriendPassed, CheckFriendsBeaten,   \
+      ForwardMapTap, OnTimedRewardChanged, OnSettingsChanged, OnAchievementsChanged)
 
 class MainMapScreen : public Puzzle::ScreenBase
 {

@@ -64,10 +64,7 @@ class ClosingPopup : public Puzzle::ScreenBase
     X(Field, LivesWidget*, SecondLivesView, kScriptingFieldPublic)                                 \
     X(Field, System::String*, ProductId, kScriptingFieldPublic)                                    \
     X(Field, TavixEngine::UI::Text*, PriceLabel, kScriptingFieldPublic)                            \
-    X(Method, OnBuy)                                                                               \
-    X(Method, OnAskFriends)                                                                        \
-    X(Method, AskFriends)                                                                          \
-    X(Method, OnPurchaseFinished)
+    X(Methods, OnBuy, OnAskFriends, AskFriends, OnPurchaseFinished)
 
 class OutOfLivesPopup : public ClosingPopup
 {
@@ -92,14 +89,8 @@ class OutOfLivesPopup : public ClosingPopup
     X(Field, TavixEngine::GameObject*, Spinner, kScriptingFieldPublic)                             \
     X(Field, bool, Connecting, kScriptingFieldPublic)                                              \
     X(Field, Online::CloudUserRecord*, LoggedInUser, kScriptingFieldPublic)                        \
-    X(Method, OnConnect)                                                                           \
-    X(Method, OnLoggedIn)                                                                          \
-    X(Method, OnLoginFailed)                                                                       \
-    X(Method, OnFriendsLoaded)                                                                     \
-    X(Method, ShowConnectFailed)                                                                   \
-    X(Method, ShowConnected)                                                                       \
-    X(Method, ShowFailedAfterHide)                                                                 \
-    X(Method, ShowConnectedAfterHide)
+    X(Methods, OnConnect, OnLoggedIn, OnLoginFailed, OnFriendsLoaded, ShowConnectFailed,           \
+      ShowConnected, ShowFailedAfterHide, ShowConnectedAfterHide)
 
 class SocialConnectPopup : public ClosingPopup
 {
@@ -153,10 +144,7 @@ class ConnectFailedPopup : public ClosingPopup
 
 #define LOGOUT_POPUP_MEMBERS(X)                                                                    \
     X(Static, bool, RestrictAfterLogout, kScriptingFieldPublic)                                    \
-    X(Method, OnLogout)                                                                            \
-    X(Method, ShowRestart)                                                                         \
-    X(Method, CloseAllAndRestart)                                                                  \
-    X(Method, EmptyHook)
+    X(Methods, OnLogout, ShowRestart, CloseAllAndRestart, EmptyHook)
 
 class LogoutPopup : public ClosingPopup
 {
@@ -184,9 +172,7 @@ class RestartPopup : public ClosingPopup
 #define TERMS_CONSENT_POPUP_MEMBERS(X)                                                             \
     X(Field, TavixEngine::UI::Text*, MessageLabel, kScriptingFieldPublic)                          \
     X(Static, bool, ContinueToBirthDate, kScriptingFieldPublic)                                    \
-    X(Method, OnLink)                                                                              \
-    X(Method, Answer)                                                                              \
-    X(Method, OnClosed)
+    X(Methods, OnLink, Answer, OnClosed)
 
 class TermsConsentPopup : public Puzzle::ScreenBase
 {

@@ -38,12 +38,7 @@ extern const char* const kBirthDateConfirmedStep;
     X(Field, System::DateTime, Date, kScriptingFieldPublic)                                        \
     X(Field, Puzzle::DatePicker*, Picker, kScriptingFieldPublic)                                   \
     X(Field, bool, KeepCallback, kScriptingFieldPublic)                                            \
-    X(Method, OnDatePicked)                                                                        \
-    X(Method, OnOpenPicker)                                                                        \
-    X(Method, OnConfirm)                                                                           \
-    X(Method, ContinueToConnect)                                                                   \
-    X(Method, ReadTypedDate)                                                                       \
-    X(Method, IsValidDate)
+    X(Methods, OnDatePicked, OnOpenPicker, OnConfirm, ContinueToConnect, ReadTypedDate, IsValidDate)
 
 class BirthDatePopup : public ClosingPopup
 {

@@ -62,15 +62,8 @@ using InviteEntryList = System::Collections::Generic::List<InviteEntry*>;
     X(Field, InviteEntryList*, Entries, kScriptingFieldPublic)                                     \
     X(Field, bool, FirstTabActive, kScriptingFieldPublic)                                          \
     X(Constructor)                                                                                 \
-    X(Method, OnFirstTab)                                                                          \
-    X(Method, OnSecondTab)                                                                         \
-    X(Method, OnSelectAllChanged)                                                                  \
-    X(Method, OnSend)                                                                              \
-    X(Method, OpenTab)                                                                             \
-    X(Method, BuildEntries)                                                                        \
-    X(Method, PlaceRows)                                                                           \
-    X(Method, GetSelectedEntries)                                                                  \
-    X(Method, WriteCount)
+    X(Methods, OnFirstTab, OnSecondTab, OnSelectAllChanged, OnSend, OpenTab, BuildEntries,         \
+      PlaceRows, GetSelectedEntries, WriteCount)
 
 class FriendInviteScreen : public Puzzle::ScreenBase
 {

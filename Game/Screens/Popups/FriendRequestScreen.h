@@ -44,9 +44,7 @@ using FriendTabList = System::Collections::Generic::List<Online::UserListView*>;
     X(Field, int32_t, CurrentTabIndex, kScriptingFieldPublic)                                      \
     X(Field, Online::UserListView*, CurrentTab, kScriptingFieldPublic)                             \
     X(Constructor)                                                                                 \
-    X(Method, SelectTab)                                                                           \
-    X(Method, OnSelectAllChanged)                                                                  \
-    X(Method, OnSend)
+    X(Methods, SelectTab, OnSelectAllChanged, OnSend)
 
 class FriendRequestScreen : public ClosingPopup
 {

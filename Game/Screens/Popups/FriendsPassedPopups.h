@@ -46,16 +46,8 @@ System::String* ConnectionTitle();
     X(Field, System::String*, IdsText, kScriptingFieldPrivate)                                     \
     X(Field, int32_t, LevelNumber, kScriptingFieldPrivate)                                         \
     X(Constructor)                                                                                 \
-    X(Method, OnEnable)                                                                            \
-    X(Method, Show)                                                                                \
-    X(Method, Hide)                                                                                \
-    X(Method, OnOrientationChanged)                                                                \
-    X(Method, OnSend)                                                                              \
-    X(Method, ReadHandover)                                                                        \
-    X(Method, JoinBeatenIds)                                                                       \
-    X(Method, StoreHandover)                                                                       \
-    X(Method, Refresh)                                                                             \
-    X(Method, CloseAfterHide)
+    X(Methods, OnEnable, Show, Hide, OnOrientationChanged, OnSend, ReadHandover, JoinBeatenIds,    \
+      StoreHandover, Refresh, CloseAfterHide)
 
 class FriendsPassedPopup : public Puzzle::ScreenBase
 {
@@ -102,13 +94,7 @@ class FriendsPassedPopup : public Puzzle::ScreenBase
     X(Field, System::String*, QuotedName, kScriptingFieldPrivate)                                  \
     X(Field, Online::CloudUserRecord*, Friend, kScriptingFieldPrivate)                             \
     X(Field, Puzzle::LevelDefinition*, Level, kScriptingFieldPrivate)                              \
-    X(Method, OnEnable)                                                                            \
-    X(Method, Show)                                                                                \
-    X(Method, Hide)                                                                                \
-    X(Method, OnSend)                                                                              \
-    X(Method, ReadHandover)                                                                        \
-    X(Method, Refresh)                                                                             \
-    X(Method, OpenNodeAndClose)
+    X(Methods, OnEnable, Show, Hide, OnSend, ReadHandover, Refresh, OpenNodeAndClose)
 
 class FriendPassedPopup : public Puzzle::ScreenBase
 {

@@ -34,9 +34,7 @@ constexpr float kGoalBannerDelay = 2.0f;
     /* A widget on the banner that refreshes itself when told "Refresh". */                        \
     X(Field, TavixEngine::MonoBehaviour*, GoalWidget, kScriptingFieldPublic)                       \
     X(Constructor)                                                                                 \
-    X(Method, Start)                                                                               \
-    X(Method, HideBanner)                                                                          \
-    X(Method, ResumeStep)
+    X(Methods, Start, HideBanner, ResumeStep)
 
 class GoalBanner : public ShownOnEnable
 {
@@ -64,9 +62,7 @@ class GoalBanner : public ShownOnEnable
 #define FRIEND_SELECT_POPUP_A_MEMBERS(X)                                                           \
     X(Field, FriendPickerList*, FriendList, kScriptingFieldPublic)                                 \
     X(Field, TavixEngine::UI::Toggle*, SelectAllToggle, kScriptingFieldPublic)                     \
-    X(Method, OnSelectAllChanged)                                                                  \
-    X(Method, OnSend)                                                                              \
-    X(Method, SendAndClose)
+    X(Methods, OnSelectAllChanged, OnSend, SendAndClose)
 
 class FriendSelectPopupA : public ShownOnEnable
 {
@@ -86,9 +82,7 @@ class FriendSelectPopupA : public ShownOnEnable
 #define FRIEND_SELECT_POPUP_B_MEMBERS(X)                                                           \
     X(Field, Online::UserListView*, FriendList, kScriptingFieldPublic)                             \
     X(Field, TavixEngine::UI::Toggle*, SelectAllToggle, kScriptingFieldPublic)                     \
-    X(Method, OnSelectAllChanged)                                                                  \
-    X(Method, OnSend)                                                                              \
-    X(Method, SendAndClose)
+    X(Methods, OnSelectAllChanged, OnSend, SendAndClose)
 
 // Its hide closes it alone, without sending.
 class FriendSelectPopupB : public ClosingPopup
@@ -108,9 +102,7 @@ class FriendSelectPopupB : public ClosingPopup
 #define MESSAGE_POPUP_MEMBERS(X)                                                                   \
     X(Field, TavixEngine::UI::Text*, MessageLabel, kScriptingFieldPublic)                          \
     X(Static, System::String*, Message, kScriptingFieldPublic)                                     \
-    X(Method, OnClose)                                                                             \
-    X(Method, SetMessage)                                                                          \
-    X(Method, SetMessageKey)
+    X(Methods, OnClose, SetMessage, SetMessageKey)
 
 // Its hide closes it alone.
 class MessagePopup : public ClosingPopup

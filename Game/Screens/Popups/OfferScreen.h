@@ -37,14 +37,8 @@ constexpr int32_t kOfferLandscapeScreen = 74;
     X(Field, PageCarousel*, Carousel, kScriptingFieldPublic)                                       \
     /* Its name hides the type's, hence the class keyword. */                                      \
     X(Field, class PriceLabel*, PriceLabel, kScriptingFieldPublic)                                 \
-    X(Method, Start)                                                                               \
-    X(Method, OnClose)                                                                             \
-    X(Method, OnNextPicture)                                                                       \
-    X(Method, OnPreviousPicture)                                                                   \
-    X(Method, OnBuy)                                                                               \
-    X(Method, OnOfferPurchaseEnded)                                                                \
-    X(Method, OnOfferPurchaseFinished)                                                             \
-    X(Method, SetOfferPurchased)
+    X(Methods, Start, OnClose, OnNextPicture, OnPreviousPicture, OnBuy, OnOfferPurchaseEnded,      \
+      OnOfferPurchaseFinished, SetOfferPurchased)
 
 class OfferScreen : public Puzzle::ScreenBase
 {

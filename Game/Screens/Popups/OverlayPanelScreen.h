@@ -25,13 +25,8 @@ extern const char* const kOverlayValueLogFormat;
     X(Field, TavixEngine::Component*, Panel, kScriptingFieldPublic)                                \
     X(Field, bool, IsOpen, kScriptingFieldPublic)                                                  \
     X(Field, Puzzle::CameraFollow*, CameraFitter, kScriptingFieldPublic)                           \
-    X(Method, PlayShowTrigger)                                                                     \
-    X(Method, OnShowEnded)                                                                         \
-    X(Method, RequestOpen)                                                                         \
-    X(Method, RequestClose)                                                                        \
-    X(Method, OpenPanel)                                                                           \
-    X(Method, ClosePanel)                                                                          \
-    X(Method, LogValue)
+    X(Methods, PlayShowTrigger, OnShowEnded, RequestOpen, RequestClose, OpenPanel, ClosePanel,     \
+      LogValue)
 
 class OverlayPanelScreen : public Puzzle::ScreenBase
 {

@@ -40,21 +40,9 @@ extern const char* const kRestoreSuccessText;
     X(Field, TavixEngine::GameObject*, UnrestrictedObjectB, kScriptingFieldPublic)                 \
     X(Field, bool, SocialLoggedIn, kScriptingFieldPublic)                                          \
     X(Field, bool, GameServiceSignedIn, kScriptingFieldPublic)                                     \
-    X(Method, OnNotificationsChanged)                                                              \
-    X(Method, OnRestrictedChanged)                                                                 \
-    X(Method, OnLink)                                                                              \
-    X(Method, OnScreen72)                                                                          \
-    X(Method, OnTerms)                                                                             \
-    X(Method, OnSocial)                                                                            \
-    X(Method, OnGameService)                                                                       \
-    X(Method, OnRestore)                                                                           \
-    X(Method, OnLogoutPopup)                                                                       \
-    X(Method, ConnectChoice)                                                                       \
-    X(Method, OnRestrictionChanged)                                                                \
-    X(Method, OnSignInChanged)                                                                     \
-    X(Method, OnRestoreFinished)                                                                   \
-    X(Method, SocialContinuation)                                                                  \
-    X(Method, LogoutThenRestrict)
+    X(Methods, OnNotificationsChanged, OnRestrictedChanged, OnLink, OnScreen72, OnTerms, OnSocial, \
+      OnGameService, OnRestore, OnLogoutPopup, ConnectChoice, OnRestrictionChanged,                \
+      OnSignInChanged, OnRestoreFinished, SocialContinuation, LogoutThenRestrict)
 
 class SettingsScreen : public Puzzle::ScreenBase
 {

@@ -58,9 +58,7 @@ class ShownOnEnable : public Puzzle::ScreenBase
     X(Field, System::ArrayOf<TavixEngine::Sprite*>*, ChestSprites, kScriptingFieldPublic)          \
     X(Field, TavixEngine::Animator*, ChestAnimator, kScriptingFieldPublic)                         \
     X(Field, bool, chosen, kScriptingFieldPrivate)                                                 \
-    X(Method, Show)                                                                                \
-    X(Method, OnChest)                                                                             \
-    X(Method, CloseAfterDelay)
+    X(Methods, Show, OnChest, CloseAfterDelay)
 
 class RewardChestPopup : public ShownOnEnable
 {
@@ -83,13 +81,7 @@ class RewardChestPopup : public ShownOnEnable
     X(Field, float, Delay, kScriptingFieldPublic)                                                  \
     X(Field, TavixEngine::GameObject*, Instance, kScriptingFieldPrivate)                           \
     X(Constructor)                                                                                 \
-    X(Method, OnEnable)                                                                            \
-    X(Method, Show)                                                                                \
-    X(Method, Hide)                                                                                \
-    X(Method, ResultAfterHide)                                                                     \
-    X(Method, HideNotice)                                                                          \
-    X(Method, ShowResult)                                                                          \
-    X(Method, LogNotice)
+    X(Methods, OnEnable, Show, Hide, ResultAfterHide, HideNotice, ShowResult, LogNotice)
 
 class DelayedNoticePopup : public Puzzle::ScreenBase
 {
@@ -115,9 +107,7 @@ class DelayedNoticePopup : public Puzzle::ScreenBase
 #define AUTO_CLOSE_POPUP_MEMBERS(X)                                                                \
     X(Field, float, Delay, kScriptingFieldPublic)                                                  \
     X(Constructor)                                                                                 \
-    X(Method, OnEnable)                                                                            \
-    X(Method, Show)                                                                                \
-    X(Method, CloseAfterDelay)
+    X(Methods, OnEnable, Show, CloseAfterDelay)
 
 class AutoClosePopup : public Puzzle::ScreenBase
 {
@@ -137,9 +127,7 @@ class AutoClosePopup : public Puzzle::ScreenBase
 #define HINT_POPUP_MEMBERS(X)                                                                      \
     X(Field, Puzzle::PictureCatalog*, Pictures, kScriptingFieldPublic)                             \
     X(Field, TavixEngine::UI::Image*, PictureImage, kScriptingFieldPublic)                         \
-    X(Method, OnClose)                                                                             \
-    X(Method, HideHint)                                                                            \
-    X(Method, ShowHint)
+    X(Methods, OnClose, HideHint, ShowHint)
 
 class HintPopup : public Puzzle::ScreenBase
 {
@@ -158,10 +146,7 @@ class HintPopup : public Puzzle::ScreenBase
 #define LOADING_BAR_POPUP_MEMBERS(X)                                                               \
     X(Field, TavixEngine::UI::Image*, FillBar, kScriptingFieldPublic)                              \
     X(Field, bool, AlternateTarget, kScriptingFieldPublic)                                         \
-    X(Method, OnEnable)                                                                            \
-    X(Method, Update)                                                                              \
-    X(Method, ShowAlternate)                                                                       \
-    X(Method, ShowTarget)
+    X(Methods, OnEnable, Update, ShowAlternate, ShowTarget)
 
 class LoadingBarPopup : public Puzzle::ScreenBase
 {
@@ -179,8 +164,7 @@ class LoadingBarPopup : public Puzzle::ScreenBase
 
 #define LINK_POPUP_MEMBERS(X)                                                                      \
     X(Field, TavixEngine::GameObject*, HiddenObject, kScriptingFieldPublic)                        \
-    X(Method, OnEnable)                                                                            \
-    X(Method, OnLink)
+    X(Methods, OnEnable, OnLink)
 
 class LinkPopup : public ShownOnEnable
 {
@@ -232,14 +216,7 @@ class PlainScreenB : public Puzzle::ScreenBase
     X(Field, bool, Running, kScriptingFieldPublic)                                                 \
     X(Field, float, Elapsed, kScriptingFieldPublic)                                                \
     X(Constructor)                                                                                 \
-    X(Method, Update)                                                                              \
-    X(Method, Show)                                                                                \
-    X(Method, Hide)                                                                                \
-    X(Method, ApplyContent)                                                                        \
-    X(Method, OnStarted)                                                                           \
-    X(Method, OnHidden)                                                                            \
-    X(Method, DestroyOverlay)                                                                      \
-    X(Method, Reset)
+    X(Methods, Update, Show, Hide, ApplyContent, OnStarted, OnHidden, DestroyOverlay, Reset)
 
 // An overlay shown over the UI camera that, when its prefab asks, hides
 // itself after its duration; every reset clears that request, so only the

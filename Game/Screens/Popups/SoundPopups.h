@@ -43,12 +43,8 @@ bool ReportSwitch(const char* eventName, bool value);
     X(Field, TavixEngine::UI::Toggle*, MusicToggle, kScriptingFieldPublic)                         \
     X(Field, SocialConnectButton*, ConnectButton, kScriptingFieldPublic)                           \
     X(Field, Puzzle::PlayerSaveRecord*, SaveRecord, kScriptingFieldPublic)                         \
-    X(Method, OnSettingsButton)                                                                    \
-    X(Method, OnFriendsButton)                                                                     \
-    X(Method, ShowSettings)                                                                        \
-    X(Method, ShowFriends)                                                                         \
-    X(Method, OnMusicChanged)                                                                      \
-    X(Method, OnSoundChanged)
+    X(Methods, OnSettingsButton, OnFriendsButton, ShowSettings, ShowFriends, OnMusicChanged,       \
+      OnSoundChanged)
 
 class SoundSettingsPopup : public ClosingPopup
 {
@@ -80,11 +76,7 @@ private:
     X(Field, bool, SoundOn, kScriptingFieldPublic)                                                 \
     X(Field, Puzzle::PlayerSettingsRecord*, Settings, kScriptingFieldPublic)                       \
     X(Constructor)                                                                                 \
-    X(Method, Refresh)                                                                             \
-    X(Method, OnMusicChanged)                                                                      \
-    X(Method, OnSoundChanged)                                                                      \
-    X(Method, OnClose)                                                                             \
-    X(Method, ReturnToPause)
+    X(Methods, Refresh, OnMusicChanged, OnSoundChanged, OnClose, ReturnToPause)
 
 class GameSoundPopup : public ShownOnEnable
 {
@@ -107,11 +99,7 @@ private:
     void ChangeSwitch(bool music, TavixEngine::UI::Toggle* toggle);
 };
 
-#define PAUSE_POPUP_MEMBERS(X)                                                                     \
-    X(Method, OnResume)                                                                            \
-    X(Method, OnQuit)                                                                              \
-    X(Method, ResumeStep)                                                                          \
-    X(Method, QuitStep)
+#define PAUSE_POPUP_MEMBERS(X) X(Methods, OnResume, OnQuit, ResumeStep, QuitStep)
 
 class PausePopup : public Puzzle::ScreenBase
 {

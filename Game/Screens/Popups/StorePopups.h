@@ -41,10 +41,7 @@ extern const char* const kProductPreviewFolder;
 #define COIN_STORE_POPUP_MEMBERS(X)                                                                \
     X(Field, TavixEngine::UI::Text*, CoinText, kScriptingFieldPublic)                              \
     X(Field, Puzzle::ProductListView*, ProductList, kScriptingFieldPublic)                         \
-    X(Method, OnPurchaseFinished)                                                                  \
-    X(Method, OnPurchaseErrorText)                                                                 \
-    X(Method, OnPurchaseNoticeText)                                                                \
-    X(Method, OnClosed)
+    X(Methods, OnPurchaseFinished, OnPurchaseErrorText, OnPurchaseNoticeText, OnClosed)
 
 class CoinStorePopup : public Puzzle::ScreenBase
 {
@@ -90,15 +87,8 @@ class CoinStorePopup : public Puzzle::ScreenBase
     X(Field, bool, BuyOpensScreen, kScriptingFieldPublic)                                          \
     X(Static, Puzzle::StoreProductRecord*, SelectedProduct, kScriptingFieldPublic)                 \
     X(Static, Puzzle::AnimatedBehaviourCallback*, ReturnToStoreCallback, kScriptingFieldPublic)    \
-    X(Method, RefreshTitle)                                                                        \
-    X(Method, RefreshPreview)                                                                      \
-    X(Method, RefreshTexts)                                                                        \
-    X(Method, RefreshCoins)                                                                        \
-    X(Method, OnPurchaseFinished)                                                                  \
-    X(Method, OnBuy)                                                                               \
-    X(Method, OnCoins)                                                                             \
-    X(Method, OnClosed)                                                                            \
-    X(Method, ReturnToStore)
+    X(Methods, RefreshTitle, RefreshPreview, RefreshTexts, RefreshCoins, OnPurchaseFinished,       \
+      OnBuy, OnCoins, OnClosed, ReturnToStore)
 
 class ProductDetailPopup : public Puzzle::ScreenBase
 {

@@ -14,10 +14,7 @@ extern const char* const kSupportFeedbackTextKey;
 
 #define SUPPORT_PROMPT_POPUP_MEMBERS(X)                                                            \
     X(Field, System::Object*, SupportInstance, kScriptingFieldPublic)                              \
-    X(Method, OnCloseRequested)                                                                    \
-    X(Method, OnLink)                                                                              \
-    X(Method, OnFeedback)                                                                          \
-    X(Method, OnCloseButton)
+    X(Methods, OnCloseRequested, OnLink, OnFeedback, OnCloseButton)
 
 class SupportPromptPopup : public ClosingPopup
 {

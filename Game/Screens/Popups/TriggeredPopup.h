@@ -33,12 +33,7 @@ extern const char* const kTriggeredNoTriggerWarning;
     X(Field, TavixEngine::UI::Image*, PictureImage, kScriptingFieldPublic)                         \
     X(Field, bool, Closing, kScriptingFieldPublic)                                                 \
     X(Field, TavixEngine::Vector3, Position, kScriptingFieldPublic)                                \
-    X(Method, SetPicture)                                                                          \
-    X(Method, Refresh)                                                                             \
-    X(Method, CloseByTrigger)                                                                      \
-    X(Method, OnCloseButton)                                                                       \
-    X(Method, OnHidden)                                                                            \
-    X(Method, ContinueMap)
+    X(Methods, SetPicture, Refresh, CloseByTrigger, OnCloseButton, OnHidden, ContinueMap)
 
 class TriggeredPopup : public Puzzle::TriggeredScreen
 {

@@ -69,24 +69,9 @@ constexpr int32_t kLevelScene = 2;
     X(Field, bool, waitForFileStore, kScriptingFieldPublic)                                        \
     X(Static, System::DateTime, startTime, kScriptingFieldPublic)                                  \
     X(Static, System::DateTime, lastTime, kScriptingFieldPublic)                                   \
-    X(Method, OnEnable)                                                                            \
-    X(Method, Start)                                                                               \
-    X(Method, OnDisable)                                                                           \
-    X(Method, Begin)                                                                               \
-    X(Method, OnFileStoreLoaded)                                                                   \
-    X(Method, Subscribe)                                                                           \
-    X(Method, Unsubscribe)                                                                         \
-    X(Method, ApplyOrientation)                                                                    \
-    X(Method, EnsurePersistentObject)                                                              \
-    X(Method, WaitForUsers)                                                                        \
-    X(Method, OnScreenHidden)                                                                      \
-    X(Method, OnSocialReady)                                                                       \
-    X(Method, OnLoginFailed)                                                                       \
-    X(Method, OnFriendsLoaded)                                                                     \
-    X(Method, OnFriendsFailed)                                                                     \
-    X(Method, LogElapsed)                                                                          \
-    X(Method, EnterGame)                                                                           \
-    X(Method, FinishStartup)
+    X(Methods, OnEnable, Start, OnDisable, Begin, OnFileStoreLoaded, Subscribe, Unsubscribe,       \
+      ApplyOrientation, EnsurePersistentObject, WaitForUsers, OnScreenHidden, OnSocialReady,       \
+      OnLoginFailed, OnFriendsLoaded, OnFriendsFailed, LogElapsed, EnterGame, FinishStartup)
 
 class StartupController : public TavixEngine::MonoBehaviour
 {

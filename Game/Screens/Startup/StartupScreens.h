@@ -15,8 +15,7 @@ extern const char* const kStartOverlayShownKey;
 #define STARTUP_SWITCH_MEMBERS(X)                                                                  \
     /* Set by the start-up before the first-launch screens open. */                                \
     X(Static, bool, Enabled, kScriptingFieldPublic)                                                \
-    X(Method, get_Enabled)                                                                         \
-    X(Method, set_Enabled)
+    X(Methods, get_Enabled, set_Enabled)
 
 class StartupSwitch : public System::Object
 {
@@ -28,9 +27,7 @@ class StartupSwitch : public System::Object
     TAVIX_MANAGED_MEMBERS(STARTUP_SWITCH_MEMBERS)
 };
 
-#define START_OVERLAY_MANAGER_MEMBERS(X)                                                           \
-    X(Method, GetShown)                                                                            \
-    X(Method, SetShown)
+#define START_OVERLAY_MANAGER_MEMBERS(X) X(Methods, GetShown, SetShown)
 
 class StartOverlayManager : public Puzzle::SingletonBehaviour<StartOverlayManager>
 {

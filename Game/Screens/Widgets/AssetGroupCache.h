@@ -30,12 +30,7 @@ using GroupMap = System::Collections::Generic::Dictionary<AssetGroup, SpriteMap*
 
 #define ASSET_GROUP_CACHE_MEMBERS(X)                                                               \
     X(Field, GroupMap*, Groups, kScriptingFieldPrivate) /* made on first use */                    \
-    X(Method, LoadGroup)                                                                           \
-    X(Method, GetGroup)                                                                            \
-    X(Method, GetSprite)                                                                           \
-    X(Method, UnloadGroup)                                                                         \
-    X(Method, PathOf)                                                                              \
-    X(Method, BuildGroup)
+    X(Methods, LoadGroup, GetGroup, GetSprite, UnloadGroup, PathOf, BuildGroup)
 
 class AssetGroupCache : public Puzzle::SingletonBehaviour<AssetGroupCache>
 {

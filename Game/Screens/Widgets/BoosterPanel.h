@@ -52,14 +52,8 @@ using BoosterViewList = System::Collections::Generic::List<BoosterItemView*>;
     X(Field, TavixEngine::MonoBehaviour*, Owner, kScriptingFieldPrivate)                           \
     X(Field, TavixEngine::Animator*, Animator, kScriptingFieldPrivate)                             \
     X(Constructor)                                                                                 \
-    X(Method, Setup)                                                                               \
-    X(Method, ShowIfAvailable)                                                                     \
-    X(Method, FillItems)                                                                           \
-    X(Method, ApplyLevelState)                                                                     \
-    X(Method, ShowState)                                                                           \
-    X(Method, ToggleItem)                                                                          \
-    X(Method, OnHideFinished)                                                                      \
-    X(Method, HideImmediately)
+    X(Methods, Setup, ShowIfAvailable, FillItems, ApplyLevelState, ShowState, ToggleItem,          \
+      OnHideFinished, HideImmediately)
 
 class BoosterPanel : public Puzzle::AnimatedBehaviour
 {
@@ -105,11 +99,7 @@ private:
     X(Field, Puzzle::StoreProductRecord*, Product, kScriptingFieldPrivate)                         \
     X(Field, ItemIcon*, IconEntry, kScriptingFieldPrivate)                                         \
     X(Field, bool, IsSelected, kScriptingFieldPrivate)                                             \
-    X(Method, Setup)                                                                               \
-    X(Method, RefreshIcon)                                                                         \
-    X(Method, OnClick)                                                                             \
-    X(Method, RequestPanelState)                                                                   \
-    X(Method, OnSelectionChanged)
+    X(Methods, Setup, RefreshIcon, OnClick, RequestPanelState, OnSelectionChanged)
 
 class BoosterItemView : public TavixEngine::MonoBehaviour
 {

@@ -43,13 +43,7 @@ struct CameraView
     X(Field, CameraView, PortraitView, kScriptingFieldPublic)                                      \
     X(Field, CameraView, LandscapeView, kScriptingFieldPublic)                                     \
     X(Field, TavixEngine::GameObject*, Target, kScriptingFieldPublic)                              \
-    X(Method, OnEnable)                                                                            \
-    X(Method, OnDisable)                                                                           \
-    X(Method, Start)                                                                               \
-    X(Method, OnMapReady)                                                                          \
-    X(Method, OnOrientationChanged)                                                                \
-    X(Method, ApplyCurrent)                                                                        \
-    X(Method, Apply)
+    X(Methods, OnEnable, OnDisable, Start, OnMapReady, OnOrientationChanged, ApplyCurrent, Apply)
 
 class OrientationCameraLayout : public TavixEngine::MonoBehaviour
 {
@@ -81,11 +75,7 @@ class ScreenOrientationLayout : public Puzzle::LayoutSwitcher
     X(Field, TavixEngine::Animator*, OwnerAnimator, kScriptingFieldPublic)                         \
     X(Field, bool, oldEnough, kScriptingFieldPrivate)                                              \
     X(Constructor)                                                                                 \
-    X(Method, Bind)                                                                                \
-    X(Method, Refresh)                                                                             \
-    X(Method, OnTap)                                                                               \
-    X(Method, StartConnect)                                                                        \
-    X(Method, ShowNextAfterHide)
+    X(Methods, Bind, Refresh, OnTap, StartConnect, ShowNextAfterHide)
 
 class SocialConnectButton : public TavixEngine::MonoBehaviour
 {

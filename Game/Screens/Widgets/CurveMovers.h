@@ -21,15 +21,12 @@ TAVIX_MANAGED_ENUM(FollowerMode);
 #define CURVE_PATH_FOLLOWER_MEMBERS(X)                                                             \
     X(Field, CurvePath*, Curve, kScriptingFieldPublic)                                             \
     X(Field, float, Duration, kScriptingFieldPublic) /* seconds of one pass */                     \
-    /* seconds of one pass */                                                                      \
     X(Field, bool, LookForward, kScriptingFieldPublic)                                             \
     X(Field, FollowerMode, Mode, kScriptingFieldPublic)                                            \
     X(Field, float, Progress, kScriptingFieldPrivate) /* 0..1 */                                   \
-    /* 0..1 */                                                                                     \
     X(Field, bool, GoingForward, kScriptingFieldPrivate)                                           \
     X(Constructor)                                                                                 \
-    X(Method, Update)                                                                              \
-    X(Method, Advance)
+    X(Methods, Update, Advance)
 
 class CurvePathFollower : public TavixEngine::MonoBehaviour
 {

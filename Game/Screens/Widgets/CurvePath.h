@@ -16,10 +16,7 @@ namespace Game::Screens
 using TavixEngine::Vector3;
 
 #define BEZIER_MATH_MEMBERS(X)                                                                     \
-    X(Method, QuadraticPoint)                                                                      \
-    X(Method, QuadraticDerivative)                                                                 \
-    X(Method, CubicPoint)                                                                          \
-    X(Method, CubicDerivative)
+    X(Methods, QuadraticPoint, QuadraticDerivative, CubicPoint, CubicDerivative)
 
 class BezierMath : public System::Object
 {
@@ -37,10 +34,7 @@ class BezierMath : public System::Object
 #define CURVE_PATH_MEMBERS(X)                                                                      \
     X(Field, System::ArrayOf<Vector3>*, Points, kScriptingFieldPublic) /* always 4 once reset */   \
     X(Constructor)                                                                                 \
-    X(Method, GetPoint)                                                                            \
-    X(Method, GetVelocity)                                                                         \
-    X(Method, GetDirection)                                                                        \
-    X(Method, Reset)
+    X(Methods, GetPoint, GetVelocity, GetDirection, Reset)
 
 class CurvePath : public TavixEngine::MonoBehaviour
 {
@@ -70,25 +64,13 @@ TAVIX_MANAGED_ENUM(CurveSplinePointMode);
 
 #define CURVE_SPLINE_MEMBERS(X)                                                                    \
     X(Field, System::ArrayOf<Vector3>*, Points, kScriptingFieldPublic) /* 3 x segments + 1 */      \
-    /* 3 x segments + 1 */                                                                         \
     X(Field, System::ArrayOf<CurveSplinePointMode>*, Modes,                                        \
       kScriptingFieldPublic) /* one per segment end */                                             \
-    /* one per segment end */                                                                      \
     X(Field, bool, loop, kScriptingFieldPublic)                                                    \
     X(Constructor)                                                                                 \
-    X(Method, get_Loop)                                                                            \
-    X(Method, set_Loop)                                                                            \
-    X(Method, get_ControlPointCount)                                                               \
-    X(Method, get_CurveCount)                                                                      \
-    X(Method, GetControlPoint)                                                                     \
-    X(Method, SetControlPoint)                                                                     \
-    X(Method, GetControlPointMode)                                                                 \
-    X(Method, SetControlPointMode)                                                                 \
-    X(Method, AddCurve)                                                                            \
-    X(Method, Reset)                                                                               \
-    X(Method, GetPoint)                                                                            \
-    X(Method, GetVelocity)                                                                         \
-    X(Method, GetDirection)
+    X(Methods, get_Loop, set_Loop, get_ControlPointCount, get_CurveCount, GetControlPoint,         \
+      SetControlPoint, GetControlPointMode, SetControlPointMode, AddCurve, Reset, GetPoint,        \
+      GetVelocity, GetDirection)
 
 class CurveSpline : public TavixEngine::MonoBehaviour
 {

@@ -56,13 +56,8 @@ using FriendPickerBase = Puzzle::ListViewBase<FriendListItem, Puzzle::ItemViewBa
 using FriendViewList = System::Collections::Generic::List<Puzzle::ItemViewBase*>;
 
 #define FRIEND_PICKER_LIST_MEMBERS(X)                                                              \
-    X(Method, LoadItems)                                                                           \
-    X(Method, SetAllSelected)                                                                      \
-    X(Method, SendToSelected)                                                                      \
-    X(Method, SendToFriend)                                                                        \
-    X(Method, GetSelectedViews)                                                                    \
-    X(Method, IsViewSelected)                                                                      \
-    X(Method, get_Items)
+    X(Methods, LoadItems, SetAllSelected, SendToSelected, SendToFriend, GetSelectedViews,          \
+      IsViewSelected, get_Items)
 
 class FriendPickerList : public FriendPickerBase
 {
@@ -105,17 +100,8 @@ using ChecklistItemList = System::Collections::Generic::List<FriendChecklistItem
     X(Field, TavixEngine::UI::ScrollRect*, Scroll, kScriptingFieldPublic)                          \
     X(Field, TavixEngine::RectTransform*, EntryPrefab, kScriptingFieldPublic)                      \
     X(Field, ChecklistItemList*, Items, kScriptingFieldPublic)                                     \
-    X(Method, Refresh)                                                                             \
-    X(Method, ClearEntries)                                                                        \
-    X(Method, BuildItems)                                                                          \
-    X(Method, CreateEntries)                                                                       \
-    X(Method, FillEntry)                                                                           \
-    X(Method, ScrollToTop)                                                                         \
-    X(Method, SetAllSelected)                                                                      \
-    X(Method, SendToSelected)                                                                      \
-    X(Method, GetSelectedItems)                                                                    \
-    X(Method, IsItemSelected)                                                                      \
-    X(Method, OpenInvite)
+    X(Methods, Refresh, ClearEntries, BuildItems, CreateEntries, FillEntry, ScrollToTop,           \
+      SetAllSelected, SendToSelected, GetSelectedItems, IsItemSelected, OpenInvite)
 
 class FriendChecklist : public TavixEngine::MonoBehaviour
 {

@@ -34,9 +34,7 @@ class GoalSummary : public System::Object
 
 using GoalSummaryList = System::Collections::Generic::List<GoalSummary*>;
 
-#define LEVEL_GOAL_SUMMARIES_MEMBERS(X)                                                            \
-    X(Method, BuildGoalSummaries)                                                                  \
-    X(Method, MakeGoalSummary)
+#define LEVEL_GOAL_SUMMARIES_MEMBERS(X) X(Methods, BuildGoalSummaries, MakeGoalSummary)
 
 class LevelGoalSummaries : public System::Object
 {

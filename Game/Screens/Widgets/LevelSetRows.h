@@ -53,11 +53,7 @@ class LevelSetProgress;
     X(Field, TavixEngine::GameObject*, SignPrefab, kScriptingFieldPrivate)                         \
     X(Field, Online::UserPictureView*, Marker, kScriptingFieldPrivate)                             \
     X(Field, bool, ShowsUser, kScriptingFieldPrivate)                                              \
-    X(Method, Setup)                                                                               \
-    X(Method, PlacePlayerMarker)                                                                   \
-    X(Method, ShowUser)                                                                            \
-    X(Method, ApplyMarker)                                                                         \
-    X(Method, ShowSign)
+    X(Methods, Setup, PlacePlayerMarker, ShowUser, ApplyMarker, ShowSign)
 
 // One level of a set on its row: its offset in the set and the picture the
 // row shows while it is the furthest reached.
@@ -121,11 +117,7 @@ using LevelSpotList = System::Collections::Generic::List<LevelSpot*>;
     X(Field, Puzzle::LevelSet*, Set, kScriptingFieldPrivate)                                       \
     X(Field, LevelSpotList*, Spots, kScriptingFieldPrivate)                                        \
     X(Field, float, HighestUnlocked, kScriptingFieldPrivate)                                       \
-    X(Method, Setup)                                                                               \
-    X(Method, Refresh)                                                                             \
-    X(Method, SetupSpots)                                                                          \
-    X(Method, GetProgressIndex)                                                                    \
-    X(Method, ApplyPicture)
+    X(Methods, Setup, Refresh, SetupSpots, GetProgressIndex, ApplyPicture)
 
 class LevelSetProgress : public TavixEngine::MonoBehaviour
 {
@@ -180,8 +172,7 @@ class LevelSetProgressRoutine : public System::Object, public System::Collection
     X(Field, TavixEngine::GameObject*, SignPrefab, kScriptingFieldPrivate)                         \
     X(Field, bool, ChecksCompletion, kScriptingFieldPublic)                                        \
     X(Field, TavixEngine::Component*, CompletionMark, kScriptingFieldPublic)                       \
-    X(Method, Setup)                                                                               \
-    X(Method, RefreshCompletionMark)
+    X(Methods, Setup, RefreshCompletionMark)
 
 class LevelSetRow : public TavixEngine::MonoBehaviour
 {

@@ -36,10 +36,7 @@ extern const char* const kUnsupportedLanguageError;
     X(Field, System::ArrayOf<System::String*>*, SelectableLanguages, kScriptingFieldPublic)        \
     X(Field, Game::Puzzle::PlayerSettingsRecord*, Settings, kScriptingFieldPublic)                 \
     X(Constructor)                                                                                 \
-    X(Method, Start)                                                                               \
-    X(Method, ApplyStored)                                                                         \
-    X(Method, Select)                                                                              \
-    X(Method, SaveCurrent)
+    X(Methods, Start, ApplyStored, Select, SaveCurrent)
 
 class LanguageSelector : public TavixEngine::MonoBehaviour
 {
@@ -64,12 +61,7 @@ class LanguageSelector : public TavixEngine::MonoBehaviour
     X(Field, bool, LocalizeOnStart, kScriptingFieldPublic)                                         \
     X(Field, bool, subscribed, kScriptingFieldPrivate)                                             \
     X(Constructor)                                                                                 \
-    X(Method, Start)                                                                               \
-    X(Method, OnDestroy)                                                                           \
-    X(Method, Subscribe)                                                                           \
-    X(Method, Refresh)                                                                             \
-    X(Method, get_Key)                                                                             \
-    X(Method, set_Key)
+    X(Methods, Start, OnDestroy, Subscribe, Refresh, get_Key, set_Key)
 
 class LocalizedText : public TavixEngine::MonoBehaviour
 {

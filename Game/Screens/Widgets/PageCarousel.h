@@ -40,19 +40,8 @@ class NamedEntryTable;
     X(Field, TavixEngine::GameObject*, CurrentPage, kScriptingFieldPrivate)                        \
     X(Field, int32_t, CurrentIndex, kScriptingFieldPrivate)                                        \
     X(Constructor)                                                                                 \
-    X(Method, Start)                                                                               \
-    X(Method, Reload)                                                                              \
-    X(Method, BuildPages)                                                                          \
-    X(Method, Select)                                                                              \
-    X(Method, ShowCurrent)                                                                         \
-    X(Method, ShowCurrentNow)                                                                      \
-    X(Method, Next)                                                                                \
-    X(Method, Previous)                                                                            \
-    X(Method, ClearPages)                                                                          \
-    X(Method, get_CurrentPage)                                                                     \
-    X(Method, set_CurrentPage)                                                                     \
-    X(Method, get_CurrentIndex)                                                                    \
-    X(Method, set_CurrentIndex)
+    X(Methods, Start, Reload, BuildPages, Select, ShowCurrent, ShowCurrentNow, Next, Previous,     \
+      ClearPages, get_CurrentPage, set_CurrentPage, get_CurrentIndex, set_CurrentIndex)
 
 class PageCarousel : public TavixEngine::MonoBehaviour
 {

@@ -41,10 +41,7 @@ extern const char* const kRelaySecondTrigger;
     X(Field, float, Timeout, kScriptingFieldPublic)                                                \
     X(Field, float, Elapsed, kScriptingFieldPrivate)                                               \
     X(Constructor)                                                                                 \
-    X(Method, OnEnable)                                                                            \
-    X(Method, Update)                                                                              \
-    X(Method, Hide)                                                                                \
-    X(Method, OpenLink)
+    X(Methods, OnEnable, Update, Hide, OpenLink)
 
 class TimedNotice : public TavixEngine::MonoBehaviour
 {
@@ -63,10 +60,7 @@ class TimedNotice : public TavixEngine::MonoBehaviour
 
 #define FIRST_TIME_HINT_MEMBERS(X)                                                                 \
     X(Field, MarkerBehaviourA*, HintObject, kScriptingFieldPrivate)                                \
-    X(Method, Start)                                                                               \
-    X(Method, Refresh)                                                                             \
-    X(Method, ShowIfNew)                                                                           \
-    X(Method, OnApplicationPause)
+    X(Methods, Start, Refresh, ShowIfNew, OnApplicationPause)
 
 class FirstTimeHint : public Puzzle::SingletonBehaviour<FirstTimeHint>
 {
@@ -90,12 +84,7 @@ class FirstTimeHint : public Puzzle::SingletonBehaviour<FirstTimeHint>
     X(Field, TavixEngine::Sprite*, DisconnectedSprite, kScriptingFieldPublic)                      \
     X(Field, TavixEngine::Sprite*, ConnectedSprite, kScriptingFieldPublic)                         \
     X(Field, int32_t, FriendCount, kScriptingFieldPrivate)                                         \
-    X(Method, OnEnable)                                                                            \
-    X(Method, OnDisable)                                                                           \
-    X(Method, Recount)                                                                             \
-    X(Method, OnFriendsListed)                                                                     \
-    X(Method, OnUsersListed)                                                                       \
-    X(Method, ShowCount)
+    X(Methods, OnEnable, OnDisable, Recount, OnFriendsListed, OnUsersListed, ShowCount)
 
 class FriendCountBadge : public TavixEngine::MonoBehaviour
 {
@@ -135,9 +124,7 @@ class ParticleSortingSetter : public TavixEngine::MonoBehaviour
 #define ANIMATION_EVENT_RELAY_MEMBERS(X)                                                           \
     X(Field, TavixEngine::Animator*, TargetAnimator, kScriptingFieldPublic)                        \
     X(Field, Puzzle::ScreenBase*, Screen, kScriptingFieldPublic)                                   \
-    X(Method, SetFirstTrigger)                                                                     \
-    X(Method, SetSecondTrigger)                                                                    \
-    X(Method, CloseScreen)
+    X(Methods, SetFirstTrigger, SetSecondTrigger, CloseScreen)
 
 // Called by animation events, by name; each does nothing without its target.
 class AnimationEventRelay : public TavixEngine::MonoBehaviour

@@ -39,13 +39,8 @@ extern const char* const kLivesFullKey;
     X(Field, int32_t, Lives, kScriptingFieldPublic)                                                \
     X(Field, int32_t, MaxLives, kScriptingFieldPublic)                                             \
     X(Field, double, SecondsToNextLife, kScriptingFieldPublic)                                     \
-    X(Method, Refresh)                                                                             \
-    X(Method, Tick)                                                                                \
-    X(Method, UpdateTimer)                                                                         \
-    X(Method, UpdateCounts)                                                                        \
-    X(Method, UpdateTimerLabel)                                                                    \
-    X(Method, UpdateCountLabel)                                                                    \
-    X(Method, FormatDuration)
+    X(Methods, Refresh, Tick, UpdateTimer, UpdateCounts, UpdateTimerLabel, UpdateCountLabel,       \
+      FormatDuration)
 
 // The lives, their maximum and the time to the next life (hidden while full),
 // from the lives manager. Screens call Refresh, and Tick by name to follow.
@@ -88,9 +83,7 @@ class PriceLabel : public TavixEngine::MonoBehaviour
     X(Field, TavixEngine::Sprite*, OffSprite, kScriptingFieldPublic)                               \
     X(Field, TavixEngine::Sprite*, OnSprite, kScriptingFieldPublic)                                \
     X(Field, TavixEngine::UI::Image*, Target, kScriptingFieldPublic)                               \
-    X(Method, Awake)                                                                               \
-    X(Method, Start)                                                                               \
-    X(Method, SetState)
+    X(Methods, Awake, Start, SetState)
 
 class SpriteSwitch : public TavixEngine::MonoBehaviour
 {
@@ -110,10 +103,7 @@ private:
 #define LEVEL_STAR_ICON_MEMBERS(X)                                                                 \
     X(Field, TavixEngine::Animator*, StarAnimator, kScriptingFieldPublic)                          \
     X(Field, int32_t, LevelNumber, kScriptingFieldPublic)                                          \
-    X(Method, Start)                                                                               \
-    X(Method, SetLevel)                                                                            \
-    X(Method, UpdateState)                                                                         \
-    X(Method, SetSwitch)
+    X(Methods, Start, SetLevel, UpdateState, SetSwitch)
 
 class LevelStarIcon : public TavixEngine::MonoBehaviour
 {
@@ -132,9 +122,7 @@ class LevelStarIcon : public TavixEngine::MonoBehaviour
 #define STAR_TOTAL_LABEL_MEMBERS(X)                                                                \
     X(Field, TavixEngine::UI::Text*, Label, kScriptingFieldPublic)                                 \
     X(Field, int32_t, Total, kScriptingFieldPublic)                                                \
-    X(Method, Start)                                                                               \
-    X(Method, Refresh)                                                                             \
-    X(Method, CountAllStars)
+    X(Methods, Start, Refresh, CountAllStars)
 
 class StarTotalLabel : public TavixEngine::MonoBehaviour
 {

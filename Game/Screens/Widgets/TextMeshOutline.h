@@ -23,22 +23,17 @@ extern const char* const kOutlineCopyName;
     X(Field, float, PixelSize, kScriptingFieldPublic)                                              \
     X(Field, TavixEngine::Color, OutlineColor,                                                     \
       kScriptingFieldPublic) /* its alpha is set every frame */                                    \
-    /* its alpha is set every frame */                                                             \
     X(Field, TavixEngine::Color, ShadowColor, kScriptingFieldPublic)                               \
     X(Field, TavixEngine::Vector2, ShadowOffset, kScriptingFieldPublic) /* times the pixel size */ \
-    /* times the pixel size */                                                                     \
     X(Field, TavixEngine::Vector2, ShadowScale,                                                    \
       kScriptingFieldPublic) /* the shadow copy's local scale; z is 0 */                           \
-    /* the shadow copy's local scale; z is 0 */                                                    \
     X(Field, bool, DoubleOnLargeScreens, kScriptingFieldPublic)                                    \
     X(Field, int32_t, LargeScreenSize,                                                             \
       kScriptingFieldPublic) /* wider or taller than this is large */                              \
-    /* wider or taller than this is large */                                                       \
     X(Field, TavixEngine::TextMesh*, Text, kScriptingFieldPrivate)                                 \
     X(Field, TavixEngine::Renderer*, MainRenderer, kScriptingFieldPrivate)                         \
     X(Constructor)                                                                                 \
-    X(Method, Start)                                                                               \
-    X(Method, LateUpdate)
+    X(Methods, Start, LateUpdate)
 
 class TextMeshOutline : public TavixEngine::MonoBehaviour
 {

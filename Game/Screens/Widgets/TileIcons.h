@@ -20,8 +20,7 @@ namespace Game::Screens
     X(Field, TavixEngine::Sprite*, SecondIcon, kScriptingFieldPublic)                              \
     X(Field, System::String*, IconName, kScriptingFieldPublic)                                     \
     X(Field, System::String*, SecondIconName, kScriptingFieldPublic)                               \
-    X(Method, GetIcon)                                                                             \
-    X(Method, GetSecondIcon)
+    X(Methods, GetIcon, GetSecondIcon)
 
 class TileIcon : public System::Object
 {
@@ -37,8 +36,7 @@ class TileIcon : public System::Object
 
 #define TILE_ICON_TABLE_MEMBERS(X)                                                                 \
     X(Field, System::ArrayOf<TileIcon*>*, Entries, kScriptingFieldPublic)                          \
-    X(Method, Find)                                                                                \
-    X(Method, Release)
+    X(Methods, Find, Release)
 
 class TileIconTable : public TavixEngine::ScriptableObject
 {

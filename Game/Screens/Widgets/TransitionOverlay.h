@@ -21,13 +21,7 @@ extern const char* const kTextHintLog;
 
 #define TRANSITION_OVERLAY_MEMBERS(X)                                                              \
     X(Field, TavixEngine::Animator*, OverlayAnimator, kScriptingFieldPrivate)                      \
-    X(Method, Awake)                                                                               \
-    X(Method, FindAnimator)                                                                        \
-    X(Method, Show)                                                                                \
-    X(Method, Hide)                                                                                \
-    X(Method, OnHidden)                                                                            \
-    X(Method, PlaceInFrontOfCamera)                                                                \
-    X(Method, LogProgress)
+    X(Methods, Awake, FindAnimator, Show, Hide, OnHidden, PlaceInFrontOfCamera, LogProgress)
 
 class TransitionOverlay : public Puzzle::AnimatedBehaviour
 {
@@ -57,13 +51,7 @@ class TransitionOverlay : public Puzzle::AnimatedBehaviour
     X(Field, int32_t, HintTargetId, kScriptingFieldPrivate)                                        \
     X(Field, TavixEngine::Animator*, HintAnimator, kScriptingFieldPrivate)                         \
     X(Field, TavixEngine::GameObject*, Marker, kScriptingFieldPublic)                              \
-    X(Method, StartStep)                                                                           \
-    X(Method, Show)                                                                                \
-    X(Method, Hide)                                                                                \
-    X(Method, Refresh)                                                                             \
-    X(Method, SetText)                                                                             \
-    X(Method, DismissHint)                                                                         \
-    X(Method, HasAnimator)
+    X(Methods, StartStep, Show, Hide, Refresh, SetText, DismissHint, HasAnimator)
 
 class TextTutorialHint : public Puzzle::TutorialHint
 {

@@ -47,9 +47,7 @@ class NamedEntry : public System::Object
 
 #define NAMED_ENTRY_TABLE_MEMBERS(X)                                                               \
     X(Field, System::ArrayOf<NamedEntry*>*, Entries, kScriptingFieldPublic)                        \
-    X(Method, FindEntry)                                                                           \
-    X(Method, GetNames)                                                                            \
-    X(Method, GetValue)
+    X(Methods, FindEntry, GetNames, GetValue)
 
 class NamedEntryTable : public TavixEngine::ScriptableObject
 {
@@ -85,8 +83,7 @@ class TextTruncator : public TavixEngine::MonoBehaviour
 
 #define TRIGGER_ON_ENABLE_MEMBERS(X)                                                               \
     X(Field, TavixEngine::Animator*, animator, kScriptingFieldPrivate)                             \
-    X(Method, Awake)                                                                               \
-    X(Method, OnEnable)
+    X(Methods, Awake, OnEnable)
 
 class TriggerOnEnable : public TavixEngine::MonoBehaviour
 {
@@ -108,8 +105,7 @@ class TriggerOnEnableB : public TriggerOnEnable
     X(Field, TavixEngine::Renderer*, TargetRenderer, kScriptingFieldPublic)                        \
     X(Field, float, Delay, kScriptingFieldPublic)                                                  \
     X(Field, int32_t, Order, kScriptingFieldPublic)                                                \
-    X(Method, Start)                                                                               \
-    X(Method, ApplyOrder)
+    X(Methods, Start, ApplyOrder)
 
 class DelayedSortingOrder : public TavixEngine::MonoBehaviour
 {
@@ -125,8 +121,7 @@ class DelayedSortingOrder : public TavixEngine::MonoBehaviour
     X(Field, int32_t, Order, kScriptingFieldPublic)                                                \
     X(Field, TavixEngine::Renderer*, TargetRenderer, kScriptingFieldPrivate)                       \
     X(Constructor)                                                                                 \
-    X(Method, Awake)                                                                               \
-    X(Method, Start)
+    X(Methods, Awake, Start)
 
 class SortingOrderSetter : public TavixEngine::MonoBehaviour
 {
@@ -142,8 +137,7 @@ class SortingOrderSetter : public TavixEngine::MonoBehaviour
 #define TIMED_SCENE_ADVANCE_MEMBERS(X)                                                             \
     X(Field, float, Delay, kScriptingFieldPublic)                                                  \
     X(Constructor)                                                                                 \
-    X(Method, Start)                                                                               \
-    X(Method, Advance)
+    X(Methods, Start, Advance)
 
 class TimedSceneAdvance : public TavixEngine::MonoBehaviour
 {
@@ -171,9 +165,7 @@ class UICameraRegistrar : public TavixEngine::MonoBehaviour
     TAVIX_MANAGED_MEMBERS(UI_CAMERA_REGISTRAR_MEMBERS)
 };
 
-#define DEBUG_PANEL_MEMBERS(X)                                                                     \
-    X(Method, OnGUI)                                                                               \
-    X(Method, get_TestSaveText)
+#define DEBUG_PANEL_MEMBERS(X) X(Methods, OnGUI, get_TestSaveText)
 
 class DebugPanel : public TavixEngine::MonoBehaviour
 {
@@ -186,11 +178,7 @@ class DebugPanel : public TavixEngine::MonoBehaviour
     TAVIX_MANAGED_MEMBERS(DEBUG_PANEL_MEMBERS)
 };
 
-#define SERVICE_STUB_MEMBERS(X)                                                                    \
-    X(Method, Initialise)                                                                          \
-    X(Method, Refresh)                                                                             \
-    X(Method, Report)                                                                              \
-    X(Method, Shutdown)
+#define SERVICE_STUB_MEMBERS(X) X(Methods, Initialise, Refresh, Report, Shutdown)
 
 class ServiceStub : public Puzzle::SingletonBehaviour<ServiceStub>
 {

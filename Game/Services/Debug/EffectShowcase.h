@@ -58,9 +58,7 @@ using PrefabArray = System::ArrayOf<TavixEngine::GameObject*>;
     X(Method, Start, kScriptingMethodPrivate)                                                      \
     X(Method, Update, kScriptingMethodPrivate)                                                     \
     X(Method, OnGUI, kScriptingMethodPrivate)                                                      \
-    X(Method, Choose)                                                                              \
-    X(Method, Fire)                                                                                \
-    X(Method, SetEntry)
+    X(Methods, Choose, Fire, SetEntry)
 
 class EffectShowcase : public TavixEngine::MonoBehaviour
 {

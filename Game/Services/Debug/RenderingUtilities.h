@@ -39,8 +39,7 @@ class CameraDepthEnabler : public TavixEngine::MonoBehaviour
     X(Field, bool, ApplyNow, kScriptingFieldPublic)                                                \
     X(Method, Start, kScriptingMethodPrivate)                                                      \
     X(Method, Update, kScriptingMethodPrivate)                                                     \
-    X(Method, Apply)                                                                               \
-    X(Method, BakeNormals)
+    X(Methods, Apply, BakeNormals)
 
 class MeshNormalColorizer : public TavixEngine::MonoBehaviour
 {

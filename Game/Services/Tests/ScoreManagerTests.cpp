@@ -20,9 +20,7 @@ namespace DataTests
 {
 #define SCORE_RECORDER_MEMBERS(X)                                                                  \
     X(Field, ScoreEntryList*, entries, kScriptingFieldPublic)                                      \
-    X(Method, Score)                                                                               \
-    X(Method, Stars)                                                                               \
-    X(Method, Points)
+    X(Methods, Score, Stars, Points)
 
 // Hears the score manager's three events, in order.
 class ScoreRecorder : public System::Object

@@ -16,10 +16,7 @@ std::string s_Calls;
     X(Field, char16_t, name, kScriptingFieldPublic)                                                \
     X(Method, A)                                                                                   \
     X(Method, B, kScriptingMethodPrivate)                                                          \
-    X(Method, Static)                                                                              \
-    X(Method, Counted)                                                                             \
-    X(Method, Takes)                                                                               \
-    X(Method, TakesInt)
+    X(Methods, Static, Counted, Takes, TakesInt)
 
 class Listener : public System::Object
 {

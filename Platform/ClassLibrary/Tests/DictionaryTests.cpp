@@ -22,8 +22,7 @@ using System::Collections::Generic::List;
 #define LOOSE_KEY_MEMBERS(X)                                                                       \
     X(Field, int32_t, id, kScriptingFieldPublic)                                                   \
     X(Field, int32_t, ignored, kScriptingFieldPublic)                                              \
-    X(Method, Equals)                                                                              \
-    X(Method, GetHashCode)
+    X(Methods, Equals, GetHashCode)
 
 // A key whose own equality looks at the id only, and whose hash is constant,
 // so every lookup walks a chain.

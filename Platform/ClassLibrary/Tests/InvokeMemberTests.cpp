@@ -39,24 +39,16 @@ class Base : public System::Object
 };
 
 #define TARGET_MEMBERS(X)                                                                          \
-    X(Method, Speak)                                                                               \
-    X(Method, TakesInt)                                                                            \
-    X(Method, TakesLong)                                                                           \
+    X(Methods, Speak, TakesInt, TakesLong)                                                         \
     X(Method, TakesDouble, kScriptingMethodPrivate)                                                \
-    X(Method, TakesChar)                                                                           \
-    X(Method, TakesColor)                                                                          \
-    X(Method, TakesObject)                                                                         \
-    X(Method, TakesAnimal)                                                                         \
-    X(Method, TakesCounter)                                                                        \
+    X(Methods, TakesChar, TakesColor, TakesObject, TakesAnimal, TakesCounter)                      \
     X(MethodAs, "Pick", static_cast<void (Target::*)(int32_t)>(&Target::Pick))                     \
     X(MethodAs, "Pick", static_cast<void (Target::*)(int64_t)>(&Target::Pick))                     \
     X(MethodAs, "Pick", static_cast<void (Target::*)(double)>(&Target::Pick))                      \
     X(MethodAs, "Pick", static_cast<void (Target::*)()>(&Target::Pick))                            \
     X(MethodAs, "Either", static_cast<void (Target::*)(ICounter*)>(&Target::Either))               \
     X(MethodAs, "Either", static_cast<void (Target::*)(IGreeter*)>(&Target::Either))               \
-    X(Method, Twice)                                                                               \
-    X(Method, Fails)                                                                               \
-    X(Method, Static)
+    X(Methods, Twice, Fails, Static)
 
 class Target : public Base
 {

@@ -76,9 +76,7 @@ class CloudCallback final : public System::TypedDelegate<CloudCallback, void(Clo
       kScriptingFieldPrivate)                                                                      \
     X(Field, System::Collections::Generic::List<System::String*>*, Tokens, kScriptingFieldPrivate) \
     X(Constructor)                                                                                 \
-    X(Method, Clear)                                                                               \
-    X(Method, AddLogin)                                                                            \
-    X(Method, RemoveLogin)
+    X(Methods, Clear, AddLogin, RemoveLogin)
 
 class CloudCredentials : public System::Object
 {
@@ -118,10 +116,8 @@ class CloudContext;
     X(Field, System::String*, Table, kScriptingFieldPrivate)                                       \
     X(Field, KeyList*, Keys, kScriptingFieldPrivate)                                               \
     X(Field, CloudItemList*, Results, kScriptingFieldPublic) /* null until answered */             \
-    /* null until answered */                                                                      \
     X(Field, CloudCallback*, Callback, kScriptingFieldPrivate)                                     \
-    X(Method, AddHashKey)                                                                          \
-    X(Method, ExecuteAsync)
+    X(Methods, AddHashKey, ExecuteAsync)
 
 // The keys of one batch get and, once it has run, the items found.
 class CloudBatchGet : public System::Object

@@ -77,8 +77,7 @@ class FingerClusterManager : public System::Object
     X(Static, FingerGestures*, Instance, kScriptingFieldPrivate)                                   \
     X(Method, Awake, kScriptingMethodPrivate)                                                      \
     X(Method, OnDestroy, kScriptingMethodPrivate)                                                  \
-    X(Method, get_Fingers)                                                                         \
-    X(Method, get_ClusterManager)
+    X(Methods, get_Fingers, get_ClusterManager)
 
 class FingerGestures : public TavixEngine::MonoBehaviour
 {

@@ -72,14 +72,8 @@ class GestureRecognizer;
     X(Field, TavixEngine::Vector2, MoveDelta, kScriptingFieldPublic)                               \
     X(Field, int32_t, TouchCount, kScriptingFieldPublic)                                           \
     X(Field, GestureRecognitionState, State, kScriptingFieldPublic)                                \
-    X(Method, get_Selection)                                                                       \
-    X(Method, get_MoveDelta)                                                                       \
-    X(Method, get_TouchCount)                                                                      \
-    X(Method, get_State)                                                                           \
-    X(Method, get_Phase)                                                                           \
-    X(Method, get_StartPosition)                                                                   \
-    X(Method, get_Position)                                                                        \
-    X(Method, get_ElapsedTime)
+    X(Methods, get_Selection, get_MoveDelta, get_TouchCount, get_State, get_Phase,                 \
+      get_StartPosition, get_Position, get_ElapsedTime)
 
 class Gesture : public System::Object
 {
@@ -104,8 +98,7 @@ class Gesture : public System::Object
     X(Field, float, Delta, kScriptingFieldPublic)                                                  \
     X(Field, float, Gap, kScriptingFieldPublic)                                                    \
     X(Field, int32_t, SecondFingerId, kScriptingFieldPublic)                                       \
-    X(Method, get_Delta)                                                                           \
-    X(Method, get_Gap)
+    X(Methods, get_Delta, get_Gap)
 
 // Two fingers moving apart or together.
 class PinchGesture : public Gesture
@@ -134,9 +127,7 @@ class GestureHandler final : public System::TypedDelegate<GestureHandler, void(G
 #define SCREEN_RAYCASTER_MEMBERS(X)                                                                \
     /* Bit n set: objects on layer n are not hit. */                                               \
     X(Field, int32_t, IgnoreLayerMask, kScriptingFieldPublic)                                      \
-    X(Method, Raycast)                                                                             \
-    X(Method, get_IgnoreLayerMask)                                                                 \
-    X(Method, set_IgnoreLayerMask)
+    X(Methods, Raycast, get_IgnoreLayerMask, set_IgnoreLayerMask)
 
 // Finds the object under a screen point for the recognisers of its game object.
 class ScreenRaycaster : public TavixEngine::MonoBehaviour
@@ -164,13 +155,8 @@ class ScreenRaycaster : public TavixEngine::MonoBehaviour
     X(Field, Gesture*, Finished, kScriptingFieldPrivate)                                           \
     X(Constructor)                                                                                 \
     X(Event, OnGesture)                                                                            \
-    X(Method, Update)                                                                              \
-    X(Method, OnDisable)                                                                           \
-    X(Method, OnFingerDown)                                                                        \
-    X(Method, OnFingerMoved)                                                                       \
-    X(Method, OnFingerUp)                                                                          \
-    X(Method, OnFingerCanceled)                                                                    \
-    X(Method, get_MovedOut)
+    X(Methods, Update, OnDisable, OnFingerDown, OnFingerMoved, OnFingerUp, OnFingerCanceled,       \
+      get_MovedOut)
 
 // The base of the recognisers: it follows the first finger that goes down
 // until it lifts, and raises OnGesture for what it recognises.
@@ -201,9 +187,7 @@ class GestureRecognizer : public TavixEngine::MonoBehaviour
 
 #define DRAG_RECOGNIZER_MEMBERS(X)                                                                 \
     X(Field, bool, Dragging, kScriptingFieldPrivate)                                               \
-    X(Method, OnFingerMoved)                                                                       \
-    X(Method, OnFingerUp)                                                                          \
-    X(Method, OnFingerCanceled)
+    X(Methods, OnFingerMoved, OnFingerUp, OnFingerCanceled)
 
 // A drag: Started once the finger moves out of the tolerance, Updated on each
 // later move, Ended when it lifts (or is taken away).
@@ -226,8 +210,7 @@ class DragRecognizer : public GestureRecognizer
     X(Field, float, StartGap, kScriptingFieldPrivate)                                              \
     X(Constructor)                                                                                 \
     X(Event, OnGesture)                                                                            \
-    X(Method, Update)                                                                              \
-    X(Method, OnDisable)
+    X(Methods, Update, OnDisable)
 
 // A pinch: Started once the gap between the first two fingers has changed by
 // more than the move tolerance, Updated on each later change, Ended when one

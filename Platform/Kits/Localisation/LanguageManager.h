@@ -46,18 +46,10 @@ using TextTable = System::Collections::Generic::Dictionary<System::String*, Syst
     X(Field, CultureList*, Cultures, kScriptingFieldPrivate)                                       \
     X(Static, System::Action*, LanguageChanged, kScriptingFieldPrivate)                            \
     X(Static, LanguageManagerHandler*, LanguageLoaded, kScriptingFieldPrivate)                     \
-    X(Method, get_Instance)                                                                        \
-    X(Method, get_HasInstance)                                                                     \
-    X(Method, GetTextValue)                                                                        \
-    X(Method, get_CurrentLanguage)                                                                 \
-    X(Method, ChangeLanguage)                                                                      \
-    X(Method, IsLanguageSupported)                                                                 \
-    X(Method, GetSupportedSystemLanguage)                                                          \
-    X(Event, LanguageChanged)                                                                      \
-    X(Event, LanguageLoaded)                                                                       \
-    X(Method, get_SupportedLanguages)                                                              \
-    X(Method, get_CurrentCulture)                                                                  \
-    X(Method, GetTextTable)
+    X(Methods, get_Instance, get_HasInstance, GetTextValue, get_CurrentLanguage, ChangeLanguage,   \
+      IsLanguageSupported, GetSupportedSystemLanguage)                                             \
+    X(Events, LanguageChanged, LanguageLoaded)                                                     \
+    X(Methods, get_SupportedLanguages, get_CurrentCulture, GetTextTable)
 
 class LanguageManager : public System::Object
 {

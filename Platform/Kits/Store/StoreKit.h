@@ -124,9 +124,7 @@ extern const char* const kUnknownProductText;
 #define STORE_KIT_EVENT_FIELD(X, Name, Handler) X(Static, Handler*, Name, kScriptingFieldPrivate)
 
 #define STORE_KIT_MEMBERS(X)                                                                       \
-    X(Method, RequestProductData)                                                                  \
-    X(Method, PurchaseProduct)                                                                     \
-    X(Method, RestoreCompletedTransactions)                                                        \
+    X(Methods, RequestProductData, PurchaseProduct, RestoreCompletedTransactions)                  \
     STORE_KIT_EVENTS(STORE_KIT_EVENT_FIELD, X)
 
 class StoreKit : public System::Object

@@ -18,9 +18,7 @@ using MetadataTable = System::Collections::Generic::Dictionary<System::String*, 
     X(Field, int32_t, Conversations, kScriptingFieldPublic)                                        \
     X(Field, MetadataTable*, LastMetadata, kScriptingFieldPublic)                                  \
     X(Static, SupportKit*, s_Instance, kScriptingFieldPrivate)                                     \
-    X(Method, get_Instance)                                                                        \
-    X(Method, Initialise)                                                                          \
-    X(Method, ShowConversation)
+    X(Methods, get_Instance, Initialise, ShowConversation)
 
 class SupportKit : public System::Object
 {

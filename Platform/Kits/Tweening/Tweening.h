@@ -59,8 +59,7 @@ const TweenProperty* FindTweenProperty(System::Object* target, System::String* n
     X(Field, System::Object*, EndValue, kScriptingFieldPrivate)                                    \
     X(Field, EaseType, EaseValue, kScriptingFieldPrivate)                                          \
     X(Constructor)                                                                                 \
-    X(Method, Prop)                                                                                \
-    X(Method, Ease)
+    X(Methods, Prop, Ease)
 
 // What a tween does: one property and its target value, and the curve.
 class TweenSettings : public System::Object
@@ -86,8 +85,7 @@ class TweenSettings : public System::Object
     X(Field, EaseType, EaseValue, kScriptingFieldPrivate)                                          \
     X(Field, bool, Complete, kScriptingFieldPrivate)                                               \
     X(Field, System::Action*, OnComplete, kScriptingFieldPrivate)                                  \
-    X(Method, ApplyCallback)                                                                       \
-    X(Method, get_IsComplete)
+    X(Methods, ApplyCallback, get_IsComplete)
 
 class Tween : public System::Object
 {
@@ -103,9 +101,7 @@ class Tween : public System::Object
     TAVIX_MANAGED_MEMBERS(TWEEN_MEMBERS)
 };
 
-#define TWEEN_KIT_MEMBERS(X)                                                                       \
-    X(Method, To)                                                                                  \
-    X(Method, Wait)
+#define TWEEN_KIT_MEMBERS(X) X(Methods, To, Wait)
 
 class TweenKit : public System::Object
 {

@@ -48,7 +48,6 @@ void RecordFinalized(int32_t id)
     X(Field, int32_t, id, kScriptingFieldPublic)                                                   \
     X(Field, int32_t, check,                                                                       \
       kScriptingFieldPublic) /* id * 7, to see that the memory was not reused */                   \
-    /* id * 7, to see that the memory was not reused */                                            \
     X(Field, Tracked*, next, kScriptingFieldPublic)                                                \
     X(Static, Tracked*, s_Static, kScriptingFieldPublic)
 
@@ -82,7 +81,6 @@ TAVIX_MANAGED_CLASS_REGISTRATION(TrackedException, "RuntimeTests", "CollectorTes
 #define LINKED_MEMBERS(X)                                                                          \
     X(Field, int32_t, id, kScriptingFieldPublic)                                                   \
     X(Field, int32_t, check, kScriptingFieldPublic) /* id * 7 */                                   \
-    /* id * 7 */                                                                                   \
     X(Field, Linked*, next, kScriptingFieldPublic)                                                 \
     X(Static, Linked*, s_Static, kScriptingFieldPublic)
 
@@ -392,9 +390,7 @@ TEST(ScriptRuntimeCollectorStress, NothingReachableIsCollectedWhenEveryAllocatio
     X(Field, System::ArrayOf<Node*>*, children, kScriptingFieldPublic)                             \
     X(Field, System::ArrayOf<Labelled>*, labels,                                                   \
       kScriptingFieldPublic) /* value type elements with a reference each */                       \
-    /* value type elements with a reference each */                                                \
     X(Field, ICounter*, counter, kScriptingFieldPublic) /* points into the object it refers to */  \
-    /* points into the object it refers to */                                                      \
     X(Field, System::Object*, boxed, kScriptingFieldPublic)                                        \
     X(Static, Node*, s_Root, kScriptingFieldPublic)
 

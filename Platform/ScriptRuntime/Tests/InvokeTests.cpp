@@ -17,16 +17,7 @@ namespace InvokeTests
 #define CALCULATOR_MEMBERS(X)                                                                      \
     X(ClassInitializer, &Calculator::cctor)                                                        \
     X(Field, double, multiplier, kScriptingFieldPublic)                                            \
-    X(Method, Add)                                                                                 \
-    X(Method, Scale)                                                                               \
-    X(Method, Swap)                                                                                \
-    X(Method, IsPositive)                                                                          \
-    X(Method, Describe)                                                                            \
-    X(Method, Split)                                                                               \
-    X(Method, AsCounter)                                                                           \
-    X(Method, Fail)                                                                                \
-    X(Method, FailNative)                                                                          \
-    X(Method, Touch)                                                                               \
+    X(Methods, Add, Scale, Swap, IsPositive, Describe, Split, AsCounter, Fail, FailNative, Touch)  \
     X(GenericMethod, "Make", 1)
 
 class Calculator : public System::Object

@@ -89,9 +89,7 @@ class IGreeter
     X(MethodAs, ".ctor", static_cast<void (Animal::*)(int32_t)>(&Animal::ctor))                    \
     X(Method, Sound)                                                                               \
     X(Attribute, Tag)                                                                              \
-    X(Method, Weight)                                                                              \
-    X(Method, GetLegs)                                                                             \
-    X(Method, Twice)
+    X(Methods, Weight, GetLegs, Twice)
 
 class Animal : public System::Object
 {
@@ -112,8 +110,7 @@ class Animal : public System::Object
     X(Interface, IGreeter)                                                                         \
     X(Field, int32_t, barks, kScriptingFieldPublic)                                                \
     X(Field, System::ArrayOf<Animal*>*, pack, kScriptingFieldPublic)                               \
-    X(Method, Sound)                                                                               \
-    X(Method, Count)
+    X(Methods, Sound, Count)
 
 class Dog : public Animal, public ICounter, public IGreeter
 {

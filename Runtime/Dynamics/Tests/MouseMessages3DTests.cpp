@@ -26,11 +26,7 @@ namespace mousemessages3d
 std::vector<std::string> g_Heard;
 
 #define MOUSE_LISTENER3_D_MEMBERS(X)                                                               \
-    X(Method, OnMouseDown)                                                                         \
-    X(Method, OnMouseUp)                                                                           \
-    X(Method, OnMouseUpAsButton)                                                                   \
-    X(Method, OnMouseEnter)                                                                        \
-    X(Method, OnMouseExit)
+    X(Methods, OnMouseDown, OnMouseUp, OnMouseUpAsButton, OnMouseEnter, OnMouseExit)
 
 class MouseListener3D : public TavixEngine::MonoBehaviour
 {

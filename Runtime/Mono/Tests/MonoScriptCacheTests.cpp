@@ -37,18 +37,8 @@ using TavixEngine::Texture;
 using TavixEngine::Texture2D;
 
 #define GOOD_MEMBERS(X)                                                                            \
-    X(Method, Update)                                                                              \
-    X(Method, Start)                                                                               \
-    X(Method, Awake)                                                                               \
-    X(Method, OnRenderImage)                                                                       \
-    X(Method, OnApplicationPause)                                                                  \
-    X(Method, OnLevelWasLoaded)                                                                    \
-    X(Method, OnCollisionEnter)                                                                    \
-    X(Method, OnParticleCollision)                                                                 \
-    X(Method, OnBecameVisible)                                                                     \
-    X(Method, OnJointBreak)                                                                        \
-    X(Method, FixedUpdate)                                                                         \
-    X(Method, Ping)                                                                                \
+    X(Methods, Update, Start, Awake, OnRenderImage, OnApplicationPause, OnLevelWasLoaded,          \
+      OnCollisionEnter, OnParticleCollision, OnBecameVisible, OnJointBreak, FixedUpdate, Ping)     \
     X(Attribute, TavixEngine::RPC)                                                                 \
     X(Method, Broadcast)                                                                           \
     X(Attribute, TavixEngine::RPC)
@@ -74,16 +64,8 @@ class Good : public TavixEngine::MonoBehaviour
 };
 
 #define BAD_MEMBERS(X)                                                                             \
-    X(Method, Update)                                                                              \
-    X(Method, Awake)                                                                               \
-    X(Method, Main)                                                                                \
-    X(Method, OnRenderImage)                                                                       \
-    X(Method, OnAudioFilterRead)                                                                   \
-    X(Method, OnApplicationPause)                                                                  \
-    X(Method, OnBecameVisible)                                                                     \
-    X(Method, OnLevelWasLoaded)                                                                    \
-    X(Method, OnParticleCollision)                                                                 \
-    X(Method, OnCollisionEnter)
+    X(Methods, Update, Awake, Main, OnRenderImage, OnAudioFilterRead, OnApplicationPause,          \
+      OnBecameVisible, OnLevelWasLoaded, OnParticleCollision, OnCollisionEnter)
 
 class Bad : public TavixEngine::MonoBehaviour
 {

@@ -26,14 +26,7 @@ extern std::string g_Pass;
 
 #define RECORDER_MEMBERS(X)                                                                        \
     X(Field, int32_t, score, kScriptingFieldPublic) /* a serialized field */                       \
-    X(Method, Awake)                                                                               \
-    X(Method, OnEnable)                                                                            \
-    X(Method, Start)                                                                               \
-    X(Method, Update)                                                                              \
-    X(Method, LateUpdate)                                                                          \
-    X(Method, FixedUpdate)                                                                         \
-    X(Method, OnDisable)                                                                           \
-    X(Method, OnDestroy)
+    X(Methods, Awake, OnEnable, Start, Update, LateUpdate, FixedUpdate, OnDisable, OnDestroy)
 
 class Recorder : public TavixEngine::MonoBehaviour
 {
@@ -50,9 +43,7 @@ class Recorder : public TavixEngine::MonoBehaviour
     TAVIX_MANAGED_MEMBERS(RECORDER_MEMBERS)
 };
 
-#define STARTER_MEMBERS(X)                                                                         \
-    X(Method, Start)                                                                               \
-    X(Method, Update)
+#define STARTER_MEMBERS(X) X(Methods, Start, Update)
 
 // Only Start and Update.
 class Starter : public TavixEngine::MonoBehaviour
@@ -70,9 +61,7 @@ class Starter : public TavixEngine::MonoBehaviour
     X(Field, System::ArrayOf<System::Object*>*, yields, kScriptingFieldPublic)                     \
     X(Field, int32_t, index, kScriptingFieldPublic)                                                \
     X(Field, System::Object*, current, kScriptingFieldPublic)                                      \
-    X(Method, MoveNext)                                                                            \
-    X(Method, get_Current)                                                                         \
-    X(Method, Reset)
+    X(Methods, MoveNext, get_Current, Reset)
 
 // Yields the objects in turn; each MoveNext records "<label>#<step>@<frame> <pass>".
 class Steps : public System::Object, public System::Collections::IEnumerator
@@ -89,16 +78,8 @@ class Steps : public System::Object, public System::Collections::IEnumerator
 
 #define RUNNER_MEMBERS(X)                                                                          \
     X(Static, Steps*, s_NextRoutine, kScriptingFieldPublic)                                        \
-    X(Method, Routine)                                                                             \
-    X(Method, Ping)                                                                                \
-    X(Method, StaticPing)                                                                          \
-    X(Method, Takes)                                                                               \
-    X(Method, TakesFloat)                                                                          \
-    X(Method, TakesLong)                                                                           \
-    X(Method, TakesTwo)                                                                            \
-    X(Method, Throws)                                                                              \
-    X(Method, OnBecameVisible)                                                                     \
-    X(Method, OnAnimatorIK)
+    X(Methods, Routine, Ping, StaticPing, Takes, TakesFloat, TakesLong, TakesTwo, Throws,          \
+      OnBecameVisible, OnAnimatorIK)
 
 // Named methods for coroutines and invokes. Routine answers s_NextRoutine.
 class Runner : public TavixEngine::MonoBehaviour
@@ -124,11 +105,7 @@ class DerivedRunner : public Runner
     TAVIX_MANAGED_CLASS(DerivedRunner, Runner)
 };
 
-#define PREFERENCES_MEMBERS(X)                                                                     \
-    X(Method, Awake)                                                                               \
-    X(Method, OnEnable)                                                                            \
-    X(Method, OnDisable)                                                                           \
-    X(Method, OnDestroy)
+#define PREFERENCES_MEMBERS(X) X(Methods, Awake, OnEnable, OnDisable, OnDestroy)
 
 // A script object class; its lines are named by the object's own name.
 class Preferences : public TavixEngine::ScriptableObject
@@ -142,9 +119,7 @@ class Preferences : public TavixEngine::ScriptableObject
     TAVIX_MANAGED_MEMBERS(PREFERENCES_MEMBERS)
 };
 
-#define TEMPLATE_MACHINE_MEMBERS(X)                                                                \
-    X(Method, Awake)                                                                               \
-    X(Method, OnEnable)
+#define TEMPLATE_MACHINE_MEMBERS(X) X(Methods, Awake, OnEnable)
 
 // State-machine scripts, one shared between animators.
 class TemplateMachine : public TavixEngine::StateMachineBehaviour

@@ -1291,8 +1291,7 @@ Heard& Hear(const char* call, int32_t number)
     X(Attribute, TavixEngine::RPC)                                                                 \
     X(Method, Both)                                                                                \
     X(Attribute, TavixEngine::RPC)                                                                 \
-    X(Method, Unmarked)                                                                            \
-    X(Method, TakesDouble)                                                                         \
+    X(Methods, Unmarked, TakesDouble)                                                              \
     X(Attribute, TavixEngine::RPC)                                                                 \
     X(Method, Numbers)                                                                             \
     X(Attribute, TavixEngine::RPC)

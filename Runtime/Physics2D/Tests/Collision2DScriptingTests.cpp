@@ -54,9 +54,7 @@ const Object* EngineOf(System::Object* managed)
     return managed != nullptr ? ScriptingObjectGetEnginePtr(managed) : nullptr;
 }
 
-#define COLLISION_RECORDER2_D_MEMBERS(X)                                                           \
-    X(Method, OnCollisionEnter2D)                                                                  \
-    X(Method, OnCollisionStay2D)
+#define COLLISION_RECORDER2_D_MEMBERS(X) X(Methods, OnCollisionEnter2D, OnCollisionStay2D)
 
 class CollisionRecorder2D : public TavixEngine::MonoBehaviour
 {

@@ -16,9 +16,7 @@ namespace Game
     /* A static event: a static delegate field. */                                                 \
     X(Static, System::Action*, s_Changed, kScriptingFieldPublic)                                   \
     X(Constructor)                                                                                 \
-    X(Method, Add)                                                                                 \
-    X(Method, Bonus)                                                                               \
-    X(Method, Update)
+    X(Methods, Add, Bonus, Update)
 
 class Scoreboard : public System::Object  // game scripts derive from TavixEngine::MonoBehaviour
 {

@@ -73,16 +73,8 @@ class Failing : public System::Object
     X(Field, System::String*, label, kScriptingFieldPublic)                                        \
     X(Field, bool, done, kScriptingFieldPublic)                                                    \
     X(Field, int32_t, calls, kScriptingFieldPublic)                                                \
-    X(Method, Take)                                                                                \
-    X(Method, IsPositive)                                                                          \
-    X(Method, TwoParameters)                                                                       \
-    X(Method, Twice)                                                                               \
-    X(Method, Echo)                                                                                \
-    X(Method, Fails)                                                                               \
-    X(Method, Refuse)                                                                              \
-    X(Method, Outer)                                                                               \
-    X(Method, Inner)                                                                               \
-    X(Method, LogFromScript)
+    X(Methods, Take, IsPositive, TwoParameters, Twice, Echo, Fails, Refuse, Outer, Inner,          \
+      LogFromScript)
 
 // What invocations reach: every argument it received is kept.
 class Receiver : public System::Object

@@ -46,8 +46,7 @@ class IShape
     X(Field, int32_t, baseField, kScriptingFieldPublic)                                            \
     X(MethodAs, "Run", static_cast<void (Base::*)()>(&Base::Run))                                  \
     X(MethodAs, "Run", static_cast<void (Base::*)(int32_t)>(&Base::Run))                           \
-    X(Method, Make)                                                                                \
-    X(Method, OnlyInBase)                                                                          \
+    X(Methods, Make, OnlyInBase)                                                                   \
     X(Attribute, SpecialMarker)                                                                    \
     X(Method, StaticInBase)
 
@@ -402,20 +401,8 @@ TEST(ScriptingWrappers, GenericListsAndArrays)
 namespace ScriptingTests
 {
 #define THROWER_MEMBERS(X)                                                                         \
-    X(Method, Level1)                                                                              \
-    X(Method, Level2)                                                                              \
-    X(Method, Level3)                                                                              \
-    X(Method, ManagedThrow)                                                                        \
-    X(Method, RaiseNull)                                                                           \
-    X(Method, RaiseIndex)                                                                          \
-    X(Method, RaiseSecurity)                                                                       \
-    X(Method, RaiseTavix)                                                                          \
-    X(Method, RaiseNamed)                                                                          \
-    X(Method, RaiseForObject)                                                                      \
-    X(Method, RaiseOnNull)                                                                         \
-    X(Method, StdThrow)                                                                            \
-    X(Method, IntThrow)                                                                            \
-    X(Method, Fine)
+    X(Methods, Level1, Level2, Level3, ManagedThrow, RaiseNull, RaiseIndex, RaiseSecurity,         \
+      RaiseTavix, RaiseNamed, RaiseForObject, RaiseOnNull, StdThrow, IntThrow, Fine)
 
 class Thrower : public System::Object
 {

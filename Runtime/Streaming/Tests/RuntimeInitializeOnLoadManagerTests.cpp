@@ -19,12 +19,7 @@ std::vector<std::string> s_Calls;
 // test assembly.
 namespace InitHooks
 {
-#define HOOKS_MEMBERS(X)                                                                           \
-    X(Method, First)                                                                               \
-    X(Method, Second)                                                                              \
-    X(Method, Third)                                                                               \
-    X(Method, Throws)                                                                              \
-    X(Method, WantsArgument)
+#define HOOKS_MEMBERS(X) X(Methods, First, Second, Third, Throws, WantsArgument)
 
 class Hooks : public System::Object
 {

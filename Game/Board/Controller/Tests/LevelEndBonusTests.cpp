@@ -36,7 +36,6 @@ class SequenceEnd : public System::Object
 #define BONUS_AWARDS_MEMBERS(X)                                                                    \
     X(Field, int32_t, total, kScriptingFieldPublic)                                                \
     X(Field, int32_t, popups, kScriptingFieldPublic) /* each right one counts 1, any other 1000 */ \
-    /* each right one counts 1, any other 1000 */                                                  \
     X(Field, int32_t, voices, kScriptingFieldPublic)                                               \
     X(Field, int32_t, loops, kScriptingFieldPublic)
 

@@ -21,20 +21,9 @@ namespace BoardTests
 {
 #define LEVEL_NOTES_MEMBERS(X)                                                                     \
     X(Field, System::String*, notes, kScriptingFieldPublic)                                        \
-    X(Method, SwapStarted)                                                                         \
-    X(Method, SwapRejected)                                                                        \
-    X(Method, MatchesResolved)                                                                     \
-    X(Method, BoardSettled)                                                                        \
-    X(Method, AfterBoardSettled)                                                                   \
-    X(Method, NoMatchesLeft)                                                                       \
-    X(Method, LimitReached)                                                                        \
-    X(Method, LevelFailed)                                                                         \
-    X(Method, GoalReached)                                                                         \
-    X(Method, Signal)                                                                              \
-    X(Method, InputEnabled)                                                                        \
-    X(Method, Tapped)                                                                              \
-    X(Method, TapIgnored)                                                                          \
-    X(Method, TapUnused)
+    X(Methods, SwapStarted, SwapRejected, MatchesResolved, BoardSettled, AfterBoardSettled,        \
+      NoMatchesLeft, LimitReached, LevelFailed, GoalReached, Signal, InputEnabled, Tapped,         \
+      TapIgnored, TapUnused)
 
 // Writes each event of a level into one line of notes, in the order raised.
 class LevelNotes : public System::Object
@@ -70,8 +59,7 @@ class LevelNotes : public System::Object
 
 #define CLEARING_TILE_MEMBERS(X)                                                                   \
     X(Field, LevelNotes*, notes, kScriptingFieldPublic)                                            \
-    X(Method, Clear)                                                                               \
-    X(Method, OnSwapCompleted)
+    X(Methods, Clear, OnSwapCompleted)
 
 // A piece that leaves its cell when cleared and holds one activity unit for 0.1 s.
 class ClearingTile : public TestTile
@@ -96,8 +84,7 @@ class ClearingTile : public TestTile
     X(Field, int32_t, allowed, kScriptingFieldPublic)                                              \
     X(Field, bool, BlockedSeen, kScriptingFieldPublic)                                             \
     X(Field, LevelNotes*, notes, kScriptingFieldPublic)                                            \
-    X(Method, UseMove)                                                                             \
-    X(Method, SetBlocked)
+    X(Methods, UseMove, SetBlocked)
 
 // A limit that counts its moves and runs out after Allowed of them.
 class CountingLimit : public LevelLimit
@@ -191,8 +178,7 @@ class SwapVeto : public System::Object
 #define TAP_RECORDER_MEMBERS(X)                                                                    \
     X(Field, int32_t, count, kScriptingFieldPublic)                                                \
     X(Field, Tavix::Gestures::Gesture*, gesture, kScriptingFieldPublic)                            \
-    X(Method, Tapped)                                                                              \
-    X(Method, Received)
+    X(Methods, Tapped, Received)
 
 // Counts taps on pieces and keeps the last tap that reached TapReceived.
 class TapRecorder : public System::Object

@@ -43,9 +43,7 @@ class SweptPiece : public DefaultTile
     X(Field, TavixEngine::AudioClip*, lastClip, kScriptingFieldPublic)                             \
     X(Field, float, calledAt, kScriptingFieldPublic)                                               \
     X(Field, System::Collections::Generic::List<float>*, removals, kScriptingFieldPublic)          \
-    X(Method, Done)                                                                                \
-    X(Method, Removed)                                                                             \
-    X(Method, Played)
+    X(Methods, Done, Removed, Played)
 
 // Notes the time of an effect's callback and of each removal.
 class SweepNotes : public System::Object

@@ -11,9 +11,7 @@ namespace
 #define COUNTING_ROUTINE_MEMBERS(X)                                                                \
     X(Interface, System::Collections::IEnumerator)                                                 \
     X(Field, int32_t, steps, kScriptingFieldPublic)                                                \
-    X(Method, MoveNext)                                                                            \
-    X(Method, get_Current)                                                                         \
-    X(Method, Reset)
+    X(Methods, MoveNext, get_Current, Reset)
 
 // A routine that counts its steps.
 class CountingRoutine : public System::Object, public System::Collections::IEnumerator

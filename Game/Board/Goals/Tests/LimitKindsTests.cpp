@@ -11,10 +11,7 @@ namespace BoardTests
     X(Field, int32_t, changed, kScriptingFieldPublic)                                              \
     X(Field, int32_t, ticks, kScriptingFieldPublic)                                                \
     X(Field, int32_t, timeUps, kScriptingFieldPublic)                                              \
-    X(Method, Reached)                                                                             \
-    X(Method, Changed)                                                                             \
-    X(Method, Ticked)                                                                              \
-    X(Method, TimedOut)
+    X(Methods, Reached, Changed, Ticked, TimedOut)
 
 // Counts a limit's reports: reached, changes, ticks and time-ups.
 class LimitReports : public System::Object

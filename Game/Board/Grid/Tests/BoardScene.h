@@ -40,12 +40,7 @@ using namespace Game::Puzzle;
     X(Field, int32_t, placed, kScriptingFieldPublic)                                               \
     X(Field, int32_t, cleared, kScriptingFieldPublic)                                              \
     X(Field, int32_t, neighbourMatches, kScriptingFieldPublic)                                     \
-    X(Method, OnLeavingCell)                                                                       \
-    X(Method, OnEnteredCell)                                                                       \
-    X(Method, Prepare)                                                                             \
-    X(Method, OnPlaced)                                                                            \
-    X(Method, Clear)                                                                               \
-    X(Method, OnNeighbourMatch)
+    X(Methods, OnLeavingCell, OnEnteredCell, Prepare, OnPlaced, Clear, OnNeighbourMatch)
 
 // A tile that counts its cell notifications, its set-ups, placements and
 // clears, and the groups matched next to it; settled and movable unless told.
@@ -108,14 +103,12 @@ class CellTileRecorder : public System::Object
     X(Field, int32_t, visits, kScriptingFieldPublic)                                               \
     X(Field, int32_t, stopAt,                                                                      \
       kScriptingFieldPublic) /* VisitWhile answers false on this visit (1-based); 0 never */       \
-    /* VisitWhile answers false on this visit (1-based); 0 never */                                \
     X(Field, int32_t, widthOnVisit, kScriptingFieldPublic) /* Visit sets the board's width to this \
                                                               on the first visit; 0 never */       \
     /* Visit sets the board's width to this on the first visit; 0 never */                         \
     X(Field, Board*, board, kScriptingFieldPublic)                                                 \
     X(Field, System::Collections::Generic::List<BoardCell*>*, seen, kScriptingFieldPublic)         \
-    X(Method, Visit)                                                                               \
-    X(Method, VisitWhile)
+    X(Methods, Visit, VisitWhile)
 
 // Records what the walks visit, and answers false on a chosen visit.
 class CellRecorder : public System::Object

@@ -13,8 +13,7 @@ namespace BoardTests
 {
 #define SHUFFLE_RECORDER_MEMBERS(X)                                                                \
     X(Field, System::String*, notes, kScriptingFieldPublic)                                        \
-    X(Method, Started)                                                                             \
-    X(Method, Finished)
+    X(Methods, Started, Finished)
 
 // Writes the shuffler's events with its IsShuffling at that moment.
 class ShuffleRecorder : public System::Object

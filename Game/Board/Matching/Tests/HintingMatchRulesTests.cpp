@@ -11,8 +11,7 @@ namespace BoardTests
 #define MARKED_TILE_MEMBERS(X)                                                                     \
     X(Field, int32_t, shown, kScriptingFieldPublic)                                                \
     X(Field, int32_t, hidden, kScriptingFieldPublic)                                               \
-    X(Method, ShowMarker)                                                                          \
-    X(Method, HideMarker)
+    X(Methods, ShowMarker, HideMarker)
 
 // An animated piece that counts the markers it is given and takes away.
 class MarkedTile : public AnimatedTile

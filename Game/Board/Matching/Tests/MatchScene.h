@@ -23,11 +23,7 @@ using Places = std::vector<std::pair<int32_t, int32_t>>;
     X(Field, TileList*, tiles, kScriptingFieldPublic)                                              \
     X(Field, BoardCell*, cell, kScriptingFieldPublic)                                              \
     X(Field, float, value, kScriptingFieldPublic)                                                  \
-    X(Method, Applied)                                                                             \
-    X(Method, Neighbour)                                                                           \
-    X(Method, Triggered)                                                                           \
-    X(Method, Changed)                                                                             \
-    X(Method, Value)
+    X(Methods, Applied, Neighbour, Triggered, Changed, Value)
 
 // Records the raises of the group events: how many, and the last arguments.
 class GroupRecorder : public System::Object

@@ -34,14 +34,10 @@ class PlainPiece : public DefaultTile
     X(Field, TileList*, removed, kScriptingFieldPublic)                                            \
     X(Field, System::Collections::Generic::List<float>*, times,                                    \
       kScriptingFieldPublic) /* of the removals */                                                 \
-    /* of the removals */                                                                          \
     /* The sizes of the lists whose points were shown, and the last cell. */                       \
     X(Field, System::Collections::Generic::List<int32_t>*, shownCounts, kScriptingFieldPublic)     \
     X(Field, BoardCell*, shownAt, kScriptingFieldPublic)                                           \
-    X(Method, Shown)                                                                               \
-    X(Method, Removed)                                                                             \
-    X(Method, Cleared)                                                                             \
-    X(Method, Fired)
+    X(Methods, Shown, Removed, Cleared, Fired)
 
 // Counts each piece's clears and the special pieces that went off.
 class PieceReports : public System::Object

@@ -35,8 +35,7 @@ class PlainTile : public DefaultTile
 
 #define KEEPING_CELL_MEMBERS(X)                                                                    \
     X(Field, int32_t, absorbed, kScriptingFieldPublic)                                             \
-    X(Method, get_LetsTilesGo)                                                                     \
-    X(Method, AbsorbTile)
+    X(Methods, get_LetsTilesGo, AbsorbTile)
 
 // A cell that keeps its pieces when they are removed, and counts them.
 class KeepingCell : public BoardCell

@@ -35,8 +35,7 @@ class TileLayerRecorder : public System::Object
     X(Field, int32_t, settles, kScriptingFieldPublic)                                              \
     X(Field, bool, settledWith, kScriptingFieldPublic)                                             \
     X(Field, int32_t, refreshes, kScriptingFieldPublic)                                            \
-    X(Method, Settle)                                                                              \
-    X(Method, RefreshMoveRoutine)
+    X(Methods, Settle, RefreshMoveRoutine)
 
 // A settling piece that counts its settles and its movement refreshes.
 class CountingSettlingTile : public SettlingTile

@@ -26,9 +26,7 @@ class ChainTile : public DefaultTile
 #define ACTIVATION_RECORDER_MEMBERS(X)                                                             \
     X(Field, System::String*, heard, kScriptingFieldPublic)                                        \
     X(Field, DefaultTile*, first, kScriptingFieldPublic)                                           \
-    X(Method, Bomb)                                                                                \
-    X(Method, Line)                                                                                \
-    X(Method, Colour)
+    X(Methods, Bomb, Line, Colour)
 
 // The special pieces' first activations heard, in order, and the first piece.
 class ActivationRecorder : public System::Object

@@ -19,8 +19,7 @@ class FallingTile : public DefaultTile
 #define TILE_REPORTS_MEMBERS(X)                                                                    \
     X(Field, int32_t, count, kScriptingFieldPublic)                                                \
     X(Field, bool, lastFlag, kScriptingFieldPublic)                                                \
-    X(Method, Count)                                                                               \
-    X(Method, CountFlag)
+    X(Methods, Count, CountFlag)
 
 // Counts a piece event's raises, and the flags of the flagged ones.
 class TileReports : public System::Object

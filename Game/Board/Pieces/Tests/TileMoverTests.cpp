@@ -13,9 +13,7 @@ namespace BoardTests
     X(Field, DefaultTile*, tileA, kScriptingFieldPublic)                                           \
     X(Field, DefaultTile*, tileB, kScriptingFieldPublic)                                           \
     X(Field, bool, forward, kScriptingFieldPublic)                                                 \
-    X(Method, Started)                                                                             \
-    X(Method, Done)                                                                                \
-    X(Method, Finished)
+    X(Methods, Started, Done, Finished)
 
 // Writes what a swap reports, with the tiles' lock and routine state at that moment.
 class SwapRecorder : public System::Object

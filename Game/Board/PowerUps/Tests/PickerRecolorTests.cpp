@@ -9,8 +9,7 @@ namespace BoardTests
 {
 #define PICKER_MARKED_TILE_MEMBERS(X)                                                              \
     X(Field, int32_t, shown, kScriptingFieldPublic)                                                \
-    X(Method, ShowMarker)                                                                          \
-    X(Method, HideMarker)
+    X(Methods, ShowMarker, HideMarker)
 
 // An animated piece that counts the hint marks it is given.
 class PickerMarkedTile : public AnimatedTile

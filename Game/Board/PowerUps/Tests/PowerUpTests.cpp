@@ -58,10 +58,7 @@ class ItemNotes : public System::Object
 
 #define PROBE_ITEM_MEMBERS(X)                                                                      \
     X(Field, ItemNotes*, notes, kScriptingFieldPublic)                                             \
-    X(Method, ShowProps)                                                                           \
-    X(Method, MarkTargets)                                                                         \
-    X(Method, Apply)                                                                               \
-    X(Method, Deactivate)
+    X(Methods, ShowProps, MarkTargets, Apply, Deactivate)
 
 // An item that notes its named steps.
 class ProbeItem : public PowerUp

@@ -18,8 +18,7 @@ namespace BoardTests
     X(Field, int32_t, count, kScriptingFieldPublic)                                                \
     X(Field, int32_t, modes, kScriptingFieldPublic)                                                \
     X(Field, ScreenOrientationMode, lastMode, kScriptingFieldPublic)                               \
-    X(Method, Count)                                                                               \
-    X(Method, Mode)
+    X(Methods, Count, Mode)
 
 // Counts a view event's raises and the modes it was told.
 class ViewReports : public System::Object

@@ -22,14 +22,8 @@ std::string g_Told;
 
 #define STATE_LOG_MEMBERS(X)                                                                       \
     X(Field, DefaultTile*, lastTile, kScriptingFieldPublic)                                        \
-    X(Method, OnTile)                                                                              \
-    X(Method, OnTileExit)                                                                          \
-    X(Method, OnCell)                                                                              \
-    X(Method, OnCellExit)                                                                          \
-    X(Method, OnBehaviour)                                                                         \
-    X(Method, OnBehaviourExit)                                                                     \
-    X(Method, OnceEnter)                                                                           \
-    X(Method, OnceExit)
+    X(Methods, OnTile, OnTileExit, OnCell, OnCellExit, OnBehaviour, OnBehaviourExit, OnceEnter,    \
+      OnceExit)
 
 // Writes what the relays tell the pieces and cells: "enter@r" for an enter
 // at the update's ratio r, "exit" for an exit.

@@ -21,21 +21,8 @@ using Tavix::Social::SocialKit;
 
 #define SOCIAL_RECORDER_MEMBERS(X)                                                                 \
     X(Field, System::Collections::Generic::List<System::String*>*, lines, kScriptingFieldPublic)   \
-    X(Method, OnBoolEvent)                                                                         \
-    X(Method, OnLogin)                                                                             \
-    X(Method, OnGraph)                                                                             \
-    X(Method, OnPermissions)                                                                       \
-    X(Method, OnProfile)                                                                           \
-    X(Method, OnTexture)                                                                           \
-    X(Method, OnRecord)                                                                            \
-    X(Method, OnDone)                                                                              \
-    X(Method, OnScore)                                                                             \
-    X(Method, OnBoard)                                                                             \
-    X(Method, OnWindow)                                                                            \
-    X(Method, OnAppRequest)                                                                        \
-    X(Method, OnCancelled)                                                                         \
-    X(Method, OnError)                                                                             \
-    X(Method, OnRequests)
+    X(Methods, OnBoolEvent, OnLogin, OnGraph, OnPermissions, OnProfile, OnTexture, OnRecord,       \
+      OnDone, OnScore, OnBoard, OnWindow, OnAppRequest, OnCancelled, OnError, OnRequests)
 
 // Each call it hears, as one line of text.
 class SocialRecorder : public System::Object

@@ -303,10 +303,7 @@ namespace DataTests
 {
 #define DROP_EVENT_LOG_MEMBERS(X)                                                                  \
     X(Field, System::Collections::Generic::List<int32_t>*, letters, kScriptingFieldPublic)         \
-    X(Method, Started)                                                                             \
-    X(Method, Placed)                                                                              \
-    X(Method, Finished)                                                                            \
-    X(Method, Counted)
+    X(Methods, Started, Placed, Finished, Counted)
 
 // The objective's four events in the order heard, one letter each.
 class DropEventLog : public System::Object

@@ -205,12 +205,7 @@ class MapUser : public System::Object
     X(Field, ObjectList*, Users, kScriptingFieldPublic)                                            \
     X(Field, MapUser*, Player, kScriptingFieldPublic)                                              \
     X(Field, MapUser*, Placeholder, kScriptingFieldPublic)                                         \
-    X(Method, IsConnected)                                                                         \
-    X(Method, GetUsersAtLevel)                                                                     \
-    X(Method, GetLocalUser)                                                                        \
-    X(Method, GetUserProgress)                                                                     \
-    X(Method, GetPicture)                                                                          \
-    X(Method, GetUserId)
+    X(Methods, IsConnected, GetUsersAtLevel, GetLocalUser, GetUserProgress, GetPicture, GetUserId)
 
 // A user directory of the test's own players; the player is connected when told.
 class MapUserDirectory : public UserDirectory

@@ -16,9 +16,7 @@
 
 namespace DataTests
 {
-#define KIND_USER_REGISTRY_MEMBERS(X)                                                              \
-    X(Method, GetFriends)                                                                          \
-    X(Method, GetOtherUsers)
+#define KIND_USER_REGISTRY_MEMBERS(X) X(Methods, GetFriends, GetOtherUsers)
 
 // The friends for the social network, the other users for the generated kind.
 class KindUserRegistry : public TestUserRegistry

@@ -99,8 +99,7 @@ class GestureLog : public System::Object
 
 #define GESTURE_LISTENER_MEMBERS(X)                                                                \
     X(Field, System::String*, lines, kScriptingFieldPublic)                                        \
-    X(Method, OnDrag)                                                                              \
-    X(Method, OnPinch)
+    X(Methods, OnDrag, OnPinch)
 
 // Writes each drag and pinch message its object hears as "kind phase state
 // touches dx,dy" (the move delta), a pinch with its gap change.

@@ -33,8 +33,7 @@ namespace CloudTests
     X(Field, bool, saved, kScriptingFieldPublic)                                                   \
     X(Field, int32_t, status, kScriptingFieldPublic)                                               \
     X(Field, bool, onMainThread, kScriptingFieldPublic)                                            \
-    X(Method, OnDownload)                                                                          \
-    X(Method, StopHandler)
+    X(Methods, OnDownload, StopHandler)
 
 class DownloadListener : public System::Object
 {

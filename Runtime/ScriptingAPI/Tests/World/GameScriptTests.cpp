@@ -21,9 +21,7 @@ using TavixEngine::Vector3;
     X(Field, int32_t, height, kScriptingFieldPrivate)                                              \
     X(Field, int32_t, climbed, kScriptingFieldPrivate)                                             \
     X(Constructor)                                                                                 \
-    X(Method, MoveNext)                                                                            \
-    X(Method, get_Current)                                                                         \
-    X(Method, Reset)
+    X(Methods, MoveNext, get_Current, Reset)
 
 // Raises its owner by one each step, yielding null between steps, until it
 // has climbed the given height.
@@ -50,9 +48,7 @@ class Climb : public System::Object, public System::Collections::IEnumerator
     TAVIX_MANAGED_MEMBERS(CLIMB_MEMBERS)
 };
 
-#define WALKER_MEMBERS(X)                                                                          \
-    X(Method, Start)                                                                               \
-    X(Method, Update)
+#define WALKER_MEMBERS(X) X(Methods, Start, Update)
 
 // Walks one unit along its own x axis each frame.
 class Walker : public TavixEngine::MonoBehaviour

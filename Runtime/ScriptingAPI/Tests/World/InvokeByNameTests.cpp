@@ -27,9 +27,7 @@ void Call(std::string line)
     X(Interface, System::Collections::IEnumerator)                                                 \
     X(Field, int64_t, limit, kScriptingFieldPrivate)                                               \
     X(Field, int64_t, step, kScriptingFieldPrivate)                                                \
-    X(Method, MoveNext)                                                                            \
-    X(Method, get_Current)                                                                         \
-    X(Method, Reset)
+    X(Methods, MoveNext, get_Current, Reset)
 
 // Counts up to its limit, one step per frame.
 class Counter : public System::Object, public System::Collections::IEnumerator
@@ -49,13 +47,7 @@ class Counter : public System::Object, public System::Collections::IEnumerator
     TAVIX_MANAGED_MEMBERS(COUNTER_MEMBERS)
 };
 
-#define MESSENGER_MEMBERS(X)                                                                       \
-    X(Method, Ping)                                                                                \
-    X(Method, TakesInt)                                                                            \
-    X(Method, TakesLong)                                                                           \
-    X(Method, TakesTwo)                                                                            \
-    X(Method, CountTo)                                                                             \
-    X(Method, Shared)
+#define MESSENGER_MEMBERS(X) X(Methods, Ping, TakesInt, TakesLong, TakesTwo, CountTo, Shared)
 
 class Messenger : public TavixEngine::MonoBehaviour
 {

@@ -35,13 +35,8 @@ using Mouse = TavixEngine::SendMouseEvents;
 std::vector<std::string> g_Heard;
 
 #define MOUSE_LISTENER_MEMBERS(X)                                                                  \
-    X(Method, OnMouseDown)                                                                         \
-    X(Method, OnMouseUp)                                                                           \
-    X(Method, OnMouseUpAsButton)                                                                   \
-    X(Method, OnMouseDrag)                                                                         \
-    X(Method, OnMouseEnter)                                                                        \
-    X(Method, OnMouseOver)                                                                         \
-    X(Method, OnMouseExit)
+    X(Methods, OnMouseDown, OnMouseUp, OnMouseUpAsButton, OnMouseDrag, OnMouseEnter, OnMouseOver,  \
+      OnMouseExit)
 
 class MouseListener : public TavixEngine::MonoBehaviour
 {

@@ -42,8 +42,7 @@ std::string NameOf(TavixEngine::Object* object)
 
 #define SCREEN_BASE_MEMBERS(X)                                                                     \
     X(Method, Close, kScriptingMethodPrivate)                                                      \
-    X(Method, TakesInt)                                                                            \
-    X(Method, TakesObject)
+    X(Methods, TakesInt, TakesObject)
 
 class ScreenBase : public TavixEngine::MonoBehaviour
 {
@@ -57,12 +56,7 @@ class ScreenBase : public TavixEngine::MonoBehaviour
 };
 
 #define SCREEN_MEMBERS(X)                                                                          \
-    X(Method, TakesFloat)                                                                          \
-    X(Method, TakesText)                                                                           \
-    X(Method, TakesBool)                                                                           \
-    X(Method, TakesScreen)                                                                         \
-    X(Method, TakesPair)                                                                           \
-    X(Method, Fails)
+    X(Methods, TakesFloat, TakesText, TakesBool, TakesScreen, TakesPair, Fails)
 
 class Screen : public ScreenBase
 {

@@ -38,9 +38,7 @@ struct Sample
 };
 std::vector<Sample> g_Samples;
 
-#define CLOCK_PROBE_MEMBERS(X)                                                                     \
-    X(Method, FixedUpdate)                                                                         \
-    X(Method, Update)
+#define CLOCK_PROBE_MEMBERS(X) X(Methods, FixedUpdate, Update)
 
 class ClockProbe : public TavixEngine::MonoBehaviour
 {

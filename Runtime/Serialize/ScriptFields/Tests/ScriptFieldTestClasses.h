@@ -146,7 +146,6 @@ class NotSerializable : public System::Object
     X(Field, SmallEnum, small, kScriptingFieldPublic)                                              \
     X(Field, IntEnum, medium, kScriptingFieldPublic)                                               \
     X(Field, LongEnum, unsupported, kScriptingFieldPublic) /* no command */                        \
-    /* no command */                                                                               \
     X(Field, System::String*, text, kScriptingFieldPublic)                                         \
     X(Field, TavixEngine::Vector2, v2, kScriptingFieldPublic)                                      \
     X(Field, TavixEngine::Vector3, v3, kScriptingFieldPublic)                                      \
@@ -245,27 +244,18 @@ class Sequences : public TavixEngine::MonoBehaviour
     X(Field, int32_t, protectedField, kScriptingFieldFamily)                                       \
     X(Field, int32_t, readonlyField,                                                               \
       kScriptingFieldPublic | kScriptingFieldInitOnly) /* readonly */                              \
-    /* readonly */                                                                                 \
     X(Field, int32_t, notSerialized,                                                               \
       kScriptingFieldPublic | kScriptingFieldNotSerialized) /* [NonSerialized] */                  \
-    /* [NonSerialized] */                                                                          \
     X(FieldAs, "dotted.Name", int32_t, dottedName,                                                 \
-      kScriptingFieldPublic) /* named "dotted.Name" */                                             \
-    /* named "dotted.Name" */                                                                      \
+      kScriptingFieldPublic)                                   /* named "dotted.Name" */           \
     X(Field, System::Action*, callback, kScriptingFieldPublic) /* delegate */                      \
-    /* delegate */                                                                                 \
     X(Field, Inner*, inner, kScriptingFieldPublic)                                                 \
     X(Field, FilterSubject*, sameClass,                                                            \
       kScriptingFieldPublic) /* its own type, an engine object: a reference */                     \
-    /* its own type, an engine object: a reference */                                              \
-    X(Field, System::Object*, anything, kScriptingFieldPublic) /* no command */                    \
-    /* no command */                                                                               \
+    X(Field, System::Object*, anything, kScriptingFieldPublic)                   /* no command */  \
     X(Field, System::Collections::IEnumerator*, iterator, kScriptingFieldPublic) /* no command */  \
-    /* no command */                                                                               \
-    X(Field, AbstractThing*, abstractThing, kScriptingFieldPublic) /* no command */                \
-    /* no command */                                                                               \
-    X(Field, NotSerializable*, notSerializable, kScriptingFieldPublic) /* no command */            \
-    /* no command */                                                                               \
+    X(Field, AbstractThing*, abstractThing, kScriptingFieldPublic)               /* no command */  \
+    X(Field, NotSerializable*, notSerializable, kScriptingFieldPublic)           /* no command */  \
     X(Field, List<int32_t>*, list, kScriptingFieldPublic)                                          \
     X(Static, int32_t, s_Static, kScriptingFieldPublic)                                            \
     X(Static, int32_t, s_Constant, kScriptingFieldPublic | kScriptingFieldLiteral) /* const */

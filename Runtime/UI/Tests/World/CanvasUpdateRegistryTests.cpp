@@ -45,7 +45,6 @@ void Note(char16_t tag, CanvasUpdateStage stage, int32_t hookStage, int32_t hook
     X(Field, TavixEngine::Transform*, transform, kScriptingFieldPublic)                            \
     X(Field, int32_t, hookStage, kScriptingFieldPublic)                                            \
     X(Field, int32_t, hook, kScriptingFieldPublic) /* 1-based index into g_Hooks, 0 for none */    \
-    /* 1-based index into g_Hooks, 0 for none */                                                   \
     X(Field, bool, throws, kScriptingFieldPublic)
 
 // An element that is no engine object; logs "<tag><stage>" when rebuilt.

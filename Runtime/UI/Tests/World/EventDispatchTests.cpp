@@ -28,10 +28,7 @@ std::function<void()> g_OnClick;
     X(Interface, MoveHandler)                                                                      \
     X(Field, char16_t, tag, kScriptingFieldPublic)                                                 \
     X(Field, bool, throws, kScriptingFieldPublic)                                                  \
-    X(Method, OnPointerClick)                                                                      \
-    X(Method, OnSelect)                                                                            \
-    X(Method, OnDeselect)                                                                          \
-    X(Method, OnMove)
+    X(Methods, OnPointerClick, OnSelect, OnDeselect, OnMove)
 
 // Writes "<tag><kind> " for every event it receives; may throw instead.
 class HandlerRecorder : public TavixEngine::MonoBehaviour,

@@ -59,8 +59,7 @@ class RectRaycaster : public Raycaster
 #define HOVERABLE_MEMBERS(X)                                                                       \
     X(Interface, PointerEnterHandler)                                                              \
     X(Interface, PointerExitHandler)                                                               \
-    X(Method, OnPointerEnter)                                                                      \
-    X(Method, OnPointerExit)
+    X(Methods, OnPointerEnter, OnPointerExit)
 
 class Hoverable : public LoggingBehaviour, public PointerEnterHandler, public PointerExitHandler
 {
@@ -78,11 +77,7 @@ class Hoverable : public LoggingBehaviour, public PointerEnterHandler, public Po
     X(Interface, PointerDownHandler)                                                               \
     X(Interface, PointerUpHandler)                                                                 \
     X(Interface, PointerClickHandler)                                                              \
-    X(Method, OnPointerEnter)                                                                      \
-    X(Method, OnPointerExit)                                                                       \
-    X(Method, OnPointerDown)                                                                       \
-    X(Method, OnPointerUp)                                                                         \
-    X(Method, OnPointerClick)
+    X(Methods, OnPointerEnter, OnPointerExit, OnPointerDown, OnPointerUp, OnPointerClick)
 
 class Clickable : public LoggingBehaviour,
                   public PointerEnterHandler,
@@ -111,10 +106,7 @@ class Clickable : public LoggingBehaviour,
     X(Interface, DragHandler)                                                                      \
     X(Interface, EndDragHandler)                                                                   \
     X(Field, bool, noThreshold, kScriptingFieldPublic)                                             \
-    X(Method, OnPotentialDrag)                                                                     \
-    X(Method, OnBeginDrag)                                                                         \
-    X(Method, OnDrag)                                                                              \
-    X(Method, OnEndDrag)
+    X(Methods, OnPotentialDrag, OnBeginDrag, OnDrag, OnEndDrag)
 
 class Draggable : public LoggingBehaviour,
                   public PotentialDragHandler,
@@ -169,11 +161,7 @@ class Scrollable : public LoggingBehaviour, public ScrollHandler
     X(Interface, MoveHandler)                                                                      \
     X(Interface, SubmitHandler)                                                                    \
     X(Interface, CancelHandler)                                                                    \
-    X(Method, OnSelect)                                                                            \
-    X(Method, OnDeselect)                                                                          \
-    X(Method, OnMove)                                                                              \
-    X(Method, OnSubmit)                                                                            \
-    X(Method, OnCancel)
+    X(Methods, OnSelect, OnDeselect, OnMove, OnSubmit, OnCancel)
 
 class Navigable : public LoggingBehaviour,
                   public SelectHandler,

@@ -50,9 +50,7 @@ void Heard(const char* what, const AnimatorStateInfo& state)
 
 #define SCREEN_LOGGER_MEMBERS(X)                                                                   \
     X(ClassAttribute, TavixEngine::SharedBetweenAnimatorsAttribute)                                \
-    X(Method, OnStateEnter)                                                                        \
-    X(Method, OnStateUpdate)                                                                       \
-    X(Method, OnStateExit)
+    X(Methods, OnStateEnter, OnStateUpdate, OnStateExit)
 
 class ScreenLogger : public TavixEngine::StateMachineBehaviour
 {

@@ -32,11 +32,7 @@ void Heard(const char* who, const char* what, int32_t value)
 }
 
 #define BEHAVIOUR_MESSAGES_LISTENER_MEMBERS(X)                                                     \
-    X(Method, OnStateEnter)                                                                        \
-    X(Method, OnStateExit)                                                                         \
-    X(Method, OnStateUpdate)                                                                       \
-    X(Method, OnStateMachineEnter)                                                                 \
-    X(Method, OnStateMachineExit)
+    X(Methods, OnStateEnter, OnStateExit, OnStateUpdate, OnStateMachineEnter, OnStateMachineExit)
 
 class Listener : public TavixEngine::StateMachineBehaviour
 {
@@ -65,9 +61,7 @@ class Listener : public TavixEngine::StateMachineBehaviour
     TAVIX_MANAGED_MEMBERS(BEHAVIOUR_MESSAGES_LISTENER_MEMBERS)
 };
 
-#define BEHAVIOUR_MESSAGES_DISABLER_MEMBERS(X)                                                     \
-    X(Method, OnStateEnter)                                                                        \
-    X(Method, OnStateMachineEnter)
+#define BEHAVIOUR_MESSAGES_DISABLER_MEMBERS(X) X(Methods, OnStateEnter, OnStateMachineEnter)
 
 class Disabler : public TavixEngine::StateMachineBehaviour
 {

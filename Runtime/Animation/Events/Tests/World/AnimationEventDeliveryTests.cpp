@@ -47,9 +47,7 @@ std::string Flag()
 
 #define ONE_STEP_MEMBERS(X)                                                                        \
     X(Interface, System::Collections::IEnumerator)                                                 \
-    X(Method, MoveNext)                                                                            \
-    X(Method, get_Current)                                                                         \
-    X(Method, Reset)
+    X(Methods, MoveNext, get_Current, Reset)
 
 // Records each step; ends at once.
 class OneStep : public System::Object, public System::Collections::IEnumerator
@@ -67,19 +65,8 @@ class OneStep : public System::Object, public System::Collections::IEnumerator
 };
 
 #define EVENT_TESTS_LISTENER_MEMBERS(X)                                                            \
-    X(Method, Bare)                                                                                \
-    X(Method, Hit)                                                                                 \
-    X(Method, TakesInt)                                                                            \
-    X(Method, TakesText)                                                                           \
-    X(Method, TakesMood)                                                                           \
-    X(Method, TakesTransform)                                                                      \
-    X(Method, TakesObject)                                                                         \
-    X(Method, TakesEvent)                                                                          \
-    X(Method, TakesTwo)                                                                            \
-    X(Method, TakesDouble)                                                                         \
-    X(Method, Routine)                                                                             \
-    X(Method, Destroys)                                                                            \
-    X(Method, Reenter)
+    X(Methods, Bare, Hit, TakesInt, TakesText, TakesMood, TakesTransform, TakesObject, TakesEvent, \
+      TakesTwo, TakesDouble, Routine, Destroys, Reenter)
 
 class Listener : public TavixEngine::MonoBehaviour
 {

@@ -35,9 +35,7 @@ std::vector<std::string> s_Lines;
 // Runs inside each "Hit", with the event's time.
 std::function<void(float)> s_OnHit;
 
-#define STATE_LISTENER_MEMBERS(X)                                                                  \
-    X(Method, Hit)                                                                                 \
-    X(Method, TakesEvent)
+#define STATE_LISTENER_MEMBERS(X) X(Methods, Hit, TakesEvent)
 
 class StateListener : public TavixEngine::MonoBehaviour
 {

@@ -18,11 +18,7 @@ namespace PlatformEventScripts
 {
 std::vector<std::string> g_Calls;
 
-#define LISTENERS_MEMBERS(X)                                                                       \
-    X(Method, Displays)                                                                            \
-    X(Method, BannerClicked)                                                                       \
-    X(Method, BannerLoaded)                                                                        \
-    X(Method, InterstitialLoaded)
+#define LISTENERS_MEMBERS(X) X(Methods, Displays, BannerClicked, BannerLoaded, InterstitialLoaded)
 
 // Stands in for the display and ad classes: each static method records its name.
 class Listeners : public System::Object

@@ -22,10 +22,7 @@ namespace MessageScripts
 {
 std::vector<std::string> g_Received;
 
-#define MESSAGE_SCRIPTS_RECEIVER_MEMBERS(X)                                                        \
-    X(Method, OnText)                                                                              \
-    X(Method, Echo)                                                                                \
-    X(Method, NoArguments)
+#define MESSAGE_SCRIPTS_RECEIVER_MEMBERS(X) X(Methods, OnText, Echo, NoArguments)
 
 // Records "<object>.<method>(<text>)"; Echo queues one more message to itself.
 class Receiver : public TavixEngine::MonoBehaviour
