@@ -25,13 +25,17 @@ class Pause : public System::Object
     TAVIX_MANAGED_MEMBERS(PAUSE_MEMBERS)
 };
 
-#define HAND_LOWERED_CYCLE_MEMBERS(X)                                                              \
+// What both forms of the cycle hold.
+#define CYCLE_FIELDS(X)                                                                            \
     X(Interface, System::Collections::IEnumerator)                                                 \
     X(Field, Pause*, pause, kScriptingFieldPrivate)                                                \
     X(Field, System::Object*, other, kScriptingFieldPrivate)                                       \
     X(Field, int64_t, ticks, kScriptingFieldPrivate)                                               \
     X(Field, int32_t, state, kScriptingFieldPrivate)                                               \
-    X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
+    X(Field, System::Object*, current, kScriptingFieldPrivate)
+
+#define HAND_LOWERED_CYCLE_MEMBERS(X)                                                              \
+    CYCLE_FIELDS(X)                                                                                \
     X(Methods, MoveNext, get_Current, Reset)
 
 class HandLoweredCycle : public System::Object, public IEnumerator
@@ -66,12 +70,7 @@ class HandLoweredCycle : public System::Object, public IEnumerator
 };
 
 #define COROUTINE_CYCLE_MEMBERS(X)                                                                 \
-    X(Interface, System::Collections::IEnumerator)                                                 \
-    X(Field, Pause*, pause, kScriptingFieldPrivate)                                                \
-    X(Field, System::Object*, other, kScriptingFieldPrivate)                                       \
-    X(Field, int64_t, ticks, kScriptingFieldPrivate)                                               \
-    X(Field, int32_t, state, kScriptingFieldPrivate)                                               \
-    X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
+    CYCLE_FIELDS(X)                                                                                \
     X(Native, ManagedRoutine, routine)                                                             \
     X(Methods, MoveNext, get_Current, Reset)
 
