@@ -21,7 +21,7 @@ nm=${NM:-nm}
 # TAVIX_LAYERS and TAVIX_SUPPORT replace the lists (the check's own test).
 layers=(
     TavixHost TavixGLContext TavixMetal TavixMedia TavixSubstanceKit
-    TavixAllocator TavixFoundation TavixThreads TavixFiles TavixMath TavixScriptRuntime TavixClassLibrary TavixSound TavixPhysics3DKit TavixNetworkKit TavixGIKit
+    TavixCallTable TavixAllocator TavixFoundation TavixThreads TavixFiles TavixMath TavixScriptRuntime TavixClassLibrary TavixSound TavixPhysics3DKit TavixNetworkKit TavixGIKit
     TavixGameCenterService TavixNavMeshRuntime
     TavixSerialize TavixObjectModel TavixCore TavixInput TavixCamera TavixCloudWebService TavixScripting TavixMono
     TavixScriptFields TavixNetwork

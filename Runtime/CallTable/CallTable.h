@@ -1,0 +1,105 @@
+#pragma once
+// CallTable<Entries>: the calls that a library makes into a library above it,
+// which it may not name. The lower library declares the entries (a struct of
+// function pointers) and one table of them; the library above installs the
+// table once, from its static constructor, naming itself. Every installed
+// table is listed (CallTableList()), so a test can print who fills what.
+//
+// Failures stop the program with the names in the message: a call to a
+// required entry that nobody filled, and a second installer of one table.
+// Installs happen while static constructors run or before the first frame;
+// reads never change a table, so they need no lock.
+//
+//     struct PickerCalls { void (*show)(); bool (*isShowing)(); };
+//     constinit CallTable<PickerCalls> g_PickerCalls{"PickerCalls"};
+//     g_PickerCalls.Install("TavixFrontEnd", {&Show, &IsShowing});
+//     TAVIX_REQUIRED_CALL(g_PickerCalls, show)();
+//     if (auto call = g_PickerCalls->isShowing) ...   // an optional entry
+
+#include <cstring>
+#include <type_traits>
+
+// One table's entry in the list of installed tables.
+struct CallTableInfo
+{
+    const char* name;
+    const char* installer;  // null until installed
+    const CallTableInfo* next;
+};
+
+// The installed tables, last installed first.
+const CallTableInfo* CallTableList();
+
+namespace call_table_detail
+{
+void AddInstalled(CallTableInfo& info);
+// Prints the message (three strings into the format) to standard error and
+// aborts.
+[[noreturn]] void Fail(const char* format, const char* a, const char* b, const char* c);
+}  // namespace call_table_detail
+
+template <typename Entries>
+class CallTable
+{
+public:
+    using EntriesType = Entries;
+
+    explicit constexpr CallTable(const char* name) : m_Info{name, nullptr, nullptr} {}
+    CallTable(const CallTable&) = delete;
+    CallTable& operator=(const CallTable&) = delete;
+
+    // Fills every entry. Installing again from the same installer replaces
+    // the entries; another installer is a fatal error.
+    void Install(const char* installer, const Entries& entries)
+    {
+        if (m_Info.installer != nullptr && std::strcmp(m_Info.installer, installer) != 0)
+            call_table_detail::Fail("%s is installed by %s; %s installs it again", m_Info.name,
+                                    m_Info.installer, installer);
+        if (m_Info.installer == nullptr)
+        {
+            m_Info.installer = installer;
+            call_table_detail::AddInstalled(m_Info);
+        }
+        m_Entries = entries;
+    }
+
+    bool IsInstalled() const { return m_Info.installer != nullptr; }
+    const char* Name() const { return m_Info.name; }
+    // Null until installed.
+    const char* Installer() const { return m_Info.installer; }
+
+    // The entries as installed, each null when nobody filled it: for the
+    // entries that a caller may go without.
+    const Entries* operator->() const { return &m_Entries; }
+    const Entries& Get() const { return m_Entries; }
+
+    // An entry that the caller cannot go without (TAVIX_REQUIRED_CALL).
+    template <typename Call>
+    Call Required(Call Entries::*entry, const char* entryName) const
+    {
+        Call call = m_Entries.*entry;
+        if (call == nullptr)
+            call_table_detail::Fail("%s.%s is called, but %s", m_Info.name, entryName,
+                                    m_Info.installer != nullptr ? "its installer left it empty"
+                                                                : "nobody installed the table");
+        return call;
+    }
+
+    // Tests only: puts other entries in place of the installed ones (the
+    // installer stays) and returns those, for the test to put back.
+    Entries ReplaceForTests(const Entries& entries)
+    {
+        Entries previous = m_Entries;
+        m_Entries = entries;
+        return previous;
+    }
+
+private:
+    CallTableInfo m_Info;
+    Entries m_Entries{};
+};
+
+// The entry of a table that the caller cannot go without; stops the program
+// naming the table and the entry when it is empty.
+#define TAVIX_REQUIRED_CALL(table, entry)                                                          \
+    (table).Required(&std::remove_cvref_t<decltype(table)>::EntriesType::entry, #entry)
