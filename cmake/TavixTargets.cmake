@@ -8,7 +8,8 @@ set(TAVIX_ROOT ${CMAKE_SOURCE_DIR})
 
 # tavix_whole(<target> <libs>...): links the libraries to an executable, and
 # the engine's own (Tavix*) libraries among them and their dependencies whole,
-# each once, with the libraries that install their calls (tavix_installed_by).
+# each once, with the libraries that install their calls (the layer file's
+# last column).
 # Later plain mentions of the same archives then add nothing. The closure is
 # taken at the end of the calling folder, so libraries defined further down
 # the same folder, and links added to a library after its definition, are
@@ -17,14 +18,112 @@ function(tavix_whole target)
   tavix_whole_deferred(${CMAKE_CURRENT_SOURCE_DIR} ${target} ${ARGN})
 endfunction()
 
-# tavix_installed_by(<library> <installers>...): the higher libraries that fill
-# in what <library> asks of the layers above it (its *Calls.h hooks, the
-# devices its backends register) from their static constructors. <library>
-# does not list them, as it links only downward; every executable that links
-# <library> through tavix_whole links them too.
-function(tavix_installed_by library)
-  set_property(TARGET ${library} APPEND PROPERTY TAVIX_INSTALLERS ${ARGN})
+# The layer file (Tools/layers.txt): "library | folders | stands on |
+# installed by" a line. Read once here; tavix_area and tavix_layer_links take
+# each library's folders, links and installers from it, and a configure that
+# ends with an engine library named in CMake instead (or missing from the
+# file) stops.
+set(TAVIX_LAYER_FILE ${TAVIX_ROOT}/Tools/layers.txt)
+set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+  ${TAVIX_LAYER_FILE})
+set(TAVIX_LAYER_LIBRARIES)
+file(STRINGS ${TAVIX_LAYER_FILE} layer_lines)
+foreach(line IN LISTS layer_lines)
+  if(line MATCHES "^[ \t]*(#|$)")
+    continue()
+  endif()
+  if(NOT line MATCHES "^([^|]*)\\|([^|]*)\\|([^|]*)\\|([^|]*)$")
+    message(FATAL_ERROR "${TAVIX_LAYER_FILE}: not \"library | folders | stands on | installed by\": ${line}")
+  endif()
+  set(fields "${CMAKE_MATCH_1}" "${CMAKE_MATCH_2}" "${CMAKE_MATCH_3}" "${CMAKE_MATCH_4}")
+  set(names lib folders on installers)
+  foreach(name field IN ZIP_LISTS names fields)
+    string(STRIP "${field}" field)
+    separate_arguments(${name} UNIX_COMMAND "${field}")
+  endforeach()
+  list(LENGTH lib count)
+  if(NOT count EQUAL 1 OR NOT folders)
+    message(FATAL_ERROR "${TAVIX_LAYER_FILE}: a line names one library and its folders: ${line}")
+  endif()
+  if(lib IN_LIST TAVIX_LAYER_LIBRARIES)
+    message(FATAL_ERROR "${TAVIX_LAYER_FILE}: ${lib} is named twice")
+  endif()
+  list(APPEND TAVIX_LAYER_LIBRARIES ${lib})
+  set(TAVIX_LAYER_FOLDERS_${lib} ${folders})
+  set(TAVIX_LAYER_ON_${lib} ${on})
+  set(TAVIX_LAYER_INSTALLERS_${lib} ${installers})
+endforeach()
+foreach(lib ${TAVIX_LAYER_LIBRARIES})
+  foreach(other ${TAVIX_LAYER_ON_${lib}} ${TAVIX_LAYER_INSTALLERS_${lib}})
+    if(NOT other IN_LIST TAVIX_LAYER_LIBRARIES)
+      message(FATAL_ERROR "${TAVIX_LAYER_FILE}: ${lib} names ${other}, which has no line")
+    endif()
+  endforeach()
+endforeach()
+
+# tavix_layer_sources(<library> <variable>): the *.cpp and *.c files directly
+# in the library's folders.
+function(tavix_layer_sources lib variable)
+  if(NOT lib IN_LIST TAVIX_LAYER_LIBRARIES)
+    message(FATAL_ERROR "${lib} has no line in ${TAVIX_LAYER_FILE}")
+  endif()
+  set(srcs)
+  foreach(dir ${TAVIX_LAYER_FOLDERS_${lib}})
+    file(GLOB s CONFIGURE_DEPENDS ${TAVIX_ROOT}/${dir}/*.cpp ${TAVIX_ROOT}/${dir}/*.c)
+    list(APPEND srcs ${s})
+  endforeach()
+  set(${variable} ${srcs} PARENT_SCOPE)
 endfunction()
+
+# tavix_layer_links(<library>): links the library to the libraries it stands
+# on, and records the higher libraries that install its calls: it does not
+# link them, as it links only downward, but every executable that links it
+# through tavix_whole links them too.
+function(tavix_layer_links lib)
+  target_link_libraries(${lib} PUBLIC ${TAVIX_LAYER_ON_${lib}})
+  if(TAVIX_LAYER_INSTALLERS_${lib})
+    set_property(TARGET ${lib} PROPERTY TAVIX_INSTALLERS ${TAVIX_LAYER_INSTALLERS_${lib}})
+  endif()
+endfunction()
+
+# Once every folder is read: each engine library has its line, exists, and
+# links to the engine libraries its line names and no other.
+function(tavix_check_layers)
+  set(folders ${CMAKE_SOURCE_DIR})
+  set(seen)
+  while(folders)
+    list(POP_FRONT folders folder)
+    get_property(subfolders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+    list(APPEND folders ${subfolders})
+    get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target ${targets})
+      get_target_property(type ${target} TYPE)
+      if(target MATCHES "^Tavix" AND type STREQUAL "STATIC_LIBRARY"
+         AND NOT target IN_LIST TAVIX_LAYER_LIBRARIES)
+        message(SEND_ERROR "${target} has no line in ${TAVIX_LAYER_FILE}")
+      endif()
+    endforeach()
+  endwhile()
+  foreach(lib ${TAVIX_LAYER_LIBRARIES})
+    if(NOT TARGET ${lib})
+      message(SEND_ERROR "${TAVIX_LAYER_FILE} names ${lib}, which no CMakeLists.txt builds")
+      continue()
+    endif()
+    get_target_property(links ${lib} LINK_LIBRARIES)
+    set(engine)
+    foreach(link ${links})
+      if(link IN_LIST TAVIX_LAYER_LIBRARIES OR link MATCHES "^Tavix")
+        list(APPEND engine ${link})
+      endif()
+    endforeach()
+    if(NOT "${engine}" STREQUAL "${TAVIX_LAYER_ON_${lib}}")
+      list(REMOVE_ITEM engine ${TAVIX_LAYER_ON_${lib}})
+      message(SEND_ERROR "${lib} links ${engine} in a CMakeLists.txt: "
+        "what it stands on is named in ${TAVIX_LAYER_FILE}")
+    endif()
+  endforeach()
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL tavix_check_layers)
 
 # tavix_link_together(<libraries>...): libraries that were once one archive
 # keep its place on every link line: where the first of them would be linked,
@@ -92,35 +191,6 @@ function(tavix_whole_now target)
   list(REMOVE_DUPLICATES installers)
   target_link_libraries(${target} PRIVATE
     -Wl,--whole-archive ${archives} -Wl,--no-whole-archive ${ARGN} ${installers})
-endfunction()
-
-# tavix_write_library_links(<file>): "library dependency" a line, for each
-# engine (Tavix*) library and each engine library its own link list names
-# (Tools/check-links.sh checks that they point down the layers).
-function(tavix_write_library_links file)
-  set(lines)
-  set(folders ${CMAKE_SOURCE_DIR})
-  while(folders)
-    list(POP_FRONT folders folder)
-    get_property(subfolders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
-    list(APPEND folders ${subfolders})
-    get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
-    foreach(target ${targets})
-      get_target_property(type ${target} TYPE)
-      if(NOT target MATCHES "^Tavix" OR NOT type STREQUAL "STATIC_LIBRARY")
-        continue()
-      endif()
-      get_target_property(deps ${target} LINK_LIBRARIES)
-      foreach(dep ${deps})
-        if(dep MATCHES "^Tavix" AND TARGET ${dep})
-          list(APPEND lines "${target} ${dep}")
-        endif()
-      endforeach()
-    endforeach()
-  endwhile()
-  list(SORT lines)
-  list(JOIN lines "\n" text)
-  file(WRITE ${file} "${text}\n")
 endfunction()
 
 # tavix_test_code(<target>): test and fuzz replay code is not optimised in the
@@ -374,23 +444,29 @@ function(tavix_batches target max_size alone)
   set_property(TARGET ${target} PROPERTY SOURCES ${kept})
 endfunction()
 
-# tavix_area(<name> DIRS <folders relative to the root> DEPS <libraries>
-#            [TEST_DEPS <libraries>] [LINK_TESTS_LAST])
-# Builds lib<name>.a from every *.cpp directly in the folders, and <name>Tests
-# from every *.cpp in their Tests/ sub-folders, discovered by ctest.
+# tavix_area(<name> [DEPS <libraries>] [TEST_DEPS <libraries>] [LINK_TESTS_LAST])
+# Builds lib<name>.a from every *.cpp directly in the library's folders, and
+# <name>Tests from every *.cpp in their Tests/ sub-folders, discovered by ctest.
+# The folders and the engine libraries it stands on come from the layer file;
+# DEPS names the other libraries (Debian's) it links.
 function(tavix_area name)
-  cmake_parse_arguments(A "LINK_TESTS_LAST" "" "DIRS;DEPS;TEST_DEPS" ${ARGN})
-  set(srcs)
+  cmake_parse_arguments(A "LINK_TESTS_LAST" "" "DEPS;TEST_DEPS" ${ARGN})
+  foreach(dep ${A_DEPS})
+    if(dep IN_LIST TAVIX_LAYER_LIBRARIES OR dep MATCHES "^Tavix")
+      message(FATAL_ERROR "${name} names the engine library ${dep} in DEPS: "
+        "what it stands on is named in ${TAVIX_LAYER_FILE}")
+    endif()
+  endforeach()
+  tavix_layer_sources(${name} srcs)
   set(tests)
-  foreach(dir ${A_DIRS})
-    file(GLOB s CONFIGURE_DEPENDS ${TAVIX_ROOT}/${dir}/*.cpp ${TAVIX_ROOT}/${dir}/*.c)
+  foreach(dir ${TAVIX_LAYER_FOLDERS_${name}})
     file(GLOB t CONFIGURE_DEPENDS ${TAVIX_ROOT}/${dir}/Tests/*.cpp)
-    list(APPEND srcs ${s})
     list(APPEND tests ${t})
   endforeach()
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${TAVIX_ROOT})
   tavix_engine_batches(${name})
+  tavix_layer_links(${name})
   target_link_libraries(${name} PUBLIC ${A_DEPS} Threads::Threads)
   if(tests)
     add_executable(${name}Tests ${tests})
