@@ -1,4 +1,4 @@
-#include "Game/Services/Debug/BoardOverlays.h"
+#include "Game/Debug/BoardOverlays.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "Game/Services/Debug/DebugTools.h"
+#include "Game/Debug/DebugTools.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "Game/Services/Debug/EffectShowcase.h"
+#include "Game/Debug/EffectShowcase.h"
 
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/IMGUI/GUILayout.h"

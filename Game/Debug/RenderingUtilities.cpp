@@ -1,4 +1,4 @@
-#include "Game/Services/Debug/RenderingUtilities.h"
+#include "Game/Debug/RenderingUtilities.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "Game/Services/Debug/TouchDebugOverlay.h"
+#include "Game/Debug/TouchDebugOverlay.h"
 
 #include <cmath>
 #include <cstdio>

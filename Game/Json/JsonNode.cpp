@@ -1,4 +1,4 @@
-#include "Game/Data/Json/JsonNode.h"
+#include "Game/Json/JsonNode.h"
 
 #include <iterator>
 #include <string>

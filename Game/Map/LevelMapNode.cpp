@@ -1,4 +1,4 @@
-#include "Game/Screens/Map/LevelMapNode.h"
+#include "Game/Map/LevelMapNode.h"
 
 #include <string>
 
@@ -7,7 +7,7 @@
 #include "Game/Data/Levels/AssetCache.h"
 #include "Game/Data/Levels/LevelCatalog.h"
 #include "Game/Data/Records/PlayerSaveRecord.h"
-#include "Game/Screens/Map/MapDigits.h"
+#include "Game/Map/MapDigits.h"
 #include "Game/Services/ProgressManager.h"
 #include "Platform/ClassLibrary/SystemException.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"

@@ -1,4 +1,4 @@
-#include "Game/Screens/Map/LevelMapRoot.h"
+#include "Game/Map/LevelMapRoot.h"
 
 #include "Game/Audio/GameSoundPlayer.h"
 #include "Game/Audio/SoundEntry.h"
@@ -7,9 +7,9 @@
 #include "Game/Data/Levels/AssetCache.h"
 #include "Game/Data/Levels/LevelCatalog.h"
 #include "Game/Data/Records/PlayerSaveRecord.h"
-#include "Game/Data/Services/ServiceAdapters.h"
-#include "Game/Screens/Map/LevelMapController.h"
-#include "Game/Screens/Map/LevelMapNode.h"
+#include "Game/Map/LevelMapController.h"
+#include "Game/Map/LevelMapNode.h"
+#include "Game/ServiceAdapters/ServiceAdapters.h"
 #include "Game/Services/ProgressManager.h"
 #include "Game/Services/ServiceRegistry.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"

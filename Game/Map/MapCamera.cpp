@@ -1,10 +1,10 @@
-#include "Game/Screens/Map/MapCamera.h"
+#include "Game/Map/MapCamera.h"
 
 #include <string>
 
 #include "Game/Board/Shared/GameLog.h"
 #include "Game/Data/Levels/LevelCatalog.h"
-#include "Game/Screens/Map/LevelMapRoot.h"
+#include "Game/Map/LevelMapRoot.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/Camera.h"
 #include "Runtime/ScriptingAPI/Transform.h"

@@ -1,4 +1,4 @@
-#include "Game/Screens/Map/MapDigits.h"
+#include "Game/Map/MapDigits.h"
 
 #include <string>
 

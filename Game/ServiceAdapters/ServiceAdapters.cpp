@@ -1,9 +1,9 @@
-#include "Game/Data/Services/ServiceAdapters.h"
+#include "Game/ServiceAdapters/ServiceAdapters.h"
 
 #include <string>
 
-#include "Game/Data/Json/JsonNode.h"
-#include "Game/Data/Services/RemoteAdsCalls.h"
+#include "Game/Json/JsonNode.h"
+#include "Game/ServiceAdapters/RemoteAdsCalls.h"
 #include "Platform/Kits/ServiceSdks/ServiceSdks.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/PlayerPrefs.h"

@@ -1,11 +1,11 @@
-#include "Game/Data/Level/ChargeElement.h"
+#include "Game/Data/Hud/ChargeElement.h"
 
 #include <cmath>
 
 #include "Game/Board/PowerUps/PowerUp.h"
 #include "Game/Board/Shared/GameLog.h"
 #include "Game/Board/Shared/NullCheck.h"
-#include "Game/Data/Level/LevelWidgets.h"
+#include "Game/Data/Hud/LevelWidgets.h"
 #include "Game/Data/ServiceCalls.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "Game/Data/Level/ScoreEntry.h"
+#include "Game/Data/Hud/ScoreEntry.h"
 #include "Platform/ClassLibrary/SystemDelegate.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
 

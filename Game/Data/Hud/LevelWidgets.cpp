@@ -1,4 +1,4 @@
-#include "Game/Data/Level/LevelWidgets.h"
+#include "Game/Data/Hud/LevelWidgets.h"
 
 #include <cmath>
 #include <string>

@@ -1,4 +1,4 @@
-#include "Game/Data/Level/ScoreEntry.h"
+#include "Game/Data/Hud/ScoreEntry.h"
 
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 

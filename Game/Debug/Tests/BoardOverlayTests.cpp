@@ -8,7 +8,7 @@
 #include "Game/Board/Goals/LevelGoal.h"
 #include "Game/Board/Goals/LimitKinds.h"
 #include "Game/Board/Spawning/Tests/SpawnScene.h"
-#include "Game/Services/Debug/BoardOverlays.h"
+#include "Game/Debug/BoardOverlays.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/IMGUI/Tests/ScopedGUIClicks.h"
 #include "Runtime/Testing/LogCapture.h"

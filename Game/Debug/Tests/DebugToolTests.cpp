@@ -7,8 +7,8 @@
 
 #include "Game/Board/Grid/Tests/BoardScene.h"
 #include "Game/Data/Records/PlayerSaveRecord.h"
+#include "Game/Debug/DebugTools.h"
 #include "Game/Online/Users/UserRegistry.h"
-#include "Game/Services/Debug/DebugTools.h"
 #include "Game/Services/MessageBanner.h"
 #include "Game/Services/ProgressManager.h"
 #include "Game/Services/TimedRewardManager.h"

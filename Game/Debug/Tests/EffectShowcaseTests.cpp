@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Game/Board/Grid/Tests/BoardScene.h"
-#include "Game/Services/Debug/EffectShowcase.h"
+#include "Game/Debug/EffectShowcase.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/Scripting/Scripting.h"

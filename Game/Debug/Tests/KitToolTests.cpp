@@ -6,8 +6,8 @@
 #include <string>
 
 #include "Game/Board/Grid/Tests/BoardScene.h"
+#include "Game/Debug/DebugTools.h"
 #include "Game/Screens/Widgets/PageCarousel.h"
-#include "Game/Services/Debug/DebugTools.h"
 #include "Platform/Kits/Gestures/Gestures.h"
 #include "Platform/Kits/Localisation/LanguageManager.h"
 #include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Game/Board/Grid/Tests/BoardScene.h"
-#include "Game/Services/Debug/RenderingUtilities.h"
+#include "Game/Debug/RenderingUtilities.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
 #include "Runtime/ScriptingAPI/Camera.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Game/Board/Grid/Tests/BoardScene.h"
-#include "Game/Services/Debug/TouchDebugOverlay.h"
+#include "Game/Debug/TouchDebugOverlay.h"
 #include "Platform/Kits/Gestures/FingerTracking.h"
 #include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
 #include "Runtime/IMGUI/LegacyGUI/Tests/LegacyGUITestSupport.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Game/Screens/Map/LevelMapController.h"
-#include "Game/Screens/Map/Tests/MapScreensScene.h"
+#include "Game/Map/LevelMapController.h"
+#include "Game/Map/Tests/MapScreensScene.h"
 #include "Game/Services/GroupTransitionScreen.h"
 #include "Game/Services/Tests/ServicesScene.h"
 #include "Platform/ClassLibrary/GenericList.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "Game/Data/Content/UserDirectory.h"
-#include "Game/Screens/Map/MapDigits.h"
-#include "Game/Screens/Map/Tests/MapScene.h"
+#include "Game/Map/MapDigits.h"
+#include "Game/Map/Tests/MapScene.h"
 #include "Game/Services/Tests/ServicesScene.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "Game/Data/Levels/Tests/LevelScene.h"
-#include "Game/Screens/Map/LevelMapRoot.h"
-#include "Game/Screens/Map/MapCamera.h"
-#include "Game/Screens/Map/MapDigits.h"
+#include "Game/Map/LevelMapRoot.h"
+#include "Game/Map/MapCamera.h"
+#include "Game/Map/MapDigits.h"
 #include "Runtime/ScriptingAPI/Camera.h"
 #include "Runtime/ScriptingAPI/Transform.h"
 #include "Runtime/Testing/LogCapture.h"

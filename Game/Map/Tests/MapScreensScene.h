@@ -3,7 +3,7 @@
 // preferences, screens, transition handlers or transition values left from
 // before or after.
 
-#include "Game/Screens/Map/Tests/MapScene.h"
+#include "Game/Map/Tests/MapScene.h"
 #include "Game/Services/GroupTransitionScreen.h"
 #include "Game/Services/SceneTransitionManager.h"
 #include "Game/Services/Tests/ServicesScene.h"

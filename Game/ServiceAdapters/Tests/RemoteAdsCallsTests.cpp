@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Game/Data/Services/RemoteAdsCalls.h"
+#include "Game/ServiceAdapters/RemoteAdsCalls.h"
 
 namespace
 {

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Game/Data/Services/ServiceAdapters.h"
 #include "Game/Data/Tests/DataScene.h"
+#include "Game/ServiceAdapters/ServiceAdapters.h"
 #include "Game/Services/JsonFileStore.h"
 #include "Platform/Kits/ServiceSdks/ServiceSdks.h"
 #include "Runtime/ScriptingAPI/PlayerPrefs.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "Game/Board/PowerUps/PowerUp.h"
-#include "Game/Data/Level/ChargeElement.h"
-#include "Game/Data/Level/LevelWidgets.h"
+#include "Game/Data/Hud/ChargeElement.h"
+#include "Game/Data/Hud/LevelWidgets.h"
 #include "Game/Services/Tests/ServicesScene.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 

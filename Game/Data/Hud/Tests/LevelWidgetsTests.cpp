@@ -11,7 +11,7 @@
 #include "Game/Board/Grid/Board.h"
 #include "Game/Board/PowerUps/PowerUp.h"
 #include "Game/Board/PowerUps/PowerUpInventory.h"
-#include "Game/Data/Level/LevelWidgets.h"
+#include "Game/Data/Hud/LevelWidgets.h"
 #include "Game/Services/Tests/ServicesScene.h"
 #include "Runtime/ScriptingAPI/RectTransform.h"
 #include "Runtime/UI/Text.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "Game/Data/Scene/MenuWidgets.h"
-#include "Game/Screens/MapScreens/LevelListScreen.h"
 #include "Game/Screens/Popups/Tests/PopupScene.h"
+#include "Game/Screens/Selection/LevelListScreen.h"
 #include "Game/Screens/Widgets/LevelSetRows.h"
 #include "Runtime/UI/ScrollRect.h"
 

@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include "Game/Screens/Map/LevelMapController.h"
-#include "Game/Screens/Map/LevelMapNode.h"
-#include "Game/Screens/Map/LevelMapRoot.h"
-#include "Game/Screens/MapScreens/MainMapScreen.h"
+#include "Game/Map/LevelMapController.h"
+#include "Game/Map/LevelMapNode.h"
+#include "Game/Map/LevelMapRoot.h"
 #include "Game/Screens/Popups/FriendsPassedPopups.h"
 #include "Game/Screens/Popups/Tests/PopupScene.h"
+#include "Game/Screens/Selection/MainMapScreen.h"
 #include "Game/Services/LinkPrompt.h"
 #include "Game/Services/NotificationScheduler.h"
 #include "Game/Services/ScoreManager.h"
