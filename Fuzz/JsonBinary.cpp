@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "Fuzz/FuzzSeeds.h"
-#include "Game/Data/Json/JsonNode.h"
+#include "Game/Json/JsonNode.h"
 #include "Platform/ClassLibrary/SystemException.h"
 #include "Platform/ClassLibrary/SystemIO.h"
 

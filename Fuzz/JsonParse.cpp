@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "Fuzz/FuzzSeeds.h"
-#include "Game/Data/Json/JsonNode.h"
+#include "Game/Json/JsonNode.h"
 #include "Platform/ClassLibrary/SystemException.h"
 #include "Platform/ClassLibrary/SystemString.h"
 

@@ -140,16 +140,15 @@ forbid "the kernels do not include the controller step over them" \
 forbid "script-field serialization asks script hosting through its own interface" \
     "${inc}Runtime/Mono/" -- Runtime/Serialize/ScriptFields
 forbid "the game's data and services reach the level map through its calls" \
-    "${inc}Game/Screens/" --except "$(files Game/Services/Debug)" -- Game/Data Game/Services Game/Audio
+    "${inc}Game/(Map|Screens)/" -- Game/Data Game/Services Game/Audio
 forbid "the game's sounds reach the saved switches through their calls" \
-    "${inc}Game/(Data|Services|Screens|Online)/" -- Game/Audio
+    "${inc}Game/(Data|Services|Screens|Online|Map|Json|ServiceAdapters|Debug|Samples)/" -- Game/Audio
 forbid "the game's JSON library stands on the class library alone" \
-    "${inc}Game/(Board|Audio|Services|Screens|Online|Data/(Records|Levels|Achievements|Content|Scene|Level|Services))/" \
-    -- Game/Data/Json
+    "${inc}Game/(Board|Audio|Data|Services|Screens|Online|Map|ServiceAdapters|Debug|Samples|ImageEffects)/" \
+    -- Game/Json
 forbid "the service adapters reach the remote settings through their calls" \
-    "${inc}Game/(Audio|Services|Screens|Online|Data/(Records|Levels|Achievements|Content|Scene|Level))/" \
-    -- Game/Data/Services
-forbid "the game's data reaches the services through their calls" "${inc}Game/Services/" \
+    "${inc}Game/(Audio|Data|Services|Screens|Online|Map|Debug|Samples)/" -- Game/ServiceAdapters
+forbid "the game's data reaches the services through their calls" "${inc}Game/(Services|Debug)/" \
     -- Game/Data
 }
 

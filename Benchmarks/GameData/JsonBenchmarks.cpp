@@ -10,8 +10,8 @@
 #include <string>
 
 #include "Benchmarks/BenchmarkCompare.h"
-#include "Game/Data/Json/JsonNode.h"
 #include "Game/Data/Records/PlayerSaveRecord.h"
+#include "Game/Json/JsonNode.h"
 #include "Runtime/Utilities/JSONReader.h"
 
 namespace

@@ -15,7 +15,7 @@
 
 #include "Game/Board/Grid/BoardDelegates.h"
 #include "Game/Board/Shared/BoardReports.h"
-#include "Game/Data/Level/ScoreEntry.h"
+#include "Game/Data/Hud/ScoreEntry.h"
 #include "Game/Data/Records/StoreEvents.h"
 #include "Game/Data/Records/StoreProductRecord.h"
 #include "Platform/ClassLibrary/SystemAction.h"

@@ -3,7 +3,7 @@
 #include "Game/Board/Controller/SwapController.h"
 #include "Game/Board/Goals/LimitKinds.h"
 #include "Game/Board/View/BoardView.h"
-#include "Game/Data/Level/LevelWidgets.h"
+#include "Game/Data/Hud/LevelWidgets.h"
 #include "Platform/Kits/Localisation/LanguageManager.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/Camera.h"

@@ -4,9 +4,9 @@
 
 #include "Game/Data/Records/PlayerSaveRecord.h"
 #include "Game/Data/Scene/MenuWidgets.h"
-#include "Game/Screens/Map/LevelMapController.h"
-#include "Game/Screens/Map/LevelMapNode.h"
-#include "Game/Screens/Map/LevelMapRoot.h"
+#include "Game/Map/LevelMapController.h"
+#include "Game/Map/LevelMapNode.h"
+#include "Game/Map/LevelMapRoot.h"
 #include "Game/Services/ProgressManager.h"
 #include "Game/Services/ScreenBase.h"
 #include "Platform/Kits/Gestures/Gestures.h"

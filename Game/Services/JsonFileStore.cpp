@@ -7,7 +7,7 @@
 
 #include "Game/Board/Shared/GameLog.h"
 #include "Game/Board/Shared/NullCheck.h"
-#include "Game/Data/Services/RemoteAdsCalls.h"
+#include "Game/ServiceAdapters/RemoteAdsCalls.h"
 #include "Game/Services/UIRoot.h"
 #include "Platform/ClassLibrary/SystemIO.h"
 #include "Platform/ClassLibrary/SystemNumber.h"

@@ -11,7 +11,7 @@
 #include "Game/Board/Grid/BoardDelegates.h"
 #include "Game/Board/Pieces/DefaultTile.h"
 #include "Game/Board/Shared/SingletonBehaviour.h"
-#include "Game/Data/Level/ScoreEntry.h"
+#include "Game/Data/Hud/ScoreEntry.h"
 #include "Platform/ClassLibrary/GenericList.h"
 #include "Platform/ClassLibrary/SystemArray.h"
 

@@ -6,9 +6,9 @@
 #include "Game/Board/Goals/LimitKinds.h"
 #include "Game/Board/Shared/BoardReports.h"
 #include "Game/Data/Achievements/Achievements.h"
-#include "Game/Data/Json/JsonNode.h"
 #include "Game/Data/Records/AnalyticsRecords.h"
 #include "Game/Data/Records/PlayerSaveRecord.h"
+#include "Game/Json/JsonNode.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 
 namespace Game::Puzzle

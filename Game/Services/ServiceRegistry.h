@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "Game/Board/Shared/SingletonBehaviour.h"
-#include "Game/Data/Services/ServiceAdapters.h"
+#include "Game/ServiceAdapters/ServiceAdapters.h"
 
 namespace Game::Puzzle
 {

@@ -1,7 +1,7 @@
 #include "Game/Services/SettingsManager.h"
 
 #include "Game/Board/Shared/GameLog.h"
-#include "Game/Data/Json/JsonNode.h"
+#include "Game/Json/JsonNode.h"
 #include "Platform/ClassLibrary/SystemString.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/PlayerPrefs.h"

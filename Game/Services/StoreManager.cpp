@@ -6,8 +6,8 @@
 
 #include "Game/Board/Controller/GestureRouter.h"
 #include "Game/Board/Shared/NullCheck.h"
-#include "Game/Data/Json/JsonNode.h"
 #include "Game/Data/Records/PlayerSaveRecord.h"
+#include "Game/Json/JsonNode.h"
 #include "Game/Services/AnalyticsReports.h"
 #include "Game/Services/LivesManager.h"
 #include "Game/Services/ProgressManager.h"

@@ -14,7 +14,7 @@
 #include "Game/Board/Shared/PathUtil.h"
 #include "Game/Data/Levels/LevelCatalog.h"
 #include "Game/Data/Levels/LevelTable.h"
-#include "Game/Data/Services/ServiceAdapters.h"
+#include "Game/ServiceAdapters/ServiceAdapters.h"
 #include "Game/Services/LevelController.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/Animator.h"

@@ -10,7 +10,7 @@
 #include "Game/Data/Scene/AnimationSteps.h"
 #include "Game/Data/Scene/SceneBehaviours.h"
 #include "Game/Data/ServiceCalls.h"
-#include "Game/Data/Services/ServiceAdapters.h"
+#include "Game/ServiceAdapters/ServiceAdapters.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/PlayerPrefs.h"
 #include "Runtime/ScriptingAPI/Renderer.h"

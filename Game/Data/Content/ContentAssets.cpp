@@ -3,7 +3,7 @@
 #include "Game/Board/Shared/NullCheck.h"
 #include "Game/Data/Content/ElementStyleTable.h"
 #include "Game/Data/Content/KeyedEntries.h"
-#include "Game/Data/Level/ChargeElement.h"
+#include "Game/Data/Hud/ChargeElement.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 
 namespace Game::Puzzle

@@ -1,6 +1,6 @@
 #pragma once
 // What the data and service layers ask of the level map above them
-// (Game/Screens/Map): the map fills these in at start-up
+// (Game/Map): the map fills these in at start-up
 // (LevelMapController.cpp), and every executable with this layer links it.
 // "The getter" is LevelMapController::get_Instance(), which makes a
 // controller when none exists and answers null once quitting (with its

@@ -1,10 +1,10 @@
 #include "Game/Data/Records/AnalyticsRecords.h"
 
 #include "Game/Board/Shared/NullCheck.h"
-#include "Game/Data/Json/JsonNode.h"
 #include "Game/Data/Levels/LevelCatalog.h"
 #include "Game/Data/Records/StoreProductRecord.h"
 #include "Game/Data/ServiceCalls.h"
+#include "Game/Json/JsonNode.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 
 namespace Game::Puzzle

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "Game/Board/Shared/GameLog.h"
-#include "Game/Data/Json/JsonNode.h"
 #include "Game/Data/Records/RecordJson.h"
 #include "Game/Data/Records/RecordKeys.h"
 #include "Game/Data/Records/StoreProductRecord.h"
 #include "Game/Data/ServiceCalls.h"
+#include "Game/Json/JsonNode.h"
 #include "Platform/Kits/Localisation/LanguageManager.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Game/Data/Json/JsonNode.h"
+#include "Game/Json/JsonNode.h"
 
 namespace Game::Puzzle::RecordJson
 {

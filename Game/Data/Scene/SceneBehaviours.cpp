@@ -9,7 +9,7 @@
 #include "Game/Data/Levels/LevelCatalog.h"
 #include "Game/Data/Levels/LevelMapCalls.h"
 #include "Game/Data/ServiceCalls.h"
-#include "Game/Data/Services/ServiceAdapters.h"
+#include "Game/ServiceAdapters/ServiceAdapters.h"
 #include "Platform/ClassLibrary/SystemException.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/Animator.h"

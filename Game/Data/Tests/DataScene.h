@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Game/Board/Grid/Tests/BoardScene.h"
-#include "Game/Data/Json/JsonNode.h"
+#include "Game/Json/JsonNode.h"
 
 namespace DataTests
 {

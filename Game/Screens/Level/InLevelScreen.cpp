@@ -11,7 +11,7 @@
 #include "Game/Board/PowerUps/PowerUp.h"
 #include "Game/Board/PowerUps/PowerUpInventory.h"
 #include "Game/Board/Shared/NullCheck.h"
-#include "Game/Data/Level/LevelWidgets.h"
+#include "Game/Data/Hud/LevelWidgets.h"
 #include "Game/Data/Levels/LevelCatalog.h"
 #include "Game/Data/Levels/LevelTable.h"
 #include "Game/Screens/Popups/FriendsPassedPopups.h"

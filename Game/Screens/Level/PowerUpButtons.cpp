@@ -9,7 +9,7 @@
 #include "Game/Board/Pieces/TileLabels.h"
 #include "Game/Board/PowerUps/PowerUp.h"
 #include "Game/Board/Shared/NullCheck.h"
-#include "Game/Data/Level/ChargeElement.h"
+#include "Game/Data/Hud/ChargeElement.h"
 #include "Game/Data/Records/PlayerSaveRecord.h"
 #include "Game/Screens/Popups/StorePopups.h"
 #include "Game/Screens/Widgets/WidgetHelpers.h"

@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "Game/Board/PowerUps/PowerUpInventory.h"
-#include "Game/Data/Level/LevelWidgets.h"
+#include "Game/Data/Hud/LevelWidgets.h"
 #include "Game/Services/StoreManager.h"
 
 namespace TavixEngine

@@ -4,8 +4,8 @@
 
 #include "Game/Board/Shared/NullCheck.h"
 #include "Game/Data/Levels/LevelCatalog.h"
+#include "Game/Map/LevelMapController.h"
 #include "Game/Online/Users/UserRegistry.h"
-#include "Game/Screens/Map/LevelMapController.h"
 #include "Game/Screens/Popups/StorePopups.h"
 #include "Game/Screens/Widgets/WidgetHelpers.h"
 #include "Game/Services/ScoreManager.h"

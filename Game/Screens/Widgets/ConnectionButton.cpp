@@ -1,8 +1,8 @@
 #include "Game/Screens/Widgets/ConnectionButton.h"
 
 #include "Game/Board/Shared/NullCheck.h"
+#include "Game/Map/LevelMapRoot.h"
 #include "Game/Online/Users/UserRegistry.h"
-#include "Game/Screens/Map/LevelMapRoot.h"
 #include "Game/Services/CameraFollow.h"
 #include "Game/Services/ScreenBase.h"
 #include "Game/Services/SettingsManager.h"

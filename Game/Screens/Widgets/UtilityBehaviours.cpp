@@ -7,7 +7,7 @@
 #include "Game/Board/Shared/NullCheck.h"
 #include "Game/Data/Levels/LevelCatalog.h"
 #include "Game/Data/Records/PlayerSaveRecord.h"
-#include "Game/Screens/Map/LevelMapController.h"
+#include "Game/Map/LevelMapController.h"
 #include "Game/Services/ProgressManager.h"
 #include "Game/Services/SceneTransitionManager.h"
 #include "Game/Services/UIRoot.h"

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "Game/Data/Tests/DataScene.h"
-#include "Game/Screens/Map/LevelMapController.h"
-#include "Game/Screens/Map/LevelMapRoot.h"
+#include "Game/Map/LevelMapController.h"
+#include "Game/Map/LevelMapRoot.h"
 #include "Game/Services/SceneTransitionManager.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/Animator.h"

@@ -6,7 +6,7 @@
 #include "Game/Board/Shared/BoardReports.h"
 #include "Game/Board/View/BoardView.h"
 #include "Game/Data/Levels/Tests/LevelScene.h"
-#include "Game/Data/Services/ServiceAdapters.h"
+#include "Game/ServiceAdapters/ServiceAdapters.h"
 #include "Game/Services/JsonFileStore.h"
 #include "Game/Services/ScoreManager.h"
 #include "Game/Services/ServiceRegistry.h"

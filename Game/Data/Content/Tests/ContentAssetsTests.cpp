@@ -7,7 +7,7 @@
 #include "Game/Data/Achievements/Achievements.h"
 #include "Game/Data/Content/ContentAssets.h"
 #include "Game/Data/Content/ElementStyleTable.h"
-#include "Game/Data/Level/ChargeElement.h"
+#include "Game/Data/Hud/ChargeElement.h"
 #include "Game/Data/Levels/Tests/LevelScene.h"
 #include "Platform/ClassLibrary/SystemException.h"
 

@@ -5,8 +5,8 @@
 
 #include "Game/Data/Levels/GroupMapView.h"
 #include "Game/Data/Levels/Tests/LevelScene.h"
-#include "Game/Screens/Map/LevelMapController.h"
-#include "Game/Screens/Map/LevelMapNode.h"
+#include "Game/Map/LevelMapController.h"
+#include "Game/Map/LevelMapNode.h"
 #include "Game/Services/ProgressManager.h"
 #include "Runtime/ScriptingAPI/Animator.h"
 #include "Runtime/Testing/LogCapture.h"

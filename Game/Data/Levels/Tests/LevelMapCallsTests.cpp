@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Game/Data/Levels/LevelMapCalls.h"
-#include "Game/Screens/Map/LevelMapNode.h"
+#include "Game/Map/LevelMapNode.h"
 
 namespace
 {

@@ -3,8 +3,8 @@
 #include <cctype>
 #include <string>
 
-#include "Game/Screens/Map/LevelMapController.h"
-#include "Game/Screens/Map/LevelMapNode.h"
+#include "Game/Map/LevelMapController.h"
+#include "Game/Map/LevelMapNode.h"
 #include "Game/Services/ProgressManager.h"
 #include "Game/Services/SettingsManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "Game/Data/Content/UserDirectory.h"
-#include "Game/Data/Services/ServiceAdapters.h"
 #include "Game/Online/Users/Tests/RegistryScene.h"
+#include "Game/ServiceAdapters/ServiceAdapters.h"
 #include "Platform/Kits/ServiceSdks/ServiceSdks.h"
 #include "Runtime/Testing/LogCapture.h"
 

@@ -13,7 +13,7 @@
 #include "Game/Board/Pieces/TileLabels.h"
 #include "Game/Board/PowerUps/PowerUp.h"
 #include "Game/Board/PowerUps/PowerUpInventory.h"
-#include "Game/Data/Level/ChargeElement.h"
+#include "Game/Data/Hud/ChargeElement.h"
 #include "Game/Data/Records/PlayerSaveRecord.h"
 #include "Game/Screens/Level/PowerUpButtons.h"
 #include "Game/Screens/Level/Tests/HudScene.h"

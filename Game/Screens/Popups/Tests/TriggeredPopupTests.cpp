@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "Game/Data/Scene/SceneBehaviours.h"
-#include "Game/Screens/Map/LevelMapController.h"
-#include "Game/Screens/Map/LevelMapNode.h"
-#include "Game/Screens/Map/LevelMapRoot.h"
+#include "Game/Map/LevelMapController.h"
+#include "Game/Map/LevelMapNode.h"
+#include "Game/Map/LevelMapRoot.h"
 #include "Game/Screens/Popups/Tests/PopupScene.h"
 #include "Game/Screens/Popups/TriggeredPopup.h"
 #include "Game/Screens/Widgets/LocalizedTexts.h"

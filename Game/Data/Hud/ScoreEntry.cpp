@@ -1,0 +1,9 @@
+#include "Game/Data/Hud/ScoreEntry.h"
+
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ScoreEntry, "Game.Data", "Game.Puzzle", "ScoreEntry",
+                                 SCORE_ENTRY_MEMBERS);
+
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PointsHandler, "Game.Data", "Game.Puzzle",
+                                 "PointsHandler", POINTS_HANDLER_MEMBERS);

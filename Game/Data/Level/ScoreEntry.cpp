@@ -1,9 +1,0 @@
-#include "Game/Data/Level/ScoreEntry.h"
-
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ScoreEntry, "Game.Data", "Game.Puzzle", "ScoreEntry",
-                                 SCORE_ENTRY_MEMBERS);
-
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PointsHandler, "Game.Data", "Game.Puzzle",
-                                 "PointsHandler", POINTS_HANDLER_MEMBERS);
