@@ -12,8 +12,8 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/BaseClasses/ClassTable.h"
-#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/ObjectTypes/ClassTable.h"
+#include "Runtime/ObjectTypes/Object.h"
 
 // One class's entry of the registration list, linked in while static
 // constructors run; RegisterAllClasses hands each to RegisterClass.

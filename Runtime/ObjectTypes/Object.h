@@ -9,8 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Runtime/BaseClasses/ObjectDefines.h"
-#include "Runtime/Serialize/TransferBackends.h"
+#include "Runtime/ObjectTypes/ObjectDefines.h"
+#include "Runtime/ObjectTypes/TransferBackends.h"
 
 template <typename T, size_t Align>
 class dynamic_array;

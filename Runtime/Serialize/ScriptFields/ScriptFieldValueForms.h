@@ -6,7 +6,6 @@
 
 #include <type_traits>
 
-#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/AnimationCurve.h"
@@ -18,6 +17,7 @@
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"
+#include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Serialize/ScriptFields/ScriptFieldBackend.h"
 #include "Runtime/Serialize/StoredBitField.h"
 #include "Runtime/Serialize/TransferOptions.h"
