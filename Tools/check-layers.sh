@@ -145,6 +145,8 @@ forbid "the kernels do not include the controller step over them" \
     "${inc}Runtime/Animation/Controller/" -- Runtime/Animation/Evaluation
 forbid "script-field serialization asks script hosting through its own interface" \
     "${inc}Runtime/Mono/" -- Runtime/Serialize/ScriptFields
+forbid "serialization stores the GUI style's values, never the GUI over it" "${inc}Runtime/IMGUI/" \
+    -- Runtime/Serialize
 forbid "the game's data and services reach the level map through its calls" \
     "${inc}Game/Screens/" --except "$(files Game/Services/Debug)" -- Game/Data Game/Services Game/Audio
 forbid "the game's sounds reach the saved switches through their calls" \

@@ -25,6 +25,7 @@ Runtime/BaseClasses/Component.cpp|#include <Runtime/GameCode/TimeManager.h>
 Runtime/BaseClasses/Transform.cpp|#include "../GameCode/TimeManager.h"
 Classes/PlayerMain.cpp|#include "Runtime/Misc/../GameCode/PlayerLoop.h"
 Runtime/Serialize/ScriptFields/SerializationCommands.cpp|  #include "Runtime/Mono/MonoManager.h"
+Runtime/Serialize/ScriptFields/ScriptBuiltinValues.h|#include "Runtime/IMGUI/GUIStyle.h"
 Game/Data/Levels/GroupMapView.cpp|#include "Game/Screens/Map/LevelMapNode.h"
 Game/Audio/SoundSource.cpp|#include "Game/Services/ProgressManager.h"
 Game/Data/Json/JsonNode.cpp|#include "Game/Board/Shared/GameLog.h"

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 
+#include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/ObjectTypes/ObjectDefines.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/TextAsset.h"
