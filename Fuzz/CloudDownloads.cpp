@@ -26,9 +26,9 @@
 #include "Fuzz/FuzzBlocks.h"
 #include "Fuzz/FuzzSeeds.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Network/CloudWebService/CloudServiceHandlerBehaviour.h"
 #include "Runtime/Network/CloudWebService/CloudWebServicesManager.h"
+#include "Runtime/ObjectTypes/Object.h"
 
 namespace
 {

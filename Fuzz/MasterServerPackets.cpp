@@ -14,11 +14,11 @@
 #include "Benchmarks/Scripting/BenchmarkScriptWorld.h"
 #include "Fuzz/FuzzSeeds.h"
 #include "Platform/Network/BitStream.h"
-#include "Runtime/BaseClasses/ClassIDs.h"
-#include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkProtocol.h"
 #include "Runtime/Network/NetworkUtility.h"
+#include "Runtime/ObjectTypes/ClassIDs.h"
+#include "Runtime/ObjectTypes/Object.h"
 #include "Runtime/Utilities/Logging.h"
 
 namespace

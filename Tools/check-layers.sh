@@ -52,6 +52,8 @@ over_foundation=$(for dir in Runtime/*/; do
     dir=${dir%/}
     case " $foundation " in *" $dir "*) ;; *) echo "${dir#Runtime/}" ;; esac
 done | paste -sd '|')
+# Every engine folder over the object types.
+over_object_types=$(echo "$over_foundation" | tr '|' '\n' | grep -vx ObjectTypes | paste -sd '|')
 # The engine without its test support.
 engine=$(for dir in Runtime/*/; do
     [ "$dir" = Runtime/Testing/ ] || echo "${dir%/}"
@@ -110,6 +112,10 @@ forbid "memory and utilities do not include threads over them" "${inc}Runtime/Th
     -- Runtime/Allocator Runtime/Utilities
 forbid "memory, threads and utilities do not include file access over them" "${inc}Runtime/Files/" \
     -- Runtime/Allocator Runtime/Threads Runtime/Utilities
+forbid "the object types stand on the foundation only" \
+    "${inc}(Runtime/($over_object_types)|Platform|Classes|Game)/" -- Runtime/ObjectTypes
+forbid "serialization reaches the object model through its calls" "${inc}Runtime/BaseClasses/" \
+    --except "$(files Runtime/Serialize/ScriptFields)" -- Runtime/Serialize
 forbid "the object model does not include the game code over it" "${inc}Runtime/GameCode/" \
     -- Runtime/BaseClasses
 forbid "the player loop reaches input through its frame calls" "${inc}Runtime/Input/" \
@@ -139,6 +145,8 @@ forbid "the kernels do not include the controller step over them" \
     "${inc}Runtime/Animation/Controller/" -- Runtime/Animation/Evaluation
 forbid "script-field serialization asks script hosting through its own interface" \
     "${inc}Runtime/Mono/" -- Runtime/Serialize/ScriptFields
+forbid "serialization stores the GUI style's values, never the GUI over it" "${inc}Runtime/IMGUI/" \
+    -- Runtime/Serialize
 forbid "the game's data and services reach the level map through its calls" \
     "${inc}Game/(Map|Screens)/" -- Game/Data Game/Services Game/Audio
 forbid "the game's sounds reach the saved switches through their calls" \
@@ -160,9 +168,9 @@ forbid "the engine version is written in Runtime/Utilities/EngineVersion.h" '5\.
     --except Runtime/Utilities/EngineVersion.h -- $code
 forbid "the data folder's file names are written in Runtime/Serialize/DataFolderFiles.h" \
     '"mainData"|sharedassets' --except Runtime/Serialize/DataFolderFiles.h -- $code
-forbid "hide flags are named in Runtime/BaseClasses/HideFlags.h" \
+forbid "hide flags are named in Runtime/ObjectTypes/HideFlags.h" \
     'HideFlags\([[:space:]]*(0x)?[0-9]|GetHideFlags\(\)[[:space:]]*&[[:space:]]*(0x)?[0-9]|(kHideFlag[A-Z][A-Za-z]*|[A-Za-z_]*HideFlags?)[[:space:]]*=[[:space:]]*(0x)?[0-9]' \
-    --except Runtime/BaseClasses/HideFlags.h -- $code
+    --except Runtime/ObjectTypes/HideFlags.h -- $code
 forbid "field meta flags are named in Runtime/Serialize/TransferOptions.h" \
     'FieldMetaFlags\([[:space:]]*(0x)?[0-9]|[Mm]etaFlags[[:space:]]*&[[:space:]]*(0x)?[0-9]|k[A-Za-z]*Animatable[A-Za-z]*[[:space:]]*=' \
     --except Runtime/Serialize/TransferOptions.h -- $code

@@ -23,7 +23,7 @@ layers=(
     TavixHost TavixGLContext TavixMetal TavixMedia TavixSubstanceKit
     TavixCallTable TavixAllocator TavixFoundation TavixThreads TavixFiles TavixMath TavixScriptRuntime TavixClassLibrary TavixSound TavixPhysics3DKit TavixNetworkKit TavixGIKit
     TavixGameCenterService TavixNavMeshRuntime
-    TavixSerialize TavixObjectModel TavixCore TavixInput TavixCamera TavixCloudWebService TavixScripting TavixMono
+    TavixObjectTypes TavixSerialize TavixObjectModel TavixCore TavixInput TavixCamera TavixCloudWebService TavixScripting TavixMono
     TavixScriptFields TavixNetwork
     TavixAnimation TavixAnimationEvaluation TavixAnimationController TavixImage TavixStreaming
     TavixGfxDevice TavixGfxGLES TavixGfxMetal TavixMesh TavixShaders TavixGraphics TavixSubstance

@@ -12,7 +12,6 @@
 
 #include "Benchmarks/BenchmarkCompare.h"
 #include "Benchmarks/Core/BenchmarkClasses.h"
-#include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightRegistry.h"
 #include "Runtime/Camera/Tests/LightTestSupport.h"
@@ -22,6 +21,7 @@
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Rotations.h"
+#include "Runtime/ObjectTypes/Object.h"
 #include "Runtime/Shaders/Material.h"
 
 namespace

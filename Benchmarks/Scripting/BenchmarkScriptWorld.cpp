@@ -5,10 +5,10 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
-#include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/ObjectTypes/ObjectDefines.h"
 #include "Runtime/Utilities/Logging.h"
 
 namespace

@@ -13,9 +13,9 @@
 #include "Benchmarks/GLES/BenchmarkDevice.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/BaseClasses/Object.h"
 #include "Runtime/GfxDevice/GLES/GLCalls.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/ObjectTypes/Object.h"
 #include "Runtime/Shaders/Substance/ProceduralTexture.h"
 #include "Runtime/Shaders/Substance/SubstanceSystem.h"
 

@@ -13,7 +13,7 @@
 #include "Platform/Host/HostAssertion.h"
 #include "Platform/Host/HostInterface.h"
 #include "Runtime/Audio/WebCamTexture.h"
-#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/ObjectTypes/Object.h"
 
 namespace
 {

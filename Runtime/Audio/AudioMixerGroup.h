@@ -4,7 +4,7 @@
 // a group by its GUID, a snapshot by the hash of its name.
 
 #include "Runtime/BaseClasses/NamedObject.h"
-#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Utilities/DynamicArray.h"
 #include "Runtime/Utilities/GUID.h"
 

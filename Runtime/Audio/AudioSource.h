@@ -17,9 +17,9 @@
 #include "Runtime/Audio/AudioMixerGroup.h"
 #include "Runtime/Audio/sound/SoundChannel.h"
 #include "Runtime/BaseClasses/Behaviour.h"
-#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/ObjectTypes/PPtr.h"
 
 class AudioClip;
 class AudioFilter;

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/ObjectTypes/PPtr.h"
 
 namespace
 {

@@ -16,7 +16,7 @@
 #include <cstddef>
 
 #include "Runtime/Allocator/MemoryLabels.h"
-#include "Runtime/BaseClasses/ObjectDefines.h"
+#include "Runtime/ObjectTypes/ObjectDefines.h"
 #include "Runtime/Serialize/ObjectModelCalls.h"
 #include "Runtime/Utilities/DynamicArray.h"
 

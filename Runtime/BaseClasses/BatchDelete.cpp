@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/ObjectTypes/Object.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Threads/CommandStreamBuffer.h"
 #include "Runtime/Threads/Mutex.h"

@@ -1,8 +1,8 @@
 #pragma once
 // How a class enters the registry. A class declares itself with
-// TAVIX_DECLARE_OBJECT_CLASS(Name, Base) (Object.h) and its .cpp says
+// TAVIX_DECLARE_OBJECT_CLASS(Name, Base) (Runtime/ObjectTypes/Object.h) and its .cpp says
 // TAVIX_IMPLEMENT_CLASS(Name). Everything else comes from the class's row in
-// ClassIDTable.def: name, base, abstract flag, the list that registers it and
+// Runtime/ObjectTypes/ClassIDTable.def: name, base, abstract flag, the list that registers it and
 // which of InitializeClass, PostInitializeClass and CleanupClass it supplies.
 // Compilation fails when the class and its row disagree. A concrete class
 // needs a constructor (MemLabelIdentifier, ObjectCreationMode): its factory
@@ -12,8 +12,8 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/BaseClasses/ClassTable.h"
-#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/ObjectTypes/ClassTable.h"
+#include "Runtime/ObjectTypes/Object.h"
 
 // One class's entry of the registration list, linked in while static
 // constructors run; RegisterAllClasses hands each to RegisterClass.

@@ -5,12 +5,10 @@
 #include <map>
 #include <vector>
 
-#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/ObjectTypes/Object.h"
 #include "Runtime/Utilities/DynamicArray.h"
 #include "Runtime/Utilities/Logging.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
-
-uint32_t ClassRegistryDetail::g_DerivationBits[ClassRegistryDetail::kDerivationWordCount];
 
 namespace
 {

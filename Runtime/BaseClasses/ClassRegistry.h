@@ -5,26 +5,10 @@
 
 #include <cstdint>
 
-#include "Runtime/BaseClasses/ObjectDefines.h"
-#include "Runtime/Utilities/EngineString.h"
+#include "Runtime/ObjectTypes/ClassInfo.h"
 
-class Object;
-
-// Allocates and constructs one instance; may answer null.
-using ObjectFactory = Object* (*)(MemLabelIdentifier label, ObjectCreationMode mode);
 using ClassRegisterInfoFunc = void (*)();
 using ClassCallback = void (*)();
-
-struct ClassInfo
-{
-    ClassInfo* base;        // null only for Object
-    ObjectFactory factory;  // null for most abstract classes
-    int classID;
-    EngineString name;
-    int size;
-    bool isAbstract;
-    bool flag3;  // false at registration; set by MarkClassInfoFlag3
-};
 
 struct ClassRegistrationEntry
 {

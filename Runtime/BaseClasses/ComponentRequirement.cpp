@@ -4,7 +4,7 @@
 #include <initializer_list>
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/ObjectTypes/Object.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
 namespace

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/Vector2.h"
+#include "Runtime/ObjectTypes/PPtr.h"
 
 class Texture2D;
 

@@ -1,7 +1,7 @@
 #pragma once
 // EditorExtension: the empty common base of GameObject, Component and NamedObject.
 
-#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/ObjectTypes/Object.h"
 
 class EditorExtension : public Object
 {

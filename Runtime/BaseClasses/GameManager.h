@@ -4,7 +4,7 @@
 // (level managers). Every manager is reached through its slot of the manager
 // context (ManagerContext.h).
 
-#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/ObjectTypes/Object.h"
 
 class GameManager : public Object
 {

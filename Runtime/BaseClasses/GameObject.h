@@ -11,7 +11,7 @@
 
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
-#include "Runtime/BaseClasses/SharedName.h"
+#include "Runtime/Serialize/SharedName.h"
 #include "Runtime/Utilities/Assert.h"
 #include "Runtime/Utilities/DynamicArray.h"
 

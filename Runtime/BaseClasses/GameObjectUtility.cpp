@@ -7,8 +7,8 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ComponentRequirement.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/HideFlags.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/ObjectTypes/HideFlags.h"
 #include "Runtime/Utilities/Logging.h"
 
 namespace

@@ -4,7 +4,7 @@
 // shutdown, without the core naming them. Main thread only.
 
 #include "Runtime/BaseClasses/CallbackArray.h"
-#include "Runtime/BaseClasses/ObjectDefines.h"
+#include "Runtime/ObjectTypes/ObjectDefines.h"
 
 class AwakeFromLoadQueue;
 class Camera;

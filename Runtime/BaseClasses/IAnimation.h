@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "Runtime/BaseClasses/ObjectDefines.h"
+#include "Runtime/ObjectTypes/ObjectDefines.h"
 #include "Runtime/Utilities/EngineString.h"
 
 class Animator;

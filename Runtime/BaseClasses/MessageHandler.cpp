@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/ObjectTypes/Object.h"
 #include "Runtime/Utilities/Logging.h"
 
 namespace

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/ObjectTypes/ClassIDs.h"
 
 struct ScriptingObject;
 

@@ -5,7 +5,7 @@
 // at engine initialisation and the cleanup functions at engine shutdown.
 
 #include "Runtime/BaseClasses/CallbackArray.h"
-#include "Runtime/BaseClasses/EngineModules.h"
+#include "Runtime/ObjectTypes/EngineModules.h"
 
 struct ModuleLifecycleCallbacks
 {

@@ -2,7 +2,7 @@
 // NamedObject: the base of every asset class that carries its own name.
 
 #include "Runtime/BaseClasses/EditorExtension.h"
-#include "Runtime/BaseClasses/SharedName.h"
+#include "Runtime/Serialize/SharedName.h"
 
 class NamedObject : public EditorExtension
 {

@@ -1,11 +1,11 @@
-#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/ObjectTypes/Object.h"
 
 #include <algorithm>
 #include <atomic>
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/ScriptingHooks.h"
+#include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/DenseHashMap.h"

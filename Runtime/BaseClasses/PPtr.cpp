@@ -1,4 +1,4 @@
-#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/ObjectTypes/PPtr.h"
 
 #include "Runtime/Serialize/PersistentManager.h"
 

@@ -3,8 +3,8 @@
 
 #include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/BaseClasses/Object.h"
-#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/ObjectTypes/Object.h"
+#include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Serialize/ObjectModelCalls.h"
 
 namespace

@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
-#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector4.h"
+#include "Runtime/ObjectTypes/PPtr.h"
 
 class ChannelAssigns;
 class GameObject;

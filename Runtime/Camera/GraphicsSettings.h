@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/GameManager.h"
-#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Utilities/STLAllocator.h"
 
 // The shader that lights the scene in one deferred render path.

@@ -8,9 +8,9 @@
 #include <cstdint>
 
 #include "Runtime/BaseClasses/GameManager.h"
-#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/GISceneMapping.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Utilities/DynamicArray.h"
 
 class LightProbes;

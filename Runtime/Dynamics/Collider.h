@@ -9,10 +9,10 @@
 
 #include "Platform/Physics3D/Physics3D.h"
 #include "Runtime/BaseClasses/Component.h"
-#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
+#include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Utilities/DynamicArray.h"
 
 class PhysicMaterial;

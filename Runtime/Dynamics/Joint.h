@@ -16,9 +16,9 @@
 
 #include "Platform/Physics3D/Physics3D.h"
 #include "Runtime/BaseClasses/Component.h"
-#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/ObjectTypes/PPtr.h"
 
 class Rigidbody;
 

@@ -5,9 +5,9 @@
 // cooked mesh, unless the transform mirrors or skews it, or the mesh changed
 // since it was cooked: then the collider bakes a copy of its own.
 
-#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Graphics/Mesh/MeshUserList.h"
+#include "Runtime/ObjectTypes/PPtr.h"
 
 class Mesh;
 

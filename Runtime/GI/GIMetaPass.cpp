@@ -4,7 +4,6 @@
 
 #include "Platform/GI/GIKitData.h"
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ITerrainManager.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/Camera/GISceneMapping.h"
@@ -28,6 +27,7 @@
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/ObjectTypes/ClassIDs.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"

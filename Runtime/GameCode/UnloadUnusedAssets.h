@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "Runtime/BaseClasses/HideFlags.h"
+#include "Runtime/ObjectTypes/HideFlags.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 #include "Runtime/Serialize/RemapPPtrTransfer.h"
 #include "Runtime/Utilities/DynamicArray.h"

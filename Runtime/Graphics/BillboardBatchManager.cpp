@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "Runtime/BaseClasses/GlobalCallbacks.h"
-#include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
@@ -15,6 +14,7 @@
 #include "Runtime/Graphics/Mesh/VertexData.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/ObjectTypes/ObjectDefines.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Utilities/HashFunctions.h"
 #include "Runtime/Utilities/Logging.h"

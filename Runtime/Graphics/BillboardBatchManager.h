@@ -11,12 +11,12 @@
 #include <map>
 #include <set>
 
-#include "Runtime/BaseClasses/HideFlags.h"
-#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"
+#include "Runtime/ObjectTypes/HideFlags.h"
+#include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Shaders/PropertyBlock.h"
 #include "Runtime/Utilities/DynamicArray.h"
 

@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "Runtime/Allocator/MemoryLabels.h"
-#include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/ObjectTypes/ObjectDefines.h"
 
 class Cubemap;
 class Texture2D;

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <optional>
 
-#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CommandBuffers.h"
 #include "Runtime/Camera/RenderRegistry.h"
@@ -22,6 +21,7 @@
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector4.h"
+#include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PassRenderState.h"
 #include "Runtime/Shaders/PropertyBlock.h"

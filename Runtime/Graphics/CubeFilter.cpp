@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Runtime/BaseClasses/HideFlags.h"
-#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/GfxDevice/DeviceMatrices.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -13,6 +11,8 @@
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/ObjectTypes/HideFlags.h"
+#include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"

@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Utilities/STLAllocator.h"
 
 class Cubemap : public Texture2D

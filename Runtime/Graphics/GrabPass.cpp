@@ -1,6 +1,5 @@
 #include "Runtime/Graphics/GrabPass.h"
 
-#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraRenderCalls.h"
 #include "Runtime/Camera/RenderRegistry.h"
@@ -8,6 +7,7 @@
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/TempRenderTexturePool.h"
 #include "Runtime/Math/Rect.h"
+#include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Shaders/ShaderGraphicsCalls.h"
 #include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Utilities/DynamicArray.h"

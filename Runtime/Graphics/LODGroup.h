@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/Component.h"
-#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Utilities/DynamicArray.h"
 #include "Runtime/Utilities/STLAllocator.h"
 

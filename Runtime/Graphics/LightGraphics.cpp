@@ -3,7 +3,7 @@
 // managers. The render settings class installs them (LightGraphics.h).
 
 #include "Runtime/Graphics/LightGraphics.h"
-#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/ObjectTypes/ClassIDs.h"
 
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Graphics/BuiltinTextures.h"

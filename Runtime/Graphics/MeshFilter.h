@@ -4,7 +4,7 @@
 // renderer is added beside it.
 
 #include "Runtime/BaseClasses/Component.h"
-#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/ObjectTypes/PPtr.h"
 
 class Mesh;
 

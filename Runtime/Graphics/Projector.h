@@ -7,9 +7,9 @@
 // distance ("_ProjectorDistance") and clip ("_ProjectorClip") matrices.
 
 #include "Runtime/BaseClasses/Behaviour.h"
-#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/RenderRegistry.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/ObjectTypes/PPtr.h"
 
 class Material;
 

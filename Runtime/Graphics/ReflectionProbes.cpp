@@ -6,7 +6,6 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/BaseClasses/HideFlags.h"
 #include "Runtime/BaseClasses/ITerrainManager.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/BaseClasses/Transform.h"
@@ -27,6 +26,7 @@
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Math/Rotations.h"
+#include "Runtime/ObjectTypes/HideFlags.h"
 #include "Runtime/Utilities/SpookyHash.h"
 
 namespace

@@ -1,6 +1,6 @@
 #include "Runtime/Graphics/RenderPathMaterial.h"
 
-#include "Runtime/BaseClasses/HideFlags.h"
+#include "Runtime/ObjectTypes/HideFlags.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"

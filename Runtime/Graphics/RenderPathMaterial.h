@@ -2,7 +2,7 @@
 // The material a deferred render path lights the scene with: made once for
 // the graphics settings' shader of that path and kept in the caller's slot.
 
-#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/ObjectTypes/PPtr.h"
 
 class Material;
 

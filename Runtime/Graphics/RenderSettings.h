@@ -7,9 +7,9 @@
 // loaded scene, in manager slot 20.
 
 #include "Runtime/BaseClasses/GameManager.h"
-#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/SphericalHarmonicsL2.h"
+#include "Runtime/ObjectTypes/PPtr.h"
 
 class Cubemap;
 class Light;

@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderRegistry.h"
 #include "Runtime/GfxDevice/DeviceMatrices.h"
@@ -15,6 +14,7 @@
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Math/PowerOfTwo.h"
+#include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"
 #include "Runtime/Utilities/Logging.h"

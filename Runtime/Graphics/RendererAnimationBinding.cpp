@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "Runtime/Animation/Assets/AnimationClipRecords.h"
-#include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/IEnlighten.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
@@ -13,6 +12,7 @@
 #include "Runtime/Graphics/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Graphics/SpriteRenderer.h"
+#include "Runtime/ObjectTypes/ClassIDs.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertyBlock.h"
 #include "Runtime/Utilities/HashFunctions.h"

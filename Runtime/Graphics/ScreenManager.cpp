@@ -1,11 +1,11 @@
 #include "Runtime/Graphics/ScreenManager.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/BaseClasses/HideFlags.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/ObjectTypes/HideFlags.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
 namespace

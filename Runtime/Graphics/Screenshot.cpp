@@ -6,7 +6,6 @@
 #include <memory>
 #include <vector>
 
-#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderRegistry.h"
 #include "Runtime/GameCode/PlayerLoop.h"
@@ -15,6 +14,7 @@
 #include "Runtime/Graphics/Image/PngEncoder.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/EngineString.h"
 #include "Runtime/Utilities/Logging.h"

@@ -9,10 +9,10 @@
 
 #include <cstdint>
 
-#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Graphics/Mesh/MeshUserList.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Math/AABB.h"
+#include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Threads/JobQueue.h"
 #include "Runtime/Utilities/DynamicArray.h"
 

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/NamedObject.h"
-#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Graphics/Mesh/MeshUserList.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"
+#include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Utilities/Annotations.h"
 #include "Runtime/Utilities/DynamicArray.h"
 

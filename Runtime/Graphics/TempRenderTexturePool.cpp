@@ -4,9 +4,6 @@
 #include <cstdio>
 #include <mutex>
 
-#include "Runtime/BaseClasses/HideFlags.h"
-#include "Runtime/BaseClasses/ObjectDefines.h"
-#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderRegistry.h"
 #include "Runtime/GameCode/PlayerLoop.h"
@@ -14,6 +11,9 @@
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Math/PowerOfTwo.h"
+#include "Runtime/ObjectTypes/HideFlags.h"
+#include "Runtime/ObjectTypes/ObjectDefines.h"
+#include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Utilities/Logging.h"
 #include "Runtime/Utilities/MemoryPool.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"

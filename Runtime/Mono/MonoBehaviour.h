@@ -12,8 +12,8 @@
 
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
-#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Mono/Coroutine.h"
+#include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 #include "Runtime/Utilities/EngineString.h"
 

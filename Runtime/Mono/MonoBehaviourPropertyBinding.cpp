@@ -4,8 +4,8 @@
 
 #include "Runtime/Animation/Assets/AnimationClipRecords.h"
 #include "Runtime/BaseClasses/Behaviour.h"
-#include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
+#include "Runtime/ObjectTypes/ClassIDs.h"
 #include "Runtime/Utilities/HashFunctions.h"
 
 namespace

@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "Runtime/BaseClasses/MessageHandler.h"
-#include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/ObjectTypes/ObjectDefines.h"
 #include "Runtime/Scripting/ScriptFieldCalls.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Utilities/HashFunctions.h"

@@ -8,9 +8,9 @@
 #include <cstdint>
 
 #include "Runtime/BaseClasses/Behaviour.h"
-#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/NavMesh/MeshRuntime/NavMeshTileData.h"
+#include "Runtime/ObjectTypes/PPtr.h"
 
 class Transform;
 

@@ -11,8 +11,8 @@
 
 #include "Platform/Network/NetworkKit.h"
 #include "Runtime/BaseClasses/GameManager.h"
-#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Network/NetworkViewID.h"
+#include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Utilities/EngineString.h"
 #include "Runtime/Utilities/GUID.h"
 

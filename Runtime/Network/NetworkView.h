@@ -9,9 +9,9 @@
 
 #include "Platform/Network/NetworkKit.h"
 #include "Runtime/BaseClasses/Behaviour.h"
-#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Network/NetworkViewID.h"
 #include "Runtime/Network/StatePacker.h"
+#include "Runtime/ObjectTypes/PPtr.h"
 
 // What a script hears with a state or a remote call.
 struct NetworkMessageInfo

@@ -12,10 +12,10 @@
 #include <cstdint>
 
 #include "Runtime/BaseClasses/Behaviour.h"
-#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Serialize/TransferOptions.h"
 #include "Runtime/Utilities/DynamicArray.h"
 

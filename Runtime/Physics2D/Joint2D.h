@@ -11,8 +11,8 @@
 #include <cstdint>
 
 #include "Runtime/BaseClasses/Behaviour.h"
-#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/Vector2.h"
+#include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Physics2D/Angles2D.h"
 
 class b2Body;

@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "Platform/ScriptRuntime/ScriptRuntimeMetadata.h"
-#include "Runtime/BaseClasses/ClassIDs.h"
-#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/ScriptingHooks.h"
+#include "Runtime/ObjectTypes/ClassIDs.h"
+#include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingStackTrace.h"

@@ -5,7 +5,7 @@
 // object's instance ID and pointer. Any thread attached to the script runtime
 // may ask; the first link wins and repeated queries take no lock.
 
-#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/ObjectTypes/Object.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 
 // Makes the wrapper of an object that has none (GetOrCreateScriptingObject).

@@ -1,7 +1,7 @@
 #include "Runtime/ScriptingAPI/Canvas.h"
 
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/ObjectTypes/Object.h"
 #include <algorithm>
 
 #include "Platform/ClassLibrary/SystemException.h"

@@ -1,7 +1,7 @@
 #include "Runtime/ScriptingAPI/ControllerColliderHit.h"
 
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/ObjectTypes/Object.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 
 TavixEngine::ControllerColliderHit*

@@ -2,7 +2,6 @@
 
 #include <bit>
 
-#include "Runtime/BaseClasses/Object.h"
 #include "Runtime/GameCode/InputEvent.h"
 #include "Runtime/IMGUI/Engine/GUIContent.h"
 #include "Runtime/IMGUI/Engine/GUIControls.h"
@@ -10,6 +9,7 @@
 #include "Runtime/IMGUI/Engine/GUIStyleDrawing.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/GUIWindows/GUIWindows.h"
+#include "Runtime/ObjectTypes/Object.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/ScriptingAPI/EngineValues.h"
 #include "Runtime/ScriptingAPI/GUIContent.h"

@@ -1,6 +1,6 @@
 #include "Runtime/Serialize/ObjectModelCalls.h"
 
-#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/ObjectTypes/ClassInfo.h"
 #include "Runtime/Utilities/Assert.h"
 
 namespace

@@ -9,7 +9,7 @@
 #include <cstddef>
 
 #include "Runtime/Allocator/MemoryLabels.h"
-#include "Runtime/BaseClasses/ObjectDefines.h"
+#include "Runtime/ObjectTypes/ObjectDefines.h"
 
 class Object;
 struct ClassInfo;

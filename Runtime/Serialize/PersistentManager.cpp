@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FileOperations.h"
+#include "Runtime/ObjectTypes/ClassInfo.h"
+#include "Runtime/ObjectTypes/Object.h"
 #include "Runtime/Serialize/FileReferences.h"
 #include "Runtime/Serialize/ObjectModelCalls.h"
 #include "Runtime/Serialize/TypeConverter.h"

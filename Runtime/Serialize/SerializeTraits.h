@@ -21,9 +21,9 @@
 #include <utility>
 #include <vector>
 
-#include "Runtime/BaseClasses/Object.h"
-#include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/BaseClasses/SharedName.h"
+#include "Runtime/ObjectTypes/Object.h"
+#include "Runtime/ObjectTypes/PPtr.h"
+#include "Runtime/Serialize/SharedName.h"
 #include "Runtime/Serialize/StoredOrderVector.h"
 #include "Runtime/Serialize/TransferOptions.h"
 #include "Runtime/Serialize/TrimmedVector.h"

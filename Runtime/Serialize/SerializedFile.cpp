@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/BaseClasses/HideFlags.h"
-#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/ObjectTypes/ClassInfo.h"
+#include "Runtime/ObjectTypes/HideFlags.h"
+#include "Runtime/ObjectTypes/Object.h"
 #include "Runtime/Serialize/FileCacherRead.h"
 #include "Runtime/Serialize/ObjectModelCalls.h"
 #include "Runtime/Serialize/SerializeTraits.h"

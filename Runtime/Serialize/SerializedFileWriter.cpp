@@ -6,8 +6,8 @@
 #include <memory>
 #include <set>
 
-#include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Files/FileOperations.h"
+#include "Runtime/ObjectTypes/Object.h"
 #include "Runtime/Serialize/MemoryCacher.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/StreamedBinaryWrite.h"

@@ -5,7 +5,7 @@
 // byte blocks are not). Every count read from the stream is checked against
 // the bytes left in the reader's range before anything is sized for it.
 
-#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/ObjectTypes/Object.h"
 #include "Runtime/Serialize/CacheReader.h"
 #include "Runtime/Serialize/FileReferences.h"
 #include "Runtime/Serialize/SerializeTraits.h"

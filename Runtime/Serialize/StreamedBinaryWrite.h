@@ -2,7 +2,7 @@
 // The streamed write backend: values in the running platform's byte order,
 // through a CachedBlockWriter.
 
-#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/ObjectTypes/Object.h"
 #include "Runtime/Serialize/CacheWriter.h"
 #include "Runtime/Serialize/FileReferences.h"
 #include "Runtime/Serialize/SerializeTraits.h"

@@ -1,9 +1,9 @@
 #pragma once
 // Everything a serializable class's .cpp needs: the backends (listed in
-// TransferBackends.h), and the macro that instantiates the class's Transfer
+// Runtime/ObjectTypes/TransferBackends.h), and the macro that instantiates the class's Transfer
 // routine for each of them.
 //
-//   // Foo.h, in the class:  TAVIX_DECLARE_TRANSFER()  (Object.h)
+//   // Foo.h, in the class:  TAVIX_DECLARE_TRANSFER()  (Runtime/ObjectTypes/Object.h)
 //   // Foo.cpp:
 //   template <class TransferFunction>
 //   void Foo::Transfer(TransferFunction& transfer)

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <climits>
 
-#include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Math/Color.h"
+#include "Runtime/ObjectTypes/Object.h"
 #include "Runtime/Serialize/FileReferences.h"
 #include "Runtime/Utilities/Logging.h"
 

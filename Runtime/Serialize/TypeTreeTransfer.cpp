@@ -1,10 +1,10 @@
 #include "Runtime/Serialize/TypeTreeTransfer.h"
 
-#include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/BaseClasses/ClassTable.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/ObjectTypes/ClassInfo.h"
+#include "Runtime/ObjectTypes/ClassTable.h"
 #include "Runtime/Serialize/ObjectModelCalls.h"
 #include "Runtime/Utilities/Logging.h"
 

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/HideFlags.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/ObjectTypes/HideFlags.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/ScriptMapper.h"

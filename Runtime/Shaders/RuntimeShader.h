@@ -8,10 +8,10 @@
 #include <map>
 #include <vector>
 
-#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/TextureCombiners.h"
+#include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Shaders/PassRenderState.h"
 #include "Runtime/Utilities/EngineString.h"
 #include "Runtime/Utilities/STLAllocator.h"

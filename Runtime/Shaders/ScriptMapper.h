@@ -9,7 +9,7 @@
 #include <map>
 
 #include "Runtime/BaseClasses/GameManager.h"
-#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Utilities/EngineString.h"
 #include "Runtime/Utilities/STLAllocator.h"
 

@@ -6,7 +6,7 @@
 // whose variants fail while drawing are queued and switched at frame start.
 // Main thread, except OnAfterLoadThreaded.
 
-#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Utilities/EngineString.h"

@@ -10,9 +10,9 @@
 
 #include <map>
 
-#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector2.h"
+#include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Utilities/STLAllocator.h"
 
 class Texture;

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/HideFlags.h"
+#include "Runtime/ObjectTypes/HideFlags.h"
 #include "Runtime/Serialize/StoredOrderVector.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Streaming/AssetBundleManager.h"

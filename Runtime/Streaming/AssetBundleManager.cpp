@@ -4,7 +4,7 @@
 #include <cstring>
 #include <set>
 
-#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/ObjectTypes/ClassIDs.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Streaming/AssetBundle.h"
 #include "Runtime/Streaming/DownloadCache.h"

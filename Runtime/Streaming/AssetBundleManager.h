@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "Runtime/BaseClasses/SharedName.h"
+#include "Runtime/Serialize/SharedName.h"
 #include "Runtime/Utilities/DynamicArray.h"
 #include "Runtime/Utilities/EngineString.h"
 

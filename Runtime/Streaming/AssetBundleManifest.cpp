@@ -1,7 +1,7 @@
 #include "Runtime/Streaming/AssetBundleManifest.h"
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/HideFlags.h"
+#include "Runtime/ObjectTypes/HideFlags.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
 TAVIX_IMPLEMENT_CLASS(AssetBundleManifest);

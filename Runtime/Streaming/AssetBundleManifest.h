@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "Runtime/BaseClasses/NamedObject.h"
-#include "Runtime/BaseClasses/SharedName.h"
+#include "Runtime/Serialize/SharedName.h"
 #include "Runtime/Serialize/StoredOrderVector.h"
 #include "Runtime/Utilities/Hash128.h"
 

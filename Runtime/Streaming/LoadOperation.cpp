@@ -1,8 +1,8 @@
 #include "Runtime/Streaming/LoadOperation.h"
 
 #include "Platform/Host/HostTime.h"
-#include "Runtime/BaseClasses/ClassIDs.h"
-#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/ObjectTypes/ClassIDs.h"
+#include "Runtime/ObjectTypes/Object.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Streaming/ProceduralLoadCalls.h"
 #include "Runtime/Streaming/ResourceManager.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/GameManager.h"
-#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/Vector2.h"
+#include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Utilities/EngineString.h"
 
 // The aspect ratios a stand-alone window may take.

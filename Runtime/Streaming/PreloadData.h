@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/NamedObject.h"
-#include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/BaseClasses/SharedName.h"
+#include "Runtime/ObjectTypes/PPtr.h"
+#include "Runtime/Serialize/SharedName.h"
 #include "Runtime/Utilities/STLAllocator.h"
 
 class PreloadData : public NamedObject

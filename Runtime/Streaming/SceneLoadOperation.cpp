@@ -1,9 +1,9 @@
 #include "Runtime/Streaming/SceneLoadOperation.h"
 
-#include "Runtime/BaseClasses/ClassIDs.h"
-#include "Runtime/BaseClasses/Object.h"
 #include "Runtime/GameCode/LevelLoading.h"
 #include "Runtime/GameCode/UnloadUnusedAssets.h"
+#include "Runtime/ObjectTypes/ClassIDs.h"
+#include "Runtime/ObjectTypes/Object.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Streaming/AssetBundleManager.h"
 #include "Runtime/Streaming/PreloadData.h"

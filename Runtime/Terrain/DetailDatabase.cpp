@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/HideFlags.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -17,6 +16,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
+#include "Runtime/ObjectTypes/HideFlags.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Utilities/Logging.h"

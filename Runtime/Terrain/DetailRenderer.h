@@ -9,9 +9,9 @@
 #include <functional>
 #include <map>
 
-#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"
+#include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Utilities/MemoryPool.h"
 
 class Camera;

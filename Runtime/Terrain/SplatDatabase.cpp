@@ -7,11 +7,11 @@
 #include <cstring>
 #include <vector>
 
-#include "Runtime/BaseClasses/HideFlags.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/ColorSpace.h"
+#include "Runtime/ObjectTypes/HideFlags.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Utilities/Logging.h"
 

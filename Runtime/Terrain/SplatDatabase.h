@@ -6,9 +6,9 @@
 // metallic/specular map. The bake may run on the loading thread, which leaves
 // both textures without instance IDs for the main thread to finish.
 
-#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector4.h"
+#include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Serialize/TrimmedVector.h"
 
 class TerrainData;

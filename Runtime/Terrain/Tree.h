@@ -7,8 +7,8 @@
 // space. Main thread only.
 
 #include "Runtime/BaseClasses/Component.h"
-#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Graphics/SpeedTreeWindManager.h"
+#include "Runtime/ObjectTypes/PPtr.h"
 
 class Renderer;
 class SpeedTreeWindAsset;

@@ -5,8 +5,6 @@
 #include <cmath>
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/BaseClasses/ClassIDs.h"
-#include "Runtime/BaseClasses/HideFlags.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Intersection.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
@@ -14,6 +12,8 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Math/Plane.h"
+#include "Runtime/ObjectTypes/ClassIDs.h"
+#include "Runtime/ObjectTypes/HideFlags.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Terrain/TerrainTreeRenderer.h"
 #include "Runtime/Terrain/TreeDatabase.h"

@@ -5,8 +5,8 @@
 // capsule colliders of each tree kind's prefab copied onto static actors, the
 // trees grouped into d × d cells of one actor each (d = ⌈√(trees / 64)⌉).
 
-#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Dynamics/Collider.h"
+#include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Terrain/Heightmap.h"
 #include "Runtime/Utilities/DynamicArray.h"
 

@@ -5,7 +5,7 @@
 // registry's tables, belongs to an engine class (ClassIDTable.def) or is
 // listed twice.
 
-#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/ObjectTypes/ClassIDs.h"
 
 // X(name, class ID): the enumerator is k<name>ClassID.
 #define TAVIX_TEST_CLASS_IDS(X)                                                                    \
@@ -76,7 +76,7 @@ namespace TestClassIDDetail
 {
 constexpr int kEngineClassIDs[] = {
 #define CLASS_ROW(id, name, base, abstract, registeredBy, callbacks) id,
-#include "Runtime/BaseClasses/ClassIDTable.def"
+#include "Runtime/ObjectTypes/ClassIDTable.def"
 #undef CLASS_ROW
 };
 

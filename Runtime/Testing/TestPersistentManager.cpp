@@ -1,7 +1,7 @@
 #include "Runtime/Testing/TestPersistentManager.h"
 
-#include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Files/AsyncReadManager.h"
+#include "Runtime/ObjectTypes/Object.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/DynamicArray.h"
 

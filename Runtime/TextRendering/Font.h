@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/NamedObject.h"
-#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/Rect.h"
+#include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Serialize/StoredOrderVector.h"
 #include "Runtime/Utilities/EngineString.h"
 #include "Runtime/Utilities/STLAllocator.h"

@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
-#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/IMGUI/LegacyGUI/GUIElement.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector2.h"
+#include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Utilities/EngineString.h"
 
 class Material;

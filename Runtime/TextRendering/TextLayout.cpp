@@ -4,7 +4,7 @@
 #include <climits>
 #include <cmath>
 
-#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/ObjectTypes/Object.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/Utilities/Logging.h"
 

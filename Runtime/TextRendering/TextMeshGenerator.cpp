@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "Runtime/BaseClasses/HideFlags.h"
-#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Math/AABB.h"
+#include "Runtime/ObjectTypes/HideFlags.h"
+#include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Streaming/ResourceManager.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/TextRendering/TextLayout.h"

@@ -11,10 +11,10 @@
 #include <map>
 
 #include "Runtime/BaseClasses/Behaviour.h"
-#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/UI/CanvasBatchBuilder.h"
 #include "Runtime/UI/CanvasElement.h"
 #include "Runtime/Utilities/DynamicArray.h"

@@ -10,14 +10,14 @@
 #include <xmmintrin.h>
 #endif
 
-#include "Runtime/BaseClasses/HideFlags.h"
-#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Math/Matrix3x3.h"
+#include "Runtime/ObjectTypes/HideFlags.h"
+#include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Shaders/PropertyBlock.h"
 #include "Runtime/Utilities/Logging.h"
 

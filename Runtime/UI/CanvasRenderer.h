@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "Runtime/BaseClasses/Component.h"
-#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/Color.h"
+#include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/UI/CanvasElement.h"
 
 class Canvas;

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cwctype>
 
-#include "Runtime/BaseClasses/HideFlags.h"
 #include "Runtime/IMGUI/GUIUtility.h"
 #include "Runtime/IMGUI/TextEditor.h"
+#include "Runtime/ObjectTypes/HideFlags.h"
 #include "Runtime/ScriptingAPI/AnnotationAttributes.h"
 #include "Runtime/ScriptingAPI/Application.h"
 #include "Runtime/ScriptingAPI/Camera.h"

@@ -6,11 +6,11 @@
 #include "Runtime/Animation/Binding/AnimationBinding.h"
 #include "Runtime/Animation/Controller/ControllerRecords.h"
 #include "Runtime/Animation/Evaluation/ValueArrayOperations.h"
-#include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/SkinnedMeshRenderer.h"
+#include "Runtime/ObjectTypes/ClassIDs.h"
 #include "Runtime/Utilities/HashFunctions.h"
 
 using namespace movira;

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Utilities/DynamicArray.h"
 #include "Runtime/Utilities/EngineString.h"
 #include "Runtime/Utilities/STLAllocator.h"

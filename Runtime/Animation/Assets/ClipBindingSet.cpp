@@ -9,7 +9,7 @@
 #include "Runtime/Animation/Controller/ControllerRecords.h"
 #include "Runtime/Animation/Evaluation/MuscleCurveTable.h"
 #include "Runtime/Animation/Evaluation/ValueArrayOperations.h"
-#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/ObjectTypes/ClassIDs.h"
 #include "Runtime/Utilities/Logging.h"
 
 using namespace movira;

@@ -10,7 +10,7 @@
 #include "Runtime/Animation/Assets/AnimationClipRecords.h"
 #include "Runtime/Animation/Constants/ControllerConstant.h"
 #include "Runtime/Animation/Constants/MoviraAllocator.h"
-#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Utilities/DynamicArray.h"
 
 class AnimationClip;

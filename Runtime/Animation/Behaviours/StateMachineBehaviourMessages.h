@@ -12,7 +12,7 @@
 #include "Runtime/Animation/Controller/AnimatorInfo.h"
 #include "Runtime/Animation/Controller/StateMachine.h"
 #include "Runtime/Animation/Controller/StateMachineBehaviourDescription.h"
-#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Utilities/DynamicArray.h"
 
 class MonoBehaviour;

@@ -4,9 +4,9 @@
 
 #include "Platform/ScriptRuntime/ScriptRuntimeMetadata.h"
 #include "Runtime/Animation/Assets/AnimationClip.h"
-#include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/ObjectTypes/ClassIDs.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"

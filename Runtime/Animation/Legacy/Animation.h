@@ -13,7 +13,7 @@
 #include "Runtime/Animation/Legacy/LegacyCurveBinding.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
-#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/ObjectTypes/PPtr.h"
 
 class Renderer;
 

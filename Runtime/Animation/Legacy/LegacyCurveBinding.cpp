@@ -4,7 +4,6 @@
 #include <new>
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
@@ -12,6 +11,7 @@
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/SkinnedMeshRenderer.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/ObjectTypes/ClassIDs.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeIterator.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"

@@ -17,7 +17,7 @@
 #include "Runtime/BaseClasses/IAudio.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/BaseClasses/ModuleRegistration.h"
-#include "Runtime/BaseClasses/ObjectDefines.h"
+#include "Runtime/ObjectTypes/ObjectDefines.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/BaseClasses/ClassTable.h"
-#include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/Tests/TestClasses.h"
+#include "Runtime/ObjectTypes/ClassTable.h"
+#include "Runtime/ObjectTypes/Object.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Utilities/DynamicArray.h"
 

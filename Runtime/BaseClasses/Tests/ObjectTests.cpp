@@ -6,9 +6,9 @@
 #include <thread>
 #include <vector>
 
-#include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ScriptingHooks.h"
 #include "Runtime/BaseClasses/Tests/TestClasses.h"
+#include "Runtime/ObjectTypes/Object.h"
 #include "Runtime/Serialize/FileReferences.h"
 #include "Runtime/Utilities/DynamicArray.h"
 

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/Tests/SceneTestClasses.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/ObjectTypes/PPtr.h"
 
 namespace
 {

@@ -5,9 +5,9 @@
 #include <thread>
 #include <vector>
 
-#include "Runtime/BaseClasses/SharedName.h"
 #include "Runtime/BaseClasses/Tests/TestClasses.h"
 #include "Runtime/Serialize/CommonStrings.h"
+#include "Runtime/Serialize/SharedName.h"
 
 namespace
 {

@@ -2,12 +2,12 @@
 // the built-in light colour, position and matrix, the light texture and the
 // light-type keyword.
 
-#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 

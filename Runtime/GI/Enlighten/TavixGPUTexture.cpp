@@ -1,10 +1,10 @@
 #include "Runtime/GI/Enlighten/TavixGPUTexture.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/GI/GIEnvironment.h"
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Utilities/Logging.h"
 
 namespace

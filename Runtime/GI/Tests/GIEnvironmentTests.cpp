@@ -7,7 +7,6 @@
 #include <cstring>
 #include <vector>
 
-#include "Runtime/BaseClasses/HideFlags.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/GI/Enlighten/TavixGPUTexture.h"
 #include "Runtime/GI/GIEnvironment.h"
@@ -19,6 +18,7 @@
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Skybox.h"
 #include "Runtime/Math/ColorSpace.h"
+#include "Runtime/ObjectTypes/HideFlags.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Tests/RuntimeShaderTestSupport.h"

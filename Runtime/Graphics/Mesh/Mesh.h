@@ -13,7 +13,6 @@
 
 #include "Runtime/BaseClasses/MeshCollisionData.h"
 #include "Runtime/BaseClasses/NamedObject.h"
-#include "Runtime/BaseClasses/SharedName.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Graphics/Mesh/MeshUserList.h"
 #include "Runtime/Graphics/Mesh/StrideIterator.h"
@@ -24,6 +23,7 @@
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Math/VectorKernels.h"
+#include "Runtime/Serialize/SharedName.h"
 #include "Runtime/Utilities/DynamicArray.h"
 #include "Runtime/Utilities/ThreadSharedObject.h"
 

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/BaseClasses/HideFlags.h"
 #include "Runtime/GfxDevice/GLES/Tests/ShaderAssetsGLESTestFixture.h"
 #include "Runtime/Graphics/CubeFilter.h"
 #include "Runtime/Graphics/Cubemap.h"
@@ -17,6 +16,7 @@
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Tests/CubeFaceReadBack.h"
+#include "Runtime/ObjectTypes/HideFlags.h"
 
 namespace
 {

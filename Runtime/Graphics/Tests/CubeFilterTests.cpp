@@ -5,11 +5,11 @@
 
 #include <vector>
 
-#include "Runtime/BaseClasses/HideFlags.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/CubeFilter.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Tests/TextureTestSupport.h"
+#include "Runtime/ObjectTypes/HideFlags.h"
 #include "Runtime/Shaders/Tests/ShaderAssetTestSupport.h"
 
 namespace

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/Camera/RenderRegistry.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -17,6 +16,7 @@
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Math/ColorSpace.h"
+#include "Runtime/ObjectTypes/ObjectDefines.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 #include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Testing/LogCapture.h"

@@ -3,11 +3,11 @@
 // SetUpStoredFormRenderer leaves them, and the older form of classes that
 // stored their mesh as "m_LodMesh".
 
-#include "Runtime/BaseClasses/ClassTable.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Tests/ObjectStreamTestUtilities.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Renderer.h"
+#include "Runtime/ObjectTypes/ClassTable.h"
 #include "Runtime/Serialize/Tests/ByteBuilder.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
 

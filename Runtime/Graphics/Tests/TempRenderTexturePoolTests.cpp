@@ -6,14 +6,14 @@
 
 #include <vector>
 
-#include "Runtime/BaseClasses/HideFlags.h"
-#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/Tests/CameraTestScene.h"
 #include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/TempRenderTexturePool.h"
 #include "Runtime/Math/ColorSpace.h"
+#include "Runtime/ObjectTypes/HideFlags.h"
+#include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace

@@ -5,7 +5,6 @@
 
 #include "Runtime/BaseClasses/ITextRendering.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
-#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/GameCode/InputEvent.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -16,6 +15,7 @@
 #include "Runtime/IMGUI/Engine/GUIState.h"
 #include "Runtime/IMGUI/Engine/GUIStyleDrawing.h"
 #include "Runtime/IMGUI/LegacyGUI/GUITexture.h"
+#include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"
 #include "Runtime/Streaming/ResourceManager.h"

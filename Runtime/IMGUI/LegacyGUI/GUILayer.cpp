@@ -5,11 +5,11 @@
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderRegistry.h"
 #include "Runtime/IMGUI/LegacyGUI/GUIElement.h"
+#include "Runtime/ObjectTypes/PPtr.h"
 
 TAVIX_IMPLEMENT_CLASS(GUILayer);
 

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/IMGUI/LegacyGUI/GUIElement.h"
 #include "Runtime/Math/Color.h"
+#include "Runtime/ObjectTypes/PPtr.h"
 
 class Material;
 class Shader;

@@ -1,8 +1,8 @@
 #include "Runtime/Misc/VR/VRDevice.h"
 
-#include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Misc/VR/VRModule.h"
+#include "Runtime/ObjectTypes/ClassIDs.h"
 
 const char* const kVRDeviceTypeNames[kVRDeviceTypeCount] = {"none", "stereo", "split", "oculus"};
 

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "Platform/Host/PlayerPrefs.h"
-#include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/GlobalCallbacks.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/BaseClasses/ModuleRegistration.h"
@@ -14,6 +13,7 @@
 #include "Runtime/GfxDevice/DeviceResourceCallbacks.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/VR/VRDevice.h"
+#include "Runtime/ObjectTypes/ClassIDs.h"
 #include "Runtime/Streaming/PlayerSettings.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/Logging.h"

@@ -7,9 +7,9 @@
 #include <map>
 #include <vector>
 
-#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Utilities/DynamicArray.h"
 
 // A node of a height mesh's bounding-volume tree, depth first: i >= 0 is a

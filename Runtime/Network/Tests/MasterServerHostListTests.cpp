@@ -8,9 +8,9 @@
 #include <limits>
 #include <string>
 
-#include "Runtime/BaseClasses/ClassIDs.h"
-#include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Network/MasterServerInterface.h"
+#include "Runtime/ObjectTypes/ClassIDs.h"
+#include "Runtime/ObjectTypes/Object.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace

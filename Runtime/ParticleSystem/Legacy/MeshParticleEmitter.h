@@ -3,7 +3,7 @@
 // turn or at random, or on random points of its triangles, with an extra speed
 // along the surface normal.
 
-#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/ParticleSystem/Legacy/ParticleEmitter.h"
 
 class Mesh;

@@ -10,8 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModule.h"
 #include "Runtime/Utilities/DynamicArray.h"
 #include "Runtime/Utilities/ParticleCollisionCache.h"

@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModule.h"
 #include "Runtime/ParticleSystem/ParticleRandom.h"
 

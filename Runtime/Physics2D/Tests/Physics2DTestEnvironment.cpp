@@ -8,7 +8,6 @@
 
 #include <utility>
 
-#include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -17,6 +16,7 @@
 #include "Runtime/BaseClasses/ModuleRegistration.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/ObjectTypes/ClassIDs.h"
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/CollisionListener2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"

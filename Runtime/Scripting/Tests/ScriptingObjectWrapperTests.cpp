@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "Platform/ClassLibrary/SystemException.h"
-#include "Runtime/BaseClasses/ClassIDs.h"
-#include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/ObjectTypes/ClassIDs.h"
+#include "Runtime/ObjectTypes/Object.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/ScriptingThreads.h"

@@ -17,8 +17,8 @@
 #include "Platform/Host/HostRunLoop.h"
 #include "Platform/Host/HostURLLoading.h"
 #include "Platform/ScriptRuntime/ScriptRuntime.h"
-#include "Runtime/BaseClasses/HideFlags.h"
-#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/ObjectTypes/HideFlags.h"
+#include "Runtime/ObjectTypes/Object.h"
 #include "Runtime/ScriptingAPI/ValueText.h"
 #include "Runtime/Utilities/DynamicArray.h"
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/ObjectTypes/Object.h"
 #include "Runtime/ScriptingAPI/GameCenterPlatform.h"
 #include "Runtime/Testing/TestClassSetup.h"
 

@@ -51,7 +51,7 @@ void RemapScriptObjectReference(const SerializationCommandPayload& payload,
 }
 
 // The eight state backgrounds, then the font.
-void RemapGUIStyleReferences(PPtrRemapTransfer& transfer, GUIStyle& style)
+void RemapGUIStyleReferences(PPtrRemapTransfer& transfer, GUIStyleValue& style)
 {
     for (GUIStyleState& state : style.m_States)
         RemapID(transfer, state.m_Background);
@@ -63,7 +63,7 @@ void RemapGUIStyleField(const SerializationCommandPayload& payload, CommandRunCo
     PPtrRemapTransfer& transfer = TransferOf(context);
     const ScriptFieldDescriptor& descriptor = payload.descriptor;
     uint8_t* slot = context.target.FieldAddress(descriptor.offset);
-    GUIStyle style;
+    GUIStyleValue style;
     CopyFromScriptWrapper(slot, style);
     WithMetaFlags(transfer, descriptor.metaFlags,
                   [&] { RemapGUIStyleReferences(transfer, style); });
@@ -80,7 +80,7 @@ void RemapArray(const SerializationCommandPayload& payload, ArrayRunContext& con
     const ScriptFieldDescriptor& descriptor = payload.descriptor;
     ScriptArrayView& view = *context.view;
     TempVector<Value> values;
-    if constexpr (std::is_same_v<Value, GUIStyle>)
+    if constexpr (std::is_same_v<Value, GUIStyleValue>)
         ScriptArrayToWrappedValues(view, values);
     else
         ScriptArrayToInstanceIDs(view, values);
@@ -89,13 +89,13 @@ void RemapArray(const SerializationCommandPayload& payload, ArrayRunContext& con
                   {
                       for (Value& value : values)
                       {
-                          if constexpr (std::is_same_v<Value, GUIStyle>)
+                          if constexpr (std::is_same_v<Value, GUIStyleValue>)
                               RemapGUIStyleReferences(transfer, value);
                           else
                               RemapID(transfer, value);
                       }
                   });
-    if constexpr (std::is_same_v<Value, GUIStyle>)
+    if constexpr (std::is_same_v<Value, GUIStyleValue>)
     {
         WrappedValuesToScriptArray(values, view, descriptor.valueClass);
         for (int32_t i = 0; i < view.count; ++i)
@@ -132,7 +132,7 @@ constexpr ScriptFieldBackend MakeRemapBackend()
     backend.fieldHandlers[kScriptFieldGUIStyle] = &RemapGUIStyleField;
     backend.fieldHandlers[kScriptFieldNested] = &RemapNestedRun;
     backend.arrayHandlers[kScriptFieldObjectReference] = &RemapArray<int32_t>;
-    backend.arrayHandlers[kScriptFieldGUIStyle] = &RemapArray<GUIStyle>;
+    backend.arrayHandlers[kScriptFieldGUIStyle] = &RemapArray<GUIStyleValue>;
     backend.arrayHandlers[kScriptFieldNested] = &RemapClassArrayElements;
     backend.arrayCommand = &RunArrayFieldCommand<true, ArrayStoreBack::kWhenWritingBack>;
     backend.callback = &RunRemapCallback;

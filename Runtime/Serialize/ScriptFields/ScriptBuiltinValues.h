@@ -8,7 +8,7 @@
 
 #include <cstring>
 
-#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/GameCode/GUIStyleValue.h"
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/Gradient.h"
 #include "Runtime/Serialize/ScriptFields/ScriptArrays.h"
@@ -93,7 +93,7 @@ void TransferGUIStyleReference(TransferFunction& transfer, int32_t& instanceID)
 }
 
 template <class TransferFunction>
-void TransferGUIStyleValue(TransferFunction& transfer, GUIStyle& style)
+void TransferGUIStyleValue(TransferFunction& transfer, GUIStyleValue& style)
 {
     transfer.TransferString(style.m_Name);
     transfer.Align();
@@ -139,7 +139,7 @@ struct StreamedBuiltin
     {
         if constexpr (std::is_same_v<T, RectOffset>)
             TransferRectOffsetValue(transfer, value);
-        else if constexpr (std::is_same_v<T, GUIStyle>)
+        else if constexpr (std::is_same_v<T, GUIStyleValue>)
             TransferGUIStyleValue(transfer, value);
         else
             value.Transfer(transfer);
@@ -150,4 +150,4 @@ struct StreamedBuiltin
 using StreamedCurve = StreamedBuiltin<AnimationCurve, 12, false>;
 using StreamedGradient = StreamedBuiltin<Gradient, 68, false>;
 using StreamedRectOffset = StreamedBuiltin<RectOffset, 16, false>;
-using StreamedGUIStyle = StreamedBuiltin<GUIStyle, 348, true>;
+using StreamedGUIStyle = StreamedBuiltin<GUIStyleValue, 348, true>;

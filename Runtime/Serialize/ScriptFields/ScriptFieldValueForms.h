@@ -6,8 +6,7 @@
 
 #include <type_traits>
 
-#include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/GameCode/GUIStyleValue.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/Color.h"
@@ -18,6 +17,7 @@
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"
+#include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Serialize/ScriptFields/ScriptFieldBackend.h"
 #include "Runtime/Serialize/StoredBitField.h"
 #include "Runtime/Serialize/TransferOptions.h"
@@ -92,26 +92,26 @@ struct GUIStyleStateForm
 
 struct GUIStyleForm
 {
-    GUIStyle& value;
+    GUIStyleValue& value;
 
     static const char* GetTypeString() { return "GUIStyle"; }
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
-        static const char* const kStates[GUIStyle::kStateCount] = {
+        static const char* const kStates[GUIStyleValue::kStateCount] = {
             "m_Normal",   "m_Hover",   "m_Active",   "m_Focused",
             "m_OnNormal", "m_OnHover", "m_OnActive", "m_OnFocused"};
-        static const char* const kOffsets[GUIStyle::kOffsetCount] = {"m_Border", "m_Margin",
-                                                                     "m_Padding", "m_Overflow"};
-        GUIStyle& s = value;
+        static const char* const kOffsets[GUIStyleValue::kOffsetCount] = {
+            "m_Border", "m_Margin", "m_Padding", "m_Overflow"};
+        GUIStyleValue& s = value;
         transfer.Transfer(s.m_Name, "m_Name");
         transfer.Align();
-        for (int i = 0; i < GUIStyle::kStateCount; ++i)
+        for (int i = 0; i < GUIStyleValue::kStateCount; ++i)
         {
             GUIStyleStateForm state{s.m_States[i]};
             transfer.Transfer(state, kStates[i]);
         }
-        for (int i = 0; i < GUIStyle::kOffsetCount; ++i)
+        for (int i = 0; i < GUIStyleValue::kOffsetCount; ++i)
         {
             RectOffsetForm offset{s.m_Offsets[i]};
             transfer.Transfer(offset, kOffsets[i]);
@@ -144,7 +144,7 @@ inline RectOffsetForm FormOf(::RectOffset& value)
 {
     return RectOffsetForm{value};
 }
-inline GUIStyleForm FormOf(GUIStyle& value)
+inline GUIStyleForm FormOf(GUIStyleValue& value)
 {
     return GUIStyleForm{value};
 }
@@ -185,7 +185,7 @@ constexpr uint32_t kValueNodeMetaFlags = std::is_same_v<Value, Vector2f> ||
     X(kScriptFieldAnimationCurve, AnimationCurve)                                                  \
     X(kScriptFieldGradient, Gradient)                                                              \
     X(kScriptFieldRectOffset, ::RectOffset)                                                        \
-    X(kScriptFieldGUIStyle, GUIStyle)                                                              \
+    X(kScriptFieldGUIStyle, GUIStyleValue)                                                         \
     X(kScriptFieldObjectReference, PPtr<Object>)
 
 // Fills a backend's single-field and array-element handlers of every value

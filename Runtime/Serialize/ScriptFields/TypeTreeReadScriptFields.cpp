@@ -74,7 +74,7 @@ template <class Value>
 constexpr bool kIsPlainValue =
     !std::is_same_v<Value, TempString> && !std::is_same_v<Value, PPtr<Object>> &&
     !std::is_same_v<Value, AnimationCurve> && !std::is_same_v<Value, Gradient> &&
-    !std::is_same_v<Value, ::RectOffset> && !std::is_same_v<Value, GUIStyle>;
+    !std::is_same_v<Value, ::RectOffset> && !std::is_same_v<Value, GUIStyleValue>;
 
 template <class Value>
 struct TypeTreeReadHandlers
@@ -106,7 +106,7 @@ struct TypeTreeReadHandlers
             else
             {
                 CopyToScriptWrapper(descriptor.valueClass, value, address);
-                if constexpr (std::is_same_v<Value, GUIStyle>)
+                if constexpr (std::is_same_v<Value, GUIStyleValue>)
                     CallGUIStyleAfterDeserialize(ReadReferenceSlot(address));
             }
         }
@@ -149,7 +149,7 @@ struct TypeTreeReadHandlers
         else
         {
             WrappedValuesToScriptArray(values, view, elementClass);
-            if constexpr (std::is_same_v<Value, GUIStyle>)
+            if constexpr (std::is_same_v<Value, GUIStyleValue>)
                 for (int32_t i = 0; i < view.count; ++i)
                     CallGUIStyleAfterDeserialize(ScriptingArrayGetReference(view.array, i));
         }

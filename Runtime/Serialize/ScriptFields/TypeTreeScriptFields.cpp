@@ -30,7 +30,7 @@ void* TreeAddress(const CommandTarget& target, int32_t offset)
 template <class Value>
 constexpr bool kDescribedByDefault =
     std::is_same_v<Value, AnimationCurve> || std::is_same_v<Value, Gradient> ||
-    std::is_same_v<Value, ::RectOffset> || std::is_same_v<Value, GUIStyle>;
+    std::is_same_v<Value, ::RectOffset> || std::is_same_v<Value, GUIStyleValue>;
 
 // 1- and 2-byte numbers are followed by alignment.
 template <class Value>

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Utilities/Hash128.h"
 

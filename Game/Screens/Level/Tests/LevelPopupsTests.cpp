@@ -28,8 +28,8 @@
 #include "Game/Screens/Widgets/BoosterPanel.h"
 #include "Game/Screens/Widgets/ConnectionButton.h"
 #include "Game/Services/CameraFollow.h"
-#include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Graphics/Sprite.h"
+#include "Runtime/ObjectTypes/Object.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/UI/Image.h"
 

@@ -13,8 +13,8 @@
 #include "Game/Services/JsonFileStore.h"
 #include "Game/Services/TimedRewardManager.h"
 #include "Platform/Host/HostURL.h"
-#include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Graphics/Sprite.h"
+#include "Runtime/ObjectTypes/Object.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/UI/Image.h"
 

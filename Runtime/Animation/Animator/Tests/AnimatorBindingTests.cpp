@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "Runtime/Animation/Animator/Tests/AnimatorTestSupport.h"
-#include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
 #include "Runtime/Graphics/MeshRenderer.h"
+#include "Runtime/ObjectTypes/ClassIDs.h"
 
 namespace
 {

@@ -4,8 +4,8 @@
 
 #include "Runtime/Animation/Assets/Tests/AvatarTestData.h"
 #include "Runtime/Animation/Evaluation/Tests/EvaluationTestData.h"
-#include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/ObjectTypes/ClassIDs.h"
 #include "Runtime/Utilities/HashFunctions.h"
 
 using namespace movira;

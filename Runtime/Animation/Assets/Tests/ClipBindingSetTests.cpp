@@ -11,7 +11,7 @@
 #include "Runtime/Animation/Controller/ControllerRecords.h"
 #include "Runtime/Animation/Evaluation/Tests/EvaluationTestData.h"
 #include "Runtime/Animation/Evaluation/ValueArrayOperations.h"
-#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/ObjectTypes/ClassIDs.h"
 #include "Runtime/Testing/LogCapture.h"
 
 using namespace movira;

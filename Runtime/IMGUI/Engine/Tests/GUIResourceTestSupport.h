@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/IMGUI/Engine/GUIClip.h"
 #include "Runtime/IMGUI/LegacyGUI/GUITexture.h"
+#include "Runtime/ObjectTypes/ObjectDefines.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"

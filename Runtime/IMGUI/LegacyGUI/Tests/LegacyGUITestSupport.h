@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "Runtime/IMGUI/LegacyGUI/GUITexture.h"
+#include "Runtime/ObjectTypes/ObjectDefines.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/Tests/ShaderAssetTestSupport.h"

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ITerrainManager.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/NavMesh/Crowd/HeightMeshQuery.h"
+#include "Runtime/ObjectTypes/ClassIDs.h"
 
 namespace
 {

@@ -3,7 +3,8 @@
 #include <bit>
 #include <cstring>
 
-#include "Runtime/BaseClasses/ObjectDefines.h"
+#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/ObjectTypes/ObjectDefines.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Serialize/ScriptFields/ScriptBuiltinValues.h"

@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/BaseClasses/ObjectDefines.h"
+#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/ObjectTypes/ObjectDefines.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/TextAsset.h"

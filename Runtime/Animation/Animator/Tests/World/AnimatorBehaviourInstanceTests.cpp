@@ -8,12 +8,12 @@
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Constants/Tests/ControllerTestData.h"
-#include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/BaseClasses/HideFlags.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/ObjectTypes/ClassIDs.h"
+#include "Runtime/ObjectTypes/HideFlags.h"
 #include "Runtime/Scripting/Tests/ScriptWorldTestClasses.h"
 
 namespace AnimatorBehaviours

@@ -11,10 +11,10 @@
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Animation/Behaviours/StateMachineBehaviourMessages.h"
 #include "Runtime/Animation/Controller/Tests/ControllerDesc.h"
-#include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/ObjectTypes/ClassIDs.h"
+#include "Runtime/ObjectTypes/Object.h"
 #include "Runtime/Scripting/Tests/ScriptWorldTestClasses.h"
 #include "Runtime/Testing/LogCapture.h"
 

@@ -12,7 +12,6 @@
 
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Animation/Legacy/Tests/World/LegacyAnimationTestSupport.h"
-#include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/IAnimationStateNetworkProvider.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
@@ -20,6 +19,7 @@
 #include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/ObjectTypes/ClassIDs.h"
 #include "Runtime/Scripting/Tests/ScriptWorldTestClasses.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
 #include "Runtime/Testing/LogCapture.h"

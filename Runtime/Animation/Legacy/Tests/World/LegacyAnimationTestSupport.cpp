@@ -1,7 +1,7 @@
 #include "Runtime/Animation/Legacy/Tests/World/LegacyAnimationTestSupport.h"
 
-#include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/ObjectTypes/ClassIDs.h"
 
 void LegacyAnimationTest::SetUp()
 {

@@ -2,8 +2,8 @@
 // ClassIDTable.def as constant data, for the registration code and for checks
 // at compile time. Only registration code needs this header.
 
-#include "Runtime/BaseClasses/ClassIDs.h"
-#include "Runtime/BaseClasses/EngineModules.h"
+#include "Runtime/ObjectTypes/ClassIDs.h"
+#include "Runtime/ObjectTypes/EngineModules.h"
 
 enum ClassCallbackFlags : unsigned
 {
@@ -25,7 +25,7 @@ struct ClassTableRow
 inline constexpr ClassTableRow kClassTable[] = {
 #define CLASS_ROW(id, name, base, abstract, registeredBy, callbacks)                               \
     {id, #name, CLASS_##base, abstract, kModule##registeredBy, callbacks},
-#include "Runtime/BaseClasses/ClassIDTable.def"
+#include "Runtime/ObjectTypes/ClassIDTable.def"
 #undef CLASS_ROW
 };
 

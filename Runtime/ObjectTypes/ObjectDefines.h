@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "Runtime/Allocator/MemoryLabels.h"
-#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/ObjectTypes/ClassIDs.h"
 #include "Runtime/Utilities/Assert.h"
 
 // How a new object enters the instance-ID map.
@@ -28,6 +28,7 @@ enum AwakeMode : int
 namespace ClassRegistryDetail
 {
 // 303 x 303 bits: bit derived * 303 + base is set when derived is base or inherits it.
+// Stored here, filled by the class registry (Runtime/BaseClasses/ClassRegistry.cpp).
 enum
 {
     kDerivationWordCount = (kClassIDCount * kClassIDCount + 31) / 32

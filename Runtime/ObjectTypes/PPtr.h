@@ -3,7 +3,7 @@
 // from the instance-ID map while the object lives, otherwise by loading it from
 // its serialized file (positive IDs only). 0 is the null reference.
 
-#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/ObjectTypes/Object.h"
 
 // The object under the ID, loading it when it is not alive; null for 0, for
 // run-time IDs of destroyed objects and when nothing can be loaded. Main thread.

@@ -1,4 +1,4 @@
-#include "Runtime/BaseClasses/SharedName.h"
+#include "Runtime/Serialize/SharedName.h"
 
 #include <atomic>
 #include <cstring>

@@ -6,7 +6,7 @@ enum ClassIDType : int
 {
     CLASS_Undefined = -1,
 #define CLASS_ROW(id, name, base, abstract, registeredBy, callbacks) CLASS_##name = id,
-#include "Runtime/BaseClasses/ClassIDTable.def"
+#include "Runtime/ObjectTypes/ClassIDTable.def"
 #undef CLASS_ROW
 };
 
