@@ -20,20 +20,16 @@ constexpr float kLoopFadeSeconds = 2.0f;
 
 using System::String;
 
-SoundSwitchCalls& GetSoundSwitchCalls()
-{
-    static SoundSwitchCalls calls;
-    return calls;
-}
+constinit CallTable<SoundSwitchCalls> g_SoundSwitchCalls{"SoundSwitchCalls"};
 
 bool GameSoundPlayer::SoundOn()
 {
-    return GetSoundSwitchCalls().soundEnabled();
+    return TAVIX_REQUIRED_CALL(g_SoundSwitchCalls, soundEnabled)();
 }
 
 bool GameSoundPlayer::MusicOn()
 {
-    return GetSoundSwitchCalls().musicEnabled();
+    return TAVIX_REQUIRED_CALL(g_SoundSwitchCalls, musicEnabled)();
 }
 
 void GameSoundPlayer::Awake()

@@ -33,7 +33,7 @@ void LogVoice(const char* what, int32_t index)
 
 bool MusicOn()
 {
-    return GetSoundSwitchCalls().musicEnabled();
+    return TAVIX_REQUIRED_CALL(g_SoundSwitchCalls, musicEnabled)();
 }
 }  // namespace
 

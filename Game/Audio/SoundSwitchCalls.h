@@ -1,8 +1,11 @@
 #pragma once
 // What the game's sounds ask of the progress above them (Game/Services): the
 // player's saved sound and music switches, read from the progress manager's
-// save record at each question. ProgressManager.cpp fills these in at
-// start-up, and every executable with the sounds links it. Main thread only.
+// save record at each question. ProgressManager.cpp (TavixGameServices)
+// installs them at start-up, and every executable with the sounds links it.
+// Main thread only.
+
+#include "Runtime/CallTable/CallTable.h"
 
 namespace Game::Puzzle
 {
@@ -12,5 +15,5 @@ struct SoundSwitchCalls
     bool (*musicEnabled)();
 };
 
-SoundSwitchCalls& GetSoundSwitchCalls();
+extern constinit CallTable<SoundSwitchCalls> g_SoundSwitchCalls;
 }  // namespace Game::Puzzle

@@ -2,9 +2,5 @@
 
 namespace Game::Puzzle
 {
-ServiceCalls& GetServiceCalls()
-{
-    static ServiceCalls calls;
-    return calls;
-}
+constinit CallTable<ServiceCalls> g_ServiceCalls{"ServiceCalls", CallTableEntries::kAllRequired};
 }  // namespace Game::Puzzle

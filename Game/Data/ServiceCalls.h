@@ -2,8 +2,8 @@
 // What the game's data model asks of the services above it (Game/Services):
 // the store, the player's progress, the score's events, the screens, the
 // scene transitions, the service registry and the remote settings.
-// Game/Services fills these in at start-up (ServiceCallsInstall.cpp), and
-// every executable with this layer links it.
+// Game/Services (TavixGameServices) installs every entry at start-up
+// (ServiceCallsInstall.cpp), and every executable with this layer links it.
 // store() and progress() are the managers' getters, StoreManager::get_Instance()
 // and ProgressManager::get_Instance(): each makes its manager when none exists
 // and answers null once quitting (with its warning). The entries that take a
@@ -19,6 +19,7 @@
 #include "Game/Data/Records/StoreEvents.h"
 #include "Game/Data/Records/StoreProductRecord.h"
 #include "Platform/ClassLibrary/SystemAction.h"
+#include "Runtime/CallTable/CallTable.h"
 
 namespace TavixEngine
 {
@@ -101,5 +102,5 @@ struct ServiceCalls
     bool (*achievementSwitch)(bool* enabled);
 };
 
-ServiceCalls& GetServiceCalls();
+extern constinit CallTable<ServiceCalls> g_ServiceCalls;
 }  // namespace Game::Puzzle

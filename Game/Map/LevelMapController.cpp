@@ -434,10 +434,11 @@ void HideMapRoot()
 }
 
 [[maybe_unused]] const bool s_LevelMapCallsInstalled =
-    (GetLevelMapCalls() = {&LevelMapNode::GetScriptingClassStatic, &ButtonObject, &CopyButton,
-                           &SetButtonLevel, &CurrentGroup, &ConditionFlag, &SelectedLevel,
-                           &HasChangeHandlers, &RemoveChangeHandler, &OpenGroupOrSet, &ClearMap,
-                           &DestroyMapRoot, &HideMapRoot},
+    (g_LevelMapCalls.Install("TavixGameMap",
+                             {&LevelMapNode::GetScriptingClassStatic, &ButtonObject, &CopyButton,
+                              &SetButtonLevel, &CurrentGroup, &ConditionFlag, &SelectedLevel,
+                              &HasChangeHandlers, &RemoveChangeHandler, &OpenGroupOrSet, &ClearMap,
+                              &DestroyMapRoot, &HideMapRoot}),
      true);
 }  // namespace
 }  // namespace Game::Puzzle

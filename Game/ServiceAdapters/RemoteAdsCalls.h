@@ -1,8 +1,10 @@
 #pragma once
 // What the service adapters ask of the remote settings above them
 // (Game/Services/JsonFileStore.h): whether the settings document allows ads.
-// JsonFileStore.cpp fills this in at start-up, and every executable with the
-// adapters links it. Main thread only.
+// JsonFileStore.cpp (TavixGameServices) installs this at start-up, and every
+// executable with the adapters links it. Main thread only.
+
+#include "Runtime/CallTable/CallTable.h"
 
 namespace Game::Puzzle
 {
@@ -14,5 +16,5 @@ struct RemoteAdsCalls
     bool (*adsEnabled)();
 };
 
-RemoteAdsCalls& GetRemoteAdsCalls();
+extern constinit CallTable<RemoteAdsCalls> g_RemoteAdsCalls;
 }  // namespace Game::Puzzle

@@ -52,11 +52,7 @@ const char* FlagText(bool value)
 }
 }  // namespace
 
-RemoteAdsCalls& GetRemoteAdsCalls()
-{
-    static RemoteAdsCalls calls;
-    return calls;
-}
+constinit CallTable<RemoteAdsCalls> g_RemoteAdsCalls{"RemoteAdsCalls"};
 
 void AnalyticsService::Initialize()
 {
@@ -183,7 +179,7 @@ void AdsAdapter::PrepareInterstitial()
         Text(TavixEngine::SystemInfo::get_deviceModel()).find(kLargeDeviceModelText) !=
         std::string::npos;
     String* adUnit = String::New(large ? kLargeDeviceAdUnitId : kDefaultAdUnitId);
-    if (!GetRemoteAdsCalls().adsEnabled())
+    if (!TAVIX_REQUIRED_CALL(g_RemoteAdsCalls, adsEnabled)())
         return;
     interstitial = New<InterstitialAd>(adUnit);
     interstitialShown = false;
@@ -225,21 +221,17 @@ void AnalyticsEvents::TagObjectEvent(String* name, String* text)
     AnalyticsService::TagEvent(String::New(kObjectEventName), attributes);
 }
 
-UserStateCalls& GetUserStateCalls()
-{
-    static UserStateCalls calls{};
-    return calls;
-}
+constinit CallTable<UserStateCalls> g_UserStateCalls{"UserStateCalls"};
 
 void SocialNetworkAdapter::SubscribeUserState()
 {
-    if (auto add = GetUserStateCalls().add)
+    if (auto add = g_UserStateCalls->add)
         add(CountHandler::Bind<&SocialNetworkAdapter::OnUserStateChanged>(this));
 }
 
 void SocialNetworkAdapter::UnsubscribeUserState()
 {
-    if (auto remove = GetUserStateCalls().remove)
+    if (auto remove = g_UserStateCalls->remove)
         remove(CountHandler::Bind<&SocialNetworkAdapter::OnUserStateChanged>(this));
 }
 

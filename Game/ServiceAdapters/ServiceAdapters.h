@@ -15,6 +15,7 @@
 #include "Game/Board/Shared/SingletonBehaviour.h"
 #include "Platform/ClassLibrary/GenericDictionary.h"
 #include "Platform/ClassLibrary/SystemArray.h"
+#include "Runtime/CallTable/CallTable.h"
 
 namespace Game::Puzzle
 {
@@ -198,14 +199,14 @@ class SocialNetworkAdapter : public ServiceAdapter
 };
 
 // The user registry's class-wide state event (Game/Online, above this layer),
-// whose add and remove the registry installs at start-up; empty entries
-// without it.
+// whose add and remove the registry (TavixGameOnline) installs at start-up;
+// empty entries without it.
 struct UserStateCalls
 {
     void (*add)(CountHandler* handler);
     void (*remove)(CountHandler* handler);
 };
-UserStateCalls& GetUserStateCalls();
+extern constinit CallTable<UserStateCalls> g_UserStateCalls;
 
 // The analytics events of the game's objects, over AnalyticsService.
 extern const char* const kObjectEventName;

@@ -37,7 +37,7 @@ int32_t TargetGroup()
     if (GroupTransitionScreen::PendingGroup >= 0)
         return GroupTransitionScreen::PendingGroup;
     int32_t group = -1;
-    return GetLevelMapCalls().currentGroup(&group) ? group : -1;
+    return g_LevelMapCalls.Filled().currentGroup(&group) ? group : -1;
 }
 }  // namespace
 
@@ -127,7 +127,7 @@ void GroupTransitionScreen::RunGoToGroup()
     goToGroupRequested = false;
     const int32_t group = TargetGroup();
     const int32_t second = PendingSecond < 0 ? 0 : PendingSecond;
-    GetLevelMapCalls().openGroupOrSet(group, second, false);
+    g_LevelMapCalls.Filled().openGroupOrSet(group, second, false);
     PendingGroup = -1;
 }
 
@@ -169,7 +169,7 @@ void GroupTransitionScreen::ShowIntro(int32_t group)
         GameLog::LogWarning(String::New(text.c_str(), text.size()));
         return;
     }
-    GetLevelMapCalls().clearMap();
+    g_LevelMapCalls.Filled().clearMap();
     TavixEngine::Object::Instantiate(prefab);
 }
 }  // namespace Game::Puzzle

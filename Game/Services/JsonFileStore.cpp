@@ -636,7 +636,7 @@ bool RemoteAdsEnabled()
 }
 
 [[maybe_unused]] const bool s_RemoteAdsCallsInstalled =
-    (GetRemoteAdsCalls() = {&RemoteAdsEnabled}, true);
+    (g_RemoteAdsCalls.Install("TavixGameServices", {&RemoteAdsEnabled}), true);
 }  // namespace
 }  // namespace Game::Puzzle
 

@@ -476,7 +476,8 @@ bool SavedMusicEnabled()
 }
 
 [[maybe_unused]] const bool s_SoundSwitchCallsInstalled =
-    (GetSoundSwitchCalls() = {&SavedSoundEnabled, &SavedMusicEnabled}, true);
+    (g_SoundSwitchCalls.Install("TavixGameServices", {&SavedSoundEnabled, &SavedMusicEnabled}),
+     true);
 }  // namespace
 }  // namespace Game::Puzzle
 

@@ -257,7 +257,7 @@ void SceneTransitionManager::Finish()
     // The level scene has no use for the map's view, which the map controller
     // holds across loads: none is made for the question.
     if (CurrentLevel == kLevelSceneIndex)
-        GetLevelMapCalls().destroyMapRoot();
+        g_LevelMapCalls.Filled().destroyMapRoot();
     ScriptRuntimeCollect();
     if (TransitionFinished != nullptr)
         TransitionFinished->Invoke(CurrentLevel);

@@ -27,7 +27,8 @@ bool AchievementSwitch(bool* enabled)
 }
 
 [[maybe_unused]] const bool s_ServiceCallsInstalled =
-    (GetServiceCalls() =
+    (g_ServiceCalls.Install(
+         "TavixGameServices",
          ServiceCalls{
              .store = [] { return StoreManager::get_Instance(); },
              .product = [](StoreManager* store, System::String* productId)
@@ -89,7 +90,7 @@ bool AchievementSwitch(bool* enabled)
              .reportAchievement = &ServiceRegistry::ReportAchievement,
              .afterPurchase = &ServiceRegistry::AfterPurchase,
              .achievementSwitch = &AchievementSwitch,
-         },
+         }),
      true);
 }  // namespace
 }  // namespace Game::Puzzle

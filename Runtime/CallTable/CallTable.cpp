@@ -28,4 +28,11 @@ void Fail(const char* format, const char* a, const char* b, const char* c)
     std::fflush(stderr);
     std::abort();
 }
+
+void FailEmptyEntry(const char* table, const char* installer, unsigned entry)
+{
+    char number[16];
+    std::snprintf(number, sizeof number, "%u", entry);
+    Fail("%s is installed by %s with entry %s (counting from 0) empty", table, installer, number);
+}
 }  // namespace call_table_detail

@@ -15,6 +15,10 @@
 //     g_PickerCalls.Install("TavixFrontEnd", {&Show, &IsShowing});
 //     TAVIX_REQUIRED_CALL(g_PickerCalls, show)();
 //     if (auto call = g_PickerCalls->isShowing) ...   // an optional entry
+//
+// A table whose installer fills every entry is declared so
+// (CallTableEntries::kAllRequired): Install then fails on an empty entry, and
+// callers that use many of its entries take them all at once with Filled().
 
 #include <cstring>
 #include <type_traits>
@@ -27,6 +31,14 @@ struct CallTableInfo
     const CallTableInfo* next;
 };
 
+// Whether an installer may leave entries empty (the callers skip those), or
+// must fill them all.
+enum class CallTableEntries
+{
+    kSomeOptional,
+    kAllRequired,
+};
+
 // The installed tables, last installed first.
 const CallTableInfo* CallTableList();
 
@@ -36,6 +48,7 @@ void AddInstalled(CallTableInfo& info);
 // Prints the message (three strings into the format) to standard error and
 // aborts.
 [[noreturn]] void Fail(const char* format, const char* a, const char* b, const char* c);
+[[noreturn]] void FailEmptyEntry(const char* table, const char* installer, unsigned entry);
 }  // namespace call_table_detail
 
 template <typename Entries>
@@ -44,14 +57,21 @@ class CallTable
 public:
     using EntriesType = Entries;
 
-    explicit constexpr CallTable(const char* name) : m_Info{name, nullptr, nullptr} {}
+    explicit constexpr CallTable(const char* name,
+                                 CallTableEntries entries = CallTableEntries::kSomeOptional)
+        : m_Info{name, nullptr, nullptr}, m_AllRequired(entries == CallTableEntries::kAllRequired)
+    {
+    }
     CallTable(const CallTable&) = delete;
     CallTable& operator=(const CallTable&) = delete;
 
     // Fills every entry. Installing again from the same installer replaces
-    // the entries; another installer is a fatal error.
+    // the entries; another installer is a fatal error, and so is an empty
+    // entry in a table whose entries are all required.
     void Install(const char* installer, const Entries& entries)
     {
+        if (m_AllRequired)
+            CheckEveryEntryFilled(installer, entries);
         if (m_Info.installer != nullptr && std::strcmp(m_Info.installer, installer) != 0)
             call_table_detail::Fail("%s is installed by %s; %s installs it again", m_Info.name,
                                     m_Info.installer, installer);
@@ -85,6 +105,19 @@ public:
         return call;
     }
 
+    // Every entry of a table whose entries are all required (the installer
+    // filled each); stops the program when nobody installed the table.
+    const Entries& Filled() const
+    {
+        if (!m_AllRequired)
+            call_table_detail::Fail("%s%s has optional entries; %s", m_Info.name, "",
+                                    "call each through TAVIX_REQUIRED_CALL or skip it when null");
+        if (m_Info.installer == nullptr)
+            call_table_detail::Fail("%s is called, but %s%s", m_Info.name,
+                                    "nobody installed the table", "");
+        return m_Entries;
+    }
+
     // Tests only: puts other entries in place of the installed ones (the
     // installer stays) and returns those, for the test to put back.
     Entries ReplaceForTests(const Entries& entries)
@@ -95,7 +128,23 @@ public:
     }
 
 private:
+    // The entries are function pointers alone, so the table reads as an array
+    // of them.
+    void CheckEveryEntryFilled(const char* installer, const Entries& entries) const
+    {
+        using AnyCall = void (*)();
+        static_assert(std::is_trivially_copyable_v<Entries> &&
+                          sizeof(Entries) % sizeof(AnyCall) == 0,
+                      "a table of required entries holds function pointers alone");
+        AnyCall calls[sizeof(Entries) / sizeof(AnyCall)];
+        std::memcpy(calls, &entries, sizeof calls);
+        for (unsigned i = 0; i < sizeof(Entries) / sizeof(AnyCall); ++i)
+            if (calls[i] == nullptr)
+                call_table_detail::FailEmptyEntry(m_Info.name, installer, i);
+    }
+
     CallTableInfo m_Info;
+    bool m_AllRequired;
     Entries m_Entries{};
 };
 

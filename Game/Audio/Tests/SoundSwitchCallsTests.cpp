@@ -4,12 +4,14 @@
 
 namespace
 {
-// The progress manager sits above the sounds and fills in their calls from a
+// The progress manager sits above the sounds and installs their calls from a
 // static constructor: linked without it, the first sound would ask an empty
 // entry for its switch.
 TEST(SoundSwitchCalls, TheProgressFillsEveryEntryAtStartUp)
 {
-    const Game::Puzzle::SoundSwitchCalls& calls = Game::Puzzle::GetSoundSwitchCalls();
+    using Game::Puzzle::g_SoundSwitchCalls;
+    EXPECT_STREQ(g_SoundSwitchCalls.Installer(), "TavixGameServices");
+    const Game::Puzzle::SoundSwitchCalls& calls = g_SoundSwitchCalls.Get();
     EXPECT_NE(calls.soundEnabled, nullptr);
     EXPECT_NE(calls.musicEnabled, nullptr);
 }

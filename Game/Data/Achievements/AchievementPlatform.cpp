@@ -102,7 +102,7 @@ void GameCenterAchievements::ReportProgress(AchievementDefinition* definition, d
     if (!Manager()->WasSignedIn() || definition == nullptr)
         return;
     ReportNative(definition->gameCenterId, 100.0f);
-    GetServiceCalls().reportAchievement(definition->gameCenterId);
+    g_ServiceCalls.Filled().reportAchievement(definition->gameCenterId);
 }
 
 void GameCenterAchievements::ShowLeaderboards()
@@ -192,7 +192,7 @@ void SocialApiAchievements::ReportProgress(AchievementDefinition* definition, do
     reportedId = definition->altPlatformId;
     SocialApi::ReportProgress(definition->altPlatformId, percent,
                               BoolCallback::Bind<&SocialApiAchievements::OnProgressReported>(this));
-    GetServiceCalls().reportAchievement(definition->altPlatformId);
+    g_ServiceCalls.Filled().reportAchievement(definition->altPlatformId);
 }
 
 void SocialApiAchievements::OnProgressReported(bool success)

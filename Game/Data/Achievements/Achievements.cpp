@@ -97,7 +97,7 @@ void AchievementManager::OnDestroy()
 void AchievementManager::Initialize()
 {
     bool enabled = false;
-    if (GetServiceCalls().achievementSwitch(&enabled))
+    if (g_ServiceCalls.Filled().achievementSwitch(&enabled))
         platformEnabled = enabled;
     String* path = PathUtil::Combine(achievementFolder, achievementAssetName);
     achievementTable = As<AchievementTable>(
@@ -309,7 +309,7 @@ void AchievementManager::OnAnnounced(SceneAnnouncer* announcer)
 
 void AchievementManager::OnScoreSignal()
 {
-    ServiceCalls& services = GetServiceCalls();
+    const ServiceCalls& services = g_ServiceCalls.Filled();
     const float score = services.totalScore(services.progress());
     ReportScore(static_cast<int64_t>(std::llround(double(score))));
 }

@@ -33,13 +33,14 @@ void ChargeElement::ShowButton()
 
 void ChargeElement::Subscribe()
 {
-    GetServiceCalls().addPointsAwarded(PointsHandler::Bind<&ChargeElement::OnPointsAwarded>(this));
+    g_ServiceCalls.Filled().addPointsAwarded(
+        PointsHandler::Bind<&ChargeElement::OnPointsAwarded>(this));
     PowerUp::add_Finished(PowerUpHandler::Bind<&ChargeElement::OnPowerUpFinished>(this));
 }
 
 void ChargeElement::Unsubscribe()
 {
-    GetServiceCalls().removePointsAwarded(
+    g_ServiceCalls.Filled().removePointsAwarded(
         PointsHandler::Bind<&ChargeElement::OnPointsAwarded>(this));
     PowerUp::remove_Finished(PowerUpHandler::Bind<&ChargeElement::OnPowerUpFinished>(this));
 }

@@ -268,14 +268,14 @@ void PowerUpBar::LinkFirst()
 
 void ScorePanel::Subscribe()
 {
-    ServiceCalls& services = GetServiceCalls();
+    const ServiceCalls& services = g_ServiceCalls.Filled();
     services.addScoreChanged(ValueHandler::Bind<&ScorePanel::OnScoreChanged>(this));
     services.addStarsChanged(ValueHandler::Bind<&ScorePanel::OnStarsChanged>(this));
 }
 
 void ScorePanel::Unsubscribe()
 {
-    ServiceCalls& services = GetServiceCalls();
+    const ServiceCalls& services = g_ServiceCalls.Filled();
     services.removeScoreChanged(ValueHandler::Bind<&ScorePanel::OnScoreChanged>(this));
     services.removeStarsChanged(ValueHandler::Bind<&ScorePanel::OnStarsChanged>(this));
 }

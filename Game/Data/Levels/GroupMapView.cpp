@@ -44,7 +44,7 @@ void MapSetItem::Setup(int32_t position)
         return;
     itemSetIndex = position;
     int32_t group = 0;
-    setLevelCount = GetLevelMapCalls().currentGroup(&group)
+    setLevelCount = g_LevelMapCalls.Filled().currentGroup(&group)
                         ? LevelCatalog::GetSetLevelCount(group, position)
                         : 0;
 }
@@ -60,7 +60,7 @@ int32_t MapSetItem::GetMapGroupFirstLevel()
 {
     LevelCatalog* catalog = LevelCatalog::get_Instance();
     int32_t group = 0;
-    const bool mapped = GetLevelMapCalls().currentGroup(&group);
+    const bool mapped = g_LevelMapCalls.Filled().currentGroup(&group);
     return catalog != nullptr && mapped ? catalog->GetFirstLevelInGroup(group) : 0;
 }
 
@@ -173,7 +173,7 @@ void GroupMapView::Refresh()
 
 int32_t GroupMapView::ComputeCurrentSet()
 {
-    ServiceCalls& services = GetServiceCalls();
+    const ServiceCalls& services = g_ServiceCalls.Filled();
     const int32_t reached = services.nextLevelNumber(services.progress());
     const int32_t count = mapSetItems != nullptr ? mapSetItems->get_Length() : 0;
     if (count == 0)
@@ -190,7 +190,7 @@ int32_t GroupMapView::ComputeCurrentSet()
 
 void GroupMapView::PlaceButtons()
 {
-    const LevelMapCalls& calls = GetLevelMapCalls();
+    const LevelMapCalls& calls = g_LevelMapCalls.Filled();
     if (!Object::op_Implicit(calls.buttonObject(buttonPrefab)) ||
         !Object::op_Implicit(layoutPrefab))
         return;

@@ -236,14 +236,14 @@ TavixEngine::GameObject* LevelCatalog::GetBoardPrefabOfLevel(int32_t groupId, in
 
 float LevelCatalog::GetBestScore(int32_t number)
 {
-    ServiceCalls& services = GetServiceCalls();
+    const ServiceCalls& services = g_ServiceCalls.Filled();
     ProgressManager* progress = services.progress();
     return progress != nullptr ? services.bestScore(progress, number) : 0.0f;
 }
 
 int32_t LevelCatalog::GetStars(int32_t number)
 {
-    ServiceCalls& services = GetServiceCalls();
+    const ServiceCalls& services = g_ServiceCalls.Filled();
     ProgressManager* progress = services.progress();
     return progress != nullptr ? services.bestStars(progress, number) : 0;
 }

@@ -2,15 +2,11 @@
 
 namespace Game::Puzzle
 {
-LevelMapCalls& GetLevelMapCalls()
-{
-    static LevelMapCalls calls;
-    return calls;
-}
+constinit CallTable<LevelMapCalls> g_LevelMapCalls{"LevelMapCalls", CallTableEntries::kAllRequired};
 }  // namespace Game::Puzzle
 
 template <>
 ScriptingClass* ScriptingClassOfType<Game::Puzzle::LevelMapNode*>()
 {
-    return Game::Puzzle::GetLevelMapCalls().buttonClass();
+    return Game::Puzzle::g_LevelMapCalls.Filled().buttonClass();
 }

@@ -1,6 +1,6 @@
 #pragma once
 // What the data and service layers ask of the level map above them
-// (Game/Map): the map fills these in at start-up
+// (Game/Map): the map (TavixGameMap) installs every entry at start-up
 // (LevelMapController.cpp), and every executable with this layer links it.
 // "The getter" is LevelMapController::get_Instance(), which makes a
 // controller when none exists and answers null once quitting (with its
@@ -11,6 +11,7 @@
 
 #include "Platform/ClassLibrary/SystemAction.h"
 #include "Platform/ScriptRuntime/ManagedClass.h"
+#include "Runtime/CallTable/CallTable.h"
 
 namespace TavixEngine
 {
@@ -56,7 +57,7 @@ struct LevelMapCalls
     void (*hideMapRoot)();
 };
 
-LevelMapCalls& GetLevelMapCalls();
+extern constinit CallTable<LevelMapCalls> g_LevelMapCalls;
 }  // namespace Game::Puzzle
 
 // A field or parameter of the button's type names its class through the

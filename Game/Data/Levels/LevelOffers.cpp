@@ -110,7 +110,7 @@ OfferHandler* LevelOfferManager::OfferGranted = nullptr;
 
 void ProductOffer::GrantProduct(String* productId)
 {
-    ServiceCalls& services = GetServiceCalls();
+    const ServiceCalls& services = g_ServiceCalls.Filled();
     StoreProductRecord* product = services.product(services.store(), productId);
     if (product == nullptr)
         return;
@@ -139,7 +139,7 @@ void ProductOffer::ApplyLevelItem(StoreProductRecord* product)
 
 void LevelProductHandler::RecordWithProgress(StoreProductRecord* product)
 {
-    ServiceCalls& services = GetServiceCalls();
+    const ServiceCalls& services = g_ServiceCalls.Filled();
     if (ProgressManager* progress = services.progress(); progress != nullptr)
         services.addItem(progress, OwnedItemRecord::FromStoreEntry(product));
 }
@@ -209,7 +209,7 @@ void LevelOfferManager::Refresh()
     if (levelOffers == nullptr || levelOffers->get_Count() == 0)
         return;
     ProductOffer* first = levelOffers->get_Item(0);
-    ServiceCalls& services = GetServiceCalls();
+    const ServiceCalls& services = g_ServiceCalls.Filled();
     StoreProductRecord* product =
         first != nullptr ? services.product(services.store(), first->offerProductId) : nullptr;
     if (product != nullptr && product->ExcludedFlag)
@@ -218,7 +218,7 @@ void LevelOfferManager::Refresh()
 
 void LevelOfferManager::Subscribe()
 {
-    ServiceCalls& services = GetServiceCalls();
+    const ServiceCalls& services = g_ServiceCalls.Filled();
     services.addPurchaseFinished(
         PurchaseFinishedHandler::Bind<&LevelOfferManager::OnPurchaseFinished>(this));
     services.addPurchaseFailed(
@@ -229,7 +229,7 @@ void LevelOfferManager::Subscribe()
 
 void LevelOfferManager::Unsubscribe()
 {
-    ServiceCalls& services = GetServiceCalls();
+    const ServiceCalls& services = g_ServiceCalls.Filled();
     services.removePurchaseFinished(
         PurchaseFinishedHandler::Bind<&LevelOfferManager::OnPurchaseFinished>(this));
     services.removePurchaseFailed(
@@ -258,7 +258,7 @@ ProductOffer* LevelOfferManager::BuyOffer(int32_t index)
     ProductOffer* offer = GetOffer(index);
     if (offer == nullptr)
         return nullptr;
-    ServiceCalls& services = GetServiceCalls();
+    const ServiceCalls& services = g_ServiceCalls.Filled();
     services.purchase(services.store(), offer->offerProductId, false, true);
     if (OfferPurchaseStarted != nullptr)
         OfferPurchaseStarted->Invoke(this, offer);
@@ -286,7 +286,7 @@ void LevelOfferManager::GrantOffer(ProductOffer* offer)
         return;
     offer->Grant();
     ++offerIndex;
-    ServiceCalls& services = GetServiceCalls();
+    const ServiceCalls& services = g_ServiceCalls.Filled();
     services.afterPurchase();
     StoreProductRecord* product = services.product(services.store(), offer->offerProductId);
     if (product != nullptr && product->ExcludedFlag)

@@ -107,7 +107,7 @@ void AnalyticsRecords::SetPurchaseValue(int32_t value)
 
 void AnalyticsRecords::SetPurchaseValueFromProduct(System::String* productId)
 {
-    ServiceCalls& services = GetServiceCalls();
+    const ServiceCalls& services = g_ServiceCalls.Filled();
     StoreProductRecord* product = services.product(services.store(), productId);
     if (product == nullptr)
         return;

@@ -427,7 +427,7 @@ void PlayerSaveRecord::AddStarterItems()
     for (Starter starter : {Starter{ProductKind::Kind2, OwnedItemKind::Kind1},
                             Starter{ProductKind::Kind3, OwnedItemKind::Kind0}})
     {
-        ServiceCalls& services = GetServiceCalls();
+        const ServiceCalls& services = g_ServiceCalls.Filled();
         ProductList* products = services.productsOfKind(services.store(), starter.storeKind);
         auto* list = New<OwnedItemList>();
         for (int32_t i = 0; products != nullptr && i < products->get_Count(); ++i)

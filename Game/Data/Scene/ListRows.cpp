@@ -98,7 +98,7 @@ float PriceOf(ProductEntry* entry)
 {
     String* text = entry->Product != nullptr ? entry->Product->PriceText : nullptr;
     float price = 0.0f;
-    if (!GetServiceCalls().tryParsePrice(text, &price))
+    if (!g_ServiceCalls.Filled().tryParsePrice(text, &price))
         GameLog::Log(String::Concat(String::New(kUnreadablePriceLogText), text));
     return price;
 }
@@ -146,7 +146,7 @@ void ProductItemView::OnBuy()
     }
     GameLog::Log(
         String::Concat(String::New("ProductItemView: buying "), entry->Product->ProductId));
-    ServiceCalls& services = GetServiceCalls();
+    const ServiceCalls& services = g_ServiceCalls.Filled();
     services.purchase(services.store(), entry->Product->ProductId, false, false);
 }
 

@@ -90,7 +90,7 @@ void SoundSettingFollower::Apply()
 {
     if (!Live(Target))
         Target = GetComponent<TavixEngine::AudioSource>();
-    ServiceCalls& services = GetServiceCalls();
+    const ServiceCalls& services = g_ServiceCalls.Filled();
     SetEnabled(services.settings(services.progress())->SoundEnabled);
 }
 
@@ -198,7 +198,7 @@ void LevelSetButton::Refresh()
 
 void LevelSetButton::ShowLock()
 {
-    ServiceCalls& services = GetServiceCalls();
+    const ServiceCalls& services = g_ServiceCalls.Filled();
     const int32_t next = services.nextLevelNumber(services.progress());
     const bool unlocked = next >= Deref(Set)->GetFirstLevelNumber();
     if (Live(UnlockedView))
@@ -228,7 +228,7 @@ void LevelSetButton::ShowStars()
 {
     if (!Live(StarsText))
         return;
-    ServiceCalls& services = GetServiceCalls();
+    const ServiceCalls& services = g_ServiceCalls.Filled();
     int32_t earned = 0;
     LevelDefinitionList* levels = Set != nullptr ? Set->setLevels : nullptr;
     for (int32_t i = 0; levels != nullptr && i < levels->get_Count(); ++i)
@@ -247,7 +247,7 @@ void LevelSetButton::SetUpBadge()
 void ProductListView::Populate()
 {
     items = New<ItemList>();
-    ServiceCalls& services = GetServiceCalls();
+    const ServiceCalls& services = g_ServiceCalls.Filled();
     ProductList* products = services.productsOfKind(services.store(), ProductKind::Kind0);
     for (int32_t i = 0; products != nullptr && i < products->get_Count(); ++i)
     {
@@ -269,14 +269,14 @@ int32_t ProductListView::Compare(ProductEntry* a, ProductEntry* b)
 
 void CoinsLabel::Start()
 {
-    ServiceCalls& services = GetServiceCalls();
+    const ServiceCalls& services = g_ServiceCalls.Filled();
     services.addCoinsChanged(System::ActionOf<int32_t>::Bind<&CoinsLabel::OnCoinsChanged>(this));
     OnCoinsChanged(services.coins(services.progress()));
 }
 
 void CoinsLabel::OnDestroy()
 {
-    GetServiceCalls().removeCoinsChanged(
+    g_ServiceCalls.Filled().removeCoinsChanged(
         System::ActionOf<int32_t>::Bind<&CoinsLabel::OnCoinsChanged>(this));
 }
 
@@ -288,7 +288,7 @@ void CoinsLabel::OnCoinsChanged(int32_t coins)
 
 void CoinsLabel::OpenShop()
 {
-    GetServiceCalls().showForOrientation(ScreenKind(9), ScreenKind(10), false);
+    g_ServiceCalls.Filled().showForOrientation(ScreenKind(9), ScreenKind(10), false);
 }
 }  // namespace Game::Puzzle
 

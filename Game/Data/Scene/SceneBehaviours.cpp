@@ -49,7 +49,7 @@ void ValueBroadcaster::Broadcast(int32_t value)
 
 void MapObjectHider::Start()
 {
-    GetLevelMapCalls().hideMapRoot();
+    g_LevelMapCalls.Filled().hideMapRoot();
 }
 
 void TriggerOnEvent::OnMouseDown()
@@ -95,12 +95,13 @@ void PopupTrigger::ctor()
 
 void PopupTrigger::OnEnable()
 {
-    GetServiceCalls().addTransitionFinished(CountHandler::Bind<&PopupTrigger::ScheduleOpen>(this));
+    g_ServiceCalls.Filled().addTransitionFinished(
+        CountHandler::Bind<&PopupTrigger::ScheduleOpen>(this));
 }
 
 void PopupTrigger::OnDisable()
 {
-    GetServiceCalls().removeTransitionFinished(
+    g_ServiceCalls.Filled().removeTransitionFinished(
         CountHandler::Bind<&PopupTrigger::ScheduleOpen>(this));
 }
 
@@ -112,7 +113,7 @@ void PopupTrigger::ScheduleOpen(int32_t)
 void PopupTrigger::Open()
 {
     openedScreen = nullptr;
-    ServiceCalls& services = GetServiceCalls();
+    const ServiceCalls& services = g_ServiceCalls.Filled();
     try
     {
         openedScreen = services.showScreen(static_cast<ScreenKind>(popupScreenIndex), false);
@@ -149,7 +150,7 @@ void ProgressPopupTrigger::ApplyAutoClose()
 
 void ProgressPopupTrigger::ApplyAutoCloseBelow(int32_t level)
 {
-    ServiceCalls& services = GetServiceCalls();
+    const ServiceCalls& services = g_ServiceCalls.Filled();
     if (level < services.nextLevelNumber(services.progress()))
         ApplyAutoClose();
 }
@@ -188,12 +189,12 @@ void LevelCondition::SetUp()
 
 void LevelCondition::RefreshFromMap()
 {
-    Refresh(GetLevelMapCalls().conditionFlag());
+    Refresh(g_LevelMapCalls.Filled().conditionFlag());
 }
 
 void LevelCondition::Detach()
 {
-    const LevelMapCalls& calls = GetLevelMapCalls();
+    const LevelMapCalls& calls = g_LevelMapCalls.Filled();
     if (calls.hasChangeHandlers())
         calls.removeChangeHandler(System::ActionOf<bool>::Bind<&LevelCondition::Refresh>(this));
 }
@@ -201,8 +202,8 @@ void LevelCondition::Detach()
 int32_t LevelCondition::MapLevel()
 {
     int32_t level = 0;
-    ServiceCalls& services = GetServiceCalls();
-    return GetLevelMapCalls().selectedLevel(&level)
+    const ServiceCalls& services = g_ServiceCalls.Filled();
+    return g_LevelMapCalls.Filled().selectedLevel(&level)
                ? level
                : services.currentLevelNumber(services.progress());
 }
@@ -220,11 +221,11 @@ void LevelCondition::Refresh(bool flag)
     }
     if (get_gameObject()->get_name()->Equals(String::New(kWatchedObjectName)))
         GameLog::Log(String::New(kWatchedObjectLine));
-    const bool selected = GetLevelMapCalls().selectedLevel(nullptr);
+    const bool selected = g_LevelMapCalls.Filled().selectedLevel(nullptr);
     if (conditionLevels != nullptr && conditionLevels->Contains(level) && selected && flag)
     {
         LevelCatalog* catalog = LevelCatalog::get_Instance();
-        ServiceCalls& services = GetServiceCalls();
+        const ServiceCalls& services = g_ServiceCalls.Filled();
         const int32_t current = services.currentLevelNumber(services.progress());
         if (Live(catalog) && current < catalog->levelBound - 1)
             ShowOn();
@@ -243,7 +244,7 @@ void LevelConditionObjects::SetState(bool on)
 
 void LevelConditionObjectsAlt::Refresh(bool flag)
 {
-    ServiceCalls& services = GetServiceCalls();
+    const ServiceCalls& services = g_ServiceCalls.Filled();
     if (useAlternates && MapLevel() < services.nextLevelNumber(services.progress()))
     {
         onObjects = altOnObjects;
@@ -262,7 +263,7 @@ void StoredPowerUpInventory::CopyFrom(PowerUpInventory* other)
 
 int32_t StoredPowerUpInventory::GetStoredCount(String* key)
 {
-    ServiceCalls& services = GetServiceCalls();
+    const ServiceCalls& services = g_ServiceCalls.Filled();
     return services.itemCount(services.progress(), key);
 }
 
@@ -273,7 +274,7 @@ void StoredPowerUpInventory::OnItemConsumed(PowerUp* item)
     if (Counts != nullptr && Live(item) && item->Id != nullptr &&
         Counts->TryGetValue(item->Id, count))
     {
-        ServiceCalls& services = GetServiceCalls();
+        const ServiceCalls& services = g_ServiceCalls.Filled();
         services.setItemCount(services.progress(), item->Id, count, true);
     }
 }

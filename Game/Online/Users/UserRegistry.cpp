@@ -718,8 +718,8 @@ void UserRegistry::RaiseStateChanged(int32_t state)
 namespace
 {
 [[maybe_unused]] const bool s_UserStateCallsInstalled =
-    (Puzzle::GetUserStateCalls() = {&UserRegistry::add_StateChanged,
-                                    &UserRegistry::remove_StateChanged},
+    (Puzzle::g_UserStateCalls.Install(
+         "TavixGameOnline", {&UserRegistry::add_StateChanged, &UserRegistry::remove_StateChanged}),
      true);
 }  // namespace
 

@@ -22,6 +22,10 @@ int Seven()
     return 7;
 }
 
+void Nothing()
+{
+}
+
 }  // namespace
 
 TEST(CallTable, AnInstalledTableIsListedOnceWithItsInstaller)
@@ -66,4 +70,25 @@ TEST(CallTableDeathTest, FailuresNameTheTableTheEntryAndTheInstallers)
                  "PartialCalls.answer is called, but its installer left it empty");
     EXPECT_DEATH(partial.Install("SecondInstaller", {&FortyTwo, nullptr}),
                  "PartialCalls is installed by FirstInstaller; SecondInstaller installs it again");
+}
+
+TEST(CallTable, ATableOfRequiredEntriesGivesThemAllOnceFilled)
+{
+    static constinit CallTable<ProbeCalls> table{"FilledCalls", CallTableEntries::kAllRequired};
+    table.Install("ProbeInstaller", {&FortyTwo, &Nothing});
+    EXPECT_EQ(table.Filled().answer(), 42);
+    EXPECT_EQ(table.Filled().optional, &Nothing);
+}
+
+TEST(CallTableDeathTest, ATableOfRequiredEntriesFailsOnAnEmptyOneOrBeforeItsInstall)
+{
+    static constinit CallTable<ProbeCalls> table{"StrictCalls", CallTableEntries::kAllRequired};
+    EXPECT_DEATH(table.Filled(), "StrictCalls is called, but nobody installed the table");
+    EXPECT_DEATH(
+        table.Install("ProbeInstaller", {&FortyTwo, nullptr}),
+        "StrictCalls is installed by ProbeInstaller with entry 1 \\(counting from 0\\) empty");
+
+    static constinit CallTable<ProbeCalls> some{"SomeCalls"};
+    some.Install("ProbeInstaller", {&FortyTwo, nullptr});
+    EXPECT_DEATH(some.Filled(), "SomeCalls has optional entries");
 }

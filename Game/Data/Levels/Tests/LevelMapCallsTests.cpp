@@ -5,29 +5,15 @@
 
 namespace
 {
-using Game::Puzzle::GetLevelMapCalls;
-using Game::Puzzle::LevelMapCalls;
 using Game::Puzzle::LevelMapNode;
 
-// The map sits above the data and fills in their calls from a static
-// constructor: linked without it, the first map question of a group view,
-// a level condition or a transition would run through an empty entry.
+// The map sits above the data and installs their calls from a static
+// constructor, every entry filled (the install checks it): linked without it,
+// the first map question of a group view, a level condition or a transition
+// would stop on the uninstalled table.
 TEST(LevelMapCalls, TheMapFillsEveryEntryAtStartUp)
 {
-    const LevelMapCalls& calls = GetLevelMapCalls();
-    EXPECT_NE(calls.buttonClass, nullptr);
-    EXPECT_NE(calls.buttonObject, nullptr);
-    EXPECT_NE(calls.copyButton, nullptr);
-    EXPECT_NE(calls.setButtonLevel, nullptr);
-    EXPECT_NE(calls.currentGroup, nullptr);
-    EXPECT_NE(calls.conditionFlag, nullptr);
-    EXPECT_NE(calls.selectedLevel, nullptr);
-    EXPECT_NE(calls.hasChangeHandlers, nullptr);
-    EXPECT_NE(calls.removeChangeHandler, nullptr);
-    EXPECT_NE(calls.openGroupOrSet, nullptr);
-    EXPECT_NE(calls.clearMap, nullptr);
-    EXPECT_NE(calls.destroyMapRoot, nullptr);
-    EXPECT_NE(calls.hideMapRoot, nullptr);
+    EXPECT_STREQ(Game::Puzzle::g_LevelMapCalls.Installer(), "TavixGameMap");
 }
 
 // The group view's button field is typed by the class the calls name, which
