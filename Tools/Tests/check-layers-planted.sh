@@ -28,6 +28,8 @@ Game/Audio/SoundSource.cpp|#include "Game/Services/ProgressManager.h"
 Game/Json/JsonNode.cpp|#include "Game/Board/Shared/GameLog.h"
 Game/ServiceAdapters/ServiceAdapters.cpp|#include "Game/Services/JsonFileStore.h"
 Game/Data/Scene/MenuWidgets.cpp|#include "Game/Services/ProgressManager.h"
+Game/Services/JsonFileStore.cpp|#include "Runtime/Utilities/JSONReader.h"
+Game/Board/Pieces/DefaultTile.cpp|#include <Runtime/IMGUI/Engine/GUIManager.h>
 Runtime/Shaders/ShaderLab.cpp|#include "Runtime/IMGUI/LegacyGUI/GUIElement.h"
 Platform/Metal/MetalDevice.cpp|#include "Runtime/GfxDevice/GfxDevice.h"
 Platform/Media/VideoBuffers.cpp|#include "Platform/ScriptRuntime/ScriptRuntime.h"
