@@ -170,6 +170,20 @@ only "the game includes the script interface (with the physics modules' script c
     --except Game/Samples/NavigationScripts.cpp -- Game
 }
 
+# One name per unit: no game folder is named as another with something added
+# (a plural, a suffix), so that a name tells one library or one part of it.
+game_folders=$([ -d Game ] && find Game -type d -name Tests -prune -o -type d -print | sed 1d)
+for folder in $game_folders; do
+    for other in $game_folders; do
+        case ${other##*/} in
+            "${folder##*/}"?*)
+                echo "$other: named as $folder with more  <- game folders have names of their own"
+                failed=1
+                ;;
+        esac
+    done
+done
+
 # One place for each fact.
 code="Runtime Platform Classes Game Tools"
 # shellcheck disable=SC2086

@@ -64,6 +64,9 @@ while IFS='|' read -r file line; do
     printf '%s\n' "$line" >>"$tree/$file"
     expected+=("$file:$(wc -l <"$tree/$file"):")
 done <<<"$cases"
+# A game folder named as another with a plural.
+mkdir -p "$tree/Game/Screens/Level"
+expected+=("Game/Data/Levels: named as Game/Screens/Level")
 report=$("$check" "$tree")
 for place in "${expected[@]}"; do
     if ! grep -qF -- "$place" <<<"$report"; then
