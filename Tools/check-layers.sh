@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Checks the source tree under ROOT (default: this script's repository) for
-#  - includes that point the wrong way between layers, and
+#  - includes that point the wrong way between layers,
+#  - game folders named as another with something added, and
 #  - facts written outside their one place.
-# Prints every violation as "file:line: text  <- rule" and exits 1 when there
-# is one. Test folders (Tests/) may wire layers together and restate facts as
+# Prints every violation as "file:line: text  <- rule" (a folder as "folder:
+# ...") and exits 1 when there is one. Test folders (Tests/) may wire layers together and restate facts as
 # expected values; only engine and front-end code is checked.
 set -u
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
