@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Checks the source tree under ROOT (default: this script's repository) for
-#  - includes that point the wrong way between layers, and
+#  - includes that point the wrong way between layers,
+#  - game folders named as another with something added, and
 #  - facts written outside their one place.
-# Prints every violation as "file:line: text  <- rule" and exits 1 when there
-# is one. Test folders (Tests/) may wire layers together and restate facts as
+# Prints every violation as "file:line: text  <- rule" (a folder as "folder:
+# ...") and exits 1 when there is one. Test folders (Tests/) may wire layers together and restate facts as
 # expected values; only engine and front-end code is checked.
 set -u
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
@@ -21,11 +22,12 @@ files() {
         \( -name '*.h' -o -name '*.cpp' -o -name '*.c' -o -name '*.def' \) -print | sort
 }
 
-# forbid RULE PATTERN [--except "FILE..."] -- DIR...: no line matching the
-# extended regular expression in the files of the folders (but the FILEs).
-forbid() {
-    local rule=$1 pattern=$2 except=
-    shift 2
+# report RULE PATTERN ALLOWED [--except "FILE..."] -- DIR...: every line of the
+# files of the folders (but the FILEs) that matches the extended regular
+# expression PATTERN and not ALLOWED (when given), as a violation of the rule.
+report() {
+    local rule=$1 pattern=$2 allowed=$3 except=
+    shift 3
     if [ "${1:-}" = --except ]; then
         except=$(printf '%s\n' $2)
         shift 2
@@ -36,10 +38,24 @@ forbid() {
     [ -z "$list" ] && return
     local hits
     hits=$(echo "$list" | xargs grep -nE -- "$pattern" /dev/null)
+    [ -n "$allowed" ] && hits=$(echo "$hits" | grep -vE -- "^[^:]*:[0-9]+:${allowed#^}")
     if [ -n "$hits" ]; then
         echo "$hits" | sed "s|\$|  <- $rule|"
         failed=1
     fi
+}
+
+# forbid RULE PATTERN [--except "FILE..."] -- DIR...: no line matching the
+# pattern in the files of the folders (but the FILEs).
+forbid() {
+    report "$1" "$2" "" "${@:3}"
+}
+
+# only RULE PATTERN [--except "FILE..."] -- DIR...: every include of a file of
+# the tree (a path under a top folder) in the files of the folders (but the
+# FILEs) matches the pattern.
+only() {
+    report "$1" "${inc}[A-Z][A-Za-z0-9]*/" "$2" "${@:3}"
 }
 
 foundation="Runtime/Allocator Runtime/Threads Runtime/Utilities Runtime/Files Runtime/Math"
@@ -158,7 +174,24 @@ forbid "the service adapters reach the remote settings through their calls" \
     "${inc}Game/(Audio|Data|Services|Screens|Online|Map|Debug|Samples)/" -- Game/ServiceAdapters
 forbid "the game's data reaches the services through their calls" "${inc}Game/(Services|Debug)/" \
     -- Game/Data
+only "the game includes the script interface (with the physics modules' script classes), the managed libraries, the class library, the script runtime, the kits and itself (and the navigation sample the crowd, which has no script classes)" \
+    "${inc}(Game|Runtime/(ScriptingAPI|UI)|Runtime/IMGUI/[A-Za-z]+\.h|Runtime/Dynamics/(ColliderScripting|PhysicsScriptClasses|PhysicsScripting)\.h|Runtime/Physics2D/(Collision2DScripting|Physics2DScriptClasses|Physics2DScripting)\.h|Platform/(ClassLibrary|ScriptRuntime|Kits))[/\">]" \
+    --except Game/Samples/NavigationScripts.cpp -- Game
 }
+
+# One name per unit: no game folder is named as another with something added
+# (a plural, a suffix), so that a name tells one library or one part of it.
+game_folders=$([ -d Game ] && find Game -type d -name Tests -prune -o -type d -print | sed 1d)
+for folder in $game_folders; do
+    for other in $game_folders; do
+        case ${other##*/} in
+            "${folder##*/}"?*)
+                echo "$other: named as $folder with more  <- game folders have names of their own"
+                failed=1
+                ;;
+        esac
+    done
+done
 
 # One place for each fact.
 code="Runtime Platform Classes Game Tools"

@@ -18,7 +18,9 @@
 #include "Runtime/ScriptingAPI/Transform.h"
 #include "Runtime/ScriptingAPI/ValueWrappers.h"
 
-namespace Game::Puzzle
+using namespace Game::Puzzle;
+
+namespace Game::Debug
 {
 const char* const kCensusSeparator = " ";
 const char* const kCensusLineEnd = "\n";
@@ -285,16 +287,16 @@ void BoardCensus::Count()
     GameLog::LogError(Text(CountsText(kCellCensusHead, CellCounts)));
     GameLog::LogError(Text(CountsText(kTileCensusHead, TileCounts)));
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Debug
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TransformCountOverlay, "Game.Debug", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Debug::TransformCountOverlay, "Game.Debug", "Game.Puzzle",
                                  "TransformCountOverlay", TRANSFORM_COUNT_OVERLAY_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::GoalLimitOverlay, "Game.Debug", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Debug::GoalLimitOverlay, "Game.Debug", "Game.Puzzle",
                                  "GoalLimitOverlay", GOAL_LIMIT_OVERLAY_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::BoardDebugPanel, "Game.Debug", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Debug::BoardDebugPanel, "Game.Debug", "Game.Puzzle",
                                  "BoardDebugPanel", BOARD_DEBUG_PANEL_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::BoardCensus, "Game.Debug", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Debug::BoardCensus, "Game.Debug", "Game.Puzzle",
                                  "BoardCensus", BOARD_CENSUS_MEMBERS);

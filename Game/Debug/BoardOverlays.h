@@ -17,6 +17,10 @@ namespace Game::Puzzle
 class Board;
 class LevelGoal;
 class LevelLimit;
+}  // namespace Game::Puzzle
+
+namespace Game::Debug
+{
 
 extern const char* const kCensusSeparator;
 extern const char* const kCensusLineEnd;
@@ -41,8 +45,8 @@ class TransformCountOverlay : public TavixEngine::MonoBehaviour
 };
 
 #define GOAL_LIMIT_OVERLAY_MEMBERS(X)                                                              \
-    X(Field, LevelLimit*, Limit, kScriptingFieldPrivate)                                           \
-    X(Field, LevelGoal*, Goal, kScriptingFieldPrivate)                                             \
+    X(Field, Puzzle::LevelLimit*, Limit, kScriptingFieldPrivate)                                   \
+    X(Field, Puzzle::LevelGoal*, Goal, kScriptingFieldPrivate)                                     \
     X(Field, bool, LimitReached, kScriptingFieldPrivate)                                           \
     X(Field, bool, GoalReached, kScriptingFieldPrivate)                                            \
     X(Method, Start, kScriptingMethodPrivate)                                                      \
@@ -69,7 +73,8 @@ class GoalLimitOverlay : public TavixEngine::MonoBehaviour
 
 #define BOARD_DEBUG_PANEL_MEMBERS(X)                                                               \
     X(Field, Puzzle::Board*, Board, kScriptingFieldPrivate)                                        \
-    X(Field, System::Collections::Generic::List<TileKind>*, Variants, kScriptingFieldPrivate)      \
+    X(Field, System::Collections::Generic::List<Puzzle::TileKind>*, Variants,                      \
+      kScriptingFieldPrivate)                                                                      \
     X(Field, bool, Visible, kScriptingFieldPrivate)                                                \
     X(Method, Start, kScriptingMethodPrivate)                                                      \
     X(Method, OnDestroy, kScriptingMethodPrivate)                                                  \
@@ -116,4 +121,4 @@ class BoardCensus : public TavixEngine::MonoBehaviour
 
     TAVIX_MANAGED_MEMBERS(BOARD_CENSUS_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Debug

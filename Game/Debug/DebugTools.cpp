@@ -18,7 +18,9 @@
 #include "Runtime/ScriptingAPI/Debug.h"
 #include "Runtime/ScriptingAPI/Input.h"
 
-namespace Game::Puzzle
+using namespace Game::Puzzle;
+
+namespace Game::Debug
 {
 const char* const kSignatureTestKey = "Jefe";
 const char* const kSignatureTestText = "what do ya want for nothing?";
@@ -203,28 +205,28 @@ void LivesDebug::SetOneLife()
 {
     Deref(ProgressManager::get_Instance())->SetLives(1);
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Debug
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LanguageDebugPanel, "Game.Debug", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Debug::LanguageDebugPanel, "Game.Debug", "Game.Puzzle",
                                  "LanguageDebugPanel", LANGUAGE_DEBUG_PANEL_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PageKeys, "Game.Debug", "Game.Puzzle", "PageKeys",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Debug::PageKeys, "Game.Debug", "Game.Puzzle", "PageKeys",
                                  PAGE_KEYS_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::GestureLogger, "Game.Debug", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Debug::GestureLogger, "Game.Debug", "Game.Puzzle",
                                  "GestureLogger", GESTURE_LOGGER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TimedRewardDebug, "Game.Debug", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Debug::TimedRewardDebug, "Game.Debug", "Game.Puzzle",
                                  "TimedRewardDebug", TIMED_REWARD_DEBUG_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::MessageTestPanel, "Game.Debug", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Debug::MessageTestPanel, "Game.Debug", "Game.Puzzle",
                                  "MessageTestPanel", MESSAGE_TEST_PANEL_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SignatureSelfTest, "Game.Debug", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Debug::SignatureSelfTest, "Game.Debug", "Game.Puzzle",
                                  "SignatureSelfTest", SIGNATURE_SELF_TEST_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::UserRegistryLoader, "Game.Debug", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Debug::UserRegistryLoader, "Game.Debug", "Game.Puzzle",
                                  "UserRegistryLoader", USER_REGISTRY_LOADER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LivesDebug, "Game.Debug", "Game.Puzzle",
-                                 "LivesDebug", LIVES_DEBUG_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Debug::LivesDebug, "Game.Debug", "Game.Puzzle", "LivesDebug",
+                                 LIVES_DEBUG_MEMBERS);

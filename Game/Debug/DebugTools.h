@@ -25,7 +25,7 @@ class LanguageCulture;
 class LanguageManager;
 }  // namespace Tavix::Localisation
 
-namespace Game::Puzzle
+namespace Game::Debug
 {
 extern const char* const kSignatureTestKey;
 extern const char* const kSignatureTestText;
@@ -168,4 +168,4 @@ class LivesDebug : public TavixEngine::MonoBehaviour
 
     TAVIX_MANAGED_MEMBERS(LIVES_DEBUG_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Debug

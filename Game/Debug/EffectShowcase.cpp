@@ -8,7 +8,9 @@
 #include "Runtime/ScriptingAPI/Rotation.h"
 #include "Runtime/ScriptingAPI/Transform.h"
 
-namespace Game::Puzzle
+using namespace Game::Puzzle;
+
+namespace Game::Debug
 {
 const char* const kShowcaseFolder1 = "Effects/Bursts";
 const char* const kShowcaseFolder2 = "Effects/Loops";
@@ -165,10 +167,10 @@ void EffectShowcase::OnGUI()
     }
     GUILayout::EndScrollView();
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Debug
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ShowcaseEntry, "Game.Debug", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Debug::ShowcaseEntry, "Game.Debug", "Game.Puzzle",
                                  "ShowcaseEntry", SHOWCASE_ENTRY_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::EffectShowcase, "Game.Debug", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Debug::EffectShowcase, "Game.Debug", "Game.Puzzle",
                                  "EffectShowcase", EFFECT_SHOWCASE_MEMBERS);

@@ -17,7 +17,7 @@ namespace TavixEngine
 class ParticleSystem;
 }
 
-namespace Game::Puzzle
+namespace Game::Debug
 {
 extern const char* const kShowcaseFolder1;
 extern const char* const kShowcaseFolder2;
@@ -82,4 +82,4 @@ class EffectShowcase : public TavixEngine::MonoBehaviour
 private:
     ShowcaseEntryList* MakeEntries(PrefabArray* prefabs);
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Debug

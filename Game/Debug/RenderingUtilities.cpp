@@ -10,7 +10,9 @@
 #include "Runtime/ScriptingAPI/MeshFilter.h"
 #include "Runtime/ScriptingAPI/Renderer.h"
 
-namespace Game::Puzzle
+using namespace Game::Puzzle;
+
+namespace Game::Debug
 {
 const char* const kDefaultSortingLayerName = "Default";
 
@@ -130,13 +132,13 @@ void SortingLayerSetter::Start()
     renderer->set_sortingLayerName(SortingLayerName);
     renderer->set_sortingOrder(SortingOrder);
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Debug
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::CameraDepthEnabler, "Game.Debug", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Debug::CameraDepthEnabler, "Game.Debug", "Game.Puzzle",
                                  "CameraDepthEnabler", CAMERA_DEPTH_ENABLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::MeshNormalColorizer, "Game.Debug", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Debug::MeshNormalColorizer, "Game.Debug", "Game.Puzzle",
                                  "MeshNormalColorizer", MESH_NORMAL_COLORIZER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SortingLayerSetter, "Game.Debug", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Debug::SortingLayerSetter, "Game.Debug", "Game.Puzzle",
                                  "SortingLayerSetter", SORTING_LAYER_SETTER_MEMBERS);

@@ -16,7 +16,7 @@ namespace TavixEngine
 class Mesh;
 }
 
-namespace Game::Puzzle
+namespace Game::Debug
 {
 extern const char* const kDefaultSortingLayerName;
 
@@ -80,4 +80,4 @@ class SortingLayerSetter : public TavixEngine::MonoBehaviour
 
     TAVIX_MANAGED_MEMBERS(SORTING_LAYER_SETTER_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Debug

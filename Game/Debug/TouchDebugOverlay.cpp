@@ -12,7 +12,9 @@
 #include "Runtime/ScriptingAPI/Input.h"
 #include "Runtime/ScriptingAPI/Transform.h"
 
-namespace Game::Puzzle
+using namespace Game::Puzzle;
+
+namespace Game::Debug
 {
 const char* const kNoGestureKitLogText = "TouchDebugOverlay: no gesture kit in the scene";
 
@@ -141,7 +143,7 @@ void TouchDebugOverlay::OnGUI()
     GUILayout::EndVertical();
     GUILayout::EndArea();
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Debug
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TouchDebugOverlay, "Game.Debug", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Debug::TouchDebugOverlay, "Game.Debug", "Game.Puzzle",
                                  "TouchDebugOverlay", TOUCH_DEBUG_OVERLAY_MEMBERS);

@@ -14,7 +14,7 @@ namespace TavixEngine
 class GUITexture;
 }
 
-namespace Game::Puzzle
+namespace Game::Debug
 {
 extern const char* const kNoGestureKitLogText;
 
@@ -43,4 +43,4 @@ class TouchDebugOverlay : public TavixEngine::MonoBehaviour
 
     TAVIX_MANAGED_MEMBERS(TOUCH_DEBUG_OVERLAY_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Debug

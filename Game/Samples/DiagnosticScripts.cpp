@@ -3,9 +3,8 @@
 #include <thread>
 
 #include "Platform/ClassLibrary/SystemException.h"
+#include "Platform/ScriptRuntime/ScriptRuntime.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/Scripting/Scripting.h"
-#include "Runtime/Scripting/ScriptingThreads.h"
 #include "Runtime/ScriptingAPI/Debug.h"
 
 namespace Game::Samples
@@ -16,8 +15,9 @@ void Stumbler::Start()
     std::thread worker(
         []
         {
-            ScriptThreadAttachScope attached(ScriptingDomainGet());
+            ScriptingThread* thread = ScriptRuntimeThreadAttach(ScriptRuntimeDomainGet());
             TavixEngine::Debug::Log(System::String::New("Stumbler logs on a worker thread"));
+            ScriptRuntimeThreadDetach(thread);
         });
     worker.join();
     TavixEngine::Debug::LogException(nullptr);

@@ -1,6 +1,6 @@
 #include "Game/Samples/HudScripts.h"
 
-#include "Game/Screens/Level/LevelEffects.h"
+#include "Game/Screens/InLevel/LevelEffects.h"
 #include "Game/Services/ScoreManager.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 

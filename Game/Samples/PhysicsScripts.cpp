@@ -3,8 +3,7 @@
 #include <string>
 
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/Dynamics/PhysicsScripting.h"
-#include "Runtime/Scripting/InternalCall.h"
+#include "Runtime/Dynamics/PhysicsScriptClasses.h"
 #include "Runtime/ScriptingAPI/Collision.h"
 #include "Runtime/ScriptingAPI/Collision2D.h"
 #include "Runtime/ScriptingAPI/Debug.h"
@@ -72,17 +71,10 @@ void RayProbe::Update()
     if (TavixEngine::Time::get_time() < m_NextCast)
         return;
     m_NextCast += 1.0f;
-    // The scene cast as the scripts' Physics.Raycast reaches it: by its name.
-    using Raycast = bool (*)(TavixEngine::Vector3&, TavixEngine::Vector3&, TavixEngine::RaycastHit&,
-                             float, int32_t);
-    static const auto raycast = reinterpret_cast<Raycast>(const_cast<void*>(
-        ResolveInternalCall("TavixEngine.Physics::INTERNAL_CALL_Internal_Raycast")));
-    if (raycast == nullptr)
-        return;
     TavixEngine::Vector3 origin = get_transform()->get_position();
     TavixEngine::Vector3 down{0, -1, 0};
     TavixEngine::RaycastHit hit{};
-    const bool hits = raycast(origin, down, hit, 100.0f, -1);
+    const bool hits = TavixEngine::Physics::Raycast(origin, down, hit, 100.0f, -1);
     const std::string line =
         NameOf(this) + " hits " +
         (hits ? NameOf(static_cast<TavixEngine::Object*>(hit.m_Collider)) : std::string("nothing"));

@@ -1,5 +1,6 @@
 #include "Game/Services/JsonFileStore.h"
 
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -11,12 +12,13 @@
 #include "Game/Services/UIRoot.h"
 #include "Platform/ClassLibrary/SystemIO.h"
 #include "Platform/ClassLibrary/SystemNumber.h"
+#include "Platform/Kits/Json/KitJson.h"
+#include "Platform/ScriptRuntime/ScriptRuntime.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/Application.h"
 #include "Runtime/ScriptingAPI/Time.h"
 #include "Runtime/ScriptingAPI/ValueText.h"
 #include "Runtime/ScriptingAPI/WWW.h"
-#include "Runtime/Utilities/JSONReader.h"
 
 namespace Game::Puzzle
 {
@@ -84,22 +86,58 @@ const char* BoolText(bool value)
     return value ? "True" : "False";
 }
 
+using Tavix::Json::JsonDictionary;
+using Tavix::Json::JsonList;
+
+// Whether the parsed value is a boxed T (a JSON null is none).
+template <typename T>
+bool Holds(System::Object* value)
+{
+    return value != nullptr && value->GetScriptingClass() == ScriptingClassOfType<T>();
+}
+
+template <typename T>
+T Unboxed(System::Object* value)
+{
+    return *static_cast<T*>(ScriptRuntimeUnbox(value));
+}
+
+// The object's member of that name: false when it has none (a JSON null is a
+// member whose value is null).
+bool Find(JsonDictionary* object, const char* name, System::Object*& value)
+{
+    value = nullptr;
+    return object->TryGetValue(String::New(name), value);
+}
+
 // The text as a JSON object; false for anything else.
-bool ReadObject(String* text, JSONValue& value)
+bool ReadObject(String* text, JsonDictionary*& object)
 {
-    return text != nullptr && ParseJSON(text->ToUTF8(), value) && value.IsObject();
+    System::Object* value = nullptr;
+    String* error = nullptr;
+    object = nullptr;
+    if (text == nullptr || !Tavix::Json::KitJson::TryDeserialize(text, value, error))
+        return false;
+    object = As<JsonDictionary>(value);
+    return object != nullptr;
 }
 
-// A JSON whole number within 32 bits.
-bool ReadInt32(const JSONValue& value, int32_t& result)
+// A JSON whole number within 32 bits (one with a fraction or an exponent is none).
+bool ReadInt32(System::Object* value, int32_t& result)
 {
-    return value.IsNumber() &&
-           System::Int32TryParse(Str(std::string(value.GetNumberText())), result);
+    if (!Holds<int64_t>(value))
+        return false;
+    const int64_t whole = Unboxed<int64_t>(value);
+    if (whole < INT32_MIN || whole > INT32_MAX)
+        return false;
+    result = static_cast<int32_t>(whole);
+    return true;
 }
 
-bool TextFits(const JSONValue& value)
+bool TextFits(System::Object* value)
 {
-    return value.IsString() && Str(std::string(value.AsString()))->get_Length() <= kMaxDocumentText;
+    String* text = As<String>(value);
+    return text != nullptr && text->get_Length() <= kMaxDocumentText;
 }
 
 enum class MemberKind
@@ -115,7 +153,7 @@ struct MemberShape
     MemberKind kind;
 };
 
-bool MemberFits(const JSONValue& value, MemberKind kind)
+bool MemberFits(System::Object* value, MemberKind kind)
 {
     int32_t whole = 0;
     switch (kind)
@@ -123,25 +161,28 @@ bool MemberFits(const JSONValue& value, MemberKind kind)
         case MemberKind::Text:
             return TextFits(value);
         case MemberKind::Flag:
-            return value.IsBool();
+            return Holds<bool>(value);
         case MemberKind::Whole:
             return ReadInt32(value, whole);
     }
     return false;
 }
 
-// A record object: every known member of its kind (others are ignored).
+// A record object: every known member of its kind (others are ignored). No
+// member at all fits too.
 template <size_t N>
-bool RecordFits(const JSONValue* record, const MemberShape (&members)[N])
+bool RecordFits(JsonDictionary* section, const char* name, const MemberShape (&members)[N])
 {
-    if (record == nullptr)
+    System::Object* found = nullptr;
+    if (!Find(section, name, found))
         return true;
-    if (!record->IsObject())
+    auto* record = As<JsonDictionary>(found);
+    if (record == nullptr)
         return false;
+    System::Object* value = nullptr;
     for (const MemberShape& member : members)
-        if (const JSONValue* value = record->Find(member.name))
-            if (!MemberFits(*value, member.kind))
-                return false;
+        if (Find(record, member.name, value) && !MemberFits(value, member.kind))
+            return false;
     return true;
 }
 
@@ -156,30 +197,27 @@ const MemberShape kAdsShape[] = {{kAdsEnabledKey, MemberKind::Flag},
 const MemberShape kAchievementShape[] = {{kAchievementSwitchKey, MemberKind::Flag}};
 
 // The record's member, when it is there with its kind.
-void ReadText(const JSONValue& record, const char* name, String*& field)
+void ReadText(JsonDictionary* record, const char* name, String*& field)
 {
-    const JSONValue* value = record.Find(name);
-    if (value != nullptr && value->IsString())
-        field = Str(std::string(value->AsString()));
+    System::Object* value = nullptr;
+    if (Find(record, name, value) && As<String>(value) != nullptr)
+        field = As<String>(value);
 }
 
-void ReadFlag(const JSONValue& record, const char* name, bool& field)
+void ReadFlag(JsonDictionary* record, const char* name, bool& field)
 {
-    const JSONValue* value = record.Find(name);
-    if (value != nullptr && value->IsBool())
-        field = value->AsBool();
+    System::Object* value = nullptr;
+    if (Find(record, name, value) && Holds<bool>(value))
+        field = Unboxed<bool>(value);
 }
 
-void ReadWhole(const JSONValue& record, const char* name, int32_t& field)
+void ReadWhole(JsonDictionary* record, const char* name, int32_t& field)
 {
     int32_t whole = 0;
-    const JSONValue* value = record.Find(name);
-    if (value != nullptr && ReadInt32(*value, whole))
+    System::Object* value = nullptr;
+    if (Find(record, name, value) && ReadInt32(value, whole))
         field = whole;
 }
-
-// The member's object as JSON text (compact), for the record's parse.
-std::string Write(const JSONValue& value);
 
 void WriteString(std::ostringstream& out, std::string_view text)
 {
@@ -199,54 +237,48 @@ void WriteString(std::ostringstream& out, std::string_view text)
     out << '"';
 }
 
-void WriteValue(std::ostringstream& out, const JSONValue& value)
+// The parsed value as compact JSON text: whole numbers in decimals, the
+// others as their shortest text that reads back to them.
+void WriteValue(std::ostringstream& out, System::Object* value)
 {
-    switch (value.GetType())
+    if (value == nullptr)
+        out << "null";
+    else if (Holds<bool>(value))
+        out << (Unboxed<bool>(value) ? "true" : "false");
+    else if (Holds<int64_t>(value))
+        out << Unboxed<int64_t>(value);
+    else if (Holds<double>(value))
+        out << Utf8(System::DoubleToText(Unboxed<double>(value)));
+    else if (auto* text = As<String>(value))
+        WriteString(out, text->ToUTF8());
+    else if (auto* list = As<JsonList>(value))
     {
-        case JSONValue::kNull:
-            out << "null";
-            break;
-        case JSONValue::kBool:
-            out << (value.AsBool() ? "true" : "false");
-            break;
-        case JSONValue::kNumber:
-            out << value.GetNumberText();
-            break;
-        case JSONValue::kString:
-            WriteString(out, value.AsString());
-            break;
-        case JSONValue::kArray:
+        out << '[';
+        for (int32_t i = 0; i < list->get_Count(); ++i)
         {
-            out << '[';
-            const char* separator = "";
-            for (const JSONValue& element : value.GetElements())
-            {
-                out << separator;
-                WriteValue(out, element);
-                separator = ",";
-            }
-            out << ']';
-            break;
+            out << (i == 0 ? "" : ",");
+            WriteValue(out, list->get_Item(i));
         }
-        case JSONValue::kObject:
+        out << ']';
+    }
+    else if (auto* object = As<JsonDictionary>(value))
+    {
+        out << '{';
+        const char* separator = "";
+        for (auto member : *object)
         {
-            out << '{';
-            const char* separator = "";
-            for (const JSONValue::Member& member : value.GetMembers())
-            {
-                out << separator;
-                WriteString(out, member.first);
-                out << ':';
-                WriteValue(out, member.second);
-                separator = ",";
-            }
-            out << '}';
-            break;
+            out << separator;
+            WriteString(out, Utf8(member.key));
+            out << ':';
+            WriteValue(out, member.value);
+            separator = ",";
         }
+        out << '}';
     }
 }
 
-std::string Write(const JSONValue& value)
+// The member's object as JSON text (compact), for the record's parse.
+std::string Write(System::Object* value)
 {
     std::ostringstream out;
     WriteValue(out, value);
@@ -265,7 +297,7 @@ bool UpdateNotice::IsUpToDate()
 
 void UpdateNotice::Parse(String* json)
 {
-    JSONValue record;
+    JsonDictionary* record = nullptr;
     if (!ReadObject(json, record))
         return;
     ReadText(record, kNoticeVersionKey, LatestVersion);
@@ -283,7 +315,7 @@ String* UpdateNotice::ToString()
 
 void AdsConfig::Parse(String* json)
 {
-    JSONValue record;
+    JsonDictionary* record = nullptr;
     if (!ReadObject(json, record))
         return;
     ReadFlag(record, kAdsEnabledKey, Enabled);
@@ -301,7 +333,7 @@ String* AdsConfig::ToString()
 
 void AchievementConfig::Parse(String* json)
 {
-    JSONValue record;
+    JsonDictionary* record = nullptr;
     if (ReadObject(json, record))
         ReadFlag(record, kAchievementSwitchKey, Switch);
 }
@@ -371,39 +403,43 @@ bool JsonFileStore::ShowUpdateNoticeIfNeeded()
 
 void JsonFileStore::Apply(String* document)
 {
-    JSONValue root;
-    const JSONValue* section = nullptr;
-    if (IsWellFormed(document) && ReadObject(document, root) && SectionKey != nullptr)
-        section = root.Find(SectionKey->ToUTF8());
-    if (section == nullptr)
+    JsonDictionary* root = nullptr;
+    System::Object* found = nullptr;
+    if (!IsWellFormed(document) || !ReadObject(document, root) || SectionKey == nullptr ||
+        !root->TryGetValue(SectionKey, found))
     {
         GameLog::LogError(Str(kMissingSectionLogHead + Utf8(SectionKey)));
         return;
     }
     GameLog::Log(Str(kApplyLogHead + Write(root)));
-    for (const JSONValue::Member& member : section->GetMembers())
-        GameLog::Log(Str(kSectionKeyLogHead + std::string(member.first)));
+    // A section that is no object has no members.
+    auto* section = As<JsonDictionary>(found);
+    if (section == nullptr)
+        section = New<JsonDictionary>();
+    for (auto member : *section)
+        GameLog::Log(Str(kSectionKeyLogHead + Utf8(member.key)));
 
+    System::Object* record = nullptr;
     UpdateNotice = nullptr;
-    if (const JSONValue* record = section->Find(kUpdateNoticeKey))
+    if (Find(section, kUpdateNoticeKey, record))
     {
         UpdateNotice = New<Puzzle::UpdateNotice>();
-        UpdateNotice->Parse(Str(Write(*record)));
+        UpdateNotice->Parse(Str(Write(record)));
         GameLog::Log(Str(kUpdateNoticeLogHead + Utf8(UpdateNotice->ToString()) +
                          kUpToDateLogSeparator + BoolText(UpdateNotice->IsUpToDate())));
     }
     AdsConfig = nullptr;
-    if (const JSONValue* record = section->Find(kAdsConfigKey))
+    if (Find(section, kAdsConfigKey, record))
     {
         AdsConfig = New<Puzzle::AdsConfig>();
-        AdsConfig->Parse(Str(Write(*record)));
+        AdsConfig->Parse(Str(Write(record)));
         GameLog::Log(Str(kAdsConfigLogHead + Utf8(AdsConfig->ToString())));
     }
     AchievementConfig = nullptr;
-    if (const JSONValue* record = section->Find(kAchievementConfigKey))
+    if (Find(section, kAchievementConfigKey, record))
     {
         AchievementConfig = New<Puzzle::AchievementConfig>();
-        AchievementConfig->Parse(Str(Write(*record)));
+        AchievementConfig->Parse(Str(Write(record)));
         GameLog::Log(Str(kAchievementConfigLogHead + Utf8(AchievementConfig->ToString())));
     }
 }
@@ -416,35 +452,34 @@ void JsonFileStore::RaiseLoaded()
 
 bool JsonFileStore::IsWellFormed(String* document)
 {
-    JSONValue root;
+    JsonDictionary* root = nullptr;
     if (!ReadObject(document, root))
         return false;
-    if (const JSONValue* version = root.Find(kVersionKey))
-        if (!TextFits(*version))
-            return false;
-    const JSONValue* section = root.Find(kConfigSectionKey);
-    if (section == nullptr)
+    System::Object* value = nullptr;
+    if (Find(root, kVersionKey, value) && !TextFits(value))
+        return false;
+    if (!Find(root, kConfigSectionKey, value))
         return true;
-    return section->IsObject() && RecordFits(section->Find(kUpdateNoticeKey), kNoticeShape) &&
-           RecordFits(section->Find(kAdsConfigKey), kAdsShape) &&
-           RecordFits(section->Find(kAchievementConfigKey), kAchievementShape);
+    auto* section = As<JsonDictionary>(value);
+    return section != nullptr && RecordFits(section, kUpdateNoticeKey, kNoticeShape) &&
+           RecordFits(section, kAdsConfigKey, kAdsShape) &&
+           RecordFits(section, kAchievementConfigKey, kAchievementShape);
 }
 
 bool JsonFileStore::HasVersion(String* document)
 {
-    JSONValue root;
-    return ReadObject(document, root) && root.Find(kVersionKey) != nullptr;
+    JsonDictionary* root = nullptr;
+    System::Object* version = nullptr;
+    return ReadObject(document, root) && Find(root, kVersionKey, version);
 }
 
 int32_t JsonFileStore::VersionOf(String* document)
 {
-    JSONValue root;
+    JsonDictionary* root = nullptr;
+    System::Object* member = nullptr;
     int32_t version = 0;
-    if (!ReadObject(document, root))
-        return 0;
-    const JSONValue* member = root.Find(kVersionKey);
-    if (member == nullptr || !member->IsString() ||
-        !System::Int32TryParse(Str(std::string(member->AsString())), version))
+    if (!ReadObject(document, root) || !Find(root, kVersionKey, member) ||
+        As<String>(member) == nullptr || !System::Int32TryParse(As<String>(member), version))
         return 0;
     return version;
 }

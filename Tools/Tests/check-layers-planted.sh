@@ -31,6 +31,8 @@ Game/Audio/SoundSource.cpp|#include "Game/Services/ProgressManager.h"
 Game/Json/JsonNode.cpp|#include "Game/Board/Shared/GameLog.h"
 Game/ServiceAdapters/ServiceAdapters.cpp|#include "Game/Services/JsonFileStore.h"
 Game/Data/Scene/MenuWidgets.cpp|#include "Game/Services/ProgressManager.h"
+Game/Services/JsonFileStore.cpp|#include "Runtime/Utilities/JSONReader.h"
+Game/Board/Pieces/DefaultTile.cpp|#include <Runtime/IMGUI/Engine/GUIManager.h>
 Runtime/Shaders/ShaderLab.cpp|#include "Runtime/IMGUI/LegacyGUI/GUIElement.h"
 Platform/Metal/MetalDevice.cpp|#include "Runtime/GfxDevice/GfxDevice.h"
 Platform/Media/VideoBuffers.cpp|#include "Platform/ScriptRuntime/ScriptRuntime.h"
@@ -65,6 +67,9 @@ while IFS='|' read -r file line; do
     printf '%s\n' "$line" >>"$tree/$file"
     expected+=("$file:$(wc -l <"$tree/$file"):")
 done <<<"$cases"
+# A game folder named as another with a plural.
+mkdir -p "$tree/Game/Screens/Level"
+expected+=("Game/Data/Levels: named as Game/Screens/Level")
 report=$("$check" "$tree")
 for place in "${expected[@]}"; do
     if ! grep -qF -- "$place" <<<"$report"; then

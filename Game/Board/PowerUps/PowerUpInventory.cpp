@@ -4,10 +4,10 @@
 #include "Game/Board/Shared/BoardReports.h"
 #include "Game/Board/Shared/GameLog.h"
 #include "Game/Board/Shared/NullCheck.h"
+#include "Platform/ClassLibrary/SystemException.h"
 #include "Platform/ScriptRuntime/ManagedClass.h"
 #include "Platform/ScriptRuntime/ScriptRuntime.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/Scripting/ScriptingExceptions.h"
 
 namespace Game::Puzzle
 {

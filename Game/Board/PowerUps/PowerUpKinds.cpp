@@ -13,9 +13,9 @@
 #include "Game/Board/Shared/GameLog.h"
 #include "Game/Board/Shared/NullCheck.h"
 #include "Game/Board/Spawning/TileSpawner.h"
+#include "Platform/ClassLibrary/SystemException.h"
 #include "Platform/Kits/Gestures/Gestures.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/ScriptingAPI/Renderer.h"
 #include "Runtime/ScriptingAPI/Transform.h"
 

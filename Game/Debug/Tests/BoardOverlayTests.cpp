@@ -13,6 +13,8 @@
 #include "Runtime/IMGUI/Tests/ScopedGUIClicks.h"
 #include "Runtime/Testing/LogCapture.h"
 
+using namespace Game::Debug;
+
 namespace BoardTests
 {
 namespace

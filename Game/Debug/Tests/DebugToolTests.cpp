@@ -50,6 +50,8 @@ TAVIX_MANAGED_CLASS_REGISTRATION(FinishCounter, "Game.Debug.Tests", "", "FinishC
 TAVIX_MANAGED_CLASS_REGISTRATION(CountingRegistry, "Game.Debug.Tests", "", "CountingRegistry",
                                  COUNTING_REGISTRY_MEMBERS);
 
+using namespace Game::Debug;
+
 namespace BoardTests
 {
 namespace
@@ -63,18 +65,18 @@ const char* const kCaseTwoDigest =
 TEST_F(DebugToolTest, TheSignatureSelfTestLogsTheKnownDigestThatThePurchaseReportsGiveToo)
 {
     ASSERT_EQ(std::string(Game::Puzzle::kHexStripText), "-");
-    AddNew<Game::Puzzle::SignatureSelfTest>("SelfTest");
+    AddNew<Game::Debug::SignatureSelfTest>("SelfTest");
     Frame();
     int found = 0;
     for (const std::string& line : LogLines())
-        found += line == std::string(Game::Puzzle::kSignatureCaption) + kCaseTwoDigest;
+        found += line == std::string(Game::Debug::kSignatureCaption) + kCaseTwoDigest;
     EXPECT_EQ(found, 1);
 
     System::String* saved = Game::Puzzle::WebRequestManager::PurchaseSigningKey;
     Game::Puzzle::WebRequestManager::PurchaseSigningKey =
-        System::String::New(Game::Puzzle::kSignatureTestKey);
+        System::String::New(Game::Debug::kSignatureTestKey);
     System::String* signature = Game::Puzzle::WebRequestManager::SignPayload(
-        System::String::New(Game::Puzzle::kSignatureTestText));
+        System::String::New(Game::Debug::kSignatureTestText));
     Game::Puzzle::WebRequestManager::PurchaseSigningKey = saved;
     EXPECT_EQ(Deref(signature)->ToUTF8(), kCaseTwoDigest);
 }
@@ -88,7 +90,7 @@ TEST_F(DebugToolTest, TheClockShiftKeepsTheLastClaimThreeHoursBackInMemoryOnly)
     HostSetTimeZone("UTC0");
     const double noon = 1781092800.0;  // 10 June 2026, 12:00
     HostSetWallClock(noon);
-    AddNew<Game::Puzzle::TimedRewardDebug>("Shift");
+    AddNew<Game::Debug::TimedRewardDebug>("Shift");
     TimedRewardManager* rewards = TimedRewardManager::get_Instance();
     struct Case
     {
@@ -120,7 +122,7 @@ TEST_F(DebugToolTest, TheRegistryLoaderLoadsOnlyARegistryNotYetLoaded)
         SingletonBehaviour<Game::Online::UserRegistry>::s_Quitting = false;
         auto* registry = AddNew<CountingRegistry>("Registry");
         registry->IsLoaded = loaded;
-        AddNew<Game::Puzzle::UserRegistryLoader>("Loader");
+        AddNew<Game::Debug::UserRegistryLoader>("Loader");
         Frame();
         EXPECT_EQ(registry->loads, loaded ? 0 : 1) << loaded;
         TavixEngine::Object::DestroyImmediate(registry->get_gameObject());
@@ -154,7 +156,7 @@ TEST_F(DebugToolTest, TheBannerPanelShowsBothLinesInOrderAndHidesAfterTheSecond)
     Frame(0.05);
     Frame(0.05);
 
-    Game::Puzzle::MessageTestPanel::ShowTestLines(0);
+    Game::Debug::MessageTestPanel::ShowTestLines(0);
     std::vector<std::pair<std::string, double>> shown;
     double finishedAt = -1.0;
     System::String* last = nullptr;
@@ -186,7 +188,7 @@ TEST_F(DebugToolTest, SetOneLifeStoresOneLife)
     auto* record = New<Game::Puzzle::PlayerSaveRecord>();
     record->Initialise();
     ProgressManager::get_Instance()->Record = record;
-    Game::Puzzle::LivesDebug::SetOneLife();
+    Game::Debug::LivesDebug::SetOneLife();
     EXPECT_EQ(record->get_Counter(), 1);
     TavixEngine::PlayerPrefs::DeleteAll();
 }

@@ -14,12 +14,14 @@
 #include "Runtime/ScriptingAPI/ParticleSystem.h"
 #include "Runtime/Streaming/ResourceManager.h"
 
+using namespace Game::Debug;
+
 namespace BoardTests
 {
 namespace
 {
-using Game::Puzzle::EffectShowcase;
-using Game::Puzzle::ShowcaseEntry;
+using Game::Debug::EffectShowcase;
+using Game::Debug::ShowcaseEntry;
 
 class EffectShowcaseTest : public BoardScene
 {
@@ -33,12 +35,12 @@ protected:
         SetManagerInContext(kResourceManagerSlot, m_Resources);
         // Two prefabs per folder; those of the second and third carry a
         // particle system with one in a child.
-        for (const char* folder : {Game::Puzzle::kShowcaseFolder1, Game::Puzzle::kShowcaseFolder2,
-                                   Game::Puzzle::kShowcaseFolder3})
+        for (const char* folder : {Game::Debug::kShowcaseFolder1, Game::Debug::kShowcaseFolder2,
+                                   Game::Debug::kShowcaseFolder3})
             for (const char* name : {"A", "B"})
             {
                 GameObject& prefab = NewGameObject(name);
-                if (folder != Game::Puzzle::kShowcaseFolder1)
+                if (folder != Game::Debug::kShowcaseFolder1)
                 {
                     NewParticleSystem(prefab);
                     NewParticleSystem(NewGameObject("Child"), &prefab);
@@ -94,7 +96,7 @@ TEST_F(EffectShowcaseTest, StartLoadsTheFoldersAndParksInactiveCopiesOfTheLastTw
 {
     EffectShowcase* showcase = NewShowcase();
     EXPECT_EQ(showcase->Folder1Prefabs->get_Length(), 2);
-    for (Game::Puzzle::ShowcaseEntryList* entries :
+    for (Game::Debug::ShowcaseEntryList* entries :
          {showcase->Folder2Entries, showcase->Folder3Entries})
     {
         ASSERT_EQ(entries->get_Count(), 2);
@@ -114,7 +116,7 @@ TEST_F(EffectShowcaseTest, SwitchingAnEntryOnRestartsItsParticlesAndTurnsTheOthe
     EffectShowcase* showcase = NewShowcase();
     showcase->Choose(2);
     Frame();
-    Game::Puzzle::ShowcaseEntryList* entries = showcase->Folder2Entries;
+    Game::Debug::ShowcaseEntryList* entries = showcase->Folder2Entries;
     showcase->SetEntry(entries, 0, true);
     EXPECT_TRUE(entries->get_Item(0)->Instance->get_activeSelf());
     EXPECT_TRUE(Playing(entries->get_Item(0)->ParticleSystems->Data()[1]));
@@ -132,7 +134,7 @@ TEST_F(EffectShowcaseTest, SwitchingAnEntryOnRestartsItsParticlesAndTurnsTheOthe
     showcase->Choose(3);
     showcase->SetEntry(showcase->Folder3Entries, 1, true);
     Frame();
-    for (Game::Puzzle::ShowcaseEntryList* list :
+    for (Game::Debug::ShowcaseEntryList* list :
          {showcase->Folder2Entries, showcase->Folder3Entries})
         for (int32_t i = 0; i < 2; ++i)
         {

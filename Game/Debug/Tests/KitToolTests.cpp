@@ -14,13 +14,15 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/ScriptingAPI/Application.h"
 
+using namespace Game::Debug;
+
 namespace BoardTests
 {
 namespace
 {
-using Game::Puzzle::GestureLogger;
-using Game::Puzzle::LanguageDebugPanel;
-using Game::Puzzle::PageKeys;
+using Game::Debug::GestureLogger;
+using Game::Debug::LanguageDebugPanel;
+using Game::Debug::PageKeys;
 using Game::Screens::PageCarousel;
 using Tavix::Localisation::LanguageManager;
 
@@ -117,7 +119,7 @@ TEST_F(KitToolTest, WithoutLanguagesThePanelLogsAndKeepsNoTables)
     LanguageManager::get_Instance()->Cultures->Clear();
     auto* panel = AddNew<LanguageDebugPanel>("Panel");
     Frame();
-    EXPECT_EQ(Lines(Game::Puzzle::kNoLanguagesLogText), 1);
+    EXPECT_EQ(Lines(Game::Debug::kNoLanguagesLogText), 1);
     EXPECT_EQ(panel->Manager->get_CurrentLanguage()->ToUTF8(), "en");
     EXPECT_EQ(panel->TextTable, nullptr);
     EXPECT_EQ(panel->Languages, nullptr);

@@ -15,6 +15,8 @@
 #include "Runtime/ScriptingAPI/Sprite.h"
 #include "Runtime/Testing/LogCapture.h"
 
+using namespace Game::Debug;
+
 namespace BoardTests
 {
 namespace
@@ -70,7 +72,7 @@ TEST(BakedNormals, ACubesCornersTakeTheDiagonalLengthenedByTheSpread)
     Cube(vertices, normals);
     ASSERT_EQ(vertices.size(), 24u);
     auto* colors =
-        Game::Puzzle::MeshNormalColorizer::BakedColors(ArrayOf(normals), ArrayOf(vertices), 1);
+        Game::Debug::MeshNormalColorizer::BakedColors(ArrayOf(normals), ArrayOf(vertices), 1);
     ASSERT_EQ(colors->get_Length(), 24);
     // Eight corners of three vertices that share one colour.
     for (size_t i = 0; i < 24; ++i)
@@ -98,8 +100,8 @@ TEST(BakedNormals, OneVertexPerPositionKeepsItsNormalHalvedInModeOneWholeOtherwi
     };
     for (Case c : {Case{1, 0.5f}, {0, 1.0f}, {7, 1.0f}})
     {
-        auto* colors = Game::Puzzle::MeshNormalColorizer::BakedColors(ArrayOf(vertices),
-                                                                      ArrayOf(vertices), c.mode);
+        auto* colors = Game::Debug::MeshNormalColorizer::BakedColors(ArrayOf(vertices),
+                                                                     ArrayOf(vertices), c.mode);
         for (size_t i = 0; i < vertices.size(); ++i)
             for (int k = 0; k < 3; ++k)
                 EXPECT_NEAR(Channel(colors->Data()[i], k), vertices[i].get_Item(k) * c.scale, 1e-6f)
@@ -119,8 +121,8 @@ TEST(BakedNormals, NormalsThatCancelGiveBlackInsteadOfNaN)
         }
     for (int32_t mode : {0, 1})
     {
-        auto* colors = Game::Puzzle::MeshNormalColorizer::BakedColors(ArrayOf(normals),
-                                                                      ArrayOf(vertices), mode);
+        auto* colors = Game::Debug::MeshNormalColorizer::BakedColors(ArrayOf(normals),
+                                                                     ArrayOf(vertices), mode);
         for (int32_t i = 0; i < colors->get_Length(); ++i)
             EXPECT_TRUE(Same(colors->Data()[i], Color{0, 0, 0, 1})) << mode << " " << i;
     }
@@ -144,7 +146,7 @@ TEST_F(RenderingUtilityTest, ApplyBakesTheSharedMeshOnceAndWithoutAFilterLogsAnE
 {
     GameObject& object = NewGameObject("Cube", false);
     TavixEngine::Mesh* mesh = NewMesh();
-    auto* colorizer = Add<Game::Puzzle::MeshNormalColorizer>(object);
+    auto* colorizer = Add<Game::Debug::MeshNormalColorizer>(object);
     EXPECT_EQ(colorizer->Mode, 1);
     Managed(object)->SetActive(true);
     Frame();
@@ -183,7 +185,7 @@ TEST_F(RenderingUtilityTest, TheDepthEnablerOnlyTurnsOnDepthForACameraWithoutOne
         GameObject& object = NewGameObject("Eyes", false);
         auto* camera = Managed(object)->AddComponent<TavixEngine::Camera>();
         camera->set_depthTextureMode(c.before);
-        Add<Game::Puzzle::CameraDepthEnabler>(object);
+        Add<Game::Debug::CameraDepthEnabler>(object);
         Managed(object)->SetActive(true);
         Frame();
         EXPECT_EQ(camera->get_depthTextureMode(), c.after) << int(c.before);
@@ -197,9 +199,9 @@ TEST_F(RenderingUtilityTest, TheSortingSetterPutsTheTargetsRendererOnItsLayerAnd
     GameObject& sprite = NewGameObject("Sprite");
     auto* renderer = Managed(sprite)->AddComponent<TavixEngine::SpriteRenderer>();
     GameObject& object = NewGameObject("Setter", false);
-    auto* setter = Add<Game::Puzzle::SortingLayerSetter>(object);
+    auto* setter = Add<Game::Debug::SortingLayerSetter>(object);
     EXPECT_EQ(setter->SortingLayerName->ToUTF8(),
-              std::string(Game::Puzzle::kDefaultSortingLayerName));
+              std::string(Game::Debug::kDefaultSortingLayerName));
     setter->Target = renderer->get_transform();
     setter->SortingLayerName = System::String::New("Front");
     setter->SortingOrder = 5;

@@ -15,11 +15,13 @@
 #include "Runtime/ScriptingAPI/GUIText.h"
 #include "Runtime/Testing/LogCapture.h"
 
+using namespace Game::Debug;
+
 namespace BoardTests
 {
 namespace
 {
-using Game::Puzzle::TouchDebugOverlay;
+using Game::Debug::TouchDebugOverlay;
 using Tavix::Gestures::FingerGestures;
 
 // A 640 x 960 screen in a view of the same size in points (y down).
@@ -93,7 +95,7 @@ TEST_F(TouchDebugOverlayTest, WithoutTheKitItLogsOnceAndSwitchesOff)
     EXPECT_EQ(overlay->markers, nullptr);
     int lines = 0;
     for (const std::string& line : LogLines())
-        lines += line == Game::Puzzle::kNoGestureKitLogText;
+        lines += line == Game::Debug::kNoGestureKitLogText;
     EXPECT_EQ(lines, 1);
 }
 

@@ -6,7 +6,7 @@
 #include "Game/Board/Shared/GameLog.h"
 #include "Game/Board/Shared/NullCheck.h"
 #include "Game/Data/Scene/MenuWidgets.h"
-#include "Game/Screens/Level/LevelOfferPopup.h"
+#include "Game/Screens/InLevel/LevelOfferPopup.h"
 #include "Game/Services/ProgressManager.h"
 #include "Platform/ClassLibrary/SystemException.h"
 #include "Platform/Kits/Localisation/LanguageManager.h"

@@ -10,6 +10,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "Game/Services/JsonFileStore.h"
 #include "Game/Services/ScreenBase.h"
@@ -260,6 +261,8 @@ TEST_F(JsonFileStoreTest, AMalformedDownloadCountsAsFailedAndNeverReachesTheFile
         "{\"version\":\"4\",\"config\":{\"ads\":{\"samplePercent\":4000000000}}}",
         "{\"version\":\"4\",\"config\":{\"ads\":{\"enabled\":1}}}",
         "{\"version\":\"4\",\"config\":{\"updateNotice\":\"2.0\"}}",
+        "{\"version\":\"4\",\"config\":{\"ads\":null}}",
+        "{\"version\":\"4\",\"config\":{\"ads\":{\"enabled\":null}}}",
     };
     for (const char* text : malformed)
     {
@@ -361,6 +364,30 @@ TEST_F(JsonFileStoreTest, RecordsKeepTheirDefaultsForMissingMembers)
     TestLog::ExpectError("JsonFileStore: the document has no section config");
     store->Apply(Str("{\"version\":\"3\"}"));
     EXPECT_EQ(store->get_AdsConfig(), ads);
+}
+
+TEST_F(JsonFileStoreTest, ApplyLogsTheDocumentAsCompactJsonAndTheSectionsMembersInOrder)
+{
+    store->Apply(Str(R"({ "version" : "7", "config" : {
+        "ads" : { "enabled" : false, "samplePercent" : 25, "note" : "a\"b\\c\u0001" },
+        "extra" : [1, -2, 2.5, null, true, {"k": []}],
+        "achievements" : { "enabled" : true } } })"));
+    std::vector<std::string> lines;
+    for (const TestLog::Report& report : TestLog::Reports())
+        if (report.message.rfind("JsonFileStore: ", 0) == 0)
+            lines.push_back(report.message);
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "JsonFileStore: applying "
+                         R"({"version":"7","config":{"ads":{"enabled":false,"samplePercent":25,)"
+                         R"("note":"a\"b\\c\u0001"},"extra":[1,-2,2.5,null,true,{"k":[]}],)"
+                         R"("achievements":{"enabled":true}}})",
+                         "JsonFileStore: section member ads",
+                         "JsonFileStore: section member extra",
+                         "JsonFileStore: section member achievements",
+                         "JsonFileStore: ads [False, False, 8, 25]",
+                         "JsonFileStore: achievements [switch True]",
+                     }));
+    EXPECT_EQ(store->get_UpdateNotice(), nullptr);
 }
 }  // namespace
 }  // namespace DataTests

@@ -19,7 +19,7 @@
 #include "Game/Online/Users/UserRegistry.h"
 #include "Game/Online/Users/UserRows.h"
 #include "Game/Online/Users/UserSource.h"
-#include "Game/Screens/Level/LevelOfferPopup.h"
+#include "Game/Screens/InLevel/LevelOfferPopup.h"
 #include "Game/Screens/Popups/AccountPopups.h"
 #include "Game/Screens/Popups/BirthDatePopup.h"
 #include "Game/Screens/Popups/FriendRequestScreen.h"

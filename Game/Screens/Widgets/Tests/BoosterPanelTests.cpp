@@ -10,7 +10,7 @@
 #include <string>
 
 #include "Game/Data/Records/PlayerSaveRecord.h"
-#include "Game/Screens/Level/Tests/HudScene.h"
+#include "Game/Screens/InLevel/Tests/HudScene.h"
 #include "Game/Screens/Widgets/BoosterPanel.h"
 #include "Game/Screens/Widgets/TileIcons.h"
 #include "Game/Services/PendingBoosters.h"

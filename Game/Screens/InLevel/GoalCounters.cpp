@@ -1,4 +1,4 @@
-#include "Game/Screens/Level/GoalCounters.h"
+#include "Game/Screens/InLevel/GoalCounters.h"
 
 #include <cerrno>
 #include <cmath>
@@ -15,7 +15,7 @@
 #include "Game/Board/Shared/GameLog.h"
 #include "Game/Board/Shared/NullCheck.h"
 #include "Game/Data/Levels/LevelTable.h"
-#include "Game/Screens/Level/LevelEffects.h"
+#include "Game/Screens/InLevel/LevelEffects.h"
 #include "Game/Screens/Widgets/AssetGroupCache.h"
 #include "Game/Screens/Widgets/TileIcons.h"
 #include "Game/Screens/Widgets/WidgetHelpers.h"

@@ -1,4 +1,4 @@
-#include "Game/Screens/Level/FlyToCellEffect.h"
+#include "Game/Screens/InLevel/FlyToCellEffect.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "Game/Screens/Level/PieceDropObjective.h"
+#include "Game/Screens/InLevel/PieceDropObjective.h"
 
 #include <cmath>
 
@@ -19,7 +19,7 @@
 #include "Game/Board/Shared/NullCheck.h"
 #include "Game/Board/Spawning/PieceSpec.h"
 #include "Game/Data/Scene/CountdownCounter.h"
-#include "Game/Screens/Level/FlyToCellEffect.h"
+#include "Game/Screens/InLevel/FlyToCellEffect.h"
 #include "Game/Services/LevelController.h"
 #include "Game/Services/PendingBoosters.h"
 #include "Game/Services/ScoreManager.h"

@@ -1,4 +1,4 @@
-#include "Game/Screens/Level/LevelStartPopup.h"
+#include "Game/Screens/InLevel/LevelStartPopup.h"
 
 #include <string>
 
@@ -6,7 +6,7 @@
 #include "Game/Data/Levels/LevelCatalog.h"
 #include "Game/Online/Users/UserLists.h"
 #include "Game/Online/Users/UserRegistry.h"
-#include "Game/Screens/Level/GoalPanels.h"
+#include "Game/Screens/InLevel/GoalPanels.h"
 #include "Game/Screens/Popups/StorePopups.h"
 #include "Game/Screens/Widgets/BoosterPanel.h"
 #include "Game/Screens/Widgets/ConnectionButton.h"

@@ -1,4 +1,4 @@
-#include "Game/Screens/Level/LevelPopups.h"
+#include "Game/Screens/InLevel/LevelPopups.h"
 
 #include "Game/Board/Controller/SwapController.h"
 #include "Game/Board/Goals/LimitKinds.h"

@@ -1,4 +1,4 @@
-#include "Game/Screens/Level/PowerUpButtons.h"
+#include "Game/Screens/InLevel/PowerUpButtons.h"
 
 #include <cmath>
 #include <string>

@@ -1,4 +1,4 @@
-#include "Game/Screens/Level/LevelOfferPopup.h"
+#include "Game/Screens/InLevel/LevelOfferPopup.h"
 
 #include <string>
 

@@ -7,7 +7,7 @@
 
 #include "Game/Board/Grid/Board.h"
 #include "Game/Board/Grid/BoardCell.h"
-#include "Game/Screens/Level/FlyToCellEffect.h"
+#include "Game/Screens/InLevel/FlyToCellEffect.h"
 #include "Game/Screens/Widgets/CurvePath.h"
 #include "Game/Screens/Widgets/Tests/ScreenScene.h"
 #include "Game/Services/LevelController.h"

@@ -12,9 +12,9 @@
 
 #include "Game/Audio/GameSoundPlayer.h"
 #include "Game/Audio/SoundSource.h"
-#include "Game/Screens/Level/GoalCounters.h"
-#include "Game/Screens/Level/LevelEffects.h"
-#include "Game/Screens/Level/Tests/HudScene.h"
+#include "Game/Screens/InLevel/GoalCounters.h"
+#include "Game/Screens/InLevel/LevelEffects.h"
+#include "Game/Screens/InLevel/Tests/HudScene.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/Transform.h"
 #include "Runtime/Testing/LogCapture.h"

@@ -1,4 +1,4 @@
-#include "Game/Screens/Level/InLevelScreen.h"
+#include "Game/Screens/InLevel/InLevelScreen.h"
 
 #include <string>
 

@@ -1,10 +1,10 @@
-#include "Game/Screens/Level/ObjectiveEventReactor.h"
+#include "Game/Screens/InLevel/ObjectiveEventReactor.h"
 
 #include "Game/Board/Controller/SwapController.h"
 #include "Game/Board/Goals/LevelLimit.h"
 #include "Game/Board/Shared/NullCheck.h"
-#include "Game/Screens/Level/LevelEffects.h"
-#include "Game/Screens/Level/PieceDropObjective.h"
+#include "Game/Screens/InLevel/LevelEffects.h"
+#include "Game/Screens/InLevel/PieceDropObjective.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/Animator.h"
 #include "Runtime/ScriptingAPI/Random.h"

@@ -1,4 +1,4 @@
-#include "Game/Screens/Level/GoalPanels.h"
+#include "Game/Screens/InLevel/GoalPanels.h"
 
 #include <string>
 
@@ -11,7 +11,7 @@
 #include "Game/Board/Shared/NullCheck.h"
 #include "Game/Data/Levels/LevelCatalog.h"
 #include "Game/Data/Levels/LevelTable.h"
-#include "Game/Screens/Level/GoalCounters.h"
+#include "Game/Screens/InLevel/GoalCounters.h"
 #include "Game/Screens/Widgets/WidgetHelpers.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/RectTransform.h"

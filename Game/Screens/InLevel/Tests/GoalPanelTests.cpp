@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "Game/Board/Goals/GoalKinds.h"
-#include "Game/Screens/Level/GoalCounters.h"
-#include "Game/Screens/Level/GoalPanels.h"
-#include "Game/Screens/Level/Tests/HudScene.h"
+#include "Game/Screens/InLevel/GoalCounters.h"
+#include "Game/Screens/InLevel/GoalPanels.h"
+#include "Game/Screens/InLevel/Tests/HudScene.h"
 #include "Game/Screens/Widgets/AssetGroupCache.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/Transform.h"

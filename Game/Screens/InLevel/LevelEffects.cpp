@@ -1,4 +1,4 @@
-#include "Game/Screens/Level/LevelEffects.h"
+#include "Game/Screens/InLevel/LevelEffects.h"
 
 #include <algorithm>
 #include <cmath>

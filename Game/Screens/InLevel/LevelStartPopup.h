@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "Game/Screens/Level/LevelPopups.h"
+#include "Game/Screens/InLevel/LevelPopups.h"
 
 namespace Game::Screens
 {

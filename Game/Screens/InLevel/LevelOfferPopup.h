@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "Game/Data/Levels/LevelOffers.h"
-#include "Game/Screens/Level/LevelPopups.h"
+#include "Game/Screens/InLevel/LevelPopups.h"
 #include "Platform/ScriptRuntime/ManagedRoutine.h"
 
 namespace TavixEngine
