@@ -174,8 +174,8 @@ forbid "the service adapters reach the remote settings through their calls" \
     "${inc}Game/(Audio|Data|Services|Screens|Online|Map|Debug|Samples)/" -- Game/ServiceAdapters
 forbid "the game's data reaches the services through their calls" "${inc}Game/(Services|Debug)/" \
     -- Game/Data
-only "the game includes the script interface (with the physics modules' script classes), the managed libraries, the class library, the script runtime, the kits and itself (and the navigation sample the crowd, which has no script classes)" \
-    "${inc}(Game|Runtime/(ScriptingAPI|UI)|Runtime/IMGUI/[A-Za-z]+\.h|Runtime/Dynamics/(ColliderScripting|PhysicsScriptClasses|PhysicsScripting)\.h|Runtime/Physics2D/(Collision2DScripting|Physics2DScriptClasses|Physics2DScripting)\.h|Platform/(ClassLibrary|ScriptRuntime|Kits))[/\">]" \
+only "the game includes the script interface (with the physics modules' script classes), the managed libraries, the class library, the script runtime, the kits, the call table form and itself (and the navigation sample the crowd, which has no script classes)" \
+    "${inc}(Game|Runtime/CallTable|Runtime/(ScriptingAPI|UI)|Runtime/IMGUI/[A-Za-z]+\.h|Runtime/Dynamics/(ColliderScripting|PhysicsScriptClasses|PhysicsScripting)\.h|Runtime/Physics2D/(Collision2DScripting|Physics2DScriptClasses|Physics2DScripting)\.h|Platform/(ClassLibrary|ScriptRuntime|Kits))[/\">]" \
     --except Game/Samples/NavigationScripts.cpp -- Game
 }
 
