@@ -38,10 +38,10 @@ GfxDevice* CreateBuiltinDevice(GfxDeviceRenderer renderer)
 // What the player loop asks of the device: the current device's operations.
 void ConnectPlayerToGfxDevice(bool hasDevice)
 {
-    PlayerDeviceCalls& calls = GetPlayerDeviceCalls();
+    PlayerDeviceCalls calls{};
     if (!hasDevice)
     {
-        calls = PlayerDeviceCalls{};
+        g_PlayerDeviceCalls.Install("TavixGfxDevice", calls);
         return;
     }
     calls.isValidState = [] { return GetGfxDevice().IsValidState(); };
@@ -65,6 +65,7 @@ void ConnectPlayerToGfxDevice(bool hasDevice)
         reason = CheckGraphicsRequirements();
         return reason.c_str();
     };
+    g_PlayerDeviceCalls.Install("TavixGfxDevice", calls);
 }
 }  // namespace
 
