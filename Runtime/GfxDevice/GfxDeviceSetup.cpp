@@ -18,7 +18,6 @@ namespace
 {
 int g_SelectedRenderingAPI = kRenderingAPIOpenGLES3;
 GfxDeviceFactory g_DeviceFactory = nullptr;
-FramePresentCallback s_FramePresent = nullptr;
 
 // The backends' makers by renderer code (codes run up to 17); constant
 // initialised, so that backends may register from their static constructors.
@@ -68,17 +67,6 @@ void ConnectPlayerToGfxDevice(bool hasDevice)
     g_PlayerDeviceCalls.Install("TavixGfxDevice", calls);
 }
 }  // namespace
-
-void SetFramePresentCallback(FramePresentCallback callback)
-{
-    s_FramePresent = callback;
-}
-
-void NotifyFramePresentToFrontEnd()
-{
-    if (s_FramePresent != nullptr)
-        s_FramePresent();
-}
 
 int TavixSelectedRenderingAPI()
 {
