@@ -2,9 +2,9 @@
 // One frame of the player: PlayerLoop advances time, drains the queues that
 // other threads and the front end fill, runs the fixed steps and the per-frame
 // updates, renders and presents, then tidies up. The libraries above the game
-// code reach the frame only through its steps (FrameSteps.h) and the device
-// through PlayerDeviceCalls; PlayerLoop.cpp alone says their order. Main
-// thread only.
+// code reach the frame only through its steps (FrameSteps.h), and the frame
+// reaches the device through PlayerDeviceCalls; PlayerLoop.cpp alone says the
+// order of both. Main thread only.
 
 #include <cstdint>
 
