@@ -15,6 +15,7 @@
 #include "Platform/Host/HostScreens.h"
 #include "Platform/Host/HostWindow.h"
 #include "Runtime/GameCode/PlayerLoop.h"
+#include "Runtime/GfxDevice/DisplayPresent.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
@@ -348,8 +349,7 @@ void TavixAppController::Shutdown()
     m_DisplayLink.reset();
     if (m_Engine.drawsToDisplays)
     {
-        SetFramePresentCallback(nullptr);
-        SetPresentHook(nullptr);
+        g_DisplayPresentCalls.Install("TavixFrontEnd", {});
         SetStartFrameRenderingHook(nullptr);
         DisplayManager::Shutdown();
     }
@@ -461,13 +461,11 @@ void TavixAppController::CallbackGfxInited()
     {
         EnableMultisampleMTL();
         SetStartFrameRenderingHook(&StartFrameRenderingOnDisplays);
-        SetPresentHook([](const MetalFrameStats&) { s_Controller->CallbackPresent(); });
     }
     else
-    {
         InitRenderingGLES();
-        SetFramePresentCallback([] { s_Controller->CallbackPresent(); });
-    }
+    g_DisplayPresentCalls.Install("TavixFrontEnd",
+                                  {[](const PresentedFrame&) { s_Controller->CallbackPresent(); }});
     m_RenderingInited = true;
     RecreateGLESSurface();
     DisplayManager::Instance().MainDisplay()->Surface()->screenshotAllowed = 1;

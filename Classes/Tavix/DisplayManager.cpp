@@ -247,8 +247,10 @@ void DisplayConnection::Present()
     TavixDisplaySurfaceBase* surface = m_Surface;
     if (surface == nullptr)
         return;
-    ByAPI(surface, PreparePresentGLES, PreparePresentMTL);
-    ByAPI(surface, PresentSurfaceGLES, PresentSurfaceMTL);
+    const DisplayPresenter& presenter =
+        surface->api == apiMetal ? DisplayPresenterMTL() : DisplayPresenterGLES();
+    presenter.PreparePresent(*surface);
+    presenter.Present(*surface);
     if (!m_NeedRecreateSurface)
         return;
     RenderingSurfaceParams params = {surface->sampleCount,

@@ -123,6 +123,24 @@ void PreparePresentMTL(TavixDisplaySurfaceMTL* surface);
 // The drawable's presentation on the frame's command buffer.
 void PresentSurfaceMTL(TavixDisplaySurfaceMTL* surface);
 
+// How a display surface's frame reaches its screen, the same two calls for
+// every backend: OpenGL ES (GlesHelper.cpp) and Metal (MetalHelper.cpp) each
+// implement them, and the display manager presents every surface through the
+// presenter of its API.
+class DisplayPresenter
+{
+public:
+    // Resolve, screenshot, frame-resolved notice, copy to the screen, discards.
+    virtual void PreparePresent(TavixDisplaySurfaceBase& surface) const = 0;
+    // Shows the screen's buffer.
+    virtual void Present(TavixDisplaySurfaceBase& surface) const = 0;
+
+protected:
+    ~DisplayPresenter() = default;
+};
+const DisplayPresenter& DisplayPresenterGLES();
+const DisplayPresenter& DisplayPresenterMTL();
+
 // Whether the surface renders into a target (another rendering size, or a
 // pixel buffer); with useTextureCache also its cache, pixel buffer and the
 // texture over it (none when the cache cannot be made).

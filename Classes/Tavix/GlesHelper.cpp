@@ -459,3 +459,25 @@ DisplayPresentHooks& GetDisplayPresentHooks()
     static DisplayPresentHooks hooks = {};
     return hooks;
 }
+
+namespace
+{
+class PresenterGLES final : public DisplayPresenter
+{
+public:
+    void PreparePresent(TavixDisplaySurfaceBase& surface) const override
+    {
+        PreparePresentGLES(static_cast<TavixDisplaySurfaceGLES*>(&surface));
+    }
+    void Present(TavixDisplaySurfaceBase& surface) const override
+    {
+        PresentSurfaceGLES(static_cast<TavixDisplaySurfaceGLES*>(&surface));
+    }
+};
+}  // namespace
+
+const DisplayPresenter& DisplayPresenterGLES()
+{
+    static const PresenterGLES presenter;
+    return presenter;
+}

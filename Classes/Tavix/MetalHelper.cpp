@@ -253,3 +253,25 @@ void PresentSurfaceMTL(TavixDisplaySurfaceMTL* surface)
     if (Metal::CommandBuffer* buffer = MetalGetCommandBuffer())
         buffer->PresentDrawable(surface->drawable.Get());
 }
+
+namespace
+{
+class PresenterMTL final : public DisplayPresenter
+{
+public:
+    void PreparePresent(TavixDisplaySurfaceBase& surface) const override
+    {
+        PreparePresentMTL(static_cast<TavixDisplaySurfaceMTL*>(&surface));
+    }
+    void Present(TavixDisplaySurfaceBase& surface) const override
+    {
+        PresentSurfaceMTL(static_cast<TavixDisplaySurfaceMTL*>(&surface));
+    }
+};
+}  // namespace
+
+const DisplayPresenter& DisplayPresenterMTL()
+{
+    static const PresenterMTL presenter;
+    return presenter;
+}

@@ -16,6 +16,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
 #include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/GfxDevice/DisplayPresent.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/ScreenManager.h"
@@ -52,7 +53,7 @@ const FrontEndEngine kPresentingEngine = {
         ++s_Frames;
         if (s_DrawFrame != nullptr)
             s_DrawFrame();
-        NotifyFramePresentToFrontEnd();
+        PresentToFrontEndDisplay({});
         return true;
     },
     [] { return 0; },
@@ -112,6 +113,29 @@ TEST_F(ControllerOnDisplay, TheFirstFrameOfTheGameIsRenderedButNotPresented)
     EXPECT_EQ(s_Frames, 4);
     EXPECT_EQ(MainPresents(), 3);
     controller.Shutdown();
+    ForgetGLState();
+}
+
+// The player's frame ends in the device's present: the OpenGL ES device hands
+// the frame it drew into the main display to the front end, which shows it,
+// until the front end shuts down.
+TEST_F(ControllerOnDisplay, TheDevicesPresentReachesTheMainDisplayThroughTheFrontEnd)
+{
+    FrontEndEngine engine = kPresentingEngine;
+    engine.playerLoopStep = []
+    {
+        ++s_Frames;
+        GetGfxDevice().PresentFrame();
+        return true;
+    };
+    TavixAppController controller{engine};
+    Start(controller);
+    EXPECT_EQ(s_Frames, 2);
+    EXPECT_EQ(MainPresents(), 1);
+    controller.Repaint();
+    EXPECT_EQ(MainPresents(), 2);
+    controller.Shutdown();
+    EXPECT_EQ(g_DisplayPresentCalls->present, nullptr);
     ForgetGLState();
 }
 

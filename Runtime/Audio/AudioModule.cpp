@@ -10,7 +10,7 @@
 #include "Runtime/BaseClasses/IAudio.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/BaseClasses/ModuleRegistration.h"
-#include "Runtime/GameCode/PlayerLoop.h"
+#include "Runtime/GameCode/FrameSteps.h"
 
 namespace
 {
@@ -113,20 +113,18 @@ void StartAudioModule()
         return;
     s_Module = TAVIX_NEW(AudioModule, kMemAudio)();
     SetIAudio(s_Module);
-    ModuleFrameHooks& hooks = GetModuleFrameHooks();
-    hooks.AudioFixedUpdate = &AudioFixedUpdateHook;
-    hooks.AudioUpdate = &AudioUpdateHook;
-    hooks.VideoTexturesUpdate = &VideoTexturesUpdateHook;
+    InstallFrameStep(FrameStep::AudioFixedUpdate, "TavixAudio", &AudioFixedUpdateHook);
+    InstallFrameStep(FrameStep::AudioUpdate, "TavixAudio", &AudioUpdateHook);
+    InstallFrameStep(FrameStep::VideoTexturesUpdate, "TavixAudio", &VideoTexturesUpdateHook);
 }
 
 void StopAudioModule()
 {
     if (s_Module == nullptr)
         return;
-    ModuleFrameHooks& hooks = GetModuleFrameHooks();
-    hooks.AudioFixedUpdate = nullptr;
-    hooks.AudioUpdate = nullptr;
-    hooks.VideoTexturesUpdate = nullptr;
+    RemoveFrameStep(FrameStep::AudioFixedUpdate, "TavixAudio");
+    RemoveFrameStep(FrameStep::AudioUpdate, "TavixAudio");
+    RemoveFrameStep(FrameStep::VideoTexturesUpdate, "TavixAudio");
     SetIAudio(nullptr);
     TAVIX_DELETE(s_Module, kMemAudio);
     s_Module = nullptr;

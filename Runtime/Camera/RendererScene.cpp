@@ -8,7 +8,7 @@
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
-#include "Runtime/GameCode/PlayerFrameCalls.h"
+#include "Runtime/GameCode/FrameSteps.h"
 #include "Runtime/Utilities/Logging.h"
 #include "Runtime/Utilities/MemoryPool.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
@@ -54,9 +54,11 @@ void ClearFrameIntermediateRenderers()
     DeleteUnrenderedCameraIntermediateRenderers();
 }
 
-[[maybe_unused]] const bool s_FrameCallsInstalled =
-    (GetPlayerFrameCalls().updateVisibility = &UpdateSceneVisibility,
-     GetPlayerFrameCalls().clearIntermediateRenderers = &ClearFrameIntermediateRenderers, true);
+[[maybe_unused]] const bool s_FrameStepsInstalled =
+    (InstallFrameStep(FrameStep::UpdateVisibility, "TavixCamera", &UpdateSceneVisibility),
+     InstallFrameStep(FrameStep::ClearIntermediateRenderers, "TavixCamera",
+                      &ClearFrameIntermediateRenderers),
+     true);
 }  // namespace
 
 void DeleteIntermediateRenderer(BaseRenderer* renderer)

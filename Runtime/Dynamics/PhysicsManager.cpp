@@ -24,7 +24,7 @@
 #include "Runtime/Dynamics/PhysicsRaycast.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/VehicleRegistry.h"
-#include "Runtime/GameCode/PlayerLoop.h"
+#include "Runtime/GameCode/FrameSteps.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Math/Quaternion.h"
@@ -306,23 +306,21 @@ void PhysicsManager::InitializeClass()
     CreateControllerManager();
     s_Raycast = TAVIX_NEW(PhysicsRaycast, kMemPhysics)();
     SetIRaycast(s_Raycast);
-
-    ModuleFrameHooks& hooks = GetModuleFrameHooks();
-    hooks.PhysicsFixedUpdate = &PhysicsFixedUpdateHook;
-    hooks.PhysicsInterpolation = &PhysicsInterpolationHook;
-    hooks.PhysicsClothUpdate = &PhysicsClothHook;
-    hooks.PhysicsResetInterpolatedTransforms = &PhysicsResetInterpolationHook;
+    InstallFrameStep(FrameStep::PhysicsFixedUpdate, "TavixDynamics", &PhysicsFixedUpdateHook);
+    InstallFrameStep(FrameStep::PhysicsInterpolation, "TavixDynamics", &PhysicsInterpolationHook);
+    InstallFrameStep(FrameStep::PhysicsClothUpdate, "TavixDynamics", &PhysicsClothHook);
+    InstallFrameStep(FrameStep::PhysicsResetInterpolatedTransforms, "TavixDynamics",
+                     &PhysicsResetInterpolationHook);
     GetGlobalCallbacks().didUnloadScene.Register(&PhysicsManager::RecreateEmptyScene);
     MonoBehaviour::SetCollisionConverter(&CollisionForScripts);
 }
 
 void PhysicsManager::CleanupClass()
 {
-    ModuleFrameHooks& hooks = GetModuleFrameHooks();
-    hooks.PhysicsFixedUpdate = nullptr;
-    hooks.PhysicsInterpolation = nullptr;
-    hooks.PhysicsClothUpdate = nullptr;
-    hooks.PhysicsResetInterpolatedTransforms = nullptr;
+    RemoveFrameStep(FrameStep::PhysicsFixedUpdate, "TavixDynamics");
+    RemoveFrameStep(FrameStep::PhysicsInterpolation, "TavixDynamics");
+    RemoveFrameStep(FrameStep::PhysicsClothUpdate, "TavixDynamics");
+    RemoveFrameStep(FrameStep::PhysicsResetInterpolatedTransforms, "TavixDynamics");
     GetGlobalCallbacks().didUnloadScene.Unregister(&PhysicsManager::RecreateEmptyScene);
     MonoBehaviour::SetCollisionConverter(nullptr);
     if (s_Raycast != nullptr)

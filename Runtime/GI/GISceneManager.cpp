@@ -5,8 +5,8 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Camera/LightRegistry.h"
 #include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/GameCode/FrameSteps.h"
 #include "Runtime/GameCode/LevelLoading.h"
-#include "Runtime/GameCode/PlayerLoop.h"
 
 GISceneManager* GISceneManager::s_Instance = nullptr;
 
@@ -58,7 +58,7 @@ void GISceneManager::Create()
         return;
     void* memory = TAVIX_MALLOC_ALIGNED(kMemGI, sizeof(GISceneManager), 16);
     s_Instance = new (memory) GISceneManager();
-    GetModuleFrameHooks().GIUpdate = UpdateHook;
+    InstallFrameStep(FrameStep::GIUpdate, "TavixGI", UpdateHook);
     GetGISceneLoadHooks().sceneLoaded = SceneLoadedHook;
     GetGISceneLoadHooks().releaseAllClients = ReleaseAllClientsHook;
 }
@@ -67,7 +67,7 @@ void GISceneManager::Destroy()
 {
     if (s_Instance == nullptr)
         return;
-    GetModuleFrameHooks().GIUpdate = nullptr;
+    RemoveFrameStep(FrameStep::GIUpdate, "TavixGI");
     GetGISceneLoadHooks() = GISceneLoadHooks{};
     TavixDelete(s_Instance, kMemGI);
     s_Instance = nullptr;

@@ -1,7 +1,7 @@
 #include "Runtime/GameCode/GUIEventManager.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/GameCode/PlayerLoop.h"
+#include "Runtime/GameCode/FrameSteps.h"
 #include "Runtime/Utilities/Assert.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
@@ -40,5 +40,6 @@ GUIEventManager& GetGUIEventManager()
 
 void InstallGUIEventClearing()
 {
-    GetModuleFrameHooks().GUIEventsClear = [] { GetGUIEventManager().ClearEvents(); };
+    InstallFrameStep(FrameStep::GUIEventsClear, "TavixCore",
+                     [] { GetGUIEventManager().ClearEvents(); });
 }

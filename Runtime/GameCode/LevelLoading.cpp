@@ -94,13 +94,12 @@ void RunAfterLoadPasses()
 void AfterSingleSceneLoad()
 {
     GetGlobalCallbacks().sceneLoadCleanup.Invoke();
-    if (GetPlayerDeviceCalls().invalidateState != nullptr)
-        GetPlayerDeviceCalls().invalidateState();
+    if (const auto invalidate = g_PlayerDeviceCalls->invalidateState)
+        invalidate();
     ClearLogMessageOnce();
     if (ScriptRuntimeIsInitialized())
         ScriptRuntimeCollect();
-    if (GetModuleFrameHooks().UpdateAllRenderers != nullptr)
-        GetModuleFrameHooks().UpdateAllRenderers();
+    RunFrameStep(FrameStep::UpdateAllRenderers);
     RunAfterLoadPasses();
 }
 }  // namespace
@@ -343,8 +342,7 @@ void IntegrateFirstScene(AwakeFromLoadQueue& queue)
     if (GetGISceneLoadHooks().sceneLoaded != nullptr)
         GetGISceneLoadHooks().sceneLoaded(kMainDataFileName);
     RunAfterLoadPasses();
-    if (GetModuleFrameHooks().UpdateAllRenderers != nullptr)
-        GetModuleFrameHooks().UpdateAllRenderers();
+    RunFrameStep(FrameStep::UpdateAllRenderers);
 }
 
 void CompleteSceneLoad(SceneLoadMode mode, int index, const EngineString& levelPath,

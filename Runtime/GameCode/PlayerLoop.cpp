@@ -6,24 +6,19 @@
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
-#include "Runtime/GameCode/PlayerFrameCalls.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/Utilities/Logging.h"
 
 namespace
 {
-ModuleFrameHooks s_Hooks;
-PlayerDeviceCalls s_Device;
-PlayerFrameCalls s_Frame;
 PlayerLoopTimings s_Timings;
 bool s_PlayerLoopRunning = false;
 int s_TargetFrameRate = -1;
 TargetFrameRateChangedCallback s_TargetFrameRateChanged = nullptr;
 
-inline void Run(ModuleFrameHooks::Hook hook)
+const PlayerDeviceCalls& Device()
 {
-    if (hook != nullptr)
-        hook();
+    return g_PlayerDeviceCalls.Get();
 }
 
 // Adds the ticks of its lifetime to one accumulator.
@@ -65,23 +60,23 @@ void RunFixedSteps()
     while (time.StepFixedTime())
     {
         if (steps == 0)
-            Run(s_Hooks.PhysicsResetInterpolatedTransforms);
-        Run(s_Hooks.AudioFixedUpdate);
+            RunFrameStep(FrameStep::PhysicsResetInterpolatedTransforms);
+        RunFrameStep(FrameStep::AudioFixedUpdate);
         {
             TimedStep timed(s_Timings.fixedBehaviourUpdate);
             GetFixedBehaviourManager().Update();
         }
         {
             TimedStep timed(s_Timings.animation);
-            Run(s_Hooks.AnimatorFixedUpdateFirstPass);
-            Run(s_Hooks.LegacyAnimationUpdate);
+            RunFrameStep(FrameStep::AnimatorFixedUpdateFirstPass);
+            RunFrameStep(FrameStep::LegacyAnimationUpdate);
         }
         {
             TimedStep timed(s_Timings.physicsFixedUpdate);
-            Run(s_Hooks.PhysicsFixedUpdate);
-            Run(s_Hooks.Physics2DFixedUpdate);
+            RunFrameStep(FrameStep::PhysicsFixedUpdate);
+            RunFrameStep(FrameStep::Physics2DFixedUpdate);
         }
-        Run(s_Hooks.AnimatorFixedUpdateSecondPass);
+        RunFrameStep(FrameStep::AnimatorFixedUpdateSecondPass);
         UpdateDelayedCalls(kDelayedCallFixedStep);
         ++steps;
     }
@@ -89,24 +84,12 @@ void RunFixedSteps()
 }
 }  // namespace
 
-ModuleFrameHooks& GetModuleFrameHooks()
-{
-    return s_Hooks;
-}
-
-PlayerDeviceCalls& GetPlayerDeviceCalls()
-{
-    return s_Device;
-}
-
-PlayerFrameCalls& GetPlayerFrameCalls()
-{
-    return s_Frame;
-}
+constinit CallTable<PlayerDeviceCalls> g_PlayerDeviceCalls{"PlayerDeviceCalls"};
 
 bool IsPlayerDeviceValid()
 {
-    return s_Device.isValidState == nullptr || s_Device.isValidState();
+    const auto isValid = Device().isValidState;
+    return isValid == nullptr || isValid();
 }
 
 PlayerLoopTimings* GetPlayerLoopTimings()
@@ -125,73 +108,73 @@ void PlayerLoop(bool batchMode, bool performRendering)
     TAVIX_FAIL_IF(s_PlayerLoopRunning, "PlayerLoop called recursively!");
     s_PlayerLoopRunning = true;
 
-    Run(s_Hooks.VRDeviceUpdate);
+    RunFrameStep(FrameStep::VRDeviceUpdate);
     if (!IsPlayerDeviceValid() &&
-        (s_Device.handleInvalidState == nullptr || !s_Device.handleInvalidState()))
+        (Device().handleInvalidState == nullptr || !Device().handleInvalidState()))
     {
         LogString("Skipped frame because GfxDevice is in invalid state (device lost)");
         s_PlayerLoopRunning = false;
         return;
     }
 
-    Run(s_Hooks.ProceduralTexturesUpdate);
-    Run(s_Hooks.CloudServicesUpdate);
+    RunFrameStep(FrameStep::ProceduralTexturesUpdate);
+    RunFrameStep(FrameStep::CloudServicesUpdate);
     if (!batchMode)
-        Run(s_Hooks.MouseInsideWindowUpdate);
-    Run(s_Hooks.WebStreamsUpdate);
-    Run(s_Hooks.PreloadingUpdate);
+        RunFrameStep(FrameStep::MouseInsideWindowUpdate);
+    RunFrameStep(FrameStep::WebStreamsUpdate);
+    RunFrameStep(FrameStep::PreloadingUpdate);
     if (performRendering)
-        Run(s_Frame.updateVisibility);
-    Run(s_Hooks.TempRenderTexturesUpdate);
-    Run(s_Hooks.TextCacheUpdate);
-    Run(s_Hooks.CanvasFitToScreen);
-    Run(s_Frame.processInput);
+        RunFrameStep(FrameStep::UpdateVisibility);
+    RunFrameStep(FrameStep::TempRenderTexturesUpdate);
+    RunFrameStep(FrameStep::TextCacheUpdate);
+    RunFrameStep(FrameStep::CanvasFitToScreen);
+    RunFrameStep(FrameStep::ProcessInput);
     UpdateDelayedCalls(kDelayedCallAfterInput);
-    Run(s_Hooks.PlatformEventsDeliver);
+    RunFrameStep(FrameStep::PlatformEventsDeliver);
 
     RunFixedSteps();
-    Run(s_Hooks.PhysicsInterpolation);
-    Run(s_Hooks.Physics2DInterpolation);
+    RunFrameStep(FrameStep::PhysicsInterpolation);
+    RunFrameStep(FrameStep::Physics2DInterpolation);
 
-    Run(s_Hooks.GUIProcessQueuedEvents);
-    Run(s_Hooks.SendMouseEvents);
-    Run(s_Hooks.NavMeshUpdate);
-    Run(s_Hooks.WindZonesUpdate);
+    RunFrameStep(FrameStep::GUIProcessQueuedEvents);
+    RunFrameStep(FrameStep::SendMouseEvents);
+    RunFrameStep(FrameStep::NavMeshUpdate);
+    RunFrameStep(FrameStep::WindZonesUpdate);
     UpdateBehavioursThenDelayedCalls(GetBehaviourManager());
-    Run(s_Hooks.NavMeshObstacleUpdate);
+    RunFrameStep(FrameStep::NavMeshObstacleUpdate);
     {
         TimedStep timed(s_Timings.animation);
-        Run(s_Hooks.AnimatorUpdateFirstPass);
-        Run(s_Hooks.LegacyAnimationUpdate);
-        Run(s_Hooks.AnimatorUpdateSecondPass);
+        RunFrameStep(FrameStep::AnimatorUpdateFirstPass);
+        RunFrameStep(FrameStep::LegacyAnimationUpdate);
+        RunFrameStep(FrameStep::AnimatorUpdateSecondPass);
     }
     for (int slot : {kNetworkManagerSlot, kMasterServerInterfaceSlot})
         if (Object* manager = GetManagerPtrFromContext(slot))
             static_cast<GameManager*>(manager)->NetworkUpdate();
-    Run(s_Hooks.NetworkScriptsUpdate);
-    Run(s_Hooks.ParticlesBeginUpdate);
+    RunFrameStep(FrameStep::NetworkScriptsUpdate);
+    RunFrameStep(FrameStep::ParticlesBeginUpdate);
     UpdateBehavioursThenDelayedCalls(GetLateBehaviourManager());
-    Run(s_Hooks.AudioUpdate);
-    Run(s_Hooks.LegacyParticlesUpdate);
+    RunFrameStep(FrameStep::AudioUpdate);
+    RunFrameStep(FrameStep::LegacyParticlesUpdate);
     bool drawing = performRendering && IsPlayerDeviceValid();
     if (drawing)
-        Run(s_Hooks.PhysicsClothUpdate);
-    Run(s_Hooks.ParticlesEndUpdate);
-    Run(s_Hooks.UpdateAllRenderers);
-    Run(s_Hooks.GIUpdate);
+        RunFrameStep(FrameStep::PhysicsClothUpdate);
+    RunFrameStep(FrameStep::ParticlesEndUpdate);
+    RunFrameStep(FrameStep::UpdateAllRenderers);
+    RunFrameStep(FrameStep::GIUpdate);
     if (drawing)
     {
         TimedStep timed(s_Timings.skinning);
-        Run(s_Hooks.SkinnedMeshesUpdate);
+        RunFrameStep(FrameStep::SkinnedMeshesUpdate);
     }
-    Run(s_Hooks.ScriptMessagesDeliver);
+    RunFrameStep(FrameStep::ScriptMessagesDeliver);
     GetUpdateManager().Update();
     if (drawing)
-        Run(s_Hooks.VideoTexturesUpdate);
-    Run(s_Hooks.CanvasFollowCamera);
-    Run(s_Hooks.CanvasSendWillRender);
-    Run(s_Hooks.CanvasBuildWorldSpaceBatches);
-    Run(s_Hooks.CanvasBuildCameraSpaceBatches);
+        RunFrameStep(FrameStep::VideoTexturesUpdate);
+    RunFrameStep(FrameStep::CanvasFollowCamera);
+    RunFrameStep(FrameStep::CanvasSendWillRender);
+    RunFrameStep(FrameStep::CanvasBuildWorldSpaceBatches);
+    RunFrameStep(FrameStep::CanvasBuildCameraSpaceBatches);
 
     if (performRendering)
     {
@@ -202,25 +185,25 @@ void PlayerLoop(bool batchMode, bool performRendering)
         PlayerEndOfFrame();
         if (!batchMode)
         {
-            if (s_Device.endFrame != nullptr)
-                s_Device.endFrame();
+            if (Device().endFrame != nullptr)
+                Device().endFrame();
             PlayerPresentFrame();
         }
         s_Timings.rendering += HostGetTicks() - start;
     }
 
-    Run(s_Frame.clearIntermediateRenderers);
-    Run(s_Hooks.ScreenResolutionApply);
-    Run(s_Frame.nextInputFrame);
-    Run(s_Hooks.GUIEventsClear);
-    Run(s_Hooks.ShaderChangesResolve);
+    RunFrameStep(FrameStep::ClearIntermediateRenderers);
+    RunFrameStep(FrameStep::ScreenResolutionApply);
+    RunFrameStep(FrameStep::NextInputFrame);
+    RunFrameStep(FrameStep::GUIEventsClear);
+    RunFrameStep(FrameStep::ShaderChangesResolve);
     // Managed objects found unreachable so far are finalized here, on the main thread.
     if (ScriptRuntimeIsInitialized())
         ScriptRuntimeRunFinalizers();
     GetMemoryManager().FrameMaintenance(false);
-    Run(s_Hooks.GameCenterCallbackDeliver);
-    if (s_Device.resetFrameStats != nullptr)
-        s_Device.resetFrameStats();
+    RunFrameStep(FrameStep::GameCenterCallbackDeliver);
+    if (Device().resetFrameStats != nullptr)
+        Device().resetFrameStats();
     s_PlayerLoopRunning = false;
 }
 
@@ -228,26 +211,26 @@ void PlayerRender()
 {
     while (!IsPlayerDeviceValid())
     {
-        if (s_Device.handleInvalidState == nullptr || !s_Device.handleInvalidState())
+        if (Device().handleInvalidState == nullptr || !Device().handleInvalidState())
         {
             LogString(
                 "Skipped rendering frame because GfxDevice is in invalid state (device lost)");
             return;
         }
     }
-    Run(s_Hooks.RenderCameras);
-    if (s_Device.isInsideFrame != nullptr && !s_Device.isInsideFrame() &&
-        s_Device.beginFrame != nullptr)
-        s_Device.beginFrame();
-    Run(s_Hooks.CanvasRenderOverlays);
+    RunFrameStep(FrameStep::RenderCameras);
+    const PlayerDeviceCalls& device = Device();
+    if (device.isInsideFrame != nullptr && !device.isInsideFrame() && device.beginFrame != nullptr)
+        device.beginFrame();
+    RunFrameStep(FrameStep::CanvasRenderOverlays);
     RenderImmediateModeGUI();
-    if (s_Device.insertCPUFence != nullptr)
-        s_Device.insertCPUFence();
+    if (device.insertCPUFence != nullptr)
+        device.insertCPUFence();
 }
 
 void RenderImmediateModeGUI()
 {
-    Run(s_Hooks.ImmediateModeGUIRepaint);
+    RunFrameStep(FrameStep::ImmediateModeGUIRepaint);
 }
 
 void PlayerEndOfFrame()
@@ -257,8 +240,8 @@ void PlayerEndOfFrame()
 
 void PlayerPresentFrame()
 {
-    if (s_Device.presentFrame != nullptr)
-        s_Device.presentFrame();
+    if (Device().presentFrame != nullptr)
+        Device().presentFrame();
     s_Timings = PlayerLoopTimings{};
 }
 

@@ -1,76 +1,20 @@
 #pragma once
 // One frame of the player: PlayerLoop advances time, drains the queues that
 // other threads and the front end fill, runs the fixed steps and the per-frame
-// updates, renders and presents, then tidies up. Optional modules and engine
-// services reach the frame only through ModuleFrameHooks; an empty entry is
-// skipped. Main thread only.
+// updates, renders and presents, then tidies up. The libraries above the game
+// code reach the frame only through its steps (FrameSteps.h), and the frame
+// reaches the device through PlayerDeviceCalls; PlayerLoop.cpp alone says the
+// order of both. Main thread only.
 
 #include <cstdint>
 
-struct ModuleFrameHooks
-{
-    using Hook = void (*)();
+#include "Runtime/CallTable/CallTable.h"
+#include "Runtime/GameCode/FrameSteps.h"
 
-    // Filled by the modules, in this order.
-    Hook NavMeshUpdate;
-    Hook NavMeshObstacleUpdate;
-    Hook AnimatorFixedUpdateSecondPass;
-    Hook AnimatorUpdateSecondPass;
-    Hook AnimatorUpdateFirstPass;
-    Hook AnimatorFixedUpdateFirstPass;
-    Hook PhysicsFixedUpdate;
-    Hook PhysicsInterpolation;
-    Hook PhysicsClothUpdate;
-    Hook PhysicsResetInterpolatedTransforms;
-    Hook Physics2DInterpolation;
-    Hook Physics2DFixedUpdate;
-    Hook LegacyAnimationUpdate;
-    Hook CanvasBuildWorldSpaceBatches;
-    Hook CanvasBuildCameraSpaceBatches;
-    Hook CanvasRenderOverlays;
-    Hook CanvasFitToScreen;
-    Hook CanvasFollowCamera;
-    Hook CanvasSendWillRender;
-    Hook TextCacheUpdate;
-    Hook ParticlesBeginUpdate;
-    Hook ParticlesEndUpdate;
-    Hook LegacyParticlesUpdate;
-    Hook WindZonesUpdate;
-    Hook GIUpdate;
-    Hook CloudServicesUpdate;
-    Hook VRDeviceUpdate;
-
-    // The per-frame entry points of engine services, filled by each service when
-    // it starts, in the order the frame calls them.
-    Hook ProceduralTexturesUpdate;  // finished procedural textures, without waiting
-    Hook MouseInsideWindowUpdate;   // unless batch mode
-    Hook WebStreamsUpdate;          // finished web streams completed
-    Hook PreloadingUpdate;          // queued loading operations integrated
-    Hook TempRenderTexturesUpdate;  // temporary render textures unused for 15 frames freed
-    Hook PlatformEventsDeliver;     // events queued by the front end
-    Hook AudioFixedUpdate;          // in every fixed step
-    Hook GUIProcessQueuedEvents;    // queued input through the immediate-mode GUI
-    Hook SendMouseEvents;           // when the build settings use mouse events
-    Hook NetworkScriptsUpdate;      // the networking scripts' static update
-    Hook AudioUpdate;
-    Hook UpdateAllRenderers;
-    Hook SkinnedMeshesUpdate;    // when rendering and the device is valid
-    Hook ScriptMessagesDeliver;  // messages queued by native code
-    Hook VideoTexturesUpdate;    // when rendering and the device is valid
-    Hook RenderCameras;          // off-screen cameras, then on-screen ones
-    Hook ImmediateModeGUIRepaint;
-    Hook ScreenResolutionApply;  // a pending resolution request
-    Hook GUIEventsClear;
-    Hook ShaderChangesResolve;
-    Hook GameCenterCallbackDeliver;  // at most one queued result
-};
-
-// The one table. Filled before the first frame, never changed while frames run.
-ModuleFrameHooks& GetModuleFrameHooks();
-
-// What the frame asks of the graphics device. The device fills it when it is
-// created; without a device every entry is null: the device counts as valid
-// and nothing is drawn or presented.
+// What the frame asks of the graphics device, installed by the device library
+// when a device is made (emptied again without one). Every entry is optional:
+// without a device the device counts as valid and nothing is drawn or
+// presented.
 struct PlayerDeviceCalls
 {
     bool (*isValidState)();
@@ -78,7 +22,7 @@ struct PlayerDeviceCalls
     bool (*isInsideFrame)();
     void (*beginFrame)();
     void (*endFrame)();
-    void (*presentFrame)();
+    void (*presentFrame)();  // the device presents to the front end's display
     void (*insertCPUFence)();
     void (*resetFrameStats)();
     void (*finishRendering)();
@@ -87,7 +31,8 @@ struct PlayerDeviceCalls
     const char* (*checkGraphicsRequirements)();
 };
 
-PlayerDeviceCalls& GetPlayerDeviceCalls();
+extern constinit CallTable<PlayerDeviceCalls> g_PlayerDeviceCalls;
+
 bool IsPlayerDeviceValid();
 
 // Clock ticks spent in the timed steps since the last present, and the fixed

@@ -18,7 +18,6 @@ namespace
 {
 int g_SelectedRenderingAPI = kRenderingAPIOpenGLES3;
 GfxDeviceFactory g_DeviceFactory = nullptr;
-FramePresentCallback s_FramePresent = nullptr;
 
 // The backends' makers by renderer code (codes run up to 17); constant
 // initialised, so that backends may register from their static constructors.
@@ -38,10 +37,10 @@ GfxDevice* CreateBuiltinDevice(GfxDeviceRenderer renderer)
 // What the player loop asks of the device: the current device's operations.
 void ConnectPlayerToGfxDevice(bool hasDevice)
 {
-    PlayerDeviceCalls& calls = GetPlayerDeviceCalls();
+    PlayerDeviceCalls calls{};
     if (!hasDevice)
     {
-        calls = PlayerDeviceCalls{};
+        g_PlayerDeviceCalls.Install("TavixGfxDevice", calls);
         return;
     }
     calls.isValidState = [] { return GetGfxDevice().IsValidState(); };
@@ -65,19 +64,9 @@ void ConnectPlayerToGfxDevice(bool hasDevice)
         reason = CheckGraphicsRequirements();
         return reason.c_str();
     };
+    g_PlayerDeviceCalls.Install("TavixGfxDevice", calls);
 }
 }  // namespace
-
-void SetFramePresentCallback(FramePresentCallback callback)
-{
-    s_FramePresent = callback;
-}
-
-void NotifyFramePresentToFrontEnd()
-{
-    if (s_FramePresent != nullptr)
-        s_FramePresent();
-}
 
 int TavixSelectedRenderingAPI()
 {

@@ -25,12 +25,6 @@ void SetTavixSelectedRenderingAPI(int api);
 // 2 -> 8 (OpenGL ES 2), 3 -> 11 (OpenGL ES 3), 4 -> 16 (Metal), else 4 (none).
 GfxDeviceRenderer RendererForRenderingAPI(int api);
 
-// The front end's present of a frame drawn into its display surfaces: the
-// device's present step calls it instead of showing a display of its own.
-using FramePresentCallback = void (*)();
-void SetFramePresentCallback(FramePresentCallback callback);
-void NotifyFramePresentToFrontEnd();
-
 // The backends make their devices: each registers at start-up the maker of its
 // device for every renderer code it serves, so that the device interface
 // names no backend. A code that no backend serves has no built-in device.

@@ -11,7 +11,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/RendererScene.h"
-#include "Runtime/GameCode/PlayerLoop.h"
+#include "Runtime/GameCode/FrameSteps.h"
 #include "Runtime/Graphics/LODGroup.h"
 #include "Runtime/Graphics/RendererAnimationBinding.h"
 #include "Runtime/ObjectTypes/HideFlags.h"
@@ -73,7 +73,7 @@ void Renderer::InitializeClass()
     RegisterMessageHandler(ClassID(Renderer), kOnTransformChanged, &OnTransformChangedMessage,
                            kMessageParameterInt);
     RegisterMessageHandler(ClassID(Renderer), kOnLayersChanged, &OnLayersChangedMessage, 0);
-    GetModuleFrameHooks().UpdateAllRenderers = &RunUpdateDirtyRenderers;
+    InstallFrameStep(FrameStep::UpdateAllRenderers, "TavixGraphics", &RunUpdateDirtyRenderers);
     RegisterRendererAnimationBindings();
 }
 
@@ -89,8 +89,7 @@ void Renderer::CleanupClass()
 {
     s_IdentityTransform = PPtr<Transform>();
     CleanupRendererAnimationBindings();
-    if (GetModuleFrameHooks().UpdateAllRenderers == &RunUpdateDirtyRenderers)
-        GetModuleFrameHooks().UpdateAllRenderers = nullptr;
+    RemoveFrameStep(FrameStep::UpdateAllRenderers, "TavixGraphics");
 }
 
 Renderer::Renderer(RendererType type, MemLabelIdentifier label, ObjectCreationMode mode)

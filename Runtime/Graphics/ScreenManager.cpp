@@ -2,7 +2,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/GameCode/PlayerLoop.h"
+#include "Runtime/GameCode/FrameSteps.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/ObjectTypes/HideFlags.h"
@@ -132,13 +132,13 @@ void CreateScreenManager()
     if (s_ScreenManager != nullptr)
         return;
     s_ScreenManager = s_Factory != nullptr ? s_Factory() : TAVIX_NEW(ScreenManager, kMemManager)();
-    GetModuleFrameHooks().ScreenResolutionApply = []
-    { GetScreenManager().ApplyRequestedResolution(); };
+    InstallFrameStep(FrameStep::ScreenResolutionApply, "TavixGraphics",
+                     [] { GetScreenManager().ApplyRequestedResolution(); });
 }
 
 void ReleaseScreenManager()
 {
-    GetModuleFrameHooks().ScreenResolutionApply = nullptr;
+    RemoveFrameStep(FrameStep::ScreenResolutionApply, "TavixGraphics");
     TAVIX_DELETE(s_ScreenManager, kMemManager);
     s_ScreenManager = nullptr;
 }

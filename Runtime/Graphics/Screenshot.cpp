@@ -8,7 +8,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderRegistry.h"
-#include "Runtime/GameCode/PlayerLoop.h"
+#include "Runtime/GameCode/FrameSteps.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Graphics/Image/PngEncoder.h"
@@ -164,7 +164,6 @@ std::unique_ptr<ImageBuffer> CaptureTiles(int x, int y, int width, int height, i
     auto large = std::make_unique<ImageBuffer>(width * factor, height * factor, kTexFormatRGBA32);
     std::vector<uint8_t> tile(size_t(width) * height * 4);
     const TiledCaptureState state(factor);
-    ModuleFrameHooks& hooks = GetModuleFrameHooks();
     GfxDevice& device = GetGfxDevice();
     bool captured = true;
     for (int m = 0; m < factor && captured; ++m)
@@ -176,13 +175,10 @@ std::unique_ptr<ImageBuffer> CaptureTiles(int x, int y, int width, int height, i
                          (float(m) + 0.5f) / float(factor) - 0.5f);
             if (s_BeforeTileRender != nullptr)
                 s_BeforeTileRender();
-            if (hooks.RenderCameras != nullptr)
-                hooks.RenderCameras();
+            RunFrameStep(FrameStep::RenderCameras);
             // As a frame draws: cameras, overlay canvases, then the immediate-mode GUI.
-            if (hooks.CanvasRenderOverlays != nullptr)
-                hooks.CanvasRenderOverlays();
-            if (hooks.ImmediateModeGUIRepaint != nullptr)
-                hooks.ImmediateModeGUIRepaint();
+            RunFrameStep(FrameStep::CanvasRenderOverlays);
+            RunFrameStep(FrameStep::ImmediateModeGUIRepaint);
             if (s_BeforeTileRead != nullptr)
                 s_BeforeTileRead();
             captured = device.CaptureScreenshot(x, y, width, height, tile.data());

@@ -11,7 +11,7 @@
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/QualitySettings.h"
-#include "Runtime/GameCode/PlayerLoop.h"
+#include "Runtime/GameCode/FrameSteps.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/RendererAnimationBinding.h"
@@ -84,14 +84,13 @@ void SkinnedMeshRenderer::InitializeClass()
                            kOnDidModifyMesh.parameterKind);
     RegisterRenamedField("SkinnedMeshRenderer", "m_LodMesh", "m_Mesh");
     InitializeBlendShapeAnimationBinding();
-    GetModuleFrameHooks().SkinnedMeshesUpdate = &RunUpdateAllSkinnedMeshes;
+    InstallFrameStep(FrameStep::SkinnedMeshesUpdate, "TavixGraphics", &RunUpdateAllSkinnedMeshes);
 }
 
 void SkinnedMeshRenderer::CleanupClass()
 {
     CleanupBlendShapeAnimationBinding();
-    if (GetModuleFrameHooks().SkinnedMeshesUpdate == &RunUpdateAllSkinnedMeshes)
-        GetModuleFrameHooks().SkinnedMeshesUpdate = nullptr;
+    RemoveFrameStep(FrameStep::SkinnedMeshesUpdate, "TavixGraphics");
 }
 
 SkinnedMeshRenderer::SkinnedMeshRenderer(MemLabelIdentifier label, ObjectCreationMode mode)

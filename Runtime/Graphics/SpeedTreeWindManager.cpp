@@ -6,7 +6,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/WindZone.h"
-#include "Runtime/GameCode/PlayerLoop.h"
+#include "Runtime/GameCode/FrameSteps.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Graphics/SpeedTreeWindAsset.h"
@@ -46,13 +46,12 @@ void InitializeSpeedTreeWindModule(void*)
         kLocalWindsPerBubble * int(sizeof(SpeedTreeLocalWind)), kMemPoolAlloc,
         int(alignof(SpeedTreeLocalWind)));
     s_WindManager = TAVIX_NEW(SpeedTreeWindManager, kMemRenderer)(*s_LocalWindPool);
-    GetModuleFrameHooks().WindZonesUpdate = &UpdateSpeedTreeWind;
+    InstallFrameStep(FrameStep::WindZonesUpdate, "TavixGraphics", &UpdateSpeedTreeWind);
 }
 
 void CleanupSpeedTreeWindModule(void*)
 {
-    if (GetModuleFrameHooks().WindZonesUpdate == &UpdateSpeedTreeWind)
-        GetModuleFrameHooks().WindZonesUpdate = nullptr;
+    RemoveFrameStep(FrameStep::WindZonesUpdate, "TavixGraphics");
     TAVIX_DELETE(s_WindManager, kMemRenderer);
     s_WindManager = nullptr;
     TAVIX_DELETE(s_LocalWindPool, kMemPoolAlloc);

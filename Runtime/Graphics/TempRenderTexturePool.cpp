@@ -6,7 +6,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderRegistry.h"
-#include "Runtime/GameCode/PlayerLoop.h"
+#include "Runtime/GameCode/FrameSteps.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Math/ColorSpace.h"
@@ -55,13 +55,12 @@ void RunFrameUpdate()
 void InitializePool(void*)
 {
     s_Pool = TAVIX_NEW(TempRenderTexturePool, kMemRenderer)();
-    GetModuleFrameHooks().TempRenderTexturesUpdate = &RunFrameUpdate;
+    InstallFrameStep(FrameStep::TempRenderTexturesUpdate, "TavixGraphics", &RunFrameUpdate);
 }
 
 void CleanupPool(void*)
 {
-    if (GetModuleFrameHooks().TempRenderTexturesUpdate == &RunFrameUpdate)
-        GetModuleFrameHooks().TempRenderTexturesUpdate = nullptr;
+    RemoveFrameStep(FrameStep::TempRenderTexturesUpdate, "TavixGraphics");
     TAVIX_DELETE(s_Pool, kMemRenderer);
     s_Pool = nullptr;
 }

@@ -8,7 +8,7 @@
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/GameCode/PlayerFrameCalls.h"
+#include "Runtime/GameCode/FrameSteps.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Utilities/HashFunctions.h"
@@ -357,9 +357,9 @@ void EndInputFrame()
     GetInputManager().NextFrame();
 }
 
-[[maybe_unused]] const bool s_FrameCallsInstalled =
-    (GetPlayerFrameCalls().processInput = &ProcessFrameInput,
-     GetPlayerFrameCalls().nextInputFrame = &EndInputFrame, true);
+[[maybe_unused]] const bool s_FrameStepsInstalled =
+    (InstallFrameStep(FrameStep::ProcessInput, "TavixInput", &ProcessFrameInput),
+     InstallFrameStep(FrameStep::NextInputFrame, "TavixInput", &EndInputFrame), true);
 }  // namespace
 
 InputManager::InputManager(MemLabelIdentifier label, ObjectCreationMode mode)

@@ -192,7 +192,7 @@ bool PlayerInitEngineGraphics()
         PrintfConsole("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
         return false;
     }
-    if (const auto check = GetPlayerDeviceCalls().checkGraphicsRequirements)
+    if (const auto check = g_PlayerDeviceCalls->checkGraphicsRequirements)
     {
         const char* reason = check();
         if (reason != nullptr && reason[0] != '\0')
@@ -353,8 +353,8 @@ void CleanupEngine()
 {
     // A screenshot still being written uses the engine's memory and log.
     WaitForScreenshotWriter();
-    if (GetPlayerDeviceCalls().finishRendering != nullptr)
-        GetPlayerDeviceCalls().finishRendering();
+    if (const auto finish = g_PlayerDeviceCalls->finishRendering)
+        finish();
     if (TempRenderTexturePool* pool = GetTempRenderTexturePool())
         pool->DestroyAllTextures();
     DestroyAllObjects();

@@ -8,7 +8,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/GameCode/PlayerLoop.h"
+#include "Runtime/GameCode/FrameSteps.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/NavMesh/Crowd/Crowd.h"
 #include "Runtime/NavMesh/Crowd/HeightMeshQuery.h"
@@ -721,16 +721,14 @@ void InitializeNavMeshManager()
     if (s_Manager != nullptr)
         return;
     s_Manager = TAVIX_NEW(NavMeshManager, kMemAI)();
-    GetModuleFrameHooks().NavMeshUpdate = &NavMeshUpdateHook;
-    GetModuleFrameHooks().NavMeshObstacleUpdate = &NavMeshObstaclesHook;
+    InstallFrameStep(FrameStep::NavMeshUpdate, "TavixNavMesh", &NavMeshUpdateHook);
+    InstallFrameStep(FrameStep::NavMeshObstacleUpdate, "TavixNavMesh", &NavMeshObstaclesHook);
 }
 
 void CleanupNavMeshManager()
 {
-    if (GetModuleFrameHooks().NavMeshUpdate == &NavMeshUpdateHook)
-        GetModuleFrameHooks().NavMeshUpdate = nullptr;
-    if (GetModuleFrameHooks().NavMeshObstacleUpdate == &NavMeshObstaclesHook)
-        GetModuleFrameHooks().NavMeshObstacleUpdate = nullptr;
+    RemoveFrameStep(FrameStep::NavMeshUpdate, "TavixNavMesh");
+    RemoveFrameStep(FrameStep::NavMeshObstacleUpdate, "TavixNavMesh");
     NavMeshManager* manager = s_Manager;
     s_Manager = nullptr;
     TAVIX_DELETE(manager, kMemAI);

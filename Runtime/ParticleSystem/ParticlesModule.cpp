@@ -5,7 +5,7 @@
 #include "Runtime/BaseClasses/IParticleSystem.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/BaseClasses/ModuleRegistration.h"
-#include "Runtime/GameCode/PlayerLoop.h"
+#include "Runtime/GameCode/FrameSteps.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 
 namespace
@@ -32,9 +32,10 @@ void StartParticlesModule()
         return;
     s_Module = TAVIX_NEW(ParticlesModule, kMemParticles)();
     SetIParticleSystem(s_Module);
-    ModuleFrameHooks& hooks = GetModuleFrameHooks();
-    hooks.ParticlesBeginUpdate = &ParticleSystem::BeginUpdateAll;
-    hooks.ParticlesEndUpdate = &ParticleSystem::EndUpdateAll;
+    InstallFrameStep(FrameStep::ParticlesBeginUpdate, "TavixParticleSystem",
+                     &ParticleSystem::BeginUpdateAll);
+    InstallFrameStep(FrameStep::ParticlesEndUpdate, "TavixParticleSystem",
+                     &ParticleSystem::EndUpdateAll);
     GetGlobalCallbacks().sceneLoadCleanup.Register(&UpdateAllAtOnce);
 }
 
@@ -43,9 +44,8 @@ void StopParticlesModule()
     if (s_Module == nullptr)
         return;
     GetGlobalCallbacks().sceneLoadCleanup.Unregister(&UpdateAllAtOnce);
-    ModuleFrameHooks& hooks = GetModuleFrameHooks();
-    hooks.ParticlesBeginUpdate = nullptr;
-    hooks.ParticlesEndUpdate = nullptr;
+    RemoveFrameStep(FrameStep::ParticlesBeginUpdate, "TavixParticleSystem");
+    RemoveFrameStep(FrameStep::ParticlesEndUpdate, "TavixParticleSystem");
     SetIParticleSystem(nullptr);
     TAVIX_DELETE(s_Module, kMemParticles);
     s_Module = nullptr;

@@ -5,7 +5,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
-#include "Runtime/GameCode/PlayerLoop.h"
+#include "Runtime/GameCode/FrameSteps.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 
@@ -76,9 +76,9 @@ void CreatePhysics2DWorld()
     s_World = TAVIX_NEW(Physics2DWorld, kMemPhysics2D)();
     s_World->manager = GetIPhysics2D();
     s_World->CreateBox2DWorld(b2Vec2(0.0f, -9.81f));
-    ModuleFrameHooks& hooks = GetModuleFrameHooks();
-    hooks.Physics2DFixedUpdate = &Physics2DFixedUpdateHook;
-    hooks.Physics2DInterpolation = &Physics2DInterpolationHook;
+    InstallFrameStep(FrameStep::Physics2DFixedUpdate, "TavixPhysics2D", &Physics2DFixedUpdateHook);
+    InstallFrameStep(FrameStep::Physics2DInterpolation, "TavixPhysics2D",
+                     &Physics2DInterpolationHook);
 }
 
 void DestroyPhysics2DWorld()

@@ -6,7 +6,7 @@
 #include "Platform/ClassLibrary/SystemString.h"
 #include "Platform/ScriptRuntime/ManagedClass.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/GameCode/PlayerLoop.h"
+#include "Runtime/GameCode/FrameSteps.h"
 #include "Runtime/IMGUI/Engine/GUIManager.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
@@ -191,11 +191,10 @@ void SendMouseEventsHook()
 
 void InstallSendMouseEventsHook(bool install)
 {
-    ModuleFrameHooks& hooks = GetModuleFrameHooks();
     if (install)
-        hooks.SendMouseEvents = &SendMouseEventsHook;
-    else if (hooks.SendMouseEvents == &SendMouseEventsHook)
-        hooks.SendMouseEvents = nullptr;
+        InstallFrameStep(FrameStep::SendMouseEvents, "TavixScriptingAPI", &SendMouseEventsHook);
+    else
+        RemoveFrameStep(FrameStep::SendMouseEvents, "TavixScriptingAPI");
 }
 
 TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::SendMouseEvents::MouseHit, "TavixEngine",

@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/GfxDevice/ComputeShaderData.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/Shaders/ComputeShaderData.h"
 
 class GfxComputeProgram;
 

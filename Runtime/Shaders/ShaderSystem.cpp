@@ -3,7 +3,7 @@
 // state stack, and the frame hook that resolves queued shader changes.
 
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/GameCode/PlayerLoop.h"
+#include "Runtime/GameCode/FrameSteps.h"
 #include "Runtime/Shaders/Reader/ShaderParser.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
@@ -18,12 +18,13 @@ void InitializeShaderSystem(void*)
     SetShaderKeywordCreateFunction(&ShaderKeyword::Create);
     ShaderTagName::InitializeBuiltinTags();
     ShaderParser::InitializeStateStack();
-    GetModuleFrameHooks().ShaderChangesResolve = &Shader::ResolvePendingShaderChanges;
+    InstallFrameStep(FrameStep::ShaderChangesResolve, "TavixShaders",
+                     &Shader::ResolvePendingShaderChanges);
 }
 
 void CleanupShaderSystem(void*)
 {
-    GetModuleFrameHooks().ShaderChangesResolve = nullptr;
+    RemoveFrameStep(FrameStep::ShaderChangesResolve, "TavixShaders");
     ShaderParser::CleanupStateStack();
     SetShaderKeywordCreateFunction(nullptr);
     ShaderKeyword::Cleanup();

@@ -6,7 +6,7 @@
 
 #include "Platform/ScriptRuntime/ScriptRuntime.h"
 #include "Runtime/Allocator/MemoryManagerClass.h"
-#include "Runtime/GameCode/PlayerLoop.h"
+#include "Runtime/GameCode/FrameSteps.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Streaming/ProceduralLoadCalls.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
@@ -301,6 +301,9 @@ namespace
 // The player loop's preload step.
 InitCleanupRegistration s_PreloadingStep(
     [](void*)
-    { GetModuleFrameHooks().PreloadingUpdate = [] { GetPreloadManager().UpdatePreloading(); }; },
-    [](void*) { GetModuleFrameHooks().PreloadingUpdate = nullptr; });
+    {
+        InstallFrameStep(FrameStep::PreloadingUpdate, "TavixStreaming",
+                         [] { GetPreloadManager().UpdatePreloading(); });
+    },
+    [](void*) { RemoveFrameStep(FrameStep::PreloadingUpdate, "TavixStreaming"); });
 }  // namespace

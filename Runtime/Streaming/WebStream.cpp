@@ -7,7 +7,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Files/FileSystem.h"
-#include "Runtime/GameCode/PlayerLoop.h"
+#include "Runtime/GameCode/FrameSteps.h"
 #include "Runtime/Streaming/CacheFileStreams.h"
 #include "Runtime/Streaming/FileStream.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
@@ -48,12 +48,12 @@ void CreateWebStreamStatics(void*)
 {
     s_Active = TAVIX_NEW(ActiveList, kMemFile)();
     s_Pool = TAVIX_NEW(BlockPool, kMemFile)();
-    GetModuleFrameHooks().WebStreamsUpdate = &UpdateWebStreams;
+    InstallFrameStep(FrameStep::WebStreamsUpdate, "TavixStreaming", &UpdateWebStreams);
 }
 
 void DestroyWebStreamStatics(void*)
 {
-    GetModuleFrameHooks().WebStreamsUpdate = nullptr;
+    RemoveFrameStep(FrameStep::WebStreamsUpdate, "TavixStreaming");
     DestroyAllWebStreams();
     for (uint8_t* block : s_Pool->blocks)
         TAVIX_FREE(kMemFile, block);

@@ -4,7 +4,7 @@
 #include "Runtime/BaseClasses/ITextRendering.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/BaseClasses/ModuleRegistration.h"
-#include "Runtime/GameCode/PlayerLoop.h"
+#include "Runtime/GameCode/FrameSteps.h"
 #include "Runtime/GfxDevice/DeviceResourceCallbacks.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/TextRendering/TextMeshGenerator.h"
@@ -55,7 +55,7 @@ void CreateTextRenderingModule()
         return;
     s_Module = TAVIX_NEW(TextRenderingModule, kMemFont)();
     SetITextRendering(s_Module);
-    GetModuleFrameHooks().TextCacheUpdate = &ExpireTextMeshGenerators;
+    InstallFrameStep(FrameStep::TextCacheUpdate, "TavixTextRendering", &ExpireTextMeshGenerators);
     GetGlobalCallbacks().didLoadScene.Register(&FlushTextMeshGenerators);
     GetDeviceResourceCallbacks().releaseResources.Register(&FlushTextMeshGenerators);
     GetDeviceResourceCallbacks().recreateResources.Register(&RebuildAllFontTextures);
@@ -68,7 +68,7 @@ void DestroyTextRenderingModule()
     GetDeviceResourceCallbacks().recreateResources.Unregister(&RebuildAllFontTextures);
     GetDeviceResourceCallbacks().releaseResources.Unregister(&FlushTextMeshGenerators);
     GetGlobalCallbacks().didLoadScene.Unregister(&FlushTextMeshGenerators);
-    GetModuleFrameHooks().TextCacheUpdate = nullptr;
+    RemoveFrameStep(FrameStep::TextCacheUpdate, "TavixTextRendering");
     SetITextRendering(nullptr);
     TAVIX_DELETE(s_Module, kMemFont);
     s_Module = nullptr;

@@ -10,7 +10,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderRegistry.h"
-#include "Runtime/GameCode/PlayerLoop.h"
+#include "Runtime/GameCode/FrameSteps.h"
 #include "Runtime/GfxDevice/DeviceMatrices.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -277,25 +277,24 @@ void RenderOverlayCanvases()
 
 void InstallCanvasFrameHooks()
 {
-    ModuleFrameHooks& hooks = GetModuleFrameHooks();
-    hooks.CanvasFitToScreen = &FitCanvasesToScreen;
-    hooks.CanvasFollowCamera = &PlaceCameraCanvases;
-    hooks.CanvasSendWillRender = &SendWillRenderCanvases;
-    hooks.CanvasBuildWorldSpaceBatches = &SubmitWorldSpaceCanvases;
-    hooks.CanvasBuildCameraSpaceBatches = &SubmitCameraSpaceCanvases;
-    hooks.CanvasRenderOverlays = &RenderOverlayCanvases;
+    InstallFrameStep(FrameStep::CanvasFitToScreen, "TavixUI", &FitCanvasesToScreen);
+    InstallFrameStep(FrameStep::CanvasFollowCamera, "TavixUI", &PlaceCameraCanvases);
+    InstallFrameStep(FrameStep::CanvasSendWillRender, "TavixUI", &SendWillRenderCanvases);
+    InstallFrameStep(FrameStep::CanvasBuildWorldSpaceBatches, "TavixUI", &SubmitWorldSpaceCanvases);
+    InstallFrameStep(FrameStep::CanvasBuildCameraSpaceBatches, "TavixUI",
+                     &SubmitCameraSpaceCanvases);
+    InstallFrameStep(FrameStep::CanvasRenderOverlays, "TavixUI", &RenderOverlayCanvases);
     GetGlobalCallbacks().beginStandaloneCameraRender.Unregister(&OnStandaloneCameraRender);
     GetGlobalCallbacks().beginStandaloneCameraRender.Register(&OnStandaloneCameraRender);
 }
 
 void RemoveCanvasFrameHooks()
 {
-    ModuleFrameHooks& hooks = GetModuleFrameHooks();
-    hooks.CanvasFitToScreen = nullptr;
-    hooks.CanvasFollowCamera = nullptr;
-    hooks.CanvasSendWillRender = nullptr;
-    hooks.CanvasBuildWorldSpaceBatches = nullptr;
-    hooks.CanvasBuildCameraSpaceBatches = nullptr;
-    hooks.CanvasRenderOverlays = nullptr;
+    RemoveFrameStep(FrameStep::CanvasFitToScreen, "TavixUI");
+    RemoveFrameStep(FrameStep::CanvasFollowCamera, "TavixUI");
+    RemoveFrameStep(FrameStep::CanvasSendWillRender, "TavixUI");
+    RemoveFrameStep(FrameStep::CanvasBuildWorldSpaceBatches, "TavixUI");
+    RemoveFrameStep(FrameStep::CanvasBuildCameraSpaceBatches, "TavixUI");
+    RemoveFrameStep(FrameStep::CanvasRenderOverlays, "TavixUI");
     GetGlobalCallbacks().beginStandaloneCameraRender.Unregister(&OnStandaloneCameraRender);
 }

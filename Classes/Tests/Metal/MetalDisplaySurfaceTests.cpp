@@ -11,6 +11,7 @@
 #include "Platform/GLContext/EAGLLayer.h"
 #include "Platform/Host/HostScreens.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/GfxDevice/DisplayPresent.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/Metal/MetalFrontEnd.h"
 #include "Runtime/GfxDevice/Metal/MetalState.h"
@@ -51,11 +52,12 @@ protected:
         main = DisplayManager::Instance().MainDisplay();
         main->CreateWithLayer(&layer);
         SetStartFrameRenderingHook(&StartFrameRenderingOnDisplays);
-        SetPresentHook([](const MetalFrameStats&) { DisplayManager::Instance().Present(); });
+        m_SavedPresent = g_DisplayPresentCalls.ReplaceForTests(
+            {[](const PresentedFrame&) { DisplayManager::Instance().Present(); }});
     }
     void TearDown() override
     {
-        SetPresentHook(nullptr);
+        g_DisplayPresentCalls.ReplaceForTests(m_SavedPresent);
         SetStartFrameRenderingHook(nullptr);
         DisplayManager::Shutdown();
         HostResetScreens();
@@ -101,6 +103,7 @@ protected:
 
     EAGLLayer layer;
     DisplayConnection* main = nullptr;
+    DisplayPresentCalls m_SavedPresent{};
 };
 
 TEST_F(MetalDisplayTest, EachSettingGetsItsTextures)

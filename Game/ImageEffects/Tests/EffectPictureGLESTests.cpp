@@ -1132,10 +1132,10 @@ TEST_F(EffectPictureTest, ACamerasInvertingFilterScriptGivesTheScenesPictureInve
     camera.SetOrthographicSize(1.0f);
     camera.SetClearFlags(kCameraClearSolidColor);
     camera.SetTargetTexture(TavixEngine::EngineOrNull<::RenderTexture>(destination));
-    ASSERT_NE(GetModuleFrameHooks().RenderCameras, nullptr);
+    ASSERT_NE(GetFrameStep(FrameStep::RenderCameras), nullptr);
     auto render = [&]
     {
-        GetModuleFrameHooks().RenderCameras();
+        GetFrameStep(FrameStep::RenderCameras)();
         return Read(destination);
     };
     // Without the filter the camera draws the picture itself.

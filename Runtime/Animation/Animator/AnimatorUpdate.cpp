@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Binding/AnimationBinding.h"
@@ -17,7 +18,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/GameCode/PlayerLoop.h"
+#include "Runtime/GameCode/FrameSteps.h"
 #include "Runtime/GameCode/TimeManager.h"
 
 using namespace movira;
@@ -395,15 +396,17 @@ void AnimatorManager::UpdatePass2()
 
 void InstallAnimatorFrameHooks(bool install)
 {
-    ModuleFrameHooks& hooks = GetModuleFrameHooks();
-    hooks.AnimatorFixedUpdateFirstPass =
-        install ? [] { GetAnimatorManager().FixedUpdatePass1(); } : ModuleFrameHooks::Hook();
-    hooks.AnimatorFixedUpdateSecondPass =
-        install ? [] { GetAnimatorManager().FixedUpdatePass2(); } : ModuleFrameHooks::Hook();
-    hooks.AnimatorUpdateFirstPass =
-        install ? [] { GetAnimatorManager().UpdatePass1(); } : ModuleFrameHooks::Hook();
-    hooks.AnimatorUpdateSecondPass =
-        install ? [] { GetAnimatorManager().UpdatePass2(); } : ModuleFrameHooks::Hook();
+    const std::pair<FrameStep, FrameStepCall> steps[] = {
+        {FrameStep::AnimatorFixedUpdateFirstPass, [] { GetAnimatorManager().FixedUpdatePass1(); }},
+        {FrameStep::AnimatorFixedUpdateSecondPass, [] { GetAnimatorManager().FixedUpdatePass2(); }},
+        {FrameStep::AnimatorUpdateFirstPass, [] { GetAnimatorManager().UpdatePass1(); }},
+        {FrameStep::AnimatorUpdateSecondPass, [] { GetAnimatorManager().UpdatePass2(); }},
+    };
+    for (const auto& [step, call] : steps)
+        if (install)
+            InstallFrameStep(step, "TavixAnimator", call);
+        else
+            RemoveFrameStep(step, "TavixAnimator");
 }
 
 // The batch

@@ -3,7 +3,7 @@
 #include "Runtime/Animation/Legacy/Animation.h"
 #include "Runtime/Animation/Legacy/AnimationState.h"
 #include "Runtime/Animation/Legacy/AnimationStateNetworkProvider.h"
-#include "Runtime/GameCode/PlayerLoop.h"
+#include "Runtime/GameCode/FrameSteps.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/Utilities/Assert.h"
 
@@ -52,13 +52,14 @@ void InitializeAnimationManager()
 {
     if (s_Manager == nullptr)
         s_Manager = TAVIX_NEW(AnimationManager, kMemAnimation)();
-    GetModuleFrameHooks().LegacyAnimationUpdate = &AnimationManager::Update;
+    InstallFrameStep(FrameStep::LegacyAnimationUpdate, "TavixAnimationLegacy",
+                     &AnimationManager::Update);
     CreateAnimationStateNetworkProvider();
 }
 
 void CleanupAnimationManager()
 {
-    GetModuleFrameHooks().LegacyAnimationUpdate = nullptr;
+    RemoveFrameStep(FrameStep::LegacyAnimationUpdate, "TavixAnimationLegacy");
     TAVIX_DELETE(s_Manager, kMemAnimation);
     s_Manager = nullptr;
     DestroyAnimationStateNetworkProvider();

@@ -647,14 +647,13 @@ TEST_F(AudioManagerFrames, TheModuleIsTheAudioInterfaceBetweenStartAndShutdown)
     InitializeEngineModules();
     IAudio* audio = GetIAudio();
     ASSERT_NE(audio, nullptr);
-    ModuleFrameHooks& hooks = GetModuleFrameHooks();
-    ASSERT_NE(hooks.AudioUpdate, nullptr);
-    ASSERT_NE(hooks.AudioFixedUpdate, nullptr);
+    ASSERT_NE(GetFrameStep(FrameStep::AudioUpdate), nullptr);
+    ASSERT_NE(GetFrameStep(FrameStep::AudioFixedUpdate), nullptr);
     {
         ScopedAudioManager manager;
         GetAudioHostState().flags = 0;
-        hooks.AudioFixedUpdate();
-        hooks.AudioUpdate();
+        GetFrameStep(FrameStep::AudioFixedUpdate)();
+        GetFrameStep(FrameStep::AudioUpdate)();
         EXPECT_EQ(GetAudioHostState().flags, 1u);
         audio->SetPlayerPause(true);
         EXPECT_TRUE(manager->GetPlayerPause());
@@ -664,6 +663,6 @@ TEST_F(AudioManagerFrames, TheModuleIsTheAudioInterfaceBetweenStartAndShutdown)
     }
     CleanupEngineModules();
     EXPECT_EQ(GetIAudio(), nullptr);
-    EXPECT_EQ(hooks.AudioUpdate, nullptr);
+    EXPECT_EQ(GetFrameStep(FrameStep::AudioUpdate), nullptr);
 }
 }  // namespace

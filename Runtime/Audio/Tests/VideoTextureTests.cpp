@@ -261,7 +261,7 @@ TEST_F(VideoTextureTest, ThePlayerLoopUpdatesPausesAndStopsEveryVideoTexture)
     } modules;
     IAudio* audio = GetIAudio();
     ASSERT_NE(audio, nullptr);
-    const ModuleFrameHooks::Hook frame = GetModuleFrameHooks().VideoTexturesUpdate;
+    const FrameStepCall frame = GetFrameStep(FrameStep::VideoTexturesUpdate);
     ASSERT_NE(frame, nullptr);
     cameras.names = {"Back"};
     WebCamTexture& a = NewCamera();

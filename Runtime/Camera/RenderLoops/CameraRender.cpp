@@ -20,7 +20,7 @@
 #include "Runtime/Camera/RenderLoops/RenderLoops.h"
 #include "Runtime/Camera/RenderLoops/SceneLighting.h"
 #include "Runtime/Camera/RenderRegistry.h"
-#include "Runtime/GameCode/PlayerLoop.h"
+#include "Runtime/GameCode/FrameSteps.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/DeviceMatrices.h"
@@ -163,12 +163,11 @@ InitCleanupRegistration s_CameraRenderRegistration(
         SetHDRSupportCheckFunction(&CheckLoadedCameraHDR);
         SetCameraRenderCleanupFunction(&ReleaseDestroyedCameraResources);
         SetShadowsAvailableFunction(&ShadowsAvailable);
-        GetModuleFrameHooks().RenderCameras = &RenderAllCameras;
+        InstallFrameStep(FrameStep::RenderCameras, "TavixRenderLoops", &RenderAllCameras);
     },
     [](void*)
     {
-        if (GetModuleFrameHooks().RenderCameras == &RenderAllCameras)
-            GetModuleFrameHooks().RenderCameras = nullptr;
+        RemoveFrameStep(FrameStep::RenderCameras, "TavixRenderLoops");
         SetHDRSupportCheckFunction(nullptr);
         SetCameraRenderCleanupFunction(nullptr);
         SetShadowsAvailableFunction(nullptr);

@@ -7,7 +7,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/RenderRegistry.h"
-#include "Runtime/GameCode/PlayerLoop.h"
+#include "Runtime/GameCode/FrameSteps.h"
 #include "Runtime/GfxDevice/DeviceMatrices.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -23,20 +23,13 @@
 
 namespace
 {
-void RunHook(ModuleFrameHooks::Hook hook)
-{
-    if (hook != nullptr)
-        hook();
-}
-
 // The renderers, canvases and callbacks brought up to date before a render
 // outside the camera loop.
 void PrepareStandaloneRender(Camera& camera)
 {
-    ModuleFrameHooks& hooks = GetModuleFrameHooks();
-    RunHook(hooks.UpdateAllRenderers);
-    RunHook(hooks.CanvasFollowCamera);
-    RunHook(hooks.CanvasSendWillRender);
+    RunFrameStep(FrameStep::UpdateAllRenderers);
+    RunFrameStep(FrameStep::CanvasFollowCamera);
+    RunFrameStep(FrameStep::CanvasSendWillRender);
     GetGlobalCallbacks().beginStandaloneCameraRender.Invoke(camera);
 }
 
@@ -166,7 +159,7 @@ bool Camera::RenderToCubemap(Object* texture, int faceMask)
     ScopedDeviceFrame frame(device);
     if (!frame.CanDraw())
         return false;
-    RunHook(GetModuleFrameHooks().UpdateAllRenderers);
+    RunFrameStep(FrameStep::UpdateAllRenderers);
 
     Texture& source = *static_cast<Texture*>(texture);
     const int size = source.GetDataWidth();

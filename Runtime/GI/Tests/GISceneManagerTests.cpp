@@ -260,13 +260,13 @@ TEST_F(GISceneManagerTest, CreateInstallsTheHooksAndDestroyTakesThemOut)
 {
     TestClient client("c", 1, kGIPhaseUpdate);
     Manager().AddClient(&client);
-    ASSERT_NE(GetModuleFrameHooks().GIUpdate, nullptr);
-    GetModuleFrameHooks().GIUpdate();
+    ASSERT_NE(GetFrameStep(FrameStep::GIUpdate), nullptr);
+    GetFrameStep(FrameStep::GIUpdate)();
     GetGISceneLoadHooks().sceneLoaded("mainData");
     EXPECT_EQ(s_Calls, (std::vector<std::string>{"c update", "c scene mainData"}));
     GISceneManager::Destroy();
     EXPECT_FALSE(GISceneManager::Exists());
-    EXPECT_EQ(GetModuleFrameHooks().GIUpdate, nullptr);
+    EXPECT_EQ(GetFrameStep(FrameStep::GIUpdate), nullptr);
     EXPECT_EQ(GetGISceneLoadHooks().sceneLoaded, nullptr);
     EXPECT_EQ(GetGISceneLoadHooks().releaseAllClients, nullptr);
 }

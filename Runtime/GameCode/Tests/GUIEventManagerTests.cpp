@@ -67,12 +67,12 @@ TEST_F(GUIEventQueue, APoppedCommandNameIsACopy)
 
 TEST_F(GUIEventQueue, NothingSurvivesTheFrame)
 {
-    ModuleFrameHooks saved = GetModuleFrameHooks();
+    const FrameStepCall saved = GetFrameStep(FrameStep::GUIEventsClear);
     InstallGUIEventClearing();
     queue.QueueEvent(Event(0));
     queue.QueueEvent(Event(1));
-    GetModuleFrameHooks().GUIEventsClear();
+    GetFrameStep(FrameStep::GUIEventsClear)();
     EXPECT_EQ(queue.GetEventCount(), 0u);
-    GetModuleFrameHooks() = saved;
+    ReplaceFrameStepForTests(FrameStep::GUIEventsClear, saved);
 }
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "Runtime/GfxDevice/FixedFunctionCombiner.h"
 #include "Runtime/GfxDevice/FixedFunctionKey.h"
 #include "Runtime/Utilities/EngineString.h"
 
@@ -15,21 +16,5 @@ EngineString GenerateFixedFunctionVertexShaderGLSL(const FixedFunctionKey& key, 
                                                    bool transformBlock);
 EngineString GenerateFixedFunctionFragmentShaderGLSL(const FixedFunctionKey& key, int version);
 
-// The words a shading language writes combiner lines with: the constant 1
-// per channel (rgba, rgb, alpha), the one-minus prefix, the stage's constant
-// colour (followed by the unit number) and the primary colour.
-struct CombinerLanguage
-{
-    const char* ones[3];
-    const char* oneMinus;
-    const char* constantColor;
-    const char* primaryColor;
-};
+// The GLSL words of the combiner lines (FixedFunctionCombiner.h).
 extern const CombinerLanguage kCombinerGLSL;
-
-// One combiner line of unit's word on channel 0 (rgba), 1 (rgb) or 2 (alpha).
-void EmitCombinerGLSL(EngineString& text, int unit, uint32_t word, int channel,
-                      const CombinerLanguage& language = kCombinerGLSL);
-// One argument: the source with its operand on the channel.
-void EmitCombinerArgumentGLSL(EngineString& text, int unit, int channel, int operand, int source,
-                              const CombinerLanguage& language = kCombinerGLSL);

@@ -6,6 +6,7 @@
 #include "Platform/GLContext/EAGLContext.h"
 #include "Platform/GLContext/GLESContextGlue.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/DisplayPresent.h"
 #include "Runtime/GfxDevice/GLES/DataBufferGLES.h"
 #include "Runtime/GfxDevice/GLES/DrawBufferGLES.h"
 #include "Runtime/GfxDevice/GLES/FramebufferManagerGLES.h"
@@ -1107,7 +1108,7 @@ void GfxDeviceGLES::PresentToScreen()
     BoundFramesInFlight();
     if (m_FrontEndDisplay)
     {
-        NotifyFramePresentToFrontEnd();
+        PresentToFrontEndDisplay({GetFrameStats(), m_DisplayWidth, m_DisplayHeight});
         return;
     }
     if (!m_WindowDisplay)

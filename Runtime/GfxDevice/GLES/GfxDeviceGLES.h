@@ -232,7 +232,7 @@ public:
     // The display is a surface of the front end: its colour and depth
     // surfaces and the framebuffer that draws into them, all the front end's.
     // They become the back buffer and the current target; presenting the
-    // frame is then the front end's (SetFramePresentCallback).
+    // frame is then the front end's (PresentToFrontEndDisplay).
     void UseFrontEndDisplay(const RenderSurfaceBase& color, const RenderSurfaceBase& depth,
                             uint32_t framebuffer);
     bool HasFrontEndDisplay() const { return m_FrontEndDisplay; }

@@ -1,7 +1,7 @@
 #include "Runtime/GfxDevice/Metal/FixedFunctionShaderMetal.h"
 
 #include "Runtime/GfxDevice/FastPropertyName.h"
-#include "Runtime/GfxDevice/GLES/FixedFunctionShaderGLSL.h"
+#include "Runtime/GfxDevice/FixedFunctionCombiner.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/Metal/GpuProgramMetal.h"
 
@@ -351,11 +351,11 @@ void AppendFragmentPart(EngineString& t, const FixedFunctionKey& key)
         t += "\t\t(void)prev;\n";
         if (key.colorCombiners[i] != key.alphaCombiners[i])
         {
-            EmitCombinerGLSL(t, i, key.colorCombiners[i], 1, kCombinerMetal);
-            EmitCombinerGLSL(t, i, key.alphaCombiners[i], 2, kCombinerMetal);
+            EmitCombiner(t, i, key.colorCombiners[i], 1, kCombinerMetal);
+            EmitCombiner(t, i, key.alphaCombiners[i], 2, kCombinerMetal);
         }
         else
-            EmitCombinerGLSL(t, i, key.alphaCombiners[i], 0, kCombinerMetal);
+            EmitCombiner(t, i, key.alphaCombiners[i], 0, kCombinerMetal);
         t += "    }\n";
     }
     if (key.fogMode > 0)

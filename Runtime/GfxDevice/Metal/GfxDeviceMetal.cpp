@@ -8,6 +8,7 @@
 #include "Platform/Host/HostMemory.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Camera/RenderRegistry.h"
+#include "Runtime/GfxDevice/DisplayPresent.h"
 #include "Runtime/GfxDevice/GenericDynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxGraphicsCalls.h"
@@ -182,11 +183,8 @@ void GfxDeviceMetal::BeginFrame()
 void GfxDeviceMetal::PresentToScreen()
 {
     EndRenderEncoder();
-    MetalFrameStats stats;
-    stats.stats = GetFrameStats();
-    stats.screenWidth = GetMetalState().backBufferColor.width;
-    stats.screenHeight = GetMetalState().backBufferColor.height;
-    PresentWithStats(stats);
+    PresentToFrontEndDisplay({GetFrameStats(), GetMetalState().backBufferColor.width,
+                              GetMetalState().backBufferColor.height});
     InvalidateState();
 }
 

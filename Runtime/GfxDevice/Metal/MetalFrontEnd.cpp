@@ -17,7 +17,6 @@ struct MainDisplay
     RenderSurfaceMetal* surfaceColor = nullptr;  // the display surface's
     RenderSurfaceMetal* surfaceDepth = nullptr;
     std::function<void()> startFrameHook;
-    std::function<void(const MetalFrameStats&)> presentHook;
     bool systemVersionAtLeast81 = true;
 };
 
@@ -127,17 +126,6 @@ void StartFrameRendering()
 void SetStartFrameRenderingHook(std::function<void()> hook)
 {
     Display().startFrameHook = std::move(hook);
-}
-
-void PresentWithStats(const MetalFrameStats& stats)
-{
-    if (Display().presentHook)
-        Display().presentHook(stats);
-}
-
-void SetPresentHook(std::function<void(const MetalFrameStats&)> hook)
-{
-    Display().presentHook = std::move(hook);
 }
 
 bool IsSystemVersionAtLeast81()

@@ -1,14 +1,14 @@
 #pragma once
 // The front end's Metal services. This host has no Metal device: the default
 // device is none unless a test installs a stand-in device. The main display
-// (its size, command queue and colour and depth surfaces) and the two calls
-// the front end answers itself (starting a frame, presenting) are hooks the
-// front end, or a test, installs.
+// (its size, command queue and colour and depth surfaces) and the start of a
+// frame, which the front end answers itself, are hooks the front end, or a
+// test, installs. A frame is presented to the front end as every backend's is
+// (Runtime/GfxDevice/DisplayPresent.h).
 
 #include <functional>
 
 #include "Platform/Metal/MetalDevice.h"
-#include "Runtime/GfxDevice/GfxDeviceStats.h"
 
 struct RenderSurfaceMetal;
 
@@ -33,22 +33,9 @@ RenderSurfaceMetal* GetMainDisplayColorSurface();
 RenderSurfaceMetal* GetMainDisplayDepthSurface();
 void SetMainDisplaySurfaces(RenderSurfaceMetal* color, RenderSurfaceMetal* depth);
 
-// The frame statistics the present callback takes.
-struct MetalFrameStats
-{
-    GfxDeviceStats stats;
-    int screenWidth = 0;
-    int screenHeight = 0;
-};
-
 // startFrameRendering on the display manager: runs the installed hook.
 void StartFrameRendering();
 void SetStartFrameRenderingHook(std::function<void()> hook);
-// callbackPresent: on the application delegate: runs the installed hook,
-// which presents (sets the drawable as target, blits, presents the drawable,
-// ends the frame and commits).
-void PresentWithStats(const MetalFrameStats& stats);
-void SetPresentHook(std::function<void(const MetalFrameStats&)> hook);
 
 // Whether the system is iOS 8.1 or later (set at start-up; true here, as on
 // every current system).

@@ -43,7 +43,7 @@ protected:
             SetGfxDevice(nullptr);
             TAVIX_DELETE(device, kMemGfxDevice);
         }
-        GetPlayerDeviceCalls() = PlayerDeviceCalls{};
+        g_PlayerDeviceCalls.ReplaceForTests(PlayerDeviceCalls{});
         SetGfxDeviceFactory(nullptr);
         SetTavixSelectedRenderingAPI(kRenderingAPIOpenGLES3);
         gGraphicsCaps = m_SavedCaps;
@@ -116,7 +116,7 @@ TEST_F(GfxDeviceCreation, StartUpRunsTheCreationCallbacksFirstAndPreparesTheMapA
     EXPECT_FALSE(gGraphicsCaps.supportsDeferredShadingPath);
 
     // The player loop now reaches the device.
-    const PlayerDeviceCalls& calls = GetPlayerDeviceCalls();
+    const PlayerDeviceCalls& calls = g_PlayerDeviceCalls.Get();
     ASSERT_NE(calls.beginFrame, nullptr);
     calls.beginFrame();
     EXPECT_TRUE(calls.isInsideFrame());
@@ -142,7 +142,7 @@ TEST_F(GfxDeviceCreation, ThePlayersFenceCompletesPendingJobsAndKeepsNoHandle)
     SetGfxDeviceFactory(&MakeRecordingDevice);
     ASSERT_TRUE(InitializeGfxDevice());
     auto& device = static_cast<RecordingGfxDevice&>(GetGfxDevice());
-    const PlayerDeviceCalls& calls = GetPlayerDeviceCalls();
+    const PlayerDeviceCalls& calls = g_PlayerDeviceCalls.Get();
     VertexBuffer* buffer = device.CreateVertexBuffer();
     device.UpdateVertexBuffer(buffer, kGfxBufferDynamic, kGfxBufferModeDynamic, 32, nullptr, 0);
     const auto* bytes = static_cast<const uint8_t*>(device.BeginVertexBufferWrite(buffer, 0, 32));

@@ -182,14 +182,14 @@ protected:
         m_Previous = GetGfxDevicePtr();
         SetGfxDevice(&m_Device);
         GetRenderRegistry().SetWindowRect(Rectf(2, 1, 5, 3));
-        m_SavedHook = GetModuleFrameHooks().RenderCameras;
-        GetModuleFrameHooks().RenderCameras = &RecordTileRender;
+        m_SavedHook = GetFrameStep(FrameStep::RenderCameras);
+        ReplaceFrameStepForTests(FrameStep::RenderCameras, &RecordTileRender);
         s_Renders.clear();
     }
     ~TiledScreenshot() override
     {
         WaitForScreenshotWriter();
-        GetModuleFrameHooks().RenderCameras = m_SavedHook;
+        ReplaceFrameStepForTests(FrameStep::RenderCameras, m_SavedHook);
         for (Texture2D* texture : {s_Mipmapped, s_Plain})
             DestroySingleObject(texture);
         s_Mipmapped = s_Plain = nullptr;
@@ -298,18 +298,21 @@ std::string s_TileSteps;
 // immediate-mode GUI on top of them.
 TEST_F(TiledScreenshot, EachTileDrawsCamerasThenCanvasesThenTheImmediateModeGUI)
 {
-    ModuleFrameHooks& hooks = GetModuleFrameHooks();
-    const ModuleFrameHooks saved = hooks;
     s_TileSteps.clear();
-    hooks.RenderCameras = [] { s_TileSteps += 'c'; };
-    hooks.CanvasRenderOverlays = [] { s_TileSteps += 'o'; };
-    hooks.ImmediateModeGUIRepaint = [] { s_TileSteps += 'g'; };
+    const FrameStepCall cameras =
+        ReplaceFrameStepForTests(FrameStep::RenderCameras, [] { s_TileSteps += 'c'; });
+    const FrameStepCall overlays =
+        ReplaceFrameStepForTests(FrameStep::CanvasRenderOverlays, [] { s_TileSteps += 'o'; });
+    const FrameStepCall gui =
+        ReplaceFrameStepForTests(FrameStep::ImmediateModeGUIRepaint, [] { s_TileSteps += 'g'; });
     SetScreenshotTileHooks(nullptr, [] { s_TileSteps += ' '; });
     const std::string path = (TestFolder() / "order.png").string();
     RequestScreenshot(path.c_str(), 2);
     TakePendingScreenshot();
     WaitForScreenshotWriter();
     SetScreenshotTileHooks(nullptr, nullptr);
-    hooks = saved;
+    ReplaceFrameStepForTests(FrameStep::RenderCameras, cameras);
+    ReplaceFrameStepForTests(FrameStep::CanvasRenderOverlays, overlays);
+    ReplaceFrameStepForTests(FrameStep::ImmediateModeGUIRepaint, gui);
     EXPECT_EQ(s_TileSteps, "cog cog cog cog ");
 }

@@ -282,12 +282,12 @@ TEST_F(TempRenderTexturePoolTest, TheProcessPoolIsAgedByTheFrameHook)
 {
     TempRenderTexturePool* pool = GetTempRenderTexturePool();
     ASSERT_NE(pool, nullptr);
-    ASSERT_NE(GetModuleFrameHooks().TempRenderTexturesUpdate, nullptr);
+    ASSERT_NE(GetFrameStep(FrameStep::TempRenderTexturesUpdate), nullptr);
     RenderTexture* texture = pool->GetTempBuffer(8, 8, 0, 0, 0, 0, 1);
     const int id = texture->GetInstanceID();
     pool->ReleaseTempBuffer(texture);
     for (int frame = 0; frame < 16; ++frame)
-        GetModuleFrameHooks().TempRenderTexturesUpdate();
+        GetFrameStep(FrameStep::TempRenderTexturesUpdate)();
     EXPECT_FALSE(Exists(id));
 }
 }  // namespace

@@ -1,8 +1,8 @@
 #include "Runtime/IMGUI/Engine/GUIManager.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GameCode/FrameSteps.h"
 #include "Runtime/GameCode/GUIEventManager.h"
-#include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/IMGUI/Engine/GUIControls.h"
 #include "Runtime/IMGUI/Engine/GUIWindowCalls.h"
@@ -406,14 +406,12 @@ GUIManager* GetGUIManagerPtr()
 
 void InstallGUIFrameHooks()
 {
-    GetModuleFrameHooks().GUIProcessQueuedEvents = &ProcessQueuedGUIEvents;
-    GetModuleFrameHooks().ImmediateModeGUIRepaint = &RepaintGUI;
+    InstallFrameStep(FrameStep::GUIProcessQueuedEvents, "TavixIMGUI", &ProcessQueuedGUIEvents);
+    InstallFrameStep(FrameStep::ImmediateModeGUIRepaint, "TavixIMGUI", &RepaintGUI);
 }
 
 void RemoveGUIFrameHooks()
 {
-    if (GetModuleFrameHooks().GUIProcessQueuedEvents == &ProcessQueuedGUIEvents)
-        GetModuleFrameHooks().GUIProcessQueuedEvents = nullptr;
-    if (GetModuleFrameHooks().ImmediateModeGUIRepaint == &RepaintGUI)
-        GetModuleFrameHooks().ImmediateModeGUIRepaint = nullptr;
+    RemoveFrameStep(FrameStep::GUIProcessQueuedEvents, "TavixIMGUI");
+    RemoveFrameStep(FrameStep::ImmediateModeGUIRepaint, "TavixIMGUI");
 }

@@ -94,7 +94,7 @@ TEST_F(LevelLoadingTest, ASingleLoadRepeatsTheLegacyEffectsBitForBit)
     const std::vector<uint8_t> second = RunEffects();
     ASSERT_GT(first.size(), 100 * sizeof(Particle));
     EXPECT_TRUE(first == second);
-    EXPECT_EQ(GetModuleFrameHooks().LegacyParticlesUpdate, &UpdateLegacyParticles);
+    EXPECT_EQ(GetFrameStep(FrameStep::LegacyParticlesUpdate), &UpdateLegacyParticles);
 }
 
 TEST_F(LevelLoadingTest, OnlyASingleLoadReseedsTheLegacyGenerators)

@@ -1,4 +1,4 @@
-// The frame's steps in their order, over hooks and device calls that record
+// The frame's steps in their order, over steps and device calls that record
 // themselves, with a clock of the test.
 
 #include <gc.h>
@@ -29,83 +29,69 @@ namespace
 {
 std::vector<std::string> s_Steps;
 
-struct HookEntry
-{
-    const char* name;
-    ModuleFrameHooks::Hook ModuleFrameHooks::*member;
+// Every step but the input's and the renderer scene's, which stay as installed.
+constexpr FrameStep kRecorded[] = {
+    FrameStep::NavMeshUpdate,
+    FrameStep::NavMeshObstacleUpdate,
+    FrameStep::AnimatorFixedUpdateSecondPass,
+    FrameStep::AnimatorUpdateSecondPass,
+    FrameStep::AnimatorUpdateFirstPass,
+    FrameStep::AnimatorFixedUpdateFirstPass,
+    FrameStep::PhysicsFixedUpdate,
+    FrameStep::PhysicsInterpolation,
+    FrameStep::PhysicsClothUpdate,
+    FrameStep::PhysicsResetInterpolatedTransforms,
+    FrameStep::Physics2DInterpolation,
+    FrameStep::Physics2DFixedUpdate,
+    FrameStep::LegacyAnimationUpdate,
+    FrameStep::CanvasBuildWorldSpaceBatches,
+    FrameStep::CanvasBuildCameraSpaceBatches,
+    FrameStep::CanvasRenderOverlays,
+    FrameStep::CanvasFitToScreen,
+    FrameStep::CanvasFollowCamera,
+    FrameStep::CanvasSendWillRender,
+    FrameStep::TextCacheUpdate,
+    FrameStep::ParticlesBeginUpdate,
+    FrameStep::ParticlesEndUpdate,
+    FrameStep::LegacyParticlesUpdate,
+    FrameStep::WindZonesUpdate,
+    FrameStep::GIUpdate,
+    FrameStep::CloudServicesUpdate,
+    FrameStep::VRDeviceUpdate,
+    FrameStep::ProceduralTexturesUpdate,
+    FrameStep::MouseInsideWindowUpdate,
+    FrameStep::WebStreamsUpdate,
+    FrameStep::PreloadingUpdate,
+    FrameStep::TempRenderTexturesUpdate,
+    FrameStep::PlatformEventsDeliver,
+    FrameStep::AudioFixedUpdate,
+    FrameStep::GUIProcessQueuedEvents,
+    FrameStep::SendMouseEvents,
+    FrameStep::NetworkScriptsUpdate,
+    FrameStep::AudioUpdate,
+    FrameStep::UpdateAllRenderers,
+    FrameStep::SkinnedMeshesUpdate,
+    FrameStep::ScriptMessagesDeliver,
+    FrameStep::VideoTexturesUpdate,
+    FrameStep::RenderCameras,
+    FrameStep::ImmediateModeGUIRepaint,
+    FrameStep::ScreenResolutionApply,
+    FrameStep::GUIEventsClear,
+    FrameStep::ShaderChangesResolve,
+    FrameStep::GameCenterCallbackDeliver,
 };
-
-#define HOOK(name)                                                                                 \
-    {                                                                                              \
-#name, &ModuleFrameHooks::name                                                             \
-    }
-constexpr HookEntry kHooks[] = {
-    HOOK(NavMeshUpdate),
-    HOOK(NavMeshObstacleUpdate),
-    HOOK(AnimatorFixedUpdateSecondPass),
-    HOOK(AnimatorUpdateSecondPass),
-    HOOK(AnimatorUpdateFirstPass),
-    HOOK(AnimatorFixedUpdateFirstPass),
-    HOOK(PhysicsFixedUpdate),
-    HOOK(PhysicsInterpolation),
-    HOOK(PhysicsClothUpdate),
-    HOOK(PhysicsResetInterpolatedTransforms),
-    HOOK(Physics2DInterpolation),
-    HOOK(Physics2DFixedUpdate),
-    HOOK(LegacyAnimationUpdate),
-    HOOK(CanvasBuildWorldSpaceBatches),
-    HOOK(CanvasBuildCameraSpaceBatches),
-    HOOK(CanvasRenderOverlays),
-    HOOK(CanvasFitToScreen),
-    HOOK(CanvasFollowCamera),
-    HOOK(CanvasSendWillRender),
-    HOOK(TextCacheUpdate),
-    HOOK(ParticlesBeginUpdate),
-    HOOK(ParticlesEndUpdate),
-    HOOK(LegacyParticlesUpdate),
-    HOOK(WindZonesUpdate),
-    HOOK(GIUpdate),
-    HOOK(CloudServicesUpdate),
-    HOOK(VRDeviceUpdate),
-    HOOK(ProceduralTexturesUpdate),
-    HOOK(MouseInsideWindowUpdate),
-    HOOK(WebStreamsUpdate),
-    HOOK(PreloadingUpdate),
-    HOOK(TempRenderTexturesUpdate),
-    HOOK(PlatformEventsDeliver),
-    HOOK(AudioFixedUpdate),
-    HOOK(GUIProcessQueuedEvents),
-    HOOK(SendMouseEvents),
-    HOOK(NetworkScriptsUpdate),
-    HOOK(AudioUpdate),
-    HOOK(UpdateAllRenderers),
-    HOOK(SkinnedMeshesUpdate),
-    HOOK(ScriptMessagesDeliver),
-    HOOK(VideoTexturesUpdate),
-    HOOK(RenderCameras),
-    HOOK(ImmediateModeGUIRepaint),
-    HOOK(ScreenResolutionApply),
-    HOOK(GUIEventsClear),
-    HOOK(ShaderChangesResolve),
-    HOOK(GameCenterCallbackDeliver),
-};
-#undef HOOK
-static_assert(sizeof(kHooks) ==
-                  sizeof(ModuleFrameHooks) / sizeof(ModuleFrameHooks::Hook) * sizeof(HookEntry),
-              "every hook of the table is listed");
 
 template <size_t N>
-void RecordHook()
+void RecordStep()
 {
-    s_Steps.push_back(kHooks[N].name);
+    s_Steps.push_back(FrameStepName(kRecorded[N]));
 }
 
-// Registered from the last entry to the first: the table decides the order.
+// Replaces each recorded step, returning what was installed.
 template <size_t... N>
-void FillHooksBackwards(std::index_sequence<N...>)
+std::vector<FrameStepCall> RecordSteps(std::index_sequence<N...>)
 {
-    constexpr size_t count = sizeof...(N);
-    ((GetModuleFrameHooks().*kHooks[count - 1 - N].member = &RecordHook<count - 1 - N>), ...);
+    return {ReplaceFrameStepForTests(kRecorded[N], &RecordStep<N>)...};
 }
 
 bool s_DeviceValid = true;
@@ -140,9 +126,8 @@ class PlayerLoopTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_SavedHooks = GetModuleFrameHooks();
-        FillHooksBackwards(std::make_index_sequence<std::size(kHooks)>());
-        GetPlayerDeviceCalls() = RecordingDevice();
+        m_SavedSteps = RecordSteps(std::make_index_sequence<std::size(kRecorded)>());
+        m_SavedDevice = g_PlayerDeviceCalls.ReplaceForTests(RecordingDevice());
         s_DeviceValid = true;
         s_DeviceRecovers = false;
         PlayerTestEngine::UseVirtualClock();
@@ -163,12 +148,14 @@ protected:
     void TearDown() override
     {
         DestroyObjectImmediate(m_Owner);
-        GetModuleFrameHooks() = m_SavedHooks;
-        GetPlayerDeviceCalls() = PlayerDeviceCalls{};
+        for (size_t i = 0; i < std::size(kRecorded); ++i)
+            ReplaceFrameStepForTests(kRecorded[i], m_SavedSteps[i]);
+        g_PlayerDeviceCalls.ReplaceForTests(m_SavedDevice);
     }
 
     GameObject* m_Owner = nullptr;
-    ModuleFrameHooks m_SavedHooks{};
+    std::vector<FrameStepCall> m_SavedSteps;
+    PlayerDeviceCalls m_SavedDevice{};
 };
 
 std::vector<std::string> ExpectedFrame(int fixedSteps, bool batchMode)
@@ -297,11 +284,12 @@ int s_InnerCalls = 0;
 TEST_F(PlayerLoopTest, ALoopStartedFromAStepAdvancesTimeAndIsRefused)
 {
     s_InnerCalls = 0;
-    GetModuleFrameHooks().TextCacheUpdate = []
-    {
-        ++s_InnerCalls;
-        PlayerLoop(false, true);
-    };
+    ReplaceFrameStepForTests(FrameStep::TextCacheUpdate,
+                             []
+                             {
+                                 ++s_InnerCalls;
+                                 PlayerLoop(false, true);
+                             });
     TestLog::ExpectError("PlayerLoop called recursively!");
     const int frame = GetTimeManager().GetFrameCount();
     const double fixedBefore = GetTimeManager().GetFixedTime();
@@ -340,12 +328,13 @@ TEST_F(PlayerLoopTest, AQuitAskedForDuringAFrameEndsTheFramesAfterThatFrame)
 {
     s_QuitAskedInFrame = 0;
     s_FramesEnded = 0;
-    GetModuleFrameHooks().GUIProcessQueuedEvents = []
-    {
-        if (++s_QuitAskedInFrame == 3)
-            GetInputManager().QuitApplication();
-    };
-    GetModuleFrameHooks().GameCenterCallbackDeliver = [] { ++s_FramesEnded; };
+    ReplaceFrameStepForTests(FrameStep::GUIProcessQueuedEvents,
+                             []
+                             {
+                                 if (++s_QuitAskedInFrame == 3)
+                                     GetInputManager().QuitApplication();
+                             });
+    ReplaceFrameStepForTests(FrameStep::GameCenterCallbackDeliver, [] { ++s_FramesEnded; });
     EXPECT_EQ(RunPlayerFrames(10), 3);
     EXPECT_EQ(s_FramesEnded, 3);
     EXPECT_TRUE(GetInputManager().ShouldQuit());
@@ -387,7 +376,7 @@ TEST_F(PlayerLoopTest, OneFrameRenderersOfACameraThatDoesNotRenderLastOneFrame)
     const char* components[] = {"Transform", "Camera"};
     GameObject& owner = CreateGameObjectWithComponents("Camera", components, 2);
     s_SubmitCamera = static_cast<Camera*>(owner.QueryComponentExactClass(ClassID(Camera)));
-    GetModuleFrameHooks().CanvasBuildCameraSpaceBatches = &SubmitTwoToTheCamera;
+    ReplaceFrameStepForTests(FrameStep::CanvasBuildCameraSpaceBatches, &SubmitTwoToTheCamera);
     s_OneFrameRenderersDeleted = 0;
     int frames = 0;
     for (bool batchMode : {true, true, false, false, true})
@@ -401,7 +390,7 @@ TEST_F(PlayerLoopTest, OneFrameRenderersOfACameraThatDoesNotRenderLastOneFrame)
         EXPECT_EQ(s_OneFrameRenderersDeleted, 2 * frames);
     }
 
-    GetModuleFrameHooks().CanvasBuildCameraSpaceBatches = nullptr;
+    ReplaceFrameStepForTests(FrameStep::CanvasBuildCameraSpaceBatches, nullptr);
     SubmitTwoToTheCamera();
     DestroyObjectImmediate(&owner);
     EXPECT_EQ(s_OneFrameRenderersDeleted, 2 * frames + 2);

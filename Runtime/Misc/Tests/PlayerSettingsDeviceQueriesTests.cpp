@@ -28,7 +28,7 @@ TEST(PlayerSettingsDeviceQueries, LinearColorNeedsADeviceThatRendersIt)
     SetGfxDevice(nullptr);
     TAVIX_DELETE(device, kMemGfxDevice);
     SetGfxDeviceFactory(nullptr);
-    GetPlayerDeviceCalls() = PlayerDeviceCalls{};
+    g_PlayerDeviceCalls.ReplaceForTests(PlayerDeviceCalls{});
     gGraphicsCaps = savedCaps;
     DestroySingleObject(settings);
 }

@@ -54,7 +54,9 @@ TEST(PlayerStartup, GraphicsStartPrintsTheVersionOnceAndRefusesUnsupportedHardwa
         EXPECT_TRUE(InitializeEngineGraphics());
         EXPECT_TRUE(ConsoleCapture::Texts().empty());
     }
-    GetPlayerDeviceCalls().checkGraphicsRequirements = [] { return "no fragment shaders"; };
+    PlayerDeviceCalls unsupported = g_PlayerDeviceCalls.Get();
+    unsupported.checkGraphicsRequirements = [] { return "no fragment shaders"; };
+    g_PlayerDeviceCalls.ReplaceForTests(unsupported);
     {
         ConsoleCapture console;
         EXPECT_FALSE(PlayerInitEngineGraphics());
@@ -62,7 +64,7 @@ TEST(PlayerStartup, GraphicsStartPrintsTheVersionOnceAndRefusesUnsupportedHardwa
                   (std::vector<std::string>{
                       "PlayerInitEngineGraphics: GPU not supported; no fragment shaders\n"}));
     }
-    GetPlayerDeviceCalls() = PlayerDeviceCalls{};
+    g_PlayerDeviceCalls.ReplaceForTests(PlayerDeviceCalls{});
 }
 
 TEST(PlayerStartup, TheVersionLineNamesTheEngineVersion)

@@ -8,8 +8,8 @@
 #include "Runtime/BaseClasses/GlobalCallbacks.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/BaseClasses/ModuleRegistration.h"
+#include "Runtime/GameCode/FrameSteps.h"
 #include "Runtime/GameCode/LevelLoading.h"
-#include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/GfxDevice/DeviceResourceCallbacks.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/VR/VRDevice.h"
@@ -130,7 +130,7 @@ void StartVRModule()
     callbacks.initializedEngineGraphics.Register(&CreateGraphicsResources);
     callbacks.playerShutdown.Register(&ReleaseGraphicsResources);
     callbacks.willAwakeLoadedObjects.Register(&BeforeAwake);
-    GetModuleFrameHooks().VRDeviceUpdate = &ApplyPendingChange;
+    InstallFrameStep(FrameStep::VRDeviceUpdate, "TavixPlayer", &ApplyPendingChange);
 }
 
 void StopVRModule()
@@ -143,7 +143,7 @@ void StopVRModule()
     callbacks.initializedEngineGraphics.Unregister(&CreateGraphicsResources);
     callbacks.playerShutdown.Unregister(&ReleaseGraphicsResources);
     callbacks.willAwakeLoadedObjects.Unregister(&BeforeAwake);
-    GetModuleFrameHooks().VRDeviceUpdate = nullptr;
+    RemoveFrameStep(FrameStep::VRDeviceUpdate, "TavixPlayer");
     DestroyDevice();
     s_ChangePending = false;
     s_RequestedType = kVRDeviceNone;

@@ -4,7 +4,7 @@
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/GameCode/PlayerLoop.h"
+#include "Runtime/GameCode/FrameSteps.h"
 #include "Runtime/Network/CloudWebService/CloudServiceHandlerBehaviour.h"
 
 TAVIX_IMPLEMENT_CLASS(CloudWebServicesManager);
@@ -26,13 +26,13 @@ CloudWebServicesManager* GetCloudWebServicesManagerPtr()
 
 void CloudWebServicesManager::InitializeClass()
 {
-    GetModuleFrameHooks().CloudServicesUpdate = &RunCloudServicesUpdate;
+    InstallFrameStep(FrameStep::CloudServicesUpdate, "TavixCloudWebService",
+                     &RunCloudServicesUpdate);
 }
 
 void CloudWebServicesManager::CleanupClass()
 {
-    if (GetModuleFrameHooks().CloudServicesUpdate == &RunCloudServicesUpdate)
-        GetModuleFrameHooks().CloudServicesUpdate = nullptr;
+    RemoveFrameStep(FrameStep::CloudServicesUpdate, "TavixCloudWebService");
 }
 
 void CloudWebServicesManager::Update()

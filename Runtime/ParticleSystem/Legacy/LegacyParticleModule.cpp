@@ -6,8 +6,8 @@
 
 #include "Runtime/BaseClasses/GlobalCallbacks.h"
 #include "Runtime/BaseClasses/ModuleRegistration.h"
+#include "Runtime/GameCode/FrameSteps.h"
 #include "Runtime/GameCode/LevelLoading.h"
-#include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/ParticleSystem/Legacy/LegacyParticles.h"
 #include "Runtime/ParticleSystem/Legacy/ParticleEmitter.h"
@@ -87,7 +87,8 @@ void UpdateAfterAwake(const char*, AwakeFromLoadQueue&, int loadMode)
 
 void LegacyParticleModuleInit()
 {
-    GetModuleFrameHooks().LegacyParticlesUpdate = &UpdateLegacyParticles;
+    InstallFrameStep(FrameStep::LegacyParticlesUpdate, "TavixParticleSystem",
+                     &UpdateLegacyParticles);
     CallbackArray<void(const char*, AwakeFromLoadQueue&, int)>& afterAwake =
         GetGlobalCallbacks().didAwakeLoadedObjects;
     for (int slot = 0; slot < kCallbackArraySize; ++slot)

@@ -961,9 +961,8 @@ TEST_F(ParticleSystemTest, TheModuleStartInstallsTheHooksAndTheInterface)
 {
     InitializeEngineModules();
     ASSERT_NE(GetIParticleSystem(), nullptr);
-    ModuleFrameHooks& hooks = GetModuleFrameHooks();
-    EXPECT_NE(hooks.ParticlesBeginUpdate, nullptr);
-    EXPECT_NE(hooks.ParticlesEndUpdate, nullptr);
+    EXPECT_NE(GetFrameStep(FrameStep::ParticlesBeginUpdate), nullptr);
+    EXPECT_NE(GetFrameStep(FrameStep::ParticlesEndUpdate), nullptr);
 
     // After a scene's objects woke, systems playing on awake update at once.
     ScopedManager<TimeManager> time(kTimeManagerSlot);
@@ -979,6 +978,6 @@ TEST_F(ParticleSystemTest, TheModuleStartInstallsTheHooksAndTheInterface)
 
     CleanupEngineModules();
     EXPECT_EQ(GetIParticleSystem(), nullptr);
-    EXPECT_EQ(hooks.ParticlesBeginUpdate, nullptr);
+    EXPECT_EQ(GetFrameStep(FrameStep::ParticlesBeginUpdate), nullptr);
 }
 }  // namespace

@@ -307,7 +307,7 @@ TEST_F(Physics2DManagerTest, ShutdownDestroysTheWorldThenTheManager)
     EXPECT_EQ(GetPhysics2DWorld(), nullptr);
     EXPECT_NE(GetIPhysics2D(), nullptr);
     // The hooks stay and find nothing to step.
-    GetModuleFrameHooks().Physics2DFixedUpdate();
+    GetFrameStep(FrameStep::Physics2DFixedUpdate)();
     CleanupEngineModules();
     EXPECT_EQ(GetIPhysics2D(), nullptr);
 
@@ -317,6 +317,6 @@ TEST_F(Physics2DManagerTest, ShutdownDestroysTheWorldThenTheManager)
     EXPECT_EQ(GetPhysics2DWorld()->manager, GetIPhysics2D());
     EXPECT_EQ(GetBox2DWorld()->GetGravity().y, -9.81f);
     NewBody();
-    GetModuleFrameHooks().Physics2DFixedUpdate();
+    GetFrameStep(FrameStep::Physics2DFixedUpdate)();
 }
 }  // namespace

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "Platform/GameCenter/HostGameCenter.h"
-#include "Runtime/GameCode/PlayerLoop.h"
+#include "Runtime/GameCode/FrameSteps.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/ObjectTypes/ClassIDs.h"
@@ -1001,7 +1001,8 @@ void InstallGameCenter()
     calls.leaderboardLoadScoresWithUsers = &LeaderboardLoadScoresWithUsers;
     calls.leaderboardLoading = &LeaderboardLoading;
     calls.leaderboardDispose = &LeaderboardDispose;
-    GetModuleFrameHooks().GameCenterCallbackDeliver = &DeliverOneGameCenterCallback;
+    InstallFrameStep(FrameStep::GameCenterCallbackDeliver, "TavixEntryPoints",
+                     &DeliverOneGameCenterCallback);
 }
 
 void ShutdownGameCenter()

@@ -2,7 +2,7 @@
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
-#include "Runtime/GameCode/PlayerLoop.h"
+#include "Runtime/GameCode/FrameSteps.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
@@ -112,5 +112,6 @@ void DeliverPendingPlatformEvents()
 
 void InstallPlatformEventDelivery()
 {
-    GetModuleFrameHooks().PlatformEventsDeliver = &DeliverPendingPlatformEvents;
+    InstallFrameStep(FrameStep::PlatformEventsDeliver, "TavixEntryPoints",
+                     &DeliverPendingPlatformEvents);
 }

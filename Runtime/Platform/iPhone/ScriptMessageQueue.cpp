@@ -7,7 +7,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/BaseClasses/TransformHierarchy.h"
-#include "Runtime/GameCode/PlayerLoop.h"
+#include "Runtime/GameCode/FrameSteps.h"
 #include "Runtime/Mono/ScriptObjectQueries.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/Scripting.h"
@@ -112,6 +112,6 @@ ScriptingObjectPtr ConvertMessageArgument(const MessageArgument& argument)
 
 void InstallScriptMessageDelivery()
 {
-    GetModuleFrameHooks().ScriptMessagesDeliver = []
-    { DeliverQueuedScriptMessages(GetScriptMessageQueue()); };
+    InstallFrameStep(FrameStep::ScriptMessagesDeliver, "TavixEntryPoints",
+                     [] { DeliverQueuedScriptMessages(GetScriptMessageQueue()); });
 }

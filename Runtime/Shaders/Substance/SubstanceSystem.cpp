@@ -5,7 +5,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/GameCode/PlayerLoop.h"
+#include "Runtime/GameCode/FrameSteps.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/ObjectTypes/Object.h"
 #include "Runtime/Shaders/Substance/ProceduralTexture.h"
@@ -144,7 +144,7 @@ void SubstanceSystem::Create()
 {
     TAVIX_FAIL_IF(s_System != nullptr, "The SubstanceSystem can only be initialized once.");
     s_System = TAVIX_NEW(SubstanceSystem, kMemSubstance)();
-    GetModuleFrameHooks().ProceduralTexturesUpdate = &UpdateEveryFrame;
+    InstallFrameStep(FrameStep::ProceduralTexturesUpdate, "TavixSubstance", &UpdateEveryFrame);
     SetProceduralLoadCalls(&s_LoadCalls);
 }
 
@@ -152,7 +152,7 @@ void SubstanceSystem::Destroy()
 {
     if (s_System != nullptr)
     {
-        GetModuleFrameHooks().ProceduralTexturesUpdate = nullptr;
+        RemoveFrameStep(FrameStep::ProceduralTexturesUpdate, "TavixSubstance");
         SetProceduralLoadCalls(nullptr);
     }
     TAVIX_DELETE(s_System, kMemSubstance);

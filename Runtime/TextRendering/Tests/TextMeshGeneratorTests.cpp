@@ -240,10 +240,10 @@ TEST_F(TextRenderingModuleTest, InterfaceExistsOnlyWhileTheModuleRuns)
 {
     DestroyTextRenderingModule();
     EXPECT_EQ(nullptr, GetITextRendering());
-    EXPECT_EQ(nullptr, GetModuleFrameHooks().TextCacheUpdate);
+    EXPECT_EQ(nullptr, GetFrameStep(FrameStep::TextCacheUpdate));
     CreateTextRenderingModule();
     ASSERT_NE(nullptr, GetITextRendering());
-    EXPECT_NE(nullptr, GetModuleFrameHooks().TextCacheUpdate);
+    EXPECT_NE(nullptr, GetFrameStep(FrameStep::TextCacheUpdate));
     TextMeshGenerator* entry = GetITextRendering()->GetTextMeshGenerator(
         UTF16String("ab"), m_Font, 0, 0, false, false, kWhite, 0, 0, 4, 1, 0);
     ASSERT_NE(nullptr, entry);

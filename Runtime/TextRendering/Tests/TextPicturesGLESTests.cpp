@@ -98,7 +98,7 @@ protected:
     {
         Renderer::UpdateDirtyRenderers();
         device->BeginFrame();
-        GetModuleFrameHooks().RenderCameras();
+        GetFrameStep(FrameStep::RenderCameras)();
         std::vector<uint8_t> pixels(size_t(kWidth) * kHeight * 4);
         EXPECT_TRUE(device->CaptureScreenshot(0, 0, kWidth, kHeight, pixels.data()));
         device->EndFrame();

@@ -376,13 +376,12 @@ TEST_F(CanvasDrawingTest, BatchesGoToTheCamerasAsOneFrameRenderers)
 
 TEST_F(CanvasDrawingTest, TheFrameRunsTheCanvasSteps)
 {
-    const ModuleFrameHooks& hooks = GetModuleFrameHooks();
-    EXPECT_EQ(hooks.CanvasFitToScreen, &FitCanvasesToScreen);
-    EXPECT_EQ(hooks.CanvasFollowCamera, &PlaceCameraCanvases);
-    EXPECT_EQ(hooks.CanvasSendWillRender, &SendWillRenderCanvases);
-    EXPECT_EQ(hooks.CanvasBuildWorldSpaceBatches, &SubmitWorldSpaceCanvases);
-    EXPECT_EQ(hooks.CanvasBuildCameraSpaceBatches, &SubmitCameraSpaceCanvases);
-    EXPECT_EQ(hooks.CanvasRenderOverlays, &RenderOverlayCanvases);
+    EXPECT_EQ(GetFrameStep(FrameStep::CanvasFitToScreen), &FitCanvasesToScreen);
+    EXPECT_EQ(GetFrameStep(FrameStep::CanvasFollowCamera), &PlaceCameraCanvases);
+    EXPECT_EQ(GetFrameStep(FrameStep::CanvasSendWillRender), &SendWillRenderCanvases);
+    EXPECT_EQ(GetFrameStep(FrameStep::CanvasBuildWorldSpaceBatches), &SubmitWorldSpaceCanvases);
+    EXPECT_EQ(GetFrameStep(FrameStep::CanvasBuildCameraSpaceBatches), &SubmitCameraSpaceCanvases);
+    EXPECT_EQ(GetFrameStep(FrameStep::CanvasRenderOverlays), &RenderOverlayCanvases);
 
     // A camera rendered on request submits the world canvases and its own.
     Camera& camera = NewCamera(true);

@@ -222,9 +222,9 @@ TEST_P(CanvasGLES, CameraCanvasGivesTheSamePixels)
         FitCanvasesToScreen();
         PlaceCameraCanvases();
         SubmitCameraSpaceCanvases();
-        ASSERT_NE(GetModuleFrameHooks().RenderCameras, nullptr);
+        ASSERT_NE(GetFrameStep(FrameStep::RenderCameras), nullptr);
         m_Device->BeginFrame();
-        GetModuleFrameHooks().RenderCameras();
+        GetFrameStep(FrameStep::RenderCameras)();
         ExpectFilledCanvas(ReadScreen());
     }
     SetManagerInContext(kTimeManagerSlot, previousTime);

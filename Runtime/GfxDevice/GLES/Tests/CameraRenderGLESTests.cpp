@@ -115,9 +115,9 @@ TEST_P(CameraRenderGLES, OpaqueThenTransparentQuadsThroughTheFrameHook)
             NewMaterial("ZWrite Off Blend SrcAlpha OneMinusSrcAlpha",
                         ColorRGBA(0.0f, 0.0f, 1.0f, 0.5f), 3000));
 
-    ASSERT_NE(GetModuleFrameHooks().RenderCameras, nullptr);
+    ASSERT_NE(GetFrameStep(FrameStep::RenderCameras), nullptr);
     device->BeginFrame();
-    GetModuleFrameHooks().RenderCameras();
+    GetFrameStep(FrameStep::RenderCameras)();
 
     const std::vector<uint32_t> pixels = ReadDisplay();
     for (int y = 0; y < 4; ++y)
@@ -195,7 +195,7 @@ TEST_P(CameraDepthTextureGLES, TheDepthTextureHoldsAQuadsDepth)
     GetRenderRegistry().AddRenderCallback(&readDepth, 2000);
 
     device->BeginFrame();
-    GetModuleFrameHooks().RenderCameras();
+    GetFrameStep(FrameStep::RenderCameras)();
     GetRenderRegistry().RemoveRenderCallback(&readDepth);
 
     uint8_t bytes[4];

@@ -966,7 +966,7 @@ TEST(FixedFunctionGLSL, CombinerLines)
     for (const auto& c : cases)
     {
         EngineString text;
-        EmitCombinerGLSL(text, 3, c.word, c.channel);
+        EmitCombiner(text, 3, c.word, c.channel, kCombinerGLSL);
         EXPECT_EQ(std::string(text.c_str()), c.line) << std::hex << c.word;
     }
 }
@@ -979,13 +979,13 @@ TEST(FixedFunctionGLSL, UnknownOperationsAndSourcesBecomeOne)
     {
         TestLog::ExpectError("Error: Unknown combiner operation 3\n");
         EngineString text;
-        EmitCombinerGLSL(text, 0, 0x01010300, channel);
+        EmitCombiner(text, 0, 0x01010300, channel, kCombinerGLSL);
         EXPECT_EQ(std::string(text.c_str()),
                   std::string("        color") + suffixes[channel] + " = " + ones[channel] + ";\n");
     }
     ConsoleCapture capture;
     EngineString text;
-    EmitCombinerArgumentGLSL(text, 0, 1, 3, 5);
+    EmitCombinerArgument(text, 0, 1, 3, 5, kCombinerGLSL);
     EXPECT_EQ(std::string(text.c_str()), "(vec4(1.0) - vec4(1.0)).aaa");
     EXPECT_EQ(ConsoleCapture::Text(), "Error: Unsupported combiner source 5\n");
 }

@@ -130,7 +130,7 @@ TEST_P(MeshRendererGLES, AQuadAndACubeOfOneMaterialDrawAsOneDynamicBatchOrOneByO
         m_Settings->enableDynamicBatching = batching;
         device->BeginFrame();
         device->GetFrameStats() = GfxDeviceStats();
-        GetModuleFrameHooks().RenderCameras();
+        GetFrameStep(FrameStep::RenderCameras)();
         const GfxDeviceStats& stats = device->GetFrameStats();
         EXPECT_EQ(stats.dynamicBatches, batching ? 1u : 0u);
         EXPECT_EQ(stats.dynamicBatchedObjects, batching ? 2u : 0u);

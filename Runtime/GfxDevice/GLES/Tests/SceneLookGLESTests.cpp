@@ -76,7 +76,7 @@ protected:
     std::vector<uint8_t> RenderFrame()
     {
         device->BeginFrame();
-        GetModuleFrameHooks().RenderCameras();
+        GetFrameStep(FrameStep::RenderCameras)();
         std::vector<uint8_t> pixels(size_t(kSize) * kSize * 4);
         EXPECT_TRUE(device->CaptureScreenshot(0, 0, kSize, kSize, pixels.data()));
         device->EndFrame();

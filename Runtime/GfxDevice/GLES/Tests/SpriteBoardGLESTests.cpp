@@ -60,7 +60,7 @@ protected:
     {
         device->BeginFrame();
         device->ResetFrameStats();
-        GetModuleFrameHooks().RenderCameras();
+        GetFrameStep(FrameStep::RenderCameras)();
         m_DrawCalls = device->GetFrameStats().drawCalls;
         std::vector<uint8_t> pixels(size_t(kBoardScreenSize) * kBoardScreenSize * 4);
         EXPECT_TRUE(

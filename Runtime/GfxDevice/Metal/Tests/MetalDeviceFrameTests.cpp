@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Camera/RenderRegistry.h"
+#include "Runtime/GfxDevice/DisplayPresent.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/Metal/MetalFrontEnd.h"
 #include "Runtime/GfxDevice/Metal/Tests/MetalTestDevice.h"
@@ -15,6 +17,29 @@
 
 namespace
 {
+// The front end's present replaced for one test.
+class ScopedPresent
+{
+public:
+    explicit ScopedPresent(std::function<void(const PresentedFrame&)> present)
+        : m_Saved(g_DisplayPresentCalls.ReplaceForTests({&Run}))
+    {
+        s_Present = std::move(present);
+    }
+    ~ScopedPresent()
+    {
+        g_DisplayPresentCalls.ReplaceForTests(m_Saved);
+        s_Present = nullptr;
+    }
+    ScopedPresent(const ScopedPresent&) = delete;
+    ScopedPresent& operator=(const ScopedPresent&) = delete;
+
+private:
+    static void Run(const PresentedFrame& frame) { s_Present(frame); }
+    static inline std::function<void(const PresentedFrame&)> s_Present;
+    DisplayPresentCalls m_Saved;
+};
+
 TEST(MetalDeviceCreation, WithoutADefaultDeviceThereIsNoneAndOnlyTheScreenSizeIsPrinted)
 {
     ResetMetalFrontEnd();
@@ -150,8 +175,8 @@ TEST_F(MetalDeviceTest, AFrameIsStartedOnceClearedPresentedBlittedAndCompleted)
     MetalEncoderState stateAtPresent = kMetalPassPending;
     Metal::Ref<Metal::CommandBuffer> committed;
     const TextureID backBufferID = GetMainDisplayColorSurface()->textureID;
-    SetPresentHook(
-        [&](const MetalFrameStats& stats)
+    const ScopedPresent present(
+        [&](const PresentedFrame& stats)
         {
             ++presents;
             stateAtPresent = GetMetalState().encoderState;

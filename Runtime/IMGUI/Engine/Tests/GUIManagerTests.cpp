@@ -258,12 +258,12 @@ TEST_F(GUIManagerTest, TheFrameHooksRunTheEventPassAndTheRepaint)
 {
     Add("a");
     GetGUIEventManager().QueueEvent(Key(InputEvent::kKeyDown, 'x'));
-    ASSERT_NE(GetModuleFrameHooks().GUIProcessQueuedEvents, nullptr);
-    GetModuleFrameHooks().GUIProcessQueuedEvents();
+    ASSERT_NE(GetFrameStep(FrameStep::GUIProcessQueuedEvents), nullptr);
+    GetFrameStep(FrameStep::GUIProcessQueuedEvents)();
     RenderImmediateModeGUI();
     EXPECT_EQ(trace, (Names{"a:8", "a:4", "a:8", "a:7"}));
     GUIManager::Destroy();
-    EXPECT_EQ(GetModuleFrameHooks().GUIProcessQueuedEvents, nullptr);
-    EXPECT_EQ(GetModuleFrameHooks().ImmediateModeGUIRepaint, nullptr);
+    EXPECT_EQ(GetFrameStep(FrameStep::GUIProcessQueuedEvents), nullptr);
+    EXPECT_EQ(GetFrameStep(FrameStep::ImmediateModeGUIRepaint), nullptr);
 }
 }  // namespace

@@ -35,7 +35,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(GetPlayerSettingsPtr(), nullptr);
-        ASSERT_NE(GetModuleFrameHooks().VRDeviceUpdate, nullptr);
+        ASSERT_NE(GetFrameStep(FrameStep::VRDeviceUpdate), nullptr);
         PlayerSettings& settings = GetPlayerSettings();
         m_Saved = {settings.virtualRealitySupported, settings.m_Stereoscopic3D};
         PlayerPrefs::DeleteKey(kStereoPreference);
@@ -60,7 +60,7 @@ protected:
         GetPlayerSettings().virtualRealitySupported = supported;
         GetPlayerSettings().m_Stereoscopic3D = stereo;
     }
-    static void Frame() { GetModuleFrameHooks().VRDeviceUpdate(); }
+    static void Frame() { GetFrameStep(FrameStep::VRDeviceUpdate)(); }
     static void AwakeScene(int mode)
     {
         AwakeFromLoadQueue queue(kMemTempAlloc);

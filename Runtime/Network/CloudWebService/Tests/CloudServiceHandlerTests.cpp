@@ -154,7 +154,7 @@ protected:
         for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
              std::chrono::steady_clock::now() < end;)
         {
-            GetModuleFrameHooks().CloudServicesUpdate();
+            GetFrameStep(FrameStep::CloudServicesUpdate)();
             if (done())
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -359,7 +359,7 @@ TEST_F(CloudServiceHandlerTest, AHandlerWhoseStartedFlagWasClearedLeavesTheUpdat
     EXPECT_EQ(manager->GetHandlers().size(), 2u);
     EXPECT_NE(kept->GetRegistrationKey(), cleared->GetRegistrationKey());
     cleared->ClearStartedFlag();
-    GetModuleFrameHooks().CloudServicesUpdate();
+    GetFrameStep(FrameStep::CloudServicesUpdate)();
     EXPECT_EQ(manager->GetUpdateListSize(), 1u);
     // Still registered until destroyed.
     EXPECT_EQ(manager->GetHandlers().size(), 2u);

@@ -342,19 +342,19 @@ TEST_F(SendMouseEventsTest, TheCameraArrayIsKeptWhileTheCameraCountStays)
 TEST_F(SendMouseEventsTest, TheFrameHookSendsOnlyWhileTheBuildUsesMouseEvents)
 {
     InstallSendMouseEventsHook(true);
-    ASSERT_NE(GetModuleFrameHooks().SendMouseEvents, nullptr);
+    ASSERT_NE(GetFrameStep(FrameStep::SendMouseEvents), nullptr);
     NewCamera();
     NewCollider("A", -1.0f, -0.1f);
     ScopedManager<BuildSettings> settings(kBuildSettingsSlot);
     m_Input->SetMousePosition(Vector2f(kLeft, 50.0f));
     settings->usesOnMouseEvents = false;
-    GetModuleFrameHooks().SendMouseEvents();
+    GetFrameStep(FrameStep::SendMouseEvents)();
     EXPECT_EQ(g_Heard, (Heard{}));
     settings->usesOnMouseEvents = true;
-    GetModuleFrameHooks().SendMouseEvents();
+    GetFrameStep(FrameStep::SendMouseEvents)();
     EXPECT_EQ(g_Heard, (Heard{"A Enter", "A Over"}));
     InstallSendMouseEventsHook(false);
-    EXPECT_EQ(GetModuleFrameHooks().SendMouseEvents, nullptr);
+    EXPECT_EQ(GetFrameStep(FrameStep::SendMouseEvents), nullptr);
 }
 }  // namespace mouseevents
 

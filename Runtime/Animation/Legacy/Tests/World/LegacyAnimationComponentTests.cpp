@@ -210,7 +210,7 @@ TEST_F(LegacyComponentTest, AHandlerThatDisablesAComponentDuringThePassLeavesThe
 
 TEST_F(LegacyComponentTest, TheFrameHookUpdatesThePerFrameList)
 {
-    EXPECT_EQ(GetModuleFrameHooks().LegacyAnimationUpdate, &AnimationManager::Update);
+    EXPECT_EQ(GetFrameStep(FrameStep::LegacyAnimationUpdate), &AnimationManager::Update);
     EXPECT_NE(GetIAnimationStateNetworkProvider(), nullptr);
 }
 

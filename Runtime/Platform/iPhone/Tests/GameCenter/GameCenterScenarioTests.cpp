@@ -178,7 +178,7 @@ protected:
         HostSetGameCenter(nullptr);
         SetGameCenterSystemVersion(nullptr);
         TavixEngine::GetGameCenterFrontEndCalls() = {};
-        GetModuleFrameHooks().GameCenterCallbackDeliver = nullptr;
+        ReplaceFrameStepForTests(FrameStep::GameCenterCallbackDeliver, nullptr);
         ResetSocialPlatformForTests();
         m_Textures.Destroy();
         SetGfxDevice(m_Previous);
@@ -204,7 +204,7 @@ protected:
             service->SetHeld(true);
         if (script)
             script();
-        GetModuleFrameHooks().GameCenterCallbackDeliver();
+        GetFrameStep(FrameStep::GameCenterCallbackDeliver)();
         if (service != nullptr)
         {
             service->SetHeld(false);
@@ -542,7 +542,7 @@ TEST_F(GameCenterScenario, AnswersOnTheServiceThreadWhileFramesDeliver)
     auto frame = [&]
     {
         ++s_Frame;
-        GetModuleFrameHooks().GameCenterCallbackDeliver();
+        GetFrameStep(FrameStep::GameCenterCallbackDeliver)();
     };
     auto queueEmpty = []
     {
@@ -603,7 +603,7 @@ const FrontEndEngine kGameCenterEngine = {
             SocialApi::ShowAchievementsUI();
             GameCenterPlatform::ShowLeaderboardUI(Str("main"), 1);
         }
-        GetModuleFrameHooks().GameCenterCallbackDeliver();
+        GetFrameStep(FrameStep::GameCenterCallbackDeliver)();
         s_ScreensShown.push_back(HostGetGameCenter()->Screens().size());
         return true;
     },

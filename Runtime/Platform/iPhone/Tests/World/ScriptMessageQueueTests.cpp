@@ -138,8 +138,8 @@ TEST_F(ScriptMessages, AMessageFromAnotherThreadArrivesWithTheNextFrame)
     std::thread producer([] { QueueScriptMessage("Hero", "OnText", "from a thread"); });
     producer.join();
     MessageScripts::g_Received.clear();
-    GetModuleFrameHooks().ScriptMessagesDeliver();
-    GetModuleFrameHooks().ScriptMessagesDeliver = nullptr;
+    GetFrameStep(FrameStep::ScriptMessagesDeliver)();
+    ReplaceFrameStepForTests(FrameStep::ScriptMessagesDeliver, nullptr);
     EXPECT_EQ(MessageScripts::g_Received, Lines{"Hero.OnText(from a thread)"});
 }
 
