@@ -21,7 +21,6 @@
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/GameCode/TimeManager.h"
-#include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Serialize/DataFolderFiles.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/RemapPPtrTransfer.h"
