@@ -8,7 +8,7 @@
 
 #include <cstring>
 
-#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/Engine/GUIStyle.h"
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/Gradient.h"
 #include "Runtime/Serialize/ScriptFields/ScriptArrays.h"

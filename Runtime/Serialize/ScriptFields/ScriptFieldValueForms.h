@@ -7,7 +7,7 @@
 #include <type_traits>
 
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/Engine/GUIStyle.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/Color.h"
