@@ -112,6 +112,6 @@ while IFS= read -r hit; do
         echo "$file:$number: a line for $lib, whose README this is not"
         failed=1
     fi
-done < <(find . \( -name 'build*' -o -name '.*' \) -prune -o -name README.md -print |
+done < <(find . -mindepth 1 \( -name 'build*' -o -name '.*' \) -prune -o -name README.md -print |
     sed 's#^\./##' | xargs -r grep -nE -- "$pattern" /dev/null)
 exit $failed
