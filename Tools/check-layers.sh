@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # Checks the source tree under ROOT (default: this script's repository) for
-#  - includes that point the wrong way between layers,
+#  - includes of a header of a library that the including file's library does
+#    not stand on in the layer file (ROOT's Tools/layers.txt, or
+#    TAVIX_LAYER_FILE), and the few include rules that the layers do not
+#    express,
 #  - game folders named as another with something added, and
 #  - facts written outside their one place.
 # Prints every violation as "file:line: text  <- rule" (a folder as "folder:
 # ...") and exits 1 when there is one. Test folders (Tests/) may wire layers together and restate facts as
 # expected values; only engine and front-end code is checked.
 set -u
-root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
+tools=$(cd "$(dirname "$0")" && pwd)
+root=${1:-$(cd "$tools/.." && pwd)}
+layer_file=${TAVIX_LAYER_FILE:-$root/Tools/layers.txt}
 cd "$root" || exit 2
 failed=0
 
@@ -58,122 +63,84 @@ only() {
     report "$1" "${inc}[A-Z][A-Za-z0-9]*/" "$2" "${@:3}"
 }
 
-foundation="Runtime/Allocator Runtime/Threads Runtime/Utilities Runtime/Files Runtime/Math"
-# The stand-ins below the whole engine.
-host="Platform/Host Platform/GLContext Platform/Metal Platform/Media"
 inc='^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]'
-# Every engine folder over the foundation, as an alternation: a folder added
-# to Runtime/ later is counted without being listed here.
-over_foundation=$(for dir in Runtime/*/; do
-    dir=${dir%/}
-    case " $foundation " in *" $dir "*) ;; *) echo "${dir#Runtime/}" ;; esac
-done | paste -sd '|')
-# Every engine folder over the object types.
-over_object_types=$(echo "$over_foundation" | tr '|' '\n' | grep -vx ObjectTypes | paste -sd '|')
-# The engine without its test support.
-engine=$(for dir in Runtime/*/; do
-    [ "$dir" = Runtime/Testing/ ] || echo "${dir%/}"
-done)
 
-# Include directions. A path that climbs (../) would pass by the rules below.
+# Include directions: a file may include the headers of its own library and
+# of the libraries it stands on, directly or through others, in the layer
+# file (LAYERS, default: Tools/layers.txt). A file belongs to the library of
+# the longest of the libraries' folders that holds it; a header in no
+# library's folder is not checked.
+layers=$(awk -f "$tools/layer-closure.awk" "$layer_file")
+if grep -q '^error ' <<<"$layers"; then
+    echo "$layers" | sed -n "s|^error |$layer_file: |p"
+    failed=1
+fi
+lib_folders=$(awk '$1 == "folder" { print $3 }' <<<"$layers")
+# shellcheck disable=SC2086
+climbing=$(files $(echo "$lib_folders" | sed 's|/.*||' | sort -u) |
+    xargs grep -nE -- "$inc" /dev/null |
+    awk '
+        NR == FNR {
+            if ($1 == "folder") owner[$3] = $2
+            else if ($1 == "reach") reach[$2, $3] = 1
+            next
+        }
+        # library PATH: the library of the longest folder holding PATH.
+        function library(path,    dir) {
+            dir = path
+            while (sub(/\/[^\/]*$/, "", dir))
+                if (dir in owner)
+                    return owner[dir]
+            return ""
+        }
+        {
+            split($0, part, ":")
+            file = part[1]
+            header = $0
+            sub(/^[^"<]*["<]/, "", header)
+            sub(/[">].*$/, "", header)
+            from = library(file)
+            to = library(header)
+            if (from != "" && to != "" && from != to && !((from, to) in reach))
+                print $0 "  <- " from " does not stand on " to " (" header ")"
+        }' <(echo "$layers") -)
+# The includes still to untangle, "FILE HEADER" a line: they pass, and a
+# listed one that is gone is named so that it leaves the list.
+knots=${TAVIX_INCLUDE_KNOTS:-$root/Tools/include-knots.txt}
+known=$(sed 's/#.*//; /^[[:space:]]*$/d' "$knots" 2>/dev/null | awk '{ print $1, $2 }' | sort -u)
+found=$(sed -nE 's/^([^:]*):.* \(([^ ]*)\)$/\1 \2/p' <<<"$climbing" | sort -u)
+new=$(comm -23 <(echo "$found" | sed '/^$/d') <(echo "$known" | sed '/^$/d'))
+if [ -n "$new" ]; then
+    echo "$climbing" | while IFS= read -r line; do
+        grep -qxF -- "$(sed -nE 's/^([^:]*):.* \(([^ ]*)\)$/\1 \2/p' <<<"$line")" <<<"$new" &&
+            echo "$line"
+    done
+    failed=1
+fi
+gone=$(comm -13 <(echo "$found" | sed '/^$/d') <(echo "$known" | sed '/^$/d'))
+if [ -n "$gone" ]; then
+    echo "Untangled includes still listed in $knots (remove them):"
+    echo "$gone" | sed 's/^/  /'
+fi
+
+# Rules that the layers do not express.
 # shellcheck disable=SC2086
 {
 forbid "includes name their file from the top of the tree" "${inc}([^\">]*/)?\.\./" \
     -- Runtime Platform Classes Game
-forbid "the engine never includes the front end" "${inc}Classes/" -- Runtime Platform Game
-forbid "the host stand-ins sit below the whole engine" "${inc}(Runtime|Classes|Game)/" \
-    -- $host
-forbid "nothing below the script runtime includes it" \
-    "${inc}Platform/(ScriptRuntime|ClassLibrary)/" -- $host $foundation
-forbid "nothing below the sound kit includes it" "${inc}Platform/Sound/" \
-    -- $host Platform/ScriptRuntime Platform/ClassLibrary $foundation
-forbid "the sound kit stands on the foundation only" \
-    "${inc}(Runtime/($over_foundation)|Platform/(ScriptRuntime|ClassLibrary))/" -- Platform/Sound
-forbid "the physics kit stands on the foundation only" \
-    "${inc}(Runtime/($over_foundation)|Platform/(ScriptRuntime|ClassLibrary|Sound))/" -- Platform/Physics3D
 forbid "only the physics kit includes Bullet" "${inc}(bt[A-Z][A-Za-z]*\.h|(Bullet[A-Za-z0-9]*|LinearMath)/)" \
-    -- Runtime Classes Game $host Platform/ScriptRuntime Platform/ClassLibrary Platform/Sound \
-    Platform/GameCenter Platform/Kits
-forbid "nothing below the physics kit includes it" "${inc}Platform/Physics3D/" \
-    -- $host Platform/ScriptRuntime Platform/ClassLibrary Platform/Sound $foundation
-forbid "the networking kit stands on the foundation only" \
-    "${inc}(Runtime/($over_foundation)|Platform/(ScriptRuntime|ClassLibrary|Sound|Physics3D))/" \
-    -- Platform/Network
-forbid "nothing below the networking kit includes it" "${inc}Platform/Network/" \
-    -- $host Platform/ScriptRuntime Platform/ClassLibrary Platform/Sound Platform/Physics3D $foundation
-forbid "the GI kit stands on the foundation only" \
-    "${inc}(Runtime/($over_foundation)|Platform/(ScriptRuntime|ClassLibrary|Sound|Physics3D|Network))/" \
-    -- Platform/GI
+    -- Runtime Classes Game Platform/Host Platform/GLContext Platform/Metal Platform/Media \
+    Platform/ScriptRuntime Platform/ClassLibrary Platform/Sound Platform/GameCenter Platform/Kits
 forbid "only the GI runtime includes the GI kit" "${inc}Platform/GI/" \
-    -- $host Platform/ScriptRuntime Platform/ClassLibrary Platform/Sound Platform/Physics3D \
-    Platform/Network $foundation Runtime/Camera Runtime/Graphics Runtime/BaseClasses Classes Game
-forbid "the game service stands on the foundation only" \
-    "${inc}(Runtime/($over_foundation)|Platform/(ScriptRuntime|ClassLibrary|Sound))/" \
-    -- Platform/GameCenter
-forbid "the script runtime stands on the foundation only" \
-    "${inc}Runtime/($over_foundation)/" -- Platform/ScriptRuntime Platform/ClassLibrary
-forbid "the game's kits know nothing of the game" "${inc}Game/" -- Platform/Kits
+    -- Runtime/Camera Runtime/Graphics Runtime/BaseClasses Runtime/Misc Classes Game
 forbid "only the game includes the game's kits (and the launch hook its conversion kit, and the player the social and store kits' state files and the game-center report entry)" \
     "${inc}Platform/Kits/" --except "Classes/TavixAppControllerDFC.cpp Classes/PlayerMain.cpp" \
-    -- Runtime Classes $host Platform/ScriptRuntime Platform/ClassLibrary \
-    Platform/Sound Platform/GameCenter Platform/Occlusion
+    -- Runtime Classes Platform/Occlusion
 forbid "the engine reaches the occlusion kit through IUmbra" "${inc}Platform/Occlusion/" \
-    -- Runtime Classes Game $host Platform/ScriptRuntime Platform/ClassLibrary Platform/Sound \
-    Platform/GameCenter Platform/Kits
-forbid "only tests include the test support" "${inc}Runtime/Testing/" \
-    -- $engine Platform Classes Game
-forbid "memory reaches the utilities over it through its allocator calls" "${inc}Runtime/Utilities/" \
-    -- Runtime/Allocator
-forbid "memory and utilities do not include threads over them" "${inc}Runtime/Threads/" \
-    -- Runtime/Allocator Runtime/Utilities
-forbid "memory, threads and utilities do not include file access over them" "${inc}Runtime/Files/" \
-    -- Runtime/Allocator Runtime/Threads Runtime/Utilities
-forbid "the object types stand on the foundation only" \
-    "${inc}(Runtime/($over_object_types)|Platform|Classes|Game)/" -- Runtime/ObjectTypes
-forbid "serialization reaches the object model through its calls" "${inc}Runtime/BaseClasses/" \
-    --except "$(files Runtime/Serialize/ScriptFields)" -- Runtime/Serialize
-forbid "the object model does not include the game code over it" "${inc}Runtime/GameCode/" \
-    -- Runtime/BaseClasses
-forbid "the player loop reaches input through its frame calls" "${inc}Runtime/Input/" \
-    -- Runtime/GameCode
-forbid "the game code reaches cameras through its frame calls" "${inc}Runtime/Camera/" \
-    -- Runtime/GameCode
-forbid "script hosting does not include the script components over it" "${inc}Runtime/Mono/" \
-    -- Runtime/Scripting
-forbid "the GUI engine reaches the windows through its window calls" \
-    "${inc}Runtime/IMGUI/GUIWindows/" -- Runtime/IMGUI/Engine
-forbid "the graphics library reaches a camera's drawing members through its render calls" \
-    "${inc}Runtime/Camera/RenderLoops/" -- Runtime/Graphics Runtime/Shaders Runtime/IMGUI/LegacyGUI
-forbid "the graphics library reaches the procedural materials through the shaders' calls" \
-    "${inc}Runtime/Shaders/Substance/" -- Runtime/Graphics
-forbid "the graphics library and the shaders do not include the legacy GUI over them" \
-    "${inc}Runtime/IMGUI/LegacyGUI/" -- Runtime/Graphics Runtime/Shaders
-forbid "the web request includes nothing of the front end around it" \
-    "${inc}Classes/([A-Za-z]+\.h|UI/|Tavix/[A-Za-z]+\.h)" -- Classes/Tavix/WebRequest
-forbid "animation stands on serialization and the object model" "${inc}Runtime/Animation/" \
-    -- $foundation Runtime/BaseClasses Runtime/Serialize
+    -- Runtime Classes Game Platform/Kits
 forbid "the animation kernels know no engine object" \
     "${inc}Runtime/(BaseClasses|GameCode|Serialize/(PersistentManager|SerializedFile)|Scripting|Mono|ScriptingAPI|Graphics|GfxDevice)" \
     -- Runtime/Animation/Evaluation Runtime/Animation/Controller
-forbid "the compiled animation data does not include the kernels over it" \
-    "${inc}Runtime/Animation/(Evaluation|Controller)/" -- Runtime/Animation/Constants
-forbid "the kernels do not include the controller step over them" \
-    "${inc}Runtime/Animation/Controller/" -- Runtime/Animation/Evaluation
-forbid "script-field serialization asks script hosting through its own interface" \
-    "${inc}Runtime/Mono/" -- Runtime/Serialize/ScriptFields
-forbid "serialization stores the GUI style's values, never the GUI over it" "${inc}Runtime/IMGUI/" \
-    -- Runtime/Serialize
-forbid "the game's data and services reach the level map through its calls" \
-    "${inc}Game/(Map|Screens)/" -- Game/Data Game/Services Game/Audio
-forbid "the game's sounds reach the saved switches through their calls" \
-    "${inc}Game/(Data|Services|Screens|Online|Map|Json|ServiceAdapters|Debug|Samples)/" -- Game/Audio
-forbid "the game's JSON library stands on the class library alone" \
-    "${inc}Game/(Board|Audio|Data|Services|Screens|Online|Map|ServiceAdapters|Debug|Samples|ImageEffects)/" \
-    -- Game/Json
-forbid "the service adapters reach the remote settings through their calls" \
-    "${inc}Game/(Audio|Data|Services|Screens|Online|Map|Debug|Samples)/" -- Game/ServiceAdapters
-forbid "the game's data reaches the services through their calls" "${inc}Game/(Services|Debug)/" \
-    -- Game/Data
 only "the game includes the script interface (with the physics modules' script classes), the managed libraries, the class library, the script runtime, the kits, the call table form and itself (and the navigation sample the crowd, which has no script classes)" \
     "${inc}(Game|Runtime/CallTable|Runtime/(ScriptingAPI|UI)|Runtime/IMGUI/[A-Za-z]+\.h|Runtime/Dynamics/(ColliderScripting|PhysicsScriptClasses|PhysicsScripting)\.h|Runtime/Physics2D/(Collision2DScripting|Physics2DScriptClasses|Physics2DScripting)\.h|Platform/(ClassLibrary|ScriptRuntime|Kits))[/\">]" \
     --except Game/Samples/NavigationScripts.cpp -- Game

@@ -1,136 +1,143 @@
 #!/usr/bin/env bash
-# Checks that the engine's libraries link only downward: for every archive of
-# the layer list below (lowest first) under BUILD, no symbol it leaves
-# undefined may be defined only by a higher layer. Prints each such link as
-# "lower -> higher: symbol" and exits 1 when there is one. Symbols that no
-# listed archive defines (the C++ library, Debian's libraries) are not checked.
-# KNOTS (default: Tools/link-knots.txt) lists the back-links still to untangle,
-# one "lower higher symbol" a line: they pass, and a listed link that no
-# longer exists is named so that it leaves the list.
-# With --print instead of KNOTS it prints every back-link in the list's form.
-# The libraries' own link lists, as CMake wrote them (TavixLibraryLinks.txt
-# under BUILD, "library dependency" a line), must also name only lower
-# layers: the higher libraries that install a library's calls are named with
-# tavix_installed_by, which links them into the executables instead.
+# Checks that each engine library links only to what it declares: every symbol
+# that a library's archive under BUILD leaves undefined and that an engine
+# archive defines must be defined by the library itself or by one of the
+# libraries it stands on, directly or through others, in the layer file
+# (Tools/layers.txt). The libraries that install a library's calls are not
+# among them: they fill in its call tables instead. Prints each other
+# reference as "LIBRARY: OBJECT (SOURCE:LINE): SYMBOL is defined by DEFINER,
+# which LIBRARY does not stand on" and exits 1 when there is one; a cycle in
+# the file, an archive without a line and a line without its built library
+# fail too. Symbols that no engine archive defines (the C++ library, Debian's
+# libraries) are not checked.
+# KNOTS (default: Tools/link-knots.txt) lists references still to untangle,
+# "library definer symbol" a line: they pass, and a listed reference that no
+# longer exists is named so that it leaves the list. With --print instead of
+# KNOTS it prints every undeclared reference in the list's form.
+# TAVIX_LAYER_FILE replaces the layer file (the check's own test).
 set -u
+tools=$(cd "$(dirname "$0")" && pwd)
 build=${1:?usage: check-links.sh BUILD [KNOTS | --print]}
-knots=${2:-$(cd "$(dirname "$0")" && pwd)/link-knots.txt}
+knots=${2:-$tools/link-knots.txt}
+layer_file=${TAVIX_LAYER_FILE:-$tools/layers.txt}
 nm=${NM:-nm}
-
-# The layers, lowest first: each library may use the ones before it.
-# TAVIX_LAYERS and TAVIX_SUPPORT replace the lists (the check's own test).
-layers=(
-    TavixHost TavixGLContext TavixMetal TavixMedia TavixSubstanceKit
-    TavixCallTable TavixAllocator TavixFoundation TavixThreads TavixFiles TavixMath TavixScriptRuntime TavixClassLibrary TavixSound TavixPhysics3DKit TavixNetworkKit TavixGIKit
-    TavixGameCenterService TavixNavMeshRuntime
-    TavixObjectTypes TavixSerialize TavixObjectModel TavixCore TavixInput TavixCamera TavixCloudWebService TavixScripting TavixMono
-    TavixScriptFields TavixNetwork
-    TavixAnimation TavixAnimationEvaluation TavixAnimationController TavixImage TavixStreaming
-    TavixGfxDevice TavixGfxGLES TavixGfxMetal TavixMesh TavixShaders TavixGraphics TavixSubstance
-    TavixLegacyGUI TavixRenderLoops
-    TavixAnimationAssets TavixAnimationBinding TavixAnimationEvents TavixAnimationBehaviours
-    TavixAnimationLegacy TavixAnimator TavixAudio TavixParticleSystem TavixTextRendering
-    TavixIMGUI TavixGUIWindows TavixWebRequest TavixScriptingAPI TavixManagedGUI TavixUI TavixOcclusion TavixDynamics
-    TavixNavMeshCrowd TavixNavMeshCarving TavixNavMesh TavixTerrain TavixTerrainPhysics TavixGI
-    TavixPhysics2D TavixPlayer
-    TavixConversionTracking TavixKitJson TavixGestures TavixLocalisation TavixSocialKit
-    TavixCloudKit TavixStoreKit TavixServiceSdks TavixStoreSupport TavixSupportKit
-    TavixTweening TavixGameImageEffects TavixGameBoard TavixGameAudio TavixGameJson
-    TavixGameServiceAdapters TavixGameData TavixGameServices TavixGameMap TavixGameOnline
-    TavixGameScreens TavixGameDebug TavixGameSamples
-    TavixDataBuilder TavixEntryPoints TavixFrontEnd
-)
-# Test support, linked only into test executables: on top of every layer.
-support=(TavixTestMain)
-if [ -n "${TAVIX_LAYERS:-}" ]; then
-    read -r -a layers <<<"$TAVIX_LAYERS"
-    read -r -a support <<<"${TAVIX_SUPPORT:-}"
-fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# Every engine archive under BUILD must have its place, or it would pass unseen
-# (a library whose link list names no engine library is in no list of CMake's).
-placed=" ${layers[*]} ${support[*]} "
-unplaced=$(find "$build" -name 'libTavix*.a' | sed 's#.*/lib##; s#\.a$##' | sort -u |
-    while read -r lib; do
-        [[ $placed == *" $lib "* ]] || echo "$lib"
-    done)
-# Test support sits on top, so that no library leans on it either.
-checked=("${layers[@]}" "${support[@]}")
-missing=0
-for ((i = 0; i < ${#checked[@]}; ++i)); do
-    lib=${checked[$i]}
-    archive=$(find "$build" -name "lib$lib.a" -print -quit)
-    if [ -z "$archive" ]; then
-        echo "no archive lib$lib.a under $build"
-        missing=1
-        continue
-    fi
-    # name type: defined (any kind, weak included) and undefined symbols.
-    "$nm" -gP "$archive" 2>/dev/null |
-        awk -v i="$i" 'NF >= 2 && $2 != "w" && $2 != "v" { print i, ($2 == "U" ? "U" : "D"), $1 }'
-done >"$work/symbols"
-[ "$missing" = 0 ] || exit 2
-
-# lower higher symbol, for each symbol a layer needs that only higher ones define.
-awk '
-    $2 == "D" { if (!($3 in lowest) || $1 < lowest[$3]) lowest[$3] = $1; next }
-    { need[$1 " " $3] = 1 }
-    END {
-        for (key in need) {
-            split(key, part, " ")
-            if ((part[2] in lowest) && lowest[part[2]] > part[1])
-                print part[1], lowest[part[2]], part[2]
-        }
-    }' "$work/symbols" |
-    while read -r low high symbol; do
-        echo "${checked[$low]} ${checked[$high]} $symbol"
-    done | sort -u >"$work/found"
-if [ "$knots" = --print ]; then
-    cat "$work/found"
-    exit 0
-fi
-
-known=$(sed 's/#.*//; /^[[:space:]]*$/d' "$knots" 2>/dev/null | awk '{ print $1, $2, $3 }' | sort -u)
+awk -f "$tools/layer-closure.awk" "$layer_file" >"$work/layers"
 failed=0
-report() {
-    while read -r low high symbol; do
-        echo "$1$low -> $high: $(echo "$symbol" | c++filt)"
-    done
-}
-new=$(comm -23 "$work/found" <(echo "$known" | sed '/^$/d'))
-gone=$(comm -13 "$work/found" <(echo "$known" | sed '/^$/d'))
-if [ -n "$new" ]; then
-    echo "Links that point up the layers:"
-    echo "$new" | report "  "
+if grep -q '^error ' "$work/layers"; then
+    echo "The layer file does not hold:"
+    sed -n 's/^error /  /p' "$work/layers"
     failed=1
 fi
-if [ -n "$gone" ]; then
-    echo "Untangled links still listed in $knots (remove them):"
-    echo "$gone" | report "  "
-fi
-lists=$build/TavixLibraryLinks.txt
-if [ -f "$lists" ]; then
-    upward=$(awk -v order="${layers[*]}" '
-        BEGIN { n = split(order, layer, " "); for (i = 1; i <= n; ++i) at[layer[i]] = i }
-        ($1 in at) && ($2 in at) && at[$2] > at[$1] { print "  " $1 " lists " $2 }' "$lists")
-    if [ -n "$upward" ]; then
-        echo "Link lists that name a higher layer (name it with tavix_installed_by):"
-        echo "$upward"
-        failed=1
-    fi
-    # So would a library that only the link lists name.
-    unplaced+=$'\n'$(awk -v order="${layers[*]} ${support[*]}" '
-        BEGIN { n = split(order, layer, " "); for (i = 1; i <= n; ++i) at[layer[i]] = 1 }
-        { for (f = 1; f <= 2; ++f) if ($f ~ /^Tavix/ && !($f in at)) print $f }' "$lists")
-fi
-unplaced=$(echo "$unplaced" | sed '/^$/d' | sort -u)
+mapfile -t libs < <(awk '$1 == "library" { print $2 }' "$work/layers")
+
+# Every engine archive under BUILD must have its line, or it would pass unseen.
+unplaced=$(find "$build" -name 'libTavix*.a' | sed 's#.*/lib##; s#\.a$##' | sort -u |
+    grep -vxF -f <(printf '%s\n' "${libs[@]}"))
 if [ -n "$unplaced" ]; then
-    echo "Libraries missing from the layer list of $0:"
+    echo "Libraries without a line in $layer_file:"
     echo "$unplaced" | sed 's/^/  /'
     failed=1
 fi
+
+# library object symbol kind: D for defined (any kind, weak included), U for
+# undefined. A library built as objects (no archive) is read from them.
+for lib in "${libs[@]}"; do
+    archive=$(find "$build" -name "lib$lib.a" -print -quit)
+    if [ -n "$archive" ]; then
+        inputs=("$archive")
+    else
+        mapfile -t inputs < <(find "$build" -path "*/CMakeFiles/$lib.dir/*" -name '*.o' | sort)
+        if [ ${#inputs[@]} -eq 0 ]; then
+            echo "no archive lib$lib.a nor objects of $lib under $build" >>"$work/missing"
+            continue
+        fi
+    fi
+    "$nm" -gPA "${inputs[@]}" 2>/dev/null |
+        awk -v lib="$lib" '
+            NF >= 3 && $3 != "w" && $3 != "v" {
+                object = $1
+                sub(/:$/, "", object)
+                sub(/^.*\[/, "", object)
+                sub(/\]$/, "", object)
+                sub(/^.*\//, "", object)
+                print lib, object, $2, ($3 == "U" ? "U" : "D")
+            }'
+done >"$work/symbols"
+if [ -s "$work/missing" ]; then
+    cat "$work/missing"
+    failed=1
+fi
+[ -s "$work/symbols" ] || exit 2
+
+# library object symbol definer, for each symbol a library needs that neither
+# it nor its closure defines, but another engine library does.
+awk '
+    FILENAME == ARGV[1] { if ($1 == "reach") reach[$2, $3] = 1; next }
+    # The global operators new and delete count as the C++ library for every
+    # library, whichever library replaces them.
+    $4 == "D" && $3 ~ /^_Z(nw|na|dl|da)/ { next }
+    $4 == "D" { definers[$3] = definers[$3] " " $1; defines[$1, $3] = 1; next }
+    { need[$1 " " $2 " " $3] = 1 }
+    END {
+        for (key in need) {
+            split(key, part, " ")
+            lib = part[1]; symbol = part[3]
+            if (!(symbol in definers) || (lib, symbol) in defines)
+                continue
+            n = split(definers[symbol], by, " ")
+            declared = 0
+            for (i = 1; i <= n; ++i)
+                if ((lib, by[i]) in reach)
+                    declared = 1
+            if (!declared)
+                print lib, part[2], symbol, by[1]
+        }
+    }' "$work/layers" "$work/symbols" | sort -u >"$work/found"
+if [ "${knots}" = --print ]; then
+    awk '{ print $1, $4, $3 }' "$work/found" | sort -u
+    exit $failed
+fi
+
+# where LIBRARY OBJECT SYMBOL: the source line of the object that refers to
+# the symbol (from its debugging information), else the object's name.
+where() {
+    local object place
+    object=$(find "$build" -path "*/CMakeFiles/$1.dir/*" -name "$2" -print -quit)
+    place=
+    if [ -n "$object" ]; then
+        place=$("$nm" -l --undefined-only "$object" 2>/dev/null |
+            awk -v symbol="$3" '$2 == symbol && NF >= 3 { print $3; exit }' |
+            sed -E 's#^.*/\.\./##; s#^/.*/((Runtime|Platform|Classes|Game|Tools|Fuzz|Benchmarks)/)#\1#')
+    fi
+    if [ -n "$place" ]; then
+        echo "$2 ($place)"
+    else
+        echo "$2"
+    fi
+}
+
+known=$(sed 's/#.*//; /^[[:space:]]*$/d' "$knots" 2>/dev/null | awk '{ print $1, $2, $3 }' | sort -u)
+triples=$(awk '{ print $1, $4, $3 }' "$work/found" | sort -u)
+new=$(comm -23 <(echo "$triples" | sed '/^$/d') <(echo "$known" | sed '/^$/d'))
+gone=$(comm -13 <(echo "$triples" | sed '/^$/d') <(echo "$known" | sed '/^$/d'))
+if [ -n "$new" ]; then
+    echo "References to libraries that the referring library does not stand on:"
+    echo "$new" | while read -r lib definer symbol; do
+        object=$(awk -v l="$lib" -v s="$symbol" '$1 == l && $3 == s { print $2; exit }' "$work/found")
+        echo "  $lib: $(where "$lib" "$object" "$symbol"): $(echo "$symbol" | c++filt)" \
+            "is defined by $definer, which $lib does not stand on"
+    done
+    failed=1
+fi
+if [ -n "$gone" ]; then
+    echo "Untangled references still listed in $knots (remove them):"
+    echo "$gone" | while read -r lib definer symbol; do
+        echo "  $lib -> $definer: $(echo "$symbol" | c++filt)"
+    done
+fi
 count=$(echo "$known" | sed '/^$/d' | wc -l)
-echo "$count known back-links to untangle ($knots)"
+echo "$count known undeclared references to untangle ($knots)"
 exit $failed

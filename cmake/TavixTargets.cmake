@@ -90,7 +90,6 @@ endfunction()
 # links to the engine libraries its line names and no other.
 function(tavix_check_layers)
   set(folders ${CMAKE_SOURCE_DIR})
-  set(seen)
   while(folders)
     list(POP_FRONT folders folder)
     get_property(subfolders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)

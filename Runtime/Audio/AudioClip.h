@@ -14,8 +14,8 @@
 #include "Runtime/Audio/AudioList.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/BaseClasses/NamedObject.h"
-#include "Runtime/Files/StreamedResource.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Serialize/StreamedResource.h"
 #include "Runtime/Utilities/DynamicArray.h"
 
 class SoundChannel;

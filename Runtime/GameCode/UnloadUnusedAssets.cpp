@@ -8,7 +8,6 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Utilities/Assert.h"
 #include "Runtime/Utilities/DenseHashMap.h"
 #include "Runtime/Utilities/HighResolutionTime.h"

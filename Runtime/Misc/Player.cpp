@@ -36,7 +36,7 @@
 #include "Runtime/Graphics/Skybox.h"
 #include "Runtime/Graphics/TempRenderTexturePool.h"
 #include "Runtime/IMGUI/Engine/GUIManager.h"
-#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/Engine/GUIStyle.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/ObjectTypes/ClassIDs.h"

@@ -4,7 +4,7 @@
 // are made of them, and the layout calls them for every control it records.
 // ValueWrappers.h cannot hold them inline: the internal-call table includes it.
 
-#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/Engine/GUIStyle.h"
 #include "Runtime/Math/FloatZero.h"
 #include "Runtime/ScriptingAPI/InternalCalls.h"
 #include "Runtime/ScriptingAPI/ValueWrappers.h"

@@ -14,8 +14,8 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/Files/StreamedResource.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Serialize/StreamedResource.h"
 #include "Runtime/Testing/TestTempDirectory.h"
 
 class AudioClip;

@@ -12,7 +12,7 @@
 #include "Platform/Sound/Sound.h"
 #include "Runtime/Audio/AudioList.h"
 #include "Runtime/Audio/sound/SoundUserData.h"
-#include "Runtime/Files/StreamedResource.h"
+#include "Runtime/Serialize/StreamedResource.h"
 
 class SampleClip;
 class SoundChannel;

@@ -2,7 +2,7 @@
 
 #include "Runtime/GameCode/InputEvent.h"
 #include "Runtime/IMGUI/Engine/GUIState.h"
-#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/Engine/GUIStyle.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/Engine/GUIStyle.h"
 
 #include <algorithm>
 #include <cmath>

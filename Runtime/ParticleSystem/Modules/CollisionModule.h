@@ -12,9 +12,9 @@
 
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/ObjectTypes/PPtr.h"
+#include "Runtime/ParticleSystem/Modules/ParticleCollisionCache.h"
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModule.h"
 #include "Runtime/Utilities/DynamicArray.h"
-#include "Runtime/Utilities/ParticleCollisionCache.h"
 
 class ParticleSystem;
 class Transform;

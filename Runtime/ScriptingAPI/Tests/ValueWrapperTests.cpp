@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/Engine/GUIStyle.h"
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/Gradient.h"
 #include "Runtime/ScriptingAPI/ValueWrappers.h"

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <limits>
 
-#include "Runtime/Files/StreamedResource.h"
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/Gradient.h"
+#include "Runtime/Serialize/StreamedResource.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
 
 // Found by argument lookup from CheckForm: the keys bit for bit, and the wrap codes.

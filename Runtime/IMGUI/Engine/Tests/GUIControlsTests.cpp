@@ -4,8 +4,8 @@
 
 #include "Runtime/IMGUI/Engine/GUIContent.h"
 #include "Runtime/IMGUI/Engine/GUIControls.h"
+#include "Runtime/IMGUI/Engine/GUIStyle.h"
 #include "Runtime/IMGUI/Engine/Tests/GUITestSupport.h"
-#include "Runtime/IMGUI/GUIStyle.h"
 
 namespace
 {

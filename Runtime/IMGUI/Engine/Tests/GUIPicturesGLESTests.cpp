@@ -22,9 +22,9 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/IMGUI/Engine/GUIContent.h"
 #include "Runtime/IMGUI/Engine/GUIControls.h"
+#include "Runtime/IMGUI/Engine/GUIStyle.h"
 #include "Runtime/IMGUI/Engine/Tests/GUIResourceTestSupport.h"
 #include "Runtime/IMGUI/Engine/Tests/GUITestSupport.h"
-#include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/TextRendering/Tests/FontTestSupport.h"
 

@@ -9,7 +9,7 @@
 #include "Runtime/GameCode/GUIEventManager.h"
 #include "Runtime/IMGUI/Engine/GUIContent.h"
 #include "Runtime/IMGUI/Engine/GUIManager.h"
-#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/Engine/GUIStyle.h"
 #include "Runtime/IMGUI/GUIWindows/GUIWindows.h"
 #include "Runtime/Scripting/InternalCall.h"
 #include "Runtime/Scripting/Scripting.h"

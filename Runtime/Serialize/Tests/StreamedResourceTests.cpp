@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Runtime/Files/StreamedResource.h"
+#include "Runtime/Serialize/StreamedResource.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "Runtime/Math/Vector3.h"
-#include "Runtime/Utilities/ParticleCollisionCache.h"
+#include "Runtime/ParticleSystem/Modules/ParticleCollisionCache.h"
 
 namespace
 {

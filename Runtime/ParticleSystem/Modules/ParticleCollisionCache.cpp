@@ -1,4 +1,4 @@
-#include "Runtime/Utilities/ParticleCollisionCache.h"
+#include "Runtime/ParticleSystem/Modules/ParticleCollisionCache.h"
 
 #include <climits>
 #include <cmath>
