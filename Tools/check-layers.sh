@@ -112,6 +112,8 @@ forbid "memory and utilities do not include threads over them" "${inc}Runtime/Th
     -- Runtime/Allocator Runtime/Utilities
 forbid "memory, threads and utilities do not include file access over them" "${inc}Runtime/Files/" \
     -- Runtime/Allocator Runtime/Threads Runtime/Utilities
+forbid "the foundation does not include serialization over it" "${inc}Runtime/Serialize/" \
+    -- $foundation
 forbid "the object types stand on the foundation only" \
     "${inc}(Runtime/($over_object_types)|Platform|Classes|Game)/" -- Runtime/ObjectTypes
 forbid "serialization reaches the object model through its calls" "${inc}Runtime/BaseClasses/" \
@@ -172,9 +174,9 @@ forbid "the data folder's file names are written in Runtime/Serialize/DataFolder
 forbid "hide flags are named in Runtime/ObjectTypes/HideFlags.h" \
     'HideFlags\([[:space:]]*(0x)?[0-9]|GetHideFlags\(\)[[:space:]]*&[[:space:]]*(0x)?[0-9]|(kHideFlag[A-Z][A-Za-z]*|[A-Za-z_]*HideFlags?)[[:space:]]*=[[:space:]]*(0x)?[0-9]' \
     --except Runtime/ObjectTypes/HideFlags.h -- $code
-forbid "field meta flags are named in Runtime/Serialize/TransferOptions.h" \
+forbid "field meta flags are named in Runtime/Utilities/TransferOptions.h" \
     'FieldMetaFlags\([[:space:]]*(0x)?[0-9]|[Mm]etaFlags[[:space:]]*&[[:space:]]*(0x)?[0-9]|k[A-Za-z]*Animatable[A-Za-z]*[[:space:]]*=' \
-    --except Runtime/Serialize/TransferOptions.h -- $code
+    --except Runtime/Utilities/TransferOptions.h -- $code
 forbid "pause states are named in Runtime/Misc/Player.h" \
     'GetPlayerPause\(\)[[:space:]]*[!=]=[[:space:]]*[0-9]|PlayerSetPauseState\([[:space:]]*[0-9]' -- $code
 }
