@@ -19,11 +19,11 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/Tests/SerializedFileBuilder.h"
-#include "Runtime/Serialize/TransferOptions.h"
 #include "Runtime/Testing/TestClassIDs.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasGroup.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
+#include "Runtime/Utilities/TransferOptions.h"
 
 namespace
 {

@@ -17,10 +17,10 @@
 #include "Fuzz/FuzzBlocks.h"
 #include "Fuzz/FuzzSeeds.h"
 #include "Runtime/Math/Color.h"
+#include "Runtime/Math/TransferColor32.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Serialize/MemoryCacher.h"
 #include "Runtime/Serialize/Tests/ByteBuilder.h"
-#include "Runtime/Serialize/TransferColor32.h"
 #include "Runtime/Serialize/TypeConverter.h"
 #include "Runtime/Serialize/TypeTreeReadTransfer.h"
 

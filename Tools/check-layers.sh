@@ -171,9 +171,9 @@ forbid "the data folder's file names are written in Runtime/Serialize/DataFolder
 forbid "hide flags are named in Runtime/ObjectTypes/HideFlags.h" \
     'HideFlags\([[:space:]]*(0x)?[0-9]|GetHideFlags\(\)[[:space:]]*&[[:space:]]*(0x)?[0-9]|(kHideFlag[A-Z][A-Za-z]*|[A-Za-z_]*HideFlags?)[[:space:]]*=[[:space:]]*(0x)?[0-9]' \
     --except Runtime/ObjectTypes/HideFlags.h -- $code
-forbid "field meta flags are named in Runtime/Serialize/TransferOptions.h" \
+forbid "field meta flags are named in Runtime/Utilities/TransferOptions.h" \
     'FieldMetaFlags\([[:space:]]*(0x)?[0-9]|[Mm]etaFlags[[:space:]]*&[[:space:]]*(0x)?[0-9]|k[A-Za-z]*Animatable[A-Za-z]*[[:space:]]*=' \
-    --except Runtime/Serialize/TransferOptions.h -- $code
+    --except Runtime/Utilities/TransferOptions.h -- $code
 forbid "pause states are named in Runtime/Misc/Player.h" \
     'GetPlayerPause\(\)[[:space:]]*[!=]=[[:space:]]*[0-9]|PlayerSetPauseState\([[:space:]]*[0-9]' -- $code
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The immediate-mode GUI's style record as a value: what a managed GUIStyle or
-// RectOffset wraps and what script fields store. The GUI's style
-// (Runtime/IMGUI/GUIStyle.h) adds drawing and measuring to it.
+// RectOffset wraps and what script fields store. The GUI engine's GUIStyle
+// adds drawing and measuring to it.
 
 #include <cstdint>
 

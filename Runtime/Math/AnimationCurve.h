@@ -15,8 +15,8 @@
 
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
-#include "Runtime/Serialize/TransferOptions.h"
 #include "Runtime/Utilities/DynamicArray.h"
+#include "Runtime/Utilities/TransferOptions.h"
 
 // Wrap codes, as stored. Any other stored value wraps like repeat.
 enum CurveWrap

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "Runtime/Math/Color.h"
-#include "Runtime/Serialize/TransferColor32.h"
-#include "Runtime/Serialize/TransferOptions.h"
+#include "Runtime/Math/TransferColor32.h"
+#include "Runtime/Utilities/TransferOptions.h"
 
 // Blends two colour words (r in the low byte) by f in 0..256 with wrapping
 // 32-bit arithmetic: f = 0 gives c0, f = 256 gives c1.

@@ -16,8 +16,8 @@
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/ObjectTypes/PPtr.h"
-#include "Runtime/Serialize/TransferOptions.h"
 #include "Runtime/Utilities/DynamicArray.h"
+#include "Runtime/Utilities/TransferOptions.h"
 
 class b2Body;
 class b2Shape;

@@ -29,8 +29,8 @@
 #include <type_traits>
 
 #include "Runtime/Serialize/SerializeTraits.h"
-#include "Runtime/Serialize/TransferOptions.h"
 #include "Runtime/Utilities/DynamicArray.h"
+#include "Runtime/Utilities/TransferOptions.h"
 
 // A pointer stored as the distance from itself to its target; 0 is null. On
 // the running platform it is 16 bytes: the distance, then 8 bytes left zero.

@@ -5,8 +5,8 @@
 // functor; with write-back on, the functor's answer replaces the reference.
 
 #include "Runtime/Serialize/SerializeTraits.h"
-#include "Runtime/Serialize/TransferOptions.h"
 #include "Runtime/Utilities/STLAllocator.h"
+#include "Runtime/Utilities/TransferOptions.h"
 
 class GenerateIDFunctor
 {

@@ -25,9 +25,9 @@
 #include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Serialize/SharedName.h"
 #include "Runtime/Serialize/StoredOrderVector.h"
-#include "Runtime/Serialize/TransferOptions.h"
 #include "Runtime/Serialize/TrimmedVector.h"
 #include "Runtime/Utilities/DynamicArray.h"
+#include "Runtime/Utilities/TransferOptions.h"
 
 enum class TransferKind
 {

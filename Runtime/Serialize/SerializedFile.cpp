@@ -12,13 +12,13 @@
 #include "Runtime/Serialize/ObjectModelCalls.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/StreamedBinaryRead.h"
-#include "Runtime/Serialize/TransferOptions.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeIterator.h"
 #include "Runtime/Serialize/TypeTreeReadTransfer.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
 #include "Runtime/Utilities/EngineVersion.h"
 #include "Runtime/Utilities/Logging.h"
+#include "Runtime/Utilities/TransferOptions.h"
 
 namespace
 {

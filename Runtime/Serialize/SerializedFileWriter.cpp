@@ -11,11 +11,11 @@
 #include "Runtime/Serialize/MemoryCacher.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/StreamedBinaryWrite.h"
-#include "Runtime/Serialize/TransferOptions.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
 #include "Runtime/Utilities/EngineVersion.h"
 #include "Runtime/Utilities/Logging.h"
+#include "Runtime/Utilities/TransferOptions.h"
 
 namespace
 {

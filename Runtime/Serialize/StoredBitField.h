@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Serialize/TransferOptions.h"
+#include "Runtime/Utilities/TransferOptions.h"
 
 struct StoredBitField
 {

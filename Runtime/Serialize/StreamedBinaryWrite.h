@@ -6,7 +6,7 @@
 #include "Runtime/Serialize/CacheWriter.h"
 #include "Runtime/Serialize/FileReferences.h"
 #include "Runtime/Serialize/SerializeTraits.h"
-#include "Runtime/Serialize/TransferOptions.h"
+#include "Runtime/Utilities/TransferOptions.h"
 
 struct Matrix4x4f;
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "Runtime/Serialize/TransferOptions.h"
 #include "Runtime/Utilities/EngineString.h"
+#include "Runtime/Utilities/TransferOptions.h"
 
 struct StreamedResource
 {

@@ -10,8 +10,8 @@
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/StreamedBinaryRead.h"
-#include "Runtime/Serialize/TransferOptions.h"
 #include "Runtime/Utilities/DynamicArray.h"
+#include "Runtime/Utilities/TransferOptions.h"
 
 struct StoredBox
 {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "Runtime/Serialize/CommonStrings.h"
-#include "Runtime/Serialize/TransferOptions.h"
+#include "Runtime/Utilities/TransferOptions.h"
 
 TypeTreeIterator TypeTreeIterator::FirstChild() const
 {

@@ -4,8 +4,8 @@
 // indices, meta flags and (for fields inside the object) byte offsets.
 
 #include "Runtime/Serialize/SerializeTraits.h"
-#include "Runtime/Serialize/TransferOptions.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Utilities/TransferOptions.h"
 
 struct AABB;
 struct ColorRGBA;

@@ -10,7 +10,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Mesh/DrawMesh.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Serialize/TransferColor32.h"
+#include "Runtime/Math/TransferColor32.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"

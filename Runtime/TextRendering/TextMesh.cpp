@@ -7,7 +7,7 @@
 #include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Serialize/TransferColor32.h"
+#include "Runtime/Math/TransferColor32.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/TextRendering/Font.h"

@@ -33,7 +33,6 @@
 #include "Runtime/Serialize/DataFolderFiles.h"
 #include "Runtime/Serialize/ObjectStreams.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
-#include "Runtime/Serialize/TransferOptions.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
 #include "Runtime/Shaders/Reader/ParserTree.h"
@@ -42,6 +41,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderErrors.h"
 #include "Runtime/Streaming/PlayerSettings.h"
+#include "Runtime/Utilities/TransferOptions.h"
 #include "Runtime/Utilities/Word.h"
 
 namespace fs = std::filesystem;

@@ -4,7 +4,7 @@
 // the concrete class. Every module transfers "enabled" first, then aligns.
 
 #include "Runtime/ParticleSystem/ParticleSystemCurves.h"
-#include "Runtime/Serialize/TransferOptions.h"
+#include "Runtime/Utilities/TransferOptions.h"
 
 struct ParticleSystemSettings;
 struct ParticleSystemRuntimeState;

@@ -20,8 +20,8 @@
 #include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Serialize/ScriptFields/ScriptFieldBackend.h"
 #include "Runtime/Serialize/StoredBitField.h"
-#include "Runtime/Serialize/TransferOptions.h"
 #include "Runtime/Utilities/EngineString.h"
+#include "Runtime/Utilities/TransferOptions.h"
 
 class Object;
 class TypeTreeTransfer;

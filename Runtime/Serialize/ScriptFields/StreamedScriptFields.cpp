@@ -6,13 +6,13 @@
 
 #include <cstring>
 
+#include "Runtime/Math/TransferColor32.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Serialize/ScriptFields/ScriptArrays.h"
 #include "Runtime/Serialize/ScriptFields/ScriptBuiltinValues.h"
 #include "Runtime/Serialize/ScriptFields/ScriptFieldBackend.h"
 #include "Runtime/Serialize/StreamedBinaryRead.h"
 #include "Runtime/Serialize/StreamedBinaryWrite.h"
-#include "Runtime/Serialize/TransferColor32.h"
 
 namespace
 {

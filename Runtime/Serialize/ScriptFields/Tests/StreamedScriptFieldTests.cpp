@@ -3,7 +3,6 @@
 #include <bit>
 #include <cstring>
 
-#include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/ObjectTypes/ObjectDefines.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/TextAsset.h"
@@ -131,7 +130,7 @@ protected:
         k->offset = New<TavixEngine::RectOffset>();
         *WrappedScriptValue<::RectOffset>(k->offset) = ::RectOffset{1, 2, 3, 4};
         k->style = New<TavixEngine::GUIStyle>();
-        ::GUIStyle& style = *WrappedScriptValue<::GUIStyle>(k->style);
+        ::GUIStyleValue& style = *WrappedScriptValue<::GUIStyleValue>(k->style);
         style.m_Name = "Box";
         for (int i = 0; i < 8; ++i)
             style.m_States[i].m_TextColor = ColorRGBA(0.125f * float(i), 0.5f, 0.25f, 1.0f);
@@ -403,8 +402,8 @@ TEST_F(StreamedScriptFields, EveryKindHasItsStoredFormAndReadsBackInBothByteOrde
         EXPECT_EQ(k->color32s->get_Item(0).g, 6);
         EXPECT_EQ(k->matrices->Data()[0].m30, 103.0f);
         ASSERT_NE(k->emptyStyle, nullptr);  // a new style holding the stored values
-        EXPECT_EQ(WrappedScriptValue<::GUIStyle>(k->emptyStyle)->m_RichText, true);
-        const ::GUIStyle& style = *WrappedScriptValue<::GUIStyle>(k->style);
+        EXPECT_EQ(WrappedScriptValue<::GUIStyleValue>(k->emptyStyle)->m_RichText, true);
+        const ::GUIStyleValue& style = *WrappedScriptValue<::GUIStyleValue>(k->style);
         EXPECT_EQ(style.m_Name, "Box");
         EXPECT_EQ(style.m_Font, AssetID());
         EXPECT_EQ(style.m_Offsets[3].m_Bottom, 6);

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/ObjectTypes/ObjectDefines.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
@@ -576,7 +575,7 @@ protected:
         s->links = New<List<Linked*>>();
         s->links->Add(nullptr);
         s->style = New<TavixEngine::GUIStyle>();
-        ::GUIStyle& style = *WrappedScriptValue<::GUIStyle>(s->style);
+        ::GUIStyleValue& style = *WrappedScriptValue<::GUIStyleValue>(s->style);
         style.m_States[1].m_Background = ID(0);
         style.m_Font = ID(0);
         s->text = Str("kept");
@@ -622,8 +621,8 @@ TEST_F(RemappedScriptFields, FieldsArraysNestedClassesAndStylesInCommandOrder)
     EXPECT_EQ(subject->linked->asset, Wrapper(1));
     ASSERT_NE(subject->links->get_Item(0), nullptr);  // a new default element
     EXPECT_EQ(subject->style, style);
-    EXPECT_EQ(WrappedScriptValue<::GUIStyle>(style)->m_Font, ID(1));
-    EXPECT_EQ(WrappedScriptValue<::GUIStyle>(style)->m_States[1].m_Background, ID(1));
+    EXPECT_EQ(WrappedScriptValue<::GUIStyleValue>(style)->m_Font, ID(1));
+    EXPECT_EQ(WrappedScriptValue<::GUIStyleValue>(style)->m_States[1].m_Background, ID(1));
     ASSERT_NE(subject->empty, nullptr);  // a null array becomes an empty one
     EXPECT_EQ(subject->empty->get_Length(), 0);
     EXPECT_EQ(subject->number, 3);
@@ -644,7 +643,7 @@ TEST_F(RemappedScriptFields, WithoutWriteBackFieldsAreReResolvedFromTheirOwnIDs)
     EXPECT_EQ(subject->assets->Data()[0], Wrapper(0));
     EXPECT_EQ(subject->assets->Data()[2], nullptr);  // its object is gone
     EXPECT_EQ(subject->linked->asset, Wrapper(0));
-    EXPECT_EQ(WrappedScriptValue<::GUIStyle>(subject->style)->m_Font, ID(0));
+    EXPECT_EQ(WrappedScriptValue<::GUIStyleValue>(subject->style)->m_Font, ID(0));
     EXPECT_EQ(subject->empty, nullptr);  // not stored back
 }
 

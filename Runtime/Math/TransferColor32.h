@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "Runtime/Math/Color.h"
-#include "Runtime/Serialize/TransferOptions.h"
+#include "Runtime/Utilities/TransferOptions.h"
 
 enum class Color32Field
 {
