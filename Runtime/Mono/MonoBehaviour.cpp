@@ -1065,9 +1065,9 @@ void MonoBehaviour::Transfer(TransferFunction& transfer)
         if constexpr (std::is_same_v<TransferFunction, TypeTreeTransfer>)
             transfer.SetSecondaryRange(
                 instance, size_t(ScriptingClassGetInstanceSize(ScriptingObjectGetClass(instance))));
-        GetScriptFieldCalls().transferFields(&transfer, ScriptFieldCommandKey<TransferFunction>(),
-                                             instance, ScriptingObjectGetClass(instance),
-                                             m_ScriptCache);
+        g_ScriptFieldCalls.Filled().transferFields(
+            &transfer, ScriptFieldCommandKey<TransferFunction>(), instance,
+            ScriptingObjectGetClass(instance), m_ScriptCache);
     }
 }
 
