@@ -13,6 +13,7 @@
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/CallTable/CallTable.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 #include "Runtime/Utilities/EngineString.h"
@@ -193,8 +194,9 @@ private:
     AudioCustomFilter* m_AudioCustomFilter = nullptr;
 };
 
-// What the GUI's engine side lends script components while the GUI manager
-// exists: a script with OnGUI joins its list with these functions.
+// What the GUI's engine side (TavixIMGUI) lends script components while the GUI
+// manager exists, empty otherwise: a script with OnGUI joins its list with
+// these functions.
 struct ScriptGUIHooks
 {
     void (*addBehaviour)(GUIListNode& node);
@@ -204,7 +206,7 @@ struct ScriptGUIHooks
     GUIListNode::GUICall call;
     GUIListNode::ObjectStateGetter objectState;
 };
-void SetScriptGUIHooks(const ScriptGUIHooks* hooks);
+extern constinit CallTable<ScriptGUIHooks> g_ScriptGUIHooks;
 
 // The queued first call of Main and Start (a delayed call of the behaviour).
 void MonoBehaviourStartFromDelayedCall(Object* behaviour, void* userData);

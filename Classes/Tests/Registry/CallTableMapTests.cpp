@@ -1,18 +1,21 @@
-// The call tables of the lower libraries and who installs them, as the player
-// starts (every library linked, its static constructors run), against the
-// README's table of ties: a table that nobody lists, a listed table that no
-// installer fills, or a row whose header does not declare the table fails.
+// The call tables of the lower libraries and who installs them, once the
+// engine started as the player starts it (every library linked, its static
+// constructors run, its classes initialised), against the README's table of
+// ties: a table that nobody lists, a listed table that no installer fills, or
+// a row whose header does not declare the table fails.
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
-#include <iostream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "Runtime/CallTable/CallTable.h"
+#include "Runtime/Misc/Player.h"
 
 namespace
 {
@@ -80,16 +83,18 @@ std::map<std::string, std::string> InstalledTables(std::string* failure)
     return installed;
 }
 
-TEST(CallTableMap, EveryInstalledTableIsTheReadmesTableOfTies)
+// The installed tables as "table installer" lines, sorted, and what differs
+// from the README.
+std::string CompareWithReadme()
 {
     std::string failure;
     const std::map<std::string, std::string> installed = InstalledTables(&failure);
     const std::map<std::string, Tie> ties = ReadmeTies(&failure);
 
-    std::cout << "table installer\n";
+    std::printf("table installer\n");
     for (const auto& [table, installer] : installed)
     {
-        std::cout << table << " " << installer << "\n";
+        std::printf("%s %s\n", table.c_str(), installer.c_str());
         const auto tie = ties.find(table);
         if (tie == ties.end())
             failure += table + " (installed by " + installer + ") is not in the README\n";
@@ -107,6 +112,20 @@ TEST(CallTableMap, EveryInstalledTableIsTheReadmesTableOfTies)
         if (text.str().find("CallTable<" + table + ">") == std::string::npos)
             failure += tie.header + " does not declare CallTable<" + table + ">\n";
     }
-    EXPECT_EQ(failure, "");
+    return failure;
+}
+
+// In a process of its own: the engine's start stays out of the other tests.
+TEST(CallTableMapDeathTest, EveryInstalledTableIsTheReadmesTableOfTies)
+{
+    EXPECT_EXIT(
+        {
+            InitializeEngine();
+            const std::string failure = CompareWithReadme();
+            std::fflush(stdout);
+            std::fputs(failure.c_str(), stderr);
+            std::_Exit(failure.empty() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 }  // namespace
