@@ -59,8 +59,7 @@ void GISceneManager::Create()
     void* memory = TAVIX_MALLOC_ALIGNED(kMemGI, sizeof(GISceneManager), 16);
     s_Instance = new (memory) GISceneManager();
     GetModuleFrameHooks().GIUpdate = UpdateHook;
-    GetGISceneLoadHooks().sceneLoaded = SceneLoadedHook;
-    GetGISceneLoadHooks().releaseAllClients = ReleaseAllClientsHook;
+    g_GISceneLoadHooks.Install("TavixGI", {SceneLoadedHook, ReleaseAllClientsHook});
 }
 
 void GISceneManager::Destroy()
@@ -68,7 +67,7 @@ void GISceneManager::Destroy()
     if (s_Instance == nullptr)
         return;
     GetModuleFrameHooks().GIUpdate = nullptr;
-    GetGISceneLoadHooks() = GISceneLoadHooks{};
+    g_GISceneLoadHooks.Install("TavixGI", {});
     TavixDelete(s_Instance, kMemGI);
     s_Instance = nullptr;
 }
