@@ -145,7 +145,9 @@ void NotifyFramerateChange(int framesPerSecond)
 namespace
 {
 [[maybe_unused]] const bool s_FrontEndCallsInstalled =
-    (GetFrontEndCalls() = {&NotifyGfxInited, &AttemptRotationToDeviceOrientation}, true);
+    (g_FrontEndCalls.Install("TavixFrontEnd",
+                             {&NotifyGfxInited, &AttemptRotationToDeviceOrientation}),
+     true);
 }  // namespace
 
 TavixAppController::TavixAppController(const FrontEndEngine& engine)

@@ -127,7 +127,7 @@ void Start()
         manager->OnAfterLoad(kDefaultAwakeFromLoad);
         SetManagerInContext(kCloudWebServicesManagerSlot, manager);
         static const CloudDownloadScriptCalls calls = {&Pin, &Release, &Reported};
-        SetCloudDownloadScriptCalls(&calls);
+        g_CloudDownloadScriptCalls.ReplaceForTests(calls);
         return true;
     }();
     (void)started;

@@ -272,7 +272,8 @@ namespace
 {
 // The camera texture's way to the capture entries above.
 [[maybe_unused]] const bool s_WebCamCallsInstalled =
-    (GetWebCamFrontEndCalls() =
+    (g_WebCamFrontEndCalls.Install(
+         "TavixFrontEnd",
          {
              &EnumerateCaptureDevices,
              [](int index, int width, int height, int fps, WebCamCaptureRecord* record)
@@ -284,6 +285,6 @@ namespace
              &TavixCameraCaptureReadToMemory,
              &TavixCameraCaptureVideoRotationDeg,
              &IsCameraFrameFlipped,
-         },
+         }),
      true);
 }  // namespace

@@ -362,8 +362,9 @@ void KeyboardSetInputHidden(bool hidden)
 namespace
 {
 [[maybe_unused]] const bool s_KeyboardCallsInstalled =
-    (SetFrontEndKeyboardCalls({&KeyboardSetParams, &KeyboardShow, &KeyboardHide, &KeyboardSetText,
-                               &KeyboardGetText, &KeyboardIsActive, &KeyboardIsDone,
-                               &KeyboardWasCanceled, &KeyboardSetInputHidden}),
+    (g_FrontEndKeyboardCalls.Install(
+         "TavixFrontEnd",
+         {&KeyboardSetParams, &KeyboardShow, &KeyboardHide, &KeyboardSetText, &KeyboardGetText,
+          &KeyboardIsActive, &KeyboardIsDone, &KeyboardWasCanceled, &KeyboardSetInputHidden}),
      true);
 }  // namespace

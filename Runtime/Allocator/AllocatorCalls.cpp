@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
+// Installed by a static constructor, so it must need no constructor itself.
+constinit CallTable<AllocatorCalls> g_AllocatorCalls{"AllocatorCalls"};
+
 namespace
 {
-// Filled by a static constructor, so it must need no constructor itself.
-constinit AllocatorCalls s_Calls = {};
-
 void Fallback(const char* message)
 {
     std::printf("%s\n", message);
@@ -14,23 +14,18 @@ void Fallback(const char* message)
 }
 }  // namespace
 
-AllocatorCalls& GetAllocatorCalls()
-{
-    return s_Calls;
-}
-
 void AllocatorLogError(const char* message, int line)
 {
-    if (s_Calls.logError != nullptr)
-        s_Calls.logError(message, line);
+    if (auto logError = g_AllocatorCalls->logError)
+        logError(message, line);
     else
         Fallback(message);
 }
 
 void AllocatorLogGravestError(const char* message)
 {
-    if (s_Calls.logGravestError != nullptr)
-        s_Calls.logGravestError(message);
+    if (auto logGravestError = g_AllocatorCalls->logGravestError)
+        logGravestError(message);
     else
         Fallback(message);
 }
@@ -39,9 +34,9 @@ void AllocatorPrintConsole(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    if (s_Calls.printConsoleVa != nullptr)
+    if (auto printConsoleVa = g_AllocatorCalls->printConsoleVa)
     {
-        s_Calls.printConsoleVa(format, args);
+        printConsoleVa(format, args);
     }
     else
     {
@@ -53,5 +48,6 @@ void AllocatorPrintConsole(const char* format, ...)
 
 bool AllocatorOnMainThread()
 {
-    return s_Calls.currentThreadIsMainThread != nullptr && s_Calls.currentThreadIsMainThread();
+    auto onMainThread = g_AllocatorCalls->currentThreadIsMainThread;
+    return onMainThread != nullptr && onMainThread();
 }

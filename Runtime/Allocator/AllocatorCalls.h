@@ -1,12 +1,14 @@
 #pragma once
 // What the allocator asks of the utilities over it: its error reports go to
 // the log and the console, and it asks whether the calling thread is the main
-// one. Logging fills these in from its static constructor
+// one. Logging (TavixFoundation) installs these from its static constructor
 // (Runtime/Utilities/Logging.cpp). Until then, only while static constructors
 // run, reports print to stdout and no thread is the main one (none is before
 // the runtime records it).
 
 #include <cstdarg>
+
+#include "Runtime/CallTable/CallTable.h"
 
 struct AllocatorCalls
 {
@@ -19,7 +21,7 @@ struct AllocatorCalls
     bool (*currentThreadIsMainThread)();
 };
 
-AllocatorCalls& GetAllocatorCalls();
+extern constinit CallTable<AllocatorCalls> g_AllocatorCalls;
 
 // The allocator's side of each call.
 void AllocatorLogError(const char* message, int line);

@@ -37,11 +37,7 @@ void AddDevice(void* context, const char* name, int frontFacing)
 }
 }  // namespace
 
-WebCamFrontEndCalls& GetWebCamFrontEndCalls()
-{
-    static WebCamFrontEndCalls calls = {};
-    return calls;
-}
+constinit CallTable<WebCamFrontEndCalls> g_WebCamFrontEndCalls{"WebCamFrontEndCalls"};
 
 WebCamTexture::WebCamTexture(MemLabelIdentifier label, ObjectCreationMode mode)
     : BaseWebCamTexture(label, mode)
@@ -58,8 +54,8 @@ void WebCamTexture::CloseCapture()
     if (m_Capture != nullptr)
     {
         if (m_Capture->captureController != nullptr &&
-            GetWebCamFrontEndCalls().stopAndRelease != nullptr)
-            GetWebCamFrontEndCalls().stopAndRelease(m_Capture->captureController);
+            g_WebCamFrontEndCalls->stopAndRelease != nullptr)
+            g_WebCamFrontEndCalls->stopAndRelease(m_Capture->captureController);
         TAVIX_DELETE(m_Capture, kMemTexture);
         m_Capture = nullptr;
     }
@@ -69,8 +65,8 @@ void WebCamTexture::CloseCapture()
 void WebCamTexture::EnumerateDevices(std::vector<WebCamDevice>& devices)
 {
     devices.clear();
-    if (GetWebCamFrontEndCalls().enumerateDevices != nullptr)
-        GetWebCamFrontEndCalls().enumerateDevices(&devices, &AddDevice);
+    if (g_WebCamFrontEndCalls->enumerateDevices != nullptr)
+        g_WebCamFrontEndCalls->enumerateDevices(&devices, &AddDevice);
 }
 
 int WebCamTexture::FindDevice(const EngineString& name)
@@ -98,7 +94,7 @@ void WebCamTexture::InitializeCapture()
     const int index = FindDevice(m_DeviceName);
     if (index == -1)
         return;
-    const WebCamFrontEndCalls& calls = GetWebCamFrontEndCalls();
+    const WebCamFrontEndCalls& calls = g_WebCamFrontEndCalls.Get();
     if (m_Capture == nullptr)
         m_Capture = TAVIX_NEW(WebCamCaptureRecord, kMemTexture)();
     *m_Capture = {};
@@ -122,15 +118,15 @@ void WebCamTexture::Play()
 {
     if (!m_CaptureStarted)
         InitializeCapture();
-    if (m_CaptureStarted && GetWebCamFrontEndCalls().start != nullptr)
-        GetWebCamFrontEndCalls().start(m_Capture->captureController);
+    if (m_CaptureStarted && g_WebCamFrontEndCalls->start != nullptr)
+        g_WebCamFrontEndCalls->start(m_Capture->captureController);
     BaseVideoTexture::Play();
 }
 
 void WebCamTexture::Pause()
 {
-    if (m_CaptureStarted && GetWebCamFrontEndCalls().pause != nullptr)
-        GetWebCamFrontEndCalls().pause(m_Capture->captureController);
+    if (m_CaptureStarted && g_WebCamFrontEndCalls->pause != nullptr)
+        g_WebCamFrontEndCalls->pause(m_Capture->captureController);
     BaseVideoTexture::Pause();
 }
 
@@ -159,9 +155,8 @@ void WebCamTexture::Update()
 {
     if (!m_CaptureStarted || m_Capture == nullptr || !m_Capture->newFrame)
         return;
-    if (GetWebCamFrontEndCalls().extents != nullptr)
-        GetWebCamFrontEndCalls().extents(m_Capture->captureController, &m_VideoWidth,
-                                         &m_VideoHeight);
+    if (g_WebCamFrontEndCalls->extents != nullptr)
+        g_WebCamFrontEndCalls->extents(m_Capture->captureController, &m_VideoWidth, &m_VideoHeight);
     if (m_BufferWidth == 0 || m_BufferHeight == 0)
     {
         m_BufferWidth = m_PaddedWidth = m_VideoWidth;
@@ -183,7 +178,7 @@ uint32_t* WebCamTexture::GetImageBuffer()
         return m_ImageBuffer;
     if (m_Capture->bufferCurrent)
         return m_ImageBuffer;
-    const WebCamFrontEndCalls& calls = GetWebCamFrontEndCalls();
+    const WebCamFrontEndCalls& calls = g_WebCamFrontEndCalls.Get();
     if (calls.extents != nullptr)
         calls.extents(m_Capture->captureController, &m_VideoWidth, &m_VideoHeight);
     if (m_ImageBuffer == nullptr || m_PaddedWidth != m_VideoWidth ||
@@ -208,7 +203,7 @@ int WebCamTexture::GetVideoRotationAngle()
         m_Capture == nullptr,
         "Accesing WebCamTexture.videoRotationAngle before it is fully inited. Returning 0",
         GetInstanceID(), 0);
-    const auto rotation = GetWebCamFrontEndCalls().rotationDegrees;
+    const auto rotation = g_WebCamFrontEndCalls->rotationDegrees;
     return rotation != nullptr ? rotation(m_Capture->captureController) : 0;
 }
 
@@ -218,6 +213,6 @@ bool WebCamTexture::IsVideoVerticallyMirrored()
                          "Accesing WebCamTexture.videoVerticallyMirrored before it is fully "
                          "inited. Returning false",
                          GetInstanceID(), false);
-    const auto mirrored = GetWebCamFrontEndCalls().isVerticallyMirrored;
+    const auto mirrored = g_WebCamFrontEndCalls->isVerticallyMirrored;
     return mirrored != nullptr && mirrored(m_Capture->captureController);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Runtime/Audio/BaseVideoTexture.h"
+#include "Runtime/CallTable/CallTable.h"
 #include "Runtime/Utilities/EngineString.h"
 
 // Shared with the front end while a capture is open.
@@ -26,8 +27,8 @@ struct WebCamDevice
     bool isFrontFacing;
 };
 
-// What the front end supplies, filled in by it at start-up (until then every
-// entry is null: there is no camera).
+// What the front end supplies, installed by it (TavixFrontEnd) at start-up
+// (until then every entry is null: there is no camera).
 struct WebCamFrontEndCalls
 {
     void (*enumerateDevices)(void* context,
@@ -44,7 +45,7 @@ struct WebCamFrontEndCalls
     int (*rotationDegrees)(void* controller);
     bool (*isVerticallyMirrored)(void* controller);
 };
-WebCamFrontEndCalls& GetWebCamFrontEndCalls();
+extern constinit CallTable<WebCamFrontEndCalls> g_WebCamFrontEndCalls;
 
 class WebCamTexture : public BaseWebCamTexture
 {

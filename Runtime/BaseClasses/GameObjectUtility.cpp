@@ -13,7 +13,6 @@
 
 namespace
 {
-ScriptComponentHooks s_ScriptHooks = {};
 
 void SetError(EngineString* error, const EngineString& text)
 {
@@ -132,10 +131,7 @@ const char* kDestroyWhileActivating =
     "Cannot destroy GameObject while it is being activated or deactivated.";
 }  // namespace
 
-void SetScriptComponentHooks(const ScriptComponentHooks* hooks)
-{
-    s_ScriptHooks = hooks != nullptr ? *hooks : ScriptComponentHooks{};
-}
+constinit CallTable<ScriptComponentHooks> g_ScriptComponentHooks{"ScriptComponentHooks"};
 
 Component* AddComponentWithoutChecks(GameObject& gameObject, int classID, EngineString* error)
 {
@@ -169,9 +165,10 @@ Component* AddComponentWithoutChecks(GameObject& gameObject, int classID,
     const int instanceID = component->GetInstanceID();
     component->Reset();
     gameObject.AttachComponentAndNotify(*component);
-    if (IsDerivedFromClassID(classID, ClassID(MonoBehaviour)) && s_ScriptHooks.setScript != nullptr)
+    if (IsDerivedFromClassID(classID, ClassID(MonoBehaviour)) &&
+        g_ScriptComponentHooks->setScript != nullptr)
     {
-        s_ScriptHooks.setScript(*component, scriptClass, script);
+        g_ScriptComponentHooks->setScript(*component, scriptClass, script);
         // Its script may have destroyed it.
         if (Object::IDToPointer(instanceID) != component)
             return nullptr;
@@ -247,8 +244,8 @@ bool CheckAddComponent(GameObject& gameObject, int classID, ScriptingClassPtr sc
         if (!CheckAddRequiredComponent(gameObject, required, nullptr, addList, pending, error))
             return false;
     }
-    if (classID == ClassID(MonoBehaviour) && s_ScriptHooks.checkAddScript != nullptr &&
-        !s_ScriptHooks.checkAddScript(gameObject, scriptClass, addList, pending, error))
+    if (classID == ClassID(MonoBehaviour) && g_ScriptComponentHooks->checkAddScript != nullptr &&
+        !g_ScriptComponentHooks->checkAddScript(gameObject, scriptClass, addList, pending, error))
         return false;
     addList.push_back({classID, scriptClass});
     return true;
@@ -365,8 +362,8 @@ void DestroyObjectImmediate(Object* object, bool skipRemoveCheck)
     {
         Component& component = static_cast<Component&>(*object);
         TAVIX_FAIL_IF(IsDerivedFromClassID(classID, ClassID(MonoBehaviour)) &&
-                          s_ScriptHooks.isDestroying != nullptr &&
-                          s_ScriptHooks.isDestroying(component),
+                          g_ScriptComponentHooks->isDestroying != nullptr &&
+                          g_ScriptComponentHooks->isDestroying(component),
                       kDestroyMultipleTimes);
         GameObject* gameObject = component.GetGameObjectPtr();
         if (gameObject == nullptr)

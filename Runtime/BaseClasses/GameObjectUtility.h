@@ -1,6 +1,7 @@
 #pragma once
 // Adding components to game objects.
 
+#include "Runtime/CallTable/CallTable.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 #include "Runtime/Utilities/DynamicArray.h"
 #include "Runtime/Utilities/EngineString.h"
@@ -35,7 +36,8 @@ struct ComponentPlanEntry
 using ComponentPlan = dynamic_array<ComponentPlanEntry>;
 
 // What only script hosting knows of script components; installed by the
-// script component class. Without them a script component gets no script.
+// script component class (TavixMono) and emptied at its clean-up. Without them
+// a script component gets no script.
 struct ScriptComponentHooks
 {
     // Gives a component just attached by the unchecked add its script, or its
@@ -49,8 +51,7 @@ struct ScriptComponentHooks
     bool (*checkAddScript)(GameObject& gameObject, ScriptingClassPtr scriptClass,
                            ComponentPlan& addList, ComponentPlan& pending, EngineString* error);
 };
-// Null removes them. The table is copied.
-void SetScriptComponentHooks(const ScriptComponentHooks* hooks);
+extern constinit CallTable<ScriptComponentHooks> g_ScriptComponentHooks;
 // Whether a component of the class may join the game object. On success the
 // add list receives every missing required class before the class needing it,
 // depth first, each once, ending with classID; pending holds every class

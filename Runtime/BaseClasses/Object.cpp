@@ -32,7 +32,6 @@ Mutex s_ObjectMapLock;
 int s_LowestRuntimeInstanceID = -10;
 bool s_DestroyImmediateDisallowed = false;
 std::atomic<uint32_t> s_DestroyedObjectCount{0};
-ScriptingHooks s_Scripting = {};
 
 void CreateObjectMap(void*)
 {
@@ -86,19 +85,20 @@ void Object::SetCachedScriptingObject(ScriptingObject* wrapper)
     if (wrapper != nullptr)
     {
         // A wrapper cached before is released, or its handle would keep it forever.
-        if (m_CachedScriptingObject != nullptr && s_Scripting.gcHandleFree != nullptr)
-            s_Scripting.gcHandleFree(m_ScriptingObjectHandle);
-        m_ScriptingObjectHandle =
-            s_Scripting.gcHandleNewPinned != nullptr ? s_Scripting.gcHandleNewPinned(wrapper) : 0;
+        if (m_CachedScriptingObject != nullptr && g_ScriptingHooks->gcHandleFree != nullptr)
+            g_ScriptingHooks->gcHandleFree(m_ScriptingObjectHandle);
+        m_ScriptingObjectHandle = g_ScriptingHooks->gcHandleNewPinned != nullptr
+                                      ? g_ScriptingHooks->gcHandleNewPinned(wrapper)
+                                      : 0;
         __atomic_store_n(&m_CachedScriptingObject, wrapper, __ATOMIC_RELEASE);
         return;
     }
     if (m_CachedScriptingObject == nullptr)
         return;
-    if (s_Scripting.setWrapperObject != nullptr)
-        s_Scripting.setWrapperObject(m_CachedScriptingObject, nullptr);
-    if (s_Scripting.gcHandleFree != nullptr)
-        s_Scripting.gcHandleFree(m_ScriptingObjectHandle);
+    if (g_ScriptingHooks->setWrapperObject != nullptr)
+        g_ScriptingHooks->setWrapperObject(m_CachedScriptingObject, nullptr);
+    if (g_ScriptingHooks->gcHandleFree != nullptr)
+        g_ScriptingHooks->gcHandleFree(m_ScriptingObjectHandle);
     m_ScriptingObjectHandle = 0;
     __atomic_store_n(&m_CachedScriptingObject, nullptr, __ATOMIC_RELEASE);
 }
@@ -248,10 +248,7 @@ void ClearLoadedInstanceIDs(int* instanceIDs, int count)
             instanceIDs[i] = 0;
 }
 
-void SetScriptingHooks(const ScriptingHooks* hooks)
-{
-    s_Scripting = hooks != nullptr ? *hooks : ScriptingHooks{};
-}
+constinit CallTable<ScriptingHooks> g_ScriptingHooks{"ScriptingHooks"};
 
 // Class-wide queries
 
@@ -367,8 +364,8 @@ void Object::PrepareDestroy(Object* object)
     object->m_InstanceID = 0;
     if (object->m_CachedScriptingObject != nullptr)
     {
-        if (s_Scripting.setWrapperInstanceID != nullptr)
-            s_Scripting.setWrapperInstanceID(object->m_CachedScriptingObject, 0);
+        if (g_ScriptingHooks->setWrapperInstanceID != nullptr)
+            g_ScriptingHooks->setWrapperInstanceID(object->m_CachedScriptingObject, 0);
         object->SetCachedScriptingObject(nullptr);
     }
 }

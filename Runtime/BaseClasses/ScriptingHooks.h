@@ -1,9 +1,11 @@
 #pragma once
 // What the object model asks of the script runtime for the managed wrappers
-// of engine objects. The scripting layer installs these when it starts; without
-// them no wrapper exists.
+// of engine objects. The scripting layer (TavixScripting) installs these when
+// it starts and empties them when it stops; without them no wrapper exists.
 
 #include <cstdint>
+
+#include "Runtime/CallTable/CallTable.h"
 
 class Object;
 struct ScriptingObject;
@@ -18,5 +20,4 @@ struct ScriptingHooks
     void (*setWrapperObject)(ScriptingObject* wrapper, Object* object);
 };
 
-// Null removes them. The table is copied.
-void SetScriptingHooks(const ScriptingHooks* hooks);
+extern constinit CallTable<ScriptingHooks> g_ScriptingHooks;

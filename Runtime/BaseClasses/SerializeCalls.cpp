@@ -17,11 +17,12 @@ void AwakeLoadedObjects(void (*fill)(LoadedObjectQueue& queue, void* userData), 
 }
 
 [[maybe_unused]] const bool s_ObjectModelCallsInstalled =
-    (GetObjectModelCalls() = {&Object::FindClassInfo, &IsDerivedFromClassID, &Object::LockObjectMap,
-                              &Object::UnlockObjectMap, &Object::IDToPointer,
-                              &Object::SetClassIDAndRegister, &ClearLoadedInstanceIDs,
-                              &Object::SkipReservedRuntimeIDs, &CreateObjectFromClassID,
-                              &Object::DeleteObjectInternal, &InstanceIDToObject,
-                              &AwakeFromLoadQueue::AwakeObject, &AwakeLoadedObjects},
+    (g_ObjectModelCalls.Install(
+         "TavixObjectModel",
+         {&Object::FindClassInfo, &IsDerivedFromClassID, &Object::LockObjectMap,
+          &Object::UnlockObjectMap, &Object::IDToPointer, &Object::SetClassIDAndRegister,
+          &ClearLoadedInstanceIDs, &Object::SkipReservedRuntimeIDs, &CreateObjectFromClassID,
+          &Object::DeleteObjectInternal, &InstanceIDToObject, &AwakeFromLoadQueue::AwakeObject,
+          &AwakeLoadedObjects}),
      true);
 }  // namespace

@@ -118,6 +118,9 @@ public:
         return m_Entries;
     }
 
+    // Tests only: the entries, to change one in place (the installer stays).
+    Entries& EntriesForTests() { return m_Entries; }
+
     // Tests only: puts other entries in place of the installed ones (the
     // installer stays) and returns those, for the test to put back.
     Entries ReplaceForTests(const Entries& entries)

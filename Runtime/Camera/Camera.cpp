@@ -141,11 +141,7 @@ void DeleteUnrenderedCameraIntermediateRenderers()
     cameras.clear();
 }
 
-CameraRenderCalls& GetCameraRenderCalls()
-{
-    static CameraRenderCalls calls;
-    return calls;
-}
+constinit CallTable<CameraRenderCalls> g_CameraRenderCalls{"CameraRenderCalls"};
 
 void SetRenderTextureSizeFunction(RenderTextureSizeFunc function)
 {

@@ -20,9 +20,10 @@
 
 TAVIX_IMPLEMENT_CLASS(Light);
 
+constinit CallTable<LightGraphicsHooks> g_LightGraphicsHooks{"LightGraphicsHooks"};
+
 namespace
 {
-LightGraphicsHooks s_LightHooks;
 
 // Layers 1 and 2 never hide a light's flare.
 constexpr uint32_t kFlareIgnoreLayers = 6;
@@ -36,7 +37,8 @@ void OnLightTransformChanged(Object* receiver, int, MessageData&)
 LightSceneValues CurrentLightSceneValues()
 {
     LightSceneValues values;
-    if (s_LightHooks.getSceneValues == nullptr || !s_LightHooks.getSceneValues(values))
+    if (g_LightGraphicsHooks->getSceneValues == nullptr ||
+        !g_LightGraphicsHooks->getSceneValues(values))
         values = LightSceneValues();
     return values;
 }
@@ -59,16 +61,6 @@ uint32_t LightLayerBit(const Light& light)
     return 1u << (gameObject != nullptr ? uint32_t(gameObject->GetLayer()) & 31u : 0u);
 }
 }  // namespace
-
-void SetLightGraphicsHooks(const LightGraphicsHooks& hooks)
-{
-    s_LightHooks = hooks;
-}
-
-const LightGraphicsHooks& GetLightGraphicsHooks()
-{
-    return s_LightHooks;
-}
 
 template <class TransferFunction>
 void ShadowSettings::Transfer(TransferFunction& transfer)
@@ -196,8 +188,8 @@ void Light::CheckConsistency()
         else if (m_Type == kLightSpot)
         {
             int width = 0, height = 0;
-            if (s_LightHooks.getTextureSize != nullptr &&
-                s_LightHooks.getTextureSize(*cookie, width, height) && width != height)
+            if (g_LightGraphicsHooks->getTextureSize != nullptr &&
+                g_LightGraphicsHooks->getTextureSize(*cookie, width, height) && width != height)
             {
                 ErrorStringObject(
                     "Spotlight cookies must be square (width and height must be equal)",
@@ -247,8 +239,8 @@ void Light::RemoveFromManager()
 {
     if (LightRegistry* registry = GetLightRegistryPtr())
         registry->Remove(*this);
-    ReleaseHandle(m_HaloHandle, 0, s_LightHooks.deleteHalo);
-    ReleaseHandle(m_FlareHandle, -1, s_LightHooks.removeFlare);
+    ReleaseHandle(m_HaloHandle, 0, g_LightGraphicsHooks->deleteHalo);
+    ReleaseHandle(m_FlareHandle, -1, g_LightGraphicsHooks->removeFlare);
 }
 
 void Light::OnTransformChanged()
@@ -272,8 +264,9 @@ void Light::UpdateDerivedState()
 void Light::UpdateLightTexture()
 {
     const Object* cookie = GetCookieTexture();
-    const int32_t attenuation =
-        s_LightHooks.getAttenuationTexture != nullptr ? s_LightHooks.getAttenuationTexture() : 0;
+    const int32_t attenuation = g_LightGraphicsHooks->getAttenuationTexture != nullptr
+                                    ? g_LightGraphicsHooks->getAttenuationTexture()
+                                    : 0;
     const int32_t spotCookie =
         m_Type == kLightSpot && IsEnabledAndActive() ? CurrentLightSceneValues().spotCookie : 0;
     SelectLightTexture(cookie != nullptr ? cookie->GetInstanceID() : 0, attenuation, spotCookie);
@@ -283,8 +276,8 @@ void Light::UpdateHalo()
 {
     if (m_DrawHalo && IsEnabledAndActive())
     {
-        if (m_HaloHandle == 0 && s_LightHooks.addHalo != nullptr)
-            m_HaloHandle = s_LightHooks.addHalo();
+        if (m_HaloHandle == 0 && g_LightGraphicsHooks->addHalo != nullptr)
+            m_HaloHandle = g_LightGraphicsHooks->addHalo();
         if (m_HaloHandle == 0)
             return;
         const float haloStrength = CurrentLightSceneValues().haloStrength;
@@ -292,12 +285,12 @@ void Light::UpdateHalo()
         ColorRGBA32 color;
         ConvertColorToColor32(
             color, ColorRGBA(m_Color.r * k, m_Color.g * k, m_Color.b * k, m_Color.a * k));
-        if (s_LightHooks.updateHalo != nullptr)
-            s_LightHooks.updateHalo(m_HaloHandle, color, LightLayerBit(*this), m_WorldPosition,
-                                    haloStrength * m_Range);
+        if (g_LightGraphicsHooks->updateHalo != nullptr)
+            g_LightGraphicsHooks->updateHalo(m_HaloHandle, color, LightLayerBit(*this),
+                                             m_WorldPosition, haloStrength * m_Range);
     }
     else
-        ReleaseHandle(m_HaloHandle, 0, s_LightHooks.deleteHalo);
+        ReleaseHandle(m_HaloHandle, 0, g_LightGraphicsHooks->deleteHalo);
 }
 
 void Light::UpdateFlare()
@@ -309,20 +302,20 @@ void Light::UpdateFlare()
     {
         const bool directional = m_Type == kLightDirectional;
         const Vector3f position = directional ? GetForward() : m_WorldPosition;
-        if (m_FlareHandle == -1 && s_LightHooks.addFlare != nullptr)
-            m_FlareHandle = s_LightHooks.addFlare();
+        if (m_FlareHandle == -1 && g_LightGraphicsHooks->addFlare != nullptr)
+            m_FlareHandle = g_LightGraphicsHooks->addFlare();
         if (m_FlareHandle == -1)
             return;
         const LightSceneValues values = CurrentLightSceneValues();
         const ColorRGBA color(m_Color.r * m_Intensity, m_Color.g * m_Intensity,
                               m_Color.b * m_Intensity, m_Color.a * m_Intensity);
-        if (s_LightHooks.updateFlare != nullptr)
-            s_LightHooks.updateFlare(m_FlareHandle, *flare, position, directional, color,
-                                     LightLayerBit(*this), kFlareIgnoreLayers, values.flareStrength,
-                                     values.flareFadeSpeed);
+        if (g_LightGraphicsHooks->updateFlare != nullptr)
+            g_LightGraphicsHooks->updateFlare(m_FlareHandle, *flare, position, directional, color,
+                                              LightLayerBit(*this), kFlareIgnoreLayers,
+                                              values.flareStrength, values.flareFadeSpeed);
     }
     else
-        ReleaseHandle(m_FlareHandle, -1, s_LightHooks.removeFlare);
+        ReleaseHandle(m_FlareHandle, -1, g_LightGraphicsHooks->removeFlare);
 }
 
 int Light::GetActualShadowResolution() const

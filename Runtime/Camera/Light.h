@@ -6,7 +6,7 @@
 // and active, and the queries culling and the per-object light lists read.
 // The camera code cannot reach textures, halos, flares or the render
 // settings: the graphics library installs what the light asks of them
-// (SetLightGraphicsHooks). The device setup for a draw pass is defined by the
+// (g_LightGraphicsHooks). The device setup for a draw pass is defined by the
 // render loops' library (RenderLoops/LightDeviceSetup.cpp).
 
 #include <cstdint>
@@ -110,8 +110,10 @@ struct LightSceneValues
     float flareFadeSpeed = 0.0f;
 };
 
-// What a light asks of the graphics library. Every entry may be null (then
-// the light acts as if there were no such texture, manager or setting).
+// What a light asks of the graphics library (TavixGraphics, which installs it
+// with the render settings and empties it at their clean-up). Every entry may
+// be null (then the light acts as if there were no such texture, manager or
+// setting).
 struct LightGraphicsHooks
 {
     // The data size of a texture; false when the object is not a texture.
@@ -133,8 +135,7 @@ struct LightGraphicsHooks
                         float brightness, float fadeSpeed) = nullptr;
     void (*removeFlare)(int slot) = nullptr;
 };
-void SetLightGraphicsHooks(const LightGraphicsHooks& hooks);
-const LightGraphicsHooks& GetLightGraphicsHooks();
+extern constinit CallTable<LightGraphicsHooks> g_LightGraphicsHooks;
 
 class Light : public Behaviour
 {

@@ -59,8 +59,7 @@ void GISceneManager::Create()
     void* memory = TAVIX_MALLOC_ALIGNED(kMemGI, sizeof(GISceneManager), 16);
     s_Instance = new (memory) GISceneManager();
     InstallFrameStep(FrameStep::GIUpdate, "TavixGI", UpdateHook);
-    GetGISceneLoadHooks().sceneLoaded = SceneLoadedHook;
-    GetGISceneLoadHooks().releaseAllClients = ReleaseAllClientsHook;
+    g_GISceneLoadHooks.Install("TavixGI", {SceneLoadedHook, ReleaseAllClientsHook});
 }
 
 void GISceneManager::Destroy()
@@ -68,7 +67,7 @@ void GISceneManager::Destroy()
     if (s_Instance == nullptr)
         return;
     RemoveFrameStep(FrameStep::GIUpdate, "TavixGI");
-    GetGISceneLoadHooks() = GISceneLoadHooks{};
+    g_GISceneLoadHooks.Install("TavixGI", {});
     TavixDelete(s_Instance, kMemGI);
     s_Instance = nullptr;
 }

@@ -108,11 +108,7 @@ BuildLevelQueries& GetBuildLevelQueries()
     return s_BuildLevels;
 }
 
-GISceneLoadHooks& GetGISceneLoadHooks()
-{
-    static GISceneLoadHooks s_Hooks = {};
-    return s_Hooks;
-}
+constinit CallTable<GISceneLoadHooks> g_GISceneLoadHooks{"GISceneLoadHooks"};
 
 void ResetLevelState(int index)
 {
@@ -320,8 +316,8 @@ void CompleteSingleSceneLoad(int index, const EngineString& levelPath, AwakeFrom
     AfterSingleSceneLoad();
 
     SendLevelWasLoaded(index);
-    if (GetGISceneLoadHooks().sceneLoaded != nullptr)
-        GetGISceneLoadHooks().sceneLoaded(levelPath.c_str());
+    if (g_GISceneLoadHooks->sceneLoaded != nullptr)
+        g_GISceneLoadHooks->sceneLoaded(levelPath.c_str());
     GetGlobalCallbacks().didLoadScene.Invoke();
     GetTimeManager().DidLoadLevel();
 }
@@ -338,8 +334,8 @@ void IntegrateFirstScene(AwakeFromLoadQueue& queue)
     queue.RegisterObjects();
     RebindManagerContext(queue);
     AwakeLoadedObjects(kMainDataFileName, queue, kSceneLoadFirstScene);
-    if (GetGISceneLoadHooks().sceneLoaded != nullptr)
-        GetGISceneLoadHooks().sceneLoaded(kMainDataFileName);
+    if (g_GISceneLoadHooks->sceneLoaded != nullptr)
+        g_GISceneLoadHooks->sceneLoaded(kMainDataFileName);
     RunAfterLoadPasses();
     RunFrameStep(FrameStep::UpdateAllRenderers);
 }

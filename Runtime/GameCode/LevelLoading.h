@@ -4,6 +4,7 @@
 // destroyed); an additive load only adds; the first scene comes with the main
 // data file. The level state records what was loaded. Main thread only.
 
+#include "Runtime/CallTable/CallTable.h"
 #include "Runtime/Utilities/EngineString.h"
 
 class AwakeFromLoadQueue;
@@ -69,7 +70,8 @@ bool IsLoadedWithScene(int classID, SceneLoadMode mode);
 void DestroyWorldObjects();
 void AwakeLoadedObjects(const EngineString& levelPath, AwakeFromLoadQueue& queue, int loadMode);
 
-// The realtime GI scene manager's ends, filled while it exists: told the path
+// The realtime GI scene manager's ends (TavixGI), installed while it exists and
+// empty otherwise: told the path
 // of each completed single scene load (the main data file for the first one) and
 // asked to release its clients at the player's clean-up.
 struct GISceneLoadHooks
@@ -77,7 +79,7 @@ struct GISceneLoadHooks
     void (*sceneLoaded)(const char* scenePath);
     void (*releaseAllClients)();
 };
-GISceneLoadHooks& GetGISceneLoadHooks();
+extern constinit CallTable<GISceneLoadHooks> g_GISceneLoadHooks;
 
 // Reads a level (its shared assets first, when that file exists) on the
 // calling thread and integrates it by mode. False when the level file cannot

@@ -27,8 +27,6 @@ enum : uint32_t
 // The options of the transfer that visits references without changing them.
 constexpr uint32_t kVisitReferencesOptions = 0x2002000;
 
-UnloadScriptingHooks s_Hooks = {};
-
 struct DependencyMarkerEntry
 {
     int classID;
@@ -46,7 +44,6 @@ UnloadDependencyMarker FindDependencyMarker(int classID)
             return s_Markers[i].marker;
     return nullptr;
 }
-ScriptReachabilityCalls s_Reachability = {};
 
 // Objects of these exact classes hold no reference worth following.
 bool ReferencesAreNeverFollowed(int classID)
@@ -189,7 +186,7 @@ void MarkScriptObjectFrom(ScriptingObjectPtr root, void* context)
 {
     auto& collector = *static_cast<GenericSlowGarbageCollector*>(context);
     if (root != nullptr)
-        s_Reachability.fromRoot(root, collector.GetReachability());
+        g_ScriptReachabilityCalls->fromRoot(root, collector.GetReachability());
 }
 
 void MarkGameObjectOf(GenericSlowGarbageCollector& collector, const Component& component)
@@ -230,13 +227,14 @@ void ProcessEntry(GenericSlowGarbageCollector& collector, int index)
                 MarkGameObjectOf(collector, behaviour);
             if (!collector.GetState().includeScripts || collector.GetReachability() == nullptr)
                 break;
-            if (s_Hooks.scriptInstanceID != nullptr)
-                collector.MarkObject(s_Hooks.scriptInstanceID(&behaviour));
+            if (g_UnloadScriptingHooks->scriptInstanceID != nullptr)
+                collector.MarkObject(g_UnloadScriptingHooks->scriptInstanceID(&behaviour));
             MarkScriptObjectFrom(
                 reinterpret_cast<ScriptingObjectPtr>(behaviour.GetCachedScriptingObject()),
                 &collector);
-            if (s_Hooks.forEachCoroutineObject != nullptr)
-                s_Hooks.forEachCoroutineObject(&behaviour, &MarkScriptObjectFrom, &collector);
+            if (g_UnloadScriptingHooks->forEachCoroutineObject != nullptr)
+                g_UnloadScriptingHooks->forEachCoroutineObject(&behaviour, &MarkScriptObjectFrom,
+                                                               &collector);
             break;
         }
         // MeshRenderer (23), MeshFilter (33), MeshCollider (64) and BoxCollider
@@ -262,14 +260,15 @@ void MarkObjects(GarbageCollectorState& state)
     collector.GetMarkStack().reserve(state.entries.size());
 
     ScriptingClassPtr engineObjectClass =
-        state.includeScripts && s_Hooks.engineObjectClass != nullptr ? s_Hooks.engineObjectClass()
-                                                                     : nullptr;
-    if (engineObjectClass != nullptr && s_Reachability.begin != nullptr)
+        state.includeScripts && g_UnloadScriptingHooks->engineObjectClass != nullptr
+            ? g_UnloadScriptingHooks->engineObjectClass()
+            : nullptr;
+    if (engineObjectClass != nullptr && g_ScriptReachabilityCalls->begin != nullptr)
     {
-        collector.SetReachability(s_Reachability.begin(
+        collector.SetReachability(g_ScriptReachabilityCalls->begin(
             engineObjectClass, std::max(state.objectCountAtStart, 1),
             &GenericSlowGarbageCollector::OnReachableScriptObjects, &collector));
-        s_Reachability.fromStatics(collector.GetReachability());
+        g_ScriptReachabilityCalls->fromStatics(collector.GetReachability());
     }
 
     dynamic_array<int>& stack = collector.GetMarkStack();
@@ -289,7 +288,7 @@ void MarkObjects(GarbageCollectorState& state)
     }
 
     if (collector.GetReachability() != nullptr)
-        s_Reachability.end(collector.GetReachability());
+        g_ScriptReachabilityCalls->end(collector.GetReachability());
     collector.SetReachability(nullptr);
 
     if (Object::GetLoadedObjectCount() != state.objectCountAtStart)
@@ -309,10 +308,10 @@ void DeleteObjects(GarbageCollectorState& state)
         if (entry.GetClassID() == ClassID(MonoBehaviour))
             behaviours.push_back(entry.object->GetInstanceID());
     }
-    if (s_Hooks.unloadNotification != nullptr)
+    if (g_UnloadScriptingHooks->unloadNotification != nullptr)
         for (int instanceID : behaviours)
             if (Object* behaviour = Object::IDToPointer(instanceID))
-                s_Hooks.unloadNotification(behaviour);
+                g_UnloadScriptingHooks->unloadNotification(behaviour);
     DeleteObjectsByID(unused.data(), static_cast<int>(unused.size()));
 }
 
@@ -344,13 +343,10 @@ void GenericSlowGarbageCollector::OnReachableScriptObjects(ScriptingObjectPtr* o
 {
     auto& collector = *static_cast<GenericSlowGarbageCollector*>(userData);
     for (int32_t i = 0; i < count; ++i)
-        collector.MarkObject(s_Reachability.instanceID(objects[i]));
+        collector.MarkObject(g_ScriptReachabilityCalls->instanceID(objects[i]));
 }
 
-void SetScriptReachabilityCalls(const ScriptReachabilityCalls& calls)
-{
-    s_Reachability = calls;
-}
+constinit CallTable<ScriptReachabilityCalls> g_ScriptReachabilityCalls{"ScriptReachabilityCalls"};
 
 void SetDependencyMarker(int classID, UnloadDependencyMarker marker)
 {
@@ -368,10 +364,7 @@ void SetDependencyMarker(int classID, UnloadDependencyMarker marker)
         s_Markers[s_MarkerCount++] = {classID, marker};
 }
 
-void SetUnloadScriptingHooks(const UnloadScriptingHooks* hooks)
-{
-    s_Hooks = hooks != nullptr ? *hooks : UnloadScriptingHooks{};
-}
+constinit CallTable<UnloadScriptingHooks> g_UnloadScriptingHooks{"UnloadScriptingHooks"};
 
 void UnloadUnusedAssets(bool includeScripts)
 {

@@ -15,7 +15,9 @@
 class Object;
 struct GarbageCollectorState;
 
-// What only script hosting knows. Without them the script steps do nothing.
+// What only script hosting knows, installed by the script component class
+// (TavixMono) and emptied at its clean-up. Without them the script steps do
+// nothing.
 struct UnloadScriptingHooks
 {
     // The managed class of engine objects: the reachability scans report objects of it.
@@ -31,11 +33,11 @@ struct UnloadScriptingHooks
     bool (*unloadNotification)(Object* behaviour);
 };
 
-// Null removes them. The table is copied.
-void SetUnloadScriptingHooks(const UnloadScriptingHooks* hooks);
+extern constinit CallTable<UnloadScriptingHooks> g_UnloadScriptingHooks;
 
-// The reachability scan of managed objects, which script hosting fills in at
-// start-up (Runtime/Scripting/CoreScriptingCalls.cpp); without it no scan runs.
+// The reachability scan of managed objects, which script hosting
+// (TavixScripting) installs at start-up (Runtime/Scripting/CoreScriptingCalls.cpp);
+// without it no scan runs.
 struct ScriptReachabilityCalls
 {
     // Every reachable object of the filter class is reported once, in batches
@@ -49,7 +51,7 @@ struct ScriptReachabilityCalls
     void (*end)(ScriptingLivenessState* state);
     int32_t (*instanceID)(ScriptingObjectPtr object);
 };
-void SetScriptReachabilityCalls(const ScriptReachabilityCalls& calls);
+extern constinit CallTable<ScriptReachabilityCalls> g_ScriptReachabilityCalls;
 
 class GenericSlowGarbageCollector;
 // Marks what an object references in place of the walk through its transfer;

@@ -46,8 +46,9 @@ Vector2f GetHalfTexelOffset(const GfxDevice& device)
 void SetGLViewport(const Rectf& rect)
 {
     GfxDevice& device = GetGfxDevice();
-    device.SetViewport(
-        GetGfxGraphicsCalls().flipScreenRectIfNeeded(device, RoundRectToPixels(rect)));
+    const RectInt pixels = RoundRectToPixels(rect);
+    const auto flip = g_GfxGraphicsCalls->flipScreenRectIfNeeded;
+    device.SetViewport(flip != nullptr ? flip(device, pixels) : pixels);
 }
 
 void LoadPixelOrthoMatrix(const Rectf& rect, GfxDevice& device, bool setViewIdentity, bool negateY)

@@ -130,7 +130,8 @@ GfxDevice::~GfxDevice()
     // The device's own buffer lists only hold what a device failed to delete.
     m_IndexBufferList.Unlink();
     m_VertexBufferList.Unlink();
-    GetShaderPropertyCalls().destroyTextureSlots(m_BuiltinTextures.slots, kBuiltinTextureCount);
+    g_ShaderPropertyCalls.Filled().destroyTextureSlots(m_BuiltinTextures.slots,
+                                                       kBuiltinTextureCount);
 }
 
 void GfxDevice::ReleaseBaseResources()

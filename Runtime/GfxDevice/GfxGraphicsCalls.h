@@ -1,11 +1,12 @@
 #pragma once
 // What the devices ask of the graphics library above them (render textures,
 // the clear shader, the render-target state it tracks, the screen), which
-// fills these in at start-up. Until then nothing is a render texture, nothing
-// is drawn or set and no rectangle is flipped.
+// (TavixGraphics) installs these at start-up. Until then nothing is a render
+// texture, nothing is drawn or set and no rectangle is flipped.
 
 #include <cstdint>
 
+#include "Runtime/CallTable/CallTable.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
 class GfxDevice;
@@ -34,4 +35,4 @@ struct GfxGraphicsCalls
     // Releases a sub-program's programs and deletes it (null does nothing).
     void (*destroySubProgram)(Shadron::SubProgram* subProgram);
 };
-GfxGraphicsCalls& GetGfxGraphicsCalls();
+extern constinit CallTable<GfxGraphicsCalls> g_GfxGraphicsCalls;

@@ -131,7 +131,7 @@ size_t PatchSet::Count() const
 bool PatchSet::AddFloatPatch(const PropertySheet* sheet, const ShaderGlobalState* context,
                              int nameID, uint32_t offset)
 {
-    const ShaderPropertyCalls& properties = GetShaderPropertyCalls();
+    const ShaderPropertyCalls& properties = g_ShaderPropertyCalls.Filled();
     const PropertySheet* global = GlobalSheet(context);
     int source;
     properties.findFloat(sheet, global, nameID, source);
@@ -145,7 +145,7 @@ bool PatchSet::AddFloatPatch(const PropertySheet* sheet, const ShaderGlobalState
 bool PatchSet::AddVectorPatch(const PropertySheet* sheet, const ShaderGlobalState* context,
                               int nameID, uint32_t offset)
 {
-    const ShaderPropertyCalls& properties = GetShaderPropertyCalls();
+    const ShaderPropertyCalls& properties = g_ShaderPropertyCalls.Filled();
     const PropertySheet* global = GlobalSheet(context);
     int source;
     properties.findVector(sheet, global, nameID, source);
@@ -170,8 +170,8 @@ bool PatchSet::AddTexturePatch(const PropertySheet* sheet, const ShaderGlobalSta
                                int nameID, int dimension, uint32_t offset)
 {
     int source;
-    TexEnv& slot = GetShaderPropertyCalls().findTexture(sheet, GlobalSheet(context), nameID,
-                                                        dimension, source);
+    TexEnv& slot = g_ShaderPropertyCalls.Filled().findTexture(sheet, GlobalSheet(context), nameID,
+                                                              dimension, source);
     if (!IsPatchable(source))
         return false;
     Add(kTexture, {nameID, source == kPropertyNotFound ? nullptr : &slot, offset});
@@ -383,7 +383,7 @@ GpuProgramParameters::FindConstantBuffer(const PerDrawMatrixSlot& slot) const
 
 void GpuProgramParameters::GetTextureBinding(TexEnv& source, TextureBinding& binding)
 {
-    GetShaderPropertyCalls().textureBinding(source, binding);
+    g_ShaderPropertyCalls.Filled().textureBinding(source, binding);
 }
 
 uint8_t* GpuProgramParameters::PrepareValues(const PropertySheet* sheet,
@@ -392,7 +392,7 @@ uint8_t* GpuProgramParameters::PrepareValues(const PropertySheet* sheet,
                                              bool* missingTexture)
 {
     Finalize();
-    const ShaderPropertyCalls& properties = GetShaderPropertyCalls();
+    const ShaderPropertyCalls& properties = g_ShaderPropertyCalls.Filled();
     const PropertySheet* global = GlobalSheet(context);
     uint8_t* out = destination;
     auto offset = [&] { return uint32_t(out - bufferStart); };

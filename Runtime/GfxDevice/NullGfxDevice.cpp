@@ -219,7 +219,8 @@ TextureCombiners* NullGfxDevice::CreateTextureCombiners(int, const TextureCombin
 
 void NullGfxDevice::DestroySubProgram(Shadron::SubProgram* subProgram)
 {
-    GetGfxGraphicsCalls().destroySubProgram(subProgram);
+    if (auto destroy = g_GfxGraphicsCalls->destroySubProgram)
+        destroy(subProgram);
 }
 
 void NullGfxDevice::SetShadersMainThread(Shadron::SubProgram* const*,

@@ -3,9 +3,10 @@
 // shaders above it: where a program's value comes from (built-ins, the sheet
 // drawn with, the global sheet, a default; the source is a
 // Shadron::PropertySource), a slot's binding, and a sheet's own values. The
-// shaders' library, which every executable with the device has, installs them
-// at start-up (Runtime/Shaders/DevicePropertyCalls.cpp).
+// shaders' library (TavixShaders), which every executable with the device has,
+// installs every entry at start-up (Runtime/Shaders/DevicePropertyCalls.cpp).
 
+#include "Runtime/CallTable/CallTable.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector4.h"
@@ -43,6 +44,4 @@ struct ShaderPropertyCalls
     // Destroys texture slots the device made (its built-in ones).
     void (*destroyTextureSlots)(Shadron::TexEnv* slots, int count);
 };
-void SetShaderPropertyCalls(const ShaderPropertyCalls& calls);
-// Asserts that the graphics library installed them.
-const ShaderPropertyCalls& GetShaderPropertyCalls();
+extern constinit CallTable<ShaderPropertyCalls> g_ShaderPropertyCalls;

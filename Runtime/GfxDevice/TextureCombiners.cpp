@@ -10,7 +10,7 @@ namespace
 Vector4f StageColor(const TextureCombinerDesc& stage, const Shadron::PropertySheet* sheet,
                     const Shadron::PropertySheet* globalSheet)
 {
-    const ShaderPropertyCalls& properties = GetShaderPropertyCalls();
+    const ShaderPropertyCalls& properties = g_ShaderPropertyCalls.Filled();
     int source = 0;
     if (stage.colorProperty != -1)
         return properties.findVector(sheet, globalSheet, stage.colorProperty, source);
@@ -29,7 +29,7 @@ void ResolveTextureCombiners(const TextureCombinerDesc* stages, int count,
                              TextureCombinerBinding* bindings, Vector4f* scaleOffsets,
                              Vector4f* colors)
 {
-    const ShaderPropertyCalls& properties = GetShaderPropertyCalls();
+    const ShaderPropertyCalls& properties = g_ShaderPropertyCalls.Filled();
     const Shadron::PropertySheet* globalSheet =
         context != nullptr ? &context->globalProperties : nullptr;
     for (int i = 0; i < count; ++i)

@@ -30,7 +30,8 @@ void DestroySubProgram(Shadron::SubProgram* subProgram)
 }
 
 [[maybe_unused]] const bool s_GfxGraphicsCallsInstalled =
-    (GetGfxGraphicsCalls() = {&RenderTextureColorFormat, &ClearWithQuadOfGlobalState,
-                              &SetRenderTargetsRaw, &FlipScreenRectIfNeeded, &DestroySubProgram},
+    (g_GfxGraphicsCalls.Install("TavixGraphics", {&RenderTextureColorFormat,
+                                                  &ClearWithQuadOfGlobalState, &SetRenderTargetsRaw,
+                                                  &FlipScreenRectIfNeeded, &DestroySubProgram}),
      true);
 }  // namespace

@@ -32,13 +32,13 @@ dynamic_array<NamedGrab>& NamedGrabs()
 
 bool IsHDREnabled(const Camera& camera)
 {
-    const CameraRenderCalls& calls = GetCameraRenderCalls();
-    return calls.isHDREnabled != nullptr && calls.isHDREnabled(camera);
+    const auto isHDREnabled = g_CameraRenderCalls->isHDREnabled;
+    return isHDREnabled != nullptr && isHDREnabled(camera);
 }
 
 // A shader's grab pass runs through the shaders' calls into this library.
 [[maybe_unused]] const bool s_ShaderGraphicsCallsInstalled =
-    (GetShaderGraphicsCalls().grabPass = &GrabPass::Apply, true);
+    (g_ShaderGraphicsCalls.Install("TavixGraphics", {&GrabPass::Apply}), true);
 
 RenderTexture* NewGrabTexture(const Camera& camera, int width, int height)
 {

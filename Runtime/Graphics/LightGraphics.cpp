@@ -94,10 +94,10 @@ void InstallLightGraphicsHooks()
     hooks.addFlare = &AddLightFlare;
     hooks.updateFlare = &UpdateLightFlare;
     hooks.removeFlare = &RemoveLightFlare;
-    SetLightGraphicsHooks(hooks);
+    g_LightGraphicsHooks.Install("TavixGraphics", hooks);
 }
 
 void RemoveLightGraphicsHooks()
 {
-    SetLightGraphicsHooks(LightGraphicsHooks());
+    g_LightGraphicsHooks.Install("TavixGraphics", {});
 }

@@ -141,8 +141,8 @@ void RenderProbeCube(ReflectionProbes& manager, ReflectionProbe& probe, RenderTe
     const ScopedShadowDistance shadows(probe.m_ShadowDistance);
     SetupProbeCamera(camera, probe, occlusionCulling);
     camera.SetAspect(1.0f);
-    if (CameraRenderCalls& calls = GetCameraRenderCalls(); calls.renderToCubemap != nullptr)
-        calls.renderToCubemap(camera, target, faceMask);
+    if (auto renderToCubemap = g_CameraRenderCalls->renderToCubemap)
+        renderToCubemap(camera, target, faceMask);
 }
 
 void RenderProbePlanar(ReflectionProbes& manager, ReflectionProbe& probe, RenderTexture* target,
@@ -168,8 +168,8 @@ void RenderProbePlanar(ReflectionProbes& manager, ReflectionProbe& probe, Render
     camera.SetOrthographicSize(size);
     camera.SetAspect(std::max(scale.x, 0.01f) / size);
     camera.SetTargetTexture(target);
-    if (CameraRenderCalls& calls = GetCameraRenderCalls(); calls.standaloneRender != nullptr)
-        calls.standaloneRender(camera, kRenderFlagSetRenderTarget, nullptr, "");
+    if (auto standaloneRender = g_CameraRenderCalls->standaloneRender)
+        standaloneRender(camera, kRenderFlagSetRenderTarget, nullptr, "");
     camera.SetTargetTexture(nullptr);
 }
 

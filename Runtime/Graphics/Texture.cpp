@@ -299,9 +299,8 @@ void ReloadTextures(bool sorted, bool unload, bool reload, bool forceUnload, boo
 // The procedural materials' textures, through the calls their library fills in.
 void ReloadProceduralMaterials(bool unload, bool reload)
 {
-    if (ShaderGraphicsCalls& calls = GetShaderGraphicsCalls();
-        calls.reloadProceduralMaterials != nullptr)
-        calls.reloadProceduralMaterials(unload, reload);
+    if (auto reloadAll = g_ProceduralMaterialCalls->reloadProceduralMaterials)
+        reloadAll(unload, reload);
 }
 }  // namespace
 

@@ -320,8 +320,8 @@ bool PlayerCleanup(bool forced)
         return false;
     }
     GetGlobalCallbacks().playerShutdown.Invoke();
-    if (GetGISceneLoadHooks().releaseAllClients != nullptr)
-        GetGISceneLoadHooks().releaseAllClients();
+    if (g_GISceneLoadHooks->releaseAllClients != nullptr)
+        g_GISceneLoadHooks->releaseAllClients();
     StopPreloadManager();
     TavixEngine::SavePlayerPreferences();
     // The managed garbage of the last frames is collected and finalized while

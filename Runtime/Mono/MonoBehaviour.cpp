@@ -134,15 +134,7 @@ MonoBehaviour::MonoBehaviour(MemLabelIdentifier label, ObjectCreationMode mode)
 {
 }
 
-namespace
-{
-const ScriptGUIHooks* s_GUIHooks = nullptr;
-}  // namespace
-
-void SetScriptGUIHooks(const ScriptGUIHooks* hooks)
-{
-    s_GUIHooks = hooks;
-}
+constinit CallTable<ScriptGUIHooks> g_ScriptGUIHooks{"ScriptGUIHooks"};
 
 // The GUI node and state went back on the main thread, in CleanupBeforeDestroy.
 MonoBehaviour::~MonoBehaviour() = default;
@@ -161,15 +153,15 @@ void MonoBehaviour::InitializeClass()
             return behaviour != nullptr ? behaviour->GetScript().GetInstanceID() : 0;
         });
     SetScriptExecutionOrderProvider(&ExecutionOrderOf);
-    SetUnloadScriptingHooks(&kUnloadHooks);
-    SetScriptComponentHooks(&kComponentHooks);
+    g_UnloadScriptingHooks.Install("TavixMono", kUnloadHooks);
+    g_ScriptComponentHooks.Install("TavixMono", kComponentHooks);
     RegisterMonoBehaviourPropertyBinding();
 }
 
 void MonoBehaviour::CleanupClass()
 {
-    SetScriptComponentHooks(nullptr);
-    SetUnloadScriptingHooks(nullptr);
+    g_ScriptComponentHooks.Install("TavixMono", {});
+    g_UnloadScriptingHooks.Install("TavixMono", {});
     SetScriptExecutionOrderProvider(nullptr);
     SetScriptComponentScriptQuery(nullptr);
     SetScriptComponentProducer(nullptr);
@@ -734,11 +726,12 @@ void MonoBehaviour::AddToBehaviourLists()
         GetFixedBehaviourManager().AddBehaviour(m_FixedUpdateNode, order);
     if (HasMethod(kScriptMessageLateUpdate))
         GetLateBehaviourManager().AddBehaviour(m_LateUpdateNode, order);
-    if (HasMethod(kScriptMessageOnGUI) && s_GUIHooks != nullptr)
+    const ScriptGUIHooks& guiHooks = g_ScriptGUIHooks.Get();
+    if (HasMethod(kScriptMessageOnGUI) && guiHooks.addBehaviour != nullptr)
     {
-        m_GUINode.guiCall = s_GUIHooks->call;
-        m_GUINode.getObjectState = s_GUIHooks->objectState;
-        s_GUIHooks->addBehaviour(m_GUINode);
+        m_GUINode.guiCall = guiHooks.call;
+        m_GUINode.getObjectState = guiHooks.objectState;
+        guiHooks.addBehaviour(m_GUINode);
     }
     if (HasMethod(kScriptMessageOnRenderImage))
         if (Camera* camera = ImageFilterCamera(*this))
@@ -876,8 +869,8 @@ void MonoBehaviour::CleanupBeforeDestroy()
 {
     // Here on the main thread, not in the destructor, which may run on the
     // delete thread while the GUI passes go on.
-    if (s_GUIHooks != nullptr)
-        s_GUIHooks->removeBehaviour(m_GUINode, m_GUIState);
+    if (auto removeBehaviour = g_ScriptGUIHooks->removeBehaviour)
+        removeBehaviour(m_GUINode, m_GUIState);
     else if (m_GUIState != nullptr)
         TAVIX_DELETE(m_GUIState, kMemManager);
     m_GUIState = nullptr;
@@ -1065,9 +1058,9 @@ void MonoBehaviour::Transfer(TransferFunction& transfer)
         if constexpr (std::is_same_v<TransferFunction, TypeTreeTransfer>)
             transfer.SetSecondaryRange(
                 instance, size_t(ScriptingClassGetInstanceSize(ScriptingObjectGetClass(instance))));
-        GetScriptFieldCalls().transferFields(&transfer, ScriptFieldCommandKey<TransferFunction>(),
-                                             instance, ScriptingObjectGetClass(instance),
-                                             m_ScriptCache);
+        g_ScriptFieldCalls.Filled().transferFields(
+            &transfer, ScriptFieldCommandKey<TransferFunction>(), instance,
+            ScriptingObjectGetClass(instance), m_ScriptCache);
     }
 }
 

@@ -193,8 +193,9 @@ private:
     AudioCustomFilter* m_AudioCustomFilter = nullptr;
 };
 
-// What the GUI's engine side lends script components while the GUI manager
-// exists: a script with OnGUI joins its list with these functions.
+// What the GUI's engine side (TavixIMGUI) lends script components while the GUI
+// manager exists, empty otherwise: a script with OnGUI joins its list with
+// these functions.
 struct ScriptGUIHooks
 {
     void (*addBehaviour)(GUIListNode& node);
@@ -204,7 +205,7 @@ struct ScriptGUIHooks
     GUIListNode::GUICall call;
     GUIListNode::ObjectStateGetter objectState;
 };
-void SetScriptGUIHooks(const ScriptGUIHooks* hooks);
+extern constinit CallTable<ScriptGUIHooks> g_ScriptGUIHooks;
 
 // The queued first call of Main and Start (a delayed call of the behaviour).
 void MonoBehaviourStartFromDelayedCall(Object* behaviour, void* userData);

@@ -87,10 +87,9 @@ bool IsScriptAssembly(ScriptingImagePtr image)
     return manager != nullptr && manager->GetAssemblyIndex(image) >= 0;
 }
 
-constexpr ScriptFieldHostQueries kScriptFieldHostQueries = {&ScriptInstanceIDForClass,
-                                                            &IsScriptAssembly};
 [[maybe_unused]] const bool s_ScriptFieldHostQueriesInstalled =
-    (SetScriptFieldHostQueries(&kScriptFieldHostQueries), true);
+    (g_ScriptFieldHostQueries.Install("TavixMono", {&ScriptInstanceIDForClass, &IsScriptAssembly}),
+     true);
 }  // namespace
 
 void MonoManager::OnAfterLoad(AwakeMode)

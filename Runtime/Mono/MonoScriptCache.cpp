@@ -427,7 +427,7 @@ void MonoScriptCache::Release(MonoScriptCache* cache)
     int32_t count = cache->m_RefCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
     if (count == 0)
     {
-        GetScriptFieldCalls().freeCommandCache(cache->GetCommandCache());
+        g_ScriptFieldCalls.Filled().freeCommandCache(cache->GetCommandCache());
         TAVIX_DELETE(cache, kMemScriptManager);
         return;
     }

@@ -44,9 +44,10 @@ const CloudDownloadScriptCalls kCloudDownloadScriptCalls = {
     &ScriptingGCHandleNewPinned, &ScriptingGCHandleFree, &ReportCloudDownload};
 
 [[maybe_unused]] const bool s_CoreScriptingCallsInstalled =
-    (SetScriptReachabilityCalls({&ScriptingLivenessBegin, &ScriptingLivenessFromStatics,
-                                 &ScriptingLivenessFromRoot, &ScriptingLivenessEnd,
-                                 &ScriptingObjectGetInstanceID}),
+    (g_ScriptReachabilityCalls.Install("TavixScripting",
+                                       {&ScriptingLivenessBegin, &ScriptingLivenessFromStatics,
+                                        &ScriptingLivenessFromRoot, &ScriptingLivenessEnd,
+                                        &ScriptingObjectGetInstanceID}),
      SetCameraScriptEventCall(&FireCameraScriptEvent),
-     SetCloudDownloadScriptCalls(&kCloudDownloadScriptCalls), true);
+     g_CloudDownloadScriptCalls.Install("TavixScripting", kCloudDownloadScriptCalls), true);
 }  // namespace

@@ -1,18 +1,20 @@
 #pragma once
 // Script hosting and script-field serialization, which sits above it, meet
 // here. Field serialization asks script hosting about classes and images (the
-// script manager installs the answers); script hosting moves a script
-// component's fields and frees a class's command lists through the calls field
-// serialization installs at start-up.
+// script manager, TavixMono, installs the answers); script hosting moves a
+// script component's fields and frees a class's command lists through the
+// calls field serialization (TavixScriptFields) installs, every entry, at
+// start-up.
 
 #include <cstdint>
 
+#include "Runtime/CallTable/CallTable.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 
 class ScriptCommandCacheSlot;
 class SerializationCommandCache;
 
-// Null: no class has a script asset, no image is a script assembly.
+// Uninstalled: no class has a script asset, no image is a script assembly.
 struct ScriptFieldHostQueries
 {
     // The instance ID of the script asset of a class, 0 for none. Main thread.
@@ -20,8 +22,7 @@ struct ScriptFieldHostQueries
     // Whether the image is one of the game's script assemblies.
     bool (*isScriptAssembly)(ScriptingImagePtr image);
 };
-void SetScriptFieldHostQueries(const ScriptFieldHostQueries* queries);
-const ScriptFieldHostQueries* GetScriptFieldHostQueries();
+extern constinit CallTable<ScriptFieldHostQueries> g_ScriptFieldHostQueries;
 
 struct ScriptFieldCalls
 {
@@ -33,6 +34,4 @@ struct ScriptFieldCalls
     // Frees a class's command lists (null does nothing).
     void (*freeCommandCache)(SerializationCommandCache* cache);
 };
-void SetScriptFieldCalls(const ScriptFieldCalls& calls);
-// Asserts that field serialization installed them.
-const ScriptFieldCalls& GetScriptFieldCalls();
+extern constinit CallTable<ScriptFieldCalls> g_ScriptFieldCalls;

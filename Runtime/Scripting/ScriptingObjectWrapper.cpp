@@ -28,8 +28,9 @@ const ScriptingHooks kWrapperHooks = {
     { ScriptingObjectSetEnginePtr(Managed(wrapper), object); },
 };
 
-InitCleanupRegistration s_WrapperHooks([](void*) { SetScriptingHooks(&kWrapperHooks); },
-                                       [](void*) { SetScriptingHooks(nullptr); });
+InitCleanupRegistration
+    s_WrapperHooks([](void*) { g_ScriptingHooks.Install("TavixScripting", kWrapperHooks); },
+                   [](void*) { g_ScriptingHooks.Install("TavixScripting", {}); });
 }  // namespace
 
 ScriptingObjectPtr CreateScriptingObject(Object* object)

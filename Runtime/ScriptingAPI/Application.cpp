@@ -148,11 +148,8 @@ void StoreDeprecatedHandler(Application::LogCallback* handler)
 }
 }  // namespace
 
-ApplicationFrontEndCalls& GetApplicationFrontEndCalls()
-{
-    static ApplicationFrontEndCalls calls{};
-    return calls;
-}
+constinit CallTable<ApplicationFrontEndCalls> g_ApplicationFrontEndCalls{
+    "ApplicationFrontEndCalls"};
 
 // --- Application ---
 
@@ -385,7 +382,7 @@ System::String* get_tavixVersion()
 
 System::String* get_version()
 {
-    auto query = GetApplicationFrontEndCalls().applicationVersion;
+    auto query = g_ApplicationFrontEndCalls->applicationVersion;
     return FromUTF8(query != nullptr ? query() : std::string());
 }
 
@@ -407,7 +404,7 @@ void set_targetFrameRate(int32_t value)
 
 int32_t get_systemLanguage()
 {
-    auto query = GetApplicationFrontEndCalls().systemLanguage;
+    auto query = g_ApplicationFrontEndCalls->systemLanguage;
     return query != nullptr ? query() : kUnknownLanguage;
 }
 

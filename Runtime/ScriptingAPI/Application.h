@@ -8,6 +8,7 @@
 
 #include "Platform/ClassLibrary/SystemDelegate.h"
 #include "Platform/ClassLibrary/SystemString.h"
+#include "Runtime/CallTable/CallTable.h"
 
 namespace TavixEngine
 {
@@ -95,7 +96,7 @@ struct ApplicationFrontEndCalls
     // called from any thread.
     std::string (*applicationVersion)();
 };
-ApplicationFrontEndCalls& GetApplicationFrontEndCalls();
+extern constinit CallTable<ApplicationFrontEndCalls> g_ApplicationFrontEndCalls;
 
 namespace ApplicationInternalCalls
 {

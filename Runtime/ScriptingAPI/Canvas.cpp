@@ -171,11 +171,8 @@ Rect RectTransformUtility::PixelAdjustRect(RectTransform* rectTransform, Canvas*
     return InternalCall(RectTransformUtility_PixelAdjustRect)(rectTransform, canvas);
 }
 
-CanvasModuleCalls& GetCanvasModuleCalls()
-{
-    static CanvasModuleCalls s_Calls{};
-    return s_Calls;
-}
+constinit CallTable<CanvasModuleCalls> g_CanvasModuleCalls{"CanvasModuleCalls",
+                                                           CallTableEntries::kAllRequired};
 
 namespace CanvasInternalCalls
 {
@@ -183,7 +180,7 @@ namespace
 {
 const CanvasModuleCalls& Module()
 {
-    return GetCanvasModuleCalls();
+    return g_CanvasModuleCalls.Filled();
 }
 
 ::Object& Self(System::Object* managed)

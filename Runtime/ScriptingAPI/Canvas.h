@@ -6,6 +6,7 @@
 
 #include "Platform/ClassLibrary/GenericList.h"
 #include "Platform/ClassLibrary/SystemDelegate.h"
+#include "Runtime/CallTable/CallTable.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
 #include "Runtime/ScriptingAPI/Color.h"
 #include "Runtime/ScriptingAPI/Geometry.h"
@@ -144,9 +145,9 @@ class CanvasRenderer : public Component
     TAVIX_MANAGED_MEMBERS(CANVAS_RENDERER_MEMBERS)
 };
 
-// What the canvas classes' internal calls ask of the engine's canvas module,
-// which fills the table when its classes are initialised (the module is built
-// above the scripting interface). Engine objects in, engine objects out.
+// What the canvas classes' internal calls ask of the engine's canvas module
+// (TavixUI), which installs every entry at start-up (the module is built above
+// the scripting interface). Engine objects in, engine objects out.
 struct CanvasModuleCalls
 {
     int (*renderMode)(::Object& canvas);
@@ -182,7 +183,7 @@ struct CanvasModuleCalls
     Vector2 (*pixelAdjustPoint)(const Vector2& point, ::Object* transform, ::Object* canvas);
     Rect (*pixelAdjustRect)(::Object* rectTransform, ::Object* canvas);
 };
-CanvasModuleCalls& GetCanvasModuleCalls();
+extern constinit CallTable<CanvasModuleCalls> g_CanvasModuleCalls;
 
 namespace CanvasInternalCalls
 {

@@ -621,11 +621,7 @@ void GameCenterPlatform::Internal_ShowSpecificLeaderboardUI(System::String* lead
 }
 }  // namespace SocialPlatforms::GameCenter
 
-GameCenterFrontEndCalls& GetGameCenterFrontEndCalls()
-{
-    static GameCenterFrontEndCalls calls{};
-    return calls;
-}
+constinit CallTable<GameCenterFrontEndCalls> g_GameCenterFrontEndCalls{"GameCenterFrontEndCalls"};
 
 namespace GameCenterInternalCalls
 {
@@ -644,7 +640,7 @@ std::vector<std::string> Texts(System::ArrayOf<System::String*>* array)
 template <auto Member, typename Result = void, typename... Arguments>
 Result Forward(Result fallback, Arguments&&... arguments)
 {
-    auto call = GetGameCenterFrontEndCalls().*Member;
+    auto call = g_GameCenterFrontEndCalls.Get().*Member;
     if (call == nullptr)
         return fallback;
     return call(std::forward<Arguments>(arguments)...);
@@ -653,7 +649,7 @@ Result Forward(Result fallback, Arguments&&... arguments)
 template <auto Member, typename... Arguments>
 void Run(Arguments&&... arguments)
 {
-    if (auto call = GetGameCenterFrontEndCalls().*Member)
+    if (auto call = g_GameCenterFrontEndCalls.Get().*Member)
         call(std::forward<Arguments>(arguments)...);
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Platform/ClassLibrary/GenericList.h"
+#include "Runtime/CallTable/CallTable.h"
 #include "Runtime/ScriptingAPI/SocialPlatforms.h"
 
 namespace TavixEngine
@@ -299,7 +300,7 @@ struct GameCenterFrontEndCalls
     bool (*leaderboardLoading)(Leaderboard* self);
     void (*leaderboardDispose)(Leaderboard* self);
 };
-GameCenterFrontEndCalls& GetGameCenterFrontEndCalls();
+extern constinit CallTable<GameCenterFrontEndCalls> g_GameCenterFrontEndCalls;
 
 namespace GameCenterInternalCalls
 {

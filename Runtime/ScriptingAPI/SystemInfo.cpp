@@ -50,32 +50,28 @@ bool SystemInfo::SupportsRenderTextureFormat(RenderTextureFormat format)
     return InternalCall(SystemInfo_SupportsRenderTextureFormat)(format);
 }
 
-SystemInfoFrontEndCalls& GetSystemInfoFrontEndCalls()
-{
-    static SystemInfoFrontEndCalls calls{};
-    return calls;
-}
+constinit CallTable<SystemInfoFrontEndCalls> g_SystemInfoFrontEndCalls{"SystemInfoFrontEndCalls"};
 
 namespace SystemInfoInternalCalls
 {
 System::String* get_operatingSystem()
 {
-    return Text(GetSystemInfoFrontEndCalls().operatingSystem);
+    return Text(g_SystemInfoFrontEndCalls->operatingSystem);
 }
 
 System::String* get_processorType()
 {
-    return Text(GetSystemInfoFrontEndCalls().processorType);
+    return Text(g_SystemInfoFrontEndCalls->processorType);
 }
 
 int32_t get_processorCount()
 {
-    return Ask<int>(GetSystemInfoFrontEndCalls().processorCount);
+    return Ask<int>(g_SystemInfoFrontEndCalls->processorCount);
 }
 
 int32_t get_systemMemorySize()
 {
-    return Ask<int>(GetSystemInfoFrontEndCalls().systemMemorySize);
+    return Ask<int>(g_SystemInfoFrontEndCalls->systemMemorySize);
 }
 
 int32_t get_graphicsMemorySize()
@@ -146,13 +142,13 @@ bool SupportsRenderTextureFormat(RenderTextureFormat format)
 
 System::String* get_deviceUniqueIdentifier()
 {
-    const char* identifier = Ask<const char*>(GetSystemInfoFrontEndCalls().deviceUniqueIdentifier);
+    const char* identifier = Ask<const char*>(g_SystemInfoFrontEndCalls->deviceUniqueIdentifier);
     return System::String::New(identifier != nullptr ? identifier : "");
 }
 
 System::String* get_deviceModel()
 {
-    return Text(GetSystemInfoFrontEndCalls().deviceModel);
+    return Text(g_SystemInfoFrontEndCalls->deviceModel);
 }
 }  // namespace SystemInfoInternalCalls
 }  // namespace TavixEngine

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Platform/ClassLibrary/SystemString.h"
+#include "Runtime/CallTable/CallTable.h"
 #include "Runtime/ScriptingAPI/Texture.h"
 
 namespace TavixEngine
@@ -58,7 +59,7 @@ struct SystemInfoFrontEndCalls
     int (*systemMemorySize)();  // megabytes
     std::string (*deviceModel)();
 };
-SystemInfoFrontEndCalls& GetSystemInfoFrontEndCalls();
+extern constinit CallTable<SystemInfoFrontEndCalls> g_SystemInfoFrontEndCalls;
 
 namespace SystemInfoInternalCalls
 {

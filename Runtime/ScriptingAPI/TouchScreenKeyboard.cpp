@@ -117,11 +117,8 @@ void TouchScreenKeyboard::Finalize()
 TAVIX_MANAGED_ENUM_METADATA(TouchScreenKeyboardType, "TavixEngine", "TavixEngine",
                             "TouchScreenKeyboardType");
 
-TouchScreenKeyboardFrontEndCalls& GetTouchScreenKeyboardFrontEndCalls()
-{
-    static TouchScreenKeyboardFrontEndCalls calls{};
-    return calls;
-}
+constinit CallTable<TouchScreenKeyboardFrontEndCalls> g_TouchScreenKeyboardFrontEndCalls{
+    "TouchScreenKeyboardFrontEndCalls"};
 
 namespace TouchScreenKeyboardInternalCalls
 {
@@ -144,7 +141,7 @@ void Destroy(TouchScreenKeyboard* self)
         return;
     void* record = self->m_Ptr;
     self->m_Ptr = nullptr;
-    if (auto destroy = GetTouchScreenKeyboardFrontEndCalls().destroy)
+    if (auto destroy = g_TouchScreenKeyboardFrontEndCalls->destroy)
         destroy(record);
 }
 
@@ -152,7 +149,7 @@ void TouchScreenKeyboard_InternalConstructorHelper(
     TouchScreenKeyboard* self, TouchScreenKeyboard_InternalConstructorHelperArguments& arguments,
     System::String* text, System::String* textPlaceholder)
 {
-    auto create = GetTouchScreenKeyboardFrontEndCalls().create;
+    auto create = g_TouchScreenKeyboardFrontEndCalls->create;
     if (self == nullptr || create == nullptr)
         return;
     self->m_Ptr = create(ToUTF8(text), int32_t(arguments.keyboardType),
@@ -164,42 +161,42 @@ void TouchScreenKeyboard_InternalConstructorHelper(
 
 bool get_active(TouchScreenKeyboard* self)
 {
-    return OnRecord(self, false, GetTouchScreenKeyboardFrontEndCalls().isActive);
+    return OnRecord(self, false, g_TouchScreenKeyboardFrontEndCalls->isActive);
 }
 
 bool get_done(TouchScreenKeyboard* self)
 {
-    return OnRecord(self, false, GetTouchScreenKeyboardFrontEndCalls().isDone);
+    return OnRecord(self, false, g_TouchScreenKeyboardFrontEndCalls->isDone);
 }
 
 System::String* get_text(TouchScreenKeyboard* self)
 {
     return System::String::New(
-        OnRecord(self, std::string(), GetTouchScreenKeyboardFrontEndCalls().getText).c_str());
+        OnRecord(self, std::string(), g_TouchScreenKeyboardFrontEndCalls->getText).c_str());
 }
 
 bool get_wasCanceled(TouchScreenKeyboard* self)
 {
-    return OnRecord(self, false, GetTouchScreenKeyboardFrontEndCalls().wasCanceled);
+    return OnRecord(self, false, g_TouchScreenKeyboardFrontEndCalls->wasCanceled);
 }
 
 void set_active(TouchScreenKeyboard* self, bool value)
 {
     if (self != nullptr && self->m_Ptr != nullptr)
-        if (auto setActive = GetTouchScreenKeyboardFrontEndCalls().setActive)
+        if (auto setActive = g_TouchScreenKeyboardFrontEndCalls->setActive)
             setActive(self->m_Ptr, value);
 }
 
 void set_hideInput(bool value)
 {
-    if (auto setInputHidden = GetTouchScreenKeyboardFrontEndCalls().setInputHidden)
+    if (auto setInputHidden = g_TouchScreenKeyboardFrontEndCalls->setInputHidden)
         setInputHidden(value);
 }
 
 void set_text(TouchScreenKeyboard* self, System::String* value)
 {
     if (self != nullptr && self->m_Ptr != nullptr)
-        if (auto setText = GetTouchScreenKeyboardFrontEndCalls().setText)
+        if (auto setText = g_TouchScreenKeyboardFrontEndCalls->setText)
             setText(self->m_Ptr, ToUTF8(value));
 }
 }  // namespace TouchScreenKeyboardInternalCalls

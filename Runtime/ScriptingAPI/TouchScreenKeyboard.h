@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Platform/ClassLibrary/SystemString.h"
+#include "Runtime/CallTable/CallTable.h"
 
 namespace TavixEngine
 {
@@ -100,7 +101,7 @@ struct TouchScreenKeyboardFrontEndCalls
     bool (*isDone)(void* keyboard);
     bool (*wasCanceled)(void* keyboard);
 };
-TouchScreenKeyboardFrontEndCalls& GetTouchScreenKeyboardFrontEndCalls();
+extern constinit CallTable<TouchScreenKeyboardFrontEndCalls> g_TouchScreenKeyboardFrontEndCalls;
 
 namespace TouchScreenKeyboardInternalCalls
 {

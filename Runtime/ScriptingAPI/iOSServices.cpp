@@ -93,11 +93,7 @@ void NotificationServices::RegisterForNotifications(NotificationType types)
 TAVIX_MANAGED_ENUM_METADATA(NotificationType, "TavixEngine", "TavixEngine.iOS", "NotificationType");
 }  // namespace iOS
 
-iOSFrontEndCalls& GetiOSFrontEndCalls()
-{
-    static iOSFrontEndCalls calls{};
-    return calls;
-}
+constinit CallTable<iOSFrontEndCalls> g_iOSFrontEndCalls{"iOSFrontEndCalls"};
 
 namespace iOSInternalCalls
 {
@@ -134,7 +130,7 @@ void SetText(iOS::LocalNotification* self, Set set, System::String* value)
 
 int32_t Device_get_generation()
 {
-    auto query = GetiOSFrontEndCalls().deviceGeneration;
+    auto query = g_iOSFrontEndCalls->deviceGeneration;
     return query != nullptr ? query() : 0;
 }
 
@@ -144,58 +140,58 @@ void LocalNotification_Destroy(iOS::LocalNotification* self)
     if (cell == nullptr)
         return;
     self->m_NotificationWrapper = nullptr;
-    if (auto destroy = GetiOSFrontEndCalls().destroyLocalNotification)
+    if (auto destroy = g_iOSFrontEndCalls->destroyLocalNotification)
         destroy(cell);
 }
 
 void LocalNotification_InitWrapper(iOS::LocalNotification* self)
 {
-    auto create = GetiOSFrontEndCalls().createLocalNotification;
+    auto create = g_iOSFrontEndCalls->createLocalNotification;
     RaiseIfNull(self)->m_NotificationWrapper = create != nullptr ? create() : nullptr;
 }
 
 void LocalNotification_SetFireDate(iOS::LocalNotification* self, double seconds)
 {
-    SetOnCell(self, GetiOSFrontEndCalls().setFireDate, seconds);
+    SetOnCell(self, g_iOSFrontEndCalls->setFireDate, seconds);
 }
 
 void LocalNotification_set_alertAction(iOS::LocalNotification* self, System::String* value)
 {
-    SetText(self, GetiOSFrontEndCalls().setAlertAction, value);
+    SetText(self, g_iOSFrontEndCalls->setAlertAction, value);
 }
 
 void LocalNotification_set_alertBody(iOS::LocalNotification* self, System::String* value)
 {
-    SetText(self, GetiOSFrontEndCalls().setAlertBody, value);
+    SetText(self, g_iOSFrontEndCalls->setAlertBody, value);
 }
 
 void LocalNotification_set_applicationIconBadgeNumber(iOS::LocalNotification* self, int32_t value)
 {
-    SetOnCell(self, GetiOSFrontEndCalls().setBadgeNumber, value);
+    SetOnCell(self, g_iOSFrontEndCalls->setBadgeNumber, value);
 }
 
 void NotificationServices_CancelAllLocalNotifications()
 {
-    if (auto cancel = GetiOSFrontEndCalls().cancelAllLocalNotifications)
+    if (auto cancel = g_iOSFrontEndCalls->cancelAllLocalNotifications)
         cancel();
 }
 
 void NotificationServices_ClearLocalNotifications()
 {
-    if (auto clear = GetiOSFrontEndCalls().clearLocalNotifications)
+    if (auto clear = g_iOSFrontEndCalls->clearLocalNotifications)
         clear();
 }
 
 void NotificationServices_RegisterForNotifications(iOS::NotificationType types,
                                                    bool registerForRemote)
 {
-    if (auto registerFor = GetiOSFrontEndCalls().registerForNotifications)
+    if (auto registerFor = g_iOSFrontEndCalls->registerForNotifications)
         registerFor(int32_t(types), registerForRemote);
 }
 
 void NotificationServices_ScheduleLocalNotification(iOS::LocalNotification* notification)
 {
-    SetOnCell(notification, GetiOSFrontEndCalls().scheduleLocalNotification);
+    SetOnCell(notification, g_iOSFrontEndCalls->scheduleLocalNotification);
 }
 }  // namespace iOSInternalCalls
 }  // namespace TavixEngine

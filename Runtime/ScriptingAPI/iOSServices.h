@@ -8,6 +8,7 @@
 
 #include "Platform/ClassLibrary/SystemDateTime.h"
 #include "Platform/ClassLibrary/SystemString.h"
+#include "Runtime/CallTable/CallTable.h"
 
 struct LocalNotificationWrapper;
 
@@ -107,7 +108,7 @@ struct iOSFrontEndCalls
     void (*clearLocalNotifications)();
     void (*registerForNotifications)(int32_t types, bool registerForRemote);
 };
-iOSFrontEndCalls& GetiOSFrontEndCalls();
+extern constinit CallTable<iOSFrontEndCalls> g_iOSFrontEndCalls;
 
 namespace iOSInternalCalls
 {

@@ -12,28 +12,32 @@ namespace
 {
     TavixAssertionFailed(call, __FILE__, __LINE__);
 }
+
+constexpr ObjectModelCalls kNotInstalled = {
+    [](int) -> const ClassInfo* { NotInstalled("object model installed findClassInfo"); },
+    [](int, int) -> bool { NotInstalled("object model installed isDerivedFrom"); },
+    [] { NotInstalled("object model installed lockObjectMap"); },
+    [] { NotInstalled("object model installed unlockObjectMap"); },
+    [](int) -> Object* { NotInstalled("object model installed idToPointer"); },
+    [](Object*) { NotInstalled("object model installed registerObject"); },
+    [](int*, int) { NotInstalled("object model installed clearLoadedInstanceIDs"); },
+    [] { NotInstalled("object model installed skipReservedRuntimeIDs"); },
+    [](int, int, MemLabelIdentifier, ObjectCreationMode) -> Object*
+    { NotInstalled("object model installed createObject"); },
+    [](Object*) { NotInstalled("object model installed deleteUnregisteredObject"); },
+    [](int) -> Object* { NotInstalled("object model installed instanceIDToObject"); },
+    [](Object&, AwakeMode) { NotInstalled("object model installed awakeObject"); },
+    [](void (*)(LoadedObjectQueue&, void*), void*)
+    { NotInstalled("object model installed awakeLoadedObjects"); },
+};
 }  // namespace
 
-ObjectModelCalls& GetObjectModelCalls()
+constinit CallTable<ObjectModelCalls> g_ObjectModelCalls{"ObjectModelCalls",
+                                                         CallTableEntries::kAllRequired};
+
+const ObjectModelCalls& GetObjectModelCalls()
 {
-    static ObjectModelCalls calls = {
-        [](int) -> const ClassInfo* { NotInstalled("object model installed findClassInfo"); },
-        [](int, int) -> bool { NotInstalled("object model installed isDerivedFrom"); },
-        [] { NotInstalled("object model installed lockObjectMap"); },
-        [] { NotInstalled("object model installed unlockObjectMap"); },
-        [](int) -> Object* { NotInstalled("object model installed idToPointer"); },
-        [](Object*) { NotInstalled("object model installed registerObject"); },
-        [](int*, int) { NotInstalled("object model installed clearLoadedInstanceIDs"); },
-        [] { NotInstalled("object model installed skipReservedRuntimeIDs"); },
-        [](int, int, MemLabelIdentifier, ObjectCreationMode) -> Object*
-        { NotInstalled("object model installed createObject"); },
-        [](Object*) { NotInstalled("object model installed deleteUnregisteredObject"); },
-        [](int) -> Object* { NotInstalled("object model installed instanceIDToObject"); },
-        [](Object&, AwakeMode) { NotInstalled("object model installed awakeObject"); },
-        [](void (*)(LoadedObjectQueue&, void*), void*)
-        { NotInstalled("object model installed awakeLoadedObjects"); },
-    };
-    return calls;
+    return g_ObjectModelCalls.IsInstalled() ? g_ObjectModelCalls.Get() : kNotInstalled;
 }
 
 const char* RegisteredClassName(int classID)

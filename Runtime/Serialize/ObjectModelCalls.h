@@ -1,10 +1,11 @@
 #pragma once
 // What serialization asks of the object model above it: the class registry,
 // the instance-ID map, making objects and waking the ones read from files.
-// The object model fills these in at start-up (Runtime/BaseClasses/
-// SerializeCalls.cpp). Until then each call stops the process (in every
-// build) with "Assertion failed: object model installed <call>": an executable
-// that reads objects without the object model would otherwise load nothing.
+// The object model (TavixObjectModel) installs every entry at start-up
+// (Runtime/BaseClasses/SerializeCalls.cpp). Until then each call stops the
+// process (in every build) with "Assertion failed: object model installed
+// <call>": an executable that reads objects without the object model would
+// otherwise load nothing.
 
 #include <cstddef>
 
@@ -59,7 +60,9 @@ struct ObjectModelCalls
     void (*awakeLoadedObjects)(void (*fill)(LoadedObjectQueue& queue, void* userData),
                                void* userData);
 };
-ObjectModelCalls& GetObjectModelCalls();
+extern constinit CallTable<ObjectModelCalls> g_ObjectModelCalls;
+// The installed calls, or until then calls that stop the process.
+const ObjectModelCalls& GetObjectModelCalls();
 
 // The registered class's name; "" for an unregistered ID.
 const char* RegisteredClassName(int classID);

@@ -16,7 +16,8 @@ void DestroyDeviceTextureSlots(Shadron::TexEnv* slots, int count)
 }
 
 [[maybe_unused]] const bool s_ShaderPropertyCallsInstalled =
-    (SetShaderPropertyCalls(
+    (g_ShaderPropertyCalls.Install(
+         "TavixShaders",
          {&Shadron::FindFloatProperty, &Shadron::FindVectorProperty, &Shadron::FindMatrixProperty,
           &Shadron::FindBufferProperty, &Shadron::FindTexEnvProperty,
           &Shadron::FindPropertyValueForBinding,

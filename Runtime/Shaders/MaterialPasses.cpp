@@ -245,7 +245,7 @@ Material* Material::GetInstantiatedMaterial(Material* material, const Object* re
         return material;
 
     material->EnsureRuntimeSheet();
-    const ShaderGraphicsCalls& calls = GetShaderGraphicsCalls();
+    const ProceduralMaterialCalls& calls = g_ProceduralMaterialCalls.Get();
     Material* copy = IsDerivedFromClassID(material->GetClassID(), ClassID(ProceduralMaterial)) &&
                              calls.cloneProceduralMaterial != nullptr
                          ? calls.cloneProceduralMaterial(*material)

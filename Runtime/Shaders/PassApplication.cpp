@@ -78,8 +78,8 @@ const ChannelAssigns* Pass::ApplyPass(uint32_t stateKey, const PropertySheet* sh
                                       const ShaderGlobalState* globalState, const Shader* shader)
 {
     if (kind == kPassKindGrab)
-        if (ShaderGraphicsCalls& calls = GetShaderGraphicsCalls(); calls.grabPass != nullptr)
-            calls.grabPass(grabTextureName);
+        if (auto grabPass = g_ShaderGraphicsCalls->grabPass)
+            grabPass(grabTextureName);
     if (kind != kPassKindNormal)
         return nullptr;
     const ChannelAssigns* answer = state.Apply(int(stateKey), sheet, globalState, shader);

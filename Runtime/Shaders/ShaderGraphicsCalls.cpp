@@ -1,7 +1,4 @@
 #include "Runtime/Shaders/ShaderGraphicsCalls.h"
 
-ShaderGraphicsCalls& GetShaderGraphicsCalls()
-{
-    static ShaderGraphicsCalls calls;
-    return calls;
-}
+constinit CallTable<ShaderGraphicsCalls> g_ShaderGraphicsCalls{"ShaderGraphicsCalls"};
+constinit CallTable<ProceduralMaterialCalls> g_ProceduralMaterialCalls{"ProceduralMaterialCalls"};

@@ -141,7 +141,6 @@ void Canvas::InitializeClass()
     RegisterMessageHandler(ClassID(Canvas), kOnCanvasHierarchyChanged,
                            &OnCanvasHierarchyChangedMessage, 0);
     InstallCanvasFrameHooks();
-    InstallCanvasScriptCalls();
 }
 
 void Canvas::CleanupClass()

@@ -230,5 +230,3 @@ void RenderOverlayCanvases();
 // render list; removed again at its clean-up.
 void InstallCanvasFrameHooks();
 void RemoveCanvasFrameHooks();
-// Fills the table the scripts' canvas calls reach the canvases through.
-void InstallCanvasScriptCalls();

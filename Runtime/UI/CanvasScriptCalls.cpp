@@ -87,11 +87,11 @@ TavixEngine::Rect AdjustRect(Object* rectTransform, Object* canvas)
     result.ctor(rect.x, rect.y, rect.width, rect.height);
     return result;
 }
-}  // namespace
 
-void InstallCanvasScriptCalls()
+// Installed while static constructors run.
+[[maybe_unused]] const bool s_CanvasModuleCallsInstalled = []
 {
-    CanvasModuleCalls& calls = TavixEngine::GetCanvasModuleCalls();
+    CanvasModuleCalls calls{};
     calls.renderMode = [](Object& canvas) { return AsCanvas(canvas).GetRenderMode(); };
     calls.isRootCanvas = [](Object& canvas) { return AsCanvas(canvas).IsRootCanvas(); };
     calls.worldCamera = [](Object& canvas) -> Object* { return AsCanvas(canvas).GetRootCamera(); };
@@ -129,4 +129,7 @@ void InstallCanvasScriptCalls()
     calls.rectangleContainsScreenPoint = &ContainsScreenPoint;
     calls.pixelAdjustPoint = &AdjustPoint;
     calls.pixelAdjustRect = &AdjustRect;
-}
+    TavixEngine::g_CanvasModuleCalls.Install("TavixUI", calls);
+    return true;
+}();
+}  // namespace

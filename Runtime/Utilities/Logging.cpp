@@ -43,10 +43,10 @@ StaticObjectHolder<LogOnceSet> s_LogMessages("LogMessages", "", kMemUtility,
                                              kStaticCreateInInitializePass);
 
 // The allocator below reports through the log and asks for the main thread
-// here; filled in while static constructors run, before the runtime starts.
+// here; installed while static constructors run, before the runtime starts.
 [[maybe_unused]] const bool s_AllocatorCallsInstalled = []
 {
-    AllocatorCalls& calls = GetAllocatorCalls();
+    AllocatorCalls calls{};
     calls.logError = [](const char* message, int line)
     { LogMessage(message, 0, "", line, kModeError, 0, 0, 0); };
     calls.logGravestError = [](const char* message)
@@ -54,6 +54,7 @@ StaticObjectHolder<LogOnceSet> s_LogMessages("LogMessages", "", kMemUtility,
     calls.printConsoleVa = [](const char* format, va_list args)
     { PrintfConsoleVa(kConsolePlain, format, args); };
     calls.currentThreadIsMainThread = &CurrentThreadIsMainThread;
+    g_AllocatorCalls.Install("TavixFoundation", calls);
     return true;
 }();
 

@@ -38,12 +38,13 @@ protected:
         LanguageManager::LanguageChanged = nullptr;
         LanguageManager::LanguageLoaded = nullptr;
         GestureLogger::Instance = nullptr;
-        TavixEngine::GetApplicationFrontEndCalls().systemLanguage = [] { return s_Device; };
+        TavixEngine::g_ApplicationFrontEndCalls.EntriesForTests().systemLanguage = []
+        { return s_Device; };
     }
     void TearDown() override
     {
         BoardScene::TearDown();
-        TavixEngine::GetApplicationFrontEndCalls().systemLanguage = nullptr;
+        TavixEngine::g_ApplicationFrontEndCalls.EntriesForTests().systemLanguage = nullptr;
         LanguageManager::s_Instance = nullptr;
         LanguageManager::LanguageChanged = nullptr;
         LanguageManager::LanguageLoaded = nullptr;

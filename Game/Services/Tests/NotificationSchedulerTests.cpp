@@ -49,8 +49,8 @@ protected:
         ServicesScene::SetUp();
         HostSetTimeZone("CET-1");
         HostSetWallClock(kReminderNoon);
-        m_Saved = TavixEngine::GetiOSFrontEndCalls();
-        TavixEngine::iOSFrontEndCalls& calls = TavixEngine::GetiOSFrontEndCalls();
+        m_Saved = TavixEngine::g_iOSFrontEndCalls.EntriesForTests();
+        TavixEngine::iOSFrontEndCalls& calls = TavixEngine::g_iOSFrontEndCalls.EntriesForTests();
         calls.createLocalNotification = []
         {
             s_Cell = LocalNotificationWrapper{};
@@ -93,7 +93,7 @@ protected:
     }
     void TearDown() override
     {
-        TavixEngine::GetiOSFrontEndCalls() = m_Saved;
+        TavixEngine::g_iOSFrontEndCalls.EntriesForTests() = m_Saved;
         ProgressManager::get_Instance()->Record = nullptr;
         TavixEngine::PlayerPrefs::DeleteAll();
         HostSetWallClock(NAN);

@@ -359,7 +359,8 @@ TEST_F(ProgressManagerTest, TheDeviceLanguageTheStoredOneOrTheDefaultIsApplied)
         {english, "fr", "en", "en"},
     };
     static int32_t s_Device = 0;
-    TavixEngine::GetApplicationFrontEndCalls().systemLanguage = [] { return s_Device; };
+    TavixEngine::g_ApplicationFrontEndCalls.EntriesForTests().systemLanguage = []
+    { return s_Device; };
     for (const Case& c : cases)
     {
         s_Device = c.device;
@@ -374,7 +375,7 @@ TEST_F(ProgressManagerTest, TheDeviceLanguageTheStoredOneOrTheDefaultIsApplied)
             << c.device << " " << c.stored;
         EXPECT_FALSE(Stored().empty());
     }
-    TavixEngine::GetApplicationFrontEndCalls().systemLanguage = nullptr;
+    TavixEngine::g_ApplicationFrontEndCalls.EntriesForTests().systemLanguage = nullptr;
 }
 
 TEST_F(ProgressManagerTest, AStoredTextThatCannotBeReadIsKeptUnderTheBackupKey)

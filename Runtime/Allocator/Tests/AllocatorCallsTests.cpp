@@ -7,7 +7,8 @@
 // (the main thread would start without its temporary stack).
 TEST(AllocatorCalls, TheUtilitiesFillEveryCallAtStartUp)
 {
-    const AllocatorCalls& calls = GetAllocatorCalls();
+    EXPECT_STREQ(g_AllocatorCalls.Installer(), "TavixFoundation");
+    const AllocatorCalls& calls = g_AllocatorCalls.Get();
     EXPECT_NE(calls.logError, nullptr);
     EXPECT_NE(calls.logGravestError, nullptr);
     EXPECT_NE(calls.printConsoleVa, nullptr);

@@ -105,13 +105,13 @@ protected:
     {
         TextureTest::SetUp();
         SetGfxDevice(&m_Video);
-        m_SavedCalls = GetWebCamFrontEndCalls();
+        m_SavedCalls = g_WebCamFrontEndCalls.EntriesForTests();
         s_Cameras = &cameras;
-        GetWebCamFrontEndCalls() = FakeCalls();
+        g_WebCamFrontEndCalls.EntriesForTests() = FakeCalls();
     }
     void TearDown() override
     {
-        GetWebCamFrontEndCalls() = m_SavedCalls;
+        g_WebCamFrontEndCalls.EntriesForTests() = m_SavedCalls;
         s_Cameras = nullptr;
         TextureTest::TearDown();
     }

@@ -55,6 +55,8 @@ TEST(CallTable, ReplacingForTestsKeepsTheInstaller)
     EXPECT_EQ(TAVIX_REQUIRED_CALL(table, answer)(), 7);
     table.ReplaceForTests(previous);
     EXPECT_EQ(TAVIX_REQUIRED_CALL(table, answer)(), 42);
+    table.EntriesForTests().answer = &Seven;
+    EXPECT_EQ(TAVIX_REQUIRED_CALL(table, answer)(), 7);
     EXPECT_STREQ(table.Installer(), "ProbeInstaller");
 }
 

@@ -148,13 +148,14 @@ void ReleaseDestroyedCameraResources(Camera& camera)
 
 // What the graphics library under the render loops asks of a camera.
 [[maybe_unused]] const bool s_CameraRenderCallsInstalled =
-    (GetCameraRenderCalls() =
+    (g_CameraRenderCalls.Install(
+         "TavixRenderLoops",
          CameraRenderCalls{
              [](Camera& camera, int flags, Object* replacementShader, const char* replacementTag)
              { camera.StandaloneRender(flags, replacementShader, replacementTag); },
              [](Camera& camera, Object* texture, int faceMask)
              { return camera.RenderToCubemap(texture, faceMask); },
-             [](const Camera& camera) { return camera.IsHDREnabled(); }},
+             [](const Camera& camera) { return camera.IsHDREnabled(); }}),
      true);
 
 InitCleanupRegistration s_CameraRenderRegistration(

@@ -242,7 +242,7 @@ TEST_F(GISceneManagerTest, EnvironmentIsReportedAgainAfterClear)
     EXPECT_EQ(client.GetStoredEnvironmentHash(), Hash128(7, 8));
 
     // The released client knows nothing; the next frame tells it again.
-    GetGISceneLoadHooks().releaseAllClients();
+    g_GISceneLoadHooks->releaseAllClients();
     EXPECT_FALSE(client.GetStoredEnvironmentHash().IsValid());
     EXPECT_EQ(client.GetLightSet().size(), 0u);
     s_Calls.clear();
@@ -262,12 +262,12 @@ TEST_F(GISceneManagerTest, CreateInstallsTheHooksAndDestroyTakesThemOut)
     Manager().AddClient(&client);
     ASSERT_NE(GetFrameStep(FrameStep::GIUpdate), nullptr);
     GetFrameStep(FrameStep::GIUpdate)();
-    GetGISceneLoadHooks().sceneLoaded("mainData");
+    g_GISceneLoadHooks->sceneLoaded("mainData");
     EXPECT_EQ(s_Calls, (std::vector<std::string>{"c update", "c scene mainData"}));
     GISceneManager::Destroy();
     EXPECT_FALSE(GISceneManager::Exists());
     EXPECT_EQ(GetFrameStep(FrameStep::GIUpdate), nullptr);
-    EXPECT_EQ(GetGISceneLoadHooks().sceneLoaded, nullptr);
-    EXPECT_EQ(GetGISceneLoadHooks().releaseAllClients, nullptr);
+    EXPECT_EQ(g_GISceneLoadHooks->sceneLoaded, nullptr);
+    EXPECT_EQ(g_GISceneLoadHooks->releaseAllClients, nullptr);
 }
 }  // namespace

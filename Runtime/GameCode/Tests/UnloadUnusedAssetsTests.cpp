@@ -143,7 +143,7 @@ protected:
 
     void TearDown() override
     {
-        SetUnloadScriptingHooks(nullptr);
+        g_UnloadScriptingHooks.ReplaceForTests({});
         if (GetParam())
             StopBatchDeleteThread();
         for (const auto& [instanceID, hideFlags] : m_Protected)
@@ -387,8 +387,8 @@ TEST_P(UnloadUnusedAssetsTest, ScriptsKeepWhatTheyReach)
 {
     ScriptWorld world;
     ScriptWorld::Current() = &world;
-    SetUnloadScriptingHooks(&kUnloadHooks);
-    SetScriptingHooks(&kWrapperHooks);
+    g_UnloadScriptingHooks.ReplaceForTests(kUnloadHooks);
+    g_ScriptingHooks.ReplaceForTests(kWrapperHooks);
 
     // Reached from static fields: an asset and a detached script component.
     TestAsset& staticTexture = NewAsset(ClassID(Texture2D), "Static texture");
@@ -426,7 +426,7 @@ TEST_P(UnloadUnusedAssetsTest, ScriptsKeepWhatTheyReach)
     EngineObject::s_Behaviour = nullptr;
     ScriptingGCHandleFree(world.coroutine);
     DestroyObjectImmediate(&scene);
-    SetScriptingHooks(nullptr);
+    g_ScriptingHooks.ReplaceForTests({});
     ScriptWorld::Current() = nullptr;
 }
 

@@ -225,7 +225,8 @@ void GfxDeviceGLES::ClearRandomWriteTargets()
 
 void GfxDeviceGLES::BindImage(int unit, TextureID texture)
 {
-    const int format = GetGfxGraphicsCalls().renderTextureColorFormat(texture);
+    const auto colorFormat = g_GfxGraphicsCalls->renderTextureColorFormat;
+    const int format = colorFormat != nullptr ? colorFormat(texture) : -1;
     if (format < 0)
         return;
     if (format >= kRTFormatCount || !m_GL.Caps().supportsRandomWriteFormat[format])

@@ -160,8 +160,8 @@ void MetalStartFrame(const RenderSurfaceMetal* color, const RenderSurfaceMetal* 
     state.backBufferDepth.loadAction = 1;
     GfxDevice& device = GetRealGfxDevice();
     RenderSurfaceHandle colorSurface = &state.backBufferColor;
-    GetGfxGraphicsCalls().setRenderTargetsRaw(device, 1, &colorSurface, &state.backBufferDepth, 0,
-                                              -1, 0);
+    if (auto setRenderTargets = g_GfxGraphicsCalls->setRenderTargetsRaw)
+        setRenderTargets(device, 1, &colorSurface, &state.backBufferDepth, 0, -1, 0);
     if (device.GetRenderer() == kGfxRendererMetal)
         static_cast<GfxDeviceMetal&>(device).GetConstantRing().TakeFirstBlock();
 }

@@ -191,8 +191,8 @@ void MetalClear(uint32_t flags, const ColorRGBA& color, float depth, int stencil
 {
     if (GetMetalState().encoderState == kMetalPassPending)
         BeginRenderPass(flags, color, depth, stencil);
-    else
-        GetGfxGraphicsCalls().clearWithQuad(flags, color);
+    else if (auto clearWithQuad = g_GfxGraphicsCalls->clearWithQuad)
+        clearWithQuad(flags, color);
 }
 
 bool MetalReadPixels(const RenderSurfaceMetal* surface, int& x, int& y, int& width, int& height,

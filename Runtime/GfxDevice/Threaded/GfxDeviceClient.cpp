@@ -521,7 +521,7 @@ TextureCombiners* GfxDeviceClient::CreateTextureCombiners(int count,
                 return nullptr;
         }
         const Shadron::TexEnv& slot =
-            GetShaderPropertyCalls().findStageTexture(stage.textureName, props, nullptr);
+            g_ShaderPropertyCalls.Filled().findStageTexture(stage.textureName, props, nullptr);
         if (!IsTextureDimensionSupported(slot.dimension))
             return nullptr;
     }

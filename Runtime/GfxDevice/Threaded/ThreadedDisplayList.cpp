@@ -30,7 +30,7 @@ constexpr PatchSlot kSlots[] = {
 void PatchValue(PatchSet::Kind kind, const GpuValuePatch& patch,
                 const Shadron::PropertySheet* props, uint8_t* out)
 {
-    const ShaderPropertyCalls& properties = GetShaderPropertyCalls();
+    const ShaderPropertyCalls& properties = g_ShaderPropertyCalls.Filled();
     switch (kind)
     {
         case PatchSet::kFloat:

@@ -21,13 +21,13 @@ MemoryPool* s_SortedObjectPool = nullptr;
 void DispatchWindowEvent(GUIState& state, bool noModal)
 {
     if (state.windowManager != nullptr)
-        GetGUIWindowCalls().dispatchEvent(state, true, noModal);
+        g_GUIWindowCalls.Filled().dispatchEvent(state, true, noModal);
 }
 
 void RepaintOrLayoutWindows(GUIState& state, bool noModal)
 {
     if (state.windowManager != nullptr)
-        GetGUIWindowCalls().repaintOrLayout(state, noModal);
+        g_GUIWindowCalls.Filled().repaintOrLayout(state, noModal);
 }
 
 MemoryPool& SortedObjectPool()
@@ -108,7 +108,7 @@ GUIManager::~GUIManager()
     for (ObjectGUIState* released : m_ReleasedStates)
         TAVIX_DELETE(released, kMemManager);
     if (m_KeyboardState.windowManager != nullptr)
-        GetGUIWindowCalls().deleteManager(m_KeyboardState.windowManager);
+        g_GUIWindowCalls.Filled().deleteManager(m_KeyboardState.windowManager);
 }
 
 void GUIManager::Create()
@@ -242,8 +242,8 @@ void GUIManager::RunEvent(InputEvent& event, bool frontToBack)
     // the sorted list from then on.
     m_PassEntries = &entries;
 
-    const bool hasModal =
-        state.windowManager != nullptr && GetGUIWindowCalls().hasModalWindow(*state.windowManager);
+    const bool hasModal = state.windowManager != nullptr &&
+                          g_GUIWindowCalls.Filled().hasModalWindow(*state.windowManager);
     const bool noModal = !hasModal;
     ClearSortedObjects();
     if (!entries.empty())
@@ -315,7 +315,7 @@ void GUIManager::RunEvent(InputEvent& event, bool frontToBack)
         if (hasModal)
         {
             state.clipState.BeginOnGUI(ev);
-            GetGUIWindowCalls().paintModalWindow(state);
+            g_GUIWindowCalls.Filled().paintModalWindow(state);
             state.clipState.EndOnGUI(ev);
         }
     }
@@ -324,7 +324,7 @@ void GUIManager::RunEvent(InputEvent& event, bool frontToBack)
     {
         dynamic_array<ObjectGUIState*> objects(kMemTempAlloc);
         ObjectGUIState* focused = state.windowManager != nullptr
-                                      ? GetGUIWindowCalls().focusedWindowState(state)
+                                      ? g_GUIWindowCalls.Filled().focusedWindowState(state)
                                       : nullptr;
         if (focused != nullptr)
             objects.push_back(focused);
@@ -351,7 +351,7 @@ void GUIManager::RunEvent(InputEvent& event, bool frontToBack)
 void GUIManager::ReleaseWindowScriptReferences()
 {
     if (m_KeyboardState.windowManager != nullptr)
-        GetGUIWindowCalls().releaseScriptReferences(*m_KeyboardState.windowManager);
+        g_GUIWindowCalls.Filled().releaseScriptReferences(*m_KeyboardState.windowManager);
 }
 
 void GUIManager::ClearSortedObjects()

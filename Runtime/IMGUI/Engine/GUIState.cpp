@@ -14,11 +14,8 @@ void ObjectGUIState::BeginPass()
     cursor = 0;
 }
 
-GUIWindowCalls& GetGUIWindowCalls()
-{
-    static GUIWindowCalls calls;
-    return calls;
-}
+constinit CallTable<GUIWindowCalls> g_GUIWindowCalls{"GUIWindowCalls",
+                                                     CallTableEntries::kAllRequired};
 
 GUIState::GUIState()
 {
@@ -31,7 +28,7 @@ GUIState::~GUIState()
     if (m_OwnsEvent)
         TAVIX_DELETE(m_CurrentEvent, kMemManager);
     if (windowManager != nullptr)
-        GetGUIWindowCalls().deleteManager(windowManager);
+        g_GUIWindowCalls.Filled().deleteManager(windowManager);
 }
 
 void GUIState::SetEvent(InputEvent* event)

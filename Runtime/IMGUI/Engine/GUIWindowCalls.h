@@ -1,10 +1,13 @@
 #pragma once
 // What the GUI passes ask of the windows above them (Runtime/IMGUI/GUIWindows):
-// the window code fills these in at start-up (GUIWindows.cpp), and every
+// the window code (TavixGUIWindows) installs every entry at start-up
+// (GUIWindows.cpp), and every
 // executable with the GUI engine links it. A state has a window manager only
 // once a script declared a window, which only the window code does; without a
 // manager the passes skip the windows' steps and never reach these calls.
 // Main thread only.
+
+#include "Runtime/CallTable/CallTable.h"
 
 class GUIState;
 class GUIWindowManager;
@@ -26,4 +29,4 @@ struct GUIWindowCalls
     void (*deleteManager)(GUIWindowManager* manager);
 };
 
-GUIWindowCalls& GetGUIWindowCalls();
+extern constinit CallTable<GUIWindowCalls> g_GUIWindowCalls;

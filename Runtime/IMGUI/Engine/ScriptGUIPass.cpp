@@ -80,12 +80,12 @@ bool EndGUIFromException(ScriptingExceptionPtr exception)
 
 void InstallScriptGUIHooks()
 {
-    SetScriptGUIHooks(&kHooks);
+    g_ScriptGUIHooks.Install("TavixIMGUI", kHooks);
 }
 
 void RemoveScriptGUIHooks()
 {
-    SetScriptGUIHooks(nullptr);
+    g_ScriptGUIHooks.Install("TavixIMGUI", {});
 }
 
 bool MonoBehaviour::DoGUI(int layoutFlag, int skinMode)

@@ -492,9 +492,10 @@ void DeleteWindowManager(GUIWindowManager* manager)
 }
 
 [[maybe_unused]] const bool s_WindowCallsInstalled =
-    (GetGUIWindowCalls() = {&GUIWindowManager::DispatchEvent, &GUIWindowManager::RepaintOrLayout,
-                            &GUIWindowManager::PaintModalWindow, &HasModalWindow,
-                            &FocusedWindowState, &ReleaseWindowScriptReferences,
-                            &DeleteWindowManager},
+    (g_GUIWindowCalls.Install("TavixGUIWindows",
+                              {&GUIWindowManager::DispatchEvent, &GUIWindowManager::RepaintOrLayout,
+                               &GUIWindowManager::PaintModalWindow, &HasModalWindow,
+                               &FocusedWindowState, &ReleaseWindowScriptReferences,
+                               &DeleteWindowManager}),
      true);
 }  // namespace

@@ -30,20 +30,16 @@ const std::string* FindHeader(const WebHeaderMap& headers, const std::string& na
     return found != headers.end() ? &found->second : nullptr;
 }
 
-CloudDownloadScriptCalls s_ScriptCalls{};
-
 void FreeDownload(CloudDownloadRequest* request)
 {
-    if (request->callbackObject != 0 && s_ScriptCalls.release != nullptr)
-        s_ScriptCalls.release(request->callbackObject);
+    if (request->callbackObject != 0 && g_CloudDownloadScriptCalls->release != nullptr)
+        g_CloudDownloadScriptCalls->release(request->callbackObject);
     TAVIX_DELETE(request, kMemNetwork);
 }
 }  // namespace
 
-void SetCloudDownloadScriptCalls(const CloudDownloadScriptCalls* calls)
-{
-    s_ScriptCalls = calls != nullptr ? *calls : CloudDownloadScriptCalls{};
-}
+constinit CallTable<CloudDownloadScriptCalls> g_CloudDownloadScriptCalls{
+    "CloudDownloadScriptCalls"};
 
 CloudServiceHandlerBehaviour::CloudServiceHandlerBehaviour(MemLabelIdentifier label,
                                                            ObjectCreationMode mode)
@@ -136,9 +132,10 @@ bool CloudServiceHandlerBehaviour::QueueDownload(const std::string& url,
     for (const auto& [name, value] : headers)
         request->requestHeaders[name] = value;
     request->cacheName = cacheName;
-    request->callbackObject = callbackObject != nullptr && s_ScriptCalls.pin != nullptr
-                                  ? s_ScriptCalls.pin(callbackObject)
-                                  : 0;
+    request->callbackObject =
+        callbackObject != nullptr && g_CloudDownloadScriptCalls->pin != nullptr
+            ? g_CloudDownloadScriptCalls->pin(callbackObject)
+            : 0;
     request->methodName = methodName;
     m_Downloads.push_back(request);
     if (!StartWebRequest(&m_Context, *request))
@@ -196,10 +193,10 @@ void CloudServiceHandlerBehaviour::DispatchFinishedDownloads()
         }
         it = m_Downloads.erase(it);
         if (request->callbackObject != 0 && !request->methodName.empty() &&
-            s_ScriptCalls.report != nullptr)
-            s_ScriptCalls.report(request->callbackObject, request->methodName.c_str(),
-                                 request->cacheName.c_str(), request->entityTag.c_str(),
-                                 request->saved, request->statusCode, GetInstanceID());
+            g_CloudDownloadScriptCalls->report != nullptr)
+            g_CloudDownloadScriptCalls->report(
+                request->callbackObject, request->methodName.c_str(), request->cacheName.c_str(),
+                request->entityTag.c_str(), request->saved, request->statusCode, GetInstanceID());
         FreeDownload(request);
         // A callback that shut the handler down has freed the rest.
         if (!IsStarted())

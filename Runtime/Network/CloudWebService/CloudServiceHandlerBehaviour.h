@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/CallTable/CallTable.h"
 #include "Runtime/Network/CloudWebService/CloudJobScheduler.h"
 #include "Runtime/Network/CloudWebService/DataDispatcher.h"
 #include "Runtime/Network/CloudWebService/DataProducer.h"
@@ -40,8 +41,9 @@ struct CloudServiceStartSettings
     double (*clock)() = nullptr;
 };
 
-// What the handler asks of script hosting, filled in at start-up: keeping a
-// callback object alive while its download runs, and the report.
+// What the handler asks of script hosting (TavixScripting), installed at
+// start-up: keeping a callback object alive while its download runs, and the
+// report.
 struct CloudDownloadScriptCalls
 {
     uint32_t (*pin)(ScriptingObjectPtr object);
@@ -53,7 +55,7 @@ struct CloudDownloadScriptCalls
                    const char* entityTag, bool saved, int status, int contextInstanceID);
 };
 // Without them downloads are reported to no script.
-void SetCloudDownloadScriptCalls(const CloudDownloadScriptCalls* calls);
+extern constinit CallTable<CloudDownloadScriptCalls> g_CloudDownloadScriptCalls;
 
 // A download: the web request and what it is reported with.
 struct CloudDownloadRequest : TavixEngine::CloudWebService::WebRequestJobData

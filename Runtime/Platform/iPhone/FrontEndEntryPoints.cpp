@@ -37,6 +37,9 @@
 
 namespace
 {
+// The library that installs the engine's calls into the front end.
+constexpr const char* kInstaller = "TavixEntryPoints";
+
 // The engine is taken down before the process ends, so nothing is left behind.
 void CleanupPlayerAndRuntime()
 {
@@ -68,19 +71,23 @@ const char* StartEngineNoGraphics(const char* bundlePath)
     return nullptr;
 }
 
-// What the scripts' system, device and notification classes ask of the
-// front end.
-void InstallScriptServiceCalls()
+// What the scripts' application, system, device and notification classes ask
+// of the front end, installed while static constructors run.
+[[maybe_unused]] const bool s_ScriptServiceCallsInstalled = []
 {
-    TavixEngine::SystemInfoFrontEndCalls& system = TavixEngine::GetSystemInfoFrontEndCalls();
+    TavixEngine::g_ApplicationFrontEndCalls.Install(kInstaller,
+                                                    {&GetSystemLanguage, &GetApplicationVersion});
+
+    TavixEngine::SystemInfoFrontEndCalls system{};
     system.deviceUniqueIdentifier = &QueryDeviceIdentifier;
     system.operatingSystem = [] { return std::string(GetOperatingSystemString().c_str()); };
     system.processorType = [] { return std::string(GetProcessorTypeString().c_str()); };
     system.processorCount = &QueryProcessorCount;
     system.systemMemorySize = &GetPhysicalMemoryMB;
     system.deviceModel = [] { return std::string(GetDeviceModel().c_str()); };
+    TavixEngine::g_SystemInfoFrontEndCalls.Install(kInstaller, system);
 
-    TavixEngine::iOSFrontEndCalls& ios = TavixEngine::GetiOSFrontEndCalls();
+    TavixEngine::iOSFrontEndCalls ios{};
     ios.deviceGeneration = &GetDeviceGeneration;
     ios.createLocalNotification = &CreateLocalNotificationWrapper;
     ios.destroyLocalNotification = &DestroyLocalNotificationWrapper;
@@ -92,14 +99,12 @@ void InstallScriptServiceCalls()
     ios.cancelAllLocalNotifications = &CancelAllLocalNotifications;
     ios.clearLocalNotifications = &ClearLocalNotifications;
     ios.registerForNotifications = &RegisterForNotifications;
-}
+    TavixEngine::g_iOSFrontEndCalls.Install(kInstaller, ios);
+    return true;
+}();
 }  // namespace
 
-FrontEndCalls& GetFrontEndCalls()
-{
-    static FrontEndCalls calls = {[] {}, [] {}};
-    return calls;
-}
+constinit CallTable<FrontEndCalls> g_FrontEndCalls{"FrontEndCalls"};
 
 void InitRuntimeAndParseCommandLine(int argc, char** argv)
 {
@@ -122,9 +127,6 @@ bool InitApplicationNoGraphics(const char* bundlePath)
     InstallPlatformEventDelivery();
     InstallScriptMessageDelivery();
     InstallGUIEventClearing();
-    TavixEngine::GetApplicationFrontEndCalls().systemLanguage = &GetSystemLanguage;
-    TavixEngine::GetApplicationFrontEndCalls().applicationVersion = &GetApplicationVersion;
-    InstallScriptServiceCalls();
     InstallKeyboardOnScreen();
     InstallGameCenter();
     GetPlayerFrontEndSteps().graphicsSupported = [] { GetHardwareStatsReport().Send(); };
@@ -136,7 +138,8 @@ bool InitApplicationGraphics()
 {
     if (!InitializeGfxDevice())
         return FailStartup("gfx device intialization failed");
-    GetFrontEndCalls().gfxInited();
+    if (auto gfxInited = g_FrontEndCalls->gfxInited)
+        gfxInited();
     if (!PlayerInitEngineGraphics())
         return FailStartup("gfx intialization failed");
     ResetTouches();

@@ -4,6 +4,8 @@
 // Main thread only. A start-up step that fails prints its line, takes the
 // engine down and answers false; the front end then ends with status 1.
 
+#include "Runtime/CallTable/CallTable.h"
+
 // Rendering API values of the front end.
 enum FrontEndRenderingAPI
 {
@@ -74,8 +76,9 @@ int UpdateSurfaceSizeAndOrientation(int width, int height, int orientation);
 // surface (whose making gives it otherwise).
 void ApplyCurrentScreenSizeWithoutSurface();
 
-// What the engine's side tells the front end, which fills these in at
-// start-up, beside its application controller (until then they do nothing).
+// What the engine's side tells the front end, which (TavixFrontEnd) installs
+// these at start-up, beside its application controller (until then they do
+// nothing).
 struct FrontEndCalls
 {
     // The graphics device was made.
@@ -84,4 +87,4 @@ struct FrontEndCalls
     // controller now allows it (after the enabled orientations changed).
     void (*attemptRotationToDeviceOrientation)();
 };
-FrontEndCalls& GetFrontEndCalls();
+extern constinit CallTable<FrontEndCalls> g_FrontEndCalls;

@@ -977,9 +977,13 @@ void SetGameCenterRootViewControllerQuery(HostViewController* (*rootViewControll
     s_RootViewController = rootViewController;
 }
 
-void InstallGameCenter()
+namespace
 {
-    TavixEngine::GameCenterFrontEndCalls& calls = TavixEngine::GetGameCenterFrontEndCalls();
+// The game-center layer behind the scripts' social platform, installed while
+// static constructors run and again by each install below.
+void InstallGameCenterCalls()
+{
+    TavixEngine::GameCenterFrontEndCalls calls{};
     calls.authenticate = &Authenticate;
     calls.authenticated = &Authenticated;
     calls.userName = [] { return Authenticated() ? Service()->Alias() : std::string(); };
@@ -1001,6 +1005,15 @@ void InstallGameCenter()
     calls.leaderboardLoadScoresWithUsers = &LeaderboardLoadScoresWithUsers;
     calls.leaderboardLoading = &LeaderboardLoading;
     calls.leaderboardDispose = &LeaderboardDispose;
+    TavixEngine::g_GameCenterFrontEndCalls.Install("TavixEntryPoints", calls);
+}
+
+[[maybe_unused]] const bool s_GameCenterCallsInstalled = (InstallGameCenterCalls(), true);
+}  // namespace
+
+void InstallGameCenter()
+{
+    InstallGameCenterCalls();
     InstallFrameStep(FrameStep::GameCenterCallbackDeliver, "TavixEntryPoints",
                      &DeliverOneGameCenterCallback);
 }

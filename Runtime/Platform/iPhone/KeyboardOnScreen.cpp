@@ -8,8 +8,8 @@ namespace
 {
 bool s_ShowPending = false;
 
-// Constant-initialised, so that the front end's installation at start-up comes after.
-constinit FrontEndKeyboardCalls s_Keyboard = {
+// No keyboard, until the front end installs its own.
+constexpr FrontEndKeyboardCalls kNoKeyboard = {
     [](int, bool, bool, bool, bool, const char*, const char*) {},
     [] {},
     [] {},
@@ -20,6 +20,11 @@ constinit FrontEndKeyboardCalls s_Keyboard = {
     [] { return false; },
     [](bool) {},
 };
+
+const FrontEndKeyboardCalls& Keyboard()
+{
+    return g_FrontEndKeyboardCalls.IsInstalled() ? g_FrontEndKeyboardCalls.Get() : kNoKeyboard;
+}
 
 KeyboardOnScreen* Record(void* keyboard)
 {
@@ -33,65 +38,63 @@ KeyboardOnScreen::KeyboardOnScreen(const std::string& text, int32_t keyboardType
     : m_KeyboardType(keyboardType), m_Placeholder(placeholder.c_str()),
       m_Autocorrection(autocorrection), m_Multiline(multiline), m_Secure(secure), m_Alert(alert)
 {
-    s_Keyboard.setParams(m_KeyboardType, m_Autocorrection, m_Multiline, m_Secure, m_Alert,
+    Keyboard().setParams(m_KeyboardType, m_Autocorrection, m_Multiline, m_Secure, m_Alert,
                          text.c_str(), m_Placeholder.c_str());
     RequestKeyboardShow();
 }
 
-void SetFrontEndKeyboardCalls(const FrontEndKeyboardCalls& calls)
-{
-    s_Keyboard = calls;
-}
+constinit CallTable<FrontEndKeyboardCalls> g_FrontEndKeyboardCalls{"FrontEndKeyboardCalls",
+                                                                   CallTableEntries::kAllRequired};
 
 bool KeyboardOnScreen::IsActive() const
 {
-    return s_Keyboard.isActive();
+    return Keyboard().isActive();
 }
 
 bool KeyboardOnScreen::IsDone() const
 {
-    return s_Keyboard.isDone();
+    return Keyboard().isDone();
 }
 
 bool KeyboardOnScreen::WasCanceled() const
 {
-    return s_Keyboard.wasCanceled();
+    return Keyboard().wasCanceled();
 }
 
 std::string KeyboardOnScreen::GetText() const
 {
-    return s_Keyboard.getText();
+    return Keyboard().getText();
 }
 
 void KeyboardOnScreen::SetText(const std::string& text)
 {
-    s_Keyboard.setText(text.c_str());
+    Keyboard().setText(text.c_str());
 }
 
 void KeyboardOnScreen::SetInputHidden(bool hidden)
 {
-    s_Keyboard.setInputHidden(hidden);
+    Keyboard().setInputHidden(hidden);
 }
 
 void KeyboardOnScreen::SetActive(bool active)
 {
     if (active)
-        s_Keyboard.show();
+        Keyboard().show();
     else
-        s_Keyboard.hide();
+        Keyboard().hide();
 }
 
 void KeyboardOnScreen::ShowKeyboardIfRequested()
 {
     if (!s_ShowPending)
         return;
-    s_Keyboard.show();
+    Keyboard().show();
     s_ShowPending = false;
 }
 
 void KeyboardOnScreen::HideKeyboardOnSceneLoad()
 {
-    s_Keyboard.hide();
+    Keyboard().hide();
 }
 
 void RequestKeyboardShow()
@@ -99,10 +102,13 @@ void RequestKeyboardShow()
     s_ShowPending = true;
 }
 
-void InstallKeyboardOnScreen()
+namespace
 {
-    TavixEngine::TouchScreenKeyboardFrontEndCalls& calls =
-        TavixEngine::GetTouchScreenKeyboardFrontEndCalls();
+// The keyboard records behind the scripts' TouchScreenKeyboard, installed while
+// static constructors run and again by each install below.
+void InstallKeyboardCalls()
+{
+    TavixEngine::TouchScreenKeyboardFrontEndCalls calls{};
     calls.create = [](const std::string& text, int32_t type, bool autocorrection, bool multiline,
                       bool secure, bool alert, const std::string& placeholder) -> void*
     {
@@ -122,5 +128,14 @@ void InstallKeyboardOnScreen()
     calls.setActive = [](void* keyboard, bool active) { Record(keyboard)->SetActive(active); };
     calls.isDone = [](void* keyboard) { return Record(keyboard)->IsDone(); };
     calls.wasCanceled = [](void* keyboard) { return Record(keyboard)->WasCanceled(); };
+    TavixEngine::g_TouchScreenKeyboardFrontEndCalls.Install("TavixEntryPoints", calls);
+}
+
+[[maybe_unused]] const bool s_KeyboardCallsInstalled = (InstallKeyboardCalls(), true);
+}  // namespace
+
+void InstallKeyboardOnScreen()
+{
+    InstallKeyboardCalls();
     GetGlobalCallbacks().didUnloadScene.Register(&KeyboardOnScreen::HideKeyboardOnSceneLoad);
 }

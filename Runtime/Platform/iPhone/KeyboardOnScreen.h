@@ -6,10 +6,11 @@
 #include <cstdint>
 #include <string>
 
+#include "Runtime/CallTable/CallTable.h"
 #include "Runtime/Utilities/EngineString.h"
 
-// The front end's keyboard, which the front end fills in at start-up (until
-// then there is none: nothing is shown and every flag is false). A type
+// The front end's keyboard, which the front end (TavixFrontEnd) installs, every
+// entry, at start-up (until then there is none: nothing is shown and every flag is false). A type
 // outside 0-7 is taken as the default type; autocorrection true is the default
 // correction, alert true the alert appearance. Show and hide do nothing before
 // the keyboard exists; the flags are false then.
@@ -26,7 +27,7 @@ struct FrontEndKeyboardCalls
     bool (*wasCanceled)();
     void (*setInputHidden)(bool hidden);
 };
-void SetFrontEndKeyboardCalls(const FrontEndKeyboardCalls& calls);
+extern constinit CallTable<FrontEndKeyboardCalls> g_FrontEndKeyboardCalls;
 
 class KeyboardOnScreen
 {

@@ -165,7 +165,8 @@ int ScreenManagerIPhone::GetRequestedHeight() const
 
 void ScreenManagerIPhone::OnOrientationsEnabled()
 {
-    GetFrontEndCalls().attemptRotationToDeviceOrientation();
+    if (auto attemptRotation = g_FrontEndCalls->attemptRotationToDeviceOrientation)
+        attemptRotation();
 }
 
 ScreenManagerIPhone& GetScreenManagerIPhone()

@@ -19,13 +19,14 @@ class SystemInfoTest : public ::testing::Test
 {
 protected:
     SystemInfoTest()
-        : m_SavedCaps(GetGraphicsCaps()), m_SavedCalls(TavixEngine::GetSystemInfoFrontEndCalls())
+        : m_SavedCaps(GetGraphicsCaps()),
+          m_SavedCalls(TavixEngine::g_SystemInfoFrontEndCalls.EntriesForTests())
     {
     }
     ~SystemInfoTest() override
     {
         GetGraphicsCaps() = m_SavedCaps;
-        TavixEngine::GetSystemInfoFrontEndCalls() = m_SavedCalls;
+        TavixEngine::g_SystemInfoFrontEndCalls.EntriesForTests() = m_SavedCalls;
     }
 
 private:
@@ -40,7 +41,8 @@ std::string Text(System::String* text)
 
 TEST_F(SystemInfoTest, TextsAndCountsComeFromTheFrontEnd)
 {
-    TavixEngine::SystemInfoFrontEndCalls& calls = TavixEngine::GetSystemInfoFrontEndCalls();
+    TavixEngine::SystemInfoFrontEndCalls& calls =
+        TavixEngine::g_SystemInfoFrontEndCalls.EntriesForTests();
     calls = {};
     EXPECT_EQ(Text(SystemInfo::get_operatingSystem()), "");
     EXPECT_EQ(SystemInfo::get_processorCount(), 0);

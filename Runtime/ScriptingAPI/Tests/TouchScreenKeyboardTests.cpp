@@ -26,11 +26,12 @@ std::string Flag(bool value)
 class TouchScreenKeyboardTest : public ::testing::Test
 {
 protected:
-    TouchScreenKeyboardTest() : m_Saved(TavixEngine::GetTouchScreenKeyboardFrontEndCalls())
+    TouchScreenKeyboardTest()
+        : m_Saved(TavixEngine::g_TouchScreenKeyboardFrontEndCalls.EntriesForTests())
     {
         s_Calls.clear();
         TavixEngine::TouchScreenKeyboardFrontEndCalls& calls =
-            TavixEngine::GetTouchScreenKeyboardFrontEndCalls();
+            TavixEngine::g_TouchScreenKeyboardFrontEndCalls.EntriesForTests();
         calls.create = [](const std::string& text, int32_t type, bool autocorrection,
                           bool multiline, bool secure, bool alert,
                           const std::string& placeholder) -> void*
@@ -52,7 +53,7 @@ protected:
     }
     ~TouchScreenKeyboardTest() override
     {
-        TavixEngine::GetTouchScreenKeyboardFrontEndCalls() = m_Saved;
+        TavixEngine::g_TouchScreenKeyboardFrontEndCalls.EntriesForTests() = m_Saved;
     }
 
 private:
@@ -98,7 +99,7 @@ TEST_F(TouchScreenKeyboardTest, TheCallsReachTheRecordUntilItIsDestroyed)
 
 TEST_F(TouchScreenKeyboardTest, WithoutAFrontEndTheKeyboardAnswersNeutrally)
 {
-    TavixEngine::GetTouchScreenKeyboardFrontEndCalls() = {};
+    TavixEngine::g_TouchScreenKeyboardFrontEndCalls.EntriesForTests() = {};
     TouchScreenKeyboard* keyboard = TouchScreenKeyboard::Create(
         System::String::New("x"), TouchScreenKeyboardType::Default, true, false);
     EXPECT_EQ(keyboard->m_Ptr, nullptr);

@@ -35,10 +35,10 @@ std::string Cell(LocalNotificationWrapper* cell)
 class iOSServices : public ::testing::Test
 {
 protected:
-    iOSServices() : m_Saved(TavixEngine::GetiOSFrontEndCalls())
+    iOSServices() : m_Saved(TavixEngine::g_iOSFrontEndCalls.EntriesForTests())
     {
         s_Calls.clear();
-        TavixEngine::iOSFrontEndCalls& calls = TavixEngine::GetiOSFrontEndCalls();
+        TavixEngine::iOSFrontEndCalls& calls = TavixEngine::g_iOSFrontEndCalls.EntriesForTests();
         calls.deviceGeneration = [] { return 10001; };
         calls.createLocalNotification = []
         {
@@ -62,7 +62,7 @@ protected:
         calls.registerForNotifications = [](int32_t types, bool remote)
         { s_Calls.push_back("register " + std::to_string(types) + (remote ? " remote" : "")); };
     }
-    ~iOSServices() override { TavixEngine::GetiOSFrontEndCalls() = m_Saved; }
+    ~iOSServices() override { TavixEngine::g_iOSFrontEndCalls.EntriesForTests() = m_Saved; }
 
     LocalNotification* NewNotification()
     {
@@ -156,7 +156,7 @@ TEST_F(iOSServices, ServicesPassTheirCallsOnAndRegisteringByTypesAlsoRegistersRe
 TEST_F(iOSServices, TheGenerationComesFromTheFrontEndAndIsZeroWithout)
 {
     EXPECT_EQ(TavixEngine::iOS::Device::get_generation(), 10001);
-    TavixEngine::GetiOSFrontEndCalls() = {};
+    TavixEngine::g_iOSFrontEndCalls.EntriesForTests() = {};
     EXPECT_EQ(TavixEngine::iOS::Device::get_generation(), 0);
     // Without a front end a notification has no native object and does nothing.
     auto* notification = New<LocalNotification>();

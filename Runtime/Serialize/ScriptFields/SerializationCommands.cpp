@@ -27,9 +27,9 @@ void ReportDepthLimit(ScriptingClassPtr klass)
                             ? FormatString("%s::%s", nameSpace, ScriptingClassGetName(klass))
                             : EngineString(ScriptingClassGetName(klass));
     int instanceID = 0;
-    const ScriptFieldHostQueries* queries = GetScriptFieldHostQueries();
-    if (CurrentThreadIsMainThread() && queries != nullptr)
-        instanceID = queries->scriptInstanceIDForClass(klass);
+    const auto scriptInstanceID = g_ScriptFieldHostQueries->scriptInstanceIDForClass;
+    if (CurrentThreadIsMainThread() && scriptInstanceID != nullptr)
+        instanceID = scriptInstanceID(klass);
     ErrorStringObject(FormatString("Serialization depth limit exceeded at '%s'. There may be an "
                                    "object composition cycle in one or more of your serialized "
                                    "classes.",
@@ -166,8 +166,8 @@ bool IsSerializableScriptClass(ScriptingClassPtr klass)
     ScriptingImagePtr image = ScriptingClassGetImage(klass);
     if (image == ScriptingCorlibImage())
         return false;
-    const ScriptFieldHostQueries* queries = GetScriptFieldHostQueries();
-    return queries != nullptr && queries->isScriptAssembly(image);
+    const auto isScriptAssembly = g_ScriptFieldHostQueries->isScriptAssembly;
+    return isScriptAssembly != nullptr && isScriptAssembly(image);
 }
 
 bool ShouldSerializeScriptField(SerializationCommandList& list, ScriptingClassPtr walkedClass,

@@ -25,5 +25,7 @@ void TransferScriptFieldsWithKey(void* transfer, CommandListKey key, ScriptingOb
 namespace
 {
 [[maybe_unused]] const bool s_ScriptFieldCallsInstalled =
-    (SetScriptFieldCalls({&TransferScriptFieldsWithKey, &FreeSerializationCommandCache}), true);
+    (g_ScriptFieldCalls.Install("TavixScriptFields",
+                                {&TransferScriptFieldsWithKey, &FreeSerializationCommandCache}),
+     true);
 }  // namespace

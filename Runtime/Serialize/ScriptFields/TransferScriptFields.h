@@ -4,8 +4,9 @@
 // object through the same transfer. Script hosting, below this library, calls
 // it through the calls installed at start-up (Runtime/Scripting/ScriptFieldCalls.h):
 //
-//   GetScriptFieldCalls().transferFields(&transfer, ScriptFieldCommandKey<TransferFunction>(),
-//                                        instance, klass, scriptCache);
+//   g_ScriptFieldCalls.Filled().transferFields(&transfer,
+//   ScriptFieldCommandKey<TransferFunction>(),
+//                                              instance, klass, scriptCache);
 //
 // Works with every backend; the class's command lists are built on the first
 // call and kept in its script cache (without one, a list is built for the call).

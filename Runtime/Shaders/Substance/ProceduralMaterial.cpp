@@ -23,12 +23,13 @@ constexpr size_t kTextureInputDescriptorSize = 32;
 
 // What the shaders and the graphics library under this library ask of
 // procedural materials.
-[[maybe_unused]] const bool s_ShaderGraphicsCallsInstalled = (
-    GetShaderGraphicsCalls().cloneProceduralMaterial = [](const Material& material) -> Material*
-    { return ProceduralMaterial::Clone(static_cast<const ProceduralMaterial&>(material)); },
-    GetShaderGraphicsCalls().reloadProceduralMaterials =
-        &ProceduralMaterial::ReloadAllForTextureLimit,
-    true);
+[[maybe_unused]] const bool s_ProceduralMaterialCallsInstalled =
+    (g_ProceduralMaterialCalls.Install(
+         "TavixSubstance",
+         {[](const Material& material) -> Material*
+          { return ProceduralMaterial::Clone(static_cast<const ProceduralMaterial&>(material)); },
+          &ProceduralMaterial::ReloadAllForTextureLimit}),
+     true);
 }  // namespace
 
 template <class TransferFunction>

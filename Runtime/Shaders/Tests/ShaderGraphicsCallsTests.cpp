@@ -4,16 +4,17 @@
 
 namespace
 {
-// Grab passes and procedural materials sit above the shaders and fill in the
+// Grab passes and procedural materials sit above the shaders and install the
 // shaders' calls from their static constructors: linked without them, a grab
 // pass would grab nothing, an instance of a procedural material would be a
 // plain material and a new texture limit would leave procedural textures as
 // they were.
 TEST(ShaderGraphicsCalls, GrabPassesAndProceduralMaterialsFillEveryEntryAtStartUp)
 {
-    const ShaderGraphicsCalls& calls = GetShaderGraphicsCalls();
-    EXPECT_NE(calls.grabPass, nullptr);
-    EXPECT_NE(calls.cloneProceduralMaterial, nullptr);
-    EXPECT_NE(calls.reloadProceduralMaterials, nullptr);
+    EXPECT_STREQ(g_ShaderGraphicsCalls.Installer(), "TavixGraphics");
+    EXPECT_NE(g_ShaderGraphicsCalls->grabPass, nullptr);
+    EXPECT_STREQ(g_ProceduralMaterialCalls.Installer(), "TavixSubstance");
+    EXPECT_NE(g_ProceduralMaterialCalls->cloneProceduralMaterial, nullptr);
+    EXPECT_NE(g_ProceduralMaterialCalls->reloadProceduralMaterials, nullptr);
 }
 }  // namespace

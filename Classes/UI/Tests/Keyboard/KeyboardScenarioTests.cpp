@@ -103,7 +103,7 @@ protected:
     {
         app.reset();
         s_Script = nullptr;
-        TavixEngine::GetTouchScreenKeyboardFrontEndCalls() = {};
+        TavixEngine::g_TouchScreenKeyboardFrontEndCalls.EntriesForTests() = {};
         GetGlobalCallbacks().didUnloadScene.Unregister(&KeyboardOnScreen::HideKeyboardOnSceneLoad);
         HostResetInterface();
         HostResetScreens();

@@ -78,9 +78,10 @@ protected:
         s_Authenticated = false;
         m_Previous = GetGfxDevicePtr();
         SetGfxDevice(&m_Device);  // the local user's picture is a texture
-        m_Saved = TavixEngine::GetGameCenterFrontEndCalls();
+        m_Saved = TavixEngine::g_GameCenterFrontEndCalls.EntriesForTests();
         ResetSocialPlatformForTests();
-        TavixEngine::GameCenterFrontEndCalls& calls = TavixEngine::GetGameCenterFrontEndCalls();
+        TavixEngine::GameCenterFrontEndCalls& calls =
+            TavixEngine::g_GameCenterFrontEndCalls.EntriesForTests();
         calls.authenticate = [] { s_Calls.push_back("authenticate"); };
         calls.authenticated = [] { return s_Authenticated; };
         calls.userName = [] { return std::string("Ada"); };
@@ -96,7 +97,7 @@ protected:
     }
     void TearDown() override
     {
-        TavixEngine::GetGameCenterFrontEndCalls() = m_Saved;
+        TavixEngine::g_GameCenterFrontEndCalls.EntriesForTests() = m_Saved;
         ResetSocialPlatformForTests();
         m_Textures.Destroy();
         SetGfxDevice(m_Previous);

@@ -197,7 +197,7 @@ protected:
     }
     void TearDown() override
     {
-        TavixEngine::GetApplicationFrontEndCalls().systemLanguage = nullptr;
+        TavixEngine::g_ApplicationFrontEndCalls.EntriesForTests().systemLanguage = nullptr;
         LanguageManager::s_Instance = nullptr;
         LanguageManager::LanguageChanged = nullptr;
         LevelScene::TearDown();
@@ -205,7 +205,8 @@ protected:
     static void DeviceLanguage(int language)
     {
         s_Device = language;
-        TavixEngine::GetApplicationFrontEndCalls().systemLanguage = [] { return s_Device; };
+        TavixEngine::g_ApplicationFrontEndCalls.EntriesForTests().systemLanguage = []
+        { return s_Device; };
     }
     static std::string Current()
     {

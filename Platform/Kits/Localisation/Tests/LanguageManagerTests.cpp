@@ -64,13 +64,14 @@ TEST(LanguageManager, TellsWhichLanguagesItHoldsAndTheDevicesWhenItHoldsIt)
     };
     const Case cases[] = {{10, "en"}, {14, "fr"}, {15, "<null>"}, {42, "<null>"}};
     static int s_Device = 0;
-    TavixEngine::GetApplicationFrontEndCalls().systemLanguage = [] { return s_Device; };
+    TavixEngine::g_ApplicationFrontEndCalls.EntriesForTests().systemLanguage = []
+    { return s_Device; };
     for (const Case& c : cases)
     {
         s_Device = c.device;
         EXPECT_EQ(Text(manager->GetSupportedSystemLanguage()), c.supported) << c.device;
     }
-    TavixEngine::GetApplicationFrontEndCalls().systemLanguage = nullptr;
+    TavixEngine::g_ApplicationFrontEndCalls.EntriesForTests().systemLanguage = nullptr;
     LanguageManager::s_Instance = nullptr;
 }
 }  // namespace

@@ -1036,10 +1036,11 @@ struct FakeKeyboard
 class TouchTextFieldKeyboardTest : public ScriptGUITest
 {
 protected:
-    TouchTextFieldKeyboardTest() : m_Saved(TE::GetTouchScreenKeyboardFrontEndCalls())
+    TouchTextFieldKeyboardTest() : m_Saved(TE::g_TouchScreenKeyboardFrontEndCalls.EntriesForTests())
     {
         s_Keyboard = FakeKeyboard();
-        TE::TouchScreenKeyboardFrontEndCalls& calls = TE::GetTouchScreenKeyboardFrontEndCalls();
+        TE::TouchScreenKeyboardFrontEndCalls& calls =
+            TE::g_TouchScreenKeyboardFrontEndCalls.EntriesForTests();
         calls = {};
         calls.create = [](const std::string& text, int32_t, bool, bool, bool, bool,
                           const std::string&) -> void*
@@ -1055,7 +1056,7 @@ protected:
     ~TouchTextFieldKeyboardTest() override
     {
         TE::GUI::s_HotTextField = -1;
-        TE::GetTouchScreenKeyboardFrontEndCalls() = m_Saved;
+        TE::g_TouchScreenKeyboardFrontEndCalls.EntriesForTests() = m_Saved;
     }
 
 private:

@@ -223,9 +223,9 @@ TEST(ApplicationQueries, PlatformFactsPathsAndRequests)
 
     // The system language comes from the front end; unknown without it.
     EXPECT_EQ(Application::get_systemLanguage(), 42);
-    TavixEngine::GetApplicationFrontEndCalls().systemLanguage = [] { return 10; };
+    TavixEngine::g_ApplicationFrontEndCalls.EntriesForTests().systemLanguage = [] { return 10; };
     EXPECT_EQ(Application::get_systemLanguage(), 10);
-    TavixEngine::GetApplicationFrontEndCalls().systemLanguage = nullptr;
+    TavixEngine::g_ApplicationFrontEndCalls.EntriesForTests().systemLanguage = nullptr;
 
     int savedRate = GetTargetFrameRate();
     Application::set_targetFrameRate(45);
@@ -242,7 +242,7 @@ TEST(ApplicationQueries, PlatformFactsPathsAndRequests)
 // without a front end it is empty.
 TEST(ApplicationQueries, TheVersionIsTheFrontEndsAnswerOnAnyThread)
 {
-    auto& calls = TavixEngine::GetApplicationFrontEndCalls();
+    auto& calls = TavixEngine::g_ApplicationFrontEndCalls.EntriesForTests();
     const auto saved = calls.applicationVersion;
     calls.applicationVersion = nullptr;
     EXPECT_EQ(Text(Application::get_version()), "");

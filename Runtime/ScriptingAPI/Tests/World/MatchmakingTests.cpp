@@ -219,7 +219,7 @@ TEST(MatchUtility, SourceIdHashesTheDeviceIdentifierWithAZero)
     EXPECT_EQ(uint64_t(SourceIDForDevice(String::New("hello"))), 18446744072488616350u);
     EXPECT_EQ(uint64_t(SourceIDForDevice(String::New(""))), 48u);
 
-    auto& calls = TavixEngine::GetSystemInfoFrontEndCalls();
+    auto& calls = TavixEngine::g_SystemInfoFrontEndCalls.EntriesForTests();
     calls.deviceUniqueIdentifier = [] { return "hello"; };
     EXPECT_EQ(Text(TavixEngine::SystemInfo::get_deviceUniqueIdentifier()), "hello");
     EXPECT_EQ(uint64_t(MatchUtility::GetSourceID()), 18446744072488616350u);
@@ -264,7 +264,8 @@ protected:
         ScriptComponentTest::SetUp();
         SetCurrentThreadAsMainThread();
         HostDefaultsSetFile(m_PrefsFile.c_str());
-        TavixEngine::GetSystemInfoFrontEndCalls().deviceUniqueIdentifier = [] { return "hello"; };
+        TavixEngine::g_SystemInfoFrontEndCalls.EntriesForTests().deviceUniqueIdentifier = []
+        { return "hello"; };
         Answers<CreateMatchResponse>().clear();
         Answers<JoinMatchResponse>().clear();
         Answers<BasicMatchResponse>().clear();
@@ -275,7 +276,7 @@ protected:
         HostCancelAllURLConnections();
         m_Server.Stop();
         MatchUtility::SetAppID(AppID(UINT64_MAX));
-        TavixEngine::GetSystemInfoFrontEndCalls().deviceUniqueIdentifier = nullptr;
+        TavixEngine::g_SystemInfoFrontEndCalls.EntriesForTests().deviceUniqueIdentifier = nullptr;
         HostDefaultsSetFile(nullptr);
         ScriptComponentTest::TearDown();
     }

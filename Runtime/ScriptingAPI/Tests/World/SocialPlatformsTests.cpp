@@ -80,12 +80,13 @@ protected:
         ScriptComponentTest::SetUp();
         m_Previous = GetGfxDevicePtr();
         SetGfxDevice(&m_Device);
-        m_Saved = TavixEngine::GetGameCenterFrontEndCalls();
+        m_Saved = TavixEngine::g_GameCenterFrontEndCalls.EntriesForTests();
         s_Calls.clear();
         s_Answers.clear();
         s_Authenticated = false;
         ResetSocialPlatformForTests();
-        TavixEngine::GameCenterFrontEndCalls& calls = TavixEngine::GetGameCenterFrontEndCalls();
+        TavixEngine::GameCenterFrontEndCalls& calls =
+            TavixEngine::g_GameCenterFrontEndCalls.EntriesForTests();
         calls.authenticate = [] { s_Calls.push_back("authenticate"); };
         calls.authenticated = [] { return s_Authenticated; };
         calls.userName = [] { return std::string(s_Authenticated ? "Ada" : ""); };
@@ -113,7 +114,7 @@ protected:
     }
     void TearDown() override
     {
-        TavixEngine::GetGameCenterFrontEndCalls() = m_Saved;
+        TavixEngine::g_GameCenterFrontEndCalls.EntriesForTests() = m_Saved;
         ResetSocialPlatformForTests();
         m_Textures.Destroy();
         SetGfxDevice(m_Previous);

@@ -62,8 +62,8 @@ protected:
     void SetUp() override
     {
         ControlTest::SetUp();
-        m_SavedCalls = TavixEngine::GetTouchScreenKeyboardFrontEndCalls();
-        auto& calls = TavixEngine::GetTouchScreenKeyboardFrontEndCalls();
+        m_SavedCalls = TavixEngine::g_TouchScreenKeyboardFrontEndCalls.EntriesForTests();
+        auto& calls = TavixEngine::g_TouchScreenKeyboardFrontEndCalls.EntriesForTests();
         calls.create = [](const std::string& text, int32_t, bool, bool, bool secure, bool,
                           const std::string&) -> void*
         {
@@ -88,7 +88,7 @@ protected:
     {
         InputField::s_ScreenKeyboard = nullptr;
         InputField::s_PlatformCode = nullptr;
-        TavixEngine::GetTouchScreenKeyboardFrontEndCalls() = m_SavedCalls;
+        TavixEngine::g_TouchScreenKeyboardFrontEndCalls.EntriesForTests() = m_SavedCalls;
         for (TavixEngine::TextGenerator* generator : m_Generators)
             generator->Dispose();
         m_Fonts.DestroyAll();

@@ -177,7 +177,7 @@ protected:
         ResetGameCenterForTests();
         HostSetGameCenter(nullptr);
         SetGameCenterSystemVersion(nullptr);
-        TavixEngine::GetGameCenterFrontEndCalls() = {};
+        TavixEngine::g_GameCenterFrontEndCalls.EntriesForTests() = {};
         ReplaceFrameStepForTests(FrameStep::GameCenterCallbackDeliver, nullptr);
         ResetSocialPlatformForTests();
         m_Textures.Destroy();
