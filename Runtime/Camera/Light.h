@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/CallTable/CallTable.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"

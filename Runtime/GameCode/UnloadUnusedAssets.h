@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "Runtime/CallTable/CallTable.h"
 #include "Runtime/ObjectTypes/HideFlags.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 #include "Runtime/Serialize/RemapPPtrTransfer.h"

@@ -12,6 +12,7 @@
 
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
+#include "Runtime/CallTable/CallTable.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Scripting/ScriptingTypes.h"

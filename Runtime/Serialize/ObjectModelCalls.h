@@ -10,6 +10,7 @@
 #include <cstddef>
 
 #include "Runtime/Allocator/MemoryLabels.h"
+#include "Runtime/CallTable/CallTable.h"
 #include "Runtime/ObjectTypes/ObjectDefines.h"
 
 class Object;
