@@ -1,12 +1,12 @@
-#include "Runtime/Platform/iPhone/ApplicationInfo.h"
+#include "Classes/EntryPoints/ApplicationInfo.h"
 
 #include <mutex>
 
+#include "Foundation/Files/FileOperations.h"
+#include "Foundation/Utilities/JSONReader.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Foundation/Utilities/PathNameUtility.h"
 #include "Platform/Host/HostFolders.h"
-#include "Runtime/Files/FileOperations.h"
-#include "Runtime/Utilities/JSONReader.h"
-#include "Runtime/Utilities/Logging.h"
-#include "Runtime/Utilities/PathNameUtility.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "Runtime/Utilities/EngineString.h"
+#include "Foundation/Utilities/EngineString.h"
 
 class JSONValue;
 

@@ -1,13 +1,13 @@
-#include "Runtime/Platform/iPhone/DeviceIdentification.h"
+#include "Classes/EntryPoints/DeviceIdentification.h"
 
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "Foundation/Utilities/Word.h"
 #include "Platform/Host/HostDevice.h"
 #include "Platform/Host/HostProcessor.h"
-#include "Runtime/Utilities/Word.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "Runtime/Platform/iPhone/EngineUtilities.h"
+#include "Classes/EntryPoints/EngineUtilities.h"
 
 #include <cstring>
 #include <iterator>
@@ -6,14 +6,14 @@
 #include <optional>
 #include <string>
 
+#include "Classes/EntryPoints/ApplicationInfo.h"
+#include "Classes/EntryPoints/DeviceIdentification.h"
+#include "Foundation/Utilities/JSONReader.h"
 #include "Platform/Host/HostDevice.h"
 #include "Platform/Host/HostFolders.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/GameCode/PlayerLoop.h"
-#include "Runtime/Platform/iPhone/ApplicationInfo.h"
-#include "Runtime/Platform/iPhone/DeviceIdentification.h"
 #include "Runtime/Streaming/PlayerSettings.h"
-#include "Runtime/Utilities/JSONReader.h"
 
 namespace
 {

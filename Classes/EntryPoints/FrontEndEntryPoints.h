@@ -4,7 +4,7 @@
 // Main thread only. A start-up step that fails prints its line, takes the
 // engine down and answers false; the front end then ends with status 1.
 
-#include "Runtime/CallTable/CallTable.h"
+#include "Foundation/CallTable/CallTable.h"
 
 // Rendering API values of the front end.
 enum FrontEndRenderingAPI

@@ -1,4 +1,4 @@
-#include "Runtime/Platform/iPhone/GameCenter.h"
+#include "Classes/EntryPoints/GameCenter.h"
 
 #include <cinttypes>
 #include <cstdlib>
@@ -6,22 +6,22 @@
 #include <map>
 #include <optional>
 
-#include "Platform/GameCenter/HostGameCenter.h"
+#include "Classes/EntryPoints/EngineUtilities.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Kits/GameCenterService/HostGameCenter.h"
 #include "Runtime/GameCode/FrameSteps.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/ObjectTypes/ClassIDs.h"
 #include "Runtime/ObjectTypes/Object.h"
-#include "Runtime/Platform/iPhone/EngineUtilities.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/ScriptingThreads.h"
-#include "Runtime/ScriptingAPI/GameCenterPlatform.h"
-#include "Runtime/ScriptingAPI/Texture.h"
-#include "Runtime/ScriptingAPI/ValueText.h"
-#include "Runtime/Utilities/Logging.h"
+#include "ScriptInterface/ScriptingAPI/GameCenterPlatform.h"
+#include "ScriptInterface/ScriptingAPI/Texture.h"
+#include "ScriptInterface/ScriptingAPI/ValueText.h"
 
 using TavixEngine::SocialPlatforms::GameCenter::GcAchievementData;
 using TavixEngine::SocialPlatforms::GameCenter::GcAchievementDescriptionData;

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "Foundation/Threads/Mutex.h"
 #include "Platform/Host/HostInterface.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
-#include "Runtime/Threads/Mutex.h"
 
 struct HostGameCenterImage;
 struct HostGameCenterLeaderboard;

@@ -1,20 +1,20 @@
-#include "Runtime/Platform/iPhone/HardwareStatsReport.h"
+#include "Classes/EntryPoints/HardwareStatsReport.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "Classes/EntryPoints/EngineUtilities.h"
+#include "Foundation/Utilities/CommandLine.h"
+#include "Foundation/Utilities/EngineVersion.h"
+#include "Foundation/Utilities/Preferences.h"
 #include "Platform/Host/HostMemory.h"
 #include "Platform/Host/HostProcessor.h"
 #include "Platform/Host/PlayerPrefs.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Platform/iPhone/EngineUtilities.h"
 #include "Runtime/Streaming/BuildSettings.h"
 #include "Runtime/Streaming/PlayerSettings.h"
 #include "Runtime/Streaming/WWW.h"
-#include "Runtime/Utilities/CommandLine.h"
-#include "Runtime/Utilities/EngineVersion.h"
-#include "Runtime/Utilities/Preferences.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
-#include "Runtime/Platform/iPhone/KeyboardOnScreen.h"
+#include "Classes/EntryPoints/KeyboardOnScreen.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/BaseClasses/GlobalCallbacks.h"
-#include "Runtime/ScriptingAPI/TouchScreenKeyboard.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Runtime/ObjectModel/GlobalCallbacks.h"
+#include "ScriptInterface/ScriptingAPI/TouchScreenKeyboard.h"
 
 namespace
 {

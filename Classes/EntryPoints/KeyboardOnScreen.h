@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "Runtime/CallTable/CallTable.h"
-#include "Runtime/Utilities/EngineString.h"
+#include "Foundation/CallTable/CallTable.h"
+#include "Foundation/Utilities/EngineString.h"
 
 // The front end's keyboard, which the front end (TavixFrontEnd) installs, every
 // entry, at start-up (until then there is none: nothing is shown and every flag is false). A type

@@ -1,11 +1,11 @@
-#include "Runtime/Platform/iPhone/Notifications.h"
+#include "Classes/EntryPoints/Notifications.h"
 
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Foundation/Allocator/MemoryManager.h"
 
 namespace
 {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "Foundation/Utilities/JSONReader.h"
 #include "Platform/Host/HostNotifications.h"
-#include "Runtime/Utilities/JSONReader.h"
 
 // One script notification's native object: a local notification, or nothing
 // when the host has no such objects (every setter and scheduling then do

@@ -1,8 +1,8 @@
-#include "Runtime/Platform/iPhone/PlatformEvents.h"
+#include "Classes/EntryPoints/PlatformEvents.h"
 
-#include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/GameCode/FrameSteps.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/MessageIdentifier.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"

@@ -1,19 +1,19 @@
-#include "Runtime/Platform/iPhone/RenderSurfaces.h"
+#include "Classes/EntryPoints/RenderSurfaces.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Classes/EntryPoints/ScreenManagerIPhone.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Utilities/DynamicArray.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/GfxDevice/GLES/FramebufferManagerGLES.h"
-#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
-#include "Runtime/GfxDevice/Metal/MetalFrontEnd.h"
-#include "Runtime/GfxDevice/Metal/MetalState.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxGLES/FramebufferManagerGLES.h"
+#include "Runtime/GfxGLES/GfxDeviceGLES.h"
+#include "Runtime/GfxMetal/GfxDeviceMetal.h"
+#include "Runtime/GfxMetal/MetalFrontEnd.h"
+#include "Runtime/GfxMetal/MetalState.h"
 #include "Runtime/Graphics/RenderTargetClear.h"
 #include "Runtime/Graphics/ScreenManager.h"
-#include "Runtime/Platform/iPhone/ScreenManagerIPhone.h"
-#include "Runtime/Utilities/DynamicArray.h"
 
 namespace
 {

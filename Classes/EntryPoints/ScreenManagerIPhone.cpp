@@ -1,14 +1,14 @@
-#include "Runtime/Platform/iPhone/ScreenManagerIPhone.h"
+#include "Classes/EntryPoints/ScreenManagerIPhone.h"
 
 #include <utility>
 
+#include "Classes/EntryPoints/DeviceIdentification.h"
+#include "Classes/EntryPoints/FrontEndEntryPoints.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Platform/Host/HostWindow.h"
-#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Camera/RenderRegistry.h"
-#include "Runtime/Platform/iPhone/DeviceIdentification.h"
-#include "Runtime/Platform/iPhone/FrontEndEntryPoints.h"
 #include "Runtime/Streaming/PlayerSettings.h"
-#include "Runtime/Utilities/Logging.h"
 
 namespace
 {

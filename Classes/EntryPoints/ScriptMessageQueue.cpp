@@ -1,17 +1,17 @@
-#include "Runtime/Platform/iPhone/ScriptMessageQueue.h"
+#include "Classes/EntryPoints/ScriptMessageQueue.h"
 
 #include <cstring>
 
-#include "Platform/ClassLibrary/SystemArray.h"
-#include "Platform/ClassLibrary/SystemString.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/BaseClasses/TransformHierarchy.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Kits/ClassLibrary/SystemArray.h"
+#include "Kits/ClassLibrary/SystemString.h"
 #include "Runtime/GameCode/FrameSteps.h"
 #include "Runtime/Mono/ScriptObjectQueries.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/Transform.h"
+#include "Runtime/ObjectModel/TransformHierarchy.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/Scripting.h"
-#include "Runtime/Utilities/Logging.h"
 
 namespace
 {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "Foundation/Threads/Mutex.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
-#include "Runtime/Threads/Mutex.h"
 
 struct MessageArgument
 {

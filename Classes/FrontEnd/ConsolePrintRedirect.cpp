@@ -1,4 +1,4 @@
-#include "Classes/ConsolePrintRedirect.h"
+#include "Classes/FrontEnd/ConsolePrintRedirect.h"
 
 #include "Platform/Host/HostConsole.h"
 

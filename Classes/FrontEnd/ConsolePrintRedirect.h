@@ -4,7 +4,7 @@
 
 #include <cstdarg>
 
-#include "Runtime/Utilities/Logging.h"
+#include "Foundation/Utilities/Logging.h"
 
 // Writes the formatted line to the system log and answers 1, so that the line
 // reaches the standard output too.

@@ -1,7 +1,7 @@
-#include "Classes/DisplayLink.h"
+#include "Classes/FrontEnd/DisplayLink.h"
 
+#include "Foundation/Utilities/Assert.h"
 #include "Platform/Host/HostRunLoop.h"
-#include "Runtime/Utilities/Assert.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
-#include "Classes/GCNative.h"
+#include "Classes/FrontEnd/GCNative.h"
 
-#include "Platform/GameCenter/HostGameCenter.h"
-#include "Runtime/Utilities/Logging.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Kits/GameCenterService/HostGameCenter.h"
 
 void GCNative::ReportAchievement(const std::string& identifier, float percentage)
 {

@@ -1,4 +1,4 @@
-#include "Classes/PickerPlugin.h"
+#include "Classes/FrontEnd/PickerPlugin.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Classes/TavixAppController.h"
+#include "Classes/EntryPoints/ScriptMessageQueue.h"
+#include "Classes/FrontEnd/TavixAppController.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Platform/Host/HostTime.h"
-#include "Runtime/Platform/iPhone/ScriptMessageQueue.h"
-#include "Runtime/Utilities/Logging.h"
 
 namespace
 {

@@ -1,12 +1,12 @@
-#include "Classes/PlayerAudioCapture.h"
+#include "Classes/FrontEnd/PlayerAudioCapture.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <utility>
 
+#include "Kits/Sound/Sound.h"
 #include "Platform/Host/HostRunLoop.h"
-#include "Platform/Sound/Sound.h"
 #include "Runtime/Audio/AudioManager.h"
 
 PlayerAudioCapture::PlayerAudioCapture(std::string path) : m_Path(std::move(path))

@@ -1,4 +1,4 @@
-#include "Classes/PlayerMain.h"
+#include "Classes/FrontEnd/PlayerMain.h"
 
 #include <atomic>
 #include <csignal>
@@ -12,16 +12,22 @@
 #include <string>
 #include <vector>
 
-#include "Classes/ConsolePrintRedirect.h"
-#include "Classes/GCNative.h"
-#include "Classes/PlayerAudioCapture.h"
-#include "Classes/PlayerOptions.h"
-#include "Classes/PlayerRunLoop.h"
-#include "Classes/SensorInput.h"
-#include "Classes/TavixAppController.h"
-#include "Classes/ViewTouches.h"
+#include "Classes/EntryPoints/FrontEndEntryPoints.h"
+#include "Classes/EntryPoints/HardwareStatsReport.h"
+#include "Classes/FrontEnd/ConsolePrintRedirect.h"
+#include "Classes/FrontEnd/GCNative.h"
+#include "Classes/FrontEnd/PlayerAudioCapture.h"
+#include "Classes/FrontEnd/PlayerOptions.h"
+#include "Classes/FrontEnd/PlayerRunLoop.h"
+#include "Classes/FrontEnd/SensorInput.h"
+#include "Classes/FrontEnd/TavixAppController.h"
+#include "Classes/FrontEnd/ViewTouches.h"
+#include "Foundation/Utilities/Logging.h"
+#include "GameKits/ServiceSdks/ServiceSdks.h"
+#include "GameKits/SocialKit/SocialStateFile.h"
+#include "GameKits/StoreKit/StoreStateFile.h"
+#include "Kits/GameCenterService/HostGameCenter.h"
 #include "Platform/GLContext/GLESContextGlue.h"
-#include "Platform/GameCenter/HostGameCenter.h"
 #include "Platform/Host/HostConsole.h"
 #include "Platform/Host/HostDevice.h"
 #include "Platform/Host/HostFolders.h"
@@ -31,20 +37,14 @@
 #include "Platform/Host/HostScreens.h"
 #include "Platform/Host/HostUserDefaults.h"
 #include "Platform/Host/HostWindow.h"
-#include "Platform/Kits/ServiceSdks/ServiceSdks.h"
-#include "Platform/Kits/Social/SocialStateFile.h"
-#include "Platform/Kits/Store/StoreStateFile.h"
 #include "Runtime/Camera/RenderRegistry.h"
 #include "Runtime/GameCode/LevelLoading.h"
 #include "Runtime/GameCode/TimeManager.h"
-#include "Runtime/GfxDevice/GLES/PlayerDeviceGLES.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxGLES/PlayerDeviceGLES.h"
 #include "Runtime/Graphics/Screenshot.h"
-#include "Runtime/Platform/iPhone/FrontEndEntryPoints.h"
-#include "Runtime/Platform/iPhone/HardwareStatsReport.h"
-#include "Runtime/Shaders/Substance/SubstanceSystem.h"
 #include "Runtime/Streaming/PreloadManager.h"
-#include "Runtime/Utilities/Logging.h"
+#include "Runtime/Substance/SubstanceSystem.h"
 
 namespace
 {

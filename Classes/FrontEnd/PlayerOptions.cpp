@@ -1,4 +1,4 @@
-#include "Classes/PlayerOptions.h"
+#include "Classes/FrontEnd/PlayerOptions.h"
 
 #include <cctype>
 #include <cerrno>

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Utilities/Annotations.h"
+#include "Foundation/Utilities/Annotations.h"
 
 // The largest side of a screen: of --size, and of an input script's resize
 // and external screens.

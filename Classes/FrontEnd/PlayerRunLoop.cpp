@@ -1,4 +1,4 @@
-#include "Classes/PlayerRunLoop.h"
+#include "Classes/FrontEnd/PlayerRunLoop.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Classes/PlayerOptions.h"
-#include "Classes/SensorInput.h"
-#include "Classes/TavixAppController.h"
-#include "Classes/ViewTouches.h"
-#include "Platform/GameCenter/HostGameCenter.h"
+#include "Classes/FrontEnd/PlayerOptions.h"
+#include "Classes/FrontEnd/SensorInput.h"
+#include "Classes/FrontEnd/TavixAppController.h"
+#include "Classes/FrontEnd/ViewTouches.h"
+#include "Kits/GameCenterService/HostGameCenter.h"
 #include "Platform/Host/HostAds.h"
 #include "Platform/Host/HostInterface.h"
 #include "Platform/Host/HostPickerScreen.h"

@@ -1,12 +1,12 @@
-#include "Classes/SensorInput.h"
+#include "Classes/FrontEnd/SensorInput.h"
 
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
+#include "Classes/EntryPoints/EngineUtilities.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TouchInput.h"
-#include "Runtime/Platform/iPhone/EngineUtilities.h"
 
 namespace
 {

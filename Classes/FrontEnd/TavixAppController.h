@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "Classes/DisplayLink.h"
+#include "Classes/FrontEnd/DisplayLink.h"
+#include "Foundation/Utilities/JSONReader.h"
 #include "Platform/Host/HostInterface.h"
 #include "Platform/Host/HostNotifications.h"
-#include "Runtime/Utilities/JSONReader.h"
 
 struct EAGLLayer;
 

@@ -3,10 +3,10 @@
 // conversion-tracking kit at every launch, then runs the controller's own
 // launch.
 
-#include "Classes/TavixAppController.h"
-#include "Platform/Kits/ConversionTracking/ConversionTracking.h"
-#include "Runtime/Platform/iPhone/ApplicationInfo.h"
-#include "Runtime/Utilities/Logging.h"
+#include "Classes/EntryPoints/ApplicationInfo.h"
+#include "Classes/FrontEnd/TavixAppController.h"
+#include "Foundation/Utilities/Logging.h"
+#include "GameKits/ConversionTracking/ConversionTracking.h"
 
 namespace
 {

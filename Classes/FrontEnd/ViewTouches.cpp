@@ -1,4 +1,4 @@
-#include "Classes/ViewTouches.h"
+#include "Classes/FrontEnd/ViewTouches.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "Classes/Tavix/WebRequest/WWWConnection.h"
+#include "Classes/WebRequest/WWWConnection.h"
 
 #include <strings.h>
 
@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <map>
 
-#include "Classes/Tavix/WebRequest/iPhoneWWW.h"
+#include "Classes/WebRequest/iPhoneWWW.h"
 #include "Platform/Host/HostAssertion.h"
 #include "Platform/Host/HostRunLoop.h"
 
@@ -17,7 +17,7 @@ uint64_t WWWResponseSizeLimit = uint64_t(1) << 30;
 
 namespace
 {
-constexpr const char* kSourceFile = "Classes/Tavix/WebRequest/WWWConnection";
+constexpr const char* kSourceFile = "Classes/WebRequest/WWWConnection";
 constexpr size_t kDefaultDataCapacity = 1024;
 constexpr size_t kHeaderTextCapacity = 1024;
 

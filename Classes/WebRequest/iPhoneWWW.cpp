@@ -1,15 +1,15 @@
-#include "Classes/Tavix/WebRequest/iPhoneWWW.h"
+#include "Classes/WebRequest/iPhoneWWW.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-#include "Classes/Tavix/WebRequest/WWWConnection.h"
+#include "Classes/WebRequest/WWWConnection.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Utilities/EngineVersion.h"
 #include "Platform/Host/HostTime.h"
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/BaseClasses/DownloadEstimate.h"
+#include "Runtime/ObjectModel/DownloadEstimate.h"
 #include "Runtime/Streaming/WebStream.h"
-#include "Runtime/Utilities/EngineVersion.h"
 
 WWW* WWW::Create(const char* url, const uint8_t* body, int bodyLength, const WWWHeaders& headers,
                  bool usesCache, uint64_t hashFirst, uint64_t hashSecond, uint32_t expectedCRC)

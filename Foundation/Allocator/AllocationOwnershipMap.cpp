@@ -1,6 +1,6 @@
-#include "Runtime/Allocator/AllocationOwnershipMap.h"
+#include "Foundation/Allocator/AllocationOwnershipMap.h"
 
-#include "Runtime/Allocator/LowLevelAllocator.h"
+#include "Foundation/Allocator/LowLevelAllocator.h"
 
 // Levels by the low 32 bits a of an address: root by bits 25-31, second level by
 // 18-24, third by 13-17; a leaf holds 16 words (bits 9-12) of 32 bits (4-8).

@@ -1,4 +1,4 @@
-#include "Runtime/Allocator/AllocatorCalls.h"
+#include "Foundation/Allocator/AllocatorCalls.h"
 
 #include <cstdio>
 

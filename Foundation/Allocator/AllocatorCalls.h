@@ -1,14 +1,14 @@
 #pragma once
 // What the allocator asks of the utilities over it: its error reports go to
 // the log and the console, and it asks whether the calling thread is the main
-// one. Logging (TavixFoundation) installs these from its static constructor
-// (Runtime/Utilities/Logging.cpp). Until then, only while static constructors
+// one. Logging (TavixUtilities) installs these from its static constructor
+// (Foundation/Utilities/Logging.cpp). Until then, only while static constructors
 // run, reports print to stdout and no thread is the main one (none is before
 // the runtime records it).
 
 #include <cstdarg>
 
-#include "Runtime/CallTable/CallTable.h"
+#include "Foundation/CallTable/CallTable.h"
 
 struct AllocatorCalls
 {
@@ -29,7 +29,7 @@ void AllocatorLogGravestError(const char* message);
 void AllocatorPrintConsole(const char* format, ...) __attribute__((format(printf, 1, 2)));
 bool AllocatorOnMainThread();
 
-// TAVIX_FAIL_IF (Runtime/Utilities/Logging.h) for the allocator: when the
+// TAVIX_FAIL_IF (Foundation/Utilities/Logging.h) for the allocator: when the
 // condition holds, reports the text as an error through the calls above and
 // returns what follows.
 #define TAVIX_ALLOCATOR_FAIL_IF(condition, text, ...)                                              \

@@ -1,4 +1,4 @@
-#include "Runtime/Allocator/BaseAllocator.h"
+#include "Foundation/Allocator/BaseAllocator.h"
 
 #include <cstring>
 

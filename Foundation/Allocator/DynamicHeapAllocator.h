@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <mutex>
 
-#include "Runtime/Allocator/AllocationHeader.h"
-#include "Runtime/Allocator/AllocatorCalls.h"
-#include "Runtime/Allocator/BaseAllocator.h"
-#include "Runtime/Allocator/LowLevelAllocator.h"
-#include "Runtime/Allocator/TLSFPool.h"
+#include "Foundation/Allocator/AllocationHeader.h"
+#include "Foundation/Allocator/AllocatorCalls.h"
+#include "Foundation/Allocator/BaseAllocator.h"
+#include "Foundation/Allocator/LowLevelAllocator.h"
+#include "Foundation/Allocator/TLSFPool.h"
 
 template <class LLAllocator = LowLevelAllocator>
 class DynamicHeapAllocator : public BaseAllocator

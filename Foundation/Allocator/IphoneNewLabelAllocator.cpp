@@ -1,4 +1,4 @@
-#include "Runtime/Allocator/IphoneNewLabelAllocator.h"
+#include "Foundation/Allocator/IphoneNewLabelAllocator.h"
 
 #include <malloc.h>
 
@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Runtime/Allocator/AllocatorCalls.h"
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Foundation/Allocator/AllocatorCalls.h"
+#include "Foundation/Allocator/MemoryManager.h"
 
 namespace
 {

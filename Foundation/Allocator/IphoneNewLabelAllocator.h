@@ -5,8 +5,8 @@
 
 #include <mutex>
 
-#include "Runtime/Allocator/AllocationOwnershipMap.h"
-#include "Runtime/Allocator/BaseAllocator.h"
+#include "Foundation/Allocator/AllocationOwnershipMap.h"
+#include "Foundation/Allocator/BaseAllocator.h"
 
 class IphoneNewLabelAllocator : public BaseAllocator
 {

@@ -1,4 +1,4 @@
-#include "Runtime/Allocator/MemoryLabels.h"
+#include "Foundation/Allocator/MemoryLabels.h"
 
 namespace
 {

@@ -1,18 +1,18 @@
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Foundation/Allocator/MemoryManager.h"
 
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <utility>
 
-#include "Runtime/Allocator/AllocatorCalls.h"
-#include "Runtime/Allocator/DynamicHeapAllocator.h"
-#include "Runtime/Allocator/IphoneNewLabelAllocator.h"
-#include "Runtime/Allocator/MemoryManagerClass.h"
-#include "Runtime/Allocator/StackAllocator.h"
-#include "Runtime/Allocator/TLSAllocator.h"
-#include "Runtime/Allocator/TavixDefaultAllocator.h"
-#include "Runtime/Allocator/ThreadsafeLinearAllocator.h"
+#include "Foundation/Allocator/AllocatorCalls.h"
+#include "Foundation/Allocator/DynamicHeapAllocator.h"
+#include "Foundation/Allocator/IphoneNewLabelAllocator.h"
+#include "Foundation/Allocator/MemoryManagerClass.h"
+#include "Foundation/Allocator/StackAllocator.h"
+#include "Foundation/Allocator/TLSAllocator.h"
+#include "Foundation/Allocator/TavixDefaultAllocator.h"
+#include "Foundation/Allocator/ThreadsafeLinearAllocator.h"
 
 const char* const kFreeOfUnknownPointerMessage =
     "Trying to free a pointer that no allocator handed out";

@@ -7,7 +7,7 @@
 #include <new>
 #include <type_traits>
 
-#include "Runtime/Allocator/MemoryLabels.h"
+#include "Foundation/Allocator/MemoryLabels.h"
 
 enum AllocateOptions
 {

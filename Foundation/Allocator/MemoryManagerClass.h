@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Foundation/Allocator/MemoryManager.h"
 
 class BaseAllocator;
 class TLSAllocator;

@@ -1,9 +1,9 @@
-#include "Runtime/Allocator/StackAllocator.h"
+#include "Foundation/Allocator/StackAllocator.h"
 
 #include <cstdint>
 
-#include "Runtime/Allocator/LowLevelAllocator.h"
-#include "Runtime/Allocator/MemoryManagerClass.h"
+#include "Foundation/Allocator/LowLevelAllocator.h"
+#include "Foundation/Allocator/MemoryManagerClass.h"
 
 namespace
 {

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Allocator/BaseAllocator.h"
+#include "Foundation/Allocator/BaseAllocator.h"
 
 // Each thread's stack lies on cache lines of its own: its statistics change
 // with every allocation.

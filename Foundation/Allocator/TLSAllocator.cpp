@@ -1,10 +1,10 @@
-#include "Runtime/Allocator/TLSAllocator.h"
+#include "Foundation/Allocator/TLSAllocator.h"
 
 #include <mutex>
 
-#include "Runtime/Allocator/AllocatorCalls.h"
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Allocator/StackAllocator.h"
+#include "Foundation/Allocator/AllocatorCalls.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Allocator/StackAllocator.h"
 
 const char* const kSecondTLSAllocatorMessage =
     "Only one instance of the TLS allocator is allowed because of TLS implementation";

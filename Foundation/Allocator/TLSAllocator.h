@@ -4,7 +4,7 @@
 // pointer without a lock; the table of registered stacks (for the statistics)
 // is guarded by a process-wide mutex.
 
-#include "Runtime/Allocator/BaseAllocator.h"
+#include "Foundation/Allocator/BaseAllocator.h"
 
 class StackAllocator;
 

@@ -1,9 +1,9 @@
-#include "Runtime/Allocator/TLSFPool.h"
+#include "Foundation/Allocator/TLSFPool.h"
 
 #include <cstdint>
 #include <cstring>
 
-#include "Runtime/Allocator/AllocatorCalls.h"
+#include "Foundation/Allocator/AllocatorCalls.h"
 
 namespace
 {

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <mutex>
 
-#include "Runtime/Allocator/AllocationHeader.h"
-#include "Runtime/Allocator/AllocationOwnershipMap.h"
-#include "Runtime/Allocator/BaseAllocator.h"
-#include "Runtime/Allocator/LowLevelAllocator.h"
+#include "Foundation/Allocator/AllocationHeader.h"
+#include "Foundation/Allocator/AllocationOwnershipMap.h"
+#include "Foundation/Allocator/BaseAllocator.h"
+#include "Foundation/Allocator/LowLevelAllocator.h"
 
 template <class LLAllocator = LowLevelAllocator>
 class TavixDefaultAllocator : public BaseAllocator

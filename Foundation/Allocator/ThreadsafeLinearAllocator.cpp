@@ -1,9 +1,9 @@
-#include "Runtime/Allocator/ThreadsafeLinearAllocator.h"
+#include "Foundation/Allocator/ThreadsafeLinearAllocator.h"
 
 #include <new>
 
-#include "Runtime/Allocator/LowLevelAllocator.h"
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Foundation/Allocator/LowLevelAllocator.h"
+#include "Foundation/Allocator/MemoryManager.h"
 
 namespace
 {

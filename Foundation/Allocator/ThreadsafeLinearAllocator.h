@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <mutex>
 
-#include "Runtime/Allocator/AllocationOwnershipMap.h"
-#include "Runtime/Allocator/BaseAllocator.h"
+#include "Foundation/Allocator/AllocationOwnershipMap.h"
+#include "Foundation/Allocator/BaseAllocator.h"
 
 class ThreadsafeLinearAllocator : public BaseAllocator
 {

@@ -1,4 +1,4 @@
-#include "Runtime/CallTable/CallTable.h"
+#include "Foundation/CallTable/CallTable.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,13 +1,13 @@
-#include "Runtime/Files/AssetBundleFileSystem.h"
+#include "Foundation/Files/AssetBundleFileSystem.h"
 
 #include <cstdint>
 #include <cstring>
 
-#include "Runtime/Files/FileSystem.h"
-#include "Runtime/Files/LocalFileSystem.h"
-#include "Runtime/Utilities/Logging.h"
-#include "Runtime/Utilities/PathNameUtility.h"
-#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
+#include "Foundation/Files/FileSystem.h"
+#include "Foundation/Files/LocalFileSystem.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Foundation/Utilities/PathNameUtility.h"
+#include "Foundation/Utilities/RuntimeInitializeAndCleanup.h"
 
 namespace
 {

@@ -9,9 +9,9 @@
 
 #include <cstddef>
 
-#include "Runtime/Files/FileSystemHandler.h"
-#include "Runtime/Threads/Mutex.h"
-#include "Runtime/Utilities/DenseHashMap.h"
+#include "Foundation/Files/FileSystemHandler.h"
+#include "Foundation/Threads/Mutex.h"
+#include "Foundation/Utilities/DenseHashMap.h"
 
 // h = h * 33 XOR byte, from 5381, each byte sign-extended.
 struct ArchiveRedirectKeyHash

@@ -1,8 +1,8 @@
-#include "Runtime/Files/AsyncReadManager.h"
+#include "Foundation/Files/AsyncReadManager.h"
 
 #include <utility>
 
-#include "Runtime/Utilities/Logging.h"
+#include "Foundation/Utilities/Logging.h"
 
 namespace
 {

@@ -7,12 +7,12 @@
 #include <atomic>
 #include <cstdint>
 
-#include "Runtime/Files/File.h"
-#include "Runtime/Threads/Mutex.h"
-#include "Runtime/Threads/Semaphore.h"
-#include "Runtime/Threads/Thread.h"
-#include "Runtime/Utilities/DynamicArray.h"
-#include "Runtime/Utilities/EngineString.h"
+#include "Foundation/Files/File.h"
+#include "Foundation/Threads/Mutex.h"
+#include "Foundation/Threads/Semaphore.h"
+#include "Foundation/Threads/Thread.h"
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Foundation/Utilities/EngineString.h"
 
 // Owned by the caller, which keeps it alive (and leaves the buffer alone) until
 // it is done or failed.

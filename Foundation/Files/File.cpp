@@ -1,9 +1,9 @@
-#include "Runtime/Files/File.h"
+#include "Foundation/Files/File.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Files/FileAccessor.h"
-#include "Runtime/Threads/Thread.h"
-#include "Runtime/Utilities/Logging.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Files/FileAccessor.h"
+#include "Foundation/Threads/Thread.h"
+#include "Foundation/Utilities/Logging.h"
 
 namespace
 {

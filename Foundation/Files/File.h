@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Files/FileSystemEntry.h"
+#include "Foundation/Files/FileSystemEntry.h"
 
 class FileAccessor;
 

@@ -1,6 +1,6 @@
-#include "Runtime/Files/FileAccessor.h"
+#include "Foundation/Files/FileAccessor.h"
 
-#include "Runtime/Files/FileSystemHandler.h"
+#include "Foundation/Files/FileSystemHandler.h"
 
 FileAccessor::~FileAccessor()
 {

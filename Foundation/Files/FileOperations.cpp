@@ -1,8 +1,8 @@
-#include "Runtime/Files/FileOperations.h"
+#include "Foundation/Files/FileOperations.h"
 
-#include "Runtime/Files/FileAccessor.h"
-#include "Runtime/Files/FileSystem.h"
-#include "Runtime/Utilities/Logging.h"
+#include "Foundation/Files/FileAccessor.h"
+#include "Foundation/Files/FileSystem.h"
+#include "Foundation/Utilities/Logging.h"
 
 bool IsDirectoryCreated(const char* path)
 {

@@ -7,7 +7,7 @@
 #include <functional>
 #include <set>
 
-#include "Runtime/Utilities/EngineString.h"
+#include "Foundation/Utilities/EngineString.h"
 
 using PathSet = std::set<EngineString, std::less<>, stl_allocator<EngineString, kMemString>>;
 

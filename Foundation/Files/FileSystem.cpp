@@ -1,12 +1,12 @@
-#include "Runtime/Files/FileSystem.h"
+#include "Foundation/Files/FileSystem.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Files/LocalFileSystem.h"
-#include "Runtime/Files/MemoryFileSystem.h"
-#include "Runtime/Utilities/PathNameUtility.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Files/LocalFileSystem.h"
+#include "Foundation/Files/MemoryFileSystem.h"
+#include "Foundation/Utilities/PathNameUtility.h"
 
 namespace
 {

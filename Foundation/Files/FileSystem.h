@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "Runtime/Files/FileSystemHandler.h"
-#include "Runtime/Threads/Mutex.h"
+#include "Foundation/Files/FileSystemHandler.h"
+#include "Foundation/Threads/Mutex.h"
 
 class LocalFileSystemiPhone;
 class MemoryFileSystem;

@@ -1,12 +1,12 @@
-#include "Runtime/Files/FileSystemEntry.h"
+#include "Foundation/Files/FileSystemEntry.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Files/FileAccessor.h"
-#include "Runtime/Files/FileSystem.h"
-#include "Runtime/Files/MemoryFileSystem.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Files/FileAccessor.h"
+#include "Foundation/Files/FileSystem.h"
+#include "Foundation/Files/MemoryFileSystem.h"
 
 namespace
 {

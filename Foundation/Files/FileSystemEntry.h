@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Utilities/FileTimeStamp.h"
+#include "Foundation/Utilities/FileTimeStamp.h"
 
 class FileSystemHandler;
 class FileAccessorHandler;

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "Runtime/Files/FileSystemEntry.h"
-#include "Runtime/Utilities/DynamicArray.h"
-#include "Runtime/Utilities/EngineString.h"
+#include "Foundation/Files/FileSystemEntry.h"
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Foundation/Utilities/EngineString.h"
 
 using FileEntryInfoArray = dynamic_array<FileEntryInfo>;
 

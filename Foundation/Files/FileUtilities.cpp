@@ -1,12 +1,12 @@
-#include "Runtime/Files/FileUtilities.h"
+#include "Foundation/Files/FileUtilities.h"
 
 #include <cstring>
 
+#include "Foundation/Files/FileOperations.h"
+#include "Foundation/Files/FileSystemEntry.h"
+#include "Foundation/Utilities/PathNameUtility.h"
+#include "Foundation/Utilities/Word.h"
 #include "Platform/Host/HostFolders.h"
-#include "Runtime/Files/FileOperations.h"
-#include "Runtime/Files/FileSystemEntry.h"
-#include "Runtime/Utilities/PathNameUtility.h"
-#include "Runtime/Utilities/Word.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 // File and folder operations over file-system entries; every failure answers
 // false (or an empty text).
 
-#include "Runtime/Utilities/EngineString.h"
+#include "Foundation/Utilities/EngineString.h"
 
 // True when path is (or now is) a folder; false when it is a file.
 bool EnsureDirectoryExists(const char* path);

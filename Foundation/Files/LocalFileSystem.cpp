@@ -1,4 +1,4 @@
-#include "Runtime/Files/LocalFileSystem.h"
+#include "Foundation/Files/LocalFileSystem.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -13,12 +13,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Foundation/Files/FileOperations.h"
+#include "Foundation/Files/FileSystem.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Foundation/Utilities/PathNameUtility.h"
 #include "Platform/Host/HostFileAttributes.h"
 #include "Platform/Host/HostFolders.h"
-#include "Runtime/Files/FileOperations.h"
-#include "Runtime/Files/FileSystem.h"
-#include "Runtime/Utilities/Logging.h"
-#include "Runtime/Utilities/PathNameUtility.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 // operating system exactly as the entry holds them. No state, no lock; an
 // entry's stream belongs to one thread at a time.
 
-#include "Runtime/Files/FileSystemHandler.h"
+#include "Foundation/Files/FileSystemHandler.h"
 
 class LocalFileSystemHandler : public FileSystemHandler
 {

@@ -1,9 +1,9 @@
-#include "Runtime/Files/MemoryFileSystem.h"
+#include "Foundation/Files/MemoryFileSystem.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "Runtime/Utilities/PathNameUtility.h"
+#include "Foundation/Utilities/PathNameUtility.h"
 
 namespace
 {

@@ -8,9 +8,9 @@
 #include <functional>
 #include <map>
 
-#include "Runtime/Files/FileSystemHandler.h"
-#include "Runtime/Threads/Mutex.h"
-#include "Runtime/Utilities/ThreadSharedObject.h"
+#include "Foundation/Files/FileSystemHandler.h"
+#include "Foundation/Threads/Mutex.h"
+#include "Foundation/Utilities/ThreadSharedObject.h"
 
 // The bytes of one memory file, shared by the node and its open files.
 class MemoryFileData : public ThreadSharedObject

@@ -5,7 +5,7 @@
 
 #include <new>
 
-#include "Runtime/Allocator/MemoryManagerClass.h"
+#include "Foundation/Allocator/MemoryManagerClass.h"
 
 void* operator new(size_t size)
 {

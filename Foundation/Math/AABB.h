@@ -2,7 +2,7 @@
 // Axis-aligned boxes: by centre and half-size (AABB), and by corners
 // (MinMaxAABB).
 
-#include "Runtime/Math/Vector3.h"
+#include "Foundation/Math/Vector3.h"
 
 struct Matrix4x4f;
 struct Quaternionf;

@@ -1,4 +1,4 @@
-#include "Runtime/Math/AnimationCurve.h"
+#include "Foundation/Math/AnimationCurve.h"
 
 #include <algorithm>
 #include <cmath>

@@ -13,10 +13,10 @@
 #include <type_traits>
 #include <utility>
 
-#include "Runtime/Math/Quaternion.h"
-#include "Runtime/Math/Vector3.h"
-#include "Runtime/Utilities/DynamicArray.h"
-#include "Runtime/Utilities/TransferOptions.h"
+#include "Foundation/Math/Quaternion.h"
+#include "Foundation/Math/Vector3.h"
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Foundation/Utilities/TransferOptions.h"
 
 // Wrap codes, as stored. Any other stored value wraps like repeat.
 enum CurveWrap

@@ -1,4 +1,4 @@
-#include "Runtime/Math/ColorSpace.h"
+#include "Foundation/Math/ColorSpace.h"
 
 #include <cmath>
 

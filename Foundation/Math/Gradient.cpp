@@ -1,4 +1,4 @@
-#include "Runtime/Math/Gradient.h"
+#include "Foundation/Math/Gradient.h"
 
 #include <cstring>
 #include <utility>

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "Runtime/Math/Color.h"
-#include "Runtime/Math/TransferColor32.h"
-#include "Runtime/Utilities/TransferOptions.h"
+#include "Foundation/Math/Color.h"
+#include "Foundation/Math/TransferColor32.h"
+#include "Foundation/Utilities/TransferOptions.h"
 
 // Blends two colour words (r in the low byte) by f in 0..256 with wrapping
 // 32-bit arithmetic: f = 0 gives c0, f = 256 gives c1.

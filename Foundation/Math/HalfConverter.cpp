@@ -1,4 +1,4 @@
-#include "Runtime/Math/HalfConverter.h"
+#include "Foundation/Math/HalfConverter.h"
 
 namespace
 {

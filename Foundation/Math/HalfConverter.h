@@ -2,7 +2,7 @@
 // Float-to-half conversion by two tables indexed by the float's 8-bit biased
 // exponent: a base value (the half's exponent and leading bits) and a shift for
 // the mantissa. Truncates (no rounding); NaN keeps its top mantissa bits. The
-// image blitter's half paths round instead (Runtime/Graphics/Image/HalfFloat.h).
+// image blitter's half paths round instead (Runtime/Image/HalfFloat.h).
 
 #include <cstddef>
 #include <cstdint>

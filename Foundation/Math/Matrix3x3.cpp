@@ -1,9 +1,9 @@
-#include "Runtime/Math/Matrix3x3.h"
+#include "Foundation/Math/Matrix3x3.h"
 
 #include <cmath>
 #include <utility>
 
-#include "Runtime/Math/Matrix4x4.h"
+#include "Foundation/Math/Matrix4x4.h"
 
 Matrix3x3f::Matrix3x3f(const Matrix4x4f& other)
 {

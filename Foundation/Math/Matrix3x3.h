@@ -1,7 +1,7 @@
 #pragma once
 // 3x3 float matrix, column-major: element (row r, column c) at index c * 3 + r.
 
-#include "Runtime/Math/Vector3.h"
+#include "Foundation/Math/Vector3.h"
 
 struct Matrix4x4f;
 

@@ -1,14 +1,14 @@
-#include "Runtime/Math/Matrix4x4.h"
+#include "Foundation/Math/Matrix4x4.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
 
-#include "Runtime/Math/Matrix3x3.h"
-#include "Runtime/Math/Quaternion.h"
-#include "Runtime/Math/Rotations.h"
-#include "Runtime/Math/VectorKernels.h"
+#include "Foundation/Math/Matrix3x3.h"
+#include "Foundation/Math/Quaternion.h"
+#include "Foundation/Math/Rotations.h"
+#include "Foundation/Math/VectorKernels.h"
 
 #if defined(__FAST_MATH__)
 #error "The math must round as written: build without -ffast-math."

@@ -7,7 +7,7 @@
 
 #include <cstddef>
 
-#include "Runtime/Math/Vector3.h"
+#include "Foundation/Math/Vector3.h"
 
 struct Matrix3x3f;
 struct Quaternionf;

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "Runtime/Math/Vector3.h"
+#include "Foundation/Math/Vector3.h"
 
 struct Plane
 {

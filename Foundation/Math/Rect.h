@@ -1,7 +1,7 @@
 #pragma once
 // Rectangle by its corner (x, y) and its size.
 
-#include "Runtime/Math/Vector2.h"
+#include "Foundation/Math/Vector2.h"
 
 struct Rectf
 {

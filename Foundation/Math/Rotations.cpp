@@ -1,12 +1,12 @@
-#include "Runtime/Math/Rotations.h"
+#include "Foundation/Math/Rotations.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "Runtime/Math/Matrix3x3.h"
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/Quaternion.h"
-#include "Runtime/Math/Vector3.h"
+#include "Foundation/Math/Matrix3x3.h"
+#include "Foundation/Math/Matrix4x4.h"
+#include "Foundation/Math/Quaternion.h"
+#include "Foundation/Math/Vector3.h"
 
 namespace
 {

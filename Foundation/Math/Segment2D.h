@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "Runtime/Math/Vector2.h"
+#include "Foundation/Math/Vector2.h"
 
 // The point of the segment a-b nearest to p. A segment no longer than 1e-5
 // keeps its direction unnormalised.

@@ -1,6 +1,6 @@
-#include "Runtime/Math/SphericalHarmonicsL2.h"
+#include "Foundation/Math/SphericalHarmonicsL2.h"
 
-#include "Runtime/Math/Vector3.h"
+#include "Foundation/Math/Vector3.h"
 
 #if defined(__SSE2__)
 #include <xmmintrin.h>

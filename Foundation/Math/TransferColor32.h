@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "Runtime/Math/Color.h"
-#include "Runtime/Utilities/TransferOptions.h"
+#include "Foundation/Math/Color.h"
+#include "Foundation/Utilities/TransferOptions.h"
 
 enum class Color32Field
 {

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "Runtime/Math/Vector3.h"
+#include "Foundation/Math/Vector3.h"
 
 // The barycentric weights of p in the triangle a-b-c (x of a, y of b, z of c),
 // measured in the coordinate plane in which the triangle's normal is largest.

@@ -5,7 +5,7 @@
 // TransformSprite<variant>, Skin<bones, channels>). Included by the kernel
 // implementations only.
 
-#include "Runtime/Math/VectorKernels.h"
+#include "Foundation/Math/VectorKernels.h"
 
 template <class Kernels, int Channels, int... ExtraBytes>
 constexpr void FillTransformVertices(VectorKernelSet& set)

@@ -1,10 +1,10 @@
-#include "Runtime/Math/VectorKernels.h"
+#include "Foundation/Math/VectorKernels.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/VectorKernelSetBuilder.h"
+#include "Foundation/Math/Matrix4x4.h"
+#include "Foundation/Math/VectorKernelSetBuilder.h"
 
 // The scalar set: the same per-lane arithmetic as the SIMD set, each fused
 // step through std::fmaf.

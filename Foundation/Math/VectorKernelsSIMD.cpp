@@ -2,7 +2,7 @@
 // baseline instruction set has no FMA, so these functions carry their own
 // target and are chosen at start-up only when the processor has it.
 
-#include "Runtime/Math/VectorKernels.h"
+#include "Foundation/Math/VectorKernels.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 
@@ -10,8 +10,8 @@
 
 #include <cstring>
 
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/VectorKernelSetBuilder.h"
+#include "Foundation/Math/Matrix4x4.h"
+#include "Foundation/Math/VectorKernelSetBuilder.h"
 
 #define TAVIX_SIMD_TARGET __attribute__((target("avx,fma")))
 #define TAVIX_SIMD_INLINE TAVIX_SIMD_TARGET inline __attribute__((always_inline))

@@ -1,12 +1,12 @@
-#include "Runtime/Threads/CommandStreamBuffer.h"
+#include "Foundation/Threads/CommandStreamBuffer.h"
 
 #include <algorithm>
 #include <cstring>
 
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Threads/Semaphore.h"
+#include "Foundation/Utilities/HighResolutionTime.h"
 #include "Platform/Host/HostTime.h"
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Threads/Semaphore.h"
-#include "Runtime/Utilities/HighResolutionTime.h"
 
 namespace
 {

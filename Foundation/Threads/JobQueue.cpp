@@ -1,15 +1,15 @@
-#include "Runtime/Threads/JobQueue.h"
+#include "Foundation/Threads/JobQueue.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <new>
 
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Threads/AtomicQueue.h"
+#include "Foundation/Threads/Semaphore.h"
+#include "Foundation/Threads/Thread.h"
 #include "Platform/Host/HostProcessor.h"
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Threads/AtomicQueue.h"
-#include "Runtime/Threads/Semaphore.h"
-#include "Runtime/Threads/Thread.h"
 
 // A job: a function with its user data, one link of its group's chain.
 struct JobInfo

@@ -1,4 +1,4 @@
-#include "Runtime/Threads/Mutex.h"
+#include "Foundation/Threads/Mutex.h"
 
 Mutex::Mutex()
 {

@@ -1,4 +1,4 @@
-#include "Runtime/Threads/Semaphore.h"
+#include "Foundation/Threads/Semaphore.h"
 
 #include <cerrno>
 

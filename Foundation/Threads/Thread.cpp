@@ -1,12 +1,12 @@
-#include "Runtime/Threads/Thread.h"
+#include "Foundation/Threads/Thread.h"
 
 #include <sched.h>
 #include <time.h>
 
 #include <cstring>
 
-#include "Runtime/Allocator/MemoryManagerClass.h"
-#include "Runtime/Utilities/Logging.h"
+#include "Foundation/Allocator/MemoryManagerClass.h"
+#include "Foundation/Utilities/Logging.h"
 
 Thread::Thread() = default;
 

@@ -3,7 +3,7 @@
 
 #include <deque>
 
-#include "Runtime/Threads/Mutex.h"
+#include "Foundation/Threads/Mutex.h"
 
 class ThreadsafeIntQueue
 {

@@ -1,4 +1,4 @@
-#include "Runtime/Utilities/Assert.h"
+#include "Foundation/Utilities/Assert.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "Runtime/Utilities/CommandLine.h"
+#include "Foundation/Utilities/CommandLine.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 // sign and a name, matched against a whole argument folding only ASCII letters:
 // -BatchMode matches batchmode; --batchmode and -batchmode=1 do not.
 
-#include "Runtime/Utilities/Word.h"
+#include "Foundation/Utilities/Word.h"
 
 // Keeps argc and argv itself (not a copy) and reads the start-up flags. Called
 // once, right after RuntimeInitialize.

@@ -1,4 +1,4 @@
-#include "Runtime/Utilities/CopyBuffer.h"
+#include "Foundation/Utilities/CopyBuffer.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "Runtime/Utilities/EngineString.h"
+#include "Foundation/Utilities/EngineString.h"
 
 EngineString GetCopyBuffer();
 void SetCopyBuffer(std::string_view text);

@@ -14,7 +14,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Foundation/Allocator/MemoryManager.h"
 
 // Jenkins' 32-bit integer hash (six-step form), for 32-bit integer keys such as
 // instance IDs.

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "Runtime/Utilities/DenseHashMap.h"
+#include "Foundation/Utilities/DenseHashMap.h"
 
 template <typename Key, typename Hash, typename Equal = DenseHashKeyEqual>
 class DenseHashSet

@@ -9,7 +9,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Foundation/Allocator/MemoryManager.h"
 
 template <typename T, size_t Align = alignof(T)>
 class dynamic_array

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "Runtime/Utilities/STLAllocator.h"
+#include "Foundation/Utilities/STLAllocator.h"
 
 using EngineString =
     std::basic_string<char, std::char_traits<char>, stl_allocator<char, kMemString, 16>>;

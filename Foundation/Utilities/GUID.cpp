@@ -1,4 +1,4 @@
-#include "Runtime/Utilities/GUID.h"
+#include "Foundation/Utilities/GUID.h"
 
 #include <cstring>
 

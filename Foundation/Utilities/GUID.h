@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Utilities/EngineString.h"
+#include "Foundation/Utilities/EngineString.h"
 
 struct GUID
 {

@@ -1,4 +1,4 @@
-#include "Runtime/Utilities/HandlePool.h"
+#include "Foundation/Utilities/HandlePool.h"
 
 HandlePool::HandlePool(MemLabelIdentifier label) : m_Entries(label), m_FreeHead(1)
 {

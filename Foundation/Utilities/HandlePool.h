@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Utilities/DynamicArray.h"
+#include "Foundation/Utilities/DynamicArray.h"
 
 class HandlePool
 {

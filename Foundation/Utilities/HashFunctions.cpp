@@ -1,4 +1,4 @@
-#include "Runtime/Utilities/HashFunctions.h"
+#include "Foundation/Utilities/HashFunctions.h"
 
 #include <array>
 #include <bit>

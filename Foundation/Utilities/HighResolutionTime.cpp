@@ -1,4 +1,4 @@
-#include "Runtime/Utilities/HighResolutionTime.h"
+#include "Foundation/Utilities/HighResolutionTime.h"
 
 #include <atomic>
 

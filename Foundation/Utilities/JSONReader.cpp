@@ -1,4 +1,4 @@
-#include "Runtime/Utilities/JSONReader.h"
+#include "Foundation/Utilities/JSONReader.h"
 
 #include <charconv>
 #include <cstdio>

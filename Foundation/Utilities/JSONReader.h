@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "Runtime/Utilities/EngineString.h"
-#include "Runtime/Utilities/STLAllocator.h"
+#include "Foundation/Utilities/EngineString.h"
+#include "Foundation/Utilities/STLAllocator.h"
 
 class JSONValue
 {

@@ -1,4 +1,4 @@
-#include "Runtime/Utilities/Logging.h"
+#include "Foundation/Utilities/Logging.h"
 
 #include <atomic>
 #include <cstdio>
@@ -7,9 +7,9 @@
 #include <set>
 #include <tuple>
 
-#include "Runtime/Allocator/AllocatorCalls.h"
-#include "Runtime/Utilities/MainThread.h"
-#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
+#include "Foundation/Allocator/AllocatorCalls.h"
+#include "Foundation/Utilities/MainThread.h"
+#include "Foundation/Utilities/RuntimeInitializeAndCleanup.h"
 
 namespace
 {
@@ -54,7 +54,7 @@ StaticObjectHolder<LogOnceSet> s_LogMessages("LogMessages", "", kMemUtility,
     calls.printConsoleVa = [](const char* format, va_list args)
     { PrintfConsoleVa(kConsolePlain, format, args); };
     calls.currentThreadIsMainThread = &CurrentThreadIsMainThread;
-    g_AllocatorCalls.Install("TavixFoundation", calls);
+    g_AllocatorCalls.Install("TavixUtilities", calls);
     return true;
 }();
 

@@ -4,7 +4,7 @@
 #include <cstdarg>
 #include <cstdint>
 
-#include "Runtime/Utilities/EngineString.h"
+#include "Foundation/Utilities/EngineString.h"
 
 // Mode bits passed with every report.
 enum LogMessageFlags : uint32_t

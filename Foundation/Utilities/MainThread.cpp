@@ -1,4 +1,4 @@
-#include "Runtime/Utilities/MainThread.h"
+#include "Foundation/Utilities/MainThread.h"
 
 #include <atomic>
 #include <pthread.h>

@@ -1,9 +1,9 @@
-#include "Runtime/Utilities/MemoryPool.h"
+#include "Foundation/Utilities/MemoryPool.h"
 
 #include <algorithm>
 
-#include "Runtime/Utilities/Logging.h"
-#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Foundation/Utilities/RuntimeInitializeAndCleanup.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-#include "Runtime/Utilities/DynamicArray.h"
+#include "Foundation/Utilities/DynamicArray.h"
 
 class MemoryPool
 {

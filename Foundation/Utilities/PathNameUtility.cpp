@@ -1,4 +1,4 @@
-#include "Runtime/Utilities/PathNameUtility.h"
+#include "Foundation/Utilities/PathNameUtility.h"
 
 #include <cstring>
 

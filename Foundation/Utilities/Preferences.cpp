@@ -1,4 +1,4 @@
-#include "Runtime/Utilities/Preferences.h"
+#include "Foundation/Utilities/Preferences.h"
 
 #include "Platform/Host/PlayerPrefs.h"
 

@@ -2,7 +2,7 @@
 // Engine preferences kept in the player preferences; flags are stored as the
 // texts "yes" and "no".
 
-#include "Runtime/Utilities/EngineString.h"
+#include "Foundation/Utilities/EngineString.h"
 
 EngineString GetPreferenceString(const char* key);  // "" when absent
 void SetPreferenceString(const char* key, const char* value);

@@ -1,10 +1,10 @@
-#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
+#include "Foundation/Utilities/RuntimeInitializeAndCleanup.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Foundation/Allocator/MemoryManager.h"
 
 namespace
 {

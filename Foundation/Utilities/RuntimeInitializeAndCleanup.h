@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <new>
 
-#include "Runtime/Allocator/MemoryLabels.h"
+#include "Foundation/Allocator/MemoryLabels.h"
 
 using RuntimeInitCleanupFunc = void (*)(void* userData);
 

@@ -7,7 +7,7 @@
 #include <new>
 #include <type_traits>
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Foundation/Allocator/MemoryManager.h"
 
 template <typename T, MemLabelIdentifier Label = kMemSTL, int Align = 16>
 class stl_allocator

@@ -1,4 +1,4 @@
-#include "Runtime/Utilities/Sha1.h"
+#include "Foundation/Utilities/Sha1.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "Runtime/Utilities/SpookyHash.h"
+#include "Foundation/Utilities/SpookyHash.h"
 
 #include <bit>
 #include <cstring>

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "Runtime/Utilities/DynamicArray.h"
+#include "Foundation/Utilities/DynamicArray.h"
 
 template <class T, int kOnStack>
 class StackOrTempArray

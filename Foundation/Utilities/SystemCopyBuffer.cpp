@@ -1,4 +1,4 @@
-#include "Runtime/Utilities/SystemCopyBuffer.h"
+#include "Foundation/Utilities/SystemCopyBuffer.h"
 
 #include <mutex>
 

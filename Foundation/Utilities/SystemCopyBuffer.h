@@ -3,7 +3,7 @@
 // It is the engine's own text, never the desktop's clipboard; it starts empty.
 // Any thread.
 
-#include "Runtime/Utilities/EngineString.h"
+#include "Foundation/Utilities/EngineString.h"
 
 namespace SystemCopyBuffer
 {

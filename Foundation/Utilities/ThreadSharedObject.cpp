@@ -1,6 +1,6 @@
-#include "Runtime/Utilities/ThreadSharedObject.h"
+#include "Foundation/Utilities/ThreadSharedObject.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Foundation/Allocator/MemoryManager.h"
 
 void ThreadSharedObject::Release(MemLabelIdentifier label) const
 {

@@ -6,7 +6,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "Runtime/Allocator/MemoryLabels.h"
+#include "Foundation/Allocator/MemoryLabels.h"
 
 class ThreadSharedObject
 {

@@ -1,10 +1,10 @@
-#include "Runtime/Utilities/TriangleStripper.h"
+#include "Foundation/Utilities/TriangleStripper.h"
 
 #include <algorithm>
 #include <cstring>
 #include <utility>
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Foundation/Allocator/MemoryManager.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "Runtime/Utilities/Version.h"
+#include "Foundation/Utilities/Version.h"
 
 #include <cstdint>
 

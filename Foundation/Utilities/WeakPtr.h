@@ -5,7 +5,7 @@
 
 #include <utility>
 
-#include "Runtime/Utilities/ThreadSharedObject.h"
+#include "Foundation/Utilities/ThreadSharedObject.h"
 
 class WeakPtrSharedData : public ThreadSharedObject
 {

@@ -1,4 +1,4 @@
-#include "Runtime/Utilities/Word.h"
+#include "Foundation/Utilities/Word.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Runtime/Utilities/EngineString.h"
+#include "Foundation/Utilities/EngineString.h"
 
 using EngineStringVector = std::vector<EngineString, stl_allocator<EngineString, kMemSTL>>;
 

@@ -1,14 +1,14 @@
-#include "Platform/Kits/Cloud/CloudKit.h"
+#include "GameKits/CloudKit/CloudKit.h"
 
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "GameKits/SocialKit/SocialKit.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Platform/Host/HostFolders.h"
-#include "Platform/Kits/Social/SocialKit.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/MatchMessages.h"
+#include "ScriptInterface/ScriptingAPI/MatchMessages.h"
 
 namespace Tavix::Cloud
 {

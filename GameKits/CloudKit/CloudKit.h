@@ -11,10 +11,10 @@
 
 #include <cstdint>
 
-#include "Platform/ClassLibrary/GenericDictionary.h"
-#include "Platform/ClassLibrary/GenericList.h"
-#include "Platform/ClassLibrary/SystemAction.h"
-#include "Runtime/ScriptingAPI/Behaviour.h"
+#include "Kits/ClassLibrary/GenericDictionary.h"
+#include "Kits/ClassLibrary/GenericList.h"
+#include "Kits/ClassLibrary/SystemAction.h"
+#include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
 namespace Tavix::Cloud
 {

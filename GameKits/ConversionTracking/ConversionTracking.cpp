@@ -1,4 +1,4 @@
-#include "Platform/Kits/ConversionTracking/ConversionTracking.h"
+#include "GameKits/ConversionTracking/ConversionTracking.h"
 
 namespace
 {

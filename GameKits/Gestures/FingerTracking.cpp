@@ -1,10 +1,10 @@
-#include "Platform/Kits/Gestures/FingerTracking.h"
+#include "GameKits/Gestures/FingerTracking.h"
 
 #include <string>
 
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Input.h"
-#include "Runtime/ScriptingAPI/Time.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/Input.h"
+#include "ScriptInterface/ScriptingAPI/Time.h"
 
 namespace Tavix::Gestures
 {

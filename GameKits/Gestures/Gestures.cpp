@@ -1,14 +1,14 @@
-#include "Platform/Kits/Gestures/Gestures.h"
+#include "GameKits/Gestures/Gestures.h"
 
 #include <cmath>
 
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Dynamics/ColliderScripting.h"
-#include "Runtime/ScriptingAPI/Camera.h"
-#include "Runtime/ScriptingAPI/Geometry.h"
-#include "Runtime/ScriptingAPI/Input.h"
-#include "Runtime/ScriptingAPI/Renderer.h"
-#include "Runtime/ScriptingAPI/Time.h"
+#include "ScriptInterface/ScriptingAPI/Camera.h"
+#include "ScriptInterface/ScriptingAPI/Geometry.h"
+#include "ScriptInterface/ScriptingAPI/Input.h"
+#include "ScriptInterface/ScriptingAPI/Renderer.h"
+#include "ScriptInterface/ScriptingAPI/Time.h"
 
 namespace Tavix::Gestures
 {

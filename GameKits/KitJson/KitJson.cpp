@@ -1,10 +1,10 @@
-#include "Platform/Kits/Json/KitJson.h"
+#include "GameKits/KitJson/KitJson.h"
 
 #include <string>
 
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/MatchMessages.h"
-#include "Runtime/Utilities/JSONReader.h"
+#include "Foundation/Utilities/JSONReader.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/MatchMessages.h"
 
 namespace Tavix::Json
 {

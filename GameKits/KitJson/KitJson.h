@@ -7,9 +7,9 @@
 // and null a null reference. Any text the reader cannot take gives a clear
 // error instead, never a value.
 
-#include "Platform/ClassLibrary/GenericDictionary.h"
-#include "Platform/ClassLibrary/GenericList.h"
-#include "Platform/ClassLibrary/SystemString.h"
+#include "Kits/ClassLibrary/GenericDictionary.h"
+#include "Kits/ClassLibrary/GenericList.h"
+#include "Kits/ClassLibrary/SystemString.h"
 
 namespace Tavix::Json
 {

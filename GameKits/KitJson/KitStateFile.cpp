@@ -1,4 +1,4 @@
-#include "Platform/Kits/Json/KitStateFile.h"
+#include "GameKits/KitJson/KitStateFile.h"
 
 #include <fstream>
 #include <sstream>

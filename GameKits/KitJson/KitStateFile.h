@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-#include "Runtime/Utilities/JSONReader.h"
+#include "Foundation/Utilities/JSONReader.h"
 
 struct KitStateMember
 {

@@ -1,11 +1,11 @@
-#include "Platform/Kits/Localisation/LanguageManager.h"
+#include "GameKits/Localisation/LanguageManager.h"
 
 #include <cstring>
 #include <string>
 
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Application.h"
-#include "Runtime/ScriptingAPI/Debug.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/Application.h"
+#include "ScriptInterface/ScriptingAPI/Debug.h"
 
 namespace Tavix::Localisation
 {

@@ -4,10 +4,10 @@
 // Its texts are a small table of our own (LanguageManager.cpp); the first
 // language of the table is current until a script picks another.
 
-#include "Platform/ClassLibrary/GenericDictionary.h"
-#include "Platform/ClassLibrary/GenericList.h"
-#include "Platform/ClassLibrary/SystemDelegate.h"
-#include "Platform/ClassLibrary/SystemString.h"
+#include "Kits/ClassLibrary/GenericDictionary.h"
+#include "Kits/ClassLibrary/GenericList.h"
+#include "Kits/ClassLibrary/SystemDelegate.h"
+#include "Kits/ClassLibrary/SystemString.h"
 
 namespace Tavix::Localisation
 {

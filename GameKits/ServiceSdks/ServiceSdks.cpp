@@ -1,7 +1,7 @@
-#include "Platform/Kits/ServiceSdks/ServiceSdks.h"
+#include "GameKits/ServiceSdks/ServiceSdks.h"
 
-#include "Platform/ClassLibrary/SystemException.h"
-#include "Platform/ClassLibrary/SystemString.h"
+#include "Kits/ClassLibrary/SystemException.h"
+#include "Kits/ClassLibrary/SystemString.h"
 
 namespace Tavix::ServiceSdks
 {

@@ -1,4 +1,4 @@
-#include "Platform/Kits/Social/SocialKit.h"
+#include "GameKits/SocialKit/SocialKit.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -10,11 +10,11 @@
 #include <utility>
 #include <vector>
 
-#include "Platform/Kits/Social/SocialStateFile.h"
-#include "Platform/ScriptRuntime/ScriptRuntime.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/MatchMessages.h"
-#include "Runtime/ScriptingAPI/Transform.h"
+#include "GameKits/SocialKit/SocialStateFile.h"
+#include "Kits/ScriptRuntime/ScriptRuntime.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/MatchMessages.h"
+#include "ScriptInterface/ScriptingAPI/Transform.h"
 
 namespace Tavix::Social
 {

@@ -10,12 +10,12 @@
 
 #include <cstdint>
 
-#include "Platform/ClassLibrary/GenericDictionary.h"
-#include "Platform/ClassLibrary/GenericList.h"
-#include "Platform/ClassLibrary/SystemAction.h"
-#include "Platform/ClassLibrary/SystemUri.h"
-#include "Runtime/ScriptingAPI/Behaviour.h"
-#include "Runtime/ScriptingAPI/Texture.h"
+#include "Kits/ClassLibrary/GenericDictionary.h"
+#include "Kits/ClassLibrary/GenericList.h"
+#include "Kits/ClassLibrary/SystemAction.h"
+#include "Kits/ClassLibrary/SystemUri.h"
+#include "ScriptInterface/ScriptingAPI/Behaviour.h"
+#include "ScriptInterface/ScriptingAPI/Texture.h"
 
 namespace Tavix::Social
 {

@@ -1,8 +1,8 @@
-#include "Platform/Kits/Social/SocialStateFile.h"
+#include "GameKits/SocialKit/SocialStateFile.h"
 
 #include <iterator>
 
-#include "Platform/Kits/Json/KitStateFile.h"
+#include "GameKits/KitJson/KitStateFile.h"
 
 namespace
 {

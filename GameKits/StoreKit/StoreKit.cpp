@@ -1,15 +1,15 @@
-#include "Platform/Kits/Store/StoreKit.h"
+#include "GameKits/StoreKit/StoreKit.h"
 
 #include <fstream>
 #include <sstream>
 #include <string>
 
-#include "Platform/ClassLibrary/SystemConvert.h"
-#include "Platform/ClassLibrary/SystemText.h"
-#include "Platform/Kits/Json/KitJson.h"
-#include "Platform/Kits/Store/StoreStateFile.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Transform.h"
+#include "GameKits/KitJson/KitJson.h"
+#include "GameKits/StoreKit/StoreStateFile.h"
+#include "Kits/ClassLibrary/SystemConvert.h"
+#include "Kits/ClassLibrary/SystemText.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/Transform.h"
 
 namespace Tavix::Store
 {

@@ -1,8 +1,8 @@
-#include "Platform/Kits/Store/StoreStateFile.h"
+#include "GameKits/StoreKit/StoreStateFile.h"
 
 #include <iterator>
 
-#include "Platform/Kits/Json/KitStateFile.h"
+#include "GameKits/KitJson/KitStateFile.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
-#include "Platform/Kits/StoreSupport/StoreSupportGUI.h"
+#include "GameKits/StoreSupport/StoreSupportGUI.h"
 
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/IMGUI/GUI.h"
-#include "Runtime/ScriptingAPI/Screen.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ManagedGUI/GUI.h"
+#include "ScriptInterface/ScriptingAPI/Screen.h"
 
 namespace Tavix::StoreSupport
 {

@@ -1,9 +1,9 @@
-#include "Platform/Kits/Support/SupportKit.h"
+#include "GameKits/SupportKit/SupportKit.h"
 
 #include <cstdio>
 #include <string>
 
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
 namespace Tavix::Support
 {

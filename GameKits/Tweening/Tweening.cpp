@@ -1,15 +1,15 @@
-#include "Platform/Kits/Tweening/Tweening.h"
+#include "GameKits/Tweening/Tweening.h"
 
 #include <cmath>
 #include <string>
 
-#include "Platform/ClassLibrary/SystemString.h"
-#include "Platform/ScriptRuntime/ScriptRuntime.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Debug.h"
-#include "Runtime/ScriptingAPI/TextMesh.h"
-#include "Runtime/ScriptingAPI/Time.h"
-#include "Runtime/ScriptingAPI/Transform.h"
+#include "Kits/ClassLibrary/SystemString.h"
+#include "Kits/ScriptRuntime/ScriptRuntime.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/Debug.h"
+#include "ScriptInterface/ScriptingAPI/TextMesh.h"
+#include "ScriptInterface/ScriptingAPI/Time.h"
+#include "ScriptInterface/ScriptingAPI/Transform.h"
 
 namespace Tavix::Tweening
 {

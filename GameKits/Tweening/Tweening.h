@@ -9,10 +9,10 @@
 
 #include <cstdint>
 
-#include "Platform/ClassLibrary/GenericList.h"
-#include "Platform/ClassLibrary/SystemDelegate.h"
-#include "Runtime/ScriptingAPI/Behaviour.h"
-#include "Runtime/ScriptingAPI/Vector.h"
+#include "Kits/ClassLibrary/GenericList.h"
+#include "Kits/ClassLibrary/SystemDelegate.h"
+#include "ScriptInterface/ScriptingAPI/Behaviour.h"
+#include "ScriptInterface/ScriptingAPI/Vector.h"
 
 namespace Tavix::Tweening
 {

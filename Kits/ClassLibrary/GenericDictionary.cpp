@@ -1,6 +1,6 @@
-#include "Platform/ClassLibrary/GenericDictionary.h"
+#include "Kits/ClassLibrary/GenericDictionary.h"
 
-#include "Platform/ClassLibrary/SystemString.h"
+#include "Kits/ClassLibrary/SystemString.h"
 
 namespace System
 {

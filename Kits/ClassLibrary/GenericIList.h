@@ -2,9 +2,9 @@
 // System.Collections.Generic.IList<T>: the list interface of the class library,
 // with the collection members it inherits.
 
-#include "Platform/ClassLibrary/SystemArray.h"
-#include "Platform/ClassLibrary/SystemCollections.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ClassLibrary/SystemArray.h"
+#include "Kits/ClassLibrary/SystemCollections.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
 namespace System::Collections::Generic
 {

@@ -1,7 +1,7 @@
-#include "Platform/ClassLibrary/GenericLinkedList.h"
+#include "Kits/ClassLibrary/GenericLinkedList.h"
 
-#include "Platform/ClassLibrary/SystemException.h"
-#include "Platform/ClassLibrary/SystemString.h"
+#include "Kits/ClassLibrary/SystemException.h"
+#include "Kits/ClassLibrary/SystemString.h"
 
 namespace System
 {

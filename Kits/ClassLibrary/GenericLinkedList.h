@@ -3,7 +3,7 @@
 // kept as a ring from the head node. Removing from an empty list raises
 // System.InvalidOperationException.
 
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
 namespace System
 {

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "Platform/ClassLibrary/SystemArray.h"
-#include "Platform/ClassLibrary/SystemDelegate.h"
-#include "Platform/ClassLibrary/SystemException.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ClassLibrary/SystemArray.h"
+#include "Kits/ClassLibrary/SystemDelegate.h"
+#include "Kits/ClassLibrary/SystemException.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
 namespace System
 {

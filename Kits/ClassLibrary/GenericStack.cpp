@@ -1,7 +1,7 @@
-#include "Platform/ClassLibrary/GenericStack.h"
+#include "Kits/ClassLibrary/GenericStack.h"
 
-#include "Platform/ClassLibrary/SystemException.h"
-#include "Platform/ClassLibrary/SystemString.h"
+#include "Kits/ClassLibrary/SystemException.h"
+#include "Kits/ClassLibrary/SystemString.h"
 
 namespace System
 {

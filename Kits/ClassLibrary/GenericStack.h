@@ -6,8 +6,8 @@
 
 #include <cstring>
 
-#include "Platform/ClassLibrary/SystemArray.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ClassLibrary/SystemArray.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
 namespace System
 {

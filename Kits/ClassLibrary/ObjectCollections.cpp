@@ -1,6 +1,6 @@
-#include "Platform/ClassLibrary/ObjectCollections.h"
+#include "Kits/ClassLibrary/ObjectCollections.h"
 
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
 namespace System::Collections
 {

@@ -2,9 +2,9 @@
 // System.Collections.ArrayList and Hashtable: a list and a dictionary of
 // objects, over the generic ones.
 
-#include "Platform/ClassLibrary/GenericDictionary.h"
-#include "Platform/ClassLibrary/GenericList.h"
-#include "Platform/ClassLibrary/SystemCollections.h"
+#include "Kits/ClassLibrary/GenericDictionary.h"
+#include "Kits/ClassLibrary/GenericList.h"
+#include "Kits/ClassLibrary/SystemCollections.h"
 
 namespace System::Collections
 {

@@ -1,8 +1,8 @@
 #pragma once
 // System.Action<T>: a callable of one argument that returns nothing.
 
-#include "Platform/ClassLibrary/SystemDelegate.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ClassLibrary/SystemDelegate.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
 namespace System
 {

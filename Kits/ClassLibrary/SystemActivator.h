@@ -1,7 +1,7 @@
 #pragma once
 // System.Activator: makes objects of classes known at run time.
 
-#include "Platform/ClassLibrary/SystemObject.h"
+#include "Kits/ClassLibrary/SystemObject.h"
 
 namespace System
 {

@@ -3,7 +3,7 @@
 // unhandled-exception event. The event is raised for an exception that leaves
 // managed code with no handler of its own (a finalizer's, here).
 
-#include "Platform/ClassLibrary/SystemDelegate.h"
+#include "Kits/ClassLibrary/SystemDelegate.h"
 
 namespace System
 {

@@ -1,9 +1,9 @@
-#include "Platform/ClassLibrary/SystemArray.h"
+#include "Kits/ClassLibrary/SystemArray.h"
 
-#include "Platform/ClassLibrary/SystemException.h"
-#include "Platform/ClassLibrary/SystemString.h"
-#include "Platform/ScriptRuntime/ScriptRuntime.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ClassLibrary/SystemException.h"
+#include "Kits/ClassLibrary/SystemString.h"
+#include "Kits/ScriptRuntime/ScriptRuntime.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
 namespace System
 {

@@ -4,7 +4,7 @@
 // elements from the first byte after them. ArrayOf<Foo*> holds Foo pointers;
 // an array of an interface holds pointers to the interface parts of objects.
 
-#include "Platform/ClassLibrary/SystemObject.h"
+#include "Kits/ClassLibrary/SystemObject.h"
 
 namespace System
 {

@@ -1,7 +1,7 @@
-#include "Platform/ClassLibrary/SystemArray2D.h"
+#include "Kits/ClassLibrary/SystemArray2D.h"
 
-#include "Platform/ClassLibrary/SystemException.h"
-#include "Platform/ClassLibrary/SystemString.h"
+#include "Kits/ClassLibrary/SystemException.h"
+#include "Kits/ClassLibrary/SystemString.h"
 
 namespace System
 {

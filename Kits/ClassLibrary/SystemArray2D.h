@@ -3,8 +3,8 @@
 // System.Array's header with the bounds pointer set, the elements row by row
 // from the data offset, the length word their total count.
 
-#include "Platform/ClassLibrary/SystemArray.h"
-#include "Platform/ScriptRuntime/ScriptRuntime.h"
+#include "Kits/ClassLibrary/SystemArray.h"
+#include "Kits/ScriptRuntime/ScriptRuntime.h"
 
 namespace System
 {

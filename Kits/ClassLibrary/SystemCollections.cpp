@@ -1,6 +1,6 @@
-#include "Platform/ClassLibrary/SystemCollections.h"
+#include "Kits/ClassLibrary/SystemCollections.h"
 
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
 TAVIX_MANAGED_CLASS_REGISTRATION(System::IDisposable, "mscorlib", "System", "IDisposable",
                                  I_DISPOSABLE_MEMBERS);

@@ -2,7 +2,7 @@
 // The enumerator and disposable interfaces, and the interfaces of the
 // collections of objects (list and dictionary).
 
-#include "Platform/ClassLibrary/SystemObject.h"
+#include "Kits/ClassLibrary/SystemObject.h"
 
 namespace System
 {

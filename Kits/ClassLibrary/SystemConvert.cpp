@@ -1,12 +1,12 @@
-#include "Platform/ClassLibrary/SystemConvert.h"
+#include "Kits/ClassLibrary/SystemConvert.h"
 
 #include <cmath>
 #include <cstring>
 #include <string>
 
-#include "Platform/ClassLibrary/SystemException.h"
-#include "Platform/ClassLibrary/SystemNumber.h"
-#include "Platform/ScriptRuntime/ScriptRuntime.h"
+#include "Kits/ClassLibrary/SystemException.h"
+#include "Kits/ClassLibrary/SystemNumber.h"
+#include "Kits/ScriptRuntime/ScriptRuntime.h"
 
 namespace System
 {

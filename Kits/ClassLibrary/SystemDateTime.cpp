@@ -1,12 +1,12 @@
-#include "Platform/ClassLibrary/SystemDateTime.h"
+#include "Kits/ClassLibrary/SystemDateTime.h"
 
 #include <cstdio>
 #include <string>
 
-#include "Platform/ClassLibrary/SystemException.h"
-#include "Platform/ClassLibrary/SystemString.h"
+#include "Kits/ClassLibrary/SystemException.h"
+#include "Kits/ClassLibrary/SystemString.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Platform/Host/HostTime.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 
 namespace System
 {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "Platform/ScriptRuntime/ManagedClass.h"
+#include "Kits/ScriptRuntime/ManagedClass.h"
 
 namespace System
 {

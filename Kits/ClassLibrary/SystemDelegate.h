@@ -16,7 +16,7 @@
 
 #include <cstring>
 
-#include "Platform/ClassLibrary/SystemArray.h"
+#include "Kits/ClassLibrary/SystemArray.h"
 
 namespace System
 {

@@ -1,7 +1,7 @@
 #pragma once
 // System.Environment: what managed code asks of the running process.
 
-#include "Platform/ClassLibrary/SystemObject.h"
+#include "Kits/ClassLibrary/SystemObject.h"
 
 namespace System
 {

@@ -1,10 +1,10 @@
-#include "Platform/ClassLibrary/SystemException.h"
+#include "Kits/ClassLibrary/SystemException.h"
 
-#include "Platform/ClassLibrary/SystemNotImplementedException.h"
-#include "Platform/ClassLibrary/SystemString.h"
-#include "Platform/ScriptRuntime/ScriptRuntime.h"
-#include "Platform/ScriptRuntime/ScriptRuntimeMetadata.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ClassLibrary/SystemNotImplementedException.h"
+#include "Kits/ClassLibrary/SystemString.h"
+#include "Kits/ScriptRuntime/ScriptRuntime.h"
+#include "Kits/ScriptRuntime/ScriptRuntimeMetadata.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 // System.Exception and the exceptions that the engine raises, and the C++
 // exception that carries a managed exception through C++ frames.
 
-#include "Platform/ClassLibrary/SystemObject.h"
+#include "Kits/ClassLibrary/SystemObject.h"
 
 namespace System
 {

@@ -1,4 +1,4 @@
-#include "Platform/ClassLibrary/SystemGuid.h"
+#include "Kits/ClassLibrary/SystemGuid.h"
 
 #include <cstdint>
 #include <mutex>

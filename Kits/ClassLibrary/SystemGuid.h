@@ -2,7 +2,7 @@
 // System.Guid, as far as scripts make fresh ones: NewGuid's random (version 4)
 // identifier in its 36-character hyphenated text form.
 
-#include "Platform/ClassLibrary/SystemString.h"
+#include "Kits/ClassLibrary/SystemString.h"
 
 namespace System
 {

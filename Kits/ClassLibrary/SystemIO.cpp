@@ -1,4 +1,4 @@
-#include "Platform/ClassLibrary/SystemIO.h"
+#include "Kits/ClassLibrary/SystemIO.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,9 +11,9 @@
 #include <cstring>
 #include <vector>
 
-#include "Platform/ClassLibrary/SystemException.h"
-#include "Platform/ClassLibrary/SystemString.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ClassLibrary/SystemException.h"
+#include "Kits/ClassLibrary/SystemString.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
 namespace System::IO
 {

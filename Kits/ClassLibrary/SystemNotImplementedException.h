@@ -2,7 +2,7 @@
 // System.NotImplementedException: an operation that a class declares but does
 // not carry out. Kept apart from SystemException.h, which nearly every file includes.
 
-#include "Platform/ClassLibrary/SystemException.h"
+#include "Kits/ClassLibrary/SystemException.h"
 
 namespace System
 {

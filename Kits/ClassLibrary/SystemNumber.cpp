@@ -1,11 +1,11 @@
-#include "Platform/ClassLibrary/SystemNumber.h"
+#include "Kits/ClassLibrary/SystemNumber.h"
 
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <string>
 
-#include "Platform/ClassLibrary/SystemException.h"
+#include "Kits/ClassLibrary/SystemException.h"
 
 namespace System
 {

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "Platform/ClassLibrary/SystemString.h"
-#include "Runtime/Utilities/Annotations.h"
+#include "Foundation/Utilities/Annotations.h"
+#include "Kits/ClassLibrary/SystemString.h"
 
 namespace System
 {

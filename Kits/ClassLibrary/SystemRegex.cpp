@@ -1,11 +1,11 @@
-#include "Platform/ClassLibrary/SystemRegex.h"
+#include "Kits/ClassLibrary/SystemRegex.h"
 
 #include <regex>
 #include <string>
 
-#include "Platform/ClassLibrary/SystemException.h"
-#include "Platform/ClassLibrary/SystemString.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ClassLibrary/SystemException.h"
+#include "Kits/ClassLibrary/SystemString.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
 namespace System::Text::RegularExpressions
 {

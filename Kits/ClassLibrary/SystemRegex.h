@@ -2,7 +2,7 @@
 // System.Text.RegularExpressions.Regex: replacement of every match of a
 // pattern (ECMAScript syntax).
 
-#include "Platform/ClassLibrary/SystemObject.h"
+#include "Kits/ClassLibrary/SystemObject.h"
 
 namespace System
 {

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "Platform/ClassLibrary/SystemObject.h"
+#include "Kits/ClassLibrary/SystemObject.h"
 
 namespace System
 {

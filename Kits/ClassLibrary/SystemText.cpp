@@ -1,11 +1,11 @@
-#include "Platform/ClassLibrary/SystemText.h"
+#include "Kits/ClassLibrary/SystemText.h"
 
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "Platform/ClassLibrary/SystemException.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ClassLibrary/SystemException.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
 namespace System::Text
 {

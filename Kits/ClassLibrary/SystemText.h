@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "Platform/ClassLibrary/SystemArray.h"
-#include "Platform/ClassLibrary/SystemString.h"
+#include "Kits/ClassLibrary/SystemArray.h"
+#include "Kits/ClassLibrary/SystemString.h"
 
 namespace System::Text
 {

@@ -3,9 +3,9 @@
 
 #include <atomic>
 
-#include "Platform/ClassLibrary/SystemArray.h"
-#include "Platform/ClassLibrary/SystemObject.h"
-#include "Platform/ScriptRuntime/ScriptRuntime.h"
+#include "Kits/ClassLibrary/SystemArray.h"
+#include "Kits/ClassLibrary/SystemObject.h"
+#include "Kits/ScriptRuntime/ScriptRuntime.h"
 
 namespace System
 {

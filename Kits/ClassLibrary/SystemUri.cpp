@@ -1,8 +1,8 @@
-#include "Platform/ClassLibrary/SystemUri.h"
+#include "Kits/ClassLibrary/SystemUri.h"
 
 #include <string_view>
 
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
 namespace System
 {

@@ -1,8 +1,8 @@
-#include "Platform/GI/GIKitAllocator.h"
+#include "Kits/GIKit/GIKitAllocator.h"
 
 #include <atomic>
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Foundation/Allocator/MemoryManager.h"
 
 namespace Enlighten
 {

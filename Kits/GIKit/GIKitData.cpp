@@ -1,11 +1,11 @@
-#include "Platform/GI/GIKitData.h"
+#include "Kits/GIKit/GIKitData.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "Platform/GI/GIKitAllocator.h"
-#include "Platform/GI/GIKitSolver.h"
+#include "Kits/GIKit/GIKitAllocator.h"
+#include "Kits/GIKit/GIKitSolver.h"
 
 namespace Enlighten
 {

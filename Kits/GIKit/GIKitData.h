@@ -24,8 +24,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Runtime/Utilities/DynamicArray.h"
-#include "Runtime/Utilities/Hash128.h"
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Foundation/Utilities/Hash128.h"
 
 namespace Enlighten
 {

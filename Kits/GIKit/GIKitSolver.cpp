@@ -1,4 +1,4 @@
-#include "Platform/GI/GIKitSolver.h"
+#include "Kits/GIKit/GIKitSolver.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
-#include "Platform/GI/GIKitUpdateManager.h"
+#include "Kits/GIKit/GIKitUpdateManager.h"
 
 #include <cmath>
 #include <cstring>
 #include <vector>
 
-#include "Platform/GI/GIKitAllocator.h"
+#include "Kits/GIKit/GIKitAllocator.h"
 
 namespace Enlighten
 {

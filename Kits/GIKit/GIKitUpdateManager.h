@@ -16,8 +16,8 @@
 #include <map>
 #include <vector>
 
-#include "Platform/GI/GIKitData.h"
-#include "Platform/GI/GIKitSolver.h"
+#include "Kits/GIKit/GIKitData.h"
+#include "Kits/GIKit/GIKitSolver.h"
 
 namespace Enlighten
 {

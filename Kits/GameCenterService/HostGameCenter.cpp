@@ -1,4 +1,4 @@
-#include "Platform/GameCenter/HostGameCenter.h"
+#include "Kits/GameCenterService/HostGameCenter.h"
 
 #include <algorithm>
 #include <charconv>
@@ -11,8 +11,8 @@
 #include <mutex>
 #include <thread>
 
+#include "Foundation/Utilities/JSONReader.h"
 #include "Platform/Host/HostTime.h"
-#include "Runtime/Utilities/JSONReader.h"
 
 namespace
 {

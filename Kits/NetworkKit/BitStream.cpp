@@ -1,4 +1,4 @@
-#include "Platform/Network/BitStream.h"
+#include "Kits/NetworkKit/BitStream.h"
 
 #include <cassert>
 #include <cstring>

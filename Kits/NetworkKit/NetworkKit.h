@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Network/BitStream.h"
+#include "Kits/NetworkKit/BitStream.h"
 
 namespace netkit
 {

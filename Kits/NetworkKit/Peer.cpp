@@ -12,7 +12,7 @@
 #include <ctime>
 #include <random>
 
-#include "Platform/Network/PeerInternal.h"
+#include "Kits/NetworkKit/PeerInternal.h"
 
 namespace netkit
 {

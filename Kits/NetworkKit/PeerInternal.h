@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Network/NetworkKit.h"
-#include "Runtime/Threads/Mutex.h"
-#include "Runtime/Threads/Thread.h"
+#include "Foundation/Threads/Mutex.h"
+#include "Foundation/Threads/Thread.h"
+#include "Kits/NetworkKit/NetworkKit.h"
 
 namespace netkit
 {

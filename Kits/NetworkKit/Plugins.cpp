@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "Platform/Network/NetworkKit.h"
+#include "Kits/NetworkKit/NetworkKit.h"
 
 namespace netkit
 {

@@ -1,4 +1,4 @@
-#include "Platform/Occlusion/OcclusionKit.h"
+#include "Kits/Occlusion/OcclusionKit.h"
 
 #include <cstring>
 

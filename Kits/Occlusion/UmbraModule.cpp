@@ -4,15 +4,15 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Platform/Occlusion/OcclusionKit.h"
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/BaseClasses/ModuleInterfaces.h"
-#include "Runtime/BaseClasses/ModuleRegistration.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Kits/Occlusion/OcclusionKit.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/CullSceneNodes.h"
 #include "Runtime/Camera/IUmbra.h"
 #include "Runtime/Camera/SceneSettings.h"
-#include "Runtime/Utilities/Logging.h"
+#include "Runtime/ObjectModel/ModuleInterfaces.h"
+#include "Runtime/ObjectModel/ModuleRegistration.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "Platform/Physics3D/Physics3D.h"
+#include "Kits/Physics3DKit/Physics3D.h"
 
 namespace physics3d
 {

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Platform/Physics3D/Characters.h"
-#include "Platform/Physics3D/KitInternal.h"
+#include "Kits/Physics3DKit/Characters.h"
+#include "Kits/Physics3DKit/KitInternal.h"
 
 namespace physics3d
 {

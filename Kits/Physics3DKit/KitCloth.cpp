@@ -1,12 +1,12 @@
 // Cloth: fabrics cooked from triangles and a position-based solver over their
 // particles, stepped with the scene that holds them.
 
-#include "Platform/Physics3D/Cloth.h"
+#include "Kits/Physics3DKit/Cloth.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "Platform/Physics3D/KitInternal.h"
+#include "Kits/Physics3DKit/KitInternal.h"
 
 namespace physics3d
 {

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "Platform/Physics3D/KitInternal.h"
-#include "Platform/Physics3D/Physics3DTestSeam.h"
+#include "Kits/Physics3DKit/KitInternal.h"
+#include "Kits/Physics3DKit/Physics3DTestSeam.h"
 
 namespace physics3d
 {

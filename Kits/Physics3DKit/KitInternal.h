@@ -14,7 +14,7 @@
 #include <thread>
 #include <utility>
 
-#include "Platform/Physics3D/Physics3D.h"
+#include "Kits/Physics3DKit/Physics3D.h"
 
 namespace physics3d
 {

@@ -11,7 +11,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "Platform/Physics3D/KitInternal.h"
+#include "Kits/Physics3DKit/KitInternal.h"
 
 #include <LinearMath/btConvexHullComputer.h>
 

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "Platform/Physics3D/KitInternal.h"
+#include "Kits/Physics3DKit/KitInternal.h"
 
 namespace physics3d
 {

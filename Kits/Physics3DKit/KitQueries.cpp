@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Platform/Physics3D/KitInternal.h"
+#include "Kits/Physics3DKit/KitInternal.h"
 
 namespace physics3d
 {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <thread>
 
-#include "Platform/Physics3D/KitInternal.h"
+#include "Kits/Physics3DKit/KitInternal.h"
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 

@@ -12,8 +12,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Platform/Physics3D/KitInternal.h"
-#include "Platform/Physics3D/Vehicles.h"
+#include "Kits/Physics3DKit/KitInternal.h"
+#include "Kits/Physics3DKit/Vehicles.h"
 
 namespace physics3d
 {

@@ -10,8 +10,8 @@
 #include <atomic>
 #include <cstring>
 
-#include "Platform/ClassLibrary/SystemException.h"
-#include "Platform/ScriptRuntime/ScriptRuntimeInternal.h"
+#include "Kits/ClassLibrary/SystemException.h"
+#include "Kits/ScriptRuntime/ScriptRuntimeInternal.h"
 
 namespace
 {

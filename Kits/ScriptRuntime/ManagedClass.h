@@ -9,8 +9,8 @@
 #include <type_traits>
 #include <typeinfo>
 
-#include "Platform/ScriptRuntime/ManagedMembers.h"
-#include "Platform/ScriptRuntime/ScriptingMetadataFlags.h"
+#include "Kits/ScriptRuntime/ManagedMembers.h"
+#include "Kits/ScriptRuntime/ScriptingMetadataFlags.h"
 
 struct ScriptingClass;
 class ScriptingClassBuilder;

@@ -59,8 +59,8 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "Platform/ScriptRuntime/ScriptRuntime.h"
-#include "Runtime/Utilities/Assert.h"
+#include "Foundation/Utilities/Assert.h"
+#include "Kits/ScriptRuntime/ScriptRuntime.h"
 
 class ManagedRoutine
 {

@@ -2,7 +2,7 @@
 // the registration blocks, array classes, vtables, interfaces, class
 // initialisers and the queries over them.
 
-#include "Platform/ScriptRuntime/ScriptRuntime.h"
+#include "Kits/ScriptRuntime/ScriptRuntime.h"
 
 #include <algorithm>
 #include <bit>
@@ -11,15 +11,15 @@
 #include <cstring>
 #include <new>
 
-#include "Platform/ClassLibrary/SystemArray.h"
-#include "Platform/ClassLibrary/SystemException.h"
-#include "Platform/ClassLibrary/SystemString.h"
-#include "Platform/ClassLibrary/SystemType.h"
-#include "Platform/ScriptRuntime/ScriptRuntimeInternal.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/Threads/Mutex.h"
-#include "Runtime/Utilities/DynamicArray.h"
-#include "Runtime/Utilities/Logging.h"
+#include "Foundation/Threads/Mutex.h"
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Kits/ClassLibrary/SystemArray.h"
+#include "Kits/ClassLibrary/SystemException.h"
+#include "Kits/ClassLibrary/SystemString.h"
+#include "Kits/ClassLibrary/SystemType.h"
+#include "Kits/ScriptRuntime/ScriptRuntimeInternal.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
 ScriptingClass* g_ScriptingBuiltinClasses[kScriptingBuiltinCount];
 

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Platform/ScriptRuntime/ScriptRuntimeMetadata.h"
+#include "Kits/ScriptRuntime/ScriptRuntimeMetadata.h"
 
 namespace System
 {

@@ -6,8 +6,8 @@
 
 #include <cstring>
 
-#include "Platform/ScriptRuntime/ScriptRuntimeInternal.h"
-#include "Runtime/Threads/Mutex.h"
+#include "Foundation/Threads/Mutex.h"
+#include "Kits/ScriptRuntime/ScriptRuntimeInternal.h"
 
 namespace
 {

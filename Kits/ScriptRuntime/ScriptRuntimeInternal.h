@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <new>
 
-#include "Platform/ScriptRuntime/ScriptRuntime.h"
-#include "Runtime/Utilities/EngineString.h"
+#include "Foundation/Utilities/EngineString.h"
+#include "Kits/ScriptRuntime/ScriptRuntime.h"
 
 class Mutex;
 

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "Platform/ScriptRuntime/ScriptRuntimeInternal.h"
-#include "Runtime/Threads/Mutex.h"
-#include "Runtime/Utilities/EngineString.h"
+#include "Foundation/Threads/Mutex.h"
+#include "Foundation/Utilities/EngineString.h"
+#include "Kits/ScriptRuntime/ScriptRuntimeInternal.h"
 
 namespace
 {

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <exception>
 
-#include "Platform/ClassLibrary/SystemException.h"
-#include "Platform/ClassLibrary/SystemString.h"
-#include "Platform/ScriptRuntime/ScriptRuntimeInternal.h"
-#include "Runtime/Utilities/Logging.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Kits/ClassLibrary/SystemException.h"
+#include "Kits/ClassLibrary/SystemString.h"
+#include "Kits/ScriptRuntime/ScriptRuntimeInternal.h"
 
 ScriptingThrownException::ScriptingThrownException(System::Exception* exception)
     : m_Handle(ScriptRuntimeGCHandleNewPinned(exception))

@@ -6,10 +6,10 @@
 
 #include <cstring>
 
-#include "Platform/ClassLibrary/SystemArray.h"
-#include "Platform/ScriptRuntime/ScriptRuntimeInternal.h"
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Threads/Mutex.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Threads/Mutex.h"
+#include "Kits/ClassLibrary/SystemArray.h"
+#include "Kits/ScriptRuntime/ScriptRuntimeInternal.h"
 
 struct ScriptingLivenessState
 {

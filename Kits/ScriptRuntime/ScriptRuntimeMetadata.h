@@ -6,9 +6,9 @@
 #include <atomic>
 #include <cstdint>
 
-#include "Platform/ScriptRuntime/ManagedClass.h"
-#include "Platform/ScriptRuntime/ScriptingMetadataFlags.h"
-#include "Platform/ScriptRuntime/ScriptingObjectLayout.h"
+#include "Kits/ScriptRuntime/ManagedClass.h"
+#include "Kits/ScriptRuntime/ScriptingMetadataFlags.h"
+#include "Kits/ScriptRuntime/ScriptingObjectLayout.h"
 
 struct ScriptingClass;
 struct ScriptingMethod;

@@ -19,10 +19,10 @@
 #include <utility>
 #include <vector>
 
-#include "Platform/ScriptRuntime/ScriptRuntimeInternal.h"
-#include "Runtime/Threads/Mutex.h"
-#include "Runtime/Utilities/EngineString.h"
-#include "Runtime/Utilities/STLAllocator.h"
+#include "Foundation/Threads/Mutex.h"
+#include "Foundation/Utilities/EngineString.h"
+#include "Foundation/Utilities/STLAllocator.h"
+#include "Kits/ScriptRuntime/ScriptRuntimeInternal.h"
 
 namespace
 {

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "Platform/ScriptRuntime/ScriptRuntimeMetadata.h"
+#include "Kits/ScriptRuntime/ScriptRuntimeMetadata.h"
 
 // Makes count objects of the class as ScriptRuntimeNewObject makes each (fields
 // zeroed, no constructor run; the class initialiser first), one after the

@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <cstring>
 
-#include "Platform/ClassLibrary/SystemArray.h"
-#include "Platform/ClassLibrary/SystemException.h"
-#include "Platform/ClassLibrary/SystemString.h"
-#include "Platform/ScriptRuntime/ScriptRuntimeInternal.h"
-#include "Platform/ScriptRuntime/ScriptRuntimeObjectBlock.h"
-#include "Runtime/Utilities/Logging.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Kits/ClassLibrary/SystemArray.h"
+#include "Kits/ClassLibrary/SystemException.h"
+#include "Kits/ClassLibrary/SystemString.h"
+#include "Kits/ScriptRuntime/ScriptRuntimeInternal.h"
+#include "Kits/ScriptRuntime/ScriptRuntimeObjectBlock.h"
 
 // The layouts that the engine and the managed code share.
 static_assert(sizeof(System::Object) == kScriptingObjectHeaderSize);

@@ -4,8 +4,8 @@
 
 #include <pthread.h>
 
-#include "Platform/ScriptRuntime/ScriptRuntimeInternal.h"
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Kits/ScriptRuntime/ScriptRuntimeInternal.h"
 
 struct ScriptingThread
 {

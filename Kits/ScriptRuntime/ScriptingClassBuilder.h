@@ -11,10 +11,10 @@
 #include <type_traits>
 #include <utility>
 
-#include "Platform/ClassLibrary/SystemObject.h"
-#include "Platform/ScriptRuntime/ManagedClass.h"
-#include "Platform/ScriptRuntime/ScriptRuntimeMetadata.h"
-#include "Runtime/Utilities/Assert.h"
+#include "Foundation/Utilities/Assert.h"
+#include "Kits/ClassLibrary/SystemObject.h"
+#include "Kits/ScriptRuntime/ManagedClass.h"
+#include "Kits/ScriptRuntime/ScriptRuntimeMetadata.h"
 
 struct ScriptingClassBuild;
 

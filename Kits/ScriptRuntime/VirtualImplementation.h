@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "Platform/ScriptRuntime/ScriptRuntimeMetadata.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ScriptRuntime/ScriptRuntimeMetadata.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
 template <class C>
 class VirtualImplementation

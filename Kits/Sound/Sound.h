@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "Platform/Sound/SoundTypes.h"
+#include "Kits/Sound/SoundTypes.h"
 
 namespace sound
 {

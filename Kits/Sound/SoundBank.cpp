@@ -1,10 +1,10 @@
 // The sound bank's writer and header reader.
 
-#include "Platform/Sound/SoundBank.h"
+#include "Kits/Sound/SoundBank.h"
 
 #include <cstring>
 
-#include "Platform/Sound/SoundTypes.h"
+#include "Kits/Sound/SoundTypes.h"
 
 namespace sound
 {

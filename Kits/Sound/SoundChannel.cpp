@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "Platform/Sound/SoundInternal.h"
+#include "Kits/Sound/SoundInternal.h"
 
 namespace sound
 {

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <string>
 
-#include "Platform/Sound/SoundInternal.h"
+#include "Kits/Sound/SoundInternal.h"
 
 namespace sound
 {

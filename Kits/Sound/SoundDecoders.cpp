@@ -12,8 +12,8 @@
 #include <cstring>
 #include <mutex>
 
-#include "Platform/Sound/SoundBank.h"
-#include "Platform/Sound/SoundInternal.h"
+#include "Kits/Sound/SoundBank.h"
+#include "Kits/Sound/SoundInternal.h"
 
 namespace sound
 {

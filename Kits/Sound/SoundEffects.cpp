@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "Platform/Sound/SoundInternal.h"
+#include "Kits/Sound/SoundInternal.h"
 
 namespace sound
 {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Platform/Sound/SoundInternal.h"
+#include "Kits/Sound/SoundInternal.h"
 
 namespace sound
 {

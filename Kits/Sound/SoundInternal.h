@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Sound/Sound.h"
-#include "Platform/Sound/SoundTestSeam.h"
-#include "Runtime/Threads/Mutex.h"
-#include "Runtime/Threads/Thread.h"
+#include "Foundation/Threads/Mutex.h"
+#include "Foundation/Threads/Thread.h"
+#include "Kits/Sound/Sound.h"
+#include "Kits/Sound/SoundTestSeam.h"
 
 namespace sound
 {

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <cstring>
 
-#include "Platform/Sound/SoundInternal.h"
+#include "Kits/Sound/SoundInternal.h"
 
 namespace sound
 {

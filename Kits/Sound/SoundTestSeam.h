@@ -1,7 +1,7 @@
 #pragma once
 // For tests only: watch every kit call in order, and make a chosen call fail.
 
-#include "Platform/Sound/SoundTypes.h"
+#include "Kits/Sound/SoundTypes.h"
 
 namespace sound::testing
 {

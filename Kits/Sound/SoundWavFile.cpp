@@ -2,8 +2,8 @@
 
 #include <sndfile.h>
 
-#include "Platform/Sound/Sound.h"
-#include "Platform/Sound/SoundTestSeam.h"
+#include "Kits/Sound/Sound.h"
+#include "Kits/Sound/SoundTestSeam.h"
 
 namespace sound
 {

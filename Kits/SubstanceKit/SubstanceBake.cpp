@@ -1,4 +1,4 @@
-#include "Platform/Substance/SubstanceBake.h"
+#include "Kits/SubstanceKit/SubstanceBake.h"
 
 #include <cstdlib>
 #include <cstring>

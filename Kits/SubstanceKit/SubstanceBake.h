@@ -8,7 +8,7 @@
 #include <map>
 #include <vector>
 
-#include "Platform/Substance/SubstanceKit.h"
+#include "Kits/SubstanceKit/SubstanceKit.h"
 
 struct SubstanceBakedOutput
 {

@@ -1,7 +1,7 @@
 // The kit's contexts and handles: input values, queued outputs and their
 // computation on the calling thread.
 
-#include "Platform/Substance/SubstanceKit.h"
+#include "Kits/SubstanceKit/SubstanceKit.h"
 
 #include <algorithm>
 #include <atomic>
@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "Platform/Substance/SubstanceLinkedGraph.h"
+#include "Kits/SubstanceKit/SubstanceLinkedGraph.h"
 
 struct SubstanceContext
 {

@@ -14,7 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Platform/Substance/SubstanceOutputRecord.h"
+#include "Kits/SubstanceKit/SubstanceOutputRecord.h"
 
 struct SubstanceContext;
 struct SubstanceHandle;

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "Platform/Substance/SubstanceKit.h"
-#include "Platform/Substance/SubstancePackage.h"
+#include "Kits/SubstanceKit/SubstanceKit.h"
+#include "Kits/SubstanceKit/SubstancePackage.h"
 
 struct SubstanceLinkedInput
 {

@@ -6,8 +6,8 @@
 #include <set>
 #include <utility>
 
-#include "Platform/Substance/SubstanceKit.h"
-#include "Platform/Substance/SubstanceLinkedGraph.h"
+#include "Kits/SubstanceKit/SubstanceKit.h"
+#include "Kits/SubstanceKit/SubstanceLinkedGraph.h"
 
 struct SubstanceLinkerContext
 {

@@ -1,8 +1,8 @@
-#include "Platform/Substance/SubstancePackage.h"
+#include "Kits/SubstanceKit/SubstancePackage.h"
 
 #include <cstring>
 
-#include "Platform/Substance/SubstanceKit.h"
+#include "Kits/SubstanceKit/SubstanceKit.h"
 
 namespace
 {

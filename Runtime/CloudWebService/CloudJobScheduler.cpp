@@ -1,11 +1,11 @@
-#include "Runtime/Network/CloudWebService/CloudJobScheduler.h"
+#include "Runtime/CloudWebService/CloudJobScheduler.h"
 
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Threads/Thread.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Threads/Thread.h"
 
 namespace TavixEngine::CloudWebService
 {

@@ -1,11 +1,11 @@
-#include "Runtime/Network/CloudWebService/CloudServiceHandlerBehaviour.h"
+#include "Runtime/CloudWebService/CloudServiceHandlerBehaviour.h"
 
-#include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/Files/FileUtilities.h"
-#include "Runtime/Network/CloudWebService/CloudWebServicesManager.h"
-#include "Runtime/Network/CloudWebService/HostWebRequestBackend.h"
-#include "Runtime/Utilities/Logging.h"
-#include "Runtime/Utilities/PathNameUtility.h"
+#include "Foundation/Files/FileUtilities.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Foundation/Utilities/PathNameUtility.h"
+#include "Runtime/CloudWebService/CloudWebServicesManager.h"
+#include "Runtime/CloudWebService/HostWebRequestBackend.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
 
 TAVIX_IMPLEMENT_CLASS(CloudServiceHandlerBehaviour);
 

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/BaseClasses/Behaviour.h"
-#include "Runtime/CallTable/CallTable.h"
-#include "Runtime/Network/CloudWebService/CloudJobScheduler.h"
-#include "Runtime/Network/CloudWebService/DataDispatcher.h"
-#include "Runtime/Network/CloudWebService/DataProducer.h"
-#include "Runtime/Network/CloudWebService/WebRequestJob.h"
+#include "Foundation/CallTable/CallTable.h"
+#include "Runtime/CloudWebService/CloudJobScheduler.h"
+#include "Runtime/CloudWebService/DataDispatcher.h"
+#include "Runtime/CloudWebService/DataProducer.h"
+#include "Runtime/CloudWebService/WebRequestJob.h"
+#include "Runtime/ObjectModel/Behaviour.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 
 struct CloudServiceStartSettings

@@ -1,11 +1,11 @@
-#include "Runtime/Network/CloudWebService/CloudWebServicesManager.h"
+#include "Runtime/CloudWebService/CloudWebServicesManager.h"
 
 #include <algorithm>
 
-#include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/CloudWebService/CloudServiceHandlerBehaviour.h"
 #include "Runtime/GameCode/FrameSteps.h"
-#include "Runtime/Network/CloudWebService/CloudServiceHandlerBehaviour.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
+#include "Runtime/ObjectModel/ManagerContext.h"
 
 TAVIX_IMPLEMENT_CLASS(CloudWebServicesManager);
 

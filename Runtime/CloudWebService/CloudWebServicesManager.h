@@ -5,7 +5,7 @@
 #include <map>
 #include <vector>
 
-#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/ObjectModel/GameManager.h"
 
 class CloudServiceHandlerBehaviour;
 

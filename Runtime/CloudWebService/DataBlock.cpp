@@ -1,17 +1,17 @@
-#include "Runtime/Network/CloudWebService/DataBlock.h"
+#include "Runtime/CloudWebService/DataBlock.h"
 
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
 
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Files/FileAccessor.h"
+#include "Foundation/Files/FileOperations.h"
+#include "Foundation/Files/FileUtilities.h"
+#include "Foundation/Utilities/PathNameUtility.h"
+#include "Foundation/Utilities/SpookyHash.h"
 #include "Platform/Host/HostTime.h"
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Files/FileAccessor.h"
-#include "Runtime/Files/FileOperations.h"
-#include "Runtime/Files/FileUtilities.h"
-#include "Runtime/Network/CloudWebService/DataProducer.h"
-#include "Runtime/Utilities/PathNameUtility.h"
-#include "Runtime/Utilities/SpookyHash.h"
+#include "Runtime/CloudWebService/DataProducer.h"
 
 namespace TavixEngine::CloudWebService
 {

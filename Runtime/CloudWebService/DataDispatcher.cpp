@@ -1,12 +1,12 @@
-#include "Runtime/Network/CloudWebService/DataDispatcher.h"
+#include "Runtime/CloudWebService/DataDispatcher.h"
 
 #include <algorithm>
 
-#include "Runtime/Files/FileOperations.h"
-#include "Runtime/Files/FileUtilities.h"
-#include "Runtime/Network/CloudWebService/CloudJobScheduler.h"
-#include "Runtime/Utilities/PathNameUtility.h"
-#include "Runtime/Utilities/SpookyHash.h"
+#include "Foundation/Files/FileOperations.h"
+#include "Foundation/Files/FileUtilities.h"
+#include "Foundation/Utilities/PathNameUtility.h"
+#include "Foundation/Utilities/SpookyHash.h"
+#include "Runtime/CloudWebService/CloudJobScheduler.h"
 
 namespace TavixEngine::CloudWebService
 {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Network/CloudWebService/DataBlock.h"
-#include "Runtime/Network/CloudWebService/DataProducer.h"
-#include "Runtime/Network/CloudWebService/WebRequestJob.h"
+#include "Runtime/CloudWebService/DataBlock.h"
+#include "Runtime/CloudWebService/DataProducer.h"
+#include "Runtime/CloudWebService/WebRequestJob.h"
 
 namespace TavixEngine::CloudWebService
 {

@@ -1,8 +1,8 @@
-#include "Runtime/Network/CloudWebService/DataProducer.h"
+#include "Runtime/CloudWebService/DataProducer.h"
 
+#include "Foundation/Utilities/Logging.h"
 #include "Platform/Host/HostTime.h"
-#include "Runtime/Network/CloudWebService/CloudJobScheduler.h"
-#include "Runtime/Utilities/Logging.h"
+#include "Runtime/CloudWebService/CloudJobScheduler.h"
 
 namespace TavixEngine::CloudWebService
 {

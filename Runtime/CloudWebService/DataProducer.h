@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "Runtime/Network/CloudWebService/DataBlock.h"
+#include "Runtime/CloudWebService/DataBlock.h"
 
 namespace TavixEngine::CloudWebService
 {

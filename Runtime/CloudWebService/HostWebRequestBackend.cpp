@@ -1,4 +1,4 @@
-#include "Runtime/Network/CloudWebService/HostWebRequestBackend.h"
+#include "Runtime/CloudWebService/HostWebRequestBackend.h"
 
 #include "Platform/Host/HostHttpTransfer.h"
 

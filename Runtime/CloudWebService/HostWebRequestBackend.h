@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "Runtime/Network/CloudWebService/WebRequestJob.h"
+#include "Runtime/CloudWebService/WebRequestJob.h"
 
 class HostHttpTransfer;
 

@@ -1,8 +1,8 @@
-#include "Runtime/Network/CloudWebService/WebRequestJob.h"
+#include "Runtime/CloudWebService/WebRequestJob.h"
 
+#include "Foundation/Threads/Thread.h"
 #include "Platform/Host/HostDevice.h"
-#include "Runtime/Network/CloudWebService/CloudJobScheduler.h"
-#include "Runtime/Threads/Thread.h"
+#include "Runtime/CloudWebService/CloudJobScheduler.h"
 
 namespace TavixEngine::CloudWebService
 {

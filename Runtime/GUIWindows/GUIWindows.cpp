@@ -1,23 +1,23 @@
-#include "Runtime/IMGUI/GUIWindows/GUIWindows.h"
+#include "Runtime/GUIWindows/GUIWindows.h"
 
 #include <algorithm>
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/GameCode/InputEvent.h"
-#include "Runtime/IMGUI/Engine/GUIContent.h"
-#include "Runtime/IMGUI/Engine/GUIStyle.h"
-#include "Runtime/IMGUI/Engine/GUIWindowCalls.h"
-#include "Runtime/IMGUI/Engine/ScriptGUIPass.h"
+#include "Runtime/IMGUI/GUIContent.h"
+#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/GUIWindowCalls.h"
+#include "Runtime/IMGUI/ScriptGUIPass.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingStackTrace.h"
-#include "Runtime/ScriptingAPI/ValueWrappers.h"
-#include "Runtime/Utilities/Logging.h"
+#include "ScriptInterface/ScriptingAPI/ValueWrappers.h"
 
 namespace
 {
-const char kWindowsSource[] = "Runtime/IMGUI/GUIWindows";
+const char kWindowsSource[] = "Runtime/GUIWindows";
 
 ScriptingGCHandle Pin(ScriptingObjectPtr object)
 {

@@ -9,13 +9,13 @@
 
 #include <cstdint>
 
-#include "Runtime/IMGUI/Engine/GUIState.h"
-#include "Runtime/Math/Color.h"
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/Rect.h"
+#include "Foundation/Math/Color.h"
+#include "Foundation/Math/Matrix4x4.h"
+#include "Foundation/Math/Rect.h"
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 #include "Runtime/TextRendering/UTF16String.h"
-#include "Runtime/Utilities/DynamicArray.h"
 
 struct GUIContent;
 

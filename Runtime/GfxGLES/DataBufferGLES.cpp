@@ -1,11 +1,11 @@
-#include "Runtime/GfxDevice/GLES/DataBufferGLES.h"
+#include "Runtime/GfxGLES/DataBufferGLES.h"
 
 #include <algorithm>
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/GfxDevice/GLES/GLCalls.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Utilities/Logging.h"
+#include "Runtime/GfxGLES/GLCalls.h"
 
 namespace
 {

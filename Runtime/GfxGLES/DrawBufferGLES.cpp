@@ -1,10 +1,10 @@
-#include "Runtime/GfxDevice/GLES/DrawBufferGLES.h"
+#include "Runtime/GfxGLES/DrawBufferGLES.h"
 
 #include <algorithm>
 #include <climits>
 
-#include "Runtime/GfxDevice/GLES/GLCalls.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxGLES/GLCalls.h"
 
 template <typename Base, typename Mapper>
 void DrawBufferGLES<Base, Mapper>::Update(int usage, int mode, uint64_t size, const void* data)

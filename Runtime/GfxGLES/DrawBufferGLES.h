@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "Runtime/GfxDevice/GLES/DataBufferGLES.h"
+#include "Foundation/Utilities/DynamicArray.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
-#include "Runtime/Utilities/DynamicArray.h"
+#include "Runtime/GfxGLES/DataBufferGLES.h"
 
 // The pool's usage kind of a buffer usage.
 struct VertexBufferUsageMapperGLES

@@ -1,19 +1,19 @@
-#include "Runtime/GfxDevice/GLES/FixedFunctionProgramGLES.h"
+#include "Runtime/GfxGLES/FixedFunctionProgramGLES.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
-#include "Runtime/GfxDevice/GLES/FixedFunctionShaderGLSL.h"
-#include "Runtime/GfxDevice/GLES/GLCalls.h"
-#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
-#include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
-#include "Runtime/GfxDevice/GLES/TextureUnitsGLES.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Utilities/Logging.h"
+#include "Runtime/GfxGLES/FixedFunctionShaderGLSL.h"
+#include "Runtime/GfxGLES/GLCalls.h"
+#include "Runtime/GfxGLES/GfxDeviceGLES.h"
+#include "Runtime/GfxGLES/GlslGpuProgramGLES.h"
+#include "Runtime/GfxGLES/TextureUnitsGLES.h"
 
 namespace
 {

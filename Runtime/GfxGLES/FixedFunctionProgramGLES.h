@@ -7,8 +7,8 @@
 #include <map>
 
 #include "Runtime/GfxDevice/FixedFunctionKey.h"
-#include "Runtime/GfxDevice/GLES/UniformCacheGLES.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxGLES/UniformCacheGLES.h"
 
 class GfxDeviceGLES;
 class GLCalls;

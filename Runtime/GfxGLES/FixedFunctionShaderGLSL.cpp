@@ -1,9 +1,9 @@
-#include "Runtime/GfxDevice/GLES/FixedFunctionShaderGLSL.h"
+#include "Runtime/GfxGLES/FixedFunctionShaderGLSL.h"
 
 #include <algorithm>
 #include <string>
 
-#include "Runtime/Utilities/Logging.h"
+#include "Foundation/Utilities/Logging.h"
 
 namespace
 {

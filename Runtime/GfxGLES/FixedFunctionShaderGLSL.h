@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
+#include "Foundation/Utilities/EngineString.h"
 #include "Runtime/GfxDevice/FixedFunctionCombiner.h"
 #include "Runtime/GfxDevice/FixedFunctionKey.h"
-#include "Runtime/Utilities/EngineString.h"
 
 // version is the GLSL version (100, 300, 310); above 299 the text is for
 // OpenGL ES 3. transformBlock puts the two transforms in the "_ffTransform"

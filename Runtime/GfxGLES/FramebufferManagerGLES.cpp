@@ -1,13 +1,13 @@
-#include "Runtime/GfxDevice/GLES/FramebufferManagerGLES.h"
+#include "Runtime/GfxGLES/FramebufferManagerGLES.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 
-#include "Runtime/GfxDevice/GLES/GLCalls.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
-#include "Runtime/Utilities/Logging.h"
+#include "Runtime/GfxGLES/GLCalls.h"
 
 namespace
 {

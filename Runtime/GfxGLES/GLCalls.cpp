@@ -1,16 +1,16 @@
-#include "Runtime/GfxDevice/GLES/GLCalls.h"
+#include "Runtime/GfxGLES/GLCalls.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 
+#include "Foundation/Utilities/Assert.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Platform/GLContext/GLESContextGlue.h"
-#include "Runtime/GfxDevice/GLES/GLExtraEnums.h"
-#include "Runtime/GfxDevice/GLES/GraphicsCapsGLES.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Utilities/Assert.h"
-#include "Runtime/Utilities/Logging.h"
+#include "Runtime/GfxGLES/GLExtraEnums.h"
+#include "Runtime/GfxGLES/GraphicsCapsGLES.h"
 
 GLCalls* ActiveGLCalls = nullptr;
 

@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
-#include "Runtime/GfxDevice/GLES/GLEntryPoints.h"
-#include "Runtime/GfxDevice/GLES/GLEnums.h"
+#include "Foundation/Utilities/EngineString.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/Utilities/EngineString.h"
+#include "Runtime/GfxGLES/GLEntryPoints.h"
+#include "Runtime/GfxGLES/GLEnums.h"
 
 struct EAGLContext;
 struct GraphicsCaps;

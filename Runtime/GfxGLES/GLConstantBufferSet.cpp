@@ -1,8 +1,8 @@
-#include "Runtime/GfxDevice/GLES/GLConstantBufferSet.h"
+#include "Runtime/GfxGLES/GLConstantBufferSet.h"
 
 #include <cstring>
 
-#include "Runtime/GfxDevice/GLES/GLCalls.h"
+#include "Runtime/GfxGLES/GLCalls.h"
 
 void GLConstantBufferSet::Add(int nameID, uint32_t size)
 {

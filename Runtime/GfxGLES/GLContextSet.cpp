@@ -1,7 +1,7 @@
-#include "Runtime/GfxDevice/GLES/GLContextSet.h"
+#include "Runtime/GfxGLES/GLContextSet.h"
 
-#include "Runtime/GfxDevice/GLES/GLCalls.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxGLES/GLCalls.h"
 
 GLContextSet::GLContextSet(int requestedLevel, int deviceType)
     : m_RequestedLevel(requestedLevel), m_DeviceType(deviceType)

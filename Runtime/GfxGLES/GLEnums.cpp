@@ -1,11 +1,11 @@
-#include "Runtime/GfxDevice/GLES/GLEnums.h"
+#include "Runtime/GfxGLES/GLEnums.h"
 
 #include <iterator>
 #include <mutex>
 
-#include "Runtime/GfxDevice/GLES/GLEntryPoints.h"
-#include "Runtime/GfxDevice/GLES/GLExtraEnums.h"
-#include "Runtime/Utilities/Assert.h"
+#include "Foundation/Utilities/Assert.h"
+#include "Runtime/GfxGLES/GLEntryPoints.h"
+#include "Runtime/GfxGLES/GLExtraEnums.h"
 
 namespace
 {

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Runtime/GfxDevice/GLES/GLCalls.h"
-#include "Runtime/Utilities/CommandLine.h"
+#include "Foundation/Utilities/CommandLine.h"
+#include "Runtime/GfxGLES/GLCalls.h"
 
 // The entry points of each level, by the level that first has them.
 // clang-format off

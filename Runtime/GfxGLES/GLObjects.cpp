@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "Runtime/GfxDevice/GLES/GLCalls.h"
-#include "Runtime/GfxDevice/GLES/GLExtraEnums.h"
-#include "Runtime/GfxDevice/GLES/TextureFormatGLES.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
-#include "Runtime/Utilities/Logging.h"
+#include "Runtime/GfxGLES/GLCalls.h"
+#include "Runtime/GfxGLES/GLExtraEnums.h"
+#include "Runtime/GfxGLES/TextureFormatGLES.h"
+#include "Runtime/Image/TextureFormat.h"
 
 namespace
 {

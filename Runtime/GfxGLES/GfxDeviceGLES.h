@@ -9,14 +9,14 @@
 #include <map>
 #include <memory>
 
+#include "Foundation/Utilities/DynamicArray.h"
 #include "Runtime/GfxDevice/FixedFunctionKey.h"
-#include "Runtime/GfxDevice/GLES/FixedFunctionProgramGLES.h"
-#include "Runtime/GfxDevice/GLES/GLCalls.h"
-#include "Runtime/GfxDevice/GLES/GLConstantBufferSet.h"
-#include "Runtime/GfxDevice/GLES/MemoryBarriersGLES.h"
-#include "Runtime/GfxDevice/GLES/TextureUnitsGLES.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
-#include "Runtime/Utilities/DynamicArray.h"
+#include "Runtime/GfxGLES/FixedFunctionProgramGLES.h"
+#include "Runtime/GfxGLES/GLCalls.h"
+#include "Runtime/GfxGLES/GLConstantBufferSet.h"
+#include "Runtime/GfxGLES/MemoryBarriersGLES.h"
+#include "Runtime/GfxGLES/TextureUnitsGLES.h"
 
 class DataBufferGLES;
 class FramebufferManagerGLES;

@@ -5,15 +5,15 @@
 #include <cstring>
 #include <limits>
 
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/GfxDevice/ComputeDeviceTypes.h"
-#include "Runtime/GfxDevice/GLES/DataBufferGLES.h"
-#include "Runtime/GfxDevice/GLES/FramebufferManagerGLES.h"
-#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
-#include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
-#include "Runtime/GfxDevice/GLES/TextureFormatGLES.h"
 #include "Runtime/GfxDevice/GfxGraphicsCalls.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Utilities/Logging.h"
+#include "Runtime/GfxGLES/DataBufferGLES.h"
+#include "Runtime/GfxGLES/FramebufferManagerGLES.h"
+#include "Runtime/GfxGLES/GfxDeviceGLES.h"
+#include "Runtime/GfxGLES/GlslGpuProgramGLES.h"
+#include "Runtime/GfxGLES/TextureFormatGLES.h"
 
 namespace
 {

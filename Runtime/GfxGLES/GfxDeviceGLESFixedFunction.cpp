@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Foundation/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureCombiners.h"
+#include "Runtime/GfxGLES/GfxDeviceGLES.h"
 
 namespace
 {

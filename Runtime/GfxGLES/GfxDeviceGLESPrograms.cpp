@@ -3,13 +3,13 @@
 #include <cmath>
 #include <cstring>
 
-#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
-#include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
-#include "Runtime/GfxDevice/GLES/UniformCacheGLES.h"
+#include "Foundation/Math/Matrix3x3.h"
+#include "Foundation/Math/VectorKernels.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
-#include "Runtime/Math/Matrix3x3.h"
-#include "Runtime/Math/VectorKernels.h"
+#include "Runtime/GfxGLES/GfxDeviceGLES.h"
+#include "Runtime/GfxGLES/GlslGpuProgramGLES.h"
+#include "Runtime/GfxGLES/UniformCacheGLES.h"
 
 namespace
 {

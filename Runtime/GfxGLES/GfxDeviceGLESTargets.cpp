@@ -5,18 +5,18 @@
 #include <cmath>
 #include <limits>
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/BaseClasses/IVRDevice.h"
-#include "Runtime/BaseClasses/ModuleInterfaces.h"
-#include "Runtime/GfxDevice/GLES/FramebufferManagerGLES.h"
-#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
-#include "Runtime/GfxDevice/GLES/TextureFormatGLES.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
-#include "Runtime/Graphics/Image/ImageReference.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
-#include "Runtime/Utilities/DynamicArray.h"
-#include "Runtime/Utilities/Logging.h"
+#include "Runtime/GfxGLES/FramebufferManagerGLES.h"
+#include "Runtime/GfxGLES/GfxDeviceGLES.h"
+#include "Runtime/GfxGLES/TextureFormatGLES.h"
+#include "Runtime/Image/ImageReference.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "Runtime/ObjectModel/IVRDevice.h"
+#include "Runtime/ObjectModel/ModuleInterfaces.h"
 
 namespace
 {

@@ -3,12 +3,12 @@
 
 #include <cstring>
 
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
-#include "Runtime/GfxDevice/GLES/GLCalls.h"
-#include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
-#include "Runtime/GfxDevice/GLES/ProgramBinaryCacheGLES.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Utilities/Logging.h"
+#include "Runtime/GfxGLES/GLCalls.h"
+#include "Runtime/GfxGLES/GlslGpuProgramGLES.h"
+#include "Runtime/GfxGLES/ProgramBinaryCacheGLES.h"
 
 namespace
 {

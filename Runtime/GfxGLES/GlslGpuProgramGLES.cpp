@@ -1,17 +1,17 @@
-#include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
+#include "Runtime/GfxGLES/GlslGpuProgramGLES.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
-#include "Runtime/GfxDevice/GLES/GLCalls.h"
-#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Utilities/Logging.h"
+#include "Runtime/GfxGLES/GLCalls.h"
+#include "Runtime/GfxGLES/GfxDeviceGLES.h"
 
 namespace
 {

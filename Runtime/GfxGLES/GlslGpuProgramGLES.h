@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
-#include "Runtime/GfxDevice/GLES/UniformCacheGLES.h"
+#include "Foundation/Utilities/EngineString.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
-#include "Runtime/Utilities/EngineString.h"
+#include "Runtime/GfxGLES/UniformCacheGLES.h"
 
 class ChannelAssigns;
 class GLCalls;

@@ -1,18 +1,18 @@
-#include "Runtime/GfxDevice/GLES/GraphicsCapsGLES.h"
+#include "Runtime/GfxGLES/GraphicsCapsGLES.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string_view>
 #include <vector>
 
+#include "Foundation/Utilities/Logging.h"
 #include "Platform/Host/HostMemory.h"
-#include "Runtime/GfxDevice/GLES/GLCalls.h"
-#include "Runtime/GfxDevice/GLES/GLExtraEnums.h"
-#include "Runtime/GfxDevice/GLES/ProgramBinaryCacheGLES.h"
-#include "Runtime/GfxDevice/GLES/TextureFormatGLES.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
-#include "Runtime/Utilities/Logging.h"
+#include "Runtime/GfxGLES/GLCalls.h"
+#include "Runtime/GfxGLES/GLExtraEnums.h"
+#include "Runtime/GfxGLES/ProgramBinaryCacheGLES.h"
+#include "Runtime/GfxGLES/TextureFormatGLES.h"
+#include "Runtime/Image/TextureFormat.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
-#include "Runtime/GfxDevice/GLES/MemoryBarriersGLES.h"
+#include "Runtime/GfxGLES/MemoryBarriersGLES.h"
 
-#include "Runtime/GfxDevice/GLES/GLCalls.h"
+#include "Runtime/GfxGLES/GLCalls.h"
 
 void MemoryBarriersGLES::Require(int kind, uint64_t writeStamp)
 {

@@ -1,13 +1,13 @@
-#include "Runtime/GfxDevice/GLES/PlayerDeviceGLES.h"
+#include "Runtime/GfxGLES/PlayerDeviceGLES.h"
 
 #include <string>
 
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Platform/GLContext/EAGLContext.h"
 #include "Platform/GLContext/GLESContextGlue.h"
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/Utilities/Logging.h"
+#include "Runtime/GfxGLES/GfxDeviceGLES.h"
 
 namespace
 {

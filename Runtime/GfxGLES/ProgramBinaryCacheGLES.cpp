@@ -1,17 +1,17 @@
-#include "Runtime/GfxDevice/GLES/ProgramBinaryCacheGLES.h"
+#include "Runtime/GfxGLES/ProgramBinaryCacheGLES.h"
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "Foundation/Files/FileOperations.h"
+#include "Foundation/Files/FileUtilities.h"
+#include "Foundation/Utilities/Sha1.h"
 #include "Platform/Host/HostFolders.h"
-#include "Runtime/Files/FileOperations.h"
-#include "Runtime/Files/FileUtilities.h"
-#include "Runtime/GfxDevice/GLES/GLCalls.h"
-#include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Utilities/Sha1.h"
+#include "Runtime/GfxGLES/GLCalls.h"
+#include "Runtime/GfxGLES/GlslGpuProgramGLES.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Utilities/EngineString.h"
+#include "Foundation/Utilities/EngineString.h"
 
 class ChannelAssigns;
 class GLCalls;

@@ -1,8 +1,8 @@
-#include "Runtime/GfxDevice/GLES/ScreenBlitProgram.h"
+#include "Runtime/GfxGLES/ScreenBlitProgram.h"
 
-#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
-#include "Runtime/Utilities/Logging.h"
+#include "Runtime/GfxGLES/GfxDeviceGLES.h"
 
 namespace
 {

@@ -1,10 +1,10 @@
-#include "Runtime/GfxDevice/GLES/TextureFormatGLES.h"
+#include "Runtime/GfxGLES/TextureFormatGLES.h"
 
 #include <iterator>
 
-#include "Runtime/GfxDevice/GLES/GLEntryPoints.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/GfxGLES/GLEntryPoints.h"
+#include "Runtime/Image/TextureFormat.h"
 
 uint32_t GLInternalFormat(int f, bool sRGB, const GraphicsCaps& caps)
 {

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Graphics/Image/TextureFormat.h"  // IsCompressedTextureFormat
+#include "Runtime/Image/TextureFormat.h"  // IsCompressedTextureFormat
 
 struct GraphicsCaps;
 

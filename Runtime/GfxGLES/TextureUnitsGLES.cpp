@@ -1,8 +1,8 @@
-#include "Runtime/GfxDevice/GLES/TextureUnitsGLES.h"
+#include "Runtime/GfxGLES/TextureUnitsGLES.h"
 
-#include "Runtime/GfxDevice/GLES/GLCalls.h"
+#include "Foundation/Utilities/Assert.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Utilities/Assert.h"
+#include "Runtime/GfxGLES/GLCalls.h"
 
 TextureUnitBindingsGLES::TextureUnitBindingsGLES()
 {

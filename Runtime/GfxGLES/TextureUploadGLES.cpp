@@ -1,16 +1,16 @@
-#include "Runtime/GfxDevice/GLES/TextureUploadGLES.h"
+#include "Runtime/GfxGLES/TextureUploadGLES.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "Runtime/GfxDevice/GLES/GLCalls.h"
-#include "Runtime/GfxDevice/GLES/TextureFormatGLES.h"
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Graphics/Image/ImageReference.h"
-#include "Runtime/Graphics/Image/PVRTCDecoder.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
-#include "Runtime/Utilities/DynamicArray.h"
-#include "Runtime/Utilities/Logging.h"
+#include "Runtime/GfxGLES/GLCalls.h"
+#include "Runtime/GfxGLES/TextureFormatGLES.h"
+#include "Runtime/Image/ImageReference.h"
+#include "Runtime/Image/PVRTCDecoder.h"
+#include "Runtime/Image/TextureFormat.h"
 
 namespace
 {

@@ -1,21 +1,21 @@
-#include "Runtime/GfxDevice/GLES/TransformFeedbackSkinningGLES.h"
+#include "Runtime/GfxGLES/TransformFeedbackSkinningGLES.h"
 
 #include <algorithm>
 #include <map>
 #include <string>
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Math/Matrix4x4.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
-#include "Runtime/GfxDevice/GLES/DataBufferGLES.h"
-#include "Runtime/GfxDevice/GLES/DrawBufferGLES.h"
-#include "Runtime/GfxDevice/GLES/GLCalls.h"
-#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
-#include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
-#include "Runtime/GfxDevice/GLES/VertexAttributesGLES.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Utilities/Logging.h"
+#include "Runtime/GfxGLES/DataBufferGLES.h"
+#include "Runtime/GfxGLES/DrawBufferGLES.h"
+#include "Runtime/GfxGLES/GLCalls.h"
+#include "Runtime/GfxGLES/GfxDeviceGLES.h"
+#include "Runtime/GfxGLES/GlslGpuProgramGLES.h"
+#include "Runtime/GfxGLES/VertexAttributesGLES.h"
+#include "Runtime/Image/TextureFormat.h"
 
 namespace
 {

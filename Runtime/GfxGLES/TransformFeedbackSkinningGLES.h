@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Foundation/Utilities/EngineString.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
-#include "Runtime/Utilities/DynamicArray.h"
-#include "Runtime/Utilities/EngineString.h"
 
 class DataBufferGLES;
 class GfxDeviceGLES;

@@ -1,11 +1,11 @@
-#include "Runtime/GfxDevice/GLES/UniformCacheGLES.h"
+#include "Runtime/GfxGLES/UniformCacheGLES.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/GfxDevice/GLES/GLCalls.h"
+#include "Foundation/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxGLES/GLCalls.h"
 
 namespace
 {

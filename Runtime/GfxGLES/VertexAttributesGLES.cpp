@@ -1,13 +1,13 @@
-#include "Runtime/GfxDevice/GLES/VertexAttributesGLES.h"
+#include "Runtime/GfxGLES/VertexAttributesGLES.h"
 
 #include <algorithm>
 
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
-#include "Runtime/GfxDevice/GLES/DrawBufferGLES.h"
-#include "Runtime/GfxDevice/GLES/GLCalls.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Utilities/Logging.h"
+#include "Runtime/GfxGLES/DrawBufferGLES.h"
+#include "Runtime/GfxGLES/GLCalls.h"
 
 void BindVertexAttributesGLES(GLCalls& gl, GfxDevice& device, const ChannelAssigns& channels,
                               const VertexChannelsLayout& layout, const VertexStreamSource* streams,

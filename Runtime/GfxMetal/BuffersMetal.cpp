@@ -1,9 +1,9 @@
-#include "Runtime/GfxDevice/Metal/BuffersMetal.h"
+#include "Runtime/GfxMetal/BuffersMetal.h"
 
 #include <cstring>
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/GfxDevice/Metal/MetalState.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Runtime/GfxMetal/MetalState.h"
 
 Metal::Ref<Metal::Buffer> NewMetalBuffer(const void* data, uint64_t size)
 {

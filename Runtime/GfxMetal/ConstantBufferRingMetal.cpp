@@ -1,9 +1,9 @@
-#include "Runtime/GfxDevice/Metal/ConstantBufferRingMetal.h"
+#include "Runtime/GfxMetal/ConstantBufferRingMetal.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "Runtime/GfxDevice/Metal/MetalState.h"
+#include "Runtime/GfxMetal/MetalState.h"
 
 void ConstantBufferRingMetal::NextBuffer()
 {

@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Foundation/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
-#include "Runtime/GfxDevice/Metal/FixedFunctionShaderMetal.h"
-#include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
-#include "Runtime/GfxDevice/Metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/TextureCombiners.h"
+#include "Runtime/GfxMetal/FixedFunctionShaderMetal.h"
+#include "Runtime/GfxMetal/GfxDeviceMetal.h"
+#include "Runtime/GfxMetal/GpuProgramMetal.h"
 
 namespace
 {

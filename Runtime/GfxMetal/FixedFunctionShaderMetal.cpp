@@ -1,9 +1,9 @@
-#include "Runtime/GfxDevice/Metal/FixedFunctionShaderMetal.h"
+#include "Runtime/GfxMetal/FixedFunctionShaderMetal.h"
 
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/FixedFunctionCombiner.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
-#include "Runtime/GfxDevice/Metal/GpuProgramMetal.h"
+#include "Runtime/GfxMetal/GpuProgramMetal.h"
 
 #include <algorithm>
 #include <string>

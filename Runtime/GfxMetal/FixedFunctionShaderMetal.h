@@ -5,8 +5,8 @@
 // and the parameter sets that describe those buffers (filled from the
 // device's built-in values).
 
+#include "Foundation/Utilities/EngineString.h"
 #include "Runtime/GfxDevice/FixedFunctionKey.h"
-#include "Runtime/Utilities/EngineString.h"
 
 class GpuProgramParameters;
 

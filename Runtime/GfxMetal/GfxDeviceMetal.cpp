@@ -1,20 +1,20 @@
-#include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
+#include "Runtime/GfxMetal/GfxDeviceMetal.h"
 
 #include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <new>
 
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Platform/Host/HostMemory.h"
-#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Camera/RenderRegistry.h"
 #include "Runtime/GfxDevice/DisplayPresent.h"
 #include "Runtime/GfxDevice/GenericDynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxGraphicsCalls.h"
-#include "Runtime/GfxDevice/Metal/GpuProgramMetal.h"
-#include "Runtime/GfxDevice/Metal/MetalFrontEnd.h"
-#include "Runtime/Utilities/Logging.h"
+#include "Runtime/GfxMetal/GpuProgramMetal.h"
+#include "Runtime/GfxMetal/MetalFrontEnd.h"
 
 namespace
 {

@@ -16,12 +16,12 @@
 #include "Platform/Metal/MetalDevice.h"
 #include "Runtime/GfxDevice/FixedFunctionKey.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/Metal/BuffersMetal.h"
-#include "Runtime/GfxDevice/Metal/ConstantBufferRingMetal.h"
-#include "Runtime/GfxDevice/Metal/MetalState.h"
-#include "Runtime/GfxDevice/Metal/PipelinesMetal.h"
-#include "Runtime/GfxDevice/Metal/TexturesMetal.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/GfxMetal/BuffersMetal.h"
+#include "Runtime/GfxMetal/ConstantBufferRingMetal.h"
+#include "Runtime/GfxMetal/MetalState.h"
+#include "Runtime/GfxMetal/PipelinesMetal.h"
+#include "Runtime/GfxMetal/TexturesMetal.h"
 
 class GpuProgramMetal;
 class ImageReference;

@@ -3,13 +3,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "Foundation/Math/Matrix3x3.h"
+#include "Foundation/Math/VectorKernels.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
-#include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
-#include "Runtime/GfxDevice/Metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
-#include "Runtime/Math/Matrix3x3.h"
-#include "Runtime/Math/VectorKernels.h"
+#include "Runtime/GfxMetal/GfxDeviceMetal.h"
+#include "Runtime/GfxMetal/GpuProgramMetal.h"
 
 namespace
 {

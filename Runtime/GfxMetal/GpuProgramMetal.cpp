@@ -1,15 +1,15 @@
-#include "Runtime/GfxDevice/Metal/GpuProgramMetal.h"
+#include "Runtime/GfxMetal/GpuProgramMetal.h"
 
 #include <cmath>
 #include <cstring>
 #include <limits>
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Math/HalfConverter.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
-#include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
-#include "Runtime/Math/HalfConverter.h"
-#include "Runtime/Utilities/Logging.h"
+#include "Runtime/GfxMetal/GfxDeviceMetal.h"
 
 namespace
 {

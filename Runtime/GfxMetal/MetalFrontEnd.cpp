@@ -1,7 +1,7 @@
-#include "Runtime/GfxDevice/Metal/MetalFrontEnd.h"
+#include "Runtime/GfxMetal/MetalFrontEnd.h"
 
-#include "Runtime/GfxDevice/Metal/MetalState.h"
-#include "Runtime/Utilities/Logging.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Runtime/GfxMetal/MetalState.h"
 
 namespace
 {

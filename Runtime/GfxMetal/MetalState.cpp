@@ -1,6 +1,6 @@
-#include "Runtime/GfxDevice/Metal/MetalState.h"
+#include "Runtime/GfxMetal/MetalState.h"
 
-#include "Runtime/GfxDevice/Metal/MetalFrontEnd.h"
+#include "Runtime/GfxMetal/MetalFrontEnd.h"
 
 const char* const kMetalDescriptorClassNames[kMetalDescriptorClassCount] = {
     "MTLDepthStencilDescriptor",

@@ -1,15 +1,15 @@
-#include "Runtime/GfxDevice/Metal/PipelinesMetal.h"
+#include "Runtime/GfxMetal/PipelinesMetal.h"
 
 #include <cstdio>
 #include <iterator>
 #include <utility>
 
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
-#include "Runtime/GfxDevice/Metal/GpuProgramMetal.h"
-#include "Runtime/GfxDevice/Metal/MetalFrontEnd.h"
-#include "Runtime/GfxDevice/Metal/MetalState.h"
 #include "Runtime/GfxDevice/VertexDeclaration.h"
-#include "Runtime/Utilities/Logging.h"
+#include "Runtime/GfxMetal/GpuProgramMetal.h"
+#include "Runtime/GfxMetal/MetalFrontEnd.h"
+#include "Runtime/GfxMetal/MetalState.h"
 
 static_assert(sizeof(ChannelAssigns) == sizeof(MetalPipelineKey::channels));
 

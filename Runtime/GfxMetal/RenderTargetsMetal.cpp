@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "Runtime/GfxDevice/GfxGraphicsCalls.h"
-#include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
-#include "Runtime/Graphics/Image/ImageReference.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/GfxMetal/GfxDeviceMetal.h"
+#include "Runtime/Image/ImageReference.h"
+#include "Runtime/Image/TextureFormat.h"
 
 namespace
 {

@@ -10,7 +10,7 @@
 
 #include "Platform/Metal/MetalDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/GfxDevice/Metal/MetalState.h"
+#include "Runtime/GfxMetal/MetalState.h"
 
 class GfxDevice;
 

@@ -1,9 +1,9 @@
-#include "Runtime/IMGUI/Engine/GUIClip.h"
+#include "Runtime/IMGUI/GUIClip.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/GameCode/InputEvent.h"
 #include "Runtime/GfxDevice/DeviceMatrices.h"
@@ -13,14 +13,14 @@
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/IMGUI/Engine/GUIState.h"
+#include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/ObjectTypes/HideFlags.h"
 #include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"
 #include "Runtime/Streaming/ResourceManager.h"
-#include "Runtime/Utilities/Logging.h"
 
 namespace
 {

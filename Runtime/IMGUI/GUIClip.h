@@ -6,10 +6,10 @@
 // scissors: the GUI shaders multiply their output by the alpha of a 16 x 16
 // texture whose one-pixel border is transparent. Main thread only.
 
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/Rect.h"
-#include "Runtime/Math/Vector2.h"
-#include "Runtime/Utilities/DynamicArray.h"
+#include "Foundation/Math/Matrix4x4.h"
+#include "Foundation/Math/Rect.h"
+#include "Foundation/Math/Vector2.h"
+#include "Foundation/Utilities/DynamicArray.h"
 
 class InputEvent;
 class Material;

@@ -19,6 +19,6 @@ struct GUIContent
     // A script's content as the one shared temporary, which the next call
     // overwrites: texts borrowed from the script's strings (none: empty), the
     // image's instance ID while it is alive. Null warns and gives nothing.
-    // Defined with the script side's class (Runtime/ScriptingAPI/GUIContent.cpp).
+    // Defined with the script side's class (ScriptInterface/ScriptingAPI/GUIContent.cpp).
     static GUIContent& FromScript(TavixEngine::GUIContent* content);
 };

@@ -1,8 +1,8 @@
-#include "Runtime/IMGUI/Engine/GUIControls.h"
+#include "Runtime/IMGUI/GUIControls.h"
 
 #include "Runtime/GameCode/InputEvent.h"
-#include "Runtime/IMGUI/Engine/GUIState.h"
-#include "Runtime/IMGUI/Engine/GUIStyle.h"
+#include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/IMGUI/GUIStyle.h"
 
 namespace
 {

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "Runtime/Math/Rect.h"
-#include "Runtime/Utilities/DynamicArray.h"
+#include "Foundation/Math/Rect.h"
+#include "Foundation/Utilities/DynamicArray.h"
 
 class GUIStyle;
 struct GUIContent;

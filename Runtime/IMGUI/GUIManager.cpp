@@ -1,13 +1,13 @@
-#include "Runtime/IMGUI/Engine/GUIManager.h"
+#include "Runtime/IMGUI/GUIManager.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Utilities/MemoryPool.h"
 #include "Runtime/GameCode/FrameSteps.h"
 #include "Runtime/GameCode/GUIEventManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/IMGUI/Engine/GUIControls.h"
-#include "Runtime/IMGUI/Engine/GUIWindowCalls.h"
-#include "Runtime/IMGUI/Engine/ScriptGUIPass.h"
-#include "Runtime/Utilities/MemoryPool.h"
+#include "Runtime/IMGUI/GUIControls.h"
+#include "Runtime/IMGUI/GUIWindowCalls.h"
+#include "Runtime/IMGUI/ScriptGUIPass.h"
 
 GUIState* GUIStateDetail::g_State = nullptr;
 

@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/GameCode/InputEvent.h"
-#include "Runtime/IMGUI/Engine/GUIState.h"
+#include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/ObjectModel/BehaviourManager.h"
 
 class MemoryPool;
 

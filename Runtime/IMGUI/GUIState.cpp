@@ -1,8 +1,8 @@
-#include "Runtime/IMGUI/Engine/GUIState.h"
+#include "Runtime/IMGUI/GUIState.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Foundation/Allocator/MemoryManager.h"
 #include "Runtime/GameCode/InputEvent.h"
-#include "Runtime/IMGUI/Engine/GUIWindowCalls.h"
+#include "Runtime/IMGUI/GUIWindowCalls.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 

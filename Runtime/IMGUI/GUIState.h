@@ -6,11 +6,11 @@
 
 #include <cstdint>
 
+#include "Foundation/Math/Color.h"
+#include "Foundation/Math/Rect.h"
+#include "Foundation/Utilities/DynamicArray.h"
 #include "Runtime/GameCode/InputEvent.h"
-#include "Runtime/IMGUI/Engine/GUIClip.h"
-#include "Runtime/Math/Color.h"
-#include "Runtime/Math/Rect.h"
-#include "Runtime/Utilities/DynamicArray.h"
+#include "Runtime/IMGUI/GUIClip.h"
 
 class GUIWindowManager;
 

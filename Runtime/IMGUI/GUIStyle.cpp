@@ -1,27 +1,27 @@
-#include "Runtime/IMGUI/Engine/GUIStyle.h"
+#include "Runtime/IMGUI/GUIStyle.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "Runtime/BaseClasses/ITextRendering.h"
-#include "Runtime/BaseClasses/ModuleInterfaces.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/GameCode/InputEvent.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Graphics/Mesh/DrawMesh.h"
 #include "Runtime/Graphics/Texture.h"
-#include "Runtime/IMGUI/Engine/GUIClip.h"
-#include "Runtime/IMGUI/Engine/GUIContent.h"
-#include "Runtime/IMGUI/Engine/GUIState.h"
-#include "Runtime/IMGUI/Engine/GUIStyleDrawing.h"
-#include "Runtime/IMGUI/LegacyGUI/GUITexture.h"
+#include "Runtime/IMGUI/GUIClip.h"
+#include "Runtime/IMGUI/GUIContent.h"
+#include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/IMGUI/GUIStyleDrawing.h"
+#include "Runtime/LegacyGUI/GUITexture.h"
+#include "Runtime/Mesh/DrawMesh.h"
+#include "Runtime/ObjectModel/ITextRendering.h"
+#include "Runtime/ObjectModel/ModuleInterfaces.h"
 #include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"
 #include "Runtime/Streaming/ResourceManager.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/TextRendering/TextMeshGenerator.h"
-#include "Runtime/Utilities/Logging.h"
 
 using TextRenderingPrivate::Font;
 using TextRenderingPrivate::TextMeshGenerator;

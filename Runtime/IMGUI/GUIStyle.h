@@ -1,7 +1,7 @@
 #pragma once
 // The immediate-mode GUI's style: its values (Runtime/GameCode/GUIStyleValue.h)
 // with drawing and measuring, defined with the GUI's engine side
-// (Runtime/IMGUI/Engine).
+// (Runtime/IMGUI).
 
 #include <type_traits>
 

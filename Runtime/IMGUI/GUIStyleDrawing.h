@@ -1,8 +1,8 @@
 #pragma once
 // What the GUI styles draw with beside the style record itself.
 
-#include "Runtime/Math/Color.h"
-#include "Runtime/Math/Rect.h"
+#include "Foundation/Math/Color.h"
+#include "Foundation/Math/Rect.h"
 
 class Texture;
 

@@ -1,5 +1,5 @@
 #pragma once
-// What the GUI passes ask of the windows above them (Runtime/IMGUI/GUIWindows):
+// What the GUI passes ask of the windows above them (Runtime/GUIWindows):
 // the window code (TavixGUIWindows) installs every entry at start-up
 // (GUIWindows.cpp), and every
 // executable with the GUI engine links it. A state has a window manager only
@@ -7,7 +7,7 @@
 // manager the passes skip the windows' steps and never reach these calls.
 // Main thread only.
 
-#include "Runtime/CallTable/CallTable.h"
+#include "Foundation/CallTable/CallTable.h"
 
 class GUIState;
 class GUIWindowManager;

@@ -1,9 +1,9 @@
-#include "Runtime/IMGUI/Engine/ScriptGUIPass.h"
+#include "Runtime/IMGUI/ScriptGUIPass.h"
 
 #include <initializer_list>
 
 #include "Runtime/GameCode/InputEvent.h"
-#include "Runtime/IMGUI/Engine/GUIManager.h"
+#include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"

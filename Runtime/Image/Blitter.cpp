@@ -1,9 +1,9 @@
-#include "Runtime/Graphics/Image/Blitter.h"
+#include "Runtime/Image/Blitter.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "Runtime/Graphics/Image/PixelConverter.h"
+#include "Runtime/Image/PixelConverter.h"
 
 LayoutImageBuffer::LayoutImageBuffer(uint64_t width_, uint64_t height_, const PixelLayout& layout_)
 {

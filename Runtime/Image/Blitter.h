@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "Runtime/Graphics/Image/PixelLayout.h"
+#include "Runtime/Image/PixelLayout.h"
 
 enum BlitMode : int32_t
 {

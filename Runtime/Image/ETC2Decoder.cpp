@@ -1,4 +1,4 @@
-#include "Runtime/Graphics/Image/ETC2Decoder.h"
+#include "Runtime/Image/ETC2Decoder.h"
 
 #include <algorithm>
 #include <cstring>

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "Runtime/Graphics/Image/Blitter.h"
-#include "Runtime/Graphics/Image/HalfFloat.h"
-#include "Runtime/Utilities/Logging.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Runtime/Image/Blitter.h"
+#include "Runtime/Image/HalfFloat.h"
 
 namespace
 {

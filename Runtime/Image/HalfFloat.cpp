@@ -1,4 +1,4 @@
-#include "Runtime/Graphics/Image/HalfFloat.h"
+#include "Runtime/Image/HalfFloat.h"
 
 namespace
 {

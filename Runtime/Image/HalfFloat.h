@@ -2,7 +2,7 @@
 // IEEE 754 binary16 ("half") to and from binary32, as the image blitter's half
 // paths use them: half to float is exact (one table read); float to half rounds
 // to nearest with ties away from zero. The truncating converter of the vertex
-// and shader-constant code is a different conversion (Runtime/Math/HalfConverter.h).
+// and shader-constant code is a different conversion (Foundation/Math/HalfConverter.h).
 
 #include <cstdint>
 #include <cstring>

@@ -4,9 +4,9 @@
 #include <bit>
 #include <cstring>
 
-#include "Runtime/Graphics/Image/Blitter.h"
-#include "Runtime/Graphics/Image/PixelConverter.h"
-#include "Runtime/Utilities/Logging.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Runtime/Image/Blitter.h"
+#include "Runtime/Image/PixelConverter.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "Runtime/Graphics/Image/ImageDecoder.h"
+#include "Runtime/Image/ImageDecoder.h"
 
 #include <algorithm>
 #include <array>

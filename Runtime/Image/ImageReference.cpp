@@ -1,9 +1,9 @@
-#include "Runtime/Graphics/Image/ImageReference.h"
+#include "Runtime/Image/ImageReference.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Foundation/Allocator/MemoryManager.h"
 
 bool ImageReference::IsValidImageFormat(int32_t format)
 {

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "Runtime/Graphics/Image/Blitter.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
-#include "Runtime/Math/Color.h"
+#include "Foundation/Math/Color.h"
+#include "Runtime/Image/Blitter.h"
+#include "Runtime/Image/TextureFormat.h"
 
 class ImageReference
 {

@@ -8,9 +8,9 @@
 
 #include <jpeglib.h>
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Graphics/Image/ImageDecoder.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Runtime/Image/ImageDecoder.h"
+#include "Runtime/Image/TextureFormat.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
-#include "Runtime/Graphics/Image/PVRTCDecoder.h"
+#include "Runtime/Image/PVRTCDecoder.h"
 
 #include <algorithm>
 
-#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Image/TextureFormat.h"
 
 namespace
 {

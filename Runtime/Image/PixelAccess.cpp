@@ -1,14 +1,14 @@
-#include "Runtime/Graphics/Image/PixelAccess.h"
+#include "Runtime/Image/PixelAccess.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Graphics/Image/HalfFloat.h"
-#include "Runtime/Graphics/Image/TextureDecompression.h"
-#include "Runtime/Math/HalfConverter.h"
-#include "Runtime/Utilities/Logging.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Math/HalfConverter.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Runtime/Image/HalfFloat.h"
+#include "Runtime/Image/TextureDecompression.h"
 
 namespace
 {

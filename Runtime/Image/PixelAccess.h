@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "Runtime/Graphics/Image/ImageReference.h"
-#include "Runtime/Math/Color.h"
+#include "Foundation/Math/Color.h"
+#include "Runtime/Image/ImageReference.h"
 
 // (x, y) addressed (clamped to the image, or repeating) when it lies outside.
 ColorRGBA GetImagePixel(const uint8_t* data, int width, int height, int format, bool clamp, int x,

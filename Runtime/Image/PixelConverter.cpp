@@ -1,4 +1,4 @@
-#include "Runtime/Graphics/Image/PixelConverter.h"
+#include "Runtime/Image/PixelConverter.h"
 
 #include <bit>
 #include <cstring>

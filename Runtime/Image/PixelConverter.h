@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Graphics/Image/PixelLayout.h"
+#include "Runtime/Image/PixelLayout.h"
 
 enum ConvertMode : uint32_t
 {

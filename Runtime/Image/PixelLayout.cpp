@@ -1,6 +1,6 @@
-#include "Runtime/Graphics/Image/PixelLayout.h"
+#include "Runtime/Image/PixelLayout.h"
 
-#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Image/TextureFormat.h"
 
 PixelLayout GetPixelLayoutForFormat(int format)
 {

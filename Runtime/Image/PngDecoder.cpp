@@ -5,9 +5,9 @@
 
 #include <csetjmp>
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Graphics/Image/ImageDecoder.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Runtime/Image/ImageDecoder.h"
+#include "Runtime/Image/TextureFormat.h"
 
 struct PngReadState
 {

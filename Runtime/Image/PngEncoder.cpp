@@ -1,12 +1,12 @@
-#include "Runtime/Graphics/Image/PngEncoder.h"
+#include "Runtime/Image/PngEncoder.h"
 
 #include <png.h>
 
 #include <algorithm>
 #include <csetjmp>
 
-#include "Runtime/Files/FileOperations.h"
-#include "Runtime/Graphics/Image/ImageReference.h"
+#include "Foundation/Files/FileOperations.h"
+#include "Runtime/Image/ImageReference.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Runtime/Utilities/DynamicArray.h"
+#include "Foundation/Utilities/DynamicArray.h"
 
 class ImageReference;
 

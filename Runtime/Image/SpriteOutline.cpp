@@ -1,4 +1,4 @@
-#include "Runtime/Graphics/Image/SpriteOutline.h"
+#include "Runtime/Image/SpriteOutline.h"
 
 #include <GL/glu.h>
 

@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "Runtime/Math/Rect.h"
-#include "Runtime/Math/Vector2.h"
+#include "Foundation/Math/Rect.h"
+#include "Foundation/Math/Vector2.h"
 
 // (W + 1) x (H + 1) pixel corners as bits, row by row.
 class CornerGrid

@@ -1,8 +1,8 @@
-#include "Runtime/Graphics/Image/TextureDecodeValues.h"
+#include "Runtime/Image/TextureDecodeValues.h"
 
 #include <cmath>
 
-#include "Runtime/Math/ColorSpace.h"
+#include "Foundation/Math/ColorSpace.h"
 
 namespace
 {

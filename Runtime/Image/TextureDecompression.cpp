@@ -1,8 +1,8 @@
-#include "Runtime/Graphics/Image/TextureDecompression.h"
+#include "Runtime/Image/TextureDecompression.h"
 
-#include "Runtime/Graphics/Image/ETC2Decoder.h"
-#include "Runtime/Graphics/Image/PVRTCDecoder.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Image/ETC2Decoder.h"
+#include "Runtime/Image/PVRTCDecoder.h"
+#include "Runtime/Image/TextureFormat.h"
 
 bool DecompressTextureImage(int format, int width, int height, const uint8_t* source,
                             int destinationWidth, int destinationHeight, uint8_t* destination)

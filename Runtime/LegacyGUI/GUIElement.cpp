@@ -1,8 +1,8 @@
-#include "Runtime/IMGUI/LegacyGUI/GUIElement.h"
+#include "Runtime/LegacyGUI/GUIElement.h"
 
 #include <algorithm>
 
-#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
 
 TAVIX_IMPLEMENT_CLASS(GUIElement);
 

@@ -7,10 +7,10 @@
 
 #include <cstdint>
 
-#include "Runtime/BaseClasses/Behaviour.h"
-#include "Runtime/Math/Rect.h"
-#include "Runtime/Math/Vector2.h"
-#include "Runtime/Utilities/DynamicArray.h"
+#include "Foundation/Math/Rect.h"
+#include "Foundation/Math/Vector2.h"
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Runtime/ObjectModel/Behaviour.h"
 
 class GUIElement : public Behaviour
 {

@@ -1,14 +1,14 @@
-#include "Runtime/IMGUI/LegacyGUI/GUILayer.h"
+#include "Runtime/LegacyGUI/GUILayer.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderRegistry.h"
-#include "Runtime/IMGUI/LegacyGUI/GUIElement.h"
+#include "Runtime/LegacyGUI/GUIElement.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/Transform.h"
 #include "Runtime/ObjectTypes/PPtr.h"
 
 TAVIX_IMPLEMENT_CLASS(GUILayer);

@@ -3,8 +3,8 @@
 // camera's scene and image filters, and answers which element lies under a
 // screen point.
 
-#include "Runtime/BaseClasses/Behaviour.h"
-#include "Runtime/Math/Vector3.h"
+#include "Foundation/Math/Vector3.h"
+#include "Runtime/ObjectModel/Behaviour.h"
 
 class GUIElement;
 

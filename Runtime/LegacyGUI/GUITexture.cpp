@@ -1,19 +1,20 @@
-#include "Runtime/IMGUI/LegacyGUI/GUITexture.h"
+#include "Runtime/LegacyGUI/GUITexture.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/BaseClasses/Transform.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/DeviceMatrices.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Mesh/MeshVertexFormat.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/Transform.h"
 #include "Runtime/ObjectTypes/HideFlags.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Shaders/Material.h"
@@ -23,7 +24,6 @@
 #include "Runtime/Shaders/ShaderGlobalState.h"
 #include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Streaming/ResourceManager.h"
-#include "Runtime/Utilities/Logging.h"
 
 TAVIX_IMPLEMENT_CLASS(GUITexture);
 

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "Runtime/IMGUI/LegacyGUI/GUIElement.h"
-#include "Runtime/Math/Color.h"
+#include "Foundation/Math/Color.h"
+#include "Runtime/LegacyGUI/GUIElement.h"
 #include "Runtime/ObjectTypes/PPtr.h"
 
 class Material;

@@ -1,4 +1,4 @@
-#include "Runtime/Graphics/Mesh/CompressedMesh.h"
+#include "Runtime/Mesh/CompressedMesh.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,8 +8,8 @@
 #include <emmintrin.h>
 #endif
 
-#include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Utilities/Logging.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Runtime/Mesh/Mesh.h"
 
 namespace
 {

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Graphics/Mesh/MeshCompression.h"
+#include "Runtime/Mesh/MeshCompression.h"
 
 class Mesh;
 

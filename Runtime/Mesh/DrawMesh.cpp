@@ -1,16 +1,16 @@
-#include "Runtime/Graphics/Mesh/DrawMesh.h"
+#include "Runtime/Mesh/DrawMesh.h"
 
 #include <algorithm>
 #include <cstring>
 
+#include "Foundation/Math/Quaternion.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderRegistry.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
-#include "Runtime/Math/Quaternion.h"
-#include "Runtime/Utilities/Logging.h"
+#include "Runtime/Mesh/Mesh.h"
+#include "Runtime/Mesh/MeshVertexFormat.h"
 
 namespace
 {

@@ -1,19 +1,19 @@
-#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Mesh/Mesh.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Foundation/Math/Matrix3x3.h"
+#include "Foundation/Utilities/HandlePool.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Foundation/Utilities/RuntimeInitializeAndCleanup.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Graphics/Mesh/MeshUtility.h"
-#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
-#include "Runtime/Math/Matrix3x3.h"
-#include "Runtime/Utilities/HandlePool.h"
-#include "Runtime/Utilities/Logging.h"
-#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
+#include "Runtime/Mesh/MeshUtility.h"
+#include "Runtime/Mesh/MeshVertexFormat.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
+#include "Runtime/ObjectModel/MessageHandler.h"
 
 TAVIX_IMPLEMENT_CLASS(Mesh);
 

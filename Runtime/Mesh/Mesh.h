@@ -11,21 +11,21 @@
 #include <cstdint>
 #include <vector>
 
-#include "Runtime/BaseClasses/MeshCollisionData.h"
-#include "Runtime/BaseClasses/NamedObject.h"
+#include "Foundation/Math/AABB.h"
+#include "Foundation/Math/Color.h"
+#include "Foundation/Math/Matrix4x4.h"
+#include "Foundation/Math/Vector2.h"
+#include "Foundation/Math/Vector4.h"
+#include "Foundation/Math/VectorKernels.h"
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Foundation/Utilities/ThreadSharedObject.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/Graphics/Mesh/MeshUserList.h"
-#include "Runtime/Graphics/Mesh/StrideIterator.h"
-#include "Runtime/Graphics/Mesh/VertexData.h"
-#include "Runtime/Math/AABB.h"
-#include "Runtime/Math/Color.h"
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/Vector2.h"
-#include "Runtime/Math/Vector4.h"
-#include "Runtime/Math/VectorKernels.h"
+#include "Runtime/Mesh/MeshUserList.h"
+#include "Runtime/Mesh/StrideIterator.h"
+#include "Runtime/Mesh/VertexData.h"
+#include "Runtime/ObjectModel/MeshCollisionData.h"
+#include "Runtime/ObjectModel/NamedObject.h"
 #include "Runtime/Serialize/SharedName.h"
-#include "Runtime/Utilities/DynamicArray.h"
-#include "Runtime/Utilities/ThreadSharedObject.h"
 
 class CompressedMesh;
 class IndexBuffer;

@@ -1,4 +1,4 @@
-#include "Runtime/Graphics/Mesh/MeshCompression.h"
+#include "Runtime/Mesh/MeshCompression.h"
 
 #include <algorithm>
 #include <array>

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "Runtime/Math/AnimationCurve.h"
-#include "Runtime/Math/Quaternion.h"
-#include "Runtime/Utilities/DynamicArray.h"
-#include "Runtime/Utilities/EngineString.h"
+#include "Foundation/Math/AnimationCurve.h"
+#include "Foundation/Math/Quaternion.h"
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Foundation/Utilities/EngineString.h"
 
 // The 8 bytes from at as a little-endian number.
 inline uint64_t LoadLittleEndian64(const uint8_t* at)

@@ -1,12 +1,12 @@
-#include "Runtime/Graphics/Mesh/MeshSkinning.h"
+#include "Runtime/Mesh/MeshSkinning.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/VectorKernels.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Math/Matrix4x4.h"
+#include "Foundation/Math/VectorKernels.h"
+#include "Runtime/Mesh/Mesh.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Threads/JobQueue.h"
+#include "Foundation/Threads/JobQueue.h"
 
 struct BlendShapeData;
 struct Matrix4x4f;

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <type_traits>
 
-#include "Runtime/Graphics/Mesh/CompressedMesh.h"
-#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Runtime/Mesh/CompressedMesh.h"
+#include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TransferHelpers.h"
-#include "Runtime/Utilities/Logging.h"
 
 namespace
 {

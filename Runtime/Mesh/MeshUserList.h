@@ -4,7 +4,7 @@
 // of objects that receive its engine messages and one of render users that it
 // calls through hooks. Main thread only.
 
-#include "Runtime/Utilities/Assert.h"
+#include "Foundation/Utilities/Assert.h"
 
 template <class User>
 class MeshUserListOf;

@@ -1,9 +1,9 @@
-#include "Runtime/Graphics/Mesh/MeshUtility.h"
+#include "Runtime/Mesh/MeshUtility.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "Runtime/Utilities/TriangleStripper.h"
+#include "Foundation/Utilities/TriangleStripper.h"
 
 bool Stripify(const uint32_t* indices, uint32_t count, dynamic_array<uint32_t>& strip)
 {

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "Runtime/Graphics/Mesh/StrideIterator.h"
-#include "Runtime/Math/Vector3.h"
-#include "Runtime/Utilities/DynamicArray.h"
+#include "Foundation/Math/Vector3.h"
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Runtime/Mesh/StrideIterator.h"
 
 // The triangle list (count / 3 triangles) as one strip; false, with the output
 // empty, for no triangles or when the triangles do not make a single strip.

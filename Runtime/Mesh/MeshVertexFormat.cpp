@@ -1,11 +1,11 @@
-#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+#include "Runtime/Mesh/MeshVertexFormat.h"
 
 #include <algorithm>
 
+#include "Foundation/Utilities/RuntimeInitializeAndCleanup.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Graphics/Mesh/VertexData.h"
-#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
+#include "Runtime/Mesh/VertexData.h"
 
 namespace
 {

@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <map>
 
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Foundation/Utilities/STLAllocator.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/VertexDeclaration.h"
-#include "Runtime/Utilities/DynamicArray.h"
-#include "Runtime/Utilities/STLAllocator.h"
 
 class GfxDevice;
 class IndexBuffer;

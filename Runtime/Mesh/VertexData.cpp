@@ -1,16 +1,16 @@
-#include "Runtime/Graphics/Mesh/VertexData.h"
+#include "Runtime/Mesh/VertexData.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Graphics/Image/HalfFloat.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Utilities/Assert.h"
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Runtime/Image/HalfFloat.h"
 #include "Runtime/Serialize/TransferFunctions.h"
-#include "Runtime/Utilities/Assert.h"
-#include "Runtime/Utilities/DynamicArray.h"
-#include "Runtime/Utilities/Logging.h"
 
 const ChannelFormatDimension kDefaultChannelFormats[kShaderChannelCount] = {
     {kChannelFormatFloat, 3}, {kChannelFormatFloat, 3}, {kChannelFormatColor, 4},

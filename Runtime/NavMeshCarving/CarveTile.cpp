@@ -1,16 +1,16 @@
-#include "Runtime/NavMesh/Carving/CarveTile.h"
+#include "Runtime/NavMeshCarving/CarveTile.h"
 
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
 
-#include "Runtime/NavMesh/Carving/DetailMesh.h"
-#include "Runtime/NavMesh/Carving/DynamicMesh.h"
-#include "Runtime/NavMesh/Crowd/ObstacleShapes.h"
-#include "Runtime/NavMesh/MeshRuntime/NavMesh.h"
-#include "Runtime/NavMesh/MeshRuntime/NavMeshAlloc.h"
-#include "Runtime/NavMesh/MeshRuntime/NavMeshMath.h"
+#include "Runtime/NavMeshCarving/DetailMesh.h"
+#include "Runtime/NavMeshCarving/DynamicMesh.h"
+#include "Runtime/NavMeshCrowd/ObstacleShapes.h"
+#include "Runtime/NavMeshRuntime/NavMesh.h"
+#include "Runtime/NavMeshRuntime/NavMeshAlloc.h"
+#include "Runtime/NavMeshRuntime/NavMeshMath.h"
 
 namespace
 {

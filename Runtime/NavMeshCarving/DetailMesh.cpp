@@ -1,15 +1,15 @@
-#include "Runtime/NavMesh/Carving/DetailMesh.h"
+#include "Runtime/NavMeshCarving/DetailMesh.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
 
+#include "Foundation/Math/Vector2.h"
 #include "Runtime/Camera/Intersection.h"
-#include "Runtime/Math/Vector2.h"
-#include "Runtime/NavMesh/Crowd/ObstacleShapes.h"
-#include "Runtime/NavMesh/MeshRuntime/NavMesh.h"
-#include "Runtime/NavMesh/MeshRuntime/NavMeshMath.h"
+#include "Runtime/NavMeshCrowd/ObstacleShapes.h"
+#include "Runtime/NavMeshRuntime/NavMesh.h"
+#include "Runtime/NavMeshRuntime/NavMeshMath.h"
 
 namespace
 {

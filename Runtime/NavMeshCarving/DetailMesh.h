@@ -9,11 +9,11 @@
 #include <memory>
 #include <vector>
 
-#include "Runtime/Math/AABB.h"
-#include "Runtime/Math/Plane.h"
-#include "Runtime/Math/Vector3.h"
-#include "Runtime/NavMesh/Carving/DynamicMesh.h"
-#include "Runtime/Utilities/DynamicArray.h"
+#include "Foundation/Math/AABB.h"
+#include "Foundation/Math/Plane.h"
+#include "Foundation/Math/Vector3.h"
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Runtime/NavMeshCarving/DynamicMesh.h"
 
 struct dtMeshTile;
 

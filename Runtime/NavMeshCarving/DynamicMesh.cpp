@@ -1,4 +1,4 @@
-#include "Runtime/NavMesh/Carving/DynamicMesh.h"
+#include "Runtime/NavMeshCarving/DynamicMesh.h"
 
 #include <algorithm>
 #include <cstring>

@@ -9,10 +9,10 @@
 
 #include <cstdint>
 
-#include "Runtime/Math/Plane.h"
-#include "Runtime/Math/Vector3.h"
-#include "Runtime/NavMesh/Carving/VertexWelder.h"
-#include "Runtime/Utilities/DynamicArray.h"
+#include "Foundation/Math/Plane.h"
+#include "Foundation/Math/Vector3.h"
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Runtime/NavMeshCarving/VertexWelder.h"
 
 class DynamicMesh
 {

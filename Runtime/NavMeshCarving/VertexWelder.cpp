@@ -1,4 +1,4 @@
-#include "Runtime/NavMesh/Carving/VertexWelder.h"
+#include "Runtime/NavMeshCarving/VertexWelder.h"
 
 VertexWelder::VertexWelder(dynamic_array<Vector3f>& vertices, int bucketCount, float tolerance,
                            MemLabelIdentifier label)

@@ -3,8 +3,8 @@
 // within a tolerance of a position or appends the position. Cells are ten
 // tolerances wide; the bucket count is a power of two.
 
-#include "Runtime/Math/Vector3.h"
-#include "Runtime/Utilities/DynamicArray.h"
+#include "Foundation/Math/Vector3.h"
+#include "Foundation/Utilities/DynamicArray.h"
 
 class VertexWelder
 {

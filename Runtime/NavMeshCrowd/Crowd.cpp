@@ -1,4 +1,4 @@
-#include "Runtime/NavMesh/Crowd/Crowd.h"
+#include "Runtime/NavMeshCrowd/Crowd.h"
 
 #include <cfloat>
 #include <cmath>
@@ -6,11 +6,11 @@
 #include <initializer_list>
 #include <new>
 
-#include "Runtime/NavMesh/Crowd/CrowdJobs.h"
-#include "Runtime/NavMesh/Crowd/ObstacleShapes.h"
-#include "Runtime/NavMesh/MeshRuntime/NavMeshAlloc.h"
-#include "Runtime/NavMesh/MeshRuntime/NavMeshMath.h"
-#include "Runtime/Threads/JobQueue.h"
+#include "Foundation/Threads/JobQueue.h"
+#include "Runtime/NavMeshCrowd/CrowdJobs.h"
+#include "Runtime/NavMeshCrowd/ObstacleShapes.h"
+#include "Runtime/NavMeshRuntime/NavMeshAlloc.h"
+#include "Runtime/NavMeshRuntime/NavMeshMath.h"
 
 namespace
 {

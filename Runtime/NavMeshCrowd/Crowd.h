@@ -6,10 +6,10 @@
 // phase reads what other agents held when its group began, so the results do
 // not depend on the number of workers. Main thread only.
 
-#include "Runtime/NavMesh/Crowd/ObstacleAvoidance.h"
-#include "Runtime/NavMesh/Crowd/PathCorridor.h"
-#include "Runtime/NavMesh/Crowd/PathQueue.h"
-#include "Runtime/NavMesh/Crowd/ProximityGrid.h"
+#include "Runtime/NavMeshCrowd/ObstacleAvoidance.h"
+#include "Runtime/NavMeshCrowd/PathCorridor.h"
+#include "Runtime/NavMeshCrowd/PathQueue.h"
+#include "Runtime/NavMeshCrowd/ProximityGrid.h"
 
 class HeightMeshQuery;
 

@@ -1,13 +1,13 @@
-#include "Runtime/NavMesh/Crowd/CrowdJobs.h"
+#include "Runtime/NavMeshCrowd/CrowdJobs.h"
 
 #include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
-#include "Runtime/NavMesh/Crowd/Crowd.h"
-#include "Runtime/NavMesh/Crowd/HeightMeshQuery.h"
-#include "Runtime/NavMesh/MeshRuntime/NavMeshMath.h"
+#include "Runtime/NavMeshCrowd/Crowd.h"
+#include "Runtime/NavMeshCrowd/HeightMeshQuery.h"
+#include "Runtime/NavMeshRuntime/NavMeshMath.h"
 
 namespace
 {

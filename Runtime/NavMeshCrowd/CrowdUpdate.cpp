@@ -4,12 +4,12 @@
 #include <cmath>
 #include <cstring>
 
-#include "Runtime/NavMesh/Crowd/Crowd.h"
-#include "Runtime/NavMesh/Crowd/CrowdJobs.h"
-#include "Runtime/NavMesh/Crowd/ObstacleShapes.h"
-#include "Runtime/NavMesh/MeshRuntime/NavMeshAlloc.h"
-#include "Runtime/NavMesh/MeshRuntime/NavMeshMath.h"
-#include "Runtime/Threads/JobQueue.h"
+#include "Foundation/Threads/JobQueue.h"
+#include "Runtime/NavMeshCrowd/Crowd.h"
+#include "Runtime/NavMeshCrowd/CrowdJobs.h"
+#include "Runtime/NavMeshCrowd/ObstacleShapes.h"
+#include "Runtime/NavMeshRuntime/NavMeshAlloc.h"
+#include "Runtime/NavMeshRuntime/NavMeshMath.h"
 
 void dtCrowd::update(float dt)
 {

@@ -1,10 +1,10 @@
-#include "Runtime/NavMesh/Crowd/HeightMeshQuery.h"
+#include "Runtime/NavMeshCrowd/HeightMeshQuery.h"
 
 #include <cmath>
 #include <limits>
 
-#include "Runtime/BaseClasses/ITerrainManager.h"
-#include "Runtime/BaseClasses/ModuleInterfaces.h"
+#include "Runtime/ObjectModel/ITerrainManager.h"
+#include "Runtime/ObjectModel/ModuleInterfaces.h"
 
 namespace
 {

@@ -7,10 +7,10 @@
 #include <map>
 #include <vector>
 
-#include "Runtime/Math/AABB.h"
-#include "Runtime/Math/Vector3.h"
+#include "Foundation/Math/AABB.h"
+#include "Foundation/Math/Vector3.h"
+#include "Foundation/Utilities/DynamicArray.h"
 #include "Runtime/ObjectTypes/PPtr.h"
-#include "Runtime/Utilities/DynamicArray.h"
 
 // A node of a height mesh's bounding-volume tree, depth first: i >= 0 is a
 // leaf over triangles i .. i + n - 1; i < 0 an inner node spanning -i nodes.

@@ -1,10 +1,10 @@
-#include "Runtime/NavMesh/Crowd/ObstacleAvoidance.h"
+#include "Runtime/NavMeshCrowd/ObstacleAvoidance.h"
 
 #include <cfloat>
 #include <cmath>
 
-#include "Runtime/NavMesh/Crowd/ObstacleShapes.h"
-#include "Runtime/NavMesh/MeshRuntime/NavMeshMath.h"
+#include "Runtime/NavMeshCrowd/ObstacleShapes.h"
+#include "Runtime/NavMeshRuntime/NavMeshMath.h"
 
 namespace
 {

@@ -1,9 +1,9 @@
-#include "Runtime/NavMesh/Crowd/ObstacleShapes.h"
+#include "Runtime/NavMeshCrowd/ObstacleShapes.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "Runtime/Math/Segment2D.h"
+#include "Foundation/Math/Segment2D.h"
 
 namespace
 {

@@ -5,10 +5,10 @@
 // of the mesh. Outlines keep world (x, z) in Vector2f (y holds z) and wind so
 // that turn(a, b, c) = (b.z - a.z)(c.x - a.x) - (b.x - a.x)(c.z - a.z) > 0.
 
-#include "Runtime/Math/AABB.h"
-#include "Runtime/Math/Plane.h"
-#include "Runtime/Math/Vector2.h"
-#include "Runtime/Math/Vector3.h"
+#include "Foundation/Math/AABB.h"
+#include "Foundation/Math/Plane.h"
+#include "Foundation/Math/Vector2.h"
+#include "Foundation/Math/Vector3.h"
 
 // One obstacle as carving sees it. shape: 0 capsule, 1 box, anything else
 // carves nothing. A capsule's radius is the larger of extents x and z, its half

@@ -1,10 +1,10 @@
-#include "Runtime/NavMesh/Crowd/PathCorridor.h"
+#include "Runtime/NavMeshCrowd/PathCorridor.h"
 
 #include <cfloat>
 #include <cstring>
 
-#include "Runtime/NavMesh/MeshRuntime/NavMeshAlloc.h"
-#include "Runtime/NavMesh/MeshRuntime/NavMeshMath.h"
+#include "Runtime/NavMeshRuntime/NavMeshAlloc.h"
+#include "Runtime/NavMeshRuntime/NavMeshMath.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 // moves and shortcuts merged into its start) and remembers the mesh's
 // off-mesh revision at which its path was last confirmed.
 
-#include "Runtime/NavMesh/MeshRuntime/NavMeshQuery.h"
+#include "Runtime/NavMeshRuntime/NavMeshQuery.h"
 
 class dtPathCorridor
 {

@@ -1,9 +1,9 @@
-#include "Runtime/NavMesh/Crowd/PathQueue.h"
+#include "Runtime/NavMeshCrowd/PathQueue.h"
 
 #include <cstring>
 
-#include "Runtime/NavMesh/MeshRuntime/NavMeshAlloc.h"
-#include "Runtime/NavMesh/MeshRuntime/NavMeshMath.h"
+#include "Runtime/NavMeshRuntime/NavMeshAlloc.h"
+#include "Runtime/NavMeshRuntime/NavMeshMath.h"
 
 dtPathQueue::~dtPathQueue()
 {

@@ -2,7 +2,7 @@
 // Long path searches sliced across crowd updates. One request at a time: a
 // request while the slot is busy is refused (handle 0).
 
-#include "Runtime/NavMesh/MeshRuntime/NavMeshQuery.h"
+#include "Runtime/NavMeshRuntime/NavMeshQuery.h"
 
 typedef int dtPathQueueRef;
 static const dtPathQueueRef DT_PATHQ_INVALID = 0;

@@ -1,10 +1,10 @@
-#include "Runtime/NavMesh/Crowd/ProximityGrid.h"
+#include "Runtime/NavMeshCrowd/ProximityGrid.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "Runtime/NavMesh/MeshRuntime/NavMeshAlloc.h"
-#include "Runtime/NavMesh/MeshRuntime/NavMeshMath.h"
+#include "Runtime/NavMeshRuntime/NavMeshAlloc.h"
+#include "Runtime/NavMeshRuntime/NavMeshMath.h"
 
 namespace
 {

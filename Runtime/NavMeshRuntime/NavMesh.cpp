@@ -1,4 +1,4 @@
-#include "Runtime/NavMesh/MeshRuntime/NavMesh.h"
+#include "Runtime/NavMeshRuntime/NavMesh.h"
 
 #include <cfloat>
 #include <cmath>
@@ -6,8 +6,8 @@
 #include <cstring>
 #include <new>
 
-#include "Runtime/NavMesh/MeshRuntime/NavMeshAlloc.h"
-#include "Runtime/NavMesh/MeshRuntime/NavMeshMath.h"
+#include "Runtime/NavMeshRuntime/NavMeshAlloc.h"
+#include "Runtime/NavMeshRuntime/NavMeshMath.h"
 
 namespace
 {

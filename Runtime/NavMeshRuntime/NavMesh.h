@@ -7,8 +7,8 @@
 // Pools grow by doubling through the navigation allocation hooks; growth moves
 // records, so no pointer into a pool survives a call that may grow it.
 
-#include "Runtime/NavMesh/MeshRuntime/NavMeshStatus.h"
-#include "Runtime/NavMesh/MeshRuntime/NavMeshTileData.h"
+#include "Runtime/NavMeshRuntime/NavMeshStatus.h"
+#include "Runtime/NavMeshRuntime/NavMeshTileData.h"
 
 // The bake settings the mesh is made from.
 struct NavMeshParams

@@ -1,4 +1,4 @@
-#include "Runtime/NavMesh/MeshRuntime/NavMeshAlloc.h"
+#include "Runtime/NavMeshRuntime/NavMeshAlloc.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "Runtime/NavMesh/MeshRuntime/NavMeshMath.h"
+#include "Runtime/NavMeshRuntime/NavMeshMath.h"
 
 void dtClosestPtPointTriangle(float* closest, const float* p, const float* a, const float* b,
                               const float* c)

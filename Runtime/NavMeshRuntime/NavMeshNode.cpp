@@ -1,8 +1,8 @@
-#include "Runtime/NavMesh/MeshRuntime/NavMeshNode.h"
+#include "Runtime/NavMeshRuntime/NavMeshNode.h"
 
 #include <cstring>
 
-#include "Runtime/NavMesh/MeshRuntime/NavMeshAlloc.h"
+#include "Runtime/NavMeshRuntime/NavMeshAlloc.h"
 
 unsigned int dtHashRef(dtPolyRef ref)
 {

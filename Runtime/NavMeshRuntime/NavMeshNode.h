@@ -2,7 +2,7 @@
 // Search memory of the queries: a pool of nodes found by polygon reference
 // through a 16-bit-indexed hash, and a binary min-heap of open nodes on total.
 
-#include "Runtime/NavMesh/MeshRuntime/NavMeshTileData.h"
+#include "Runtime/NavMeshRuntime/NavMeshTileData.h"
 
 typedef unsigned short dtNodeIndex;
 static const dtNodeIndex DT_NULL_IDX = 0xffff;

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "Runtime/NavMesh/MeshRuntime/NavMesh.h"
-#include "Runtime/NavMesh/MeshRuntime/NavMeshMath.h"
+#include "Runtime/NavMeshRuntime/NavMesh.h"
+#include "Runtime/NavMeshRuntime/NavMeshMath.h"
 
 void dtNavMesh::bumpOffMeshRevision()
 {

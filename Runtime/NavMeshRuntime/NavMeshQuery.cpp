@@ -1,11 +1,11 @@
-#include "Runtime/NavMesh/MeshRuntime/NavMeshQuery.h"
+#include "Runtime/NavMeshRuntime/NavMeshQuery.h"
 
 #include <cfloat>
 #include <cstring>
 #include <new>
 
-#include "Runtime/NavMesh/MeshRuntime/NavMeshAlloc.h"
-#include "Runtime/NavMesh/MeshRuntime/NavMeshMath.h"
+#include "Runtime/NavMeshRuntime/NavMeshAlloc.h"
+#include "Runtime/NavMeshRuntime/NavMeshMath.h"
 
 namespace
 {

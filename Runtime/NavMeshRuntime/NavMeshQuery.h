@@ -5,8 +5,8 @@
 // owns its search memory, so each thread that searches needs its own; the mesh
 // is only read.
 
-#include "Runtime/NavMesh/MeshRuntime/NavMesh.h"
-#include "Runtime/NavMesh/MeshRuntime/NavMeshNode.h"
+#include "Runtime/NavMeshRuntime/NavMesh.h"
+#include "Runtime/NavMeshRuntime/NavMeshNode.h"
 
 class dtQueryFilter
 {

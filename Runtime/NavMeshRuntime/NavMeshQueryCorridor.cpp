@@ -5,8 +5,8 @@
 #include <cfloat>
 #include <cstring>
 
-#include "Runtime/NavMesh/MeshRuntime/NavMeshMath.h"
-#include "Runtime/NavMesh/MeshRuntime/NavMeshQuery.h"
+#include "Runtime/NavMeshRuntime/NavMeshMath.h"
+#include "Runtime/NavMeshRuntime/NavMeshQuery.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "Runtime/NavMesh/MeshRuntime/NavMeshTileData.h"
+#include "Runtime/NavMeshRuntime/NavMeshTileData.h"
 
 #include <cstring>
 

@@ -1,10 +1,10 @@
-#include "Runtime/NavMesh/MeshRuntime/NavMeshTileWriter.h"
+#include "Runtime/NavMeshRuntime/NavMeshTileWriter.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "Runtime/NavMesh/MeshRuntime/NavMeshAlloc.h"
-#include "Runtime/NavMesh/MeshRuntime/NavMeshMath.h"
+#include "Runtime/NavMeshRuntime/NavMeshAlloc.h"
+#include "Runtime/NavMeshRuntime/NavMeshMath.h"
 
 namespace
 {

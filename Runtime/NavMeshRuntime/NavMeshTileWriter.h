@@ -5,7 +5,7 @@
 // optional BV tree, in either byte order. The tests build their tiles with it,
 // and carving writes its rebuilt tiles through it.
 
-#include "Runtime/NavMesh/MeshRuntime/NavMeshTileData.h"
+#include "Runtime/NavMeshRuntime/NavMeshTileData.h"
 
 struct dtTileWriterPolygon
 {

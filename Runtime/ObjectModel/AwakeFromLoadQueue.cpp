@@ -1,9 +1,9 @@
-#include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
+#include "Runtime/ObjectModel/AwakeFromLoadQueue.h"
 
 #include <algorithm>
 
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/Transform.h"
 #include "Runtime/ObjectTypes/PPtr.h"
 
 namespace

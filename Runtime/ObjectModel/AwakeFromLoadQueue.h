@@ -15,10 +15,10 @@
 
 #include <cstddef>
 
-#include "Runtime/Allocator/MemoryLabels.h"
+#include "Foundation/Allocator/MemoryLabels.h"
+#include "Foundation/Utilities/DynamicArray.h"
 #include "Runtime/ObjectTypes/ObjectDefines.h"
 #include "Runtime/Serialize/ObjectModelCalls.h"
-#include "Runtime/Utilities/DynamicArray.h"
 
 class Object;
 

@@ -1,17 +1,17 @@
-#include "Runtime/BaseClasses/BatchDelete.h"
+#include "Runtime/ObjectModel/BatchDelete.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Threads/CommandStreamBuffer.h"
+#include "Foundation/Threads/Mutex.h"
+#include "Foundation/Threads/Thread.h"
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Foundation/Utilities/MainThread.h"
 #include "Runtime/ObjectTypes/Object.h"
 #include "Runtime/Serialize/PersistentManager.h"
-#include "Runtime/Threads/CommandStreamBuffer.h"
-#include "Runtime/Threads/Mutex.h"
-#include "Runtime/Threads/Thread.h"
-#include "Runtime/Utilities/DynamicArray.h"
-#include "Runtime/Utilities/MainThread.h"
 
 namespace
 {

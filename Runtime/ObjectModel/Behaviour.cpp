@@ -1,8 +1,8 @@
-#include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/ObjectModel/Behaviour.h"
 
-#include "Runtime/BaseClasses/BehaviourManager.h"
-#include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/ObjectModel/BehaviourManager.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
+#include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
 TAVIX_IMPLEMENT_CLASS(Behaviour);

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/ObjectModel/Component.h"
 
 class Behaviour : public Component
 {

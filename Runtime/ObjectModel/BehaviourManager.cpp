@@ -1,7 +1,7 @@
-#include "Runtime/BaseClasses/BehaviourManager.h"
+#include "Runtime/ObjectModel/BehaviourManager.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/BaseClasses/Behaviour.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Runtime/ObjectModel/Behaviour.h"
 
 void BehaviourListNode::InsertBefore(BehaviourListNode& other)
 {

@@ -8,7 +8,7 @@
 
 #include <map>
 
-#include "Runtime/Utilities/STLAllocator.h"
+#include "Foundation/Utilities/STLAllocator.h"
 
 class Behaviour;
 

@@ -1,4 +1,4 @@
-#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
 
 namespace
 {

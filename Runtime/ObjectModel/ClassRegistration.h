@@ -10,8 +10,8 @@
 
 #include <new>
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectTypes/ClassTable.h"
 #include "Runtime/ObjectTypes/Object.h"
 

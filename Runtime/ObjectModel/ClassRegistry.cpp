@@ -1,14 +1,14 @@
-#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/ObjectModel/ClassRegistry.h"
 
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <vector>
 
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Foundation/Utilities/RuntimeInitializeAndCleanup.h"
 #include "Runtime/ObjectTypes/Object.h"
-#include "Runtime/Utilities/DynamicArray.h"
-#include "Runtime/Utilities/Logging.h"
-#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
 namespace
 {

@@ -1,9 +1,9 @@
-#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/ObjectModel/Component.h"
 
-#include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/GameObject.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
+#include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/Serialize/TransferFunctions.h"
-#include "Runtime/Utilities/Logging.h"
 
 TAVIX_IMPLEMENT_CLASS(Component);
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "Runtime/BaseClasses/EditorExtension.h"
+#include "Runtime/ObjectModel/EditorExtension.h"
 
 class GameObject;
 struct MessageIdentifier;

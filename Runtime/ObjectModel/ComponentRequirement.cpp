@@ -1,11 +1,11 @@
-#include "Runtime/BaseClasses/ComponentRequirement.h"
+#include "Runtime/ObjectModel/ComponentRequirement.h"
 
 #include <algorithm>
 #include <initializer_list>
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Utilities/RuntimeInitializeAndCleanup.h"
 #include "Runtime/ObjectTypes/Object.h"
-#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 // registry on the first query (after the registry is initialised); each set is
 // sorted by class ID.
 
-#include "Runtime/Utilities/DynamicArray.h"
+#include "Foundation/Utilities/DynamicArray.h"
 
 using ClassIDSet = dynamic_array<int, alignof(int)>;
 

@@ -1,6 +1,6 @@
-#include "Runtime/BaseClasses/Cursor.h"
+#include "Runtime/ObjectModel/Cursor.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Foundation/Allocator/MemoryManager.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "Runtime/BaseClasses/DownloadEstimate.h"
+#include "Runtime/ObjectModel/DownloadEstimate.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
-#include "Runtime/BaseClasses/EditorExtension.h"
+#include "Runtime/ObjectModel/EditorExtension.h"
 
-#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
 
 TAVIX_IMPLEMENT_CLASS(EditorExtension);

@@ -1,7 +1,7 @@
-#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/ObjectModel/GameManager.h"
 
-#include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
+#include "Runtime/ObjectModel/ManagerContext.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
 TAVIX_IMPLEMENT_CLASS(GameManager);

@@ -9,11 +9,11 @@
 
 #include <cstdint>
 
-#include "Runtime/BaseClasses/Component.h"
-#include "Runtime/BaseClasses/EditorExtension.h"
+#include "Foundation/Utilities/Assert.h"
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Runtime/ObjectModel/Component.h"
+#include "Runtime/ObjectModel/EditorExtension.h"
 #include "Runtime/Serialize/SharedName.h"
-#include "Runtime/Utilities/Assert.h"
-#include "Runtime/Utilities/DynamicArray.h"
 
 struct AABB;
 class AwakeFromLoadQueue;

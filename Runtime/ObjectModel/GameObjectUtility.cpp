@@ -1,15 +1,15 @@
-#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "Runtime/BaseClasses/BatchDelete.h"
-#include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/BaseClasses/ComponentRequirement.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/Transform.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Runtime/ObjectModel/BatchDelete.h"
+#include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/ObjectModel/ComponentRequirement.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/Transform.h"
 #include "Runtime/ObjectTypes/HideFlags.h"
-#include "Runtime/Utilities/Logging.h"
 
 namespace
 {

@@ -1,10 +1,10 @@
 #pragma once
 // Adding components to game objects.
 
-#include "Runtime/CallTable/CallTable.h"
+#include "Foundation/CallTable/CallTable.h"
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Foundation/Utilities/EngineString.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
-#include "Runtime/Utilities/DynamicArray.h"
-#include "Runtime/Utilities/EngineString.h"
 
 class Component;
 class GameObject;

@@ -1,6 +1,6 @@
-#include "Runtime/BaseClasses/GlobalCallbacks.h"
+#include "Runtime/ObjectModel/GlobalCallbacks.h"
 
-#include "Runtime/Utilities/Logging.h"
+#include "Foundation/Utilities/Logging.h"
 
 static_assert(sizeof(GlobalCallbacks) == 21 * kCallbackArraySize * sizeof(void (*)()),
               "21 lists of 24 function pointers");

@@ -3,7 +3,7 @@
 // that the core runs at fixed moments of start-up, scene loading, rendering and
 // shutdown, without the core naming them. Main thread only.
 
-#include "Runtime/BaseClasses/CallbackArray.h"
+#include "Runtime/ObjectModel/CallbackArray.h"
 #include "Runtime/ObjectTypes/ObjectDefines.h"
 
 class AwakeFromLoadQueue;

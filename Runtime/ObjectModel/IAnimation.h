@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
+#include "Foundation/Utilities/EngineString.h"
 #include "Runtime/ObjectTypes/ObjectDefines.h"
-#include "Runtime/Utilities/EngineString.h"
 
 class Animator;
 class Component;

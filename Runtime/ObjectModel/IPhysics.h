@@ -5,11 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Runtime/Math/AABB.h"
-#include "Runtime/Math/Quaternion.h"
-#include "Runtime/Math/Vector3.h"
+#include "Foundation/Math/AABB.h"
+#include "Foundation/Math/Quaternion.h"
+#include "Foundation/Math/Vector3.h"
+#include "Foundation/Utilities/DynamicArray.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
-#include "Runtime/Utilities/DynamicArray.h"
 
 class Cloth;
 class Component;

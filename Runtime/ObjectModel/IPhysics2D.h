@@ -2,10 +2,10 @@
 // The 2D physics module as the engine reaches it (slot GetIPhysics2D, null
 // before the module's start and after its shutdown).
 
-#include "Runtime/Math/Vector2.h"
-#include "Runtime/Math/Vector3.h"
+#include "Foundation/Math/Vector2.h"
+#include "Foundation/Math/Vector3.h"
+#include "Foundation/Utilities/DynamicArray.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
-#include "Runtime/Utilities/DynamicArray.h"
 
 class Collider2D;
 class GameObject;

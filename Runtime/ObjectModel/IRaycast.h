@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "Runtime/Math/Vector3.h"
-#include "Runtime/Utilities/DynamicArray.h"
+#include "Foundation/Math/Vector3.h"
+#include "Foundation/Utilities/DynamicArray.h"
 
 class GameObject;
 

@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <utility>
 
+#include "Foundation/Math/AABB.h"
+#include "Foundation/Math/Vector3.h"
+#include "Foundation/Math/Vector4.h"
+#include "Foundation/Utilities/DynamicArray.h"
 #include "Runtime/Camera/RendererScene.h"
-#include "Runtime/Math/AABB.h"
-#include "Runtime/Math/Vector3.h"
-#include "Runtime/Math/Vector4.h"
-#include "Runtime/Utilities/DynamicArray.h"
 
 class Camera;
 class Component;

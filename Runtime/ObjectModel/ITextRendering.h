@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "Runtime/Math/Color.h"
-#include "Runtime/Math/Rect.h"
-#include "Runtime/Math/Vector2.h"
+#include "Foundation/Math/Color.h"
+#include "Foundation/Math/Rect.h"
+#include "Foundation/Math/Vector2.h"
 
 class UTF16String;
 namespace TextRenderingPrivate

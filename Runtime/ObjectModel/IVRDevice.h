@@ -1,12 +1,12 @@
 #pragma once
 // The VR device as the engine reaches it (slot GetIVRDevice, null until the VR
 // module makes its device before the graphics device, and after shutdown).
-// The module's devices are in Runtime/Misc/VR.
+// The module's devices are in Runtime/Player/VR.
 
 #include <cstdint>
 
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/Rect.h"
+#include "Foundation/Math/Matrix4x4.h"
+#include "Foundation/Math/Rect.h"
 
 class Camera;
 

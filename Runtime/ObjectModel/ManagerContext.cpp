@@ -1,14 +1,14 @@
-#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/ObjectModel/ManagerContext.h"
 
 #include <algorithm>
 
-#include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
-#include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Runtime/ObjectModel/AwakeFromLoadQueue.h"
+#include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/ObjectTypes/Object.h"
 #include "Runtime/Serialize/PersistentManager.h"
-#include "Runtime/Utilities/DynamicArray.h"
-#include "Runtime/Utilities/Logging.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Utilities/EngineString.h"
+#include "Foundation/Utilities/EngineString.h"
 
 class AwakeFromLoadQueue;
 class Object;

@@ -1,8 +1,8 @@
-#include "Runtime/BaseClasses/MeshCollisionData.h"
+#include "Runtime/ObjectModel/MeshCollisionData.h"
 
-#include "Runtime/BaseClasses/IPhysics.h"
-#include "Runtime/BaseClasses/ModuleInterfaces.h"
-#include "Runtime/Math/Matrix4x4.h"
+#include "Foundation/Math/Matrix4x4.h"
+#include "Runtime/ObjectModel/IPhysics.h"
+#include "Runtime/ObjectModel/ModuleInterfaces.h"
 
 namespace
 {

@@ -1,10 +1,10 @@
-#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/ObjectModel/MessageHandler.h"
 
 #include <cstdio>
 
-#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectTypes/Object.h"
-#include "Runtime/Utilities/Logging.h"
 
 namespace
 {

@@ -8,8 +8,8 @@
 #include <map>
 #include <vector>
 
-#include "Runtime/BaseClasses/MessageIdentifier.h"
-#include "Runtime/Utilities/STLAllocator.h"
+#include "Foundation/Utilities/STLAllocator.h"
+#include "Runtime/ObjectModel/MessageIdentifier.h"
 
 class Object;
 

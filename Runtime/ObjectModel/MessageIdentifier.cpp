@@ -1,16 +1,16 @@
-#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/ObjectModel/MessageIdentifier.h"
 
 #include <vector>
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
-#include "Runtime/Utilities/STLAllocator.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Utilities/RuntimeInitializeAndCleanup.h"
+#include "Foundation/Utilities/STLAllocator.h"
 
 using enum MessageIdentifier::Options;
 
 #define MESSAGE(name, kind, options, typeName)                                                     \
     constinit MessageIdentifier k##name(#name, kind, options, typeName);
-#include "Runtime/BaseClasses/MessageIdentifiers.def"
+#include "Runtime/ObjectModel/MessageIdentifiers.def"
 #undef MESSAGE
 
 namespace
@@ -29,7 +29,7 @@ RecordList& Records()
 void RegisterBuiltinMessages(void*)
 {
 #define MESSAGE(name, kind, options, typeName) RegisterMessageIdentifier(k##name);
-#include "Runtime/BaseClasses/MessageIdentifiers.def"
+#include "Runtime/ObjectModel/MessageIdentifiers.def"
 #undef MESSAGE
 }
 

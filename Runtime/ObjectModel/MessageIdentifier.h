@@ -77,7 +77,7 @@ struct MessageData
 
 // The built-in messages: kOnTriggerEnter and so on.
 #define MESSAGE(name, kind, options, typeName) extern MessageIdentifier k##name;
-#include "Runtime/BaseClasses/MessageIdentifiers.def"
+#include "Runtime/ObjectModel/MessageIdentifiers.def"
 #undef MESSAGE
 
 // The records registered so far, in registration order.

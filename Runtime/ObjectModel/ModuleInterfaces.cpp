@@ -1,4 +1,4 @@
-#include "Runtime/BaseClasses/ModuleInterfaces.h"
+#include "Runtime/ObjectModel/ModuleInterfaces.h"
 
 #define MODULE_INTERFACE(type, name)                                                               \
     static constinit type* s_##name = nullptr;                                                     \
@@ -10,5 +10,5 @@
     {                                                                                              \
         s_##name = implementation;                                                                 \
     }
-#include "Runtime/BaseClasses/ModuleInterfaces.def"
+#include "Runtime/ObjectModel/ModuleInterfaces.def"
 #undef MODULE_INTERFACE

@@ -24,5 +24,5 @@ class IVRDevice;
 #define MODULE_INTERFACE(type, name)                                                               \
     type* Get##name();                                                                             \
     void Set##name(type* implementation);
-#include "Runtime/BaseClasses/ModuleInterfaces.def"
+#include "Runtime/ObjectModel/ModuleInterfaces.def"
 #undef MODULE_INTERFACE

@@ -1,6 +1,6 @@
-#include "Runtime/BaseClasses/ModuleRegistration.h"
+#include "Runtime/ObjectModel/ModuleRegistration.h"
 
-#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
+#include "Foundation/Utilities/RuntimeInitializeAndCleanup.h"
 
 namespace
 {

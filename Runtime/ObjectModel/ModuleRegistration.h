@@ -4,7 +4,7 @@
 // module lifecycle lists in a fixed module order; the initialise functions run
 // at engine initialisation and the cleanup functions at engine shutdown.
 
-#include "Runtime/BaseClasses/CallbackArray.h"
+#include "Runtime/ObjectModel/CallbackArray.h"
 #include "Runtime/ObjectTypes/EngineModules.h"
 
 struct ModuleLifecycleCallbacks

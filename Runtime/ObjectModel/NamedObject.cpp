@@ -1,8 +1,8 @@
-#include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/ObjectModel/NamedObject.h"
 
 #include <cstring>
 
-#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
 TAVIX_IMPLEMENT_CLASS(NamedObject);

@@ -1,7 +1,7 @@
 #pragma once
 // NamedObject: the base of every asset class that carries its own name.
 
-#include "Runtime/BaseClasses/EditorExtension.h"
+#include "Runtime/ObjectModel/EditorExtension.h"
 #include "Runtime/Serialize/SharedName.h"
 
 class NamedObject : public EditorExtension

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <atomic>
 
-#include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/BaseClasses/ScriptingHooks.h"
+#include "Foundation/Threads/Mutex.h"
+#include "Foundation/Utilities/DenseHashMap.h"
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Foundation/Utilities/MemoryPool.h"
+#include "Foundation/Utilities/RuntimeInitializeAndCleanup.h"
+#include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/ObjectModel/ScriptingHooks.h"
 #include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Serialize/PersistentManager.h"
-#include "Runtime/Threads/Mutex.h"
-#include "Runtime/Utilities/DenseHashMap.h"
-#include "Runtime/Utilities/DynamicArray.h"
-#include "Runtime/Utilities/MemoryPool.h"
-#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
 static_assert(sizeof(Object) == 40, "the Object record is 40 bytes");
 static_assert(sizeof(ObjectEventNode) == 24);

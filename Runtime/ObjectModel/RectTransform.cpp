@@ -1,10 +1,10 @@
-#include "Runtime/BaseClasses/RectTransform.h"
+#include "Runtime/ObjectModel/RectTransform.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
+#include "Runtime/ObjectModel/MessageHandler.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TypeConverter.h"
 

@@ -5,9 +5,9 @@
 // the local x and y (the pivot's place in the parent rectangle) and its own
 // rectangle relative to the pivot, and keeps both up to date.
 
-#include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Math/Rect.h"
-#include "Runtime/Math/Vector2.h"
+#include "Foundation/Math/Rect.h"
+#include "Foundation/Math/Vector2.h"
+#include "Runtime/ObjectModel/Transform.h"
 
 class RectTransform : public Transform
 {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "Runtime/CallTable/CallTable.h"
+#include "Foundation/CallTable/CallTable.h"
 
 class Object;
 struct ScriptingObject;

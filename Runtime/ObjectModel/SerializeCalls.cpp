@@ -1,8 +1,8 @@
 // Serialization's calls into the object model (ObjectModelCalls.h),
 // installed at start-up.
 
-#include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
-#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/ObjectModel/AwakeFromLoadQueue.h"
+#include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectTypes/Object.h"
 #include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Serialize/ObjectModelCalls.h"

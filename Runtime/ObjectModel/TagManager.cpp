@@ -1,13 +1,13 @@
-#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/ObjectModel/TagManager.h"
 
 #include <cstdio>
 
-#include "Runtime/BaseClasses/Behaviour.h"
-#include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Runtime/ObjectModel/Behaviour.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/ManagerContext.h"
 #include "Runtime/Serialize/TransferFunctions.h"
-#include "Runtime/Utilities/Logging.h"
 
 TAVIX_IMPLEMENT_CLASS(TagManager);
 

@@ -1,12 +1,12 @@
-#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/ObjectModel/Transform.h"
 
 #include <cmath>
 
-#include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/MessageHandler.h"
-#include "Runtime/BaseClasses/RectTransform.h"
-#include "Runtime/Math/Rotations.h"
-#include "Runtime/Math/VectorKernels.h"
+#include "Foundation/Math/Rotations.h"
+#include "Foundation/Math/VectorKernels.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
+#include "Runtime/ObjectModel/MessageHandler.h"
+#include "Runtime/ObjectModel/RectTransform.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
 TAVIX_IMPLEMENT_CLASS(Transform);

@@ -1,16 +1,16 @@
 // The hierarchy operations of Transform: re-parenting, sibling order, removal,
 // lookup by path and the repair of links read from a file.
 
-#include "Runtime/BaseClasses/TransformHierarchy.h"
+#include "Runtime/ObjectModel/TransformHierarchy.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "Runtime/BaseClasses/MessageHandler.h"
-#include "Runtime/BaseClasses/RectTransform.h"
-#include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Utilities/Logging.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Runtime/ObjectModel/MessageHandler.h"
+#include "Runtime/ObjectModel/RectTransform.h"
+#include "Runtime/ObjectModel/Transform.h"
 
 namespace
 {

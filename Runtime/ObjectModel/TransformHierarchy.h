@@ -1,7 +1,7 @@
 #pragma once
 // Lookups of transforms by path and the path text of a transform.
 
-#include "Runtime/Utilities/EngineString.h"
+#include "Foundation/Utilities/EngineString.h"
 
 class Transform;
 

@@ -1,10 +1,10 @@
 // The player settings ask the graphics device whether it exists and whether it
 // renders in linear colour.
 
+#include "Foundation/Utilities/RuntimeInitializeAndCleanup.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Streaming/PlayerSettings.h"
-#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
 namespace
 {

@@ -7,12 +7,11 @@
 #include <cstring>
 #include <span>
 
+#include "Foundation/Math/Color.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/CommandBuffers.h"
 #include "Runtime/Camera/QualitySettings.h"
-#include "Runtime/Camera/RenderLoops/RenderLoops.h"
-#include "Runtime/Camera/RenderLoops/ShadowMaps.h"
 #include "Runtime/Camera/RenderRegistry.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -22,7 +21,8 @@
 #include "Runtime/Graphics/RenderTargetClear.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/TempRenderTexturePool.h"
-#include "Runtime/Math/Color.h"
+#include "Runtime/RenderLoops/RenderLoops.h"
+#include "Runtime/RenderLoops/ShadowMaps.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertyBlock.h"
 #include "Runtime/Shaders/RuntimeShader.h"

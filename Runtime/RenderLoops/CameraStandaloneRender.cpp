@@ -1,9 +1,9 @@
 // A camera rendered on request, outside the frame's camera loop: once (with
 // an optional replacement shader) or into the six faces of a cube map.
 
-#include "Runtime/Camera/RenderLoops/SavedRenderState.h"
+#include "Runtime/RenderLoops/SavedRenderState.h"
 
-#include "Runtime/BaseClasses/GlobalCallbacks.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/RenderRegistry.h"
@@ -14,12 +14,12 @@
 #include "Runtime/GfxDevice/ScopedDeviceFrame.h"
 #include "Runtime/Graphics/Blit.h"
 #include "Runtime/Graphics/Cubemap.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/TempRenderTexturePool.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "Runtime/ObjectModel/GlobalCallbacks.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"
 #include "Runtime/Shaders/ShaderTagName.h"
-#include "Runtime/Utilities/Logging.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightRegistry.h"
-#include "Runtime/Camera/RenderLoops/RenderLoops.h"
+#include "Runtime/RenderLoops/RenderLoops.h"
 
 namespace
 {

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Foundation/Threads/JobQueue.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/CommandBuffers.h"
@@ -8,19 +9,18 @@
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/QualitySettings.h"
-#include "Runtime/Camera/RenderLoops/ForwardShadows.h"
-#include "Runtime/Camera/RenderLoops/RenderLoopDrawing.h"
-#include "Runtime/Camera/RenderLoops/RenderLoops.h"
-#include "Runtime/Camera/RenderLoops/SceneLighting.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/BatchRenderer.h"
+#include "Runtime/RenderLoops/ForwardShadows.h"
+#include "Runtime/RenderLoops/RenderLoopDrawing.h"
+#include "Runtime/RenderLoops/RenderLoops.h"
+#include "Runtime/RenderLoops/SceneLighting.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertyBlock.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"
-#include "Runtime/Threads/JobQueue.h"
 
 namespace
 {

@@ -1,11 +1,9 @@
-#include "Runtime/Camera/RenderLoops/ForwardShadows.h"
+#include "Runtime/RenderLoops/ForwardShadows.h"
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderLoop.h"
-#include "Runtime/Camera/RenderLoops/SceneLighting.h"
-#include "Runtime/Camera/RenderLoops/ShadowMaps.h"
 #include "Runtime/Camera/ShadowCulling.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
@@ -13,6 +11,8 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/TempRenderTexturePool.h"
+#include "Runtime/RenderLoops/SceneLighting.h"
+#include "Runtime/RenderLoops/ShadowMaps.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"
 
 namespace

@@ -5,9 +5,9 @@
 // camera's shadow cache) and a directional light's shadows collected on
 // screen where the device can; while drawing, a light's receiving values.
 
-#include "Runtime/Math/AABB.h"
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Utilities/DynamicArray.h"
+#include "Foundation/Math/AABB.h"
+#include "Foundation/Math/Matrix4x4.h"
+#include "Foundation/Utilities/DynamicArray.h"
 
 class Light;
 class RenderTexture;

@@ -3,14 +3,14 @@
 // from its source through the filters (ping-ponging between at most two
 // temporaries) into its destination.
 
-#include "Runtime/BaseClasses/Behaviour.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Blit.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/TempRenderTexturePool.h"
-#include "Runtime/Utilities/Logging.h"
+#include "Runtime/ObjectModel/Behaviour.h"
 
 bool CanUseImageFilters()
 {

@@ -4,21 +4,21 @@
 
 #include <cstdint>
 
-#include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/BaseClasses/GlobalCallbacks.h"
+#include "Foundation/Math/ColorSpace.h"
+#include "Foundation/Utilities/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Camera/LightmapSettings.h"
-#include "Runtime/Camera/RenderLoops/SceneLighting.h"
 #include "Runtime/GameCode/LevelLoading.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
-#include "Runtime/Graphics/Image/TextureDecodeValues.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Image/TextureDecodeValues.h"
+#include "Runtime/ObjectModel/AwakeFromLoadQueue.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/GlobalCallbacks.h"
+#include "Runtime/RenderLoops/SceneLighting.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"
-#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
 namespace
 {

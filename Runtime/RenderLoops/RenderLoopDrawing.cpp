@@ -1,16 +1,16 @@
-#include "Runtime/Camera/RenderLoops/RenderLoopDrawing.h"
+#include "Runtime/RenderLoops/RenderLoopDrawing.h"
 
 #include <cmath>
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/CommandBuffers.h"
-#include "Runtime/Camera/RenderLoops/SceneLighting.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/BatchRenderer.h"
 #include "Runtime/Graphics/ObjectDrawState.h"
 #include "Runtime/Graphics/RenderSettings.h"
+#include "Runtime/RenderLoops/SceneLighting.h"
 #include "Runtime/Shaders/PropertyBlock.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"

@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <map>
 
+#include "Foundation/Utilities/DynamicArray.h"
 #include "Runtime/Camera/RenderLoop.h"
-#include "Runtime/Camera/RenderLoops/RenderLoops.h"
 #include "Runtime/Camera/RenderRegistry.h"
 #include "Runtime/Graphics/BatchRenderer.h"
+#include "Runtime/RenderLoops/RenderLoops.h"
 #include "Runtime/Shaders/RuntimeShader.h"
-#include "Runtime/Utilities/DynamicArray.h"
 
 class ChannelAssigns;
 class Material;

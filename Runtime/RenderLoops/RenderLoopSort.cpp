@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "Runtime/Camera/RenderLoops/RenderLoops.h"
+#include "Runtime/RenderLoops/RenderLoops.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 

@@ -2,8 +2,8 @@
 // What a render outside the frame's camera loop changes on the device and in
 // the render registry, saved before it and put back after it.
 
+#include "Foundation/Math/Matrix4x4.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/Math/Matrix4x4.h"
 
 struct ShaderGlobalState;
 

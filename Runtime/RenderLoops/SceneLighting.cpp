@@ -1,9 +1,11 @@
-#include "Runtime/Camera/RenderLoops/SceneLighting.h"
+#include "Runtime/RenderLoops/SceneLighting.h"
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
 
+#include "Foundation/Math/ColorSpace.h"
+#include "Foundation/Math/SphericalHarmonicsL2.h"
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
@@ -14,12 +16,10 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
-#include "Runtime/Graphics/Image/TextureDecodeValues.h"
 #include "Runtime/Graphics/RenderSettings.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture.h"
-#include "Runtime/Math/ColorSpace.h"
-#include "Runtime/Math/SphericalHarmonicsL2.h"
+#include "Runtime/Image/TextureDecodeValues.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"
 
 namespace

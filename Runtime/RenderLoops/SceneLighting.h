@@ -5,13 +5,13 @@
 
 #include <cstdint>
 
+#include "Foundation/Math/Rect.h"
+#include "Foundation/Math/Vector3.h"
+#include "Foundation/Math/Vector4.h"
+#include "Foundation/Utilities/DynamicArray.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Graphics/ObjectDrawState.h"
 #include "Runtime/Graphics/ReflectionProbes.h"
-#include "Runtime/Math/Rect.h"
-#include "Runtime/Math/Vector3.h"
-#include "Runtime/Math/Vector4.h"
-#include "Runtime/Utilities/DynamicArray.h"
 
 class BaseRenderer;
 struct AABB;

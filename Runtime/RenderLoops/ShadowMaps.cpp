@@ -1,4 +1,4 @@
-#include "Runtime/Camera/RenderLoops/ShadowMaps.h"
+#include "Runtime/RenderLoops/ShadowMaps.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,18 +1,18 @@
 #include <algorithm>
 
+#include "Foundation/Threads/JobQueue.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/CommandBuffers.h"
 #include "Runtime/Camera/LightmapSettings.h"
-#include "Runtime/Camera/RenderLoops/RenderLoopDrawing.h"
-#include "Runtime/Camera/RenderLoops/RenderLoops.h"
-#include "Runtime/Camera/RenderLoops/SceneLighting.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/BatchRenderer.h"
+#include "Runtime/RenderLoops/RenderLoopDrawing.h"
+#include "Runtime/RenderLoops/RenderLoops.h"
+#include "Runtime/RenderLoops/SceneLighting.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Runtime/Threads/JobQueue.h"
 
 namespace
 {

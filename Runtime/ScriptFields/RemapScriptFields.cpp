@@ -6,11 +6,11 @@
 
 #include <type_traits>
 
+#include "Runtime/ScriptFields/ScriptArrays.h"
+#include "Runtime/ScriptFields/ScriptBuiltinValues.h"
+#include "Runtime/ScriptFields/ScriptFieldBackend.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Serialize/RemapPPtrTransfer.h"
-#include "Runtime/Serialize/ScriptFields/ScriptArrays.h"
-#include "Runtime/Serialize/ScriptFields/ScriptBuiltinValues.h"
-#include "Runtime/Serialize/ScriptFields/ScriptFieldBackend.h"
 
 namespace
 {

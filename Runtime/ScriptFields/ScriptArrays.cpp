@@ -1,4 +1,4 @@
-#include "Runtime/Serialize/ScriptFields/ScriptArrays.h"
+#include "Runtime/ScriptFields/ScriptArrays.h"
 
 #include <cstring>
 

@@ -9,10 +9,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "Foundation/Utilities/EngineString.h"
+#include "Foundation/Utilities/STLAllocator.h"
+#include "Runtime/ScriptFields/SerializationCommands.h"
 #include "Runtime/Scripting/Scripting.h"
-#include "Runtime/Serialize/ScriptFields/SerializationCommands.h"
-#include "Runtime/Utilities/EngineString.h"
-#include "Runtime/Utilities/STLAllocator.h"
 
 struct ScriptArrayView
 {

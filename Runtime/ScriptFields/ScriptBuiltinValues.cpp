@@ -1,4 +1,4 @@
-#include "Runtime/Serialize/ScriptFields/ScriptBuiltinValues.h"
+#include "Runtime/ScriptFields/ScriptBuiltinValues.h"
 
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"

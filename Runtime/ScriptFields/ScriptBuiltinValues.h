@@ -8,10 +8,10 @@
 
 #include <cstring>
 
+#include "Foundation/Math/AnimationCurve.h"
+#include "Foundation/Math/Gradient.h"
 #include "Runtime/GameCode/GUIStyleValue.h"
-#include "Runtime/Math/AnimationCurve.h"
-#include "Runtime/Math/Gradient.h"
-#include "Runtime/Serialize/ScriptFields/ScriptArrays.h"
+#include "Runtime/ScriptFields/ScriptArrays.h"
 
 // The engine value of a wrapper, null when its constructor made none.
 template <class Value>

@@ -4,7 +4,7 @@
 // command), its array command, and its callback handler. The builders are the
 // same for every backend and pick from these tables.
 
-#include "Runtime/Serialize/ScriptFields/SerializationCommands.h"
+#include "Runtime/ScriptFields/SerializationCommands.h"
 
 struct ScriptFieldBackend
 {

@@ -6,22 +6,22 @@
 
 #include <type_traits>
 
+#include "Foundation/Math/AABB.h"
+#include "Foundation/Math/AnimationCurve.h"
+#include "Foundation/Math/Color.h"
+#include "Foundation/Math/Gradient.h"
+#include "Foundation/Math/Matrix4x4.h"
+#include "Foundation/Math/Quaternion.h"
+#include "Foundation/Math/Rect.h"
+#include "Foundation/Math/Vector2.h"
+#include "Foundation/Math/Vector3.h"
+#include "Foundation/Math/Vector4.h"
+#include "Foundation/Utilities/EngineString.h"
+#include "Foundation/Utilities/TransferOptions.h"
 #include "Runtime/GameCode/GUIStyleValue.h"
-#include "Runtime/Math/AABB.h"
-#include "Runtime/Math/AnimationCurve.h"
-#include "Runtime/Math/Color.h"
-#include "Runtime/Math/Gradient.h"
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/Quaternion.h"
-#include "Runtime/Math/Rect.h"
-#include "Runtime/Math/Vector2.h"
-#include "Runtime/Math/Vector3.h"
-#include "Runtime/Math/Vector4.h"
 #include "Runtime/ObjectTypes/PPtr.h"
-#include "Runtime/Serialize/ScriptFields/ScriptFieldBackend.h"
+#include "Runtime/ScriptFields/ScriptFieldBackend.h"
 #include "Runtime/Serialize/StoredBitField.h"
-#include "Runtime/Utilities/EngineString.h"
-#include "Runtime/Utilities/TransferOptions.h"
 
 class Object;
 class TypeTreeTransfer;

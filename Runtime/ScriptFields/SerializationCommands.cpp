@@ -1,17 +1,17 @@
-#include "Runtime/Serialize/ScriptFields/SerializationCommands.h"
+#include "Runtime/ScriptFields/SerializationCommands.h"
 
 #include <cstring>
 
+#include "Foundation/Utilities/Logging.h"
+#include "Foundation/Utilities/MainThread.h"
+#include "Runtime/ScriptFields/ScriptArrays.h"
+#include "Runtime/ScriptFields/ScriptCommandCacheSlot.h"
+#include "Runtime/ScriptFields/ScriptFieldBackend.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptFieldCalls.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
-#include "Runtime/Serialize/ScriptFields/ScriptArrays.h"
-#include "Runtime/Serialize/ScriptFields/ScriptCommandCacheSlot.h"
-#include "Runtime/Serialize/ScriptFields/ScriptFieldBackend.h"
-#include "Runtime/Utilities/Logging.h"
-#include "Runtime/Utilities/MainThread.h"
 
 namespace
 {

@@ -11,8 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Foundation/Utilities/DynamicArray.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
-#include "Runtime/Utilities/DynamicArray.h"
 
 class ScriptCommandCacheSlot;
 struct CommonScriptingClasses;

@@ -6,11 +6,11 @@
 
 #include <cstring>
 
-#include "Runtime/Math/TransferColor32.h"
+#include "Foundation/Math/TransferColor32.h"
+#include "Runtime/ScriptFields/ScriptArrays.h"
+#include "Runtime/ScriptFields/ScriptBuiltinValues.h"
+#include "Runtime/ScriptFields/ScriptFieldBackend.h"
 #include "Runtime/Scripting/Scripting.h"
-#include "Runtime/Serialize/ScriptFields/ScriptArrays.h"
-#include "Runtime/Serialize/ScriptFields/ScriptBuiltinValues.h"
-#include "Runtime/Serialize/ScriptFields/ScriptFieldBackend.h"
 #include "Runtime/Serialize/StreamedBinaryRead.h"
 #include "Runtime/Serialize/StreamedBinaryWrite.h"
 

@@ -1,4 +1,4 @@
-#include "Runtime/Serialize/ScriptFields/TransferScriptFields.h"
+#include "Runtime/ScriptFields/TransferScriptFields.h"
 
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptFieldCalls.h"

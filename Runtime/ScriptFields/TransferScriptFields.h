@@ -14,7 +14,7 @@
 #include <type_traits>
 
 #include "Runtime/ObjectTypes/TransferBackends.h"
-#include "Runtime/Serialize/ScriptFields/SerializationCommands.h"
+#include "Runtime/ScriptFields/SerializationCommands.h"
 
 // The transfer as the key's backend (the pointer is the backend's own).
 void TransferScriptFieldsWithKey(void* transfer, CommandListKey key, ScriptingObjectPtr instance,

@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
+#include "Runtime/ScriptFields/ScriptArrays.h"
+#include "Runtime/ScriptFields/ScriptBuiltinValues.h"
+#include "Runtime/ScriptFields/ScriptFieldValueForms.h"
 #include "Runtime/Scripting/Scripting.h"
-#include "Runtime/Serialize/ScriptFields/ScriptArrays.h"
-#include "Runtime/Serialize/ScriptFields/ScriptBuiltinValues.h"
-#include "Runtime/Serialize/ScriptFields/ScriptFieldValueForms.h"
 #include "Runtime/Serialize/TypeTreeReadTransfer.h"
 
 namespace

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
+#include "Runtime/ScriptFields/ScriptArrays.h"
+#include "Runtime/ScriptFields/ScriptFieldValueForms.h"
 #include "Runtime/Scripting/Scripting.h"
-#include "Runtime/Serialize/ScriptFields/ScriptArrays.h"
-#include "Runtime/Serialize/ScriptFields/ScriptFieldValueForms.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
 
 namespace

@@ -1,18 +1,18 @@
-#include "Runtime/Shaders/Substance/ProceduralMaterial.h"
+#include "Runtime/Substance/ProceduralMaterial.h"
 
 #include <cstring>
 #include <type_traits>
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Foundation/Allocator/MemoryManager.h"
 #include "Runtime/GameCode/UnloadUnusedAssets.h"
-#include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Image/ImageReference.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Shaders/ShaderGraphicsCalls.h"
-#include "Runtime/Shaders/Substance/ProceduralTexture.h"
-#include "Runtime/Shaders/Substance/SubstanceArchive.h"
-#include "Runtime/Shaders/Substance/SubstanceSystem.h"
+#include "Runtime/Substance/ProceduralTexture.h"
+#include "Runtime/Substance/SubstanceArchive.h"
+#include "Runtime/Substance/SubstanceSystem.h"
 
 TAVIX_IMPLEMENT_CLASS(ProceduralMaterial);
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "Foundation/Utilities/Hash128.h"
 #include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Shaders/Material.h"
-#include "Runtime/Utilities/Hash128.h"
 
 class ImageBuffer;
 class ProceduralTexture;

@@ -7,16 +7,16 @@
 #include <cstring>
 #include <set>
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Graphics/Image/ImageReference.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Shaders/Substance/ProceduralMaterial.h"
-#include "Runtime/Shaders/Substance/ProceduralTexture.h"
-#include "Runtime/Shaders/Substance/SubstanceCache.h"
-#include "Runtime/Shaders/Substance/SubstanceSystem.h"
-#include "Runtime/Utilities/DynamicArray.h"
-#include "Runtime/Utilities/Logging.h"
+#include "Runtime/Image/ImageReference.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Substance/ProceduralMaterial.h"
+#include "Runtime/Substance/ProceduralTexture.h"
+#include "Runtime/Substance/SubstanceCache.h"
+#include "Runtime/Substance/SubstanceSystem.h"
 
 namespace
 {

@@ -1,23 +1,23 @@
-#include "Runtime/Shaders/Substance/ProceduralTexture.h"
+#include "Runtime/Substance/ProceduralTexture.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "Platform/Substance/SubstanceOutputRecord.h"
-#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Foundation/Math/Color.h"
+#include "Foundation/Math/ColorSpace.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Kits/SubstanceKit/SubstanceOutputRecord.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Graphics/Image/ImageReference.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
-#include "Runtime/Math/Color.h"
-#include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Image/ImageReference.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Shaders/PropertySheet.h"
-#include "Runtime/Shaders/Substance/ProceduralMaterial.h"
-#include "Runtime/Shaders/Substance/SubstanceSystem.h"
 #include "Runtime/Shaders/TexEnv.h"
-#include "Runtime/Utilities/Logging.h"
+#include "Runtime/Substance/ProceduralMaterial.h"
+#include "Runtime/Substance/SubstanceSystem.h"
 
 TAVIX_IMPLEMENT_CLASS(ProceduralTexture);
 

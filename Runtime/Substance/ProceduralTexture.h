@@ -8,9 +8,9 @@
 
 #include <cstdint>
 
+#include "Foundation/Utilities/DynamicArray.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/ObjectTypes/PPtr.h"
-#include "Runtime/Utilities/DynamicArray.h"
 
 class ProceduralMaterial;
 struct ColorRGBA32;

@@ -1,12 +1,12 @@
-#include "Runtime/Shaders/Substance/SubstanceArchive.h"
+#include "Runtime/Substance/SubstanceArchive.h"
 
 #include <cstring>
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
 #include "Runtime/Serialize/TransferFunctions.h"
-#include "Runtime/Shaders/Substance/SubstanceSystem.h"
-#include "Runtime/Utilities/Logging.h"
+#include "Runtime/Substance/SubstanceSystem.h"
 
 TAVIX_IMPLEMENT_CLASS(SubstanceArchive);
 

@@ -9,8 +9,8 @@
 #include <set>
 #include <string>
 
-#include "Runtime/BaseClasses/NamedObject.h"
-#include "Runtime/Utilities/DynamicArray.h"
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Runtime/ObjectModel/NamedObject.h"
 
 class SubstanceArchive : public NamedObject
 {

@@ -1,18 +1,18 @@
-#include "Runtime/Shaders/Substance/SubstanceCache.h"
+#include "Runtime/Substance/SubstanceCache.h"
 
 #include <algorithm>
 #include <cstring>
 
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Files/File.h"
+#include "Foundation/Files/FileOperations.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Platform/Host/HostFileAttributes.h"
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Files/File.h"
-#include "Runtime/Files/FileOperations.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
-#include "Runtime/Shaders/Substance/ProceduralMaterial.h"
-#include "Runtime/Shaders/Substance/ProceduralTexture.h"
-#include "Runtime/Shaders/Substance/SubstanceSystem.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Streaming/DownloadCache.h"
-#include "Runtime/Utilities/Logging.h"
+#include "Runtime/Substance/ProceduralMaterial.h"
+#include "Runtime/Substance/ProceduralTexture.h"
+#include "Runtime/Substance/SubstanceSystem.h"
 
 namespace SubstanceCache
 {

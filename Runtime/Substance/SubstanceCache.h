@@ -11,8 +11,8 @@
 #include <set>
 #include <string>
 
-#include "Platform/Substance/SubstanceOutputRecord.h"
-#include "Runtime/Utilities/EngineString.h"
+#include "Foundation/Utilities/EngineString.h"
+#include "Kits/SubstanceKit/SubstanceOutputRecord.h"
 
 class ProceduralMaterial;
 class ProceduralTexture;

@@ -6,12 +6,12 @@
 
 #include <cstring>
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
-#include "Runtime/Shaders/Substance/ProceduralTexture.h"
-#include "Runtime/Shaders/Substance/SubstanceArchive.h"
-#include "Runtime/Shaders/Substance/SubstanceSystem.h"
-#include "Runtime/Utilities/Logging.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Substance/ProceduralTexture.h"
+#include "Runtime/Substance/SubstanceArchive.h"
+#include "Runtime/Substance/SubstanceSystem.h"
 
 namespace
 {

@@ -1,18 +1,18 @@
-#include "Runtime/Shaders/Substance/SubstanceSystem.h"
+#include "Runtime/Substance/SubstanceSystem.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Foundation/Utilities/MainThread.h"
 #include "Runtime/GameCode/FrameSteps.h"
 #include "Runtime/GameCode/TimeManager.h"
+#include "Runtime/ObjectModel/ManagerContext.h"
 #include "Runtime/ObjectTypes/Object.h"
-#include "Runtime/Shaders/Substance/ProceduralTexture.h"
-#include "Runtime/Shaders/Substance/SubstanceArchive.h"
 #include "Runtime/Streaming/ProceduralLoadCalls.h"
-#include "Runtime/Utilities/Logging.h"
-#include "Runtime/Utilities/MainThread.h"
+#include "Runtime/Substance/ProceduralTexture.h"
+#include "Runtime/Substance/SubstanceArchive.h"
 
 namespace
 {

@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Substance/SubstanceKit.h"
-#include "Runtime/Shaders/Substance/ProceduralMaterial.h"
-#include "Runtime/Threads/Mutex.h"
-#include "Runtime/Threads/Semaphore.h"
-#include "Runtime/Threads/Thread.h"
+#include "Foundation/Threads/Mutex.h"
+#include "Foundation/Threads/Semaphore.h"
+#include "Foundation/Threads/Thread.h"
+#include "Kits/SubstanceKit/SubstanceKit.h"
+#include "Runtime/Substance/ProceduralMaterial.h"
 
 class ProceduralTexture;
 class SubstanceArchive;

@@ -1,24 +1,24 @@
-#include "Runtime/IMGUI/GUI.h"
+#include "ScriptInterface/ManagedGUI/GUI.h"
 
 #include <cmath>
 #include <initializer_list>
 #include <string>
 
-#include "Platform/ClassLibrary/SystemType.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/IMGUI/GUILayout.h"
-#include "Runtime/IMGUI/GUISlider.h"
-#include "Runtime/IMGUI/GUIUtility.h"
-#include "Runtime/IMGUI/TextEditor.h"
+#include "Kits/ClassLibrary/SystemType.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
-#include "Runtime/ScriptingAPI/GUIContent.h"
-#include "Runtime/ScriptingAPI/GUIEvent.h"
-#include "Runtime/ScriptingAPI/GUISkin.h"
-#include "Runtime/ScriptingAPI/InternalCalls.h"
-#include "Runtime/ScriptingAPI/Object.h"
-#include "Runtime/ScriptingAPI/TouchScreenKeyboard.h"
-#include "Runtime/ScriptingAPI/ValueText.h"
-#include "Runtime/ScriptingAPI/ValueWrappers.h"
+#include "ScriptInterface/ManagedGUI/GUILayout.h"
+#include "ScriptInterface/ManagedGUI/GUISlider.h"
+#include "ScriptInterface/ManagedGUI/GUIUtility.h"
+#include "ScriptInterface/ManagedGUI/TextEditor.h"
+#include "ScriptInterface/ScriptingAPI/GUIContent.h"
+#include "ScriptInterface/ScriptingAPI/GUIEvent.h"
+#include "ScriptInterface/ScriptingAPI/GUISkin.h"
+#include "ScriptInterface/ScriptingAPI/InternalCalls.h"
+#include "ScriptInterface/ScriptingAPI/Object.h"
+#include "ScriptInterface/ScriptingAPI/TouchScreenKeyboard.h"
+#include "ScriptInterface/ScriptingAPI/ValueText.h"
+#include "ScriptInterface/ScriptingAPI/ValueWrappers.h"
 
 namespace TavixEngine
 {

@@ -7,17 +7,17 @@
 
 #include <cstdint>
 
-#include "Platform/ClassLibrary/GenericStack.h"
-#include "Platform/ClassLibrary/SystemDateTime.h"
-#include "Platform/ClassLibrary/SystemDelegate.h"
-#include "Platform/ClassLibrary/SystemString.h"
-#include "Runtime/IMGUI/GUIUtility.h"
+#include "Kits/ClassLibrary/GenericStack.h"
+#include "Kits/ClassLibrary/SystemDateTime.h"
+#include "Kits/ClassLibrary/SystemDelegate.h"
+#include "Kits/ClassLibrary/SystemString.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
-#include "Runtime/ScriptingAPI/Color.h"
-#include "Runtime/ScriptingAPI/Geometry.h"
-#include "Runtime/ScriptingAPI/Rotation.h"
-#include "Runtime/ScriptingAPI/ValueWrappers.h"
-#include "Runtime/ScriptingAPI/Vector.h"
+#include "ScriptInterface/ManagedGUI/GUIUtility.h"
+#include "ScriptInterface/ScriptingAPI/Color.h"
+#include "ScriptInterface/ScriptingAPI/Geometry.h"
+#include "ScriptInterface/ScriptingAPI/Rotation.h"
+#include "ScriptInterface/ScriptingAPI/ValueWrappers.h"
+#include "ScriptInterface/ScriptingAPI/Vector.h"
 
 namespace TavixEngine
 {

@@ -1,22 +1,22 @@
-#include "Runtime/IMGUI/GUILayout.h"
+#include "ScriptInterface/ManagedGUI/GUILayout.h"
 
 #include <string>
 
-#include "Platform/ClassLibrary/SystemActivator.h"
-#include "Platform/ClassLibrary/SystemType.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/IMGUI/GUIUtility.h"
+#include "Kits/ClassLibrary/SystemActivator.h"
+#include "Kits/ClassLibrary/SystemType.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
-#include "Runtime/ScriptingAPI/GUIContent.h"
-#include "Runtime/ScriptingAPI/GUIEvent.h"
-#include "Runtime/ScriptingAPI/GUISkin.h"
-#include "Runtime/ScriptingAPI/GUIStyleMeasuring.h"
-#include "Runtime/ScriptingAPI/Input.h"
-#include "Runtime/ScriptingAPI/InternalCalls.h"
-#include "Runtime/ScriptingAPI/Screen.h"
-#include "Runtime/ScriptingAPI/ValueText.h"
-#include "Runtime/ScriptingAPI/ValueWrappers.h"
+#include "ScriptInterface/ManagedGUI/GUIUtility.h"
+#include "ScriptInterface/ScriptingAPI/GUIContent.h"
+#include "ScriptInterface/ScriptingAPI/GUIEvent.h"
+#include "ScriptInterface/ScriptingAPI/GUISkin.h"
+#include "ScriptInterface/ScriptingAPI/GUIStyleMeasuring.h"
+#include "ScriptInterface/ScriptingAPI/Input.h"
+#include "ScriptInterface/ScriptingAPI/InternalCalls.h"
+#include "ScriptInterface/ScriptingAPI/Screen.h"
+#include "ScriptInterface/ScriptingAPI/ValueText.h"
+#include "ScriptInterface/ScriptingAPI/ValueWrappers.h"
 
 namespace TavixEngine
 {

@@ -7,11 +7,11 @@
 
 #include <cstdint>
 
-#include "Platform/ClassLibrary/GenericDictionary.h"
-#include "Platform/ClassLibrary/GenericStack.h"
-#include "Runtime/IMGUI/GUI.h"
-#include "Runtime/IMGUI/GUILayoutEntries.h"
-#include "Runtime/ScriptingAPI/GUIEvent.h"
+#include "Kits/ClassLibrary/GenericDictionary.h"
+#include "Kits/ClassLibrary/GenericStack.h"
+#include "ScriptInterface/ManagedGUI/GUI.h"
+#include "ScriptInterface/ManagedGUI/GUILayoutEntries.h"
+#include "ScriptInterface/ScriptingAPI/GUIEvent.h"
 
 namespace TavixEngine
 {

@@ -6,12 +6,12 @@
 
 #include <cstdint>
 
-#include "Platform/ClassLibrary/GenericList.h"
-#include "Platform/ClassLibrary/SystemArray.h"
-#include "Runtime/Math/FloatZero.h"
+#include "Foundation/Math/FloatZero.h"
+#include "Kits/ClassLibrary/GenericList.h"
+#include "Kits/ClassLibrary/SystemArray.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
-#include "Runtime/ScriptingAPI/Geometry.h"
-#include "Runtime/ScriptingAPI/InternalCalls.h"
+#include "ScriptInterface/ScriptingAPI/Geometry.h"
+#include "ScriptInterface/ScriptingAPI/InternalCalls.h"
 
 namespace TavixEngine
 {

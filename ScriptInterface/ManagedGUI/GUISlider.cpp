@@ -1,16 +1,16 @@
-#include "Runtime/IMGUI/GUISlider.h"
+#include "ScriptInterface/ManagedGUI/GUISlider.h"
 
 #include <cmath>
 
-#include "Platform/ClassLibrary/SystemType.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/IMGUI/GUI.h"
-#include "Runtime/IMGUI/GUIUtility.h"
+#include "Kits/ClassLibrary/SystemType.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
-#include "Runtime/ScriptingAPI/GUIContent.h"
-#include "Runtime/ScriptingAPI/GUIEvent.h"
-#include "Runtime/ScriptingAPI/InternalCalls.h"
-#include "Runtime/ScriptingAPI/ValueWrappers.h"
+#include "ScriptInterface/ManagedGUI/GUI.h"
+#include "ScriptInterface/ManagedGUI/GUIUtility.h"
+#include "ScriptInterface/ScriptingAPI/GUIContent.h"
+#include "ScriptInterface/ScriptingAPI/GUIEvent.h"
+#include "ScriptInterface/ScriptingAPI/InternalCalls.h"
+#include "ScriptInterface/ScriptingAPI/ValueWrappers.h"
 
 namespace TavixEngine
 {

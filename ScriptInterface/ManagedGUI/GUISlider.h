@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "Platform/ClassLibrary/SystemDateTime.h"
-#include "Runtime/IMGUI/GUIStateObjects.h"
-#include "Runtime/ScriptingAPI/Geometry.h"
+#include "Kits/ClassLibrary/SystemDateTime.h"
+#include "ScriptInterface/ManagedGUI/GUIStateObjects.h"
+#include "ScriptInterface/ScriptingAPI/Geometry.h"
 
 namespace TavixEngine
 {

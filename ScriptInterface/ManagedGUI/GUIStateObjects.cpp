@@ -1,6 +1,6 @@
-#include "Runtime/IMGUI/GUIStateObjects.h"
+#include "ScriptInterface/ManagedGUI/GUIStateObjects.h"
 
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
 namespace TavixEngine
 {

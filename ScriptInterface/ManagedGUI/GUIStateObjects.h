@@ -2,12 +2,12 @@
 // The script side's store of per-control state objects, the record of one
 // trackStyle call, and the stack of open GUI objects.
 
-#include "Platform/ClassLibrary/GenericDictionary.h"
-#include "Platform/ClassLibrary/GenericStack.h"
-#include "Platform/ClassLibrary/SystemActivator.h"
-#include "Platform/ClassLibrary/SystemType.h"
-#include "Runtime/ScriptingAPI/Geometry.h"
-#include "Runtime/ScriptingAPI/ValueWrappers.h"
+#include "Kits/ClassLibrary/GenericDictionary.h"
+#include "Kits/ClassLibrary/GenericStack.h"
+#include "Kits/ClassLibrary/SystemActivator.h"
+#include "Kits/ClassLibrary/SystemType.h"
+#include "ScriptInterface/ScriptingAPI/Geometry.h"
+#include "ScriptInterface/ScriptingAPI/ValueWrappers.h"
 
 namespace TavixEngine
 {

@@ -1,14 +1,14 @@
-#include "Runtime/IMGUI/GUIUtility.h"
+#include "ScriptInterface/ManagedGUI/GUIUtility.h"
 
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/IMGUI/GUI.h"
-#include "Runtime/IMGUI/GUILayout.h"
-#include "Runtime/IMGUI/GUIStateObjects.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
-#include "Runtime/ScriptingAPI/GUIContent.h"
-#include "Runtime/ScriptingAPI/GUIEvent.h"
-#include "Runtime/ScriptingAPI/GUISkin.h"
-#include "Runtime/ScriptingAPI/InternalCalls.h"
+#include "ScriptInterface/ManagedGUI/GUI.h"
+#include "ScriptInterface/ManagedGUI/GUILayout.h"
+#include "ScriptInterface/ManagedGUI/GUIStateObjects.h"
+#include "ScriptInterface/ScriptingAPI/GUIContent.h"
+#include "ScriptInterface/ScriptingAPI/GUIEvent.h"
+#include "ScriptInterface/ScriptingAPI/GUISkin.h"
+#include "ScriptInterface/ScriptingAPI/InternalCalls.h"
 
 namespace TavixEngine
 {

@@ -1,12 +1,12 @@
-#include "Runtime/IMGUI/TextEditor.h"
+#include "ScriptInterface/ManagedGUI/TextEditor.h"
 
 #include <string>
 
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/IMGUI/GUIUtility.h"
-#include "Runtime/ScriptingAPI/GUIContent.h"
-#include "Runtime/ScriptingAPI/TouchScreenKeyboard.h"
-#include "Runtime/ScriptingAPI/ValueWrappers.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ManagedGUI/GUIUtility.h"
+#include "ScriptInterface/ScriptingAPI/GUIContent.h"
+#include "ScriptInterface/ScriptingAPI/TouchScreenKeyboard.h"
+#include "ScriptInterface/ScriptingAPI/ValueWrappers.h"
 
 namespace TavixEngine
 {

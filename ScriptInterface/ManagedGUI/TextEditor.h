@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "Platform/ClassLibrary/SystemString.h"
-#include "Runtime/ScriptingAPI/Geometry.h"
+#include "Kits/ClassLibrary/SystemString.h"
+#include "ScriptInterface/ScriptingAPI/Geometry.h"
 
 namespace TavixEngine
 {

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "Platform/ClassLibrary/SystemCollections.h"
-#include "Runtime/ScriptingAPI/AnimationEvent.h"
-#include "Runtime/ScriptingAPI/Behaviour.h"
+#include "Kits/ClassLibrary/SystemCollections.h"
+#include "ScriptInterface/ScriptingAPI/AnimationEvent.h"
+#include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
 namespace TavixEngine
 {

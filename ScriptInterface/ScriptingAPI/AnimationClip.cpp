@@ -1,12 +1,12 @@
-#include "Runtime/ScriptingAPI/AnimationClip.h"
+#include "ScriptInterface/ScriptingAPI/AnimationClip.h"
 
 #include <cstring>
 #include <string>
 
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Animation/Assets/AnimationClip.h"
-#include "Runtime/ScriptingAPI/EngineObjectAccess.h"
-#include "Runtime/ScriptingAPI/InternalCalls.h"
+#include "ScriptInterface/ScriptingAPI/EngineObjectAccess.h"
+#include "ScriptInterface/ScriptingAPI/InternalCalls.h"
 
 namespace TavixEngine
 {

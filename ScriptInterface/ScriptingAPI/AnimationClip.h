@@ -7,12 +7,12 @@
 #include <memory>
 #include <vector>
 
-#include "Platform/ClassLibrary/SystemString.h"
-#include "Runtime/Math/Quaternion.h"
-#include "Runtime/Math/Vector3.h"
-#include "Runtime/ScriptingAPI/Object.h"
-#include "Runtime/ScriptingAPI/Rotation.h"
-#include "Runtime/ScriptingAPI/Vector.h"
+#include "Foundation/Math/Quaternion.h"
+#include "Foundation/Math/Vector3.h"
+#include "Kits/ClassLibrary/SystemString.h"
+#include "ScriptInterface/ScriptingAPI/Object.h"
+#include "ScriptInterface/ScriptingAPI/Rotation.h"
+#include "ScriptInterface/ScriptingAPI/Vector.h"
 
 namespace TavixEngine
 {

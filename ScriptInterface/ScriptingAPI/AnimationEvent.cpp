@@ -1,10 +1,10 @@
-#include "Runtime/ScriptingAPI/AnimationEvent.h"
+#include "ScriptInterface/ScriptingAPI/AnimationEvent.h"
 
 #include <cstddef>
 
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Animation/Events/AnimationEventDelivery.h"
-#include "Runtime/ScriptingAPI/Debug.h"
+#include "ScriptInterface/ScriptingAPI/Debug.h"
 
 namespace TavixEngine
 {

@@ -8,9 +8,9 @@
 
 #include <cstdint>
 
-#include "Platform/ClassLibrary/SystemString.h"
-#include "Runtime/ScriptingAPI/Animator.h"
-#include "Runtime/ScriptingAPI/Object.h"
+#include "Kits/ClassLibrary/SystemString.h"
+#include "ScriptInterface/ScriptingAPI/Animator.h"
+#include "ScriptInterface/ScriptingAPI/Object.h"
 
 namespace TavixEngine
 {

@@ -1,14 +1,14 @@
-#include "Runtime/ScriptingAPI/Animator.h"
+#include "ScriptInterface/ScriptingAPI/Animator.h"
 
 #include <cstring>
 #include <limits>
 
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
-#include "Runtime/ScriptingAPI/EngineObjectAccess.h"
-#include "Runtime/ScriptingAPI/InternalCalls.h"
-#include "Runtime/Utilities/Logging.h"
+#include "ScriptInterface/ScriptingAPI/EngineObjectAccess.h"
+#include "ScriptInterface/ScriptingAPI/InternalCalls.h"
 
 namespace TavixEngine
 {

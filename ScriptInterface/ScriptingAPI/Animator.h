@@ -8,10 +8,10 @@
 
 #include <cstdint>
 
-#include "Platform/ClassLibrary/SystemArray.h"
-#include "Platform/ClassLibrary/SystemString.h"
-#include "Runtime/ScriptingAPI/AnimationClip.h"
-#include "Runtime/ScriptingAPI/Behaviour.h"
+#include "Kits/ClassLibrary/SystemArray.h"
+#include "Kits/ClassLibrary/SystemString.h"
+#include "ScriptInterface/ScriptingAPI/AnimationClip.h"
+#include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
 namespace TavixEngine
 {

@@ -1,6 +1,6 @@
-#include "Runtime/ScriptingAPI/AnnotationAttributes.h"
+#include "ScriptInterface/ScriptingAPI/AnnotationAttributes.h"
 
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
 namespace TavixEngine
 {

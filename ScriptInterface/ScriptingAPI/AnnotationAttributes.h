@@ -5,7 +5,7 @@
 // FormerlySerializedAsAttribute, through which loading accepts a field's
 // former serialized name.
 
-#include "Platform/ClassLibrary/SystemString.h"
+#include "Kits/ClassLibrary/SystemString.h"
 
 namespace TavixEngine
 {

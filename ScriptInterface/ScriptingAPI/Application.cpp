@@ -1,14 +1,18 @@
-#include "Runtime/ScriptingAPI/Application.h"
+#include "ScriptInterface/ScriptingAPI/Application.h"
 
 #include <string>
 #include <string_view>
 
+#include "Foundation/Threads/Mutex.h"
+#include "Foundation/Utilities/EngineVersion.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Foundation/Utilities/MainThread.h"
+#include "Kits/ScriptRuntime/ScriptRuntime.h"
+#include "Kits/ScriptRuntime/ScriptRuntimeMetadata.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Platform/Host/HostDevice.h"
 #include "Platform/Host/HostFolders.h"
 #include "Platform/Host/HostURL.h"
-#include "Platform/ScriptRuntime/ScriptRuntime.h"
-#include "Platform/ScriptRuntime/ScriptRuntimeMetadata.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/GameCode/LevelLoading.h"
 #include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/Input/InputManager.h"
@@ -17,15 +21,11 @@
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingThreads.h"
-#include "Runtime/ScriptingAPI/AsyncOperation.h"
-#include "Runtime/ScriptingAPI/InternalCalls.h"
-#include "Runtime/ScriptingAPI/ValueText.h"
 #include "Runtime/Streaming/PlayerSettings.h"
 #include "Runtime/Streaming/SceneLoadOperation.h"
-#include "Runtime/Threads/Mutex.h"
-#include "Runtime/Utilities/EngineVersion.h"
-#include "Runtime/Utilities/Logging.h"
-#include "Runtime/Utilities/MainThread.h"
+#include "ScriptInterface/ScriptingAPI/AsyncOperation.h"
+#include "ScriptInterface/ScriptingAPI/InternalCalls.h"
+#include "ScriptInterface/ScriptingAPI/ValueText.h"
 
 namespace TavixEngine
 {

@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "Platform/ClassLibrary/SystemDelegate.h"
-#include "Platform/ClassLibrary/SystemString.h"
-#include "Runtime/CallTable/CallTable.h"
+#include "Foundation/CallTable/CallTable.h"
+#include "Kits/ClassLibrary/SystemDelegate.h"
+#include "Kits/ClassLibrary/SystemString.h"
 
 namespace TavixEngine
 {

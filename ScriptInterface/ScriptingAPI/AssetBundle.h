@@ -4,8 +4,8 @@
 // type and loads again at each read; a create request hands out the bundle its
 // engine operation made.
 
-#include "Runtime/ScriptingAPI/AsyncOperation.h"
-#include "Runtime/ScriptingAPI/Object.h"
+#include "ScriptInterface/ScriptingAPI/AsyncOperation.h"
+#include "ScriptInterface/ScriptingAPI/Object.h"
 
 namespace TavixEngine
 {

@@ -1,15 +1,15 @@
-#include "Runtime/ScriptingAPI/AsyncOperation.h"
+#include "ScriptInterface/ScriptingAPI/AsyncOperation.h"
 
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
-#include "Platform/ScriptRuntime/ScriptRuntime.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Foundation/Threads/Mutex.h"
+#include "Kits/ScriptRuntime/ScriptRuntime.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
-#include "Runtime/ScriptingAPI/InternalCalls.h"
 #include "Runtime/Streaming/AsyncOperation.h"
-#include "Runtime/Threads/Mutex.h"
+#include "ScriptInterface/ScriptingAPI/InternalCalls.h"
 
 namespace TavixEngine
 {

@@ -5,7 +5,7 @@
 // reference to the operation, given back when the collector finalizes the
 // handle, or at the latest by ReleaseAsyncOperationHandles at shutdown.
 
-#include "Runtime/ScriptingAPI/Behaviour.h"
+#include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
 class AsyncOperation;
 

@@ -1,6 +1,6 @@
-#include "Runtime/ScriptingAPI/AudioClip.h"
+#include "ScriptInterface/ScriptingAPI/AudioClip.h"
 
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
 namespace TavixEngine
 {

@@ -1,7 +1,7 @@
-#include "Runtime/ScriptingAPI/AudioSettings.h"
+#include "ScriptInterface/ScriptingAPI/AudioSettings.h"
 
-#include "Platform/ScriptRuntime/ScriptRuntimeMetadata.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ScriptRuntime/ScriptRuntimeMetadata.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
 namespace TavixEngine
 {

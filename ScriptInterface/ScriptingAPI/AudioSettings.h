@@ -2,7 +2,7 @@
 // TavixEngine.AudioSettings: the event that tells scripts the audio output was
 // reconfigured (a reset of the sound system, or a new default device).
 
-#include "Platform/ClassLibrary/SystemDelegate.h"
+#include "Kits/ClassLibrary/SystemDelegate.h"
 
 namespace TavixEngine
 {

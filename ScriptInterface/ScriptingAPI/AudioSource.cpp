@@ -1,13 +1,13 @@
-#include "Runtime/ScriptingAPI/AudioSource.h"
+#include "ScriptInterface/ScriptingAPI/AudioSource.h"
 
 #include <cmath>
 
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioSource.h"
-#include "Runtime/ScriptingAPI/EngineObjectAccess.h"
-#include "Runtime/ScriptingAPI/InternalCalls.h"
-#include "Runtime/Utilities/Logging.h"
+#include "ScriptInterface/ScriptingAPI/EngineObjectAccess.h"
+#include "ScriptInterface/ScriptingAPI/InternalCalls.h"
 
 namespace TavixEngine
 {

@@ -1,8 +1,8 @@
 #pragma once
 // TavixEngine.AudioSource: the component that plays clips, as scripts drive it.
 
-#include "Runtime/ScriptingAPI/AudioClip.h"
-#include "Runtime/ScriptingAPI/Behaviour.h"
+#include "ScriptInterface/ScriptingAPI/AudioClip.h"
+#include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
 namespace TavixEngine
 {

@@ -3,9 +3,9 @@
 // the yield instructions a coroutine returns, the coroutine handle and
 // ScriptableObject (script-made data assets).
 
-#include "Platform/ClassLibrary/SystemCollections.h"
-#include "Platform/ClassLibrary/SystemType.h"
-#include "Runtime/ScriptingAPI/Object.h"
+#include "Kits/ClassLibrary/SystemCollections.h"
+#include "Kits/ClassLibrary/SystemType.h"
+#include "ScriptInterface/ScriptingAPI/Object.h"
 
 namespace TavixEngine
 {

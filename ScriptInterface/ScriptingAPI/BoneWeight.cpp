@@ -1,6 +1,6 @@
-#include "Runtime/ScriptingAPI/BoneWeight.h"
+#include "ScriptInterface/ScriptingAPI/BoneWeight.h"
 
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
 namespace TavixEngine
 {

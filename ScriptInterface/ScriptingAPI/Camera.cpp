@@ -1,24 +1,24 @@
-#include "Runtime/ScriptingAPI/Camera.h"
+#include "ScriptInterface/ScriptingAPI/Camera.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "Platform/ClassLibrary/SystemException.h"
-#include "Platform/ClassLibrary/SystemString.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/BaseClasses/Component.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/IPhysics2D.h"
-#include "Runtime/BaseClasses/IRaycast.h"
-#include "Runtime/BaseClasses/ModuleInterfaces.h"
-#include "Runtime/BaseClasses/TagManager.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Kits/ClassLibrary/SystemException.h"
+#include "Kits/ClassLibrary/SystemString.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderRegistry.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/ScriptingAPI/EngineObjectAccess.h"
-#include "Runtime/ScriptingAPI/InternalCalls.h"
-#include "Runtime/ScriptingAPI/Texture.h"
-#include "Runtime/Utilities/Logging.h"
+#include "Runtime/ObjectModel/Component.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/IPhysics2D.h"
+#include "Runtime/ObjectModel/IRaycast.h"
+#include "Runtime/ObjectModel/ModuleInterfaces.h"
+#include "Runtime/ObjectModel/TagManager.h"
+#include "ScriptInterface/ScriptingAPI/EngineObjectAccess.h"
+#include "ScriptInterface/ScriptingAPI/InternalCalls.h"
+#include "ScriptInterface/ScriptingAPI/Texture.h"
 
 namespace TavixEngine
 {

@@ -3,12 +3,12 @@
 // scripts reach them, the camera lists, and the three events the engine raises
 // around culling and rendering each camera.
 
-#include "Platform/ClassLibrary/SystemDelegate.h"
-#include "Runtime/ScriptingAPI/Behaviour.h"
-#include "Runtime/ScriptingAPI/Geometry.h"
-#include "Runtime/ScriptingAPI/Rotation.h"
-#include "Runtime/ScriptingAPI/Shader.h"
-#include "Runtime/ScriptingAPI/Vector.h"
+#include "Kits/ClassLibrary/SystemDelegate.h"
+#include "ScriptInterface/ScriptingAPI/Behaviour.h"
+#include "ScriptInterface/ScriptingAPI/Geometry.h"
+#include "ScriptInterface/ScriptingAPI/Rotation.h"
+#include "ScriptInterface/ScriptingAPI/Shader.h"
+#include "ScriptInterface/ScriptingAPI/Vector.h"
 
 namespace TavixEngine
 {

@@ -1,21 +1,21 @@
-#include "Runtime/ScriptingAPI/Canvas.h"
+#include "ScriptInterface/ScriptingAPI/Canvas.h"
 
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ObjectTypes/Object.h"
 #include <algorithm>
 
-#include "Platform/ClassLibrary/SystemException.h"
-#include "Platform/ClassLibrary/SystemString.h"
-#include "Runtime/ScriptingAPI/Camera.h"
-#include "Runtime/ScriptingAPI/Debug.h"
-#include "Runtime/ScriptingAPI/EngineObjectAccess.h"
-#include "Runtime/ScriptingAPI/InternalCalls.h"
-#include "Runtime/ScriptingAPI/ManagedChecks.h"
-#include "Runtime/ScriptingAPI/Material.h"
-#include "Runtime/ScriptingAPI/RectTransform.h"
-#include "Runtime/ScriptingAPI/RectTransformUtility.h"
-#include "Runtime/ScriptingAPI/Texture.h"
-#include "Runtime/Utilities/Logging.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Kits/ClassLibrary/SystemException.h"
+#include "Kits/ClassLibrary/SystemString.h"
+#include "ScriptInterface/ScriptingAPI/Camera.h"
+#include "ScriptInterface/ScriptingAPI/Debug.h"
+#include "ScriptInterface/ScriptingAPI/EngineObjectAccess.h"
+#include "ScriptInterface/ScriptingAPI/InternalCalls.h"
+#include "ScriptInterface/ScriptingAPI/ManagedChecks.h"
+#include "ScriptInterface/ScriptingAPI/Material.h"
+#include "ScriptInterface/ScriptingAPI/RectTransform.h"
+#include "ScriptInterface/ScriptingAPI/RectTransformUtility.h"
+#include "ScriptInterface/ScriptingAPI/Texture.h"
 
 namespace TavixEngine
 {

@@ -4,14 +4,14 @@
 // engine raises once per frame before canvases render, and the raycast filter
 // that UI components answer (a canvas group is one).
 
-#include "Platform/ClassLibrary/GenericList.h"
-#include "Platform/ClassLibrary/SystemDelegate.h"
-#include "Runtime/CallTable/CallTable.h"
-#include "Runtime/ScriptingAPI/Behaviour.h"
-#include "Runtime/ScriptingAPI/Color.h"
-#include "Runtime/ScriptingAPI/Geometry.h"
-#include "Runtime/ScriptingAPI/UIVertex.h"
-#include "Runtime/ScriptingAPI/Vector.h"
+#include "Foundation/CallTable/CallTable.h"
+#include "Kits/ClassLibrary/GenericList.h"
+#include "Kits/ClassLibrary/SystemDelegate.h"
+#include "ScriptInterface/ScriptingAPI/Behaviour.h"
+#include "ScriptInterface/ScriptingAPI/Color.h"
+#include "ScriptInterface/ScriptingAPI/Geometry.h"
+#include "ScriptInterface/ScriptingAPI/UIVertex.h"
+#include "ScriptInterface/ScriptingAPI/Vector.h"
 
 class Object;
 

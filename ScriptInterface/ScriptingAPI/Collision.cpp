@@ -1,6 +1,6 @@
-#include "Runtime/ScriptingAPI/Collision.h"
+#include "ScriptInterface/ScriptingAPI/Collision.h"
 
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ObjectTypes/Object.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 

@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Platform/ClassLibrary/SystemArray.h"
-#include "Runtime/Math/Vector3.h"
-#include "Runtime/ScriptingAPI/Vector.h"
+#include "Foundation/Math/Vector3.h"
+#include "Kits/ClassLibrary/SystemArray.h"
+#include "ScriptInterface/ScriptingAPI/Vector.h"
 
 class Object;
 

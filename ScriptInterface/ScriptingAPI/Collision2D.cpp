@@ -1,6 +1,6 @@
-#include "Runtime/ScriptingAPI/Collision2D.h"
+#include "ScriptInterface/ScriptingAPI/Collision2D.h"
 
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
 using TavixEngine::Collision2D;
 using TavixEngine::ContactPoint2D;

@@ -5,8 +5,8 @@
 
 #include <cstddef>
 
-#include "Platform/ClassLibrary/SystemArray.h"
-#include "Runtime/ScriptingAPI/Vector.h"
+#include "Kits/ClassLibrary/SystemArray.h"
+#include "ScriptInterface/ScriptingAPI/Vector.h"
 
 namespace TavixEngine
 {

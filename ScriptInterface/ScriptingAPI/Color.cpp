@@ -1,10 +1,10 @@
-#include "Runtime/ScriptingAPI/Color.h"
+#include "ScriptInterface/ScriptingAPI/Color.h"
 
 #include <cmath>
 
-#include "Platform/ClassLibrary/SystemString.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/ValueText.h"
+#include "Kits/ClassLibrary/SystemString.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/ValueText.h"
 
 namespace TavixEngine
 {

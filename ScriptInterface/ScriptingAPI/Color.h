@@ -10,7 +10,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "Runtime/ScriptingAPI/Vector.h"
+#include "ScriptInterface/ScriptingAPI/Vector.h"
 
 namespace TavixEngine
 {

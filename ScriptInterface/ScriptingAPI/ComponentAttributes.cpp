@@ -1,11 +1,11 @@
-#include "Runtime/ScriptingAPI/ComponentAttributes.h"
+#include "ScriptInterface/ScriptingAPI/ComponentAttributes.h"
 
 #include <vector>
 
-#include "Platform/ScriptRuntime/ScriptRuntime.h"
-#include "Platform/ScriptRuntime/ScriptRuntimeMetadata.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Behaviour.h"
+#include "Kits/ScriptRuntime/ScriptRuntime.h"
+#include "Kits/ScriptRuntime/ScriptRuntimeMetadata.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
 namespace TavixEngine
 {

@@ -6,8 +6,8 @@
 // including, TavixEngine.MonoBehaviour, reading only each class's own
 // attributes.
 
-#include "Platform/ClassLibrary/SystemArray.h"
-#include "Platform/ClassLibrary/SystemType.h"
+#include "Kits/ClassLibrary/SystemArray.h"
+#include "Kits/ClassLibrary/SystemType.h"
 
 namespace TavixEngine
 {

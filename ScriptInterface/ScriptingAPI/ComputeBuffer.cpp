@@ -1,12 +1,12 @@
-#include "Runtime/ScriptingAPI/ComputeBuffer.h"
+#include "ScriptInterface/ScriptingAPI/ComputeBuffer.h"
 
-#include "Platform/ScriptRuntime/ScriptRuntime.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ScriptRuntime/ScriptRuntime.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
-#include "Runtime/ScriptingAPI/InternalCalls.h"
-#include "Runtime/ScriptingAPI/ValueWrappers.h"
 #include "Runtime/Shaders/ComputeBuffer.h"
+#include "ScriptInterface/ScriptingAPI/InternalCalls.h"
+#include "ScriptInterface/ScriptingAPI/ValueWrappers.h"
 
 namespace TavixEngine
 {

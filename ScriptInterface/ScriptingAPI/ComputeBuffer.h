@@ -4,8 +4,8 @@
 // array, released by Release or Dispose (or by the finalizer when the handle
 // is collected unreleased).
 
-#include "Platform/ClassLibrary/SystemArray.h"
-#include "Platform/ClassLibrary/SystemObject.h"
+#include "Kits/ClassLibrary/SystemArray.h"
+#include "Kits/ClassLibrary/SystemObject.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
 class ComputeBuffer;

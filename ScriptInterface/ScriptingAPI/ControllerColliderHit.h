@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "Platform/ClassLibrary/SystemObject.h"
-#include "Runtime/Math/Vector3.h"
-#include "Runtime/ScriptingAPI/Vector.h"
+#include "Foundation/Math/Vector3.h"
+#include "Kits/ClassLibrary/SystemObject.h"
+#include "ScriptInterface/ScriptingAPI/Vector.h"
 
 class Object;
 

@@ -1,16 +1,16 @@
-#include "Runtime/ScriptingAPI/Debug.h"
+#include "ScriptInterface/ScriptingAPI/Debug.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Foundation/Utilities/MainThread.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Scripting/ScriptingStackTrace.h"
-#include "Runtime/ScriptingAPI/InternalCalls.h"
-#include "Runtime/ScriptingAPI/ValueText.h"
 #include "Runtime/Streaming/BuildSettings.h"
-#include "Runtime/Utilities/Logging.h"
-#include "Runtime/Utilities/MainThread.h"
+#include "ScriptInterface/ScriptingAPI/InternalCalls.h"
+#include "ScriptInterface/ScriptingAPI/ValueText.h"
 
 namespace TavixEngine
 {

@@ -4,10 +4,10 @@
 // turns an exception that no script handler caught into error lines before
 // the engine's crash handling runs.
 
-#include "Platform/ClassLibrary/SystemAppDomain.h"
-#include "Platform/ClassLibrary/SystemException.h"
-#include "Runtime/ScriptingAPI/Color.h"
-#include "Runtime/ScriptingAPI/Object.h"
+#include "Kits/ClassLibrary/SystemAppDomain.h"
+#include "Kits/ClassLibrary/SystemException.h"
+#include "ScriptInterface/ScriptingAPI/Color.h"
+#include "ScriptInterface/ScriptingAPI/Object.h"
 
 namespace TavixEngine
 {

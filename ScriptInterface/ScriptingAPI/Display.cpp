@@ -1,10 +1,10 @@
-#include "Runtime/ScriptingAPI/Display.h"
+#include "ScriptInterface/ScriptingAPI/Display.h"
 
 #include <cmath>
 #include <limits>
 
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/InternalCalls.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/InternalCalls.h"
 
 namespace TavixEngine
 {

@@ -2,7 +2,7 @@
 // The two conversions of every internal call on engine objects: the engine
 // object behind a managed object, and the managed object of an engine object.
 
-#include "Platform/ClassLibrary/SystemType.h"
+#include "Kits/ClassLibrary/SystemType.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"

@@ -3,8 +3,8 @@
 // T2, T3>: the callables of the serialized-callback events and the UI
 // library's pools, returning nothing.
 
-#include "Platform/ClassLibrary/SystemDelegate.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ClassLibrary/SystemDelegate.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
 namespace TavixEngine::Events
 {

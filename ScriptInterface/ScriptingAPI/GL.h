@@ -3,9 +3,9 @@
 // made current (quads, triangles, strips and lines), the device's matrices
 // and their save stacks.
 
-#include "Platform/ClassLibrary/SystemObject.h"
-#include "Runtime/ScriptingAPI/Color.h"
-#include "Runtime/ScriptingAPI/Rotation.h"
+#include "Kits/ClassLibrary/SystemObject.h"
+#include "ScriptInterface/ScriptingAPI/Color.h"
+#include "ScriptInterface/ScriptingAPI/Rotation.h"
 
 namespace TavixEngine
 {

@@ -1,9 +1,9 @@
-#include "Runtime/ScriptingAPI/GUIContent.h"
+#include "ScriptInterface/ScriptingAPI/GUIContent.h"
 
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/IMGUI/Engine/GUIContent.h"
-#include "Runtime/ScriptingAPI/GUIContentFromScript.h"
-#include "Runtime/Utilities/Logging.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/IMGUI/GUIContent.h"
+#include "ScriptInterface/ScriptingAPI/GUIContentFromScript.h"
 
 namespace TavixEngine
 {

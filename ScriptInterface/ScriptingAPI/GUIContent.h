@@ -3,9 +3,9 @@
 // and a tooltip), with the shared temporaries that the controls' string and
 // texture overloads wrap their argument in.
 
-#include "Platform/ClassLibrary/SystemString.h"
-#include "Platform/ScriptRuntime/ScriptRuntimeMetadata.h"
-#include "Runtime/ScriptingAPI/Texture.h"
+#include "Kits/ClassLibrary/SystemString.h"
+#include "Kits/ScriptRuntime/ScriptRuntimeMetadata.h"
+#include "ScriptInterface/ScriptingAPI/Texture.h"
 
 namespace TavixEngine
 {

@@ -4,10 +4,10 @@
 // drawing and measuring takes inline: a content whose texts the temporary
 // borrows at once (it owns none of its own).
 
-#include "Platform/ClassLibrary/SystemString.h"
-#include "Runtime/IMGUI/Engine/GUIContent.h"
-#include "Runtime/ScriptingAPI/GUIContent.h"
-#include "Runtime/ScriptingAPI/Texture.h"
+#include "Kits/ClassLibrary/SystemString.h"
+#include "Runtime/IMGUI/GUIContent.h"
+#include "ScriptInterface/ScriptingAPI/GUIContent.h"
+#include "ScriptInterface/ScriptingAPI/Texture.h"
 
 namespace TavixEngine
 {

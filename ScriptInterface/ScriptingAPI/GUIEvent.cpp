@@ -1,15 +1,15 @@
-#include "Runtime/ScriptingAPI/GUIEvent.h"
+#include "ScriptInterface/ScriptingAPI/GUIEvent.h"
 
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Foundation/Utilities/LeakChecker.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/GameCode/GUIEventManager.h"
 #include "Runtime/GameCode/InputEvent.h"
-#include "Runtime/IMGUI/Engine/GUIState.h"
+#include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
-#include "Runtime/ScriptingAPI/InternalCalls.h"
-#include "Runtime/ScriptingAPI/ValueText.h"
-#include "Runtime/ScriptingAPI/ValueWrappers.h"
-#include "Runtime/Utilities/LeakChecker.h"
-#include "Runtime/Utilities/Logging.h"
+#include "ScriptInterface/ScriptingAPI/InternalCalls.h"
+#include "ScriptInterface/ScriptingAPI/ValueText.h"
+#include "ScriptInterface/ScriptingAPI/ValueWrappers.h"
 
 namespace TavixEngine
 {

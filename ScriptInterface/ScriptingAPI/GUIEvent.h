@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "Platform/ClassLibrary/SystemString.h"
-#include "Runtime/ScriptingAPI/Vector.h"
+#include "Kits/ClassLibrary/SystemString.h"
+#include "ScriptInterface/ScriptingAPI/Vector.h"
 
 namespace TavixEngine
 {

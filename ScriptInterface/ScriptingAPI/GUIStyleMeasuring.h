@@ -4,10 +4,10 @@
 // are made of them, and the layout calls them for every control it records.
 // ValueWrappers.h cannot hold them inline: the internal-call table includes it.
 
-#include "Runtime/IMGUI/Engine/GUIStyle.h"
-#include "Runtime/Math/FloatZero.h"
-#include "Runtime/ScriptingAPI/InternalCalls.h"
-#include "Runtime/ScriptingAPI/ValueWrappers.h"
+#include "Foundation/Math/FloatZero.h"
+#include "Runtime/IMGUI/GUIStyle.h"
+#include "ScriptInterface/ScriptingAPI/InternalCalls.h"
+#include "ScriptInterface/ScriptingAPI/ValueWrappers.h"
 
 namespace TavixEngine
 {

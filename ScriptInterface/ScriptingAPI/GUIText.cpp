@@ -1,14 +1,14 @@
-#include "Runtime/ScriptingAPI/GUIText.h"
+#include "ScriptInterface/ScriptingAPI/GUIText.h"
 
-#include "Platform/ClassLibrary/SystemString.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ClassLibrary/SystemString.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Graphics/Texture.h"
-#include "Runtime/IMGUI/LegacyGUI/GUILayer.h"
-#include "Runtime/IMGUI/LegacyGUI/GUITexture.h"
-#include "Runtime/ScriptingAPI/EngineObjectAccess.h"
-#include "Runtime/ScriptingAPI/InternalCalls.h"
-#include "Runtime/ScriptingAPI/Texture.h"
+#include "Runtime/LegacyGUI/GUILayer.h"
+#include "Runtime/LegacyGUI/GUITexture.h"
 #include "Runtime/TextRendering/GUIText.h"
+#include "ScriptInterface/ScriptingAPI/EngineObjectAccess.h"
+#include "ScriptInterface/ScriptingAPI/InternalCalls.h"
+#include "ScriptInterface/ScriptingAPI/Texture.h"
 
 namespace TavixEngine
 {

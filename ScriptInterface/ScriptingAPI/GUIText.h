@@ -4,9 +4,9 @@
 // TavixEngine.GUITexture, its texture and pixel inset, and TavixEngine.GUILayer,
 // the camera component that finds the element under a screen point.
 
-#include "Runtime/ScriptingAPI/Behaviour.h"
-#include "Runtime/ScriptingAPI/Geometry.h"
-#include "Runtime/ScriptingAPI/Vector.h"
+#include "ScriptInterface/ScriptingAPI/Behaviour.h"
+#include "ScriptInterface/ScriptingAPI/Geometry.h"
+#include "ScriptInterface/ScriptingAPI/Vector.h"
 
 namespace TavixEngine
 {

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "Platform/ClassLibrary/GenericList.h"
-#include "Runtime/CallTable/CallTable.h"
-#include "Runtime/ScriptingAPI/SocialPlatforms.h"
+#include "Foundation/CallTable/CallTable.h"
+#include "Kits/ClassLibrary/GenericList.h"
+#include "ScriptInterface/ScriptingAPI/SocialPlatforms.h"
 
 namespace TavixEngine
 {

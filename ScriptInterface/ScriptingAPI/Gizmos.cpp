@@ -1,7 +1,7 @@
-#include "Runtime/ScriptingAPI/Gizmos.h"
+#include "ScriptInterface/ScriptingAPI/Gizmos.h"
 
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/InternalCalls.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/InternalCalls.h"
 
 namespace TavixEngine
 {

@@ -3,9 +3,9 @@
 // each internal call returns at once; the managed side passes value types by
 // reference, as the calls take them.
 
-#include "Platform/ClassLibrary/SystemObject.h"
-#include "Runtime/ScriptingAPI/Color.h"
-#include "Runtime/ScriptingAPI/Vector.h"
+#include "Kits/ClassLibrary/SystemObject.h"
+#include "ScriptInterface/ScriptingAPI/Color.h"
+#include "ScriptInterface/ScriptingAPI/Vector.h"
 
 namespace TavixEngine
 {

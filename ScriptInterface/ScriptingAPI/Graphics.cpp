@@ -1,23 +1,23 @@
-#include "Runtime/ScriptingAPI/Graphics.h"
+#include "ScriptInterface/ScriptingAPI/Graphics.h"
 
 #include <cstring>
 
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Foundation/Math/Vector2.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Blit.h"
-#include "Runtime/Graphics/Mesh/DrawMesh.h"
-#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/RenderTexture.h"
-#include "Runtime/Math/Vector2.h"
-#include "Runtime/ScriptingAPI/ComputeBuffer.h"
-#include "Runtime/ScriptingAPI/EngineObjectAccess.h"
-#include "Runtime/ScriptingAPI/InternalCalls.h"
-#include "Runtime/ScriptingAPI/Material.h"
-#include "Runtime/ScriptingAPI/Mesh.h"
-#include "Runtime/ScriptingAPI/Texture.h"
+#include "Runtime/Mesh/DrawMesh.h"
+#include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Runtime/Utilities/Logging.h"
+#include "ScriptInterface/ScriptingAPI/ComputeBuffer.h"
+#include "ScriptInterface/ScriptingAPI/EngineObjectAccess.h"
+#include "ScriptInterface/ScriptingAPI/InternalCalls.h"
+#include "ScriptInterface/ScriptingAPI/Material.h"
+#include "ScriptInterface/ScriptingAPI/Mesh.h"
+#include "ScriptInterface/ScriptingAPI/Texture.h"
 
 namespace TavixEngine
 {

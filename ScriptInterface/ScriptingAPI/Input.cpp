@@ -1,15 +1,15 @@
-#include "Runtime/ScriptingAPI/Input.h"
+#include "ScriptInterface/ScriptingAPI/Input.h"
 
 #include <cstring>
 
-#include "Platform/ClassLibrary/SystemString.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ClassLibrary/SystemString.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TouchInput.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
-#include "Runtime/ScriptingAPI/EngineValues.h"
-#include "Runtime/ScriptingAPI/InternalCalls.h"
+#include "ScriptInterface/ScriptingAPI/EngineValues.h"
+#include "ScriptInterface/ScriptingAPI/InternalCalls.h"
 
 static_assert(sizeof(TavixEngine::Touch) == sizeof(TouchInfo), "scripts copy the engine's record");
 

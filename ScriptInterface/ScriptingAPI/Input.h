@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Platform/ClassLibrary/SystemArray.h"
-#include "Runtime/ScriptingAPI/Vector.h"
+#include "Kits/ClassLibrary/SystemArray.h"
+#include "ScriptInterface/ScriptingAPI/Vector.h"
 
 namespace System
 {

@@ -1,10 +1,10 @@
-#include "Runtime/ScriptingAPI/LayerMask.h"
+#include "ScriptInterface/ScriptingAPI/LayerMask.h"
 
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/BaseClasses/TagManager.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ObjectModel/TagManager.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
-#include "Runtime/ScriptingAPI/InternalCalls.h"
+#include "ScriptInterface/ScriptingAPI/InternalCalls.h"
 
 namespace TavixEngine
 {

@@ -1,4 +1,4 @@
-#include "Runtime/ScriptingAPI/ManagedChecks.h"
+#include "ScriptInterface/ScriptingAPI/ManagedChecks.h"
 
 namespace TavixEngine
 {

@@ -2,7 +2,7 @@
 // The checked cast and the raise that the scripting interface's generated
 // code uses.
 
-#include "Platform/ClassLibrary/SystemException.h"
+#include "Kits/ClassLibrary/SystemException.h"
 
 namespace TavixEngine
 {

@@ -1,4 +1,4 @@
-#include "Runtime/ScriptingAPI/MatchMessages.h"
+#include "ScriptInterface/ScriptingAPI/MatchMessages.h"
 
 #include <cerrno>
 #include <cinttypes>
@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "Platform/ClassLibrary/SystemConvert.h"
-#include "Platform/ClassLibrary/SystemException.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Application.h"
-#include "Runtime/Utilities/JSONReader.h"
+#include "Foundation/Utilities/JSONReader.h"
+#include "Kits/ClassLibrary/SystemConvert.h"
+#include "Kits/ClassLibrary/SystemException.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/Application.h"
 
 namespace TavixEngine::Networking::Match
 {

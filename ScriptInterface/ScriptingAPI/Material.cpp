@@ -1,19 +1,19 @@
-#include "Runtime/ScriptingAPI/Material.h"
+#include "ScriptInterface/ScriptingAPI/Material.h"
 
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include <cstring>
 
+#include "Foundation/Math/Matrix4x4.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/Graphics/Texture.h"
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/ScriptingAPI/ComputeBuffer.h"
-#include "Runtime/ScriptingAPI/EngineObjectAccess.h"
-#include "Runtime/ScriptingAPI/InternalCalls.h"
-#include "Runtime/ScriptingAPI/Shader.h"
-#include "Runtime/ScriptingAPI/Texture.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"
-#include "Runtime/Utilities/Logging.h"
+#include "ScriptInterface/ScriptingAPI/ComputeBuffer.h"
+#include "ScriptInterface/ScriptingAPI/EngineObjectAccess.h"
+#include "ScriptInterface/ScriptingAPI/InternalCalls.h"
+#include "ScriptInterface/ScriptingAPI/Shader.h"
+#include "ScriptInterface/ScriptingAPI/Texture.h"
 
 namespace TavixEngine
 {

@@ -3,10 +3,10 @@
 // and other engine calls hand it out or scripts copy it. Its state lives in the
 // engine; properties are addressed by name or by the ID of Shader.PropertyToID.
 
-#include "Runtime/ScriptingAPI/Object.h"
+#include "ScriptInterface/ScriptingAPI/Object.h"
 
-#include "Runtime/ScriptingAPI/Color.h"
-#include "Runtime/ScriptingAPI/Rotation.h"
+#include "ScriptInterface/ScriptingAPI/Color.h"
+#include "ScriptInterface/ScriptingAPI/Rotation.h"
 
 namespace TavixEngine
 {

@@ -1,16 +1,16 @@
-#include "Runtime/ScriptingAPI/MathInternalCalls.h"
+#include "ScriptInterface/ScriptingAPI/MathInternalCalls.h"
 
 #include <bit>
 #include <cmath>
 
-#include "Runtime/Math/AABB.h"
-#include "Runtime/Math/Color.h"
-#include "Runtime/Math/Matrix3x3.h"
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/Quaternion.h"
-#include "Runtime/Math/Rotations.h"
-#include "Runtime/Math/SphericalHarmonicsL2.h"
-#include "Runtime/Utilities/Logging.h"
+#include "Foundation/Math/AABB.h"
+#include "Foundation/Math/Color.h"
+#include "Foundation/Math/Matrix3x3.h"
+#include "Foundation/Math/Matrix4x4.h"
+#include "Foundation/Math/Quaternion.h"
+#include "Foundation/Math/Rotations.h"
+#include "Foundation/Math/SphericalHarmonicsL2.h"
+#include "Foundation/Utilities/Logging.h"
 
 namespace TavixEngine::MathInternalCalls
 {

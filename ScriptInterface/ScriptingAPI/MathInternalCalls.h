@@ -4,9 +4,9 @@
 // internal-call table (InternalCalls.h) names them; the managed wrappers reach
 // them only through InternalCall.
 
-#include "Runtime/ScriptingAPI/Geometry.h"
-#include "Runtime/ScriptingAPI/Rotation.h"
-#include "Runtime/ScriptingAPI/SphericalHarmonicsL2.h"
+#include "ScriptInterface/ScriptingAPI/Geometry.h"
+#include "ScriptInterface/ScriptingAPI/Rotation.h"
+#include "ScriptInterface/ScriptingAPI/SphericalHarmonicsL2.h"
 
 namespace TavixEngine::MathInternalCalls
 {

@@ -1,11 +1,11 @@
-#include "Runtime/ScriptingAPI/Mathf.h"
+#include "ScriptInterface/ScriptingAPI/Mathf.h"
 
 #include <limits>
 
-#include "Platform/ClassLibrary/SystemException.h"
-#include "Platform/ClassLibrary/SystemString.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/ValueTypeSupport.h"
+#include "Kits/ClassLibrary/SystemException.h"
+#include "Kits/ClassLibrary/SystemString.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/ValueTypeSupport.h"
 
 namespace TavixEngine
 {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "Platform/ClassLibrary/SystemArray.h"
+#include "Kits/ClassLibrary/SystemArray.h"
 
 namespace TavixEngine
 {

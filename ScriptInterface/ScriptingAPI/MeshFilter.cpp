@@ -1,10 +1,10 @@
-#include "Runtime/ScriptingAPI/MeshFilter.h"
+#include "ScriptInterface/ScriptingAPI/MeshFilter.h"
 
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Graphics/MeshFilter.h"
-#include "Runtime/ScriptingAPI/EngineObjectAccess.h"
-#include "Runtime/ScriptingAPI/InternalCalls.h"
+#include "Runtime/Mesh/Mesh.h"
+#include "ScriptInterface/ScriptingAPI/EngineObjectAccess.h"
+#include "ScriptInterface/ScriptingAPI/InternalCalls.h"
 
 namespace TavixEngine
 {

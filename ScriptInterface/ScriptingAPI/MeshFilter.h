@@ -2,8 +2,8 @@
 // TavixEngine.MeshFilter: the mesh a game object draws, as scripts read and
 // set it; setting it hands the mesh to the game object's mesh renderer.
 
-#include "Runtime/ScriptingAPI/Mesh.h"
-#include "Runtime/ScriptingAPI/Object.h"
+#include "ScriptInterface/ScriptingAPI/Mesh.h"
+#include "ScriptInterface/ScriptingAPI/Object.h"
 
 namespace TavixEngine
 {

@@ -1,12 +1,12 @@
-#include "Runtime/ScriptingAPI/NetworkMatch.h"
+#include "ScriptInterface/ScriptingAPI/NetworkMatch.h"
 
-#include "Platform/ClassLibrary/SystemConvert.h"
-#include "Platform/ClassLibrary/SystemNumber.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Application.h"
-#include "Runtime/ScriptingAPI/Debug.h"
-#include "Runtime/ScriptingAPI/PlayerPrefs.h"
-#include "Runtime/ScriptingAPI/SystemInfo.h"
+#include "Kits/ClassLibrary/SystemConvert.h"
+#include "Kits/ClassLibrary/SystemNumber.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/Application.h"
+#include "ScriptInterface/ScriptingAPI/Debug.h"
+#include "ScriptInterface/ScriptingAPI/PlayerPrefs.h"
+#include "ScriptInterface/ScriptingAPI/SystemInfo.h"
 
 namespace TavixEngine::Networking::Match
 {

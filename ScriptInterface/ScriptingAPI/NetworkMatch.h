@@ -3,13 +3,13 @@
 // the matchmaking service and hands each parsed answer to one callback, and
 // the identifiers every request carries. Nothing in the game calls it.
 
-#include "Platform/ClassLibrary/SystemCollections.h"
-#include "Platform/ClassLibrary/SystemDelegate.h"
-#include "Platform/ClassLibrary/SystemUri.h"
-#include "Platform/ScriptRuntime/ManagedRoutine.h"
-#include "Runtime/ScriptingAPI/Behaviour.h"
-#include "Runtime/ScriptingAPI/MatchMessages.h"
-#include "Runtime/ScriptingAPI/WWW.h"
+#include "Kits/ClassLibrary/SystemCollections.h"
+#include "Kits/ClassLibrary/SystemDelegate.h"
+#include "Kits/ClassLibrary/SystemUri.h"
+#include "Kits/ScriptRuntime/ManagedRoutine.h"
+#include "ScriptInterface/ScriptingAPI/Behaviour.h"
+#include "ScriptInterface/ScriptingAPI/MatchMessages.h"
+#include "ScriptInterface/ScriptingAPI/WWW.h"
 
 namespace TavixEngine::Networking::Match
 {

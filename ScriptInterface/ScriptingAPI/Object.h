@@ -9,13 +9,13 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "Platform/ClassLibrary/GenericList.h"
-#include "Platform/ClassLibrary/SystemArray.h"
-#include "Platform/ClassLibrary/SystemException.h"
-#include "Platform/ClassLibrary/SystemString.h"
-#include "Platform/ClassLibrary/SystemType.h"
-#include "Runtime/ScriptingAPI/Rotation.h"
-#include "Runtime/ScriptingAPI/Vector.h"
+#include "Kits/ClassLibrary/GenericList.h"
+#include "Kits/ClassLibrary/SystemArray.h"
+#include "Kits/ClassLibrary/SystemException.h"
+#include "Kits/ClassLibrary/SystemString.h"
+#include "Kits/ClassLibrary/SystemType.h"
+#include "ScriptInterface/ScriptingAPI/Rotation.h"
+#include "ScriptInterface/ScriptingAPI/Vector.h"
 
 namespace TavixEngine
 {

@@ -1,11 +1,11 @@
-#include "Runtime/ScriptingAPI/ParticleSystem.h"
+#include "ScriptInterface/ScriptingAPI/ParticleSystem.h"
 
-#include "Platform/ClassLibrary/GenericList.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ClassLibrary/GenericList.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
-#include "Runtime/ScriptingAPI/EngineObjectAccess.h"
-#include "Runtime/ScriptingAPI/InternalCalls.h"
-#include "Runtime/ScriptingAPI/Transform.h"
+#include "ScriptInterface/ScriptingAPI/EngineObjectAccess.h"
+#include "ScriptInterface/ScriptingAPI/InternalCalls.h"
+#include "ScriptInterface/ScriptingAPI/Transform.h"
 
 namespace TavixEngine
 {

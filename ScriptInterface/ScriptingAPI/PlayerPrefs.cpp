@@ -1,12 +1,12 @@
-#include "Runtime/ScriptingAPI/PlayerPrefs.h"
+#include "ScriptInterface/ScriptingAPI/PlayerPrefs.h"
 
 #include <string>
 
+#include "Foundation/Utilities/Logging.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Platform/Host/PlayerPrefs.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/InternalCalls.h"
-#include "Runtime/ScriptingAPI/ValueText.h"
-#include "Runtime/Utilities/Logging.h"
+#include "ScriptInterface/ScriptingAPI/InternalCalls.h"
+#include "ScriptInterface/ScriptingAPI/ValueText.h"
 
 namespace TavixEngine
 {

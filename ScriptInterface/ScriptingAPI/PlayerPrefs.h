@@ -2,8 +2,8 @@
 // TavixEngine.PlayerPrefs: the persistent key-value store in which the game
 // keeps its settings and its save record, over the host's user defaults.
 
-#include "Platform/ClassLibrary/SystemException.h"
-#include "Platform/ClassLibrary/SystemString.h"
+#include "Kits/ClassLibrary/SystemException.h"
+#include "Kits/ClassLibrary/SystemString.h"
 
 namespace TavixEngine
 {

@@ -1,9 +1,9 @@
-#include "Runtime/ScriptingAPI/QualitySettings.h"
+#include "ScriptInterface/ScriptingAPI/QualitySettings.h"
 
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/ScriptingAPI/InternalCalls.h"
 #include "Runtime/Streaming/PlayerSettings.h"
+#include "ScriptInterface/ScriptingAPI/InternalCalls.h"
 
 namespace TavixEngine
 {

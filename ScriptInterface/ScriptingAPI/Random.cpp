@@ -1,8 +1,8 @@
-#include "Runtime/ScriptingAPI/Random.h"
+#include "ScriptInterface/ScriptingAPI/Random.h"
 
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/GameCode/Random.h"
-#include "Runtime/ScriptingAPI/InternalCalls.h"
+#include "ScriptInterface/ScriptingAPI/InternalCalls.h"
 
 namespace TavixEngine
 {

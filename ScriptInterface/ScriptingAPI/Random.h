@@ -1,7 +1,7 @@
 #pragma once
 // TavixEngine.Random: draws from the engine's one xorshift-128 generator.
 
-#include "Platform/ClassLibrary/SystemObject.h"
+#include "Kits/ClassLibrary/SystemObject.h"
 
 namespace TavixEngine
 {

@@ -4,9 +4,9 @@
 // rectangle derived from them live in the engine object; each property is one
 // internal call. The geometry operations over them run on the script side.
 
-#include "Platform/ClassLibrary/SystemDelegate.h"
-#include "Runtime/ScriptingAPI/Geometry.h"
-#include "Runtime/ScriptingAPI/Transform.h"
+#include "Kits/ClassLibrary/SystemDelegate.h"
+#include "ScriptInterface/ScriptingAPI/Geometry.h"
+#include "ScriptInterface/ScriptingAPI/Transform.h"
 
 namespace TavixEngine
 {

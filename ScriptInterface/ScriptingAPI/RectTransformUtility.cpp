@@ -1,10 +1,10 @@
-#include "Runtime/ScriptingAPI/RectTransformUtility.h"
+#include "ScriptInterface/ScriptingAPI/RectTransformUtility.h"
 
-#include "Platform/ClassLibrary/SystemException.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Camera.h"
-#include "Runtime/ScriptingAPI/Canvas.h"
-#include "Runtime/ScriptingAPI/RectTransform.h"
+#include "Kits/ClassLibrary/SystemException.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/Camera.h"
+#include "ScriptInterface/ScriptingAPI/Canvas.h"
+#include "ScriptInterface/ScriptingAPI/RectTransform.h"
 
 namespace TavixEngine
 {

@@ -2,7 +2,7 @@
 // TavixEngine.RectTransformUtility: screen points on rect transforms, and
 // mirroring or transposing a layout.
 
-#include "Runtime/ScriptingAPI/Geometry.h"
+#include "ScriptInterface/ScriptingAPI/Geometry.h"
 
 namespace TavixEngine
 {

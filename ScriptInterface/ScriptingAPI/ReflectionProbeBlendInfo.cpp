@@ -1,6 +1,6 @@
-#include "Runtime/ScriptingAPI/ReflectionProbeBlendInfo.h"
+#include "ScriptInterface/ScriptingAPI/ReflectionProbeBlendInfo.h"
 
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
 TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::Rendering::ReflectionProbeBlendInfo, "TavixEngine",
                                  "TavixEngine.Rendering", "ReflectionProbeBlendInfo",

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "Runtime/ScriptingAPI/Behaviour.h"
+#include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
 namespace TavixEngine::Rendering
 {

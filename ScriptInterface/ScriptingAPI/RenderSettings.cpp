@@ -1,8 +1,8 @@
-#include "Runtime/ScriptingAPI/RenderSettings.h"
+#include "ScriptInterface/ScriptingAPI/RenderSettings.h"
 
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Graphics/RenderSettings.h"
-#include "Runtime/ScriptingAPI/InternalCalls.h"
+#include "ScriptInterface/ScriptingAPI/InternalCalls.h"
 
 namespace TavixEngine
 {

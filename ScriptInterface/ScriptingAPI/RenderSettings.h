@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "Platform/ClassLibrary/SystemObject.h"
+#include "Kits/ClassLibrary/SystemObject.h"
 
 namespace TavixEngine
 {

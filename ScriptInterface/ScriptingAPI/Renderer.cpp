@@ -1,14 +1,14 @@
-#include "Runtime/ScriptingAPI/Renderer.h"
+#include "ScriptInterface/ScriptingAPI/Renderer.h"
 
-#include "Platform/ClassLibrary/SystemString.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/BaseClasses/GameObject.h"
+#include "Kits/ClassLibrary/SystemString.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Camera/Intersection.h"
 #include "Runtime/Graphics/Renderer.h"
+#include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/Scripting/ScriptingManager.h"
-#include "Runtime/ScriptingAPI/EngineObjectAccess.h"
-#include "Runtime/ScriptingAPI/InternalCalls.h"
 #include "Runtime/Shaders/Material.h"
+#include "ScriptInterface/ScriptingAPI/EngineObjectAccess.h"
+#include "ScriptInterface/ScriptingAPI/InternalCalls.h"
 
 namespace TavixEngine
 {

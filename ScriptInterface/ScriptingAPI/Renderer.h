@@ -3,9 +3,9 @@
 // it: enabled, shadows, materials (the renderer's own copy or the shared
 // assets), world bounds and the sorting layer and order.
 
-#include "Runtime/ScriptingAPI/Geometry.h"
-#include "Runtime/ScriptingAPI/Material.h"
-#include "Runtime/ScriptingAPI/Object.h"
+#include "ScriptInterface/ScriptingAPI/Geometry.h"
+#include "ScriptInterface/ScriptingAPI/Material.h"
+#include "ScriptInterface/ScriptingAPI/Object.h"
 
 namespace TavixEngine
 {

@@ -1,17 +1,17 @@
-#include "Runtime/ScriptingAPI/Resources.h"
+#include "ScriptInterface/ScriptingAPI/Resources.h"
 
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/BaseClasses/GameObject.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Mono/ComponentQuery.h"
 #include "Runtime/Mono/ScriptObjectQueries.h"
+#include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
-#include "Runtime/ScriptingAPI/EngineObjectAccess.h"
-#include "Runtime/ScriptingAPI/InternalCalls.h"
 #include "Runtime/Streaming/LoadOperation.h"
 #include "Runtime/Streaming/ResourceManager.h"
 #include "Runtime/Streaming/SceneLoadOperation.h"
-#include "Runtime/Utilities/Logging.h"
+#include "ScriptInterface/ScriptingAPI/EngineObjectAccess.h"
+#include "ScriptInterface/ScriptingAPI/InternalCalls.h"
 
 namespace TavixEngine
 {

@@ -3,8 +3,8 @@
 // type (an asset of the type, else a game object's component of it), at once
 // or in the background, and the unloading of assets.
 
-#include "Runtime/ScriptingAPI/AsyncOperation.h"
-#include "Runtime/ScriptingAPI/Object.h"
+#include "ScriptInterface/ScriptingAPI/AsyncOperation.h"
+#include "ScriptInterface/ScriptingAPI/Object.h"
 
 namespace TavixEngine
 {

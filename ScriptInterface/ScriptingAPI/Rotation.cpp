@@ -1,11 +1,11 @@
-#include "Runtime/ScriptingAPI/Rotation.h"
+#include "ScriptInterface/ScriptingAPI/Rotation.h"
 
 #include <string>
 
-#include "Platform/ClassLibrary/SystemString.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/InternalCalls.h"
-#include "Runtime/ScriptingAPI/ValueText.h"
+#include "Kits/ClassLibrary/SystemString.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/InternalCalls.h"
+#include "ScriptInterface/ScriptingAPI/ValueText.h"
 
 namespace TavixEngine
 {

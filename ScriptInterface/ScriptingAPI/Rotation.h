@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Runtime/ScriptingAPI/Vector.h"
+#include "ScriptInterface/ScriptingAPI/Vector.h"
 
 namespace TavixEngine
 {

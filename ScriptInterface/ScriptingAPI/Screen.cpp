@@ -1,8 +1,8 @@
-#include "Runtime/ScriptingAPI/Screen.h"
+#include "ScriptInterface/ScriptingAPI/Screen.h"
 
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Graphics/ScreenManager.h"
-#include "Runtime/ScriptingAPI/InternalCalls.h"
+#include "ScriptInterface/ScriptingAPI/InternalCalls.h"
 
 namespace TavixEngine
 {

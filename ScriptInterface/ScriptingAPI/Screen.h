@@ -3,7 +3,7 @@
 // scripts read them, each one internal call on the screen manager; and the
 // resolution record.
 
-#include "Platform/ClassLibrary/SystemObject.h"
+#include "Kits/ClassLibrary/SystemObject.h"
 
 namespace TavixEngine
 {

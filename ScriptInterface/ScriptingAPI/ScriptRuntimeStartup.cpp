@@ -1,12 +1,12 @@
-#include "Runtime/ScriptingAPI/ScriptRuntimeStartup.h"
+#include "ScriptInterface/ScriptingAPI/ScriptRuntimeStartup.h"
 
-#include "Platform/ScriptRuntime/ScriptRuntime.h"
-#include "Runtime/ScriptingAPI/AsyncOperation.h"
-#include "Runtime/ScriptingAPI/InternalCalls.h"
-#include "Runtime/ScriptingAPI/RectTransform.h"
-#include "Runtime/ScriptingAPI/SendMouseEvents.h"
-#include "Runtime/ScriptingAPI/SerializedEvent.h"
-#include "Runtime/Utilities/Logging.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Kits/ScriptRuntime/ScriptRuntime.h"
+#include "ScriptInterface/ScriptingAPI/AsyncOperation.h"
+#include "ScriptInterface/ScriptingAPI/InternalCalls.h"
+#include "ScriptInterface/ScriptingAPI/RectTransform.h"
+#include "ScriptInterface/ScriptingAPI/SendMouseEvents.h"
+#include "ScriptInterface/ScriptingAPI/SerializedEvent.h"
 
 bool InitializeScriptRuntime(const char* dataFolder, const char* configFolder, int argumentCount,
                              const char* const* arguments)

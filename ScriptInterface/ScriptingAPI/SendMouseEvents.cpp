@@ -1,22 +1,22 @@
-#include "Runtime/ScriptingAPI/SendMouseEvents.h"
+#include "ScriptInterface/ScriptingAPI/SendMouseEvents.h"
 
 #include <cmath>
 #include <limits>
 
-#include "Platform/ClassLibrary/SystemString.h"
-#include "Platform/ScriptRuntime/ManagedClass.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ClassLibrary/SystemString.h"
+#include "Kits/ScriptRuntime/ManagedClass.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/GameCode/FrameSteps.h"
-#include "Runtime/IMGUI/Engine/GUIManager.h"
+#include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingManager.h"
-#include "Runtime/ScriptingAPI/Camera.h"
-#include "Runtime/ScriptingAPI/GUIText.h"
-#include "Runtime/ScriptingAPI/Input.h"
-#include "Runtime/ScriptingAPI/InternalCalls.h"
-#include "Runtime/ScriptingAPI/Mathf.h"
 #include "Runtime/Streaming/BuildSettings.h"
+#include "ScriptInterface/ScriptingAPI/Camera.h"
+#include "ScriptInterface/ScriptingAPI/GUIText.h"
+#include "ScriptInterface/ScriptingAPI/Input.h"
+#include "ScriptInterface/ScriptingAPI/InternalCalls.h"
+#include "ScriptInterface/ScriptingAPI/Mathf.h"
 
 namespace TavixEngine
 {

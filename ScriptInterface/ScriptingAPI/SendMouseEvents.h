@@ -5,8 +5,8 @@
 // entered, hovered and left. Three kinds of hit are followed apart, one slot
 // each: a GUI element of a camera's GUI layer, a 3D collider, a 2D collider.
 
-#include "Platform/ClassLibrary/SystemArray.h"
-#include "Runtime/ScriptingAPI/Object.h"
+#include "Kits/ClassLibrary/SystemArray.h"
+#include "ScriptInterface/ScriptingAPI/Object.h"
 
 namespace TavixEngine
 {

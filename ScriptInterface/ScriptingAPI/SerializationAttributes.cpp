@@ -1,6 +1,6 @@
-#include "Runtime/ScriptingAPI/SerializationAttributes.h"
+#include "ScriptInterface/ScriptingAPI/SerializationAttributes.h"
 
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
 namespace TavixEngine
 {

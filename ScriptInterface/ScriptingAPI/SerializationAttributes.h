@@ -5,7 +5,7 @@
 // ISerializationCallbackReceiver (called before a script's fields are written
 // and after they are read).
 
-#include "Platform/ClassLibrary/SystemObject.h"
+#include "Kits/ClassLibrary/SystemObject.h"
 
 namespace TavixEngine
 {

@@ -1,13 +1,13 @@
-#include "Runtime/ScriptingAPI/SerializedEvent.h"
+#include "ScriptInterface/ScriptingAPI/SerializedEvent.h"
 
 #include <cstring>
 #include <string>
 
-#include "Platform/ClassLibrary/SystemRegex.h"
-#include "Platform/ClassLibrary/SystemType.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/AnnotationAttributes.h"
+#include "Kits/ClassLibrary/SystemRegex.h"
+#include "Kits/ClassLibrary/SystemType.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Serialize/TypeConverter.h"
+#include "ScriptInterface/ScriptingAPI/AnnotationAttributes.h"
 
 namespace TavixEngine::Events
 {

@@ -12,15 +12,15 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "Platform/ClassLibrary/GenericList.h"
-#include "Platform/ClassLibrary/SystemArray.h"
-#include "Platform/ClassLibrary/SystemDelegate.h"
-#include "Platform/ClassLibrary/SystemException.h"
-#include "Platform/ClassLibrary/SystemString.h"
-#include "Runtime/ScriptingAPI/EventAction.h"
-#include "Runtime/ScriptingAPI/ManagedChecks.h"
-#include "Runtime/ScriptingAPI/Object.h"
-#include "Runtime/ScriptingAPI/SerializationAttributes.h"
+#include "Kits/ClassLibrary/GenericList.h"
+#include "Kits/ClassLibrary/SystemArray.h"
+#include "Kits/ClassLibrary/SystemDelegate.h"
+#include "Kits/ClassLibrary/SystemException.h"
+#include "Kits/ClassLibrary/SystemString.h"
+#include "ScriptInterface/ScriptingAPI/EventAction.h"
+#include "ScriptInterface/ScriptingAPI/ManagedChecks.h"
+#include "ScriptInterface/ScriptingAPI/Object.h"
+#include "ScriptInterface/ScriptingAPI/SerializationAttributes.h"
 
 namespace TavixEngine::Events
 {

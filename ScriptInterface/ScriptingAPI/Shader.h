@@ -3,7 +3,7 @@
 // it to the engine (a camera's replacement shader), and the IDs of shader
 // property names. Its state lives in the engine.
 
-#include "Runtime/ScriptingAPI/Object.h"
+#include "ScriptInterface/ScriptingAPI/Object.h"
 
 namespace TavixEngine
 {

@@ -1,12 +1,12 @@
-#include "Runtime/ScriptingAPI/SocialPlatforms.h"
+#include "ScriptInterface/ScriptingAPI/SocialPlatforms.h"
 
 #include <charconv>
 #include <string>
 
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/GameCenterPlatform.h"
-#include "Runtime/ScriptingAPI/Texture.h"
-#include "Runtime/ScriptingAPI/ValueText.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/GameCenterPlatform.h"
+#include "ScriptInterface/ScriptingAPI/Texture.h"
+#include "ScriptInterface/ScriptingAPI/ValueText.h"
 
 namespace TavixEngine::SocialPlatforms
 {

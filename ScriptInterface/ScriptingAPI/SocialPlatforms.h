@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
-#include "Platform/ClassLibrary/SystemAction.h"
-#include "Platform/ClassLibrary/SystemArray.h"
-#include "Platform/ClassLibrary/SystemDateTime.h"
-#include "Platform/ClassLibrary/SystemString.h"
+#include "Kits/ClassLibrary/SystemAction.h"
+#include "Kits/ClassLibrary/SystemArray.h"
+#include "Kits/ClassLibrary/SystemDateTime.h"
+#include "Kits/ClassLibrary/SystemString.h"
 
 namespace TavixEngine
 {

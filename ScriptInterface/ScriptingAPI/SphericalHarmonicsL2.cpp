@@ -1,7 +1,7 @@
-#include "Runtime/ScriptingAPI/SphericalHarmonicsL2.h"
+#include "ScriptInterface/ScriptingAPI/SphericalHarmonicsL2.h"
 
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/InternalCalls.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/InternalCalls.h"
 
 namespace TavixEngine::Rendering
 {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "Runtime/ScriptingAPI/Color.h"
+#include "ScriptInterface/ScriptingAPI/Color.h"
 
 namespace TavixEngine::Rendering
 {

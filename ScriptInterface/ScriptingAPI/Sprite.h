@@ -4,10 +4,10 @@
 // the sprite a renderer draws, and the UV and padding data the UI library
 // takes from sprites.
 
-#include "Runtime/ScriptingAPI/Geometry.h"
-#include "Runtime/ScriptingAPI/Renderer.h"
-#include "Runtime/ScriptingAPI/Texture.h"
-#include "Runtime/ScriptingAPI/Vector.h"
+#include "ScriptInterface/ScriptingAPI/Geometry.h"
+#include "ScriptInterface/ScriptingAPI/Renderer.h"
+#include "ScriptInterface/ScriptingAPI/Texture.h"
+#include "ScriptInterface/ScriptingAPI/Vector.h"
 
 namespace TavixEngine
 {

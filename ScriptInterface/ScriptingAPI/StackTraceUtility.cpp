@@ -1,12 +1,12 @@
-#include "Runtime/ScriptingAPI/StackTraceUtility.h"
+#include "ScriptInterface/ScriptingAPI/StackTraceUtility.h"
 
 #include <cstring>
 
-#include "Platform/ClassLibrary/SystemException.h"
-#include "Platform/ScriptRuntime/ScriptRuntime.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Foundation/Utilities/EngineString.h"
+#include "Kits/ClassLibrary/SystemException.h"
+#include "Kits/ScriptRuntime/ScriptRuntime.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Scripting/Scripting.h"
-#include "Runtime/Utilities/EngineString.h"
 
 namespace TavixEngine
 {

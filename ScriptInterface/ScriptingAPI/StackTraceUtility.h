@@ -3,7 +3,7 @@
 // stack traces and for the texts of managed exceptions. A trace has one frame a
 // line, innermost first, "Namespace.Class:Method (Parameters)".
 
-#include "Platform/ClassLibrary/SystemString.h"
+#include "Kits/ClassLibrary/SystemString.h"
 
 namespace TavixEngine
 {

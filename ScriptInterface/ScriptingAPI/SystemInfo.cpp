@@ -1,9 +1,9 @@
-#include "Runtime/ScriptingAPI/SystemInfo.h"
+#include "ScriptInterface/ScriptingAPI/SystemInfo.h"
 
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
-#include "Runtime/ScriptingAPI/InternalCalls.h"
+#include "ScriptInterface/ScriptingAPI/InternalCalls.h"
 
 namespace TavixEngine
 {

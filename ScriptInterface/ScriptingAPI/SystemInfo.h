@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "Platform/ClassLibrary/SystemString.h"
-#include "Runtime/CallTable/CallTable.h"
-#include "Runtime/ScriptingAPI/Texture.h"
+#include "Foundation/CallTable/CallTable.h"
+#include "Kits/ClassLibrary/SystemString.h"
+#include "ScriptInterface/ScriptingAPI/Texture.h"
 
 namespace TavixEngine
 {

@@ -2,6 +2,6 @@
 
 #include "Runtime/TextRendering/TextAnchor.h"
 
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
 TAVIX_MANAGED_ENUM_METADATA(TextAnchor, "TavixEngine", "TavixEngine", "TextAnchor");

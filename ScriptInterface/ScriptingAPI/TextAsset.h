@@ -2,7 +2,7 @@
 // TavixEngine.TextAsset: a text asset as scripts read it, as text (up to its
 // first zero byte) or as the full block of bytes. Its text form is its text.
 
-#include "Runtime/ScriptingAPI/Object.h"
+#include "ScriptInterface/ScriptingAPI/Object.h"
 
 namespace TavixEngine
 {

@@ -1,21 +1,21 @@
-#include "Runtime/ScriptingAPI/TextGenerator.h"
+#include "ScriptInterface/ScriptingAPI/TextGenerator.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "Platform/ClassLibrary/SystemString.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Foundation/Utilities/LeakChecker.h"
+#include "Kits/ClassLibrary/SystemString.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
-#include "Runtime/ScriptingAPI/Debug.h"
-#include "Runtime/ScriptingAPI/EngineValues.h"
-#include "Runtime/ScriptingAPI/InternalCalls.h"
-#include "Runtime/ScriptingAPI/ValueWrappers.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/TextRendering/TextGenerator.h"
 #include "Runtime/TextRendering/UTF16String.h"
-#include "Runtime/Utilities/LeakChecker.h"
+#include "ScriptInterface/ScriptingAPI/Debug.h"
+#include "ScriptInterface/ScriptingAPI/EngineValues.h"
+#include "ScriptInterface/ScriptingAPI/InternalCalls.h"
+#include "ScriptInterface/ScriptingAPI/ValueWrappers.h"
 
 namespace TavixEngine
 {

@@ -7,12 +7,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Platform/ClassLibrary/GenericList.h"
-#include "Runtime/ScriptingAPI/Color.h"
-#include "Runtime/ScriptingAPI/Font.h"
-#include "Runtime/ScriptingAPI/Geometry.h"
-#include "Runtime/ScriptingAPI/UIVertex.h"
+#include "Kits/ClassLibrary/GenericList.h"
 #include "Runtime/TextRendering/TextAnchor.h"
+#include "ScriptInterface/ScriptingAPI/Color.h"
+#include "ScriptInterface/ScriptingAPI/Font.h"
+#include "ScriptInterface/ScriptingAPI/Geometry.h"
+#include "ScriptInterface/ScriptingAPI/UIVertex.h"
 
 namespace TavixEngine
 {

@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
-#include "Runtime/ScriptingAPI/Color.h"
-#include "Runtime/ScriptingAPI/Font.h"
-#include "Runtime/ScriptingAPI/Object.h"
 #include "Runtime/TextRendering/TextAnchor.h"
+#include "ScriptInterface/ScriptingAPI/Color.h"
+#include "ScriptInterface/ScriptingAPI/Font.h"
+#include "ScriptInterface/ScriptingAPI/Object.h"
 
 namespace TavixEngine
 {

@@ -1,17 +1,17 @@
-#include "Runtime/ScriptingAPI/Texture.h"
+#include "ScriptInterface/ScriptingAPI/Texture.h"
 
 #include <algorithm>
 
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Foundation/Math/Color.h"
+#include "Foundation/Math/ColorSpace.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/TempRenderTexturePool.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Math/Color.h"
-#include "Runtime/Math/ColorSpace.h"
-#include "Runtime/ScriptingAPI/EngineObjectAccess.h"
-#include "Runtime/ScriptingAPI/InternalCalls.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "ScriptInterface/ScriptingAPI/EngineObjectAccess.h"
+#include "ScriptInterface/ScriptingAPI/InternalCalls.h"
 
 namespace TavixEngine
 {

@@ -3,10 +3,10 @@
 // configure them. Sizes are read through the virtual properties; textures of
 // these classes cannot be resized through them.
 
-#include "Platform/ClassLibrary/SystemArray.h"
-#include "Runtime/ScriptingAPI/Color.h"
-#include "Runtime/ScriptingAPI/Object.h"
-#include "Runtime/ScriptingAPI/Vector.h"
+#include "Kits/ClassLibrary/SystemArray.h"
+#include "ScriptInterface/ScriptingAPI/Color.h"
+#include "ScriptInterface/ScriptingAPI/Object.h"
+#include "ScriptInterface/ScriptingAPI/Vector.h"
 
 namespace TavixEngine
 {

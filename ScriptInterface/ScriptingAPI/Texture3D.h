@@ -2,8 +2,8 @@
 // TavixEngine.Texture3D: volume textures as scripts make them, fill them with
 // colours and apply them.
 
-#include "Runtime/ScriptingAPI/Color.h"
-#include "Runtime/ScriptingAPI/Texture.h"
+#include "ScriptInterface/ScriptingAPI/Color.h"
+#include "ScriptInterface/ScriptingAPI/Texture.h"
 
 namespace TavixEngine
 {

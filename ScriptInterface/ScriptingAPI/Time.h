@@ -2,7 +2,7 @@
 // TavixEngine.Time: the engine's frame clock as scripts read it. Every property
 // is one internal call on the time manager.
 
-#include "Platform/ClassLibrary/SystemObject.h"
+#include "Kits/ClassLibrary/SystemObject.h"
 
 namespace TavixEngine
 {

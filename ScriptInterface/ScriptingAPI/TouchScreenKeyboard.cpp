@@ -1,11 +1,11 @@
-#include "Runtime/ScriptingAPI/TouchScreenKeyboard.h"
+#include "ScriptInterface/ScriptingAPI/TouchScreenKeyboard.h"
 
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Application.h"
-#include "Runtime/ScriptingAPI/InternalCalls.h"
-#include "Runtime/ScriptingAPI/ValueText.h"
-#include "Runtime/ScriptingAPI/ValueWrappers.h"
-#include "Runtime/Utilities/LeakChecker.h"
+#include "Foundation/Utilities/LeakChecker.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/Application.h"
+#include "ScriptInterface/ScriptingAPI/InternalCalls.h"
+#include "ScriptInterface/ScriptingAPI/ValueText.h"
+#include "ScriptInterface/ScriptingAPI/ValueWrappers.h"
 
 namespace TavixEngine
 {

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
-#include "Platform/ClassLibrary/SystemString.h"
-#include "Runtime/CallTable/CallTable.h"
+#include "Foundation/CallTable/CallTable.h"
+#include "Kits/ClassLibrary/SystemString.h"
 
 namespace TavixEngine
 {

@@ -1,19 +1,19 @@
-#include "Runtime/ScriptingAPI/Transform.h"
+#include "ScriptInterface/ScriptingAPI/Transform.h"
 
 #include <cstring>
 #include <limits>
 
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Math/Matrix3x3.h"
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/Rotations.h"
+#include "Foundation/Math/Matrix3x3.h"
+#include "Foundation/Math/Matrix4x4.h"
+#include "Foundation/Math/Rotations.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ObjectModel/Transform.h"
 #include "Runtime/Scripting/Scripting.h"
-#include "Runtime/ScriptingAPI/Debug.h"
-#include "Runtime/ScriptingAPI/EngineObjectAccess.h"
-#include "Runtime/ScriptingAPI/EngineValues.h"
-#include "Runtime/ScriptingAPI/InternalCalls.h"
-#include "Runtime/ScriptingAPI/RectTransform.h"
+#include "ScriptInterface/ScriptingAPI/Debug.h"
+#include "ScriptInterface/ScriptingAPI/EngineObjectAccess.h"
+#include "ScriptInterface/ScriptingAPI/EngineValues.h"
+#include "ScriptInterface/ScriptingAPI/InternalCalls.h"
+#include "ScriptInterface/ScriptingAPI/RectTransform.h"
 
 namespace TavixEngine
 {

@@ -3,8 +3,8 @@
 // and in the world, its parent and its children. Every property is one
 // internal call that reads or writes the engine transform.
 
-#include "Platform/ClassLibrary/SystemCollections.h"
-#include "Runtime/ScriptingAPI/Object.h"
+#include "Kits/ClassLibrary/SystemCollections.h"
+#include "ScriptInterface/ScriptingAPI/Object.h"
 
 namespace TavixEngine
 {

@@ -1,6 +1,6 @@
-#include "Runtime/ScriptingAPI/UIVertex.h"
+#include "ScriptInterface/ScriptingAPI/UIVertex.h"
 
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/TextRendering/TextLayout.h"
 
 namespace TavixEngine

@@ -1,12 +1,12 @@
-#include "Runtime/ScriptingAPI/ValueText.h"
+#include "ScriptInterface/ScriptingAPI/ValueText.h"
 
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
-#include "Platform/ClassLibrary/SystemArray.h"
-#include "Platform/ClassLibrary/SystemString.h"
-#include "Platform/ScriptRuntime/ScriptRuntime.h"
+#include "Kits/ClassLibrary/SystemArray.h"
+#include "Kits/ClassLibrary/SystemString.h"
+#include "Kits/ScriptRuntime/ScriptRuntime.h"
 
 namespace TavixEngine
 {

@@ -5,8 +5,8 @@
 #include <bit>
 #include <cstdint>
 
-#include "Platform/ClassLibrary/SystemObject.h"
-#include "Platform/ScriptRuntime/ScriptRuntime.h"
+#include "Kits/ClassLibrary/SystemObject.h"
+#include "Kits/ScriptRuntime/ScriptRuntime.h"
 
 namespace TavixEngine
 {

@@ -1,9 +1,9 @@
-#include "Runtime/ScriptingAPI/Vector.h"
+#include "ScriptInterface/ScriptingAPI/Vector.h"
 
-#include "Platform/ClassLibrary/SystemString.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/InternalCalls.h"
-#include "Runtime/ScriptingAPI/ValueText.h"
+#include "Kits/ClassLibrary/SystemString.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/InternalCalls.h"
+#include "ScriptInterface/ScriptingAPI/ValueText.h"
 
 namespace TavixEngine
 {

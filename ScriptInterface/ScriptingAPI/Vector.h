@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Runtime/ScriptingAPI/Mathf.h"
-#include "Runtime/ScriptingAPI/ValueTypeSupport.h"
+#include "ScriptInterface/ScriptingAPI/Mathf.h"
+#include "ScriptInterface/ScriptingAPI/ValueTypeSupport.h"
 
 namespace System
 {

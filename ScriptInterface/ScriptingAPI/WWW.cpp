@@ -1,27 +1,27 @@
-#include "Runtime/ScriptingAPI/WWW.h"
+#include "ScriptInterface/ScriptingAPI/WWW.h"
 
 #include <cstring>
 #include <string>
 #include <utility>
 
-#include "Platform/ClassLibrary/SystemIO.h"
+#include "Foundation/Utilities/LeakChecker.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Foundation/Utilities/MainThread.h"
+#include "Foundation/Utilities/RuntimeInitializeAndCleanup.h"
+#include "Kits/ClassLibrary/SystemIO.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Platform/Host/HostRunLoop.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/ObjectTypes/Object.h"
 #include "Runtime/ObjectTypes/ObjectDefines.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
-#include "Runtime/ScriptingAPI/Debug.h"
-#include "Runtime/ScriptingAPI/EngineObjectAccess.h"
-#include "Runtime/ScriptingAPI/InternalCalls.h"
-#include "Runtime/ScriptingAPI/Texture.h"
-#include "Runtime/ScriptingAPI/ValueWrappers.h"
 #include "Runtime/Streaming/WWW.h"
-#include "Runtime/Utilities/LeakChecker.h"
-#include "Runtime/Utilities/Logging.h"
-#include "Runtime/Utilities/MainThread.h"
-#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
+#include "ScriptInterface/ScriptingAPI/Debug.h"
+#include "ScriptInterface/ScriptingAPI/EngineObjectAccess.h"
+#include "ScriptInterface/ScriptingAPI/InternalCalls.h"
+#include "ScriptInterface/ScriptingAPI/Texture.h"
+#include "ScriptInterface/ScriptingAPI/ValueWrappers.h"
 
 namespace TavixEngine
 {

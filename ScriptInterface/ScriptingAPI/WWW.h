@@ -4,8 +4,8 @@
 // headers, bytes, text, error or a texture. The handle holds one reference to
 // the request until Dispose or its finaliser.
 
-#include "Runtime/ScriptingAPI/Behaviour.h"
-#include "Runtime/ScriptingAPI/WWWForm.h"
+#include "ScriptInterface/ScriptingAPI/Behaviour.h"
+#include "ScriptInterface/ScriptingAPI/WWWForm.h"
 
 class WWW;
 

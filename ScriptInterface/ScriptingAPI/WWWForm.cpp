@@ -1,11 +1,11 @@
-#include "Runtime/ScriptingAPI/WWWForm.h"
+#include "ScriptInterface/ScriptingAPI/WWWForm.h"
 
 #include <string>
 
-#include "Platform/ClassLibrary/SystemException.h"
-#include "Platform/ClassLibrary/SystemIO.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Random.h"
+#include "Kits/ClassLibrary/SystemException.h"
+#include "Kits/ClassLibrary/SystemIO.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/Random.h"
 
 namespace TavixEngine
 {

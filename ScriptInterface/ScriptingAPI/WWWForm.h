@@ -3,9 +3,9 @@
 // HTTP POST, sent as a URL-encoded form, and the byte-level percent codec
 // behind them and behind URL unescaping.
 
-#include "Platform/ClassLibrary/GenericDictionary.h"
-#include "Platform/ClassLibrary/GenericList.h"
-#include "Platform/ClassLibrary/SystemText.h"
+#include "Kits/ClassLibrary/GenericDictionary.h"
+#include "Kits/ClassLibrary/GenericList.h"
+#include "Kits/ClassLibrary/SystemText.h"
 
 namespace TavixEngine
 {

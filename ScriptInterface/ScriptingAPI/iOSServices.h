@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "Platform/ClassLibrary/SystemDateTime.h"
-#include "Platform/ClassLibrary/SystemString.h"
-#include "Runtime/CallTable/CallTable.h"
+#include "Foundation/CallTable/CallTable.h"
+#include "Kits/ClassLibrary/SystemDateTime.h"
+#include "Kits/ClassLibrary/SystemString.h"
 
 struct LocalNotificationWrapper;
 

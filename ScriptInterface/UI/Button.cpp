@@ -1,10 +1,10 @@
-#include "Runtime/UI/Button.h"
+#include "ScriptInterface/UI/Button.h"
 
-#include "Platform/ClassLibrary/SystemException.h"
-#include "Runtime/ScriptingAPI/AnnotationAttributes.h"
-#include "Runtime/ScriptingAPI/SerializationAttributes.h"
-#include "Runtime/ScriptingAPI/Time.h"
-#include "Runtime/UI/ComponentAttributes.h"
+#include "Kits/ClassLibrary/SystemException.h"
+#include "ScriptInterface/ScriptingAPI/AnnotationAttributes.h"
+#include "ScriptInterface/ScriptingAPI/SerializationAttributes.h"
+#include "ScriptInterface/ScriptingAPI/Time.h"
+#include "ScriptInterface/UI/ComponentAttributes.h"
 
 namespace TavixEngine::UI
 {

@@ -2,10 +2,10 @@
 // A selectable that raises its click event on a left click or a submit; a
 // submit also shows the pressed look for one fade time.
 
-#include "Platform/ClassLibrary/SystemCollections.h"
-#include "Platform/ScriptRuntime/ManagedRoutine.h"
-#include "Runtime/ScriptingAPI/SerializedEvent.h"
-#include "Runtime/UI/Selectable.h"
+#include "Kits/ClassLibrary/SystemCollections.h"
+#include "Kits/ScriptRuntime/ManagedRoutine.h"
+#include "ScriptInterface/ScriptingAPI/SerializedEvent.h"
+#include "ScriptInterface/UI/Selectable.h"
 
 namespace TavixEngine::UI
 {

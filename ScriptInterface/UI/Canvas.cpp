@@ -1,26 +1,26 @@
-#include "Runtime/UI/Canvas.h"
+#include "ScriptInterface/UI/Canvas.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <set>
 
-#include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/MessageHandler.h"
-#include "Runtime/BaseClasses/RectTransform.h"
-#include "Runtime/BaseClasses/TagManager.h"
-#include "Runtime/BaseClasses/Transform.h"
+#include "Foundation/Math/AABB.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/ScreenManager.h"
-#include "Runtime/Math/AABB.h"
+#include "Runtime/Mesh/Mesh.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/ManagerContext.h"
+#include "Runtime/ObjectModel/MessageHandler.h"
+#include "Runtime/ObjectModel/RectTransform.h"
+#include "Runtime/ObjectModel/TagManager.h"
+#include "Runtime/ObjectModel/Transform.h"
 #include "Runtime/Serialize/TransferFunctions.h"
-#include "Runtime/UI/CanvasGroup.h"
-#include "Runtime/UI/CanvasRenderer.h"
-#include "Runtime/Utilities/Logging.h"
+#include "ScriptInterface/UI/CanvasGroup.h"
+#include "ScriptInterface/UI/CanvasRenderer.h"
 
 TAVIX_IMPLEMENT_CLASS(Canvas);
 

@@ -10,14 +10,14 @@
 #include <cstdint>
 #include <map>
 
-#include "Runtime/BaseClasses/Behaviour.h"
-#include "Runtime/Math/AABB.h"
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/Vector3.h"
+#include "Foundation/Math/AABB.h"
+#include "Foundation/Math/Matrix4x4.h"
+#include "Foundation/Math/Vector3.h"
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Runtime/ObjectModel/Behaviour.h"
 #include "Runtime/ObjectTypes/PPtr.h"
-#include "Runtime/UI/CanvasBatchBuilder.h"
-#include "Runtime/UI/CanvasElement.h"
-#include "Runtime/Utilities/DynamicArray.h"
+#include "ScriptInterface/UI/CanvasBatchBuilder.h"
+#include "ScriptInterface/UI/CanvasElement.h"
 
 class Camera;
 class CanvasRenderer;

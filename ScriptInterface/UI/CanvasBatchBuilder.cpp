@@ -1,4 +1,4 @@
-#include "Runtime/UI/CanvasBatchBuilder.h"
+#include "ScriptInterface/UI/CanvasBatchBuilder.h"
 
 #include <algorithm>
 #include <array>
@@ -10,16 +10,16 @@
 #include <xmmintrin.h>
 #endif
 
+#include "Foundation/Math/AABB.h"
+#include "Foundation/Math/ColorSpace.h"
+#include "Foundation/Math/Matrix3x3.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
-#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture.h"
-#include "Runtime/Math/AABB.h"
-#include "Runtime/Math/ColorSpace.h"
-#include "Runtime/Math/Matrix3x3.h"
+#include "Runtime/Mesh/Mesh.h"
 #include "Runtime/ObjectTypes/HideFlags.h"
 #include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Shaders/PropertyBlock.h"
-#include "Runtime/Utilities/Logging.h"
 
 namespace
 {

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <map>
 
-#include "Runtime/UI/CanvasElement.h"
-#include "Runtime/Utilities/DynamicArray.h"
+#include "Foundation/Utilities/DynamicArray.h"
+#include "ScriptInterface/UI/CanvasElement.h"
 
 class Mesh;
 class PropertyBlock;

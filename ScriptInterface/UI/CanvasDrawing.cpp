@@ -4,10 +4,7 @@
 
 #include <cmath>
 
-#include "Platform/ScriptRuntime/ScriptRuntime.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/GlobalCallbacks.h"
-#include "Runtime/BaseClasses/Transform.h"
+#include "Kits/ScriptRuntime/ScriptRuntime.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderRegistry.h"
 #include "Runtime/GameCode/FrameSteps.h"
@@ -16,15 +13,18 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/BatchRenderer.h"
 #include "Runtime/Graphics/IntermediateRenderer.h"
-#include "Runtime/Graphics/Mesh/DrawMesh.h"
-#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Mesh/DrawMesh.h"
+#include "Runtime/Mesh/Mesh.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GlobalCallbacks.h"
+#include "Runtime/ObjectModel/Transform.h"
 #include "Runtime/ObjectTypes/HideFlags.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"
-#include "Runtime/UI/Canvas.h"
+#include "ScriptInterface/UI/Canvas.h"
 
 namespace
 {

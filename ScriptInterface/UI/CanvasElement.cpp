@@ -1,6 +1,6 @@
-#include "Runtime/UI/CanvasElement.h"
+#include "ScriptInterface/UI/CanvasElement.h"
 
-#include "Runtime/Math/AABB.h"
+#include "Foundation/Math/AABB.h"
 
 Rectf RootRectOf(const CanvasElement& element)
 {

@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <limits>
 
-#include "Runtime/Math/Color.h"
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/Rect.h"
-#include "Runtime/Math/Vector3.h"
+#include "Foundation/Math/Color.h"
+#include "Foundation/Math/Matrix4x4.h"
+#include "Foundation/Math/Rect.h"
+#include "Foundation/Math/Vector3.h"
+#include "Foundation/Utilities/DynamicArray.h"
 #include "Runtime/TextRendering/TextLayout.h"
-#include "Runtime/Utilities/DynamicArray.h"
 
 using TextRenderingPrivate::UIVertex;
 

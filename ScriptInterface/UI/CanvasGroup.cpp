@@ -1,12 +1,12 @@
-#include "Runtime/UI/CanvasGroup.h"
+#include "ScriptInterface/UI/CanvasGroup.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/MessageHandler.h"
-#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/MessageHandler.h"
+#include "Runtime/ObjectModel/Transform.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
 TAVIX_IMPLEMENT_CLASS(CanvasGroup);

@@ -4,7 +4,7 @@
 // combine up the hierarchy unless one ignores the groups above it. Main
 // thread only.
 
-#include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/ObjectModel/Behaviour.h"
 
 class Transform;
 

@@ -1,14 +1,14 @@
-#include "Runtime/UI/CanvasRectUtility.h"
+#include "ScriptInterface/UI/CanvasRectUtility.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/RectTransform.h"
+#include "Foundation/Math/Matrix4x4.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Intersection.h"
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/UI/Canvas.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/RectTransform.h"
+#include "ScriptInterface/UI/Canvas.h"
 
 namespace
 {

@@ -3,9 +3,9 @@
 // transform, and the snapping of points and rectangles to whole pixels of
 // their canvas. Main thread only.
 
-#include "Runtime/Math/Rect.h"
-#include "Runtime/Math/Vector2.h"
-#include "Runtime/Math/Vector3.h"
+#include "Foundation/Math/Rect.h"
+#include "Foundation/Math/Vector2.h"
+#include "Foundation/Math/Vector3.h"
 
 class Camera;
 class Canvas;

@@ -1,4 +1,4 @@
-#include "Runtime/UI/CanvasRenderer.h"
+#include "ScriptInterface/UI/CanvasRenderer.h"
 
 #include <cmath>
 #include <cstring>
@@ -8,18 +8,18 @@
 #include <xmmintrin.h>
 #endif
 
-#include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/BaseClasses/MessageHandler.h"
-#include "Runtime/BaseClasses/Transform.h"
+#include "Foundation/Math/Vector3.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
-#include "Runtime/Math/Vector3.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/MessageHandler.h"
+#include "Runtime/ObjectModel/Transform.h"
 #include "Runtime/ObjectTypes/HideFlags.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Shaders/Material.h"
-#include "Runtime/UI/Canvas.h"
-#include "Runtime/UI/CanvasGroup.h"
+#include "ScriptInterface/UI/Canvas.h"
+#include "ScriptInterface/UI/CanvasGroup.h"
 
 TAVIX_IMPLEMENT_CLASS(CanvasRenderer);
 

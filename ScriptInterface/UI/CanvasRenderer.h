@@ -7,10 +7,10 @@
 
 #include <cstdint>
 
-#include "Runtime/BaseClasses/Component.h"
-#include "Runtime/Math/Color.h"
+#include "Foundation/Math/Color.h"
+#include "Runtime/ObjectModel/Component.h"
 #include "Runtime/ObjectTypes/PPtr.h"
-#include "Runtime/UI/CanvasElement.h"
+#include "ScriptInterface/UI/CanvasElement.h"
 
 class Canvas;
 

@@ -1,12 +1,12 @@
-#include "Runtime/UI/CanvasScaler.h"
+#include "ScriptInterface/UI/CanvasScaler.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "Runtime/ScriptingAPI/Mathf.h"
-#include "Runtime/ScriptingAPI/Screen.h"
-#include "Runtime/ScriptingAPI/SerializationAttributes.h"
-#include "Runtime/UI/ComponentAttributes.h"
+#include "ScriptInterface/ScriptingAPI/Mathf.h"
+#include "ScriptInterface/ScriptingAPI/Screen.h"
+#include "ScriptInterface/ScriptingAPI/SerializationAttributes.h"
+#include "ScriptInterface/UI/ComponentAttributes.h"
 
 namespace TavixEngine::UI
 {

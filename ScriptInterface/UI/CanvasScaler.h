@@ -5,8 +5,8 @@
 // screen's dots per inch; a world-space canvas gets a fixed dynamic pixels per
 // unit instead.
 
-#include "Runtime/ScriptingAPI/Canvas.h"
-#include "Runtime/UI/EventData.h"
+#include "ScriptInterface/ScriptingAPI/Canvas.h"
+#include "ScriptInterface/UI/EventData.h"
 
 namespace TavixEngine::UI
 {

@@ -3,14 +3,14 @@
 
 #include <algorithm>
 
-#include "Runtime/BaseClasses/RectTransform.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/ScriptingAPI/Canvas.h"
+#include "Runtime/ObjectModel/RectTransform.h"
 #include "Runtime/Shaders/Material.h"
-#include "Runtime/UI/Canvas.h"
-#include "Runtime/UI/CanvasGroup.h"
-#include "Runtime/UI/CanvasRectUtility.h"
-#include "Runtime/UI/CanvasRenderer.h"
+#include "ScriptInterface/ScriptingAPI/Canvas.h"
+#include "ScriptInterface/UI/Canvas.h"
+#include "ScriptInterface/UI/CanvasGroup.h"
+#include "ScriptInterface/UI/CanvasRectUtility.h"
+#include "ScriptInterface/UI/CanvasRenderer.h"
 
 namespace
 {

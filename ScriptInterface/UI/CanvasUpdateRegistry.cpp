@@ -1,10 +1,10 @@
-#include "Runtime/UI/CanvasUpdateRegistry.h"
+#include "ScriptInterface/UI/CanvasUpdateRegistry.h"
 
 #include <string>
 
-#include "Platform/ClassLibrary/SystemString.h"
-#include "Runtime/ScriptingAPI/Debug.h"
-#include "Runtime/UI/EventData.h"
+#include "Kits/ClassLibrary/SystemString.h"
+#include "ScriptInterface/ScriptingAPI/Debug.h"
+#include "ScriptInterface/UI/EventData.h"
 
 namespace TavixEngine::UI
 {

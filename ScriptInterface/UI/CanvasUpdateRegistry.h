@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
-#include "Platform/ClassLibrary/GenericList.h"
-#include "Runtime/ScriptingAPI/Canvas.h"
-#include "Runtime/ScriptingAPI/Transform.h"
-#include "Runtime/UI/UniqueIndexedList.h"
+#include "Kits/ClassLibrary/GenericList.h"
+#include "ScriptInterface/ScriptingAPI/Canvas.h"
+#include "ScriptInterface/ScriptingAPI/Transform.h"
+#include "ScriptInterface/UI/UniqueIndexedList.h"
 
 namespace TavixEngine::UI
 {

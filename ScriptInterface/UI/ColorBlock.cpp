@@ -1,8 +1,8 @@
-#include "Runtime/UI/ColorBlock.h"
+#include "ScriptInterface/UI/ColorBlock.h"
 
-#include "Runtime/ScriptingAPI/AnnotationAttributes.h"
-#include "Runtime/ScriptingAPI/SerializationAttributes.h"
-#include "Runtime/UI/ComponentAttributes.h"
+#include "ScriptInterface/ScriptingAPI/AnnotationAttributes.h"
+#include "ScriptInterface/ScriptingAPI/SerializationAttributes.h"
+#include "ScriptInterface/UI/ComponentAttributes.h"
 
 namespace TavixEngine::UI
 {

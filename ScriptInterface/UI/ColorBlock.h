@@ -5,8 +5,8 @@
 
 #include <cstddef>
 
-#include "Platform/ClassLibrary/SystemString.h"
-#include "Runtime/ScriptingAPI/Color.h"
+#include "Kits/ClassLibrary/SystemString.h"
+#include "ScriptInterface/ScriptingAPI/Color.h"
 
 namespace TavixEngine::UI
 {

@@ -1,6 +1,6 @@
-#include "Runtime/UI/ColorTween.h"
+#include "ScriptInterface/UI/ColorTween.h"
 
-#include "Runtime/ScriptingAPI/Mathf.h"
+#include "ScriptInterface/ScriptingAPI/Mathf.h"
 
 namespace TavixEngine::UI
 {

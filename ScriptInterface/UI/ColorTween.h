@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "Runtime/ScriptingAPI/Color.h"
-#include "Runtime/ScriptingAPI/SerializedEvent.h"
+#include "ScriptInterface/ScriptingAPI/Color.h"
+#include "ScriptInterface/ScriptingAPI/SerializedEvent.h"
 
 namespace TavixEngine::UI
 {

@@ -1,7 +1,7 @@
-#include "Runtime/UI/ComponentAttributes.h"
+#include "ScriptInterface/UI/ComponentAttributes.h"
 
+#include "Foundation/Utilities/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Serialize/TypeConverter.h"
-#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
 namespace TavixEngine::UI
 {

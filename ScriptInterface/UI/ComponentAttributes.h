@@ -3,11 +3,11 @@
 
 #include <cstdint>
 
-#include "Platform/ClassLibrary/SystemString.h"
-#include "Runtime/ScriptingAPI/AnnotationAttributes.h"
-#include "Runtime/ScriptingAPI/Canvas.h"
-#include "Runtime/ScriptingAPI/ComponentAttributes.h"
-#include "Runtime/ScriptingAPI/RectTransform.h"
+#include "Kits/ClassLibrary/SystemString.h"
+#include "ScriptInterface/ScriptingAPI/AnnotationAttributes.h"
+#include "ScriptInterface/ScriptingAPI/Canvas.h"
+#include "ScriptInterface/ScriptingAPI/ComponentAttributes.h"
+#include "ScriptInterface/ScriptingAPI/RectTransform.h"
 
 namespace TavixEngine::UI
 {

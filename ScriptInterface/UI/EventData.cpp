@@ -1,13 +1,13 @@
-#include "Runtime/UI/EventData.h"
+#include "ScriptInterface/UI/EventData.h"
 
 #include <string>
 
-#include "Runtime/BaseClasses/Behaviour.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/ScriptingAPI/EngineObjectAccess.h"
-#include "Runtime/ScriptingAPI/Object.h"
-#include "Runtime/ScriptingAPI/ValueText.h"
-#include "Runtime/UI/EventSystem.h"
+#include "Runtime/ObjectModel/Behaviour.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "ScriptInterface/ScriptingAPI/EngineObjectAccess.h"
+#include "ScriptInterface/ScriptingAPI/Object.h"
+#include "ScriptInterface/ScriptingAPI/ValueText.h"
+#include "ScriptInterface/UI/EventSystem.h"
 
 namespace TavixEngine::UI
 {

@@ -1,14 +1,14 @@
-#include "Runtime/UI/EventDispatcher.h"
+#include "ScriptInterface/UI/EventDispatcher.h"
 
 #include <string>
 
-#include "Platform/ClassLibrary/SystemString.h"
-#include "Runtime/BaseClasses/Behaviour.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/ScriptingAPI/Debug.h"
-#include "Runtime/ScriptingAPI/EngineObjectAccess.h"
-#include "Runtime/ScriptingAPI/ManagedChecks.h"
+#include "Kits/ClassLibrary/SystemString.h"
+#include "Runtime/ObjectModel/Behaviour.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/Transform.h"
+#include "ScriptInterface/ScriptingAPI/Debug.h"
+#include "ScriptInterface/ScriptingAPI/EngineObjectAccess.h"
+#include "ScriptInterface/ScriptingAPI/ManagedChecks.h"
 
 namespace TavixEngine::UI
 {

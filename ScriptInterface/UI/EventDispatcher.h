@@ -3,14 +3,14 @@
 // (or the nearest ancestor that has one) are called with the event's record;
 // a failing handler is logged and the next one runs.
 
-#include "Platform/ClassLibrary/GenericList.h"
-#include "Platform/ScriptRuntime/ScriptRuntime.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/ScriptingAPI/EngineObjectAccess.h"
-#include "Runtime/ScriptingAPI/Transform.h"
-#include "Runtime/UI/EventData.h"
-#include "Runtime/UI/HandlerFunction.h"
-#include "Runtime/UI/ListPool.h"
+#include "Kits/ClassLibrary/GenericList.h"
+#include "Kits/ScriptRuntime/ScriptRuntime.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "ScriptInterface/ScriptingAPI/EngineObjectAccess.h"
+#include "ScriptInterface/ScriptingAPI/Transform.h"
+#include "ScriptInterface/UI/EventData.h"
+#include "ScriptInterface/UI/HandlerFunction.h"
+#include "ScriptInterface/UI/ListPool.h"
 
 namespace TavixEngine::UI
 {

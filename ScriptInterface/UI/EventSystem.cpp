@@ -1,11 +1,11 @@
-#include "Runtime/UI/EventSystem.h"
+#include "ScriptInterface/UI/EventSystem.h"
 
 #include <string>
 
-#include "Runtime/ScriptingAPI/Debug.h"
-#include "Runtime/ScriptingAPI/SerializationAttributes.h"
-#include "Runtime/ScriptingAPI/ValueText.h"
-#include "Runtime/UI/EventDispatcher.h"
+#include "ScriptInterface/ScriptingAPI/Debug.h"
+#include "ScriptInterface/ScriptingAPI/SerializationAttributes.h"
+#include "ScriptInterface/ScriptingAPI/ValueText.h"
+#include "ScriptInterface/UI/EventDispatcher.h"
 
 namespace TavixEngine::UI
 {

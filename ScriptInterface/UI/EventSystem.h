@@ -2,9 +2,9 @@
 // The per-scene hub of UI input: chooses the active input module each frame,
 // owns the selection and orders what lies under a pointer.
 
-#include "Platform/ClassLibrary/GenericList.h"
-#include "Runtime/UI/EventData.h"
-#include "Runtime/UI/InputModule.h"
+#include "Kits/ClassLibrary/GenericList.h"
+#include "ScriptInterface/UI/EventData.h"
+#include "ScriptInterface/UI/InputModule.h"
 
 namespace TavixEngine::UI
 {

@@ -1,8 +1,8 @@
-#include "Runtime/UI/EventTrigger.h"
+#include "ScriptInterface/UI/EventTrigger.h"
 
-#include "Runtime/ScriptingAPI/AnnotationAttributes.h"
+#include "Foundation/Utilities/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Serialize/TypeConverter.h"
-#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
+#include "ScriptInterface/ScriptingAPI/AnnotationAttributes.h"
 
 namespace TavixEngine::UI
 {

@@ -3,9 +3,9 @@
 // event with the stored callbacks of its entries for that kind, so that scene
 // data can wire events without a script.
 
-#include "Platform/ClassLibrary/GenericList.h"
-#include "Runtime/ScriptingAPI/SerializedEvent.h"
-#include "Runtime/UI/EventDispatcher.h"
+#include "Kits/ClassLibrary/GenericList.h"
+#include "ScriptInterface/ScriptingAPI/SerializedEvent.h"
+#include "ScriptInterface/UI/EventDispatcher.h"
 
 namespace TavixEngine::UI
 {

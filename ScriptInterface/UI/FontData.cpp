@@ -1,10 +1,10 @@
-#include "Runtime/UI/FontData.h"
+#include "ScriptInterface/UI/FontData.h"
 
 #include <algorithm>
 
+#include "Foundation/Utilities/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Serialize/TypeConverter.h"
-#include "Runtime/UI/ComponentAttributes.h"
-#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
+#include "ScriptInterface/UI/ComponentAttributes.h"
 
 namespace TavixEngine::UI
 {

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "Runtime/ScriptingAPI/Font.h"
-#include "Runtime/ScriptingAPI/SerializationAttributes.h"
 #include "Runtime/TextRendering/TextAnchor.h"
+#include "ScriptInterface/ScriptingAPI/Font.h"
+#include "ScriptInterface/ScriptingAPI/SerializationAttributes.h"
 
 namespace TavixEngine::UI
 {

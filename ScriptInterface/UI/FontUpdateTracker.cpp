@@ -1,7 +1,7 @@
-#include "Runtime/UI/FontUpdateTracker.h"
+#include "ScriptInterface/UI/FontUpdateTracker.h"
 
-#include "Runtime/UI/ListPool.h"
-#include "Runtime/UI/Text.h"
+#include "ScriptInterface/UI/ListPool.h"
+#include "ScriptInterface/UI/Text.h"
 
 namespace TavixEngine::UI
 {

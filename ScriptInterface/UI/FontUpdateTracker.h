@@ -2,9 +2,9 @@
 // The UI texts of each font, so that every text of a font rebuilds when the
 // engine rebuilds that font's glyph texture.
 
-#include "Platform/ClassLibrary/GenericDictionary.h"
-#include "Platform/ClassLibrary/GenericList.h"
-#include "Runtime/ScriptingAPI/Font.h"
+#include "Kits/ClassLibrary/GenericDictionary.h"
+#include "Kits/ClassLibrary/GenericList.h"
+#include "ScriptInterface/ScriptingAPI/Font.h"
 
 namespace TavixEngine::UI
 {

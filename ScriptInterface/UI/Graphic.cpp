@@ -1,18 +1,18 @@
-#include "Runtime/UI/Graphic.h"
+#include "ScriptInterface/UI/Graphic.h"
 
-#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Mono/ComponentQuery.h"
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/ScriptingAPI/EngineObjectAccess.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "ScriptInterface/ScriptingAPI/EngineObjectAccess.h"
 
-#include "Runtime/ScriptingAPI/Material.h"
-#include "Runtime/ScriptingAPI/RectTransform.h"
-#include "Runtime/ScriptingAPI/RectTransformUtility.h"
-#include "Runtime/ScriptingAPI/SerializationAttributes.h"
-#include "Runtime/ScriptingAPI/Texture.h"
-#include "Runtime/UI/ComponentAttributes.h"
-#include "Runtime/UI/LayoutRebuilder.h"
-#include "Runtime/UI/ListPool.h"
+#include "ScriptInterface/ScriptingAPI/Material.h"
+#include "ScriptInterface/ScriptingAPI/RectTransform.h"
+#include "ScriptInterface/ScriptingAPI/RectTransformUtility.h"
+#include "ScriptInterface/ScriptingAPI/SerializationAttributes.h"
+#include "ScriptInterface/ScriptingAPI/Texture.h"
+#include "ScriptInterface/UI/ComponentAttributes.h"
+#include "ScriptInterface/UI/LayoutRebuilder.h"
+#include "ScriptInterface/UI/ListPool.h"
 
 namespace TavixEngine::UI
 {

@@ -6,18 +6,18 @@
 
 #include <cstdint>
 
-#include "Platform/ClassLibrary/GenericDictionary.h"
-#include "Platform/ClassLibrary/GenericList.h"
-#include "Runtime/ScriptingAPI/Canvas.h"
-#include "Runtime/ScriptingAPI/Color.h"
-#include "Runtime/ScriptingAPI/EventAction.h"
-#include "Runtime/ScriptingAPI/Geometry.h"
-#include "Runtime/ScriptingAPI/UIVertex.h"
-#include "Runtime/UI/CanvasUpdateRegistry.h"
-#include "Runtime/UI/ColorTween.h"
-#include "Runtime/UI/EventData.h"
-#include "Runtime/UI/ObjectPool.h"
-#include "Runtime/UI/TweenRunner.h"
+#include "Kits/ClassLibrary/GenericDictionary.h"
+#include "Kits/ClassLibrary/GenericList.h"
+#include "ScriptInterface/ScriptingAPI/Canvas.h"
+#include "ScriptInterface/ScriptingAPI/Color.h"
+#include "ScriptInterface/ScriptingAPI/EventAction.h"
+#include "ScriptInterface/ScriptingAPI/Geometry.h"
+#include "ScriptInterface/ScriptingAPI/UIVertex.h"
+#include "ScriptInterface/UI/CanvasUpdateRegistry.h"
+#include "ScriptInterface/UI/ColorTween.h"
+#include "ScriptInterface/UI/EventData.h"
+#include "ScriptInterface/UI/ObjectPool.h"
+#include "ScriptInterface/UI/TweenRunner.h"
 
 namespace TavixEngine
 {

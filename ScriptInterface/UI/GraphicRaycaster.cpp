@@ -1,18 +1,18 @@
-#include "Runtime/UI/GraphicRaycaster.h"
+#include "ScriptInterface/UI/GraphicRaycaster.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
 
-#include "Runtime/BaseClasses/IPhysics2D.h"
-#include "Runtime/BaseClasses/IRaycast.h"
-#include "Runtime/BaseClasses/ModuleInterfaces.h"
-#include "Runtime/ScriptingAPI/RectTransformUtility.h"
-#include "Runtime/ScriptingAPI/Screen.h"
-#include "Runtime/ScriptingAPI/SerializationAttributes.h"
-#include "Runtime/ScriptingAPI/Transform.h"
-#include "Runtime/UI/ComponentAttributes.h"
+#include "Runtime/ObjectModel/IPhysics2D.h"
+#include "Runtime/ObjectModel/IRaycast.h"
+#include "Runtime/ObjectModel/ModuleInterfaces.h"
+#include "ScriptInterface/ScriptingAPI/RectTransformUtility.h"
+#include "ScriptInterface/ScriptingAPI/Screen.h"
+#include "ScriptInterface/ScriptingAPI/SerializationAttributes.h"
+#include "ScriptInterface/ScriptingAPI/Transform.h"
+#include "ScriptInterface/UI/ComponentAttributes.h"
 
 namespace TavixEngine::UI
 {

@@ -1,13 +1,13 @@
-#include "Runtime/UI/GridLayoutGroup.h"
+#include "ScriptInterface/UI/GridLayoutGroup.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 
-#include "Runtime/ScriptingAPI/Mathf.h"
-#include "Runtime/ScriptingAPI/SerializationAttributes.h"
-#include "Runtime/UI/ComponentAttributes.h"
+#include "ScriptInterface/ScriptingAPI/Mathf.h"
+#include "ScriptInterface/ScriptingAPI/SerializationAttributes.h"
+#include "ScriptInterface/UI/ComponentAttributes.h"
 
 namespace TavixEngine::UI
 {

@@ -3,7 +3,7 @@
 // columns from a chosen corner, with the number of columns or rows fixed or
 // taken from the space there is.
 
-#include "Runtime/UI/LayoutGroup.h"
+#include "ScriptInterface/UI/LayoutGroup.h"
 
 namespace TavixEngine::UI
 {

@@ -1,8 +1,8 @@
 #pragma once
 // TavixEngine.UI.HandlerFunction<T>: calls one event handler with the event's data.
 
-#include "Platform/ClassLibrary/SystemDelegate.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ClassLibrary/SystemDelegate.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
 namespace TavixEngine::UI
 {

@@ -1,20 +1,20 @@
-#include "Runtime/UI/Image.h"
+#include "ScriptInterface/UI/Image.h"
 
 #include <cmath>
 
-#include "Platform/ClassLibrary/SystemException.h"
-#include "Runtime/Math/Rounding.h"
-#include "Runtime/ScriptingAPI/Debug.h"
-#include "Runtime/ScriptingAPI/ManagedChecks.h"
-#include "Runtime/ScriptingAPI/Mathf.h"
-#include "Runtime/ScriptingAPI/Object.h"
-#include "Runtime/ScriptingAPI/RectTransform.h"
-#include "Runtime/ScriptingAPI/RectTransformUtility.h"
-#include "Runtime/ScriptingAPI/SerializationAttributes.h"
-#include "Runtime/ScriptingAPI/Sprite.h"
-#include "Runtime/ScriptingAPI/Texture.h"
-#include "Runtime/UI/ComponentAttributes.h"
-#include "Runtime/UI/PropertySetter.h"
+#include "Foundation/Math/Rounding.h"
+#include "Kits/ClassLibrary/SystemException.h"
+#include "ScriptInterface/ScriptingAPI/Debug.h"
+#include "ScriptInterface/ScriptingAPI/ManagedChecks.h"
+#include "ScriptInterface/ScriptingAPI/Mathf.h"
+#include "ScriptInterface/ScriptingAPI/Object.h"
+#include "ScriptInterface/ScriptingAPI/RectTransform.h"
+#include "ScriptInterface/ScriptingAPI/RectTransformUtility.h"
+#include "ScriptInterface/ScriptingAPI/SerializationAttributes.h"
+#include "ScriptInterface/ScriptingAPI/Sprite.h"
+#include "ScriptInterface/ScriptingAPI/Texture.h"
+#include "ScriptInterface/UI/ComponentAttributes.h"
+#include "ScriptInterface/UI/PropertySetter.h"
 
 namespace TavixEngine::UI
 {

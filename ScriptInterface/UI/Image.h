@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
-#include "Platform/ClassLibrary/SystemArray.h"
-#include "Runtime/ScriptingAPI/SerializationAttributes.h"
-#include "Runtime/UI/LayoutRebuilder.h"
-#include "Runtime/UI/MaskableGraphic.h"
+#include "Kits/ClassLibrary/SystemArray.h"
+#include "ScriptInterface/ScriptingAPI/SerializationAttributes.h"
+#include "ScriptInterface/UI/LayoutRebuilder.h"
+#include "ScriptInterface/UI/MaskableGraphic.h"
 
 namespace TavixEngine
 {

@@ -7,13 +7,13 @@
 #include <cstdint>
 #include <string>
 
-#include "Platform/ClassLibrary/SystemDelegate.h"
-#include "Platform/ClassLibrary/SystemException.h"
-#include "Platform/ScriptRuntime/ManagedRoutine.h"
-#include "Runtime/ScriptingAPI/SerializedEvent.h"
-#include "Runtime/ScriptingAPI/TextGenerator.h"
-#include "Runtime/UI/CanvasUpdateRegistry.h"
-#include "Runtime/UI/Selectable.h"
+#include "Kits/ClassLibrary/SystemDelegate.h"
+#include "Kits/ClassLibrary/SystemException.h"
+#include "Kits/ScriptRuntime/ManagedRoutine.h"
+#include "ScriptInterface/ScriptingAPI/SerializedEvent.h"
+#include "ScriptInterface/ScriptingAPI/TextGenerator.h"
+#include "ScriptInterface/UI/CanvasUpdateRegistry.h"
+#include "ScriptInterface/UI/Selectable.h"
 
 namespace TavixEngine
 {

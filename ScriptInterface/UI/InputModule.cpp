@@ -1,14 +1,14 @@
-#include "Runtime/UI/InputModule.h"
+#include "ScriptInterface/UI/InputModule.h"
 
 #include <string>
 
-#include "Platform/ClassLibrary/SystemType.h"
-#include "Runtime/ScriptingAPI/Mathf.h"
-#include "Runtime/ScriptingAPI/Time.h"
-#include "Runtime/ScriptingAPI/Transform.h"
-#include "Runtime/ScriptingAPI/ValueText.h"
-#include "Runtime/UI/EventDispatcher.h"
-#include "Runtime/UI/EventSystem.h"
+#include "Kits/ClassLibrary/SystemType.h"
+#include "ScriptInterface/ScriptingAPI/Mathf.h"
+#include "ScriptInterface/ScriptingAPI/Time.h"
+#include "ScriptInterface/ScriptingAPI/Transform.h"
+#include "ScriptInterface/ScriptingAPI/ValueText.h"
+#include "ScriptInterface/UI/EventDispatcher.h"
+#include "ScriptInterface/UI/EventSystem.h"
 
 namespace TavixEngine::UI
 {

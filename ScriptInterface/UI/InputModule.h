@@ -3,10 +3,10 @@
 // system drives; PointerInputModule keeps one record per pointer and holds the
 // press, hover and drag logic that the mouse and touch modules share.
 
-#include "Platform/ClassLibrary/GenericDictionary.h"
-#include "Platform/ClassLibrary/GenericList.h"
-#include "Runtime/ScriptingAPI/Input.h"
-#include "Runtime/UI/EventData.h"
+#include "Kits/ClassLibrary/GenericDictionary.h"
+#include "Kits/ClassLibrary/GenericList.h"
+#include "ScriptInterface/ScriptingAPI/Input.h"
+#include "ScriptInterface/UI/EventData.h"
 
 namespace TavixEngine::UI
 {

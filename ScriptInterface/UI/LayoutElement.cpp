@@ -1,8 +1,8 @@
-#include "Runtime/UI/LayoutElement.h"
+#include "ScriptInterface/UI/LayoutElement.h"
 
-#include "Runtime/ScriptingAPI/SerializationAttributes.h"
-#include "Runtime/UI/ComponentAttributes.h"
-#include "Runtime/UI/PropertySetter.h"
+#include "ScriptInterface/ScriptingAPI/SerializationAttributes.h"
+#include "ScriptInterface/UI/ComponentAttributes.h"
+#include "ScriptInterface/UI/PropertySetter.h"
 
 namespace TavixEngine::UI
 {

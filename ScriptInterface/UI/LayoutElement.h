@@ -2,8 +2,8 @@
 // Sizes an object reports to its parent group in place of (or beside) those of
 // its other size sources, or takes the object out of the parent's layout.
 
-#include "Runtime/UI/EventData.h"
-#include "Runtime/UI/LayoutRebuilder.h"
+#include "ScriptInterface/UI/EventData.h"
+#include "ScriptInterface/UI/LayoutRebuilder.h"
 
 namespace TavixEngine::UI
 {

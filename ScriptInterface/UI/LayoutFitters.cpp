@@ -1,9 +1,9 @@
-#include "Runtime/UI/LayoutFitters.h"
+#include "ScriptInterface/UI/LayoutFitters.h"
 
-#include "Runtime/ScriptingAPI/SerializationAttributes.h"
-#include "Runtime/UI/ComponentAttributes.h"
-#include "Runtime/UI/LayoutQuery.h"
-#include "Runtime/UI/PropertySetter.h"
+#include "ScriptInterface/ScriptingAPI/SerializationAttributes.h"
+#include "ScriptInterface/UI/ComponentAttributes.h"
+#include "ScriptInterface/UI/LayoutQuery.h"
+#include "ScriptInterface/UI/PropertySetter.h"
 
 namespace TavixEngine::UI
 {

@@ -3,9 +3,9 @@
 // object's minimum or preferred size during the layout pass, the aspect
 // ratio fitter to a fixed ratio at once.
 
-#include "Runtime/ScriptingAPI/RectTransform.h"
-#include "Runtime/UI/EventData.h"
-#include "Runtime/UI/LayoutRebuilder.h"
+#include "ScriptInterface/ScriptingAPI/RectTransform.h"
+#include "ScriptInterface/UI/EventData.h"
+#include "ScriptInterface/UI/LayoutRebuilder.h"
 
 namespace TavixEngine::UI
 {

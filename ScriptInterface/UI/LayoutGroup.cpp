@@ -1,13 +1,13 @@
-#include "Runtime/UI/LayoutGroup.h"
+#include "ScriptInterface/UI/LayoutGroup.h"
 
 #include <algorithm>
 
-#include "Runtime/ScriptingAPI/Mathf.h"
-#include "Runtime/ScriptingAPI/SerializationAttributes.h"
+#include "Foundation/Utilities/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Serialize/TypeConverter.h"
-#include "Runtime/UI/ComponentAttributes.h"
-#include "Runtime/UI/LayoutQuery.h"
-#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
+#include "ScriptInterface/ScriptingAPI/Mathf.h"
+#include "ScriptInterface/ScriptingAPI/SerializationAttributes.h"
+#include "ScriptInterface/UI/ComponentAttributes.h"
+#include "ScriptInterface/UI/LayoutQuery.h"
 
 namespace TavixEngine::UI
 {

@@ -5,14 +5,14 @@
 // along one axis; the horizontal and vertical groups lay children out in a
 // row or a column.
 
-#include "Platform/ClassLibrary/GenericList.h"
-#include "Runtime/ScriptingAPI/RectTransform.h"
-#include "Runtime/ScriptingAPI/ValueWrappers.h"
-#include "Runtime/ScriptingAPI/Vector.h"
+#include "Kits/ClassLibrary/GenericList.h"
 #include "Runtime/TextRendering/TextAnchor.h"
-#include "Runtime/UI/EventData.h"
-#include "Runtime/UI/LayoutRebuilder.h"
-#include "Runtime/UI/PropertySetter.h"
+#include "ScriptInterface/ScriptingAPI/RectTransform.h"
+#include "ScriptInterface/ScriptingAPI/ValueWrappers.h"
+#include "ScriptInterface/ScriptingAPI/Vector.h"
+#include "ScriptInterface/UI/EventData.h"
+#include "ScriptInterface/UI/LayoutRebuilder.h"
+#include "ScriptInterface/UI/PropertySetter.h"
 
 namespace TavixEngine::UI
 {

@@ -1,11 +1,11 @@
-#include "Runtime/UI/LayoutQuery.h"
+#include "ScriptInterface/UI/LayoutQuery.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
 
-#include "Platform/ScriptRuntime/ScriptRuntime.h"
-#include "Runtime/UI/ListPool.h"
+#include "Kits/ScriptRuntime/ScriptRuntime.h"
+#include "ScriptInterface/UI/ListPool.h"
 
 namespace TavixEngine::UI
 {

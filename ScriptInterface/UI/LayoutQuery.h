@@ -3,9 +3,9 @@
 // priority size source of its object that supplies one (a negative value
 // supplies nothing), the largest among equal priorities.
 
-#include "Platform/ClassLibrary/SystemDelegate.h"
-#include "Runtime/ScriptingAPI/RectTransform.h"
-#include "Runtime/UI/LayoutRebuilder.h"
+#include "Kits/ClassLibrary/SystemDelegate.h"
+#include "ScriptInterface/ScriptingAPI/RectTransform.h"
+#include "ScriptInterface/UI/LayoutRebuilder.h"
 
 namespace TavixEngine::UI
 {

@@ -1,11 +1,11 @@
-#include "Runtime/UI/LayoutRebuilder.h"
+#include "ScriptInterface/UI/LayoutRebuilder.h"
 
 #include <string>
 
-#include "Platform/ClassLibrary/SystemString.h"
-#include "Runtime/ScriptingAPI/Behaviour.h"
-#include "Runtime/UI/EventData.h"
-#include "Runtime/UI/ListPool.h"
+#include "Kits/ClassLibrary/SystemString.h"
+#include "ScriptInterface/ScriptingAPI/Behaviour.h"
+#include "ScriptInterface/UI/EventData.h"
+#include "ScriptInterface/UI/ListPool.h"
 
 namespace TavixEngine::UI
 {

@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
-#include "Platform/ClassLibrary/GenericList.h"
-#include "Runtime/ScriptingAPI/EventAction.h"
-#include "Runtime/ScriptingAPI/RectTransform.h"
-#include "Runtime/UI/CanvasUpdateRegistry.h"
+#include "Kits/ClassLibrary/GenericList.h"
+#include "ScriptInterface/ScriptingAPI/EventAction.h"
+#include "ScriptInterface/ScriptingAPI/RectTransform.h"
+#include "ScriptInterface/UI/CanvasUpdateRegistry.h"
 
 namespace TavixEngine::UI
 {

@@ -2,8 +2,8 @@
 // TavixEngine.UI.ListPool<T>: one pool of growable lists per element type.
 // A list given back is emptied and keeps its capacity.
 
-#include "Platform/ClassLibrary/GenericList.h"
-#include "Runtime/UI/ObjectPool.h"
+#include "Kits/ClassLibrary/GenericList.h"
+#include "ScriptInterface/UI/ObjectPool.h"
 
 namespace TavixEngine::UI
 {

@@ -1,14 +1,14 @@
-#include "Runtime/UI/Mask.h"
+#include "ScriptInterface/UI/Mask.h"
 
 #include <string>
 
-#include "Runtime/ScriptingAPI/Debug.h"
-#include "Runtime/ScriptingAPI/Material.h"
-#include "Runtime/ScriptingAPI/RectTransformUtility.h"
-#include "Runtime/ScriptingAPI/SerializationAttributes.h"
-#include "Runtime/ScriptingAPI/ValueText.h"
-#include "Runtime/UI/ComponentAttributes.h"
-#include "Runtime/UI/ListPool.h"
+#include "ScriptInterface/ScriptingAPI/Debug.h"
+#include "ScriptInterface/ScriptingAPI/Material.h"
+#include "ScriptInterface/ScriptingAPI/RectTransformUtility.h"
+#include "ScriptInterface/ScriptingAPI/SerializationAttributes.h"
+#include "ScriptInterface/ScriptingAPI/ValueText.h"
+#include "ScriptInterface/UI/ComponentAttributes.h"
+#include "ScriptInterface/UI/ListPool.h"
 
 namespace TavixEngine::UI
 {

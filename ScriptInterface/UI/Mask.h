@@ -3,7 +3,7 @@
 // renderer becomes a stencil mask, its material a copy that draws colour or
 // not, and raycasts outside its rectangle are refused.
 
-#include "Runtime/UI/MaskableGraphic.h"
+#include "ScriptInterface/UI/MaskableGraphic.h"
 
 namespace TavixEngine::UI
 {

@@ -1,13 +1,13 @@
-#include "Runtime/UI/MaskableGraphic.h"
+#include "ScriptInterface/UI/MaskableGraphic.h"
 
 #include <algorithm>
 #include <string>
 
-#include "Runtime/ScriptingAPI/Debug.h"
-#include "Runtime/ScriptingAPI/Material.h"
-#include "Runtime/ScriptingAPI/Transform.h"
-#include "Runtime/ScriptingAPI/ValueText.h"
-#include "Runtime/UI/ListPool.h"
+#include "ScriptInterface/ScriptingAPI/Debug.h"
+#include "ScriptInterface/ScriptingAPI/Material.h"
+#include "ScriptInterface/ScriptingAPI/Transform.h"
+#include "ScriptInterface/ScriptingAPI/ValueText.h"
+#include "ScriptInterface/UI/ListPool.h"
 
 namespace TavixEngine::UI
 {

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "Platform/ClassLibrary/GenericList.h"
-#include "Runtime/UI/Graphic.h"
+#include "Kits/ClassLibrary/GenericList.h"
+#include "ScriptInterface/UI/Graphic.h"
 
 namespace TavixEngine::UI
 {

@@ -2,8 +2,8 @@
 // The UI library's pool: a stack of elements given back for reuse, with an
 // optional action on each element taken and on each given back.
 
-#include "Platform/ClassLibrary/GenericStack.h"
-#include "Runtime/ScriptingAPI/EventAction.h"
+#include "Kits/ClassLibrary/GenericStack.h"
+#include "ScriptInterface/ScriptingAPI/EventAction.h"
 
 namespace TavixEngine::UI
 {

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "Platform/ClassLibrary/GenericList.h"
-#include "Runtime/ScriptingAPI/LayerMask.h"
-#include "Runtime/UI/EventData.h"
+#include "Kits/ClassLibrary/GenericList.h"
+#include "ScriptInterface/ScriptingAPI/LayerMask.h"
+#include "ScriptInterface/UI/EventData.h"
 
 namespace TavixEngine::UI
 {

@@ -4,7 +4,7 @@
 
 #include <type_traits>
 
-#include "Platform/ClassLibrary/SystemObject.h"
+#include "Kits/ClassLibrary/SystemObject.h"
 
 namespace TavixEngine::UI::PropertySetter
 {

@@ -1,13 +1,13 @@
-#include "Runtime/UI/RawImage.h"
+#include "ScriptInterface/UI/RawImage.h"
 
 #include <cmath>
 #include <cstdint>
 
-#include "Runtime/Math/Rounding.h"
-#include "Runtime/ScriptingAPI/RectTransform.h"
-#include "Runtime/ScriptingAPI/SerializationAttributes.h"
-#include "Runtime/ScriptingAPI/Texture.h"
-#include "Runtime/UI/ComponentAttributes.h"
+#include "Foundation/Math/Rounding.h"
+#include "ScriptInterface/ScriptingAPI/RectTransform.h"
+#include "ScriptInterface/ScriptingAPI/SerializationAttributes.h"
+#include "ScriptInterface/ScriptingAPI/Texture.h"
+#include "ScriptInterface/UI/ComponentAttributes.h"
 
 namespace TavixEngine::UI
 {

@@ -2,7 +2,7 @@
 // A maskable graphic that draws any texture as one quad over its rect,
 // showing the part of the texture that a UV rectangle selects.
 
-#include "Runtime/UI/MaskableGraphic.h"
+#include "ScriptInterface/UI/MaskableGraphic.h"
 
 namespace TavixEngine::UI
 {

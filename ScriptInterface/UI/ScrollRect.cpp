@@ -1,14 +1,14 @@
-#include "Runtime/UI/ScrollRect.h"
+#include "ScriptInterface/UI/ScrollRect.h"
 
 #include <limits>
 
-#include "Runtime/ScriptingAPI/Canvas.h"
-#include "Runtime/ScriptingAPI/RectTransformUtility.h"
-#include "Runtime/ScriptingAPI/Rotation.h"
-#include "Runtime/ScriptingAPI/SerializationAttributes.h"
-#include "Runtime/ScriptingAPI/Time.h"
-#include "Runtime/UI/ComponentAttributes.h"
-#include "Runtime/UI/Scrollbar.h"
+#include "ScriptInterface/ScriptingAPI/Canvas.h"
+#include "ScriptInterface/ScriptingAPI/RectTransformUtility.h"
+#include "ScriptInterface/ScriptingAPI/Rotation.h"
+#include "ScriptInterface/ScriptingAPI/SerializationAttributes.h"
+#include "ScriptInterface/ScriptingAPI/Time.h"
+#include "ScriptInterface/UI/ComponentAttributes.h"
+#include "ScriptInterface/UI/Scrollbar.h"
 
 namespace TavixEngine::UI
 {

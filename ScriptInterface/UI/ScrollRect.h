@@ -6,11 +6,11 @@
 
 #include <cstdint>
 
-#include "Runtime/ScriptingAPI/Geometry.h"
-#include "Runtime/ScriptingAPI/RectTransform.h"
-#include "Runtime/ScriptingAPI/SerializedEvent.h"
-#include "Runtime/UI/CanvasUpdateRegistry.h"
-#include "Runtime/UI/EventDispatcher.h"
+#include "ScriptInterface/ScriptingAPI/Geometry.h"
+#include "ScriptInterface/ScriptingAPI/RectTransform.h"
+#include "ScriptInterface/ScriptingAPI/SerializedEvent.h"
+#include "ScriptInterface/UI/CanvasUpdateRegistry.h"
+#include "ScriptInterface/UI/EventDispatcher.h"
 
 namespace TavixEngine::UI
 {

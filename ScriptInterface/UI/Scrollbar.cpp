@@ -1,14 +1,14 @@
-#include "Runtime/UI/Scrollbar.h"
+#include "ScriptInterface/UI/Scrollbar.h"
 
-#include "Platform/ClassLibrary/SystemCollections.h"
-#include "Platform/ScriptRuntime/ManagedRoutine.h"
-#include "Runtime/ScriptingAPI/AnnotationAttributes.h"
-#include "Runtime/ScriptingAPI/Behaviour.h"
-#include "Runtime/ScriptingAPI/RectTransformUtility.h"
-#include "Runtime/ScriptingAPI/SerializationAttributes.h"
-#include "Runtime/UI/ComponentAttributes.h"
-#include "Runtime/UI/LayoutRebuilder.h"
-#include "Runtime/UI/PropertySetter.h"
+#include "Kits/ClassLibrary/SystemCollections.h"
+#include "Kits/ScriptRuntime/ManagedRoutine.h"
+#include "ScriptInterface/ScriptingAPI/AnnotationAttributes.h"
+#include "ScriptInterface/ScriptingAPI/Behaviour.h"
+#include "ScriptInterface/ScriptingAPI/RectTransformUtility.h"
+#include "ScriptInterface/ScriptingAPI/SerializationAttributes.h"
+#include "ScriptInterface/UI/ComponentAttributes.h"
+#include "ScriptInterface/UI/LayoutRebuilder.h"
+#include "ScriptInterface/UI/PropertySetter.h"
 
 namespace TavixEngine::UI
 {

@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
-#include "Runtime/ScriptingAPI/RectTransform.h"
-#include "Runtime/ScriptingAPI/SerializedEvent.h"
-#include "Runtime/UI/CanvasUpdateRegistry.h"
-#include "Runtime/UI/Selectable.h"
+#include "ScriptInterface/ScriptingAPI/RectTransform.h"
+#include "ScriptInterface/ScriptingAPI/SerializedEvent.h"
+#include "ScriptInterface/UI/CanvasUpdateRegistry.h"
+#include "ScriptInterface/UI/Selectable.h"
 
 namespace TavixEngine
 {

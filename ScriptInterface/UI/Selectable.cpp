@@ -1,21 +1,21 @@
-#include "Runtime/UI/Selectable.h"
+#include "ScriptInterface/UI/Selectable.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "Runtime/ScriptingAPI/Animator.h"
-#include "Runtime/ScriptingAPI/AnnotationAttributes.h"
-#include "Runtime/ScriptingAPI/Canvas.h"
-#include "Runtime/ScriptingAPI/RectTransform.h"
-#include "Runtime/ScriptingAPI/Rotation.h"
-#include "Runtime/ScriptingAPI/SerializationAttributes.h"
-#include "Runtime/ScriptingAPI/Sprite.h"
-#include "Runtime/UI/ComponentAttributes.h"
-#include "Runtime/UI/EventSystem.h"
-#include "Runtime/UI/Graphic.h"
-#include "Runtime/UI/Image.h"
-#include "Runtime/UI/PropertySetter.h"
+#include "ScriptInterface/ScriptingAPI/Animator.h"
+#include "ScriptInterface/ScriptingAPI/AnnotationAttributes.h"
+#include "ScriptInterface/ScriptingAPI/Canvas.h"
+#include "ScriptInterface/ScriptingAPI/RectTransform.h"
+#include "ScriptInterface/ScriptingAPI/Rotation.h"
+#include "ScriptInterface/ScriptingAPI/SerializationAttributes.h"
+#include "ScriptInterface/ScriptingAPI/Sprite.h"
+#include "ScriptInterface/UI/ComponentAttributes.h"
+#include "ScriptInterface/UI/EventSystem.h"
+#include "ScriptInterface/UI/Graphic.h"
+#include "ScriptInterface/UI/Image.h"
+#include "ScriptInterface/UI/PropertySetter.h"
 
 namespace TavixEngine::UI
 {

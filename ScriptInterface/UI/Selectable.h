@@ -7,11 +7,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Platform/ClassLibrary/GenericList.h"
-#include "Runtime/ScriptingAPI/Color.h"
-#include "Runtime/ScriptingAPI/Vector.h"
-#include "Runtime/UI/ColorBlock.h"
-#include "Runtime/UI/EventDispatcher.h"
+#include "Kits/ClassLibrary/GenericList.h"
+#include "ScriptInterface/ScriptingAPI/Color.h"
+#include "ScriptInterface/ScriptingAPI/Vector.h"
+#include "ScriptInterface/UI/ColorBlock.h"
+#include "ScriptInterface/UI/EventDispatcher.h"
 
 namespace TavixEngine
 {

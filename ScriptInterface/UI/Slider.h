@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "Runtime/ScriptingAPI/RectTransform.h"
-#include "Runtime/ScriptingAPI/SerializedEvent.h"
-#include "Runtime/UI/Scrollbar.h"
+#include "ScriptInterface/ScriptingAPI/RectTransform.h"
+#include "ScriptInterface/ScriptingAPI/SerializedEvent.h"
+#include "ScriptInterface/UI/Scrollbar.h"
 
 namespace TavixEngine::UI
 {

@@ -1,12 +1,12 @@
-#include "Runtime/UI/StandaloneInputModule.h"
+#include "ScriptInterface/UI/StandaloneInputModule.h"
 
-#include "Runtime/ScriptingAPI/AnnotationAttributes.h"
-#include "Runtime/ScriptingAPI/Mathf.h"
-#include "Runtime/ScriptingAPI/SerializationAttributes.h"
-#include "Runtime/ScriptingAPI/Time.h"
-#include "Runtime/UI/ComponentAttributes.h"
-#include "Runtime/UI/EventDispatcher.h"
-#include "Runtime/UI/EventSystem.h"
+#include "ScriptInterface/ScriptingAPI/AnnotationAttributes.h"
+#include "ScriptInterface/ScriptingAPI/Mathf.h"
+#include "ScriptInterface/ScriptingAPI/SerializationAttributes.h"
+#include "ScriptInterface/ScriptingAPI/Time.h"
+#include "ScriptInterface/UI/ComponentAttributes.h"
+#include "ScriptInterface/UI/EventDispatcher.h"
+#include "ScriptInterface/UI/EventSystem.h"
 
 namespace TavixEngine::UI
 {

@@ -2,7 +2,7 @@
 // The input modules of the event system: StandaloneInputModule for the mouse
 // and for keyboard or gamepad navigation, TouchInputModule for fingers.
 
-#include "Runtime/UI/InputModule.h"
+#include "ScriptInterface/UI/InputModule.h"
 
 namespace TavixEngine::UI
 {

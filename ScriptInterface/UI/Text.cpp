@@ -1,10 +1,10 @@
-#include "Runtime/UI/Text.h"
+#include "ScriptInterface/UI/Text.h"
 
-#include "Runtime/ScriptingAPI/RectTransform.h"
-#include "Runtime/ScriptingAPI/SerializationAttributes.h"
-#include "Runtime/ScriptingAPI/Texture.h"
-#include "Runtime/UI/ComponentAttributes.h"
-#include "Runtime/UI/FontUpdateTracker.h"
+#include "ScriptInterface/ScriptingAPI/RectTransform.h"
+#include "ScriptInterface/ScriptingAPI/SerializationAttributes.h"
+#include "ScriptInterface/ScriptingAPI/Texture.h"
+#include "ScriptInterface/UI/ComponentAttributes.h"
+#include "ScriptInterface/UI/FontUpdateTracker.h"
 
 namespace TavixEngine::UI
 {

@@ -6,11 +6,11 @@
 
 #include <cstdint>
 
-#include "Runtime/ScriptingAPI/TextGenerator.h"
-#include "Runtime/UI/FontData.h"
-#include "Runtime/UI/LayoutRebuilder.h"
-#include "Runtime/UI/MaskableGraphic.h"
-#include "Runtime/UI/PropertySetter.h"
+#include "ScriptInterface/ScriptingAPI/TextGenerator.h"
+#include "ScriptInterface/UI/FontData.h"
+#include "ScriptInterface/UI/LayoutRebuilder.h"
+#include "ScriptInterface/UI/MaskableGraphic.h"
+#include "ScriptInterface/UI/PropertySetter.h"
 
 namespace TavixEngine::UI
 {

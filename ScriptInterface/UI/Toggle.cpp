@@ -1,12 +1,12 @@
-#include "Runtime/UI/Toggle.h"
+#include "ScriptInterface/UI/Toggle.h"
 
-#include "Runtime/ScriptingAPI/AnnotationAttributes.h"
-#include "Runtime/ScriptingAPI/Canvas.h"
-#include "Runtime/ScriptingAPI/Mathf.h"
-#include "Runtime/ScriptingAPI/SerializationAttributes.h"
-#include "Runtime/UI/ComponentAttributes.h"
-#include "Runtime/UI/Graphic.h"
-#include "Runtime/UI/ToggleGroup.h"
+#include "ScriptInterface/ScriptingAPI/AnnotationAttributes.h"
+#include "ScriptInterface/ScriptingAPI/Canvas.h"
+#include "ScriptInterface/ScriptingAPI/Mathf.h"
+#include "ScriptInterface/ScriptingAPI/SerializationAttributes.h"
+#include "ScriptInterface/UI/ComponentAttributes.h"
+#include "ScriptInterface/UI/Graphic.h"
+#include "ScriptInterface/UI/ToggleGroup.h"
 
 namespace TavixEngine::UI
 {

@@ -3,9 +3,9 @@
 // out; a left click or a submit flips it. Toggles of one group keep at most
 // one member on.
 
-#include "Runtime/ScriptingAPI/SerializedEvent.h"
-#include "Runtime/UI/CanvasUpdateRegistry.h"
-#include "Runtime/UI/Selectable.h"
+#include "ScriptInterface/ScriptingAPI/SerializedEvent.h"
+#include "ScriptInterface/UI/CanvasUpdateRegistry.h"
+#include "ScriptInterface/UI/Selectable.h"
 
 namespace TavixEngine::UI
 {

@@ -1,13 +1,13 @@
-#include "Runtime/UI/ToggleGroup.h"
+#include "ScriptInterface/UI/ToggleGroup.h"
 
 #include <string>
 
-#include "Platform/ClassLibrary/SystemException.h"
-#include "Runtime/ScriptingAPI/AnnotationAttributes.h"
-#include "Runtime/ScriptingAPI/ManagedChecks.h"
-#include "Runtime/ScriptingAPI/SerializationAttributes.h"
-#include "Runtime/UI/ComponentAttributes.h"
-#include "Runtime/UI/Toggle.h"
+#include "Kits/ClassLibrary/SystemException.h"
+#include "ScriptInterface/ScriptingAPI/AnnotationAttributes.h"
+#include "ScriptInterface/ScriptingAPI/ManagedChecks.h"
+#include "ScriptInterface/ScriptingAPI/SerializationAttributes.h"
+#include "ScriptInterface/UI/ComponentAttributes.h"
+#include "ScriptInterface/UI/Toggle.h"
 
 namespace TavixEngine::UI
 {

@@ -2,9 +2,9 @@
 // Keeps at most one of its toggles on and, unless switching off is allowed,
 // at least one.
 
-#include "Platform/ClassLibrary/GenericList.h"
-#include "Platform/ClassLibrary/SystemCollections.h"
-#include "Runtime/UI/EventData.h"
+#include "Kits/ClassLibrary/GenericList.h"
+#include "Kits/ClassLibrary/SystemCollections.h"
+#include "ScriptInterface/UI/EventData.h"
 
 namespace TavixEngine::UI
 {

@@ -3,11 +3,11 @@
 // tween stops the one that runs. T is a tween value type with ValidTarget,
 // get_duration, get_ignoreTimeScale and TweenValue(percentage).
 
-#include "Platform/ClassLibrary/SystemCollections.h"
-#include "Platform/ScriptRuntime/ManagedRoutine.h"
-#include "Runtime/ScriptingAPI/Behaviour.h"
-#include "Runtime/ScriptingAPI/Mathf.h"
-#include "Runtime/ScriptingAPI/Time.h"
+#include "Kits/ClassLibrary/SystemCollections.h"
+#include "Kits/ScriptRuntime/ManagedRoutine.h"
+#include "ScriptInterface/ScriptingAPI/Behaviour.h"
+#include "ScriptInterface/ScriptingAPI/Mathf.h"
+#include "ScriptInterface/ScriptingAPI/Time.h"
 
 namespace TavixEngine::UI
 {

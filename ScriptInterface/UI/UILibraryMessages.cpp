@@ -1,7 +1,7 @@
-#include "Platform/ClassLibrary/SystemString.h"
-#include "Runtime/ScriptingAPI/Debug.h"
-#include "Runtime/UI/ObjectPool.h"
-#include "Runtime/UI/TweenRunner.h"
+#include "Kits/ClassLibrary/SystemString.h"
+#include "ScriptInterface/ScriptingAPI/Debug.h"
+#include "ScriptInterface/UI/ObjectPool.h"
+#include "ScriptInterface/UI/TweenRunner.h"
 
 namespace TavixEngine::UI
 {

@@ -1,7 +1,7 @@
 // The UI module's entry in the module lifecycle lists. Its classes register
 // through their rows; the canvas class makes the canvas manager.
 
-#include "Runtime/BaseClasses/ModuleRegistration.h"
+#include "Runtime/ObjectModel/ModuleRegistration.h"
 
 namespace
 {

@@ -3,10 +3,10 @@
 // addition and removal cost one map operation. Removal moves the last element
 // into the freed place, so the order changes; callers iterate by index.
 
-#include "Platform/ClassLibrary/GenericDictionary.h"
-#include "Platform/ClassLibrary/GenericIList.h"
-#include "Platform/ClassLibrary/GenericList.h"
-#include "Platform/ClassLibrary/SystemNotImplementedException.h"
+#include "Kits/ClassLibrary/GenericDictionary.h"
+#include "Kits/ClassLibrary/GenericIList.h"
+#include "Kits/ClassLibrary/GenericList.h"
+#include "Kits/ClassLibrary/SystemNotImplementedException.h"
 
 namespace TavixEngine::UI
 {

@@ -1,9 +1,9 @@
-#include "Runtime/UI/VertexEffects.h"
+#include "ScriptInterface/UI/VertexEffects.h"
 
 #include <algorithm>
 
-#include "Runtime/ScriptingAPI/SerializationAttributes.h"
-#include "Runtime/UI/ComponentAttributes.h"
+#include "ScriptInterface/ScriptingAPI/SerializationAttributes.h"
+#include "ScriptInterface/UI/ComponentAttributes.h"
 
 namespace TavixEngine::UI
 {

@@ -4,7 +4,7 @@
 // outline (four such copies) and the position written into the second
 // texture coordinate.
 
-#include "Runtime/UI/Graphic.h"
+#include "ScriptInterface/UI/Graphic.h"
 
 namespace TavixEngine::UI
 {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Runtime/Platform/iPhone/DeviceIdentification.h"
+#include "Classes/EntryPoints/DeviceIdentification.h"
 
 namespace
 {

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "Classes/EntryPoints/EngineUtilities.h"
+#include "Classes/EntryPoints/FrontEndEntryPoints.h"
 #include "Runtime/GameCode/PlayerLoop.h"
-#include "Runtime/Platform/iPhone/EngineUtilities.h"
-#include "Runtime/Platform/iPhone/FrontEndEntryPoints.h"
 
 namespace
 {

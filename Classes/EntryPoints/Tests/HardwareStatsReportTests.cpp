@@ -3,10 +3,10 @@
 #include <fstream>
 #include <string>
 
+#include "Classes/EntryPoints/ApplicationInfo.h"
+#include "Classes/EntryPoints/EngineUtilities.h"
+#include "Classes/EntryPoints/HardwareStatsReport.h"
 #include "Platform/Host/HostFolders.h"
-#include "Runtime/Platform/iPhone/ApplicationInfo.h"
-#include "Runtime/Platform/iPhone/EngineUtilities.h"
-#include "Runtime/Platform/iPhone/HardwareStatsReport.h"
 #include "Runtime/Testing/TestTempDirectory.h"
 
 namespace

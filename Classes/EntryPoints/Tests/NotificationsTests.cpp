@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "Classes/EntryPoints/Notifications.h"
 #include "Platform/Host/HostNotifications.h"
-#include "Runtime/Platform/iPhone/Notifications.h"
 
 namespace
 {

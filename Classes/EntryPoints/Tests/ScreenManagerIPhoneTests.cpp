@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Runtime/Platform/iPhone/ScreenManagerIPhone.h"
+#include "Classes/EntryPoints/ScreenManagerIPhone.h"
 #include "Runtime/Testing/ConsoleCapture.h"
 
 namespace

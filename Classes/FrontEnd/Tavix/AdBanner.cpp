@@ -1,12 +1,12 @@
-#include "Classes/Tavix/AdBanner.h"
+#include "Classes/FrontEnd/Tavix/AdBanner.h"
 
-#include "Classes/TavixAppController.h"
+#include "Classes/FrontEnd/TavixAppController.h"
 
-#include "Classes/UI/TavixViewControllerBase.h"
+#include "Classes/EntryPoints/PlatformEvents.h"
+#include "Classes/FrontEnd/UI/TavixViewControllerBase.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Platform/Host/HostNotifications.h"
 #include "Platform/Host/HostScreens.h"
-#include "Runtime/Platform/iPhone/PlatformEvents.h"
-#include "Runtime/Utilities/Logging.h"
 
 namespace
 {

@@ -1,20 +1,20 @@
-#include "Classes/Tavix/CVTextureCache.h"
+#include "Classes/FrontEnd/Tavix/CVTextureCache.h"
 
 #include <GLES3/gl3.h>
 
-#include "Classes/Tavix/DisplayManager.h"
-#include "Classes/Tavix/DisplaySurface.h"
+#include "Classes/EntryPoints/RenderSurfaces.h"
+#include "Classes/FrontEnd/Tavix/DisplayManager.h"
+#include "Classes/FrontEnd/Tavix/DisplaySurface.h"
+#include "Foundation/Utilities/Assert.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Platform/GLContext/GLESContextGlue.h"
 #include "Platform/Media/VideoBuffers.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/GfxDevice/Metal/MetalFrontEnd.h"
-#include "Runtime/Platform/iPhone/RenderSurfaces.h"
-#include "Runtime/Utilities/Assert.h"
-#include "Runtime/Utilities/Logging.h"
+#include "Runtime/GfxMetal/MetalFrontEnd.h"
 
 namespace
 {
-const char kSamplingSourceFile[] = "Classes/Tavix/CMVideoSampling.cpp";
+const char kSamplingSourceFile[] = "Classes/FrontEnd/Tavix/CMVideoSampling.cpp";
 
 bool MetalSelected()
 {

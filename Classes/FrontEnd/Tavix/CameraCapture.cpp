@@ -1,18 +1,18 @@
-#include "Classes/Tavix/CameraCapture.h"
+#include "Classes/FrontEnd/Tavix/CameraCapture.h"
 
 #include <cmath>
 #include <cstring>
 #include <vector>
 
-#include "Classes/TavixAppController.h"
+#include "Classes/FrontEnd/TavixAppController.h"
+#include "Foundation/Utilities/Assert.h"
 #include "Platform/Host/HostAssertion.h"
 #include "Platform/Host/HostInterface.h"
 #include "Runtime/Audio/WebCamTexture.h"
-#include "Runtime/Utilities/Assert.h"
 
 namespace
 {
-const char kSourceFile[] = "Classes/Tavix/CameraCapture.cpp";
+const char kSourceFile[] = "Classes/FrontEnd/Tavix/CameraCapture.cpp";
 
 // Frames go to the camera texture whose record came with the capture.
 CameraFrameCapturedCall s_FrameCaptured = [](uintptr_t nativeTexture, void* userData)

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Classes/Tavix/CVTextureCache.h"
+#include "Classes/FrontEnd/Tavix/CVTextureCache.h"
 #include "Platform/Media/Capture.h"
 
 class CameraCaptureController

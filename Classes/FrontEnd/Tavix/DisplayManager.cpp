@@ -1,22 +1,22 @@
-#include "Classes/Tavix/DisplayManager.h"
+#include "Classes/FrontEnd/Tavix/DisplayManager.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "Classes/EntryPoints/EngineUtilities.h"
+#include "Classes/EntryPoints/FrontEndEntryPoints.h"
+#include "Classes/EntryPoints/PlatformEvents.h"
+#include "Classes/EntryPoints/RenderSurfaces.h"
 #include "Platform/GLContext/EAGLLayer.h"
 #include "Platform/GLContext/GLESContextGlue.h"
 #include "Platform/Host/HostAssertion.h"
 #include "Platform/Host/HostScreens.h"
-#include "Runtime/GfxDevice/Metal/MetalFrontEnd.h"
-#include "Runtime/Platform/iPhone/EngineUtilities.h"
-#include "Runtime/Platform/iPhone/FrontEndEntryPoints.h"
-#include "Runtime/Platform/iPhone/PlatformEvents.h"
-#include "Runtime/Platform/iPhone/RenderSurfaces.h"
-#include "Runtime/ScriptingAPI/Display.h"
+#include "Runtime/GfxMetal/MetalFrontEnd.h"
+#include "ScriptInterface/ScriptingAPI/Display.h"
 
 namespace
 {
-const char kSourceFile[] = "Classes/Tavix/DisplayManager.cpp";
+const char kSourceFile[] = "Classes/FrontEnd/Tavix/DisplayManager.cpp";
 
 DisplayManager* s_Manager = nullptr;
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "Classes/Tavix/DisplaySurface.h"
+#include "Classes/FrontEnd/Tavix/DisplaySurface.h"
 
 struct EAGLLayer;
 struct HostScreen;

@@ -5,18 +5,18 @@
 
 #include <cstdio>
 
-#include "Classes/Tavix/CVTextureCache.h"
-#include "Classes/Tavix/DisplaySurface.h"
+#include "Classes/EntryPoints/RenderSurfaces.h"
+#include "Classes/FrontEnd/Tavix/CVTextureCache.h"
+#include "Classes/FrontEnd/Tavix/DisplaySurface.h"
+#include "Foundation/Utilities/Assert.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Platform/GLContext/EAGLLayer.h"
 #include "Platform/GLContext/GLESContextGlue.h"
 #include "Runtime/Graphics/Screenshot.h"
-#include "Runtime/Platform/iPhone/RenderSurfaces.h"
-#include "Runtime/Utilities/Assert.h"
-#include "Runtime/Utilities/Logging.h"
 
 namespace
 {
-const char kSourceFile[] = "Classes/Tavix/GlesHelper.cpp";
+const char kSourceFile[] = "Classes/FrontEnd/Tavix/GlesHelper.cpp";
 
 // Every GL call is followed by the error check.
 #define GLES_CHK(call) GLES_CALL_REPORTED(kSourceFile, call)

@@ -1,6 +1,6 @@
-#include "Classes/Tavix/MPVideoContext.h"
+#include "Classes/FrontEnd/Tavix/MPVideoContext.h"
 
-#include "Classes/TavixAppController.h"
+#include "Classes/FrontEnd/TavixAppController.h"
 #include "Platform/Host/HostNotifications.h"
 #include "Platform/Host/HostRunLoop.h"
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "Classes/TavixAppController.h"
+#include "Classes/FrontEnd/TavixAppController.h"
 #include "Platform/Host/HostInterface.h"
 #include "Platform/Media/MediaPlayback.h"
 

@@ -1,9 +1,9 @@
-#include "Classes/Tavix/CVTextureCache.h"
-#include "Classes/Tavix/DisplaySurface.h"
-#include "Runtime/GfxDevice/Metal/MetalFrontEnd.h"
-#include "Runtime/GfxDevice/Metal/MetalState.h"
-#include "Runtime/Platform/iPhone/RenderSurfaces.h"
-#include "Runtime/Utilities/Assert.h"
+#include "Classes/EntryPoints/RenderSurfaces.h"
+#include "Classes/FrontEnd/Tavix/CVTextureCache.h"
+#include "Classes/FrontEnd/Tavix/DisplaySurface.h"
+#include "Foundation/Utilities/Assert.h"
+#include "Runtime/GfxMetal/MetalFrontEnd.h"
+#include "Runtime/GfxMetal/MetalState.h"
 
 namespace
 {

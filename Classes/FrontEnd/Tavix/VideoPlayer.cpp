@@ -1,7 +1,7 @@
-#include "Classes/Tavix/VideoPlayer.h"
+#include "Classes/FrontEnd/Tavix/VideoPlayer.h"
 
+#include "Foundation/Utilities/Logging.h"
 #include "Platform/Host/HostNotifications.h"
-#include "Runtime/Utilities/Logging.h"
 
 namespace
 {

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "Classes/Tavix/CVTextureCache.h"
+#include "Classes/FrontEnd/Tavix/CVTextureCache.h"
 #include "Platform/Media/MediaPlayback.h"
 
 // A view whose layer shows a player.

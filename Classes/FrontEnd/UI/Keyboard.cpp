@@ -1,18 +1,18 @@
-#include "Classes/UI/Keyboard.h"
+#include "Classes/FrontEnd/UI/Keyboard.h"
 
 #include <algorithm>
 #include <memory>
 
-#include "Classes/TavixAppController.h"
+#include "Classes/EntryPoints/DeviceIdentification.h"
+#include "Classes/EntryPoints/KeyboardOnScreen.h"
+#include "Classes/FrontEnd/TavixAppController.h"
 #include "Platform/Host/HostAssertion.h"
 #include "Platform/Host/HostNotifications.h"
 #include "Runtime/Input/TouchInput.h"
-#include "Runtime/Platform/iPhone/DeviceIdentification.h"
-#include "Runtime/Platform/iPhone/KeyboardOnScreen.h"
 
 namespace
 {
-constexpr const char* kSourceFile = "Classes/UI/Keyboard";
+constexpr const char* kSourceFile = "Classes/FrontEnd/UI/Keyboard";
 
 std::unique_ptr<KeyboardDelegate> s_Keyboard;
 int s_Instances = 0;  // one for the process

@@ -1,14 +1,14 @@
-#include "Classes/UI/OrientationSupport.h"
+#include "Classes/FrontEnd/UI/OrientationSupport.h"
 
 #include <cmath>
 
-#include "Classes/TavixAppController.h"
+#include "Classes/FrontEnd/TavixAppController.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Platform/Host/HostAssertion.h"
-#include "Runtime/Utilities/Logging.h"
 
 namespace
 {
-constexpr const char* kSourceFile = "Classes/UI/OrientationSupport";
+constexpr const char* kSourceFile = "Classes/FrontEnd/UI/OrientationSupport";
 }  // namespace
 
 int NormalizeOrientation(int orientation)

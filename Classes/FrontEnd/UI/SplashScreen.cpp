@@ -1,4 +1,4 @@
-#include "Classes/UI/SplashScreen.h"
+#include "Classes/FrontEnd/UI/SplashScreen.h"
 
 #include <GLES3/gl3.h>
 
@@ -8,18 +8,18 @@
 #include <filesystem>
 #include <vector>
 
-#include "Classes/TavixAppController.h"
-#include "Classes/UI/OrientationSupport.h"
+#include "Classes/EntryPoints/ApplicationInfo.h"
+#include "Classes/EntryPoints/EngineUtilities.h"
+#include "Classes/FrontEnd/TavixAppController.h"
+#include "Classes/FrontEnd/UI/OrientationSupport.h"
+#include "Foundation/Utilities/JSONReader.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Platform/Host/HostFiles.h"
 #include "Platform/Host/HostFolders.h"
 #include "Platform/Host/HostScreens.h"
 #include "Platform/Host/HostWindow.h"
-#include "Runtime/Graphics/Image/ImageDecoder.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
-#include "Runtime/Platform/iPhone/ApplicationInfo.h"
-#include "Runtime/Platform/iPhone/EngineUtilities.h"
-#include "Runtime/Utilities/JSONReader.h"
-#include "Runtime/Utilities/Logging.h"
+#include "Runtime/Image/ImageDecoder.h"
+#include "Runtime/Image/TextureFormat.h"
 
 namespace
 {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "Classes/UI/TavixViewControllerBase.h"
+#include "Classes/FrontEnd/UI/TavixViewControllerBase.h"
 
 // Shows the image file; an empty path is no image.
 class LaunchImageView : public HostView

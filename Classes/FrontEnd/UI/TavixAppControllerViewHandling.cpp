@@ -1,22 +1,22 @@
 // The application controller's view handling: the root view controllers, the
 // rendering view's rotation, and the scripts' orientation requests.
 
-#include "Classes/SensorInput.h"
-#include "Classes/TavixAppController.h"
-#include "Classes/UI/Keyboard.h"
-#include "Classes/UI/OrientationSupport.h"
-#include "Classes/UI/SplashScreen.h"
-#include "Classes/UI/TavixViewControllerBase.h"
+#include "Classes/EntryPoints/ApplicationInfo.h"
+#include "Classes/EntryPoints/FrontEndEntryPoints.h"
+#include "Classes/EntryPoints/RenderSurfaces.h"
+#include "Classes/FrontEnd/SensorInput.h"
+#include "Classes/FrontEnd/TavixAppController.h"
+#include "Classes/FrontEnd/UI/Keyboard.h"
+#include "Classes/FrontEnd/UI/OrientationSupport.h"
+#include "Classes/FrontEnd/UI/SplashScreen.h"
+#include "Classes/FrontEnd/UI/TavixViewControllerBase.h"
+#include "Foundation/Utilities/JSONReader.h"
 #include "Platform/Host/HostAssertion.h"
 #include "Platform/Host/HostScreens.h"
-#include "Runtime/Platform/iPhone/ApplicationInfo.h"
-#include "Runtime/Platform/iPhone/FrontEndEntryPoints.h"
-#include "Runtime/Platform/iPhone/RenderSurfaces.h"
-#include "Runtime/Utilities/JSONReader.h"
 
 namespace
 {
-constexpr const char* kSourceFile = "Classes/UI/TavixAppController+ViewHandling";
+constexpr const char* kSourceFile = "Classes/FrontEnd/UI/TavixAppController+ViewHandling";
 }  // namespace
 
 std::unique_ptr<HostViewController> TavixAppController::CreateAutorotatingTavixViewController()

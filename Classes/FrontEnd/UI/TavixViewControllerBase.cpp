@@ -1,15 +1,15 @@
-#include "Classes/UI/TavixViewControllerBase.h"
+#include "Classes/FrontEnd/UI/TavixViewControllerBase.h"
 
 #include <optional>
 
-#include "Classes/TavixAppController.h"
-#include "Classes/UI/Keyboard.h"
-#include "Classes/UI/OrientationSupport.h"
+#include "Classes/EntryPoints/ApplicationInfo.h"
+#include "Classes/EntryPoints/EngineUtilities.h"
+#include "Classes/EntryPoints/FrontEndEntryPoints.h"
+#include "Classes/FrontEnd/TavixAppController.h"
+#include "Classes/FrontEnd/UI/Keyboard.h"
+#include "Classes/FrontEnd/UI/OrientationSupport.h"
+#include "Foundation/Utilities/JSONReader.h"
 #include "Platform/Host/HostAssertion.h"
-#include "Runtime/Platform/iPhone/ApplicationInfo.h"
-#include "Runtime/Platform/iPhone/EngineUtilities.h"
-#include "Runtime/Platform/iPhone/FrontEndEntryPoints.h"
-#include "Runtime/Utilities/JSONReader.h"
 
 const char* const kTavixViewWillAppear = "kTavixViewWillAppear";
 const char* const kTavixViewDidAppear = "kTavixViewDidAppear";
@@ -20,7 +20,7 @@ const char* const kTavixInterfaceDidChangeOrientation = "kTavixInterfaceDidChang
 
 namespace
 {
-constexpr const char* kSourceFile = "Classes/UI/TavixViewControllerBase";
+constexpr const char* kSourceFile = "Classes/FrontEnd/UI/TavixViewControllerBase";
 
 HostRotationMethods s_RotationMethods;
 

@@ -1,8 +1,8 @@
-#include "Classes/Tavix/WebRequest/Tests/WWWTestSupport.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
+#include "Classes/WebRequest/Tests/WWWTestSupport.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/ManagerContext.h"
+#include "Runtime/ObjectModel/Tests/ManagerTestUtilities.h"
 #include "Runtime/Streaming/FileStream.h"
 #include "Runtime/Streaming/Tests/WebArchiveWriter.h"
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "Classes/Tavix/WebRequest/Tests/WWWTestSupport.h"
+#include "Classes/WebRequest/Tests/WWWTestSupport.h"
+#include "Foundation/Files/FileUtilities.h"
+#include "Foundation/Files/Tests/FileTestSupport.h"
 #include "Platform/Host/HostFolders.h"
-#include "Runtime/Files/FileUtilities.h"
-#include "Runtime/Files/Tests/FileTestSupport.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "Classes/Tavix/WebRequest/Tests/WWWTestSupport.h"
+#include "Classes/WebRequest/Tests/WWWTestSupport.h"
 #include "Platform/Host/HostAssertion.h"
 
 namespace
@@ -491,7 +491,7 @@ TEST_F(WebRequests, UnknownDelegateOrProviderClassGoesToTheAssertionHandler)
     HostSetAssertionHandler(nullptr);
     ASSERT_EQ(s_Provided.size(), 2u);
     EXPECT_EQ(s_Provided[0].method, "You MUST subclass TavixWWWConnectionDelegate");
-    EXPECT_EQ(s_Provided[0].url, "Classes/Tavix/WebRequest/WWWConnection");
+    EXPECT_EQ(s_Provided[0].url, "Classes/WebRequest/WWWConnection");
     EXPECT_EQ(s_Provided[1].method, "You MUST implement TavixWWWRequestProvider protocol");
 }
 }  // namespace

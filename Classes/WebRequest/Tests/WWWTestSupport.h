@@ -10,8 +10,8 @@
 #include <string>
 #include <thread>
 
-#include "Classes/Tavix/WebRequest/WWWConnection.h"
-#include "Classes/Tavix/WebRequest/iPhoneWWW.h"
+#include "Classes/WebRequest/WWWConnection.h"
+#include "Classes/WebRequest/iPhoneWWW.h"
 #include "Platform/Host/HostRunLoop.h"
 #include "Platform/Host/HostURLLoading.h"
 #include "Runtime/Streaming/Tests/ArchiveTestSupport.h"

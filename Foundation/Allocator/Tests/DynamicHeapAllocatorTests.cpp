@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "Runtime/Allocator/DynamicHeapAllocator.h"
-#include "Runtime/Allocator/Tests/TestLowLevelAllocator.h"
+#include "Foundation/Allocator/DynamicHeapAllocator.h"
+#include "Foundation/Allocator/Tests/TestLowLevelAllocator.h"
 #include "Runtime/Testing/ConsoleCapture.h"
 
 namespace

@@ -7,13 +7,13 @@
 #include <thread>
 #include <vector>
 
-#include "Runtime/Allocator/BaseAllocator.h"
-#include "Runtime/Allocator/MemoryManagerClass.h"
-#include "Runtime/Allocator/StackAllocator.h"
-#include "Runtime/Allocator/TLSAllocator.h"
+#include "Foundation/Allocator/BaseAllocator.h"
+#include "Foundation/Allocator/MemoryManagerClass.h"
+#include "Foundation/Allocator/StackAllocator.h"
+#include "Foundation/Allocator/TLSAllocator.h"
+#include "Foundation/Threads/Thread.h"
 #include "Runtime/Testing/ConsoleCapture.h"
 #include "Runtime/Testing/LogCapture.h"
-#include "Runtime/Threads/Thread.h"
 
 // The out-of-memory tests ask the system for more than any machine has: under a
 // sanitizer the request must answer null, as the C library does, not stop.

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Allocator/TLSFPool.h"
+#include "Foundation/Allocator/TLSFPool.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/Testing/ConsoleCapture.h"
-#include "Runtime/Utilities/Logging.h"
 
 namespace
 {

@@ -6,11 +6,11 @@
 #include <thread>
 #include <vector>
 
-#include "Runtime/Allocator/AllocationOwnershipMap.h"
-#include "Runtime/Allocator/IphoneNewLabelAllocator.h"
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Allocator/TavixDefaultAllocator.h"
-#include "Runtime/Allocator/Tests/TestLowLevelAllocator.h"
+#include "Foundation/Allocator/AllocationOwnershipMap.h"
+#include "Foundation/Allocator/IphoneNewLabelAllocator.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Allocator/TavixDefaultAllocator.h"
+#include "Foundation/Allocator/Tests/TestLowLevelAllocator.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace

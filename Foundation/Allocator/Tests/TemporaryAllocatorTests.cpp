@@ -6,12 +6,12 @@
 #include <thread>
 #include <vector>
 
-#include "Runtime/Allocator/MemoryManagerClass.h"
-#include "Runtime/Allocator/StackAllocator.h"
-#include "Runtime/Allocator/TLSAllocator.h"
-#include "Runtime/Allocator/ThreadsafeLinearAllocator.h"
+#include "Foundation/Allocator/MemoryManagerClass.h"
+#include "Foundation/Allocator/StackAllocator.h"
+#include "Foundation/Allocator/TLSAllocator.h"
+#include "Foundation/Allocator/ThreadsafeLinearAllocator.h"
+#include "Foundation/Threads/Thread.h"
 #include "Runtime/Testing/LogCapture.h"
-#include "Runtime/Threads/Thread.h"
 
 namespace
 {

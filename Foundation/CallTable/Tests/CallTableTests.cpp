@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "Runtime/CallTable/CallTable.h"
+#include "Foundation/CallTable/CallTable.h"
 
 namespace
 {

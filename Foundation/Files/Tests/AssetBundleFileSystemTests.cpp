@@ -4,11 +4,11 @@
 #include <string>
 #include <thread>
 
-#include "Runtime/Files/AssetBundleFileSystem.h"
-#include "Runtime/Files/FileAccessor.h"
-#include "Runtime/Files/FileOperations.h"
-#include "Runtime/Files/LocalFileSystem.h"
-#include "Runtime/Files/Tests/FileTestSupport.h"
+#include "Foundation/Files/AssetBundleFileSystem.h"
+#include "Foundation/Files/FileAccessor.h"
+#include "Foundation/Files/FileOperations.h"
+#include "Foundation/Files/LocalFileSystem.h"
+#include "Foundation/Files/Tests/FileTestSupport.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace

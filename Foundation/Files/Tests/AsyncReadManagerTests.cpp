@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "Runtime/Files/AsyncReadManager.h"
-#include "Runtime/Files/FileAccessor.h"
-#include "Runtime/Files/Tests/FileTestSupport.h"
+#include "Foundation/Files/AsyncReadManager.h"
+#include "Foundation/Files/FileAccessor.h"
+#include "Foundation/Files/Tests/FileTestSupport.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Files/File.h"
-#include "Runtime/Files/FileOperations.h"
-#include "Runtime/Files/Tests/FileTestSupport.h"
+#include "Foundation/Files/File.h"
+#include "Foundation/Files/FileOperations.h"
+#include "Foundation/Files/Tests/FileTestSupport.h"
 
 namespace
 {

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Files/FileSystem.h"
-#include "Runtime/Files/MemoryFileSystem.h"
+#include "Foundation/Files/FileSystem.h"
+#include "Foundation/Files/MemoryFileSystem.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/Testing/ConsoleCapture.h"
 #include "Runtime/Testing/TestTempDirectory.h"
-#include "Runtime/Utilities/Logging.h"
 
 inline void WriteFileBytes(const std::string& path, const std::string& bytes)
 {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "Foundation/Files/FileUtilities.h"
+#include "Foundation/Files/LocalFileSystem.h"
+#include "Foundation/Files/Tests/FileTestSupport.h"
 #include "Platform/Host/HostFolders.h"
-#include "Runtime/Files/FileUtilities.h"
-#include "Runtime/Files/LocalFileSystem.h"
-#include "Runtime/Files/Tests/FileTestSupport.h"
 
 namespace
 {

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Files/File.h"
-#include "Runtime/Files/FileAccessor.h"
-#include "Runtime/Files/LocalFileSystem.h"
-#include "Runtime/Files/Tests/FileTestSupport.h"
+#include "Foundation/Files/File.h"
+#include "Foundation/Files/FileAccessor.h"
+#include "Foundation/Files/LocalFileSystem.h"
+#include "Foundation/Files/Tests/FileTestSupport.h"
 
 namespace
 {

@@ -6,9 +6,9 @@
 #include <thread>
 #include <vector>
 
-#include "Runtime/Files/FileAccessor.h"
-#include "Runtime/Files/FileOperations.h"
-#include "Runtime/Files/Tests/FileTestSupport.h"
+#include "Foundation/Files/FileAccessor.h"
+#include "Foundation/Files/FileOperations.h"
+#include "Foundation/Files/Tests/FileTestSupport.h"
 
 namespace
 {

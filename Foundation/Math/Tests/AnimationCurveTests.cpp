@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "Runtime/Math/AnimationCurve.h"
+#include "Foundation/Math/AnimationCurve.h"
 
 // Scripts pass float keys as four consecutive floats.
 static_assert(sizeof(Keyframe) == 16 && offsetof(Keyframe, value) == 4 &&

@@ -7,10 +7,10 @@
 #include <thread>
 #include <vector>
 
-#include "Runtime/Math/Color.h"
-#include "Runtime/Math/FloatZero.h"
-#include "Runtime/Math/HalfConverter.h"
-#include "Runtime/Math/Rounding.h"
+#include "Foundation/Math/Color.h"
+#include "Foundation/Math/FloatZero.h"
+#include "Foundation/Math/HalfConverter.h"
+#include "Foundation/Math/Rounding.h"
 
 namespace
 {

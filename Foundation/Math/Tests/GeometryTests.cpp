@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Runtime/Math/Segment2D.h"
-#include "Runtime/Math/Triangle.h"
+#include "Foundation/Math/Segment2D.h"
+#include "Foundation/Math/Triangle.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "Runtime/Math/Gradient.h"
+#include "Foundation/Math/Gradient.h"
 
 // Stored inline by particle modules and mirrored by scripts.
 static_assert(std::is_trivially_copyable_v<Gradient> && sizeof(Gradient) == 66);

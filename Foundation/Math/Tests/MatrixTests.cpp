@@ -4,11 +4,11 @@
 #include <cstring>
 #include <limits>
 
-#include "Runtime/Math/Matrix3x3.h"
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/Quaternion.h"
-#include "Runtime/Math/Rotations.h"
-#include "Runtime/Math/Tests/MathTestUtilities.h"
+#include "Foundation/Math/Matrix3x3.h"
+#include "Foundation/Math/Matrix4x4.h"
+#include "Foundation/Math/Quaternion.h"
+#include "Foundation/Math/Rotations.h"
+#include "Foundation/Math/Tests/MathTestUtilities.h"
 
 namespace
 {

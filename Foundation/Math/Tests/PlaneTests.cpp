@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Runtime/Math/Plane.h"
+#include "Foundation/Math/Plane.h"
 
 namespace
 {

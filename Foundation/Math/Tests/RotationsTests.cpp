@@ -6,12 +6,12 @@
 #include <random>
 #include <vector>
 
-#include "Runtime/Math/ColorSpace.h"
-#include "Runtime/Math/HalfConverter.h"
-#include "Runtime/Math/Matrix3x3.h"
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/Quaternion.h"
-#include "Runtime/Math/Rotations.h"
+#include "Foundation/Math/ColorSpace.h"
+#include "Foundation/Math/HalfConverter.h"
+#include "Foundation/Math/Matrix3x3.h"
+#include "Foundation/Math/Matrix4x4.h"
+#include "Foundation/Math/Quaternion.h"
+#include "Foundation/Math/Rotations.h"
 
 namespace
 {

@@ -6,9 +6,9 @@
 #include <random>
 #include <vector>
 
-#include "Runtime/Math/SphericalHarmonicsL2.h"
-#include "Runtime/Math/Tests/MathTestUtilities.h"
-#include "Runtime/Math/Vector3.h"
+#include "Foundation/Math/SphericalHarmonicsL2.h"
+#include "Foundation/Math/Tests/MathTestUtilities.h"
+#include "Foundation/Math/Vector3.h"
 
 namespace
 {

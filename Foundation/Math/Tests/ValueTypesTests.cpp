@@ -3,17 +3,17 @@
 #include <cstddef>
 #include <type_traits>
 
-#include "Runtime/Math/AABB.h"
-#include "Runtime/Math/Color.h"
-#include "Runtime/Math/HalfConverter.h"
-#include "Runtime/Math/Matrix3x3.h"
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/Quaternion.h"
-#include "Runtime/Math/Rect.h"
-#include "Runtime/Math/SphericalHarmonicsL2.h"
-#include "Runtime/Math/Tests/MathTestUtilities.h"
-#include "Runtime/Math/Vector2.h"
-#include "Runtime/Math/Vector4.h"
+#include "Foundation/Math/AABB.h"
+#include "Foundation/Math/Color.h"
+#include "Foundation/Math/HalfConverter.h"
+#include "Foundation/Math/Matrix3x3.h"
+#include "Foundation/Math/Matrix4x4.h"
+#include "Foundation/Math/Quaternion.h"
+#include "Foundation/Math/Rect.h"
+#include "Foundation/Math/SphericalHarmonicsL2.h"
+#include "Foundation/Math/Tests/MathTestUtilities.h"
+#include "Foundation/Math/Vector2.h"
+#include "Foundation/Math/Vector4.h"
 
 // The value types are stored and mirrored by the scripting layer: their
 // layouts are fixed.

@@ -5,8 +5,8 @@
 #include <random>
 #include <vector>
 
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/VectorKernels.h"
+#include "Foundation/Math/Matrix4x4.h"
+#include "Foundation/Math/VectorKernels.h"
 
 // Every kernel set is checked bit for bit against a reference written straight
 // from the kernels' formulas with std::fmaf, on a million random inputs per

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "Runtime/Threads/CommandStreamBuffer.h"
+#include "Foundation/Threads/CommandStreamBuffer.h"
 
 namespace
 {

@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
+#include "Foundation/Threads/AtomicQueue.h"
+#include "Foundation/Threads/JobQueue.h"
 #include "Platform/Host/HostProcessor.h"
-#include "Runtime/Threads/AtomicQueue.h"
-#include "Runtime/Threads/JobQueue.h"
 
 namespace
 {

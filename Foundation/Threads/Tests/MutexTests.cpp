@@ -4,8 +4,8 @@
 #include <thread>
 #include <vector>
 
-#include "Runtime/Threads/Mutex.h"
-#include "Runtime/Threads/Semaphore.h"
+#include "Foundation/Threads/Mutex.h"
+#include "Foundation/Threads/Semaphore.h"
 
 TEST(Mutex, OwnerReentersAndMustUnlockAsOften)
 {

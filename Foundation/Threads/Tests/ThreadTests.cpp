@@ -7,10 +7,10 @@
 #include <cerrno>
 #include <string>
 
+#include "Foundation/Threads/Semaphore.h"
+#include "Foundation/Threads/Thread.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Testing/Sanitizers.h"
-#include "Runtime/Threads/Semaphore.h"
-#include "Runtime/Threads/Thread.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Runtime/Utilities/Assert.h"
+#include "Foundation/Utilities/Assert.h"
 
 TEST(Assert, AFalseConditionAbortsNamingItselfWhenAssertionsAreCompiledIn)
 {

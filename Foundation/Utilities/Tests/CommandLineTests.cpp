@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "Foundation/Utilities/CommandLine.h"
 #include "Runtime/Testing/TestCommandLine.h"
-#include "Runtime/Utilities/CommandLine.h"
 
 namespace
 {

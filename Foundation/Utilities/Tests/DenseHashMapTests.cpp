@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Runtime/Utilities/DenseHashMap.h"
+#include "Foundation/Utilities/DenseHashMap.h"
 
 namespace
 {

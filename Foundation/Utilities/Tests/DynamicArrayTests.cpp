@@ -5,7 +5,7 @@
 #include <numeric>
 #include <stdexcept>
 
-#include "Runtime/Utilities/DynamicArray.h"
+#include "Foundation/Utilities/DynamicArray.h"
 
 namespace
 {

@@ -3,9 +3,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "Runtime/Utilities/EngineString.h"
-#include "Runtime/Utilities/Sha1.h"
-#include "Runtime/Utilities/Word.h"
+#include "Foundation/Utilities/EngineString.h"
+#include "Foundation/Utilities/Sha1.h"
+#include "Foundation/Utilities/Word.h"
 
 namespace
 {

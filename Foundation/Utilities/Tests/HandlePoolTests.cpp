@@ -2,8 +2,8 @@
 
 #include <set>
 
+#include "Foundation/Utilities/HandlePool.h"
 #include "Runtime/Testing/Sanitizers.h"
-#include "Runtime/Utilities/HandlePool.h"
 
 namespace
 {

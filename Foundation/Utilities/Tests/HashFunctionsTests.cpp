@@ -5,9 +5,9 @@
 #include <vector>
 #include <zlib.h>
 
-#include "Runtime/Utilities/Hash128.h"
-#include "Runtime/Utilities/HashFunctions.h"
-#include "Runtime/Utilities/SpookyHash.h"
+#include "Foundation/Utilities/Hash128.h"
+#include "Foundation/Utilities/HashFunctions.h"
+#include "Foundation/Utilities/SpookyHash.h"
 
 namespace
 {

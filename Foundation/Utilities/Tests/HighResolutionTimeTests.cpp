@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Runtime/Utilities/HighResolutionTime.h"
+#include "Foundation/Utilities/HighResolutionTime.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "Runtime/Utilities/JSONReader.h"
+#include "Foundation/Utilities/JSONReader.h"
 
 namespace
 {

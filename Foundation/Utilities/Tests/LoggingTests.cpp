@@ -4,9 +4,9 @@
 #include <thread>
 #include <vector>
 
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/Testing/ConsoleCapture.h"
 #include "Runtime/Testing/LogCapture.h"
-#include "Runtime/Utilities/Logging.h"
 
 namespace
 {

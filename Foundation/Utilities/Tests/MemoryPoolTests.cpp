@@ -6,9 +6,9 @@
 #include <set>
 #include <vector>
 
+#include "Foundation/Utilities/MemoryPool.h"
+#include "Foundation/Utilities/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Testing/LogCapture.h"
-#include "Runtime/Utilities/MemoryPool.h"
-#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Utilities/PathNameUtility.h"
+#include "Foundation/Utilities/PathNameUtility.h"
 
 namespace
 {

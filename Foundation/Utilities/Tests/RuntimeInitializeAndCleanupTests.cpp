@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
+#include "Foundation/Utilities/RuntimeInitializeAndCleanup.h"
 
 namespace
 {

@@ -6,14 +6,14 @@
 #include <thread>
 #include <vector>
 
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Utilities/CopyBuffer.h"
+#include "Foundation/Utilities/FileTimeStamp.h"
+#include "Foundation/Utilities/GUID.h"
+#include "Foundation/Utilities/Preferences.h"
+#include "Foundation/Utilities/WeakPtr.h"
 #include "Platform/Host/HostFolders.h"
 #include "Platform/Host/HostUserDefaults.h"
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Utilities/CopyBuffer.h"
-#include "Runtime/Utilities/FileTimeStamp.h"
-#include "Runtime/Utilities/GUID.h"
-#include "Runtime/Utilities/Preferences.h"
-#include "Runtime/Utilities/WeakPtr.h"
 
 namespace
 {

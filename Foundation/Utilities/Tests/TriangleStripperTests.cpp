@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "Runtime/Utilities/TriangleStripper.h"
+#include "Foundation/Utilities/TriangleStripper.h"
 
 namespace
 {

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "Runtime/Utilities/Version.h"
-#include "Runtime/Utilities/Word.h"
+#include "Foundation/Utilities/Version.h"
+#include "Foundation/Utilities/Word.h"
 
 namespace
 {

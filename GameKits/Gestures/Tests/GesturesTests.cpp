@@ -6,25 +6,25 @@
 #include <cmath>
 #include <string>
 
-#include "Platform/Kits/Gestures/Gestures.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/BaseClasses/TagManager.h"
-#include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
-#include "Runtime/BaseClasses/Transform.h"
+#include "GameKits/Gestures/Gestures.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TouchInput.h"
 #include "Runtime/Mono/Tests/ScriptComponentFixture.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/TagManager.h"
+#include "Runtime/ObjectModel/Tests/ManagerTestUtilities.h"
+#include "Runtime/ObjectModel/Transform.h"
 #include "Runtime/ObjectTypes/EngineModules.h"
-#include "Runtime/ScriptingAPI/Camera.h"
-#include "Runtime/ScriptingAPI/EngineObjectAccess.h"
-#include "Runtime/ScriptingAPI/Renderer.h"
-#include "Runtime/ScriptingAPI/ValueText.h"
 #include "Runtime/Testing/TestClassIDs.h"
+#include "ScriptInterface/ScriptingAPI/Camera.h"
+#include "ScriptInterface/ScriptingAPI/EngineObjectAccess.h"
+#include "ScriptInterface/ScriptingAPI/Renderer.h"
+#include "ScriptInterface/ScriptingAPI/ValueText.h"
 
 // A renderer that draws nothing, a unit box around its object.
 class BoxRenderer : public Renderer

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "Platform/Kits/Json/KitJson.h"
-#include "Platform/ScriptRuntime/ScriptRuntime.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "GameKits/KitJson/KitJson.h"
+#include "Kits/ScriptRuntime/ScriptRuntime.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
 namespace
 {

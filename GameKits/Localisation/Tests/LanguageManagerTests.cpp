@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "Platform/Kits/Localisation/LanguageManager.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Application.h"
+#include "GameKits/Localisation/LanguageManager.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "ScriptInterface/ScriptingAPI/Application.h"
 
 namespace
 {

@@ -8,11 +8,11 @@
 
 #include <fstream>
 
-#include "Platform/Kits/Store/StoreKit.h"
-#include "Platform/Kits/Store/StoreStateFile.h"
+#include "GameKits/StoreKit/StoreKit.h"
+#include "GameKits/StoreKit/StoreStateFile.h"
 #include "Runtime/Mono/Tests/ScriptComponentFixture.h"
-#include "Runtime/ScriptingAPI/Transform.h"
 #include "Runtime/Testing/TestTempDirectory.h"
+#include "ScriptInterface/ScriptingAPI/Transform.h"
 
 namespace StoreKitTests
 {

@@ -5,12 +5,12 @@
 #include <cmath>
 #include <string>
 
-#include "Platform/Kits/Tweening/Tweening.h"
+#include "GameKits/Tweening/Tweening.h"
 #include "Runtime/Mono/Tests/ScriptComponentFixture.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
-#include "Runtime/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
-#include "Runtime/ScriptingAPI/Transform.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "ScriptInterface/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
+#include "ScriptInterface/ScriptingAPI/Transform.h"
 
 namespace TweeningTests
 {

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "Platform/ClassLibrary/SystemArray2D.h"
-#include "Platform/ClassLibrary/SystemException.h"
-#include "Platform/ClassLibrary/SystemString.h"
-#include "Platform/ClassLibrary/Tests/ThrownClass.h"
-#include "Platform/ScriptRuntime/ScriptRuntime.h"
+#include "Kits/ClassLibrary/SystemArray2D.h"
+#include "Kits/ClassLibrary/SystemException.h"
+#include "Kits/ClassLibrary/SystemString.h"
+#include "Kits/ClassLibrary/Tests/ThrownClass.h"
+#include "Kits/ScriptRuntime/ScriptRuntime.h"
 
 namespace
 {

@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <string>
 
-#include "Platform/ClassLibrary/SystemConvert.h"
-#include "Platform/ClassLibrary/SystemException.h"
-#include "Platform/ClassLibrary/SystemNumber.h"
-#include "Platform/ClassLibrary/SystemUri.h"
-#include "Platform/ClassLibrary/Tests/ThrownClass.h"
+#include "Kits/ClassLibrary/SystemConvert.h"
+#include "Kits/ClassLibrary/SystemException.h"
+#include "Kits/ClassLibrary/SystemNumber.h"
+#include "Kits/ClassLibrary/SystemUri.h"
+#include "Kits/ClassLibrary/Tests/ThrownClass.h"
 
 namespace
 {

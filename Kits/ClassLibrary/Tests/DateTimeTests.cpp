@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Platform/ClassLibrary/SystemDateTime.h"
-#include "Platform/ClassLibrary/Tests/ThrownClass.h"
+#include "Kits/ClassLibrary/SystemDateTime.h"
+#include "Kits/ClassLibrary/Tests/ThrownClass.h"
 #include "Platform/Host/HostTime.h"
 
 namespace

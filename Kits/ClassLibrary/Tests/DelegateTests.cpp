@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "Platform/ClassLibrary/SystemDelegate.h"
-#include "Platform/ClassLibrary/SystemException.h"
-#include "Platform/ClassLibrary/Tests/ThrownClass.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Platform/ScriptRuntime/Tests/TestClasses.h"
+#include "Kits/ClassLibrary/SystemDelegate.h"
+#include "Kits/ClassLibrary/SystemException.h"
+#include "Kits/ClassLibrary/Tests/ThrownClass.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ScriptRuntime/Tests/TestClasses.h"
 
 namespace DelegateTests
 {

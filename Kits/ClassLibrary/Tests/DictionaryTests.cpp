@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "Platform/ClassLibrary/GenericDictionary.h"
-#include "Platform/ClassLibrary/GenericList.h"
-#include "Platform/ClassLibrary/SystemString.h"
-#include "Platform/ClassLibrary/Tests/ThrownClass.h"
-#include "Platform/ScriptRuntime/ScriptRuntime.h"
+#include "Kits/ClassLibrary/GenericDictionary.h"
+#include "Kits/ClassLibrary/GenericList.h"
+#include "Kits/ClassLibrary/SystemString.h"
+#include "Kits/ClassLibrary/Tests/ThrownClass.h"
+#include "Kits/ScriptRuntime/ScriptRuntime.h"
 
 namespace DictionaryTests
 {

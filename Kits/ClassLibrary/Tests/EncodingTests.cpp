@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "Platform/ClassLibrary/SystemException.h"
-#include "Platform/ClassLibrary/SystemIO.h"
-#include "Platform/ClassLibrary/SystemText.h"
-#include "Platform/ClassLibrary/Tests/ThrownClass.h"
+#include "Kits/ClassLibrary/SystemException.h"
+#include "Kits/ClassLibrary/SystemIO.h"
+#include "Kits/ClassLibrary/SystemText.h"
+#include "Kits/ClassLibrary/Tests/ThrownClass.h"
 
 namespace
 {

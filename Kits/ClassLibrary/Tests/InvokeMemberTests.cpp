@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "Platform/ClassLibrary/SystemException.h"
-#include "Platform/ClassLibrary/SystemType.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Platform/ScriptRuntime/Tests/TestClasses.h"
+#include "Kits/ClassLibrary/SystemException.h"
+#include "Kits/ClassLibrary/SystemType.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ScriptRuntime/Tests/TestClasses.h"
 
 namespace InvokeMemberTests
 {

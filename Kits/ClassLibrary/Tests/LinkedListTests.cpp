@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "Platform/ClassLibrary/GenericLinkedList.h"
-#include "Platform/ClassLibrary/Tests/ThrownClass.h"
+#include "Kits/ClassLibrary/GenericLinkedList.h"
+#include "Kits/ClassLibrary/Tests/ThrownClass.h"
 
 namespace
 {

@@ -3,8 +3,8 @@
 #include <set>
 #include <vector>
 
-#include "Platform/ClassLibrary/SystemRandom.h"
-#include "Platform/ClassLibrary/Tests/ThrownClass.h"
+#include "Kits/ClassLibrary/SystemRandom.h"
+#include "Kits/ClassLibrary/Tests/ThrownClass.h"
 
 namespace
 {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "Platform/ClassLibrary/GenericStack.h"
-#include "Platform/ClassLibrary/SystemString.h"
-#include "Platform/ClassLibrary/Tests/ThrownClass.h"
-#include "Platform/ScriptRuntime/ScriptRuntime.h"
+#include "Kits/ClassLibrary/GenericStack.h"
+#include "Kits/ClassLibrary/SystemString.h"
+#include "Kits/ClassLibrary/Tests/ThrownClass.h"
+#include "Kits/ScriptRuntime/ScriptRuntime.h"
 
 namespace StackTests
 {

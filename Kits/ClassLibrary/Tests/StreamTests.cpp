@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "Platform/ClassLibrary/SystemConvert.h"
-#include "Platform/ClassLibrary/SystemIO.h"
-#include "Platform/ClassLibrary/SystemNumber.h"
-#include "Platform/ClassLibrary/Tests/ThrownClass.h"
+#include "Kits/ClassLibrary/SystemConvert.h"
+#include "Kits/ClassLibrary/SystemIO.h"
+#include "Kits/ClassLibrary/SystemNumber.h"
+#include "Kits/ClassLibrary/Tests/ThrownClass.h"
 
 namespace
 {

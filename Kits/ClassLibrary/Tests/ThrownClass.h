@@ -1,7 +1,7 @@
 #pragma once
 // The class of the managed exception that a call throws, null when it throws none.
 
-#include "Platform/ClassLibrary/SystemException.h"
+#include "Kits/ClassLibrary/SystemException.h"
 
 namespace ClassLibraryTests
 {

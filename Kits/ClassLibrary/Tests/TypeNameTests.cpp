@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "Platform/ClassLibrary/GenericList.h"
-#include "Platform/ClassLibrary/SystemException.h"
-#include "Platform/ClassLibrary/SystemRegex.h"
-#include "Platform/ClassLibrary/SystemString.h"
-#include "Platform/ClassLibrary/SystemType.h"
-#include "Platform/ClassLibrary/Tests/ThrownClass.h"
+#include "Kits/ClassLibrary/GenericList.h"
+#include "Kits/ClassLibrary/SystemException.h"
+#include "Kits/ClassLibrary/SystemRegex.h"
+#include "Kits/ClassLibrary/SystemString.h"
+#include "Kits/ClassLibrary/SystemType.h"
+#include "Kits/ClassLibrary/Tests/ThrownClass.h"
 
 namespace
 {

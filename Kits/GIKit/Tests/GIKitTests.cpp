@@ -13,9 +13,9 @@
 #include <thread>
 #include <vector>
 
-#include "Platform/GI/GIKitAllocator.h"
-#include "Platform/GI/GIKitData.h"
-#include "Platform/GI/GIKitUpdateManager.h"
+#include "Kits/GIKit/GIKitAllocator.h"
+#include "Kits/GIKit/GIKitData.h"
+#include "Kits/GIKit/GIKitUpdateManager.h"
 
 using namespace Enlighten;
 

@@ -6,10 +6,10 @@
 #include <sstream>
 #include <thread>
 
-#include "Platform/GameCenter/HostGameCenter.h"
+#include "Foundation/Utilities/JSONReader.h"
+#include "Kits/GameCenterService/HostGameCenter.h"
 #include "Platform/Host/HostTime.h"
 #include "Runtime/Testing/TestTempDirectory.h"
-#include "Runtime/Utilities/JSONReader.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Platform/Network/NetworkKit.h"
+#include "Kits/NetworkKit/NetworkKit.h"
 
 using namespace netkit;
 

@@ -1,4 +1,4 @@
-#include "Platform/Network/Tests/KitTestPeers.h"
+#include "Kits/NetworkKit/Tests/KitTestPeers.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -9,8 +9,8 @@
 #include <cstring>
 #include <string>
 
-#include "Platform/Network/PeerInternal.h"
-#include "Runtime/Threads/Thread.h"
+#include "Foundation/Threads/Thread.h"
+#include "Kits/NetworkKit/PeerInternal.h"
 
 using namespace netkit;
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "Platform/Network/NetworkKit.h"
+#include "Kits/NetworkKit/NetworkKit.h"
 
 namespace kittest
 {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Network/PeerInternal.h"
-#include "Platform/Network/Tests/KitTestPeers.h"
-#include "Runtime/Threads/Thread.h"
+#include "Foundation/Threads/Thread.h"
+#include "Kits/NetworkKit/PeerInternal.h"
+#include "Kits/NetworkKit/Tests/KitTestPeers.h"
 
 using namespace netkit;
 using kittest::Connected;

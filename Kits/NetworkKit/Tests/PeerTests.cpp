@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "Platform/Network/Tests/KitTestPeers.h"
-#include "Runtime/Threads/Thread.h"
+#include "Foundation/Threads/Thread.h"
+#include "Kits/NetworkKit/Tests/KitTestPeers.h"
 
 using namespace netkit;
 using kittest::Connected;

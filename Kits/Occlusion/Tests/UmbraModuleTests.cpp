@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/BaseClasses/ModuleInterfaces.h"
-#include "Runtime/BaseClasses/ModuleRegistration.h"
+#include "Foundation/Allocator/MemoryManager.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/CullSceneNodes.h"
 #include "Runtime/Camera/IUmbra.h"
+#include "Runtime/ObjectModel/ModuleInterfaces.h"
+#include "Runtime/ObjectModel/ModuleRegistration.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace

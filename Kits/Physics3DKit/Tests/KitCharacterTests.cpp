@@ -8,8 +8,8 @@
 #include <cmath>
 #include <vector>
 
-#include "Platform/Physics3D/Characters.h"
-#include "Platform/Physics3D/Tests/KitTestSupport.h"
+#include "Kits/Physics3DKit/Characters.h"
+#include "Kits/Physics3DKit/Tests/KitTestSupport.h"
 
 using namespace physics3d;
 using kittest::KitWorld;

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <vector>
 
-#include "Platform/Physics3D/Cloth.h"
-#include "Platform/Physics3D/Tests/KitTestSupport.h"
+#include "Kits/Physics3DKit/Cloth.h"
+#include "Kits/Physics3DKit/Tests/KitTestSupport.h"
 
 using namespace physics3d;
 using kittest::At;

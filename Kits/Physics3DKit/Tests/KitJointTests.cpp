@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-#include "Platform/Physics3D/Tests/KitTestSupport.h"
+#include "Kits/Physics3DKit/Tests/KitTestSupport.h"
 
 using namespace physics3d;
 using kittest::At;

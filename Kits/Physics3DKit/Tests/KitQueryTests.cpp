@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "Platform/Physics3D/Tests/KitTestSupport.h"
+#include "Kits/Physics3DKit/Tests/KitTestSupport.h"
 
 using namespace physics3d;
 using kittest::At;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Physics3D/Tests/KitTestSupport.h"
+#include "Kits/Physics3DKit/Tests/KitTestSupport.h"
 
 using namespace physics3d;
 using kittest::KitWorld;

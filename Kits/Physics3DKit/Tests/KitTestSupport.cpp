@@ -1,4 +1,4 @@
-#include "Platform/Physics3D/Tests/KitTestSupport.h"
+#include "Kits/Physics3DKit/Tests/KitTestSupport.h"
 
 #include <gtest/gtest.h>
 

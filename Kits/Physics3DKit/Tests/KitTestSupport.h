@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "Platform/Physics3D/Physics3D.h"
+#include "Kits/Physics3DKit/Physics3D.h"
 
 namespace kittest
 {

@@ -7,8 +7,8 @@
 #include <numeric>
 #include <vector>
 
-#include "Platform/Physics3D/Tests/KitTestSupport.h"
-#include "Platform/Physics3D/Vehicles.h"
+#include "Kits/Physics3DKit/Tests/KitTestSupport.h"
+#include "Kits/Physics3DKit/Vehicles.h"
 
 using namespace physics3d;
 using kittest::At;

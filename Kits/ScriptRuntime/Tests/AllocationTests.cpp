@@ -10,11 +10,11 @@
 #include <thread>
 #include <vector>
 
-#include "Platform/ClassLibrary/SystemArray.h"
-#include "Platform/ClassLibrary/SystemString.h"
-#include "Platform/ScriptRuntime/ScriptRuntime.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Platform/ScriptRuntime/Tests/TestClasses.h"
+#include "Kits/ClassLibrary/SystemArray.h"
+#include "Kits/ClassLibrary/SystemString.h"
+#include "Kits/ScriptRuntime/ScriptRuntime.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ScriptRuntime/Tests/TestClasses.h"
 #include "Runtime/Testing/Sanitizers.h"
 
 namespace AllocationTests

@@ -10,11 +10,11 @@
 #include <thread>
 #include <vector>
 
-#include "Platform/ClassLibrary/SystemException.h"
-#include "Platform/ScriptRuntime/ScriptRuntime.h"
-#include "Platform/ScriptRuntime/ScriptRuntimeObjectBlock.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Platform/ScriptRuntime/Tests/TestClasses.h"
+#include "Kits/ClassLibrary/SystemException.h"
+#include "Kits/ScriptRuntime/ScriptRuntime.h"
+#include "Kits/ScriptRuntime/ScriptRuntimeObjectBlock.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ScriptRuntime/Tests/TestClasses.h"
 #include "Runtime/Testing/Sanitizers.h"
 
 using namespace RuntimeTests;

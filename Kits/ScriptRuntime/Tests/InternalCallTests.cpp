@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Platform/ScriptRuntime/ScriptRuntime.h"
+#include "Kits/ScriptRuntime/ScriptRuntime.h"
 
 namespace
 {

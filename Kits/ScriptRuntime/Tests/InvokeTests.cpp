@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "Platform/ClassLibrary/SystemException.h"
-#include "Platform/ScriptRuntime/ScriptRuntime.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Platform/ScriptRuntime/Tests/TestClasses.h"
+#include "Kits/ClassLibrary/SystemException.h"
+#include "Kits/ScriptRuntime/ScriptRuntime.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ScriptRuntime/Tests/TestClasses.h"
 
 using namespace RuntimeTests;
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
 namespace
 {

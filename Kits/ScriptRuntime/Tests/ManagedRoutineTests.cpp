@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "Platform/ClassLibrary/SystemCollections.h"
-#include "Platform/ClassLibrary/SystemException.h"
-#include "Platform/ScriptRuntime/ManagedRoutine.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Platform/ScriptRuntime/Tests/TestClasses.h"
+#include "Kits/ClassLibrary/SystemCollections.h"
+#include "Kits/ClassLibrary/SystemException.h"
+#include "Kits/ScriptRuntime/ManagedRoutine.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ScriptRuntime/Tests/TestClasses.h"
 
 using namespace RuntimeTests;
 

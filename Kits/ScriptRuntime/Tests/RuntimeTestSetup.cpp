@@ -1,8 +1,8 @@
 // The runtime runs for the whole test executable: started by the runtime
 // initialisation that the test main runs, stopped by its cleanup.
 
-#include "Platform/ScriptRuntime/ScriptRuntime.h"
-#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
+#include "Foundation/Utilities/RuntimeInitializeAndCleanup.h"
+#include "Kits/ScriptRuntime/ScriptRuntime.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
-#include "Platform/ScriptRuntime/Tests/TestClasses.h"
+#include "Kits/ScriptRuntime/Tests/TestClasses.h"
 
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
 namespace RuntimeTests
 {

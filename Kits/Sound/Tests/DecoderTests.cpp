@@ -11,9 +11,9 @@
 #include <set>
 #include <thread>
 
-#include "Platform/Sound/SoundBank.h"
-#include "Platform/Sound/SoundTestSeam.h"
-#include "Platform/Sound/Tests/SoundTestKit.h"
+#include "Kits/Sound/SoundBank.h"
+#include "Kits/Sound/SoundTestSeam.h"
+#include "Kits/Sound/Tests/SoundTestKit.h"
 #include "Runtime/Testing/TestTempDirectory.h"
 
 using namespace soundtest;

@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "Platform/Sound/Tests/SoundTestKit.h"
+#include "Kits/Sound/Tests/SoundTestKit.h"
 
 using namespace soundtest;
 

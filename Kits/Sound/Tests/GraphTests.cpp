@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "Platform/Sound/Tests/SoundTestKit.h"
+#include "Kits/Sound/Tests/SoundTestKit.h"
 
 using namespace soundtest;
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <thread>
 
-#include "Platform/Sound/Tests/SoundTestKit.h"
+#include "Kits/Sound/Tests/SoundTestKit.h"
 
 using namespace soundtest;
 

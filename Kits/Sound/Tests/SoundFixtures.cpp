@@ -1,6 +1,6 @@
 // The sound fixtures.
 
-#include "Platform/Sound/Tests/SoundFixtures.h"
+#include "Kits/Sound/Tests/SoundFixtures.h"
 
 #include <sndfile.h>
 

@@ -1,6 +1,6 @@
 // The memory-output kit and the fixtures of the sound tests.
 
-#include "Platform/Sound/Tests/SoundTestKit.h"
+#include "Kits/Sound/Tests/SoundTestKit.h"
 
 #include <complex>
 #include <cstdio>

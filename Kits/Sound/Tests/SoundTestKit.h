@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Sound/Sound.h"
-#include "Platform/Sound/Tests/SoundFixtures.h"
+#include "Kits/Sound/Sound.h"
+#include "Kits/Sound/Tests/SoundFixtures.h"
 
 namespace soundtest
 {

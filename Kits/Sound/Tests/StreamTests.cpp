@@ -9,8 +9,8 @@
 #include <cstring>
 #include <thread>
 
-#include "Platform/Sound/SoundTestSeam.h"
-#include "Platform/Sound/Tests/SoundTestKit.h"
+#include "Kits/Sound/SoundTestSeam.h"
+#include "Kits/Sound/Tests/SoundTestKit.h"
 
 using namespace soundtest;
 

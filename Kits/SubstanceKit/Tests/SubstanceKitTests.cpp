@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "Platform/Substance/SubstanceKit.h"
-#include "Platform/Substance/SubstancePackage.h"
-#include "Platform/Substance/Tests/SubstanceTestPackages.h"
+#include "Kits/SubstanceKit/SubstanceKit.h"
+#include "Kits/SubstanceKit/SubstancePackage.h"
+#include "Kits/SubstanceKit/Tests/SubstanceTestPackages.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 // Package inputs for tests: an identifier, a kit value type, a name and the
 // first two components of the default.
 
-#include "Platform/Substance/SubstancePackage.h"
+#include "Kits/SubstanceKit/SubstancePackage.h"
 
 inline SubstancePackageInput SubstanceTestInput(uint32_t identifier, uint32_t type,
                                                 const char* name, float x = 0, float y = 0)

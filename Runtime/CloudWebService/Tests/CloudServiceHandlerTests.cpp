@@ -7,21 +7,21 @@
 #include <functional>
 #include <thread>
 
-#include "Platform/ClassLibrary/SystemObject.h"
-#include "Platform/ClassLibrary/SystemString.h"
-#include "Platform/ScriptRuntime/ScriptRuntime.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
+#include "Foundation/Utilities/SpookyHash.h"
+#include "Kits/ClassLibrary/SystemObject.h"
+#include "Kits/ClassLibrary/SystemString.h"
+#include "Kits/ScriptRuntime/ScriptRuntime.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/CloudWebService/CloudServiceHandlerBehaviour.h"
+#include "Runtime/CloudWebService/CloudWebServicesManager.h"
+#include "Runtime/CloudWebService/Tests/CloudTestSupport.h"
 #include "Runtime/GameCode/PlayerLoop.h"
-#include "Runtime/Network/CloudWebService/CloudServiceHandlerBehaviour.h"
-#include "Runtime/Network/CloudWebService/CloudWebServicesManager.h"
-#include "Runtime/Network/CloudWebService/Tests/CloudTestSupport.h"
+#include "Runtime/ObjectModel/ManagerContext.h"
+#include "Runtime/ObjectModel/Tests/ManagerTestUtilities.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Testing/LoopbackHttpServer.h"
 #include "Runtime/Testing/TestTempDirectory.h"
-#include "Runtime/Utilities/SpookyHash.h"
 
 // The script that hears of finished downloads.
 namespace CloudTests

@@ -2,7 +2,7 @@
 // handlers' download reports call into.
 #include <gtest/gtest.h>
 
-#include "Platform/ScriptRuntime/ScriptRuntime.h"
+#include "Kits/ScriptRuntime/ScriptRuntime.h"
 #include "Runtime/Testing/TestClassSetup.h"
 
 namespace

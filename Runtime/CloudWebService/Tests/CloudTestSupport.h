@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "Runtime/Network/CloudWebService/CloudJobScheduler.h"
+#include "Runtime/CloudWebService/CloudJobScheduler.h"
 
 namespace CloudTests
 {

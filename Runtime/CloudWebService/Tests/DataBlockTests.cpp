@@ -2,13 +2,13 @@
 
 #include <filesystem>
 
+#include "Foundation/Utilities/SpookyHash.h"
 #include "Platform/Host/HostTime.h"
-#include "Runtime/Network/CloudWebService/DataBlock.h"
-#include "Runtime/Network/CloudWebService/DataProducer.h"
-#include "Runtime/Network/CloudWebService/Tests/CloudTestSupport.h"
+#include "Runtime/CloudWebService/DataBlock.h"
+#include "Runtime/CloudWebService/DataProducer.h"
+#include "Runtime/CloudWebService/Tests/CloudTestSupport.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Testing/TestTempDirectory.h"
-#include "Runtime/Utilities/SpookyHash.h"
 
 using namespace TavixEngine::CloudWebService;
 using CloudTests::ReadFile;

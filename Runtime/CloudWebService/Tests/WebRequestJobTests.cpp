@@ -2,7 +2,7 @@
 
 #include <deque>
 
-#include "Runtime/Network/CloudWebService/WebRequestJob.h"
+#include "Runtime/CloudWebService/WebRequestJob.h"
 
 using namespace TavixEngine::CloudWebService;
 

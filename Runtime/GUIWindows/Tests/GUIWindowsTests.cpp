@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "Platform/ClassLibrary/SystemString.h"
-#include "Runtime/IMGUI/Engine/GUIContent.h"
-#include "Runtime/IMGUI/Engine/Tests/GUITestSupport.h"
-#include "Runtime/IMGUI/GUIWindows/GUIWindows.h"
+#include "Kits/ClassLibrary/SystemString.h"
+#include "Runtime/GUIWindows/GUIWindows.h"
+#include "Runtime/IMGUI/GUIContent.h"
+#include "Runtime/IMGUI/Tests/GUITestSupport.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Testing/LogCapture.h"
 

@@ -5,9 +5,9 @@
 
 #include "Runtime/GfxDevice/DeviceMatrices.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
-#include "Runtime/GfxDevice/GLES/Tests/ShaderAssetsGLESTestFixture.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxGLES/Tests/ShaderAssetsGLESTestFixture.h"
 #include "Runtime/Graphics/RenderTargetClear.h"
 #include "Runtime/Shaders/Program.h"
 #include "Runtime/Shaders/PropertySheet.h"

@@ -7,18 +7,18 @@
 
 #include <vector>
 
-#include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/Transform.h"
+#include "Foundation/Threads/JobQueue.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderRegistry.h"
 #include "Runtime/GameCode/TimeManager.h"
-#include "Runtime/GfxDevice/GLES/Tests/ShaderAssetsGLESTestFixture.h"
+#include "Runtime/GfxGLES/Tests/ShaderAssetsGLESTestFixture.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/TempRenderTexturePool.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/ManagerContext.h"
+#include "Runtime/ObjectModel/Transform.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 #include "Runtime/Shaders/Material.h"
-#include "Runtime/Threads/JobQueue.h"
 
 class CameraFrameGLESTest : public ShaderAssetsGLESTest
 {

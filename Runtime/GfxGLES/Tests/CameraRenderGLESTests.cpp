@@ -12,22 +12,22 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/Transform.h"
+#include "Foundation/Threads/JobQueue.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderRegistry.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
-#include "Runtime/GfxDevice/GLES/Tests/CameraFrameGLESTestFixture.h"
+#include "Runtime/GfxGLES/Tests/CameraFrameGLESTestFixture.h"
 #include "Runtime/Graphics/BatchRenderer.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/ManagerContext.h"
+#include "Runtime/ObjectModel/Transform.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 #include "Runtime/Shaders/Material.h"
-#include "Runtime/Threads/JobQueue.h"
 
 namespace
 {

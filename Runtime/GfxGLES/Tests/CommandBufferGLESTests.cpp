@@ -12,10 +12,10 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CommandBuffers.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
-#include "Runtime/GfxDevice/GLES/Tests/ShaderAssetsGLESTestFixture.h"
-#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/GfxGLES/Tests/ShaderAssetsGLESTestFixture.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/TempRenderTexturePool.h"
+#include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"
 

@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "Foundation/Utilities/EngineString.h"
 #include "Runtime/GfxDevice/ComputeDeviceTypes.h"
-#include "Runtime/GfxDevice/GLES/DataBufferGLES.h"
-#include "Runtime/GfxDevice/GLES/Tests/GfxDeviceGLESTestFixture.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/GfxGLES/DataBufferGLES.h"
+#include "Runtime/GfxGLES/Tests/GfxDeviceGLESTestFixture.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Testing/LogCapture.h"
-#include "Runtime/Utilities/EngineString.h"
 
 namespace
 {

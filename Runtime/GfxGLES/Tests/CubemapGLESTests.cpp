@@ -6,12 +6,12 @@
 #include <array>
 #include <vector>
 
-#include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/GfxDevice/GLES/Tests/FullTargetDrawTestSupport.h"
-#include "Runtime/GfxDevice/GLES/Tests/GfxDeviceGLESTestFixture.h"
+#include "Runtime/GfxGLES/Tests/FullTargetDrawTestSupport.h"
+#include "Runtime/GfxGLES/Tests/GfxDeviceGLESTestFixture.h"
 #include "Runtime/Graphics/Cubemap.h"
-#include "Runtime/Graphics/Image/ImageReference.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Image/ImageReference.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "Runtime/ObjectModel/ClassRegistry.h"
 
 namespace
 {

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "Runtime/GfxDevice/GLES/DataBufferGLES.h"
-#include "Runtime/GfxDevice/GLES/Tests/GLESTestContext.h"
+#include "Runtime/GfxGLES/DataBufferGLES.h"
+#include "Runtime/GfxGLES/Tests/GLESTestContext.h"
 
 namespace
 {

@@ -4,11 +4,11 @@
 #include <cstring>
 #include <vector>
 
-#include "Runtime/GfxDevice/GLES/DataBufferGLES.h"
-#include "Runtime/GfxDevice/GLES/DrawBufferGLES.h"
-#include "Runtime/GfxDevice/GLES/Tests/GfxDeviceGLESTestFixture.h"
+#include "Foundation/Math/Matrix4x4.h"
 #include "Runtime/GfxDevice/GenericDynamicVBO.h"
-#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/GfxGLES/DataBufferGLES.h"
+#include "Runtime/GfxGLES/DrawBufferGLES.h"
+#include "Runtime/GfxGLES/Tests/GfxDeviceGLESTestFixture.h"
 
 namespace
 {

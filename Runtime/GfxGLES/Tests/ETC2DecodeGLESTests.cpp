@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/GfxDevice/GLES/Tests/GLESTestContext.h"
-#include "Runtime/GfxDevice/GLES/TextureUploadGLES.h"
-#include "Runtime/Graphics/Image/TextureDecompression.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/GfxGLES/Tests/GLESTestContext.h"
+#include "Runtime/GfxGLES/TextureUploadGLES.h"
+#include "Runtime/Image/TextureDecompression.h"
+#include "Runtime/Image/TextureFormat.h"
 
 namespace
 {

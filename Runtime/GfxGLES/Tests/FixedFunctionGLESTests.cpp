@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/FastPropertyName.h"
-#include "Runtime/GfxDevice/GLES/FixedFunctionShaderGLSL.h"
-#include "Runtime/GfxDevice/GLES/Tests/GLCallCounter.h"
-#include "Runtime/GfxDevice/GLES/Tests/GfxDeviceGLESTestFixture.h"
-#include "Runtime/GfxDevice/GLES/Tests/GlslProgramTestSupport.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureCombiners.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/GfxGLES/FixedFunctionShaderGLSL.h"
+#include "Runtime/GfxGLES/Tests/GLCallCounter.h"
+#include "Runtime/GfxGLES/Tests/GfxDeviceGLESTestFixture.h"
+#include "Runtime/GfxGLES/Tests/GlslProgramTestSupport.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"
 #include "Runtime/Testing/LogCapture.h"
 

@@ -7,7 +7,7 @@
 #include <array>
 #include <vector>
 
-#include "Runtime/GfxDevice/GLES/GLCalls.h"
+#include "Runtime/GfxGLES/GLCalls.h"
 
 // Covers the target with one triangle.
 constexpr const char* kFullTargetVertexShader = R"(#version 300 es

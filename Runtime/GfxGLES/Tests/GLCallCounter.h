@@ -4,7 +4,7 @@
 
 #include <type_traits>
 
-#include "Runtime/GfxDevice/GLES/GLEntryPoints.h"
+#include "Runtime/GfxGLES/GLEntryPoints.h"
 
 template <auto Member, typename F = std::remove_reference_t<decltype(GLEntryPoints{}.*Member)>>
 struct GLCallCounter;

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <vector>
 
-#include "Runtime/GfxDevice/GLES/GLConstantBufferSet.h"
-#include "Runtime/GfxDevice/GLES/Tests/GLCallCounter.h"
-#include "Runtime/GfxDevice/GLES/Tests/GLESTestContext.h"
+#include "Runtime/GfxGLES/GLConstantBufferSet.h"
+#include "Runtime/GfxGLES/Tests/GLCallCounter.h"
+#include "Runtime/GfxGLES/Tests/GLESTestContext.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 #include <thread>
 
 #include "Platform/GLContext/GLESContextGlue.h"
-#include "Runtime/GfxDevice/GLES/Tests/GLESTestContext.h"
+#include "Runtime/GfxGLES/Tests/GLESTestContext.h"
 
 TEST(EAGLContext, ContextsAreCurrentPerThreadAndShareObjects)
 {

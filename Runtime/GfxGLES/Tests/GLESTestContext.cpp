@@ -1,4 +1,4 @@
-#include "Runtime/GfxDevice/GLES/Tests/GLESTestContext.h"
+#include "Runtime/GfxGLES/Tests/GLESTestContext.h"
 
 #include <cstdlib>
 #include <string>

@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "Platform/GLContext/EAGLContext.h"
-#include "Runtime/GfxDevice/GLES/GLCalls.h"
-#include "Runtime/GfxDevice/GLES/GLContextSet.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxGLES/GLCalls.h"
+#include "Runtime/GfxGLES/GLContextSet.h"
 
 // Sets the environment Mesa reads (the software rasteriser with a fixed number
 // of threads, the shader cache in the tests' scratch folder; SDL windows on the

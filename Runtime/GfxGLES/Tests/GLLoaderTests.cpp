@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/GfxDevice/GLES/Tests/GLESTestContext.h"
+#include "Runtime/GfxGLES/Tests/GLESTestContext.h"
 #include "Runtime/Testing/ConsoleCapture.h"
 #include "Runtime/Testing/TestCommandLine.h"
 

@@ -4,11 +4,11 @@
 #include <cstring>
 #include <string>
 
-#include "Runtime/GfxDevice/GLES/Tests/GLCallCounter.h"
-#include "Runtime/GfxDevice/GLES/Tests/GLESTestContext.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Runtime/GfxGLES/Tests/GLCallCounter.h"
+#include "Runtime/GfxGLES/Tests/GLESTestContext.h"
 #include "Runtime/Testing/ConsoleCapture.h"
 #include "Runtime/Testing/LogCapture.h"
-#include "Runtime/Utilities/Logging.h"
 
 namespace
 {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/GfxDevice/GLES/Tests/GLCallCounter.h"
-#include "Runtime/GfxDevice/GLES/Tests/GLESTestContext.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxGLES/Tests/GLCallCounter.h"
+#include "Runtime/GfxGLES/Tests/GLESTestContext.h"
 #include "Runtime/Testing/ConsoleCapture.h"
 
 namespace

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "Foundation/Allocator/MemoryManager.h"
 #include "Platform/GLContext/GLESContextGlue.h"
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
-#include "Runtime/GfxDevice/GLES/Tests/GLESTestContext.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxGLES/GfxDeviceGLES.h"
+#include "Runtime/GfxGLES/Tests/GLESTestContext.h"
 #include "Runtime/Testing/ConsoleCapture.h"
 
 // The device of the selected API (or of the given level), with what its

@@ -4,18 +4,18 @@
 #include <cstring>
 #include <vector>
 
+#include "Foundation/Allocator/MemoryManager.h"
 #include "Platform/GLContext/GLESContextGlue.h"
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/GfxDevice/GLES/FramebufferManagerGLES.h"
-#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
-#include "Runtime/GfxDevice/GLES/ScreenBlitProgram.h"
-#include "Runtime/GfxDevice/GLES/Tests/GLCallCounter.h"
-#include "Runtime/GfxDevice/GLES/Tests/GLESTestContext.h"
-#include "Runtime/GfxDevice/GLES/Tests/GfxDeviceGLESTestFixture.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
-#include "Runtime/Graphics/Image/ImageReference.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/GfxGLES/FramebufferManagerGLES.h"
+#include "Runtime/GfxGLES/GfxDeviceGLES.h"
+#include "Runtime/GfxGLES/ScreenBlitProgram.h"
+#include "Runtime/GfxGLES/Tests/GLCallCounter.h"
+#include "Runtime/GfxGLES/Tests/GLESTestContext.h"
+#include "Runtime/GfxGLES/Tests/GfxDeviceGLESTestFixture.h"
+#include "Runtime/Image/ImageReference.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Testing/ConsoleCapture.h"
 
 namespace

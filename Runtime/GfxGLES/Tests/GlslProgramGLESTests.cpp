@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/GfxDevice/GLES/Tests/GLCallCounter.h"
-#include "Runtime/GfxDevice/GLES/Tests/GfxDeviceGLESTestFixture.h"
-#include "Runtime/GfxDevice/GLES/Tests/GlslProgramTestSupport.h"
+#include "Foundation/Math/Matrix4x4.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
-#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/GfxGLES/Tests/GLCallCounter.h"
+#include "Runtime/GfxGLES/Tests/GfxDeviceGLESTestFixture.h"
+#include "Runtime/GfxGLES/Tests/GlslProgramTestSupport.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace

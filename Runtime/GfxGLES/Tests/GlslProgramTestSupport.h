@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/FastPropertyName.h"
-#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
-#include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxGLES/GfxDeviceGLES.h"
+#include "Runtime/GfxGLES/GlslGpuProgramGLES.h"
 
 // A vertex stage of translated programs that only places the quad.
 inline const char kPlainVertex[] = "#ifdef VERTEX\n"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/GfxDevice/GLES/GraphicsCapsGLES.h"
-#include "Runtime/GfxDevice/GLES/Tests/GLESTestContext.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/GfxGLES/GraphicsCapsGLES.h"
+#include "Runtime/GfxGLES/Tests/GLESTestContext.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Testing/ConsoleCapture.h"
 
 namespace

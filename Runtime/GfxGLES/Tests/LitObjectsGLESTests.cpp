@@ -15,8 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
+#include "Foundation/Math/Rotations.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Light.h"
@@ -24,18 +23,19 @@
 #include "Runtime/Camera/LightRegistry.h"
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/QualitySettings.h"
-#include "Runtime/Camera/RenderLoops/DeferredLightPass.h"
 #include "Runtime/Camera/Tests/ProbeCube.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
-#include "Runtime/GfxDevice/GLES/Tests/CameraFrameGLESTestFixture.h"
+#include "Runtime/GfxGLES/Tests/CameraFrameGLESTestFixture.h"
 #include "Runtime/Graphics/Blit.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
-#include "Runtime/Graphics/Image/Tests/ReviewedPicture.h"
-#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/MeshFilter.h"
 #include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Math/Rotations.h"
+#include "Runtime/Image/Tests/ReviewedPicture.h"
+#include "Runtime/Mesh/Mesh.h"
+#include "Runtime/ObjectModel/ManagerContext.h"
+#include "Runtime/ObjectModel/Tests/ManagerTestUtilities.h"
+#include "Runtime/RenderLoops/DeferredLightPass.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"
 
 namespace

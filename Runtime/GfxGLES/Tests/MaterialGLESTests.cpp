@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "Foundation/Math/ColorSpace.h"
 #include "Runtime/GfxDevice/DeviceMatrices.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
-#include "Runtime/GfxDevice/GLES/Tests/ShaderAssetsGLESTestFixture.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Graphics/Image/ImageReference.h"
+#include "Runtime/GfxGLES/Tests/ShaderAssetsGLESTestFixture.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Image/ImageReference.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"
 

@@ -8,24 +8,24 @@
 #include <cstring>
 #include <vector>
 
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/Transform.h"
+#include "Foundation/Threads/JobQueue.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderRegistry.h"
 #include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
-#include "Runtime/GfxDevice/GLES/Tests/CameraFrameGLESTestFixture.h"
-#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/GfxGLES/Tests/CameraFrameGLESTestFixture.h"
 #include "Runtime/Graphics/MeshFilter.h"
 #include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Mesh/Mesh.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/ManagerContext.h"
+#include "Runtime/ObjectModel/Transform.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Streaming/BuildSettings.h"
-#include "Runtime/Threads/JobQueue.h"
 
 namespace
 {

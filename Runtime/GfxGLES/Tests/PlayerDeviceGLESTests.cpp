@@ -3,14 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "Foundation/Allocator/MemoryManager.h"
 #include "Platform/GLContext/GLESContextGlue.h"
 #include "Platform/Host/HostWindow.h"
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
-#include "Runtime/GfxDevice/GLES/PlayerDeviceGLES.h"
-#include "Runtime/GfxDevice/GLES/Tests/GLESTestContext.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/GfxGLES/GfxDeviceGLES.h"
+#include "Runtime/GfxGLES/PlayerDeviceGLES.h"
+#include "Runtime/GfxGLES/Tests/GLESTestContext.h"
 #include "Runtime/Testing/ConsoleCapture.h"
 
 namespace

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "Platform/Host/HostFolders.h"
-#include "Runtime/GfxDevice/GLES/ProgramBinaryCacheGLES.h"
-#include "Runtime/GfxDevice/GLES/Tests/GLCallCounter.h"
-#include "Runtime/GfxDevice/GLES/Tests/GfxDeviceGLESTestFixture.h"
-#include "Runtime/GfxDevice/GLES/Tests/GlslProgramTestSupport.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxGLES/ProgramBinaryCacheGLES.h"
+#include "Runtime/GfxGLES/Tests/GLCallCounter.h"
+#include "Runtime/GfxGLES/Tests/GfxDeviceGLESTestFixture.h"
+#include "Runtime/GfxGLES/Tests/GlslProgramTestSupport.h"
 #include "Runtime/Testing/TestCommandLine.h"
 #include "Runtime/Testing/TestTempDirectory.h"
 

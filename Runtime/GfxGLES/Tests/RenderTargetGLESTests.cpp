@@ -4,14 +4,14 @@
 #include <optional>
 #include <vector>
 
-#include "Runtime/BaseClasses/Tests/RecordingVRDevice.h"
-#include "Runtime/GfxDevice/GLES/FramebufferManagerGLES.h"
-#include "Runtime/GfxDevice/GLES/Tests/GLCallCounter.h"
-#include "Runtime/GfxDevice/GLES/Tests/GfxDeviceGLESTestFixture.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
-#include "Runtime/Graphics/Image/HalfFloat.h"
-#include "Runtime/Graphics/Image/ImageReference.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/GfxGLES/FramebufferManagerGLES.h"
+#include "Runtime/GfxGLES/Tests/GLCallCounter.h"
+#include "Runtime/GfxGLES/Tests/GfxDeviceGLESTestFixture.h"
+#include "Runtime/Image/HalfFloat.h"
+#include "Runtime/Image/ImageReference.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "Runtime/ObjectModel/Tests/RecordingVRDevice.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace

@@ -10,18 +10,13 @@
 #include <algorithm>
 #include <vector>
 
-#include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/GameCode/PlayerLoop.h"
-#include "Runtime/GfxDevice/GLES/Tests/CameraFrameGLESTestFixture.h"
+#include "Runtime/GfxGLES/Tests/CameraFrameGLESTestFixture.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Flare.h"
 #include "Runtime/Graphics/Halo.h"
-#include "Runtime/Graphics/Image/Tests/ReviewedPicture.h"
 #include "Runtime/Graphics/LightGraphics.h"
-#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/MeshFilter.h"
 #include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/Graphics/Projector.h"
@@ -29,6 +24,11 @@
 #include "Runtime/Graphics/Screenshot.h"
 #include "Runtime/Graphics/Tests/FlareRaycasterDouble.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Image/Tests/ReviewedPicture.h"
+#include "Runtime/Mesh/Mesh.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/ManagerContext.h"
+#include "Runtime/ObjectModel/Tests/ManagerTestUtilities.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Testing/TestTempDirectory.h"
 

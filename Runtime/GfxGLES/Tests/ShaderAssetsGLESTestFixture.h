@@ -9,7 +9,7 @@
 #include <string>
 
 #include "Runtime/GfxDevice/DeviceMatrices.h"
-#include "Runtime/GfxDevice/GLES/Tests/GfxDeviceGLESTestFixture.h"
+#include "Runtime/GfxGLES/Tests/GfxDeviceGLESTestFixture.h"
 #include "Runtime/Shaders/Tests/ShaderAssetTestSupport.h"
 
 inline void ReplaceAll(std::string& text, const std::string& from, const std::string& to)

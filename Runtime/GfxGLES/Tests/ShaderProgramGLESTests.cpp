@@ -3,9 +3,9 @@
 #include <string>
 
 #include "Runtime/GfxDevice/FastPropertyName.h"
-#include "Runtime/GfxDevice/GLES/Tests/GfxDeviceGLESTestFixture.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxGLES/Tests/GfxDeviceGLESTestFixture.h"
 #include "Runtime/Shaders/PassRenderState.h"
 #include "Runtime/Shaders/Program.h"
 #include "Runtime/Shaders/Reader/ParserTree.h"

@@ -10,21 +10,21 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Foundation/Math/Rotations.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightRegistry.h"
 #include "Runtime/Camera/QualitySettings.h"
-#include "Runtime/Camera/RenderLoops/SceneLighting.h"
-#include "Runtime/Camera/RenderLoops/ShadowMaps.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
-#include "Runtime/GfxDevice/GLES/Tests/CameraFrameGLESTestFixture.h"
-#include "Runtime/Graphics/Image/Tests/ReviewedPicture.h"
-#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/GfxGLES/Tests/CameraFrameGLESTestFixture.h"
 #include "Runtime/Graphics/MeshFilter.h"
 #include "Runtime/Graphics/MeshRenderer.h"
-#include "Runtime/Math/Rotations.h"
+#include "Runtime/Image/Tests/ReviewedPicture.h"
+#include "Runtime/Mesh/Mesh.h"
+#include "Runtime/ObjectModel/ManagerContext.h"
+#include "Runtime/RenderLoops/SceneLighting.h"
+#include "Runtime/RenderLoops/ShadowMaps.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"
 
 namespace

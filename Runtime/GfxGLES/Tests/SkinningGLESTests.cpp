@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/GfxDevice/GLES/DrawBufferGLES.h"
-#include "Runtime/GfxDevice/GLES/Tests/GfxDeviceGLESTestFixture.h"
-#include "Runtime/GfxDevice/GLES/TransformFeedbackSkinningGLES.h"
+#include "Foundation/Math/Matrix4x4.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/GfxGLES/DrawBufferGLES.h"
+#include "Runtime/GfxGLES/Tests/GfxDeviceGLESTestFixture.h"
+#include "Runtime/GfxGLES/TransformFeedbackSkinningGLES.h"
 
 namespace
 {

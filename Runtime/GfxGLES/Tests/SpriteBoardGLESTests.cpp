@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "Runtime/GameCode/PlayerLoop.h"
-#include "Runtime/GfxDevice/GLES/Tests/CameraFrameGLESTestFixture.h"
-#include "Runtime/Graphics/Image/Tests/ReviewedPicture.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/GfxGLES/Tests/CameraFrameGLESTestFixture.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Graphics/SpriteRenderer.h"
 #include "Runtime/Graphics/Tests/SpriteBoard.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Image/Tests/ReviewedPicture.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Shaders/Material.h"
 
 namespace

@@ -7,12 +7,12 @@
 #include <array>
 #include <vector>
 
-#include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/GfxDevice/GLES/Tests/GfxDeviceGLESTestFixture.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Graphics/Image/ImageReference.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/GfxGLES/Tests/GfxDeviceGLESTestFixture.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Image/ImageReference.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
 #include "Runtime/Testing/TestClassSetup.h"
 
 namespace

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "Runtime/GfxDevice/GLES/Tests/GLCallCounter.h"
-#include "Runtime/GfxDevice/GLES/Tests/GLESTestContext.h"
-#include "Runtime/GfxDevice/GLES/TextureUnitsGLES.h"
+#include "Runtime/GfxGLES/Tests/GLCallCounter.h"
+#include "Runtime/GfxGLES/Tests/GLESTestContext.h"
+#include "Runtime/GfxGLES/TextureUnitsGLES.h"
 
 // Level 3: a device with compute shaders, which binds sampler objects.
 class TextureUnits : public GLESTest

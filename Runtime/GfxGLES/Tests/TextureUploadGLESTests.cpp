@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/GfxDevice/GLES/Tests/GLESTestContext.h"
-#include "Runtime/GfxDevice/GLES/TextureFormatGLES.h"
-#include "Runtime/GfxDevice/GLES/TextureUploadGLES.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/GfxGLES/Tests/GLESTestContext.h"
+#include "Runtime/GfxGLES/TextureFormatGLES.h"
+#include "Runtime/GfxGLES/TextureUploadGLES.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Testing/ConsoleCapture.h"
 
 namespace

@@ -5,17 +5,17 @@
 
 #include <vector>
 
+#include "Foundation/Allocator/MemoryManager.h"
 #include "Platform/GLContext/GLESContextGlue.h"
-#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
-#include "Runtime/GfxDevice/GLES/GLEnums.h"
-#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
-#include "Runtime/GfxDevice/GLES/Tests/GLESTestContext.h"
-#include "Runtime/GfxDevice/GLES/Tests/GlslProgramTestSupport.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/GfxGLES/GLEnums.h"
+#include "Runtime/GfxGLES/GfxDeviceGLES.h"
+#include "Runtime/GfxGLES/Tests/GLESTestContext.h"
+#include "Runtime/GfxGLES/Tests/GlslProgramTestSupport.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Shaders/Program.h"
 #include "Runtime/Testing/ConsoleCapture.h"
 

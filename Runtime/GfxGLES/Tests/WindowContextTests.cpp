@@ -5,7 +5,7 @@
 
 #include "Platform/GLContext/GLESContextGlue.h"
 #include "Platform/Host/HostWindow.h"
-#include "Runtime/GfxDevice/GLES/Tests/GLESTestContext.h"
+#include "Runtime/GfxGLES/Tests/GLESTestContext.h"
 
 namespace
 {

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/GenericDynamicVBO.h"
-#include "Runtime/GfxDevice/Metal/MetalFrontEnd.h"
-#include "Runtime/GfxDevice/Metal/Tests/MetalTestDevice.h"
+#include "Runtime/GfxMetal/MetalFrontEnd.h"
+#include "Runtime/GfxMetal/Tests/MetalTestDevice.h"
 
 namespace
 {

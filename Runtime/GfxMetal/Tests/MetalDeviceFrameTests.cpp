@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Foundation/Allocator/MemoryManager.h"
 #include "Runtime/Camera/RenderRegistry.h"
 #include "Runtime/GfxDevice/DisplayPresent.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/GfxDevice/Metal/MetalFrontEnd.h"
-#include "Runtime/GfxDevice/Metal/Tests/MetalTestDevice.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/GfxMetal/MetalFrontEnd.h"
+#include "Runtime/GfxMetal/Tests/MetalTestDevice.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Testing/ConsoleCapture.h"
 
 namespace

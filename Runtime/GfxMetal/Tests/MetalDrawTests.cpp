@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Foundation/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
-#include "Runtime/GfxDevice/Metal/GpuProgramMetal.h"
-#include "Runtime/GfxDevice/Metal/Tests/MetalTestDevice.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/GfxMetal/GpuProgramMetal.h"
+#include "Runtime/GfxMetal/Tests/MetalTestDevice.h"
+#include "Runtime/Image/TextureFormat.h"
 
 namespace
 {

@@ -4,10 +4,10 @@
 #include <memory>
 #include <vector>
 
-#include "Runtime/GfxDevice/Metal/MetalFrontEnd.h"
-#include "Runtime/GfxDevice/Metal/Tests/MetalTestDevice.h"
-#include "Runtime/Graphics/Image/ImageReference.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/GfxMetal/MetalFrontEnd.h"
+#include "Runtime/GfxMetal/Tests/MetalTestDevice.h"
+#include "Runtime/Image/ImageReference.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/Tests/ShaderAssetTestSupport.h"
 

@@ -1,8 +1,8 @@
-#include "Runtime/GfxDevice/Metal/Tests/MetalTestDevice.h"
+#include "Runtime/GfxMetal/Tests/MetalTestDevice.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/GfxDevice/Metal/MetalFrontEnd.h"
+#include "Foundation/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxMetal/MetalFrontEnd.h"
 #include "Runtime/Testing/ConsoleCapture.h"
 #include "Runtime/Testing/TestClassSetup.h"
 

@@ -9,7 +9,7 @@
 
 #include "Platform/Metal/MetalDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
+#include "Runtime/GfxMetal/GfxDeviceMetal.h"
 
 class MetalDeviceTest : public testing::Test
 {

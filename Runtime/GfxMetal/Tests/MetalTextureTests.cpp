@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/GfxDevice/Metal/MetalFrontEnd.h"
-#include "Runtime/GfxDevice/Metal/Tests/MetalTestDevice.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/GfxMetal/MetalFrontEnd.h"
+#include "Runtime/GfxMetal/Tests/MetalTestDevice.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Image/TextureFormat.h"
 
 namespace
 {

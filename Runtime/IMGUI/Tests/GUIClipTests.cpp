@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "Runtime/IMGUI/Engine/Tests/GUITestSupport.h"
+#include "Runtime/IMGUI/Tests/GUITestSupport.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace

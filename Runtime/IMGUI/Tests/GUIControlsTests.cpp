@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "Runtime/IMGUI/Engine/GUIContent.h"
-#include "Runtime/IMGUI/Engine/GUIControls.h"
-#include "Runtime/IMGUI/Engine/GUIStyle.h"
-#include "Runtime/IMGUI/Engine/Tests/GUITestSupport.h"
+#include "Runtime/IMGUI/GUIContent.h"
+#include "Runtime/IMGUI/GUIControls.h"
+#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/Tests/GUITestSupport.h"
 
 namespace
 {

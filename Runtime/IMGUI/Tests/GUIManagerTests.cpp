@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "Runtime/GameCode/PlayerLoop.h"
-#include "Runtime/IMGUI/Engine/GUIControls.h"
-#include "Runtime/IMGUI/Engine/Tests/GUITestSupport.h"
+#include "Runtime/IMGUI/GUIControls.h"
+#include "Runtime/IMGUI/Tests/GUITestSupport.h"
 
 namespace
 {

@@ -13,18 +13,18 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/GfxDevice/GLES/Tests/ShaderAssetsGLESTestFixture.h"
+#include "Runtime/GfxGLES/Tests/ShaderAssetsGLESTestFixture.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
-#include "Runtime/Graphics/Image/Tests/ReviewedPicture.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/IMGUI/Engine/GUIContent.h"
-#include "Runtime/IMGUI/Engine/GUIControls.h"
-#include "Runtime/IMGUI/Engine/GUIStyle.h"
-#include "Runtime/IMGUI/Engine/Tests/GUIResourceTestSupport.h"
-#include "Runtime/IMGUI/Engine/Tests/GUITestSupport.h"
+#include "Runtime/IMGUI/GUIContent.h"
+#include "Runtime/IMGUI/GUIControls.h"
+#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/Tests/GUIResourceTestSupport.h"
+#include "Runtime/IMGUI/Tests/GUITestSupport.h"
+#include "Runtime/Image/Tests/ReviewedPicture.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/TextRendering/Tests/FontTestSupport.h"
 

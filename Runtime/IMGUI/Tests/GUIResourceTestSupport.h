@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/IMGUI/Engine/GUIClip.h"
-#include "Runtime/IMGUI/LegacyGUI/GUITexture.h"
+#include "Runtime/IMGUI/GUIClip.h"
+#include "Runtime/LegacyGUI/GUITexture.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/ObjectTypes/ObjectDefines.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/Material.h"

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <vector>
 
-#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/IMGUI/Engine/GUIContent.h"
-#include "Runtime/IMGUI/Engine/GUIStyle.h"
-#include "Runtime/IMGUI/Engine/Tests/GUIResourceTestSupport.h"
-#include "Runtime/IMGUI/Engine/Tests/GUITestSupport.h"
+#include "Runtime/IMGUI/GUIContent.h"
+#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/Tests/GUIResourceTestSupport.h"
+#include "Runtime/IMGUI/Tests/GUITestSupport.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/Shaders/Tests/ShaderAssetTestSupport.h"
 #include "Runtime/TextRendering/Tests/LayoutTestFont.h"
 

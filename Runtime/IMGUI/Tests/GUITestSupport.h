@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/BaseClasses/ITextRendering.h"
-#include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/GameCode/GUIEventManager.h"
 #include "Runtime/Graphics/ScreenManager.h"
-#include "Runtime/IMGUI/Engine/GUIManager.h"
-#include "Runtime/IMGUI/LegacyGUI/Tests/LegacyGUITestSupport.h"
+#include "Runtime/IMGUI/GUIManager.h"
+#include "Runtime/LegacyGUI/Tests/LegacyGUITestSupport.h"
+#include "Runtime/ObjectModel/ITextRendering.h"
+#include "Runtime/ObjectModel/ModuleInterfaces.h"
 #include "Runtime/TextRendering/TextRenderingModule.h"
 
 // The text module for the scope's lifetime, unless it already runs.

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Runtime/IMGUI/Engine/GUIWindowCalls.h"
+#include "Runtime/IMGUI/GUIWindowCalls.h"
 
 namespace
 {

@@ -5,8 +5,8 @@
 #include <limits>
 #include <vector>
 
-#include "Runtime/Graphics/Image/Blitter.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Image/Blitter.h"
+#include "Runtime/Image/TextureFormat.h"
 
 namespace
 {

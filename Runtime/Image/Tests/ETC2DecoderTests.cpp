@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "Runtime/Graphics/Image/ETC2Decoder.h"
-#include "Runtime/Graphics/Image/TextureDecompression.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Image/ETC2Decoder.h"
+#include "Runtime/Image/TextureDecompression.h"
+#include "Runtime/Image/TextureFormat.h"
 
 namespace
 {

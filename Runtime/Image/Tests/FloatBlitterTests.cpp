@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "Runtime/Graphics/Image/HalfFloat.h"
-#include "Runtime/Graphics/Image/ImageReference.h"
+#include "Runtime/Image/HalfFloat.h"
+#include "Runtime/Image/ImageReference.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace

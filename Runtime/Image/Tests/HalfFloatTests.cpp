@@ -3,7 +3,7 @@
 #include <bit>
 #include <cmath>
 
-#include "Runtime/Graphics/Image/HalfFloat.h"
+#include "Runtime/Image/HalfFloat.h"
 
 namespace
 {

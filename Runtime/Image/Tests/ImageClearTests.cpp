@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "Runtime/Graphics/Image/Blitter.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Image/Blitter.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <vector>
 
-#include "Runtime/Graphics/Image/ImageDecoder.h"
-#include "Runtime/Graphics/Image/ImageReference.h"
-#include "Runtime/Graphics/Image/PngEncoder.h"
-#include "Runtime/Graphics/Image/Tests/ImageFixtures.h"
+#include "Runtime/Image/ImageDecoder.h"
+#include "Runtime/Image/ImageReference.h"
+#include "Runtime/Image/PngEncoder.h"
+#include "Runtime/Image/Tests/ImageFixtures.h"
 #include "Runtime/Testing/TestTempDirectory.h"
 
 namespace

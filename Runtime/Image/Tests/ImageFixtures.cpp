@@ -1,4 +1,4 @@
-#include "Runtime/Graphics/Image/Tests/ImageFixtures.h"
+#include "Runtime/Image/Tests/ImageFixtures.h"
 
 #include <png.h>
 
@@ -11,7 +11,7 @@
 
 #include <jpeglib.h>
 
-#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Image/TextureFormat.h"
 
 std::string PngFixture::Name() const
 {

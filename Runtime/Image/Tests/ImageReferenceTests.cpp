@@ -4,7 +4,7 @@
 #include <numeric>
 #include <vector>
 
-#include "Runtime/Graphics/Image/ImageReference.h"
+#include "Runtime/Image/ImageReference.h"
 
 namespace
 {

@@ -3,8 +3,8 @@
 #include <array>
 #include <vector>
 
-#include "Runtime/Graphics/Image/PVRTCDecoder.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Image/PVRTCDecoder.h"
+#include "Runtime/Image/TextureFormat.h"
 
 namespace
 {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Graphics/Image/PVRTCDecoder.h"
-#include "Runtime/Graphics/Image/PixelAccess.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Image/PVRTCDecoder.h"
+#include "Runtime/Image/PixelAccess.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace

@@ -4,9 +4,9 @@
 #include <random>
 #include <vector>
 
-#include "Runtime/Graphics/Image/Blitter.h"
-#include "Runtime/Graphics/Image/PixelConverter.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Image/Blitter.h"
+#include "Runtime/Image/PixelConverter.h"
+#include "Runtime/Image/TextureFormat.h"
 
 namespace
 {

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Graphics/Image/ImageDecoder.h"
-#include "Runtime/Graphics/Image/ImageReference.h"
-#include "Runtime/Graphics/Image/PngEncoder.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Image/ImageDecoder.h"
+#include "Runtime/Image/ImageReference.h"
+#include "Runtime/Image/PngEncoder.h"
+#include "Runtime/Image/TextureFormat.h"
 
 // Empty when the file is missing, unreadable or of another size.
 inline std::vector<uint8_t> ReadReviewedPicture(const std::string& path, int width, int height)

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Graphics/Image/SpriteOutline.h"
+#include "Runtime/Image/SpriteOutline.h"
 
 namespace
 {

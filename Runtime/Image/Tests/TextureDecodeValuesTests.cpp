@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Runtime/Graphics/Image/TextureDecodeValues.h"
+#include "Runtime/Image/TextureDecodeValues.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Runtime/Graphics/Image/PixelLayout.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Image/PixelLayout.h"
+#include "Runtime/Image/TextureFormat.h"
 
 namespace
 {

@@ -10,7 +10,7 @@
 
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/RecordingGfxDevice.h"
-#include "Runtime/IMGUI/LegacyGUI/GUITexture.h"
+#include "Runtime/LegacyGUI/GUITexture.h"
 #include "Runtime/ObjectTypes/ObjectDefines.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/Shader.h"

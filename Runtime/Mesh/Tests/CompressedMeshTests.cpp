@@ -6,8 +6,8 @@
 #include <cmath>
 #include <vector>
 
-#include "Runtime/Graphics/Mesh/CompressedMesh.h"
-#include "Runtime/Graphics/Mesh/Tests/MeshTestSupport.h"
+#include "Runtime/Mesh/CompressedMesh.h"
+#include "Runtime/Mesh/Tests/MeshTestSupport.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Testing/MemoryLimit.h"

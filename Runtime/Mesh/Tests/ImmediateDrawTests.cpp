@@ -7,16 +7,16 @@
 #include <cstring>
 #include <vector>
 
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/BaseClasses/Transform.h"
+#include "Foundation/Math/Quaternion.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderRegistry.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
-#include "Runtime/Graphics/Mesh/DrawMesh.h"
-#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
-#include "Runtime/Graphics/Mesh/Tests/MeshTestSupport.h"
-#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Mesh/DrawMesh.h"
+#include "Runtime/Mesh/MeshVertexFormat.h"
+#include "Runtime/Mesh/Tests/MeshTestSupport.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/Transform.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace

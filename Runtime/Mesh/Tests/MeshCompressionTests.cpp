@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "Runtime/Graphics/Mesh/MeshCompression.h"
+#include "Runtime/Mesh/MeshCompression.h"
 
 namespace
 {

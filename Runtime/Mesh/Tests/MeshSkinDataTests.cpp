@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "Runtime/Graphics/Mesh/Tests/MeshTestSupport.h"
+#include "Runtime/Mesh/Tests/MeshTestSupport.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace

@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Graphics/Mesh/MeshSkinning.h"
+#include "Runtime/Mesh/Mesh.h"
+#include "Runtime/Mesh/MeshSkinning.h"
 
 namespace
 {

@@ -8,8 +8,8 @@
 #include <functional>
 #include <vector>
 
-#include "Runtime/Graphics/Mesh/CompressedMesh.h"
-#include "Runtime/Graphics/Mesh/Tests/MeshTestSupport.h"
+#include "Runtime/Mesh/CompressedMesh.h"
+#include "Runtime/Mesh/Tests/MeshTestSupport.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 #include "Runtime/Testing/LogCapture.h"
 

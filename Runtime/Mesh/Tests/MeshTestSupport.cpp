@@ -1,10 +1,10 @@
-#include "Runtime/Graphics/Mesh/Tests/MeshTestSupport.h"
+#include "Runtime/Mesh/Tests/MeshTestSupport.h"
 
-#include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
+#include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/ObjectModel/MessageHandler.h"
 #include "Runtime/Testing/TestClassSetup.h"
-#include "Runtime/Utilities/Logging.h"
 
 namespace
 {

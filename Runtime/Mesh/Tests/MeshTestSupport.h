@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/RecordingGfxDevice.h"
-#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Mesh/Mesh.h"
+#include "Runtime/ObjectModel/NamedObject.h"
 #include "Runtime/Testing/TestClassIDs.h"
 
 class TestMeshUser : public NamedObject

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "Runtime/Graphics/Mesh/Tests/MeshTestSupport.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Runtime/Mesh/Tests/MeshTestSupport.h"
 #include "Runtime/Testing/LogCapture.h"
-#include "Runtime/Utilities/Logging.h"
 
 namespace
 {

@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/ChannelAssigns.h"
-#include "Runtime/Graphics/Mesh/DrawMesh.h"
-#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
-#include "Runtime/Graphics/Mesh/Tests/MeshTestSupport.h"
+#include "Runtime/Mesh/DrawMesh.h"
+#include "Runtime/Mesh/MeshVertexFormat.h"
+#include "Runtime/Mesh/Tests/MeshTestSupport.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace

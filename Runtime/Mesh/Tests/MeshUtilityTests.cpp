@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "Runtime/Graphics/Mesh/MeshUtility.h"
+#include "Runtime/Mesh/MeshUtility.h"
 
 namespace
 {

@@ -4,8 +4,8 @@
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/RecordingGfxDevice.h"
-#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
-#include "Runtime/Graphics/Mesh/VertexData.h"
+#include "Runtime/Mesh/MeshVertexFormat.h"
+#include "Runtime/Mesh/VertexData.h"
 
 namespace
 {

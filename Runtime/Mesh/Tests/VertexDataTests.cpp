@@ -5,10 +5,10 @@
 #include <limits>
 #include <vector>
 
+#include "Foundation/Math/Matrix4x4.h"
 #include "Runtime/GfxDevice/GenericDynamicVBO.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
-#include "Runtime/Graphics/Mesh/VertexData.h"
-#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Mesh/VertexData.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 #include "Runtime/Testing/LogCapture.h"
 

@@ -8,12 +8,12 @@
 #include <cmath>
 #include <vector>
 
-#include "Runtime/NavMesh/Carving/CarveTile.h"
-#include "Runtime/NavMesh/Crowd/ObstacleShapes.h"
-#include "Runtime/NavMesh/MeshRuntime/NavMesh.h"
-#include "Runtime/NavMesh/MeshRuntime/NavMeshAlloc.h"
-#include "Runtime/NavMesh/MeshRuntime/Tests/NavMeshTestSupport.h"
-#include "Runtime/NavMesh/MeshRuntime/Tests/NavMeshTileFixtures.h"
+#include "Runtime/NavMeshCarving/CarveTile.h"
+#include "Runtime/NavMeshCrowd/ObstacleShapes.h"
+#include "Runtime/NavMeshRuntime/NavMesh.h"
+#include "Runtime/NavMeshRuntime/NavMeshAlloc.h"
+#include "Runtime/NavMeshRuntime/Tests/NavMeshTestSupport.h"
+#include "Runtime/NavMeshRuntime/Tests/NavMeshTileFixtures.h"
 
 namespace
 {

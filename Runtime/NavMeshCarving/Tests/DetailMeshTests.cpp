@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "Runtime/NavMesh/Carving/DetailMesh.h"
-#include "Runtime/NavMesh/MeshRuntime/NavMesh.h"
-#include "Runtime/NavMesh/MeshRuntime/Tests/NavMeshTileFixtures.h"
+#include "Runtime/NavMeshCarving/DetailMesh.h"
+#include "Runtime/NavMeshRuntime/NavMesh.h"
+#include "Runtime/NavMeshRuntime/Tests/NavMeshTileFixtures.h"
 
 namespace
 {

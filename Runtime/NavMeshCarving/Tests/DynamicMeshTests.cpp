@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "Runtime/NavMesh/Carving/DynamicMesh.h"
+#include "Runtime/NavMeshCarving/DynamicMesh.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "Runtime/NavMesh/Crowd/Tests/CrowdTestSupport.h"
+#include "Runtime/NavMeshCrowd/Tests/CrowdTestSupport.h"
 
 #include <gtest/gtest.h>
 

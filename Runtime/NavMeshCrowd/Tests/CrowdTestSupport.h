@@ -1,8 +1,8 @@
 #pragma once
 // Meshes and connections for the crowd tests.
 
-#include "Runtime/NavMesh/MeshRuntime/NavMeshQuery.h"
-#include "Runtime/NavMesh/MeshRuntime/Tests/NavMeshTestSupport.h"
+#include "Runtime/NavMeshRuntime/NavMeshQuery.h"
+#include "Runtime/NavMeshRuntime/Tests/NavMeshTestSupport.h"
 
 // A one-way connection from (x0, z0) to (x1, z1) at height 0, radius 0.5, flags 4.
 dtOffMeshConnectionParams CrowdConnection(float x0, float z0, float x1, float z1);

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <vector>
 
-#include "Runtime/NavMesh/Crowd/Crowd.h"
-#include "Runtime/NavMesh/Crowd/Tests/CrowdTestSupport.h"
-#include "Runtime/NavMesh/MeshRuntime/NavMeshMath.h"
-#include "Runtime/Threads/JobQueue.h"
+#include "Foundation/Threads/JobQueue.h"
+#include "Runtime/NavMeshCrowd/Crowd.h"
+#include "Runtime/NavMeshCrowd/Tests/CrowdTestSupport.h"
+#include "Runtime/NavMeshRuntime/NavMeshMath.h"
 
 namespace
 {

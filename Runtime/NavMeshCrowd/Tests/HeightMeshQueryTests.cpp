@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/ITerrainManager.h"
-#include "Runtime/BaseClasses/ModuleInterfaces.h"
-#include "Runtime/NavMesh/Crowd/HeightMeshQuery.h"
+#include "Runtime/NavMeshCrowd/HeightMeshQuery.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/ITerrainManager.h"
+#include "Runtime/ObjectModel/ModuleInterfaces.h"
 #include "Runtime/ObjectTypes/ClassIDs.h"
 
 namespace

@@ -3,7 +3,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "Runtime/NavMesh/Crowd/ObstacleAvoidance.h"
+#include "Runtime/NavMeshCrowd/ObstacleAvoidance.h"
 
 namespace
 {

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "Runtime/NavMesh/Crowd/ObstacleShapes.h"
-#include "Runtime/NavMesh/MeshRuntime/NavMeshMath.h"
+#include "Runtime/NavMeshCrowd/ObstacleShapes.h"
+#include "Runtime/NavMeshRuntime/NavMeshMath.h"
 
 namespace
 {

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "Runtime/NavMesh/Crowd/PathCorridor.h"
-#include "Runtime/NavMesh/Crowd/Tests/CrowdTestSupport.h"
-#include "Runtime/NavMesh/MeshRuntime/NavMeshAlloc.h"
-#include "Runtime/NavMesh/MeshRuntime/NavMeshMath.h"
+#include "Runtime/NavMeshCrowd/PathCorridor.h"
+#include "Runtime/NavMeshCrowd/Tests/CrowdTestSupport.h"
+#include "Runtime/NavMeshRuntime/NavMeshAlloc.h"
+#include "Runtime/NavMeshRuntime/NavMeshMath.h"
 
 namespace
 {

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "Runtime/NavMesh/Crowd/PathQueue.h"
-#include "Runtime/NavMesh/MeshRuntime/Tests/NavMeshTestSupport.h"
+#include "Runtime/NavMeshCrowd/PathQueue.h"
+#include "Runtime/NavMeshRuntime/Tests/NavMeshTestSupport.h"
 
 namespace
 {

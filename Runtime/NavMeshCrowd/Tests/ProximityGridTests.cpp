@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "Runtime/NavMesh/Crowd/ProximityGrid.h"
+#include "Runtime/NavMeshCrowd/ProximityGrid.h"
 
 namespace
 {

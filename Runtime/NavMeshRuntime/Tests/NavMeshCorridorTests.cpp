@@ -3,9 +3,9 @@
 #include <cmath>
 #include <vector>
 
-#include "Runtime/NavMesh/MeshRuntime/NavMeshMath.h"
-#include "Runtime/NavMesh/MeshRuntime/NavMeshQuery.h"
-#include "Runtime/NavMesh/MeshRuntime/Tests/NavMeshTestSupport.h"
+#include "Runtime/NavMeshRuntime/NavMeshMath.h"
+#include "Runtime/NavMeshRuntime/NavMeshQuery.h"
+#include "Runtime/NavMeshRuntime/Tests/NavMeshTestSupport.h"
 
 namespace
 {

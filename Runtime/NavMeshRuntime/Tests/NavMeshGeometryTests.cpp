@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Runtime/NavMesh/MeshRuntime/NavMeshMath.h"
+#include "Runtime/NavMeshRuntime/NavMeshMath.h"
 
 namespace
 {

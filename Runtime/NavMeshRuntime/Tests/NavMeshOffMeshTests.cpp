@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "Runtime/NavMesh/MeshRuntime/NavMeshMath.h"
-#include "Runtime/NavMesh/MeshRuntime/Tests/NavMeshTestSupport.h"
+#include "Runtime/NavMeshRuntime/NavMeshMath.h"
+#include "Runtime/NavMeshRuntime/Tests/NavMeshTestSupport.h"
 
 namespace
 {

@@ -3,8 +3,8 @@
 #include <cfloat>
 #include <vector>
 
-#include "Runtime/NavMesh/MeshRuntime/NavMeshQuery.h"
-#include "Runtime/NavMesh/MeshRuntime/Tests/NavMeshTestSupport.h"
+#include "Runtime/NavMeshRuntime/NavMeshQuery.h"
+#include "Runtime/NavMeshRuntime/Tests/NavMeshTestSupport.h"
 
 namespace
 {

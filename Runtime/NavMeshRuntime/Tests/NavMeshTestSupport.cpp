@@ -1,11 +1,11 @@
-#include "Runtime/NavMesh/MeshRuntime/Tests/NavMeshTestSupport.h"
+#include "Runtime/NavMeshRuntime/Tests/NavMeshTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/NavMesh/MeshRuntime/NavMeshAlloc.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Runtime/NavMeshRuntime/NavMeshAlloc.h"
 
 namespace
 {

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "Runtime/NavMesh/MeshRuntime/NavMesh.h"
-#include "Runtime/NavMesh/MeshRuntime/Tests/NavMeshTileFixtures.h"
+#include "Runtime/NavMeshRuntime/NavMesh.h"
+#include "Runtime/NavMeshRuntime/Tests/NavMeshTileFixtures.h"
 
 // Installs the hooks of the tests (the engine's allocator under the AI label).
 void NavInstallTestAllocator();

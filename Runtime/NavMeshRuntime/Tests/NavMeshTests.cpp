@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "Runtime/NavMesh/MeshRuntime/NavMeshAlloc.h"
-#include "Runtime/NavMesh/MeshRuntime/Tests/NavMeshTestSupport.h"
+#include "Runtime/NavMeshRuntime/NavMeshAlloc.h"
+#include "Runtime/NavMeshRuntime/Tests/NavMeshTestSupport.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
-#include "Runtime/NavMesh/MeshRuntime/Tests/NavMeshTileFixtures.h"
+#include "Runtime/NavMeshRuntime/Tests/NavMeshTileFixtures.h"
 
 #include <cstring>
 
-#include "Runtime/NavMesh/MeshRuntime/NavMeshAlloc.h"
+#include "Runtime/NavMeshRuntime/NavMeshAlloc.h"
 
 dtTileWriterPolygon NavQuad(float x0, float z0, float x1, float z1, float y, unsigned char area,
                             unsigned int flags)

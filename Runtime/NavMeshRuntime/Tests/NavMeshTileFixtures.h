@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "Runtime/NavMesh/MeshRuntime/NavMeshTileWriter.h"
+#include "Runtime/NavMeshRuntime/NavMeshTileWriter.h"
 
 // The xz rectangle [x0, x1] x [z0, z1] at height y, in the mesh's winding.
 dtTileWriterPolygon NavQuad(float x0, float z0, float x1, float z1, float y = 0,

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
-#include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/Tests/SceneTestClasses.h"
-#include "Runtime/BaseClasses/Tests/TestClasses.h"
+#include "Runtime/ObjectModel/AwakeFromLoadQueue.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
+#include "Runtime/ObjectModel/Tests/SceneTestClasses.h"
+#include "Runtime/ObjectModel/Tests/TestClasses.h"
 
 namespace
 {

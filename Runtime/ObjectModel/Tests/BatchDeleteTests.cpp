@@ -4,12 +4,12 @@
 #include <mutex>
 #include <vector>
 
-#include "Runtime/BaseClasses/BatchDelete.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/BaseClasses/Tests/SceneTestClasses.h"
-#include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Utilities/MainThread.h"
+#include "Foundation/Utilities/MainThread.h"
+#include "Runtime/ObjectModel/BatchDelete.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/Tests/SceneTestClasses.h"
+#include "Runtime/ObjectModel/Transform.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
-#include "Runtime/BaseClasses/Tests/BehaviourTestClasses.h"
+#include "Runtime/ObjectModel/Tests/BehaviourTestClasses.h"
 
-#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
 
 namespace
 {

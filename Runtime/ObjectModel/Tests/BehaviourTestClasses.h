@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/BaseClasses/Behaviour.h"
-#include "Runtime/BaseClasses/BehaviourManager.h"
+#include "Runtime/ObjectModel/Behaviour.h"
+#include "Runtime/ObjectModel/BehaviourManager.h"
 #include "Runtime/Testing/TestClassIDs.h"
 
 class TestBehaviour : public Behaviour

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/Tests/BehaviourTestClasses.h"
-#include "Runtime/BaseClasses/Tests/ObjectStreamTestUtilities.h"
-#include "Runtime/BaseClasses/Tests/SceneTestClasses.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/Tests/BehaviourTestClasses.h"
+#include "Runtime/ObjectModel/Tests/ObjectStreamTestUtilities.h"
+#include "Runtime/ObjectModel/Tests/SceneTestClasses.h"
 
 namespace
 {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/BaseClasses/GlobalCallbacks.h"
-#include "Runtime/BaseClasses/ModuleRegistration.h"
+#include "Runtime/ObjectModel/GlobalCallbacks.h"
+#include "Runtime/ObjectModel/ModuleRegistration.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace

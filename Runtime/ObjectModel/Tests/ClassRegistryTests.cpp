@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/BaseClasses/Tests/TestClasses.h"
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/ObjectModel/Tests/TestClasses.h"
 #include "Runtime/ObjectTypes/ClassTable.h"
 #include "Runtime/ObjectTypes/Object.h"
 #include "Runtime/Testing/LogCapture.h"
-#include "Runtime/Utilities/DynamicArray.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Runtime/BaseClasses/Cursor.h"
+#include "Runtime/ObjectModel/Cursor.h"
 
 namespace
 {

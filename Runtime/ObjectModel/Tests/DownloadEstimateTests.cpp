@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "Runtime/BaseClasses/DownloadEstimate.h"
+#include "Runtime/ObjectModel/DownloadEstimate.h"
 
 namespace
 {

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/BaseClasses/MessageHandler.h"
-#include "Runtime/BaseClasses/RectTransform.h"
-#include "Runtime/BaseClasses/Tests/SceneTestClasses.h"
-#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/ObjectModel/AwakeFromLoadQueue.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/MessageHandler.h"
+#include "Runtime/ObjectModel/RectTransform.h"
+#include "Runtime/ObjectModel/Tests/SceneTestClasses.h"
+#include "Runtime/ObjectModel/Transform.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace

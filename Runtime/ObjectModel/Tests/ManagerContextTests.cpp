@@ -6,15 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/TagManager.h"
-#include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
-#include "Runtime/BaseClasses/Tests/SceneTestClasses.h"
-#include "Runtime/BaseClasses/Tests/TestClasses.h"
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/ObjectModel/AwakeFromLoadQueue.h"
+#include "Runtime/ObjectModel/ManagerContext.h"
+#include "Runtime/ObjectModel/TagManager.h"
+#include "Runtime/ObjectModel/Tests/ManagerTestUtilities.h"
+#include "Runtime/ObjectModel/Tests/SceneTestClasses.h"
+#include "Runtime/ObjectModel/Tests/TestClasses.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Testing/ConsoleCapture.h"
@@ -22,8 +24,6 @@
 #include "Runtime/Testing/TestPersistentManager.h"
 #include "Runtime/Testing/TestScriptManager.h"
 #include "Runtime/Testing/TestTempDirectory.h"
-#include "Runtime/Utilities/DynamicArray.h"
-#include "Runtime/Utilities/Logging.h"
 
 namespace
 {

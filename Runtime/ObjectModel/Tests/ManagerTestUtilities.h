@@ -2,8 +2,8 @@
 // Managers for tests: made from code and put in their context slot for the
 // test's scope, and a virtual clock for the time manager.
 
-#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/GameCode/TimeManager.h"
+#include "Runtime/ObjectModel/ManagerContext.h"
 
 // A manager made from code in its slot; destroying it empties the slot.
 template <class T>

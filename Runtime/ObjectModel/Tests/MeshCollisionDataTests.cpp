@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/BaseClasses/IPhysics.h"
-#include "Runtime/BaseClasses/MeshCollisionData.h"
-#include "Runtime/BaseClasses/ModuleInterfaces.h"
-#include "Runtime/Math/Matrix4x4.h"
+#include "Foundation/Math/Matrix4x4.h"
+#include "Runtime/ObjectModel/IPhysics.h"
+#include "Runtime/ObjectModel/MeshCollisionData.h"
+#include "Runtime/ObjectModel/ModuleInterfaces.h"
 #include "Runtime/Testing/NullPhysics.h"
 
 namespace

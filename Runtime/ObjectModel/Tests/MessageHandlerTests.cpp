@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/BaseClasses/MessageHandler.h"
-#include "Runtime/BaseClasses/Tests/TestClasses.h"
+#include "Runtime/ObjectModel/MessageHandler.h"
+#include "Runtime/ObjectModel/Tests/TestClasses.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace

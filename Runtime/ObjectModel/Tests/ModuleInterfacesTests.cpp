@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/GameCode/Random.h"
+#include "Runtime/ObjectModel/ModuleInterfaces.h"
 
 namespace
 {
@@ -14,7 +14,7 @@ TEST(ModuleInterfaces, SlotsAreNullUntilTheirModuleSetsThem)
     Set##name(reinterpret_cast<type*>(implementation));                                            \
     EXPECT_EQ(Get##name(), reinterpret_cast<type*>(implementation));                               \
     Set##name(nullptr);
-#include "Runtime/BaseClasses/ModuleInterfaces.def"
+#include "Runtime/ObjectModel/ModuleInterfaces.def"
 #undef MODULE_INTERFACE
 }
 

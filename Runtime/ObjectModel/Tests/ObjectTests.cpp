@@ -6,11 +6,11 @@
 #include <thread>
 #include <vector>
 
-#include "Runtime/BaseClasses/ScriptingHooks.h"
-#include "Runtime/BaseClasses/Tests/TestClasses.h"
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Runtime/ObjectModel/ScriptingHooks.h"
+#include "Runtime/ObjectModel/Tests/TestClasses.h"
 #include "Runtime/ObjectTypes/Object.h"
 #include "Runtime/Serialize/FileReferences.h"
-#include "Runtime/Utilities/DynamicArray.h"
 
 namespace
 {

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/Tests/SceneTestClasses.h"
-#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/Tests/SceneTestClasses.h"
+#include "Runtime/ObjectModel/Transform.h"
 #include "Runtime/ObjectTypes/PPtr.h"
 
 namespace

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/BaseClasses/IVRDevice.h"
-#include "Runtime/BaseClasses/ModuleInterfaces.h"
+#include "Runtime/ObjectModel/IVRDevice.h"
+#include "Runtime/ObjectModel/ModuleInterfaces.h"
 
 class RecordingVRDevice : public IVRDevice
 {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/BaseClasses/RectTransform.h"
-#include "Runtime/BaseClasses/Tests/SceneTestClasses.h"
+#include "Runtime/ObjectModel/RectTransform.h"
+#include "Runtime/ObjectModel/Tests/SceneTestClasses.h"
 #include "Runtime/Serialize/TypeConverter.h"
 #include "Runtime/Testing/LogCapture.h"
 

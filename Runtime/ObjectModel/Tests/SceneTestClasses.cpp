@@ -1,12 +1,12 @@
-#include "Runtime/BaseClasses/Tests/SceneTestClasses.h"
+#include "Runtime/ObjectModel/Tests/SceneTestClasses.h"
 
 #include <gtest/gtest.h>
 
-#include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/BaseClasses/MessageHandler.h"
-#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/MessageHandler.h"
+#include "Runtime/ObjectModel/Transform.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
 namespace

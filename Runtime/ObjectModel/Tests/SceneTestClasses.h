@@ -26,11 +26,11 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/BaseClasses/Component.h"
-#include "Runtime/BaseClasses/EditorExtension.h"
-#include "Runtime/BaseClasses/NamedObject.h"
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/Quaternion.h"
+#include "Foundation/Math/Matrix4x4.h"
+#include "Foundation/Math/Quaternion.h"
+#include "Runtime/ObjectModel/Component.h"
+#include "Runtime/ObjectModel/EditorExtension.h"
+#include "Runtime/ObjectModel/NamedObject.h"
 #include "Runtime/Testing/TestClassIDs.h"
 
 class GameObject;

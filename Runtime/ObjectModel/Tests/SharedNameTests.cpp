@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "Runtime/BaseClasses/Tests/TestClasses.h"
+#include "Runtime/ObjectModel/Tests/TestClasses.h"
 #include "Runtime/Serialize/CommonStrings.h"
 #include "Runtime/Serialize/SharedName.h"
 

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/TagManager.h"
-#include "Runtime/BaseClasses/Tests/BehaviourTestClasses.h"
-#include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
-#include "Runtime/BaseClasses/Tests/ObjectStreamTestUtilities.h"
-#include "Runtime/BaseClasses/Tests/SceneTestClasses.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/TagManager.h"
+#include "Runtime/ObjectModel/Tests/BehaviourTestClasses.h"
+#include "Runtime/ObjectModel/Tests/ManagerTestUtilities.h"
+#include "Runtime/ObjectModel/Tests/ObjectStreamTestUtilities.h"
+#include "Runtime/ObjectModel/Tests/SceneTestClasses.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace

@@ -1,13 +1,13 @@
-#include "Runtime/BaseClasses/Tests/TestClasses.h"
+#include "Runtime/ObjectModel/Tests/TestClasses.h"
 
 #include <gtest/gtest.h>
 
-#include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/MessageHandler.h"
-#include "Runtime/BaseClasses/Tests/BehaviourTestClasses.h"
-#include "Runtime/BaseClasses/Tests/SceneTestClasses.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
+#include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/ObjectModel/ManagerContext.h"
+#include "Runtime/ObjectModel/MessageHandler.h"
+#include "Runtime/ObjectModel/Tests/BehaviourTestClasses.h"
+#include "Runtime/ObjectModel/Tests/SceneTestClasses.h"
 #include "Runtime/Testing/TestClassSetup.h"
 
 namespace

@@ -16,9 +16,9 @@
 
 #include <functional>
 
-#include "Runtime/BaseClasses/EditorExtension.h"
-#include "Runtime/BaseClasses/GameManager.h"
-#include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/ObjectModel/EditorExtension.h"
+#include "Runtime/ObjectModel/GameManager.h"
+#include "Runtime/ObjectModel/NamedObject.h"
 #include "Runtime/Testing/TestClassIDs.h"
 
 class TestBase : public EditorExtension

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/BaseClasses/Tests/SceneTestClasses.h"
-#include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Math/Rotations.h"
+#include "Foundation/Math/Rotations.h"
+#include "Runtime/ObjectModel/Tests/SceneTestClasses.h"
+#include "Runtime/ObjectModel/Transform.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace

@@ -9,10 +9,10 @@
 
 #include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/GameCode/TimeManager.h"
-#include "Runtime/Misc/Tests/LevelLoadingFixture.h"
 #include "Runtime/ParticleSystem/Legacy/EllipsoidParticleEmitter.h"
 #include "Runtime/ParticleSystem/Legacy/LegacyParticles.h"
 #include "Runtime/ParticleSystem/Legacy/ParticleAnimator.h"
+#include "Runtime/Player/Tests/LevelLoadingFixture.h"
 
 namespace
 {

@@ -11,16 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/BaseClasses/Transform.h"
+#include "Foundation/Utilities/DynamicArray.h"
 #include "Runtime/GameCode/LevelLoading.h"
-#include "Runtime/Misc/Tests/PlayerTestEngine.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/Transform.h"
 #include "Runtime/ObjectTypes/HideFlags.h"
+#include "Runtime/Player/Tests/PlayerTestEngine.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Testing/ConsoleCapture.h"
-#include "Runtime/Utilities/DynamicArray.h"
 
 namespace LevelTests
 {

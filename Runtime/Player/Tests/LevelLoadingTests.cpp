@@ -8,22 +8,22 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/BaseClasses/Transform.h"
+#include "Foundation/Utilities/DynamicArray.h"
 #include "Runtime/GI/GISceneManager.h"
 #include "Runtime/GameCode/LevelLoading.h"
-#include "Runtime/Misc/Tests/LevelLoadingFixture.h"
-#include "Runtime/Misc/Tests/PlayerTestEngine.h"
-#include "Runtime/ScriptingAPI/Application.h"
-#include "Runtime/ScriptingAPI/AsyncOperation.h"
-#include "Runtime/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/Transform.h"
+#include "Runtime/Player/Tests/LevelLoadingFixture.h"
+#include "Runtime/Player/Tests/PlayerTestEngine.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Streaming/AsyncOperation.h"
 #include "Runtime/Streaming/PreloadManager.h"
 #include "Runtime/Testing/ConsoleCapture.h"
 #include "Runtime/Testing/LogCapture.h"
-#include "Runtime/Utilities/DynamicArray.h"
+#include "ScriptInterface/ScriptingAPI/Application.h"
+#include "ScriptInterface/ScriptingAPI/AsyncOperation.h"
+#include "ScriptInterface/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
 
 namespace
 {

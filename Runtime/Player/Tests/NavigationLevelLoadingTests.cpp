@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/GameCode/LevelLoading.h"
-#include "Runtime/Misc/Tests/LevelLoadingFixture.h"
-#include "Runtime/NavMesh/MeshRuntime/Tests/NavMeshTileFixtures.h"
 #include "Runtime/NavMesh/NavMeshData.h"
 #include "Runtime/NavMesh/NavMeshManager.h"
 #include "Runtime/NavMesh/NavMeshSettings.h"
+#include "Runtime/NavMeshRuntime/Tests/NavMeshTileFixtures.h"
+#include "Runtime/ObjectModel/ManagerContext.h"
+#include "Runtime/Player/Tests/LevelLoadingFixture.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 
 namespace

@@ -11,9 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "Platform/ScriptRuntime/ScriptRuntime.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Kits/ScriptRuntime/ScriptRuntime.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
@@ -21,8 +19,10 @@
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/Graphics/IntermediateRenderer.h"
 #include "Runtime/Input/InputManager.h"
-#include "Runtime/Misc/Player.h"
-#include "Runtime/Misc/Tests/PlayerTestEngine.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/Player/Player.h"
+#include "Runtime/Player/Tests/PlayerTestEngine.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace

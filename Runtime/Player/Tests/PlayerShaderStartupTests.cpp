@@ -12,7 +12,7 @@
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Misc/Tests/PlayerTestEngine.h"
+#include "Runtime/Player/Tests/PlayerTestEngine.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Shaders/DefaultTextures.h"
 #include "Runtime/Shaders/PropertyLookup.h"

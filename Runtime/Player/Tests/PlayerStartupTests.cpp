@@ -5,24 +5,24 @@
 #include <string>
 #include <vector>
 
+#include "Foundation/Math/ColorSpace.h"
+#include "Foundation/Utilities/EngineVersion.h"
+#include "Foundation/Utilities/Version.h"
 #include "Runtime/Animation/Binding/AnimationBinding.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/Graphics/RendererAnimationBinding.h"
 #include "Runtime/Input/InputManager.h"
-#include "Runtime/Math/ColorSpace.h"
-#include "Runtime/Misc/Player.h"
-#include "Runtime/Misc/Tests/PlayerTestEngine.h"
 #include "Runtime/Mono/MonoBehaviourPropertyBinding.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/ManagerContext.h"
+#include "Runtime/Player/Player.h"
+#include "Runtime/Player/Tests/PlayerTestEngine.h"
 #include "Runtime/Streaming/BuildSettings.h"
 #include "Runtime/Streaming/PlayerSettings.h"
 #include "Runtime/Testing/ConsoleCapture.h"
 #include "Runtime/Testing/TestClassIDs.h"
 #include "Runtime/Testing/TestTempDirectory.h"
-#include "Runtime/Utilities/EngineVersion.h"
-#include "Runtime/Utilities/Version.h"
 
 namespace
 {

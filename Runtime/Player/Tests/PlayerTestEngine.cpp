@@ -1,4 +1,4 @@
-#include "Runtime/Misc/Tests/PlayerTestEngine.h"
+#include "Runtime/Player/Tests/PlayerTestEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -13,13 +13,9 @@
 #include <thread>
 #include <utility>
 
-#include "Runtime/Allocator/BaseAllocator.h"
-#include "Runtime/Allocator/MemoryManagerClass.h"
-#include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Foundation/Allocator/BaseAllocator.h"
+#include "Foundation/Allocator/MemoryManagerClass.h"
+#include "Foundation/Utilities/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
@@ -28,9 +24,13 @@
 #include "Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "Runtime/GfxDevice/TextureCombiners.h"
 #include "Runtime/Input/InputManager.h"
-#include "Runtime/Misc/Player.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/ManagerContext.h"
+#include "Runtime/ObjectModel/MessageHandler.h"
 #include "Runtime/ObjectTypes/Object.h"
-#include "Runtime/ScriptingAPI/ScriptRuntimeStartup.h"
+#include "Runtime/Player/Player.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Shaders/Shader.h"
@@ -39,7 +39,7 @@
 #include "Runtime/Testing/Sanitizers.h"
 #include "Runtime/Testing/TestClassIDs.h"
 #include "Runtime/Testing/TestTempDirectory.h"
-#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
+#include "ScriptInterface/ScriptingAPI/ScriptRuntimeStartup.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Math/Vector4.h"
+#include "Foundation/Math/Vector4.h"
 
 namespace PlayerTestEngine
 {

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "Runtime/Misc/Tests/LevelLoadingFixture.h"
+#include "Runtime/Player/Tests/LevelLoadingFixture.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Streaming/PreloadData.h"
 #include "Runtime/Streaming/SceneLoadOperation.h"

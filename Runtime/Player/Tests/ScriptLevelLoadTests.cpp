@@ -8,21 +8,21 @@
 #include <string>
 #include <vector>
 
-#include "Platform/ScriptRuntime/ScriptRuntime.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/BaseClasses/BehaviourManager.h"
-#include "Runtime/Misc/Tests/LevelLoadingFixture.h"
+#include "Foundation/Threads/Thread.h"
+#include "Kits/ScriptRuntime/ScriptRuntime.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/ObjectModel/BehaviourManager.h"
+#include "Runtime/Player/Tests/LevelLoadingFixture.h"
 #include "Runtime/Scripting/Scripting.h"
-#include "Runtime/ScriptingAPI/Application.h"
-#include "Runtime/ScriptingAPI/AsyncOperation.h"
-#include "Runtime/ScriptingAPI/Behaviour.h"
-#include "Runtime/ScriptingAPI/Debug.h"
 #include "Runtime/Streaming/PreloadManager.h"
 #include "Runtime/Testing/TestScriptManager.h"
-#include "Runtime/Threads/Thread.h"
+#include "ScriptInterface/ScriptingAPI/Application.h"
+#include "ScriptInterface/ScriptingAPI/AsyncOperation.h"
+#include "ScriptInterface/ScriptingAPI/Behaviour.h"
+#include "ScriptInterface/ScriptingAPI/Debug.h"
 
 namespace LevelScripts
 {

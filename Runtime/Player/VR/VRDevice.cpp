@@ -1,8 +1,8 @@
-#include "Runtime/Misc/VR/VRDevice.h"
+#include "Runtime/Player/VR/VRDevice.h"
 
-#include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Misc/VR/VRModule.h"
+#include "Runtime/ObjectModel/Transform.h"
 #include "Runtime/ObjectTypes/ClassIDs.h"
+#include "Runtime/Player/VR/VRModule.h"
 
 const char* const kVRDeviceTypeNames[kVRDeviceTypeCount] = {"none", "stereo", "split", "oculus"};
 

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <map>
 
-#include "Runtime/BaseClasses/IVRDevice.h"
-#include "Runtime/Math/Quaternion.h"
-#include "Runtime/Math/Vector3.h"
+#include "Foundation/Math/Quaternion.h"
+#include "Foundation/Math/Vector3.h"
+#include "Runtime/ObjectModel/IVRDevice.h"
 
 // Device types, indexed as the names of kVRDeviceTypeNames.
 enum VRDeviceType : int32_t

@@ -1,22 +1,22 @@
-#include "Runtime/Misc/VR/VRModule.h"
+#include "Runtime/Player/VR/VRModule.h"
 
 #include <cctype>
 #include <cstring>
 #include <string>
 
+#include "Foundation/Utilities/CommandLine.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Platform/Host/PlayerPrefs.h"
-#include "Runtime/BaseClasses/GlobalCallbacks.h"
-#include "Runtime/BaseClasses/ModuleInterfaces.h"
-#include "Runtime/BaseClasses/ModuleRegistration.h"
 #include "Runtime/GameCode/FrameSteps.h"
 #include "Runtime/GameCode/LevelLoading.h"
 #include "Runtime/GfxDevice/DeviceResourceCallbacks.h"
-#include "Runtime/Misc/Player.h"
-#include "Runtime/Misc/VR/VRDevice.h"
+#include "Runtime/ObjectModel/GlobalCallbacks.h"
+#include "Runtime/ObjectModel/ModuleInterfaces.h"
+#include "Runtime/ObjectModel/ModuleRegistration.h"
 #include "Runtime/ObjectTypes/ClassIDs.h"
+#include "Runtime/Player/Player.h"
+#include "Runtime/Player/VR/VRDevice.h"
 #include "Runtime/Streaming/PlayerSettings.h"
-#include "Runtime/Utilities/CommandLine.h"
-#include "Runtime/Utilities/Logging.h"
 
 namespace
 {

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
-#include "Runtime/Camera/RenderLoops/Tests/CameraRenderFixture.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Graphics/Blit.h"
+#include "Runtime/RenderLoops/Tests/CameraRenderFixture.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/TexEnv.h"

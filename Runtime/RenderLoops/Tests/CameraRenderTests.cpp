@@ -3,8 +3,8 @@
 // state rule, queue renderables, pass filters, the vertex-lit loop, the
 // rendering path and HDR choice and the clear colour.
 
-#include "Runtime/Camera/RenderLoops/Tests/CameraRenderFixture.h"
-#include "Runtime/Camera/RenderLoops/Tests/StereoTestDevice.h"
+#include "Runtime/RenderLoops/Tests/CameraRenderFixture.h"
+#include "Runtime/RenderLoops/Tests/StereoTestDevice.h"
 
 namespace
 {

@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Camera/RenderLoops/SavedRenderState.h"
 #include "Runtime/Camera/Tests/CameraTestScene.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "Runtime/Graphics/Cubemap.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/TempRenderTexturePool.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "Runtime/ObjectModel/ManagerContext.h"
+#include "Runtime/RenderLoops/SavedRenderState.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"
 #include "Runtime/Shaders/Tests/ShaderAssetTestSupport.h"

@@ -10,8 +10,8 @@
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightRegistry.h"
 #include "Runtime/Camera/RenderLoop.h"
-#include "Runtime/Camera/RenderLoops/RenderLoops.h"
 #include "Runtime/Camera/Tests/LightTestSupport.h"
+#include "Runtime/RenderLoops/RenderLoops.h"
 #include "Runtime/Shaders/Material.h"
 
 namespace

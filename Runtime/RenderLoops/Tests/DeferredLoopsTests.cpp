@@ -11,14 +11,14 @@
 #include <cstdio>
 #include <optional>
 
-#include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
+#include "Foundation/Math/Quaternion.h"
 #include "Runtime/Camera/GraphicsSettings.h"
-#include "Runtime/Camera/RenderLoops/Tests/CameraRenderFixture.h"
 #include "Runtime/Camera/Tests/LightTestSupport.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Math/Quaternion.h"
+#include "Runtime/ObjectModel/Tests/ManagerTestUtilities.h"
+#include "Runtime/RenderLoops/Tests/CameraRenderFixture.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/TexEnv.h"
 

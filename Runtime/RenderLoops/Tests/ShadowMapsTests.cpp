@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "Runtime/Camera/RenderLoops/ShadowMaps.h"
 #include "Runtime/Camera/Tests/CameraTestScene.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/RenderLoops/ShadowMaps.h"
 
 namespace
 {

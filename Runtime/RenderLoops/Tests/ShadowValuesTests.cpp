@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/QualitySettings.h"
-#include "Runtime/Camera/RenderLoops/SceneLighting.h"
 #include "Runtime/Camera/Tests/CameraTestScene.h"
 #include "Runtime/Camera/Tests/LightTestSupport.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/TempRenderTexturePool.h"
+#include "Runtime/ObjectModel/ManagerContext.h"
+#include "Runtime/RenderLoops/SceneLighting.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/Tests/ShaderAssetTestSupport.h"

@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "Runtime/BaseClasses/GlobalCallbacks.h"
-#include "Runtime/BaseClasses/Tests/RecordingVRDevice.h"
-#include "Runtime/Camera/RenderLoops/Tests/CameraRenderFixture.h"
 #include "Runtime/Camera/RenderRegistry.h"
+#include "Runtime/ObjectModel/GlobalCallbacks.h"
+#include "Runtime/ObjectModel/Tests/RecordingVRDevice.h"
+#include "Runtime/RenderLoops/Tests/CameraRenderFixture.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 // A headset for the render loop tests that always renders both eyes, each
 // over the whole viewport, made the engine's VR device for its lifetime.
 
-#include "Runtime/BaseClasses/Tests/RecordingVRDevice.h"
+#include "Runtime/ObjectModel/Tests/RecordingVRDevice.h"
 
 class StereoDevice : public RecordingVRDevice
 {

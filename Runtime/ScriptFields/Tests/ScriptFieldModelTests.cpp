@@ -5,10 +5,10 @@
 #include <thread>
 #include <vector>
 
+#include "Runtime/ScriptFields/Tests/ScriptFieldTestClasses.h"
+#include "Runtime/ScriptFields/Tests/ScriptFieldTestSupport.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingThreads.h"
-#include "Runtime/Serialize/ScriptFields/Tests/ScriptFieldTestClasses.h"
-#include "Runtime/Serialize/ScriptFields/Tests/ScriptFieldTestSupport.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace FieldTests

@@ -1,6 +1,6 @@
-#include "Runtime/Serialize/ScriptFields/Tests/ScriptFieldTestClasses.h"
+#include "Runtime/ScriptFields/Tests/ScriptFieldTestClasses.h"
 
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
 namespace FieldTests
 {

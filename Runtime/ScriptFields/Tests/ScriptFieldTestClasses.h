@@ -6,19 +6,19 @@
 #include <string>
 #include <vector>
 
-#include "Platform/ClassLibrary/GenericList.h"
-#include "Platform/ClassLibrary/SystemCollections.h"
-#include "Platform/ClassLibrary/SystemDelegate.h"
-#include "Platform/ClassLibrary/SystemString.h"
+#include "Kits/ClassLibrary/GenericList.h"
+#include "Kits/ClassLibrary/SystemCollections.h"
+#include "Kits/ClassLibrary/SystemDelegate.h"
+#include "Kits/ClassLibrary/SystemString.h"
+#include "Runtime/ScriptFields/SerializationCommands.h"
 #include "Runtime/Scripting/Tests/ScriptWorldTestClasses.h"
-#include "Runtime/ScriptingAPI/Color.h"
-#include "Runtime/ScriptingAPI/Geometry.h"
-#include "Runtime/ScriptingAPI/LayerMask.h"
-#include "Runtime/ScriptingAPI/Rotation.h"
-#include "Runtime/ScriptingAPI/SerializationAttributes.h"
-#include "Runtime/ScriptingAPI/ValueWrappers.h"
-#include "Runtime/ScriptingAPI/Vector.h"
-#include "Runtime/Serialize/ScriptFields/SerializationCommands.h"
+#include "ScriptInterface/ScriptingAPI/Color.h"
+#include "ScriptInterface/ScriptingAPI/Geometry.h"
+#include "ScriptInterface/ScriptingAPI/LayerMask.h"
+#include "ScriptInterface/ScriptingAPI/Rotation.h"
+#include "ScriptInterface/ScriptingAPI/SerializationAttributes.h"
+#include "ScriptInterface/ScriptingAPI/ValueWrappers.h"
+#include "ScriptInterface/ScriptingAPI/Vector.h"
 
 namespace FieldTests
 {

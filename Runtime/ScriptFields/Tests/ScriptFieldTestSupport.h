@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/ScriptFields/TransferScriptFields.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Serialize/MemoryCacher.h"
-#include "Runtime/Serialize/ScriptFields/TransferScriptFields.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
 
 namespace FieldTests

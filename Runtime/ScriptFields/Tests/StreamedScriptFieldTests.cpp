@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "Runtime/ObjectTypes/ObjectDefines.h"
+#include "Runtime/ScriptFields/ScriptBuiltinValues.h"
+#include "Runtime/ScriptFields/Tests/ScriptFieldTestClasses.h"
+#include "Runtime/ScriptFields/Tests/ScriptFieldTestSupport.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/TextAsset.h"
-#include "Runtime/Serialize/ScriptFields/ScriptBuiltinValues.h"
-#include "Runtime/Serialize/ScriptFields/Tests/ScriptFieldTestClasses.h"
-#include "Runtime/Serialize/ScriptFields/Tests/ScriptFieldTestSupport.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace FieldTests

@@ -9,15 +9,15 @@
 #include <utility>
 #include <vector>
 
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ObjectTypes/ObjectDefines.h"
+#include "Runtime/ScriptFields/ScriptBuiltinValues.h"
+#include "Runtime/ScriptFields/Tests/ScriptFieldTestClasses.h"
+#include "Runtime/ScriptFields/Tests/ScriptFieldTestSupport.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Serialize/RemapPPtrTransfer.h"
-#include "Runtime/Serialize/ScriptFields/ScriptBuiltinValues.h"
-#include "Runtime/Serialize/ScriptFields/Tests/ScriptFieldTestClasses.h"
-#include "Runtime/Serialize/ScriptFields/Tests/ScriptFieldTestSupport.h"
 #include "Runtime/Serialize/Tests/BitFieldVersionCases.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 #include "Runtime/Serialize/TypeConverter.h"

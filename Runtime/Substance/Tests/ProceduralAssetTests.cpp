@@ -5,19 +5,19 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Substance/SubstanceOutputRecord.h"
-#include "Runtime/BaseClasses/Tests/ObjectStreamTestUtilities.h"
-#include "Runtime/Graphics/Image/ImageReference.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Foundation/Math/Color.h"
+#include "Kits/SubstanceKit/SubstanceOutputRecord.h"
 #include "Runtime/Graphics/Tests/TextureTestSupport.h"
-#include "Runtime/Math/Color.h"
+#include "Runtime/Image/ImageReference.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "Runtime/ObjectModel/Tests/ObjectStreamTestUtilities.h"
 #include "Runtime/Serialize/Tests/ByteBuilder.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
-#include "Runtime/Shaders/Substance/ProceduralMaterial.h"
-#include "Runtime/Shaders/Substance/ProceduralTexture.h"
-#include "Runtime/Shaders/Substance/SubstanceArchive.h"
-#include "Runtime/Shaders/Substance/Tests/SubstanceTestSupport.h"
+#include "Runtime/Substance/ProceduralMaterial.h"
+#include "Runtime/Substance/ProceduralTexture.h"
+#include "Runtime/Substance/SubstanceArchive.h"
+#include "Runtime/Substance/Tests/SubstanceTestSupport.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Testing/TestPersistentManager.h"
 

@@ -3,16 +3,16 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Substance/SubstancePackage.h"
-#include "Platform/Substance/Tests/SubstanceTestPackages.h"
-#include "Runtime/Files/FileOperations.h"
-#include "Runtime/Shaders/Substance/ProceduralMaterial.h"
-#include "Runtime/Shaders/Substance/ProceduralTexture.h"
-#include "Runtime/Shaders/Substance/SubstanceArchive.h"
-#include "Runtime/Shaders/Substance/SubstanceCache.h"
-#include "Runtime/Shaders/Substance/SubstanceSystem.h"
-#include "Runtime/Shaders/Substance/Tests/SubstanceTestSupport.h"
+#include "Foundation/Files/FileOperations.h"
+#include "Kits/SubstanceKit/SubstancePackage.h"
+#include "Kits/SubstanceKit/Tests/SubstanceTestPackages.h"
 #include "Runtime/Streaming/DownloadCache.h"
+#include "Runtime/Substance/ProceduralMaterial.h"
+#include "Runtime/Substance/ProceduralTexture.h"
+#include "Runtime/Substance/SubstanceArchive.h"
+#include "Runtime/Substance/SubstanceCache.h"
+#include "Runtime/Substance/SubstanceSystem.h"
+#include "Runtime/Substance/Tests/SubstanceTestSupport.h"
 
 namespace
 {

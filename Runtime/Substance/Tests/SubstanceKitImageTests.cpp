@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "Platform/Substance/SubstanceBake.h"
-#include "Platform/Substance/SubstancePackage.h"
-#include "Runtime/Graphics/Image/PVRTCDecoder.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Kits/SubstanceKit/SubstanceBake.h"
+#include "Kits/SubstanceKit/SubstancePackage.h"
+#include "Runtime/Image/PVRTCDecoder.h"
+#include "Runtime/Image/TextureFormat.h"
 
 namespace
 {

@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "Platform/ClassLibrary/SystemString.h"
-#include "Runtime/IMGUI/Engine/GUIContent.h"
-#include "Runtime/ScriptingAPI/GUIContent.h"
-#include "Runtime/ScriptingAPI/GUIContentFromScript.h"
+#include "Kits/ClassLibrary/SystemString.h"
+#include "Runtime/IMGUI/GUIContent.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "ScriptInterface/ScriptingAPI/GUIContent.h"
+#include "ScriptInterface/ScriptingAPI/GUIContentFromScript.h"
 
 namespace
 {

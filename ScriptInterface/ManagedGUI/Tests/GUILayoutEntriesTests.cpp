@@ -10,15 +10,15 @@
 #include <utility>
 #include <vector>
 
-#include "Platform/ClassLibrary/SystemException.h"
-#include "Platform/ClassLibrary/SystemType.h"
-#include "Platform/ScriptRuntime/ScriptRuntime.h"
-#include "Runtime/IMGUI/GUILayout.h"
-#include "Runtime/IMGUI/GUILayoutEntries.h"
+#include "Kits/ClassLibrary/SystemException.h"
+#include "Kits/ClassLibrary/SystemType.h"
+#include "Kits/ScriptRuntime/ScriptRuntime.h"
 #include "Runtime/Scripting/Scripting.h"
-#include "Runtime/ScriptingAPI/GUIContent.h"
-#include "Runtime/ScriptingAPI/ValueText.h"
-#include "Runtime/ScriptingAPI/ValueWrappers.h"
+#include "ScriptInterface/ManagedGUI/GUILayout.h"
+#include "ScriptInterface/ManagedGUI/GUILayoutEntries.h"
+#include "ScriptInterface/ScriptingAPI/GUIContent.h"
+#include "ScriptInterface/ScriptingAPI/ValueText.h"
+#include "ScriptInterface/ScriptingAPI/ValueWrappers.h"
 
 namespace GUILayoutEntriesTests
 {

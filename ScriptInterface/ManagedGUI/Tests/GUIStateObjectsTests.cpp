@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "Platform/ClassLibrary/SystemString.h"
-#include "Platform/ClassLibrary/Tests/ThrownClass.h"
-#include "Runtime/IMGUI/GUIStateObjects.h"
+#include "Kits/ClassLibrary/SystemString.h"
+#include "Kits/ClassLibrary/Tests/ThrownClass.h"
+#include "ScriptInterface/ManagedGUI/GUIStateObjects.h"
 
 namespace GUIStateObjectsTests
 {

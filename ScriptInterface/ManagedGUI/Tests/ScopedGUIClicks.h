@@ -5,9 +5,9 @@
 // plain skin, current skin and queued events forgotten at the end.
 
 #include "Runtime/GameCode/GUIEventManager.h"
-#include "Runtime/IMGUI/Engine/GUIManager.h"
-#include "Runtime/IMGUI/GUI.h"
-#include "Runtime/ScriptingAPI/GUISkin.h"
+#include "Runtime/IMGUI/GUIManager.h"
+#include "ScriptInterface/ManagedGUI/GUI.h"
+#include "ScriptInterface/ScriptingAPI/GUISkin.h"
 
 class ScopedGUIClicks
 {

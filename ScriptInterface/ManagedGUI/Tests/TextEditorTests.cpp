@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "Platform/ClassLibrary/SystemString.h"
-#include "Runtime/IMGUI/Engine/GUIManager.h"
-#include "Runtime/IMGUI/GUIUtility.h"
-#include "Runtime/IMGUI/TextEditor.h"
-#include "Runtime/ScriptingAPI/ValueText.h"
+#include "Kits/ClassLibrary/SystemString.h"
+#include "Runtime/IMGUI/GUIManager.h"
+#include "ScriptInterface/ManagedGUI/GUIUtility.h"
+#include "ScriptInterface/ManagedGUI/TextEditor.h"
+#include "ScriptInterface/ScriptingAPI/ValueText.h"
 
 namespace
 {

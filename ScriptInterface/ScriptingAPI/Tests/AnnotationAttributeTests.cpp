@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Platform/ScriptRuntime/ScriptRuntime.h"
-#include "Runtime/ScriptingAPI/AnnotationAttributes.h"
+#include "Kits/ScriptRuntime/ScriptRuntime.h"
+#include "ScriptInterface/ScriptingAPI/AnnotationAttributes.h"
 
 using namespace TavixEngine;
 

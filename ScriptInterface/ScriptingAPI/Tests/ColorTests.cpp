@@ -2,12 +2,12 @@
 
 #include <limits>
 
-#include "Runtime/Math/SphericalHarmonicsL2.h"
-#include "Runtime/Math/Vector3.h"
-#include "Runtime/ScriptingAPI/BoneWeight.h"
-#include "Runtime/ScriptingAPI/Color.h"
-#include "Runtime/ScriptingAPI/SphericalHarmonicsL2.h"
-#include "Runtime/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
+#include "Foundation/Math/SphericalHarmonicsL2.h"
+#include "Foundation/Math/Vector3.h"
+#include "ScriptInterface/ScriptingAPI/BoneWeight.h"
+#include "ScriptInterface/ScriptingAPI/Color.h"
+#include "ScriptInterface/ScriptingAPI/SphericalHarmonicsL2.h"
+#include "ScriptInterface/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
 
 using namespace TavixEngine;
 using namespace ScriptingAPITests;

@@ -6,11 +6,11 @@
 
 #include <array>
 
+#include "Foundation/Math/Vector3.h"
 #include "Runtime/GfxDevice/MatrixStack.h"
 #include "Runtime/GfxDevice/RecordingGfxDevice.h"
-#include "Runtime/Math/Vector3.h"
-#include "Runtime/ScriptingAPI/GL.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "ScriptInterface/ScriptingAPI/GL.h"
 
 namespace
 {

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "Runtime/ScriptingAPI/Geometry.h"
-#include "Runtime/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
+#include "ScriptInterface/ScriptingAPI/Geometry.h"
+#include "ScriptInterface/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
 
 using namespace TavixEngine;
 using namespace ScriptingAPITests;

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/GfxDevice/RecordingGfxDevice.h"
-#include "Runtime/ScriptingAPI/Graphics.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "ScriptInterface/ScriptingAPI/Graphics.h"
 
 namespace
 {

@@ -11,11 +11,11 @@
 #include <thread>
 #include <vector>
 
-#include "Platform/ClassLibrary/SystemException.h"
-#include "Platform/ScriptRuntime/ScriptRuntime.h"
+#include "Kits/ClassLibrary/SystemException.h"
+#include "Kits/ScriptRuntime/ScriptRuntime.h"
 #include "Runtime/Scripting/Scripting.h"
-#include "Runtime/ScriptingAPI/InternalCalls.h"
-#include "Runtime/ScriptingAPI/ScriptRuntimeStartup.h"
+#include "ScriptInterface/ScriptingAPI/InternalCalls.h"
+#include "ScriptInterface/ScriptingAPI/ScriptRuntimeStartup.h"
 
 namespace
 {

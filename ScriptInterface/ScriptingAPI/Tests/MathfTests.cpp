@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "Platform/ClassLibrary/SystemException.h"
-#include "Runtime/ScriptingAPI/Mathf.h"
+#include "Kits/ClassLibrary/SystemException.h"
+#include "ScriptInterface/ScriptingAPI/Mathf.h"
 
 using TavixEngine::Mathf;
 

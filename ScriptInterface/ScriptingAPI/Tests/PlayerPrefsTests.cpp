@@ -12,11 +12,11 @@
 #include <string>
 
 #include "Platform/Host/HostUserDefaults.h"
-#include "Runtime/ScriptingAPI/PlayerPrefs.h"
-#include "Runtime/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Testing/TestChildProcess.h"
 #include "Runtime/Testing/TestTempDirectory.h"
+#include "ScriptInterface/ScriptingAPI/PlayerPrefs.h"
+#include "ScriptInterface/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
 
 namespace
 {

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "Platform/ScriptRuntime/ScriptRuntime.h"
-#include "Runtime/ScriptingAPI/BoneWeight.h"
-#include "Runtime/ScriptingAPI/Color.h"
-#include "Runtime/ScriptingAPI/Geometry.h"
-#include "Runtime/ScriptingAPI/ReflectionProbeBlendInfo.h"
-#include "Runtime/ScriptingAPI/Rotation.h"
-#include "Runtime/ScriptingAPI/SphericalHarmonicsL2.h"
+#include "Kits/ScriptRuntime/ScriptRuntime.h"
+#include "ScriptInterface/ScriptingAPI/BoneWeight.h"
+#include "ScriptInterface/ScriptingAPI/Color.h"
+#include "ScriptInterface/ScriptingAPI/Geometry.h"
+#include "ScriptInterface/ScriptingAPI/ReflectionProbeBlendInfo.h"
+#include "ScriptInterface/ScriptingAPI/Rotation.h"
+#include "ScriptInterface/ScriptingAPI/SphericalHarmonicsL2.h"
 
 using namespace TavixEngine;
 

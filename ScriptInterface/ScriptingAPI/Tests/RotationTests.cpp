@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "Runtime/Math/Quaternion.h"
-#include "Runtime/Math/Rotations.h"
-#include "Runtime/ScriptingAPI/Rotation.h"
-#include "Runtime/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
+#include "Foundation/Math/Quaternion.h"
+#include "Foundation/Math/Rotations.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "ScriptInterface/ScriptingAPI/Rotation.h"
+#include "ScriptInterface/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
 
 using namespace TavixEngine;
 using namespace ScriptingAPITests;

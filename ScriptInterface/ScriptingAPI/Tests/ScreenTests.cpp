@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Foundation/Allocator/MemoryManager.h"
 #include "Runtime/Graphics/ScreenManager.h"
-#include "Runtime/ScriptingAPI/Screen.h"
+#include "ScriptInterface/ScriptingAPI/Screen.h"
 
 namespace
 {

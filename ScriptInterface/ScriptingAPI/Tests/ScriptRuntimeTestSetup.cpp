@@ -1,8 +1,8 @@
 // The runtime runs for the whole test executable, started and stopped as the
 // player does it.
 
-#include "Runtime/ScriptingAPI/ScriptRuntimeStartup.h"
-#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
+#include "Foundation/Utilities/RuntimeInitializeAndCleanup.h"
+#include "ScriptInterface/ScriptingAPI/ScriptRuntimeStartup.h"
 
 namespace
 {

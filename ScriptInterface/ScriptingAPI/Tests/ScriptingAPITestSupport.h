@@ -12,15 +12,15 @@
 #include <utility>
 #include <vector>
 
-#include "Platform/ClassLibrary/SystemException.h"
-#include "Platform/ClassLibrary/SystemString.h"
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Kits/ClassLibrary/SystemException.h"
+#include "Kits/ClassLibrary/SystemString.h"
+#include "Kits/ScriptRuntime/ScriptRuntime.h"
 #include "Platform/Host/HostRunLoop.h"
 #include "Platform/Host/HostURLLoading.h"
-#include "Platform/ScriptRuntime/ScriptRuntime.h"
 #include "Runtime/ObjectTypes/HideFlags.h"
 #include "Runtime/ObjectTypes/Object.h"
-#include "Runtime/ScriptingAPI/ValueText.h"
-#include "Runtime/Utilities/DynamicArray.h"
+#include "ScriptInterface/ScriptingAPI/ValueText.h"
 
 namespace ScriptingAPITests
 {

@@ -7,8 +7,8 @@
 
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/ObjectTypes/Object.h"
-#include "Runtime/ScriptingAPI/GameCenterPlatform.h"
 #include "Runtime/Testing/TestClassSetup.h"
+#include "ScriptInterface/ScriptingAPI/GameCenterPlatform.h"
 
 inline void ResetSocialPlatformForTests()
 {

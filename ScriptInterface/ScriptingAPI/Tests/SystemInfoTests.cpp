@@ -6,8 +6,8 @@
 #include <string>
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/ScriptingAPI/SystemInfo.h"
-#include "Runtime/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
+#include "ScriptInterface/ScriptingAPI/SystemInfo.h"
+#include "ScriptInterface/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
 
 namespace
 {

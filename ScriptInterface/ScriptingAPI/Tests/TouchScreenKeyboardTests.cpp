@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
-#include "Runtime/ScriptingAPI/TouchScreenKeyboard.h"
+#include "ScriptInterface/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
+#include "ScriptInterface/ScriptingAPI/TouchScreenKeyboard.h"
 
 namespace
 {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "Runtime/IMGUI/Engine/GUIStyle.h"
-#include "Runtime/Math/AnimationCurve.h"
-#include "Runtime/Math/Gradient.h"
-#include "Runtime/ScriptingAPI/ValueWrappers.h"
+#include "Foundation/Math/AnimationCurve.h"
+#include "Foundation/Math/Gradient.h"
+#include "Runtime/IMGUI/GUIStyle.h"
+#include "ScriptInterface/ScriptingAPI/ValueWrappers.h"
 
 namespace
 {

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "Runtime/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
-#include "Runtime/ScriptingAPI/Vector.h"
+#include "ScriptInterface/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
+#include "ScriptInterface/ScriptingAPI/Vector.h"
 
 using namespace TavixEngine;
 using namespace ScriptingAPITests;

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "Runtime/GameCode/Random.h"
-#include "Runtime/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
-#include "Runtime/ScriptingAPI/WWWForm.h"
+#include "ScriptInterface/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
+#include "ScriptInterface/ScriptingAPI/WWWForm.h"
 
 namespace
 {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "Platform/Host/HostTime.h"
-#include "Runtime/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
-#include "Runtime/ScriptingAPI/iOSServices.h"
+#include "ScriptInterface/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
+#include "ScriptInterface/ScriptingAPI/iOSServices.h"
 
 struct LocalNotificationWrapper
 {

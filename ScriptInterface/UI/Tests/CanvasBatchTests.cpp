@@ -11,14 +11,14 @@
 #include <random>
 #include <vector>
 
+#include "Foundation/Math/ColorSpace.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
-#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Shaders/PropertyBlock.h"
 #include "Runtime/Shaders/Tests/RuntimeShaderTestSupport.h"
 #include "Runtime/Testing/LogCapture.h"
-#include "Runtime/UI/Tests/CanvasTestSupport.h"
+#include "ScriptInterface/UI/Tests/CanvasTestSupport.h"
 
 namespace
 {

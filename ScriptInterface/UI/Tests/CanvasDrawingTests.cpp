@@ -7,8 +7,6 @@
 #include <cmath>
 #include <string>
 
-#include "Runtime/BaseClasses/GlobalCallbacks.h"
-#include "Runtime/BaseClasses/RectTransform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderRegistry.h"
 #include "Runtime/Camera/RendererScene.h"
@@ -18,10 +16,12 @@
 #include "Runtime/Graphics/IntermediateRenderer.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/ObjectModel/GlobalCallbacks.h"
+#include "Runtime/ObjectModel/RectTransform.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"
 #include "Runtime/Shaders/Tests/RuntimeShaderTestSupport.h"
-#include "Runtime/UI/Tests/CanvasTestSupport.h"
+#include "ScriptInterface/UI/Tests/CanvasTestSupport.h"
 
 namespace
 {

@@ -11,25 +11,25 @@
 #include <cstring>
 #include <vector>
 
+#include "Foundation/Threads/JobQueue.h"
 #include "Platform/GLContext/GLESContextGlue.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/RectTransform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderRegistry.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/GameCode/TimeManager.h"
-#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
-#include "Runtime/GfxDevice/GLES/Tests/GLESTestContext.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/Graphics/Image/ImageReference.h"
+#include "Runtime/GfxGLES/GfxDeviceGLES.h"
+#include "Runtime/GfxGLES/Tests/GLESTestContext.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Image/ImageReference.h"
+#include "Runtime/ObjectModel/ManagerContext.h"
+#include "Runtime/ObjectModel/RectTransform.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Tests/ShaderAssetTestSupport.h"
-#include "Runtime/Threads/JobQueue.h"
-#include "Runtime/UI/Tests/CanvasTestSupport.h"
+#include "ScriptInterface/UI/Tests/CanvasTestSupport.h"
 
 namespace
 {

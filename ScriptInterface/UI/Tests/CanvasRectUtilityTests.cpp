@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "Runtime/BaseClasses/RectTransform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderRegistry.h"
-#include "Runtime/UI/CanvasRectUtility.h"
-#include "Runtime/UI/Tests/CanvasTestSupport.h"
+#include "Runtime/ObjectModel/RectTransform.h"
+#include "ScriptInterface/UI/CanvasRectUtility.h"
+#include "ScriptInterface/UI/Tests/CanvasTestSupport.h"
 
 namespace
 {

@@ -8,14 +8,14 @@
 #include <limits>
 #include <vector>
 
-#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Foundation/Math/AABB.h"
+#include "Foundation/Math/Rotations.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
-#include "Runtime/Math/AABB.h"
-#include "Runtime/Math/Rotations.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Tests/RuntimeShaderTestSupport.h"
 #include "Runtime/Shaders/Tests/ShaderAssetTestSupport.h"
-#include "Runtime/UI/Tests/CanvasTestSupport.h"
+#include "ScriptInterface/UI/Tests/CanvasTestSupport.h"
 
 namespace
 {

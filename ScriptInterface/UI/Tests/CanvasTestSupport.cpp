@@ -1,8 +1,8 @@
-#include "Runtime/UI/Tests/CanvasTestSupport.h"
+#include "ScriptInterface/UI/Tests/CanvasTestSupport.h"
 
-#include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
+#include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/ObjectModel/MessageHandler.h"
 
 namespace
 {

@@ -6,13 +6,13 @@
 #include <initializer_list>
 #include <vector>
 
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/Transform.h"
 #include "Runtime/Testing/TestClassIDs.h"
-#include "Runtime/UI/Canvas.h"
-#include "Runtime/UI/CanvasGroup.h"
-#include "Runtime/UI/CanvasRenderer.h"
+#include "ScriptInterface/UI/Canvas.h"
+#include "ScriptInterface/UI/CanvasGroup.h"
+#include "ScriptInterface/UI/CanvasRenderer.h"
 
 // Four vertices of an axis-aligned quad at (x, y) of size (w, h), in order
 // bottom-left, top-left, top-right, bottom-right.

@@ -6,7 +6,7 @@
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
 #include "Runtime/Testing/LogCapture.h"
-#include "Runtime/UI/Tests/CanvasTestSupport.h"
+#include "ScriptInterface/UI/Tests/CanvasTestSupport.h"
 
 namespace
 {

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "Runtime/Testing/LogCapture.h"
-#include "Runtime/UI/EventData.h"
-#include "Runtime/UI/ListPool.h"
-#include "Runtime/UI/PropertySetter.h"
+#include "ScriptInterface/UI/EventData.h"
+#include "ScriptInterface/UI/ListPool.h"
+#include "ScriptInterface/UI/PropertySetter.h"
 
 namespace EventRecordTests
 {

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "Platform/ClassLibrary/GenericList.h"
+#include "Kits/ClassLibrary/GenericList.h"
 #include "Runtime/Testing/LogCapture.h"
-#include "Runtime/UI/ObjectPool.h"
+#include "ScriptInterface/UI/ObjectPool.h"
 
 namespace ObjectPoolTests
 {

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "Platform/ClassLibrary/SystemNotImplementedException.h"
-#include "Platform/ClassLibrary/SystemString.h"
-#include "Platform/ClassLibrary/Tests/ThrownClass.h"
-#include "Runtime/UI/UniqueIndexedList.h"
+#include "Kits/ClassLibrary/SystemNotImplementedException.h"
+#include "Kits/ClassLibrary/SystemString.h"
+#include "Kits/ClassLibrary/Tests/ThrownClass.h"
+#include "ScriptInterface/UI/UniqueIndexedList.h"
 
 namespace UniqueIndexedListTests
 {

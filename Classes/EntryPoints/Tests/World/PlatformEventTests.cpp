@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Classes/EntryPoints/PlatformEvents.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptObjectQueries.h"
 #include "Runtime/Mono/Tests/ScriptComponentFixture.h"
-#include "Runtime/Platform/iPhone/PlatformEvents.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
-#include "Runtime/ScriptingAPI/Behaviour.h"
+#include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
 namespace PlatformEventScripts
 {

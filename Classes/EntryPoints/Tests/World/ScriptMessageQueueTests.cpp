@@ -7,16 +7,16 @@
 #include <thread>
 #include <vector>
 
-#include "Platform/ClassLibrary/SystemArray.h"
-#include "Platform/ClassLibrary/SystemString.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/BaseClasses/Transform.h"
+#include "Classes/EntryPoints/ScriptMessageQueue.h"
+#include "Kits/ClassLibrary/SystemArray.h"
+#include "Kits/ClassLibrary/SystemString.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/Mono/Tests/ScriptComponentFixture.h"
-#include "Runtime/Platform/iPhone/ScriptMessageQueue.h"
+#include "Runtime/ObjectModel/Transform.h"
 #include "Runtime/Scripting/Scripting.h"
-#include "Runtime/ScriptingAPI/Behaviour.h"
 #include "Runtime/Testing/ConsoleCapture.h"
+#include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
 namespace MessageScripts
 {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "Classes/UI/OrientationSupport.h"
-#include "Classes/UI/TavixViewControllerBase.h"
+#include "Classes/FrontEnd/UI/OrientationSupport.h"
+#include "Classes/FrontEnd/UI/TavixViewControllerBase.h"
+#include "Foundation/Utilities/JSONReader.h"
 #include "Platform/Host/HostAssertion.h"
 #include "Runtime/Testing/ConsoleCapture.h"
-#include "Runtime/Utilities/JSONReader.h"
 
 namespace
 {
@@ -59,9 +59,10 @@ TEST(OrientationSupport, AnyOtherAngleIsAProgrammingError)
                             { s_Reports.push_back(std::string(file) + ": " + message); });
     EXPECT_EQ(OrientationAfterTransform(1, Degrees(45.0)), 1);
     HostSetAssertionHandler(nullptr);
-    EXPECT_EQ(s_Reports, (std::vector<std::string>{
-                             "Classes/UI/OrientationSupport: rotDeg == 0 || rotDeg == 90 || "
-                             "rotDeg == -90 || rotDeg == 180 || rotDeg == -180"}));
+    EXPECT_EQ(s_Reports,
+              (std::vector<std::string>{
+                  "Classes/FrontEnd/UI/OrientationSupport: rotDeg == 0 || rotDeg == 90 || "
+                  "rotDeg == -90 || rotDeg == 180 || rotDeg == -180"}));
 }
 
 // The transform between two orientations turns the first into the second.

@@ -10,18 +10,18 @@
 #include <string>
 #include <vector>
 
-#include "Classes/TavixAppController.h"
-#include "Classes/UI/SplashScreen.h"
+#include "Classes/EntryPoints/ApplicationInfo.h"
+#include "Classes/EntryPoints/EngineUtilities.h"
+#include "Classes/FrontEnd/TavixAppController.h"
+#include "Classes/FrontEnd/UI/SplashScreen.h"
 #include "Platform/Host/HostFolders.h"
 #include "Platform/Host/HostInterface.h"
 #include "Platform/Host/HostRunLoop.h"
 #include "Platform/Host/HostScreens.h"
 #include "Platform/Host/HostWindow.h"
-#include "Runtime/Graphics/Image/ImageReference.h"
-#include "Runtime/Graphics/Image/PngEncoder.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
-#include "Runtime/Platform/iPhone/ApplicationInfo.h"
-#include "Runtime/Platform/iPhone/EngineUtilities.h"
+#include "Runtime/Image/ImageReference.h"
+#include "Runtime/Image/PngEncoder.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Testing/ConsoleCapture.h"
 #include "Runtime/Testing/TestTempDirectory.h"
 

@@ -12,11 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "Classes/PlayerRunLoop.h"
-#include "Classes/SensorInput.h"
-#include "Classes/TavixAppController.h"
-#include "Classes/UI/OrientationSupport.h"
-#include "Classes/UI/TavixViewControllerBase.h"
+#include "Classes/EntryPoints/ScreenManagerIPhone.h"
+#include "Classes/FrontEnd/PlayerRunLoop.h"
+#include "Classes/FrontEnd/SensorInput.h"
+#include "Classes/FrontEnd/TavixAppController.h"
+#include "Classes/FrontEnd/UI/OrientationSupport.h"
+#include "Classes/FrontEnd/UI/TavixViewControllerBase.h"
 #include "Platform/Host/HostAssertion.h"
 #include "Platform/Host/HostInterface.h"
 #include "Platform/Host/HostNotifications.h"
@@ -24,7 +25,6 @@
 #include "Platform/Host/HostScreens.h"
 #include "Platform/Host/HostTime.h"
 #include "Platform/Host/HostWindow.h"
-#include "Runtime/Platform/iPhone/ScreenManagerIPhone.h"
 #include "Runtime/Testing/ConsoleCapture.h"
 
 namespace

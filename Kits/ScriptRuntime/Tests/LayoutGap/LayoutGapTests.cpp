@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
-#include "Platform/ClassLibrary/SystemObject.h"
-#include "Platform/ScriptRuntime/ScriptRuntime.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/Utilities/Assert.h"
+#include "Foundation/Utilities/Assert.h"
+#include "Kits/ClassLibrary/SystemObject.h"
+#include "Kits/ScriptRuntime/ScriptRuntime.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
 namespace LayoutGap
 {

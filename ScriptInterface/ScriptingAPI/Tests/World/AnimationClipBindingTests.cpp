@@ -10,8 +10,8 @@
 #include "Runtime/Mono/Tests/ScriptComponentFixture.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
-#include "Runtime/ScriptingAPI/AnimationClip.h"
-#include "Runtime/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
+#include "ScriptInterface/ScriptingAPI/AnimationClip.h"
+#include "ScriptInterface/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
 
 namespace
 {

@@ -8,20 +8,20 @@
 #include <thread>
 #include <vector>
 
+#include "Kits/ScriptRuntime/ScriptRuntime.h"
 #include "Platform/Host/HostDevice.h"
 #include "Platform/Host/HostFolders.h"
 #include "Platform/Host/HostURL.h"
-#include "Platform/ScriptRuntime/ScriptRuntime.h"
-#include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
 #include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/ObjectModel/Tests/ManagerTestUtilities.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingThreads.h"
-#include "Runtime/ScriptingAPI/Application.h"
-#include "Runtime/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
 #include "Runtime/Streaming/PlayerSettings.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Testing/TestTempDirectory.h"
+#include "ScriptInterface/ScriptingAPI/Application.h"
+#include "ScriptInterface/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
 
 namespace
 {

@@ -7,18 +7,13 @@
 #include <utility>
 #include <vector>
 
-#include "Platform/ScriptRuntime/ScriptRuntime.h"
+#include "Kits/ScriptRuntime/ScriptRuntime.h"
 #include "Runtime/Animation/Assets/AnimationClip.h"
 #include "Runtime/GameCode/UnloadUnusedAssets.h"
 #include "Runtime/Mono/Tests/ScriptComponentFixture.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/TextAsset.h"
-#include "Runtime/ScriptingAPI/AnimationClip.h"
-#include "Runtime/ScriptingAPI/AssetBundle.h"
-#include "Runtime/ScriptingAPI/EngineObjectAccess.h"
-#include "Runtime/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
-#include "Runtime/ScriptingAPI/TextAsset.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Streaming/AssetBundle.h"
@@ -27,6 +22,11 @@
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Testing/TestPersistentManager.h"
 #include "Runtime/Testing/TestTempDirectory.h"
+#include "ScriptInterface/ScriptingAPI/AnimationClip.h"
+#include "ScriptInterface/ScriptingAPI/AssetBundle.h"
+#include "ScriptInterface/ScriptingAPI/EngineObjectAccess.h"
+#include "ScriptInterface/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
+#include "ScriptInterface/ScriptingAPI/TextAsset.h"
 
 namespace
 {

@@ -6,11 +6,11 @@
 #include <atomic>
 #include <thread>
 
-#include "Platform/ScriptRuntime/ScriptRuntime.h"
+#include "Kits/ScriptRuntime/ScriptRuntime.h"
 
-#include "Runtime/ScriptingAPI/AsyncOperation.h"
-#include "Runtime/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
 #include "Runtime/Streaming/AsyncOperation.h"
+#include "ScriptInterface/ScriptingAPI/AsyncOperation.h"
+#include "ScriptInterface/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
 
 namespace
 {

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "Platform/ClassLibrary/SystemArray.h"
+#include "Classes/EntryPoints/PlatformEvents.h"
+#include "Kits/ClassLibrary/SystemArray.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptObjectQueries.h"
 #include "Runtime/Mono/Tests/ScriptComponentFixture.h"
-#include "Runtime/Platform/iPhone/PlatformEvents.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
-#include "Runtime/ScriptingAPI/Display.h"
-#include "Runtime/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
+#include "ScriptInterface/ScriptingAPI/Display.h"
+#include "ScriptInterface/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
 
 namespace
 {

@@ -7,21 +7,21 @@
 #include <string>
 #include <vector>
 
-#include "Platform/ClassLibrary/SystemString.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/IMGUI/Engine/GUIManager.h"
-#include "Runtime/IMGUI/Engine/GUIStyle.h"
+#include "Kits/ClassLibrary/SystemString.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/IMGUI/GUIManager.h"
+#include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/Mono/Tests/ScriptComponentFixture.h"
+#include "Runtime/ScriptFields/Tests/ScriptFieldTestSupport.h"
 #include "Runtime/Scripting/Scripting.h"
-#include "Runtime/ScriptingAPI/EngineObjectAccess.h"
-#include "Runtime/ScriptingAPI/Font.h"
-#include "Runtime/ScriptingAPI/GUIEvent.h"
-#include "Runtime/ScriptingAPI/GUISkin.h"
-#include "Runtime/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
-#include "Runtime/Serialize/ScriptFields/Tests/ScriptFieldTestSupport.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/TextRendering/Font.h"
+#include "ScriptInterface/ScriptingAPI/EngineObjectAccess.h"
+#include "ScriptInterface/ScriptingAPI/Font.h"
+#include "ScriptInterface/ScriptingAPI/GUIEvent.h"
+#include "ScriptInterface/ScriptingAPI/GUISkin.h"
+#include "ScriptInterface/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
 
 namespace SkinTests
 {

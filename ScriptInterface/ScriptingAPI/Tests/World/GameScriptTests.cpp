@@ -3,13 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Math/Quaternion.h"
+#include "Foundation/Math/Quaternion.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/Tests/ScriptComponentFixture.h"
-#include "Runtime/ScriptingAPI/Behaviour.h"
-#include "Runtime/ScriptingAPI/Transform.h"
+#include "Runtime/ObjectModel/Transform.h"
+#include "ScriptInterface/ScriptingAPI/Behaviour.h"
+#include "ScriptInterface/ScriptingAPI/Transform.h"
 
 namespace GameScripts
 {

@@ -5,23 +5,23 @@
 
 #include <string>
 
-#include "Platform/ClassLibrary/SystemString.h"
+#include "Kits/ClassLibrary/SystemString.h"
+#include "Runtime/GUIWindows/GUIWindows.h"
 #include "Runtime/GameCode/GUIEventManager.h"
-#include "Runtime/IMGUI/Engine/GUIContent.h"
-#include "Runtime/IMGUI/Engine/GUIManager.h"
-#include "Runtime/IMGUI/Engine/GUIStyle.h"
-#include "Runtime/IMGUI/GUIWindows/GUIWindows.h"
+#include "Runtime/IMGUI/GUIContent.h"
+#include "Runtime/IMGUI/GUIManager.h"
+#include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/Scripting/InternalCall.h"
 #include "Runtime/Scripting/Scripting.h"
-#include "Runtime/ScriptingAPI/GUIContent.h"
-#include "Runtime/ScriptingAPI/GUIEvent.h"
-#include "Runtime/ScriptingAPI/IMGUIBindings.h"
-#include "Runtime/ScriptingAPI/InternalCalls.h"
-#include "Runtime/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
-#include "Runtime/ScriptingAPI/ValueWrappers.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/TextRendering/Font.h"
+#include "ScriptInterface/ScriptingAPI/GUIContent.h"
+#include "ScriptInterface/ScriptingAPI/GUIEvent.h"
+#include "ScriptInterface/ScriptingAPI/IMGUIBindings.h"
+#include "ScriptInterface/ScriptingAPI/InternalCalls.h"
+#include "ScriptInterface/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
+#include "ScriptInterface/ScriptingAPI/ValueWrappers.h"
 
 namespace
 {

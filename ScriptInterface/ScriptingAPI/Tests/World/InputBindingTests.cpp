@@ -7,14 +7,14 @@
 #include <string>
 #include <utility>
 
-#include "Platform/ClassLibrary/SystemException.h"
-#include "Platform/ClassLibrary/SystemString.h"
-#include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
+#include "Kits/ClassLibrary/SystemException.h"
+#include "Kits/ClassLibrary/SystemString.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TouchInput.h"
+#include "Runtime/ObjectModel/Tests/ManagerTestUtilities.h"
 #include "Runtime/Scripting/Scripting.h"
-#include "Runtime/ScriptingAPI/Input.h"
-#include "Runtime/ScriptingAPI/ValueText.h"
+#include "ScriptInterface/ScriptingAPI/Input.h"
+#include "ScriptInterface/ScriptingAPI/ValueText.h"
 
 namespace
 {

@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "Platform/ClassLibrary/SystemString.h"
-#include "Runtime/BaseClasses/TagManager.h"
-#include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
-#include "Runtime/ScriptingAPI/LayerMask.h"
-#include "Runtime/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
+#include "Kits/ClassLibrary/SystemString.h"
+#include "Runtime/ObjectModel/TagManager.h"
+#include "Runtime/ObjectModel/Tests/ManagerTestUtilities.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "ScriptInterface/ScriptingAPI/LayerMask.h"
+#include "ScriptInterface/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
 
 namespace
 {

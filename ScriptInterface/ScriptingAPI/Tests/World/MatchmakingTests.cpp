@@ -8,20 +8,20 @@
 #include <string>
 #include <vector>
 
+#include "Foundation/Utilities/MainThread.h"
 #include "Platform/Host/HostRunLoop.h"
 #include "Platform/Host/HostURLLoading.h"
 #include "Platform/Host/HostUserDefaults.h"
 #include "Runtime/Mono/Tests/ScriptComponentFixture.h"
 #include "Runtime/Scripting/Tests/ScriptWorldTestClasses.h"
-#include "Runtime/ScriptingAPI/Application.h"
-#include "Runtime/ScriptingAPI/NetworkMatch.h"
-#include "Runtime/ScriptingAPI/PlayerPrefs.h"
-#include "Runtime/ScriptingAPI/SystemInfo.h"
-#include "Runtime/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Testing/LoopbackHttpServer.h"
 #include "Runtime/Testing/TestTempDirectory.h"
-#include "Runtime/Utilities/MainThread.h"
+#include "ScriptInterface/ScriptingAPI/Application.h"
+#include "ScriptInterface/ScriptingAPI/NetworkMatch.h"
+#include "ScriptInterface/ScriptingAPI/PlayerPrefs.h"
+#include "ScriptInterface/ScriptingAPI/SystemInfo.h"
+#include "ScriptInterface/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
 
 namespace
 {

@@ -9,26 +9,26 @@
 #include <thread>
 #include <vector>
 
-#include "Platform/ScriptRuntime/ScriptRuntime.h"
-#include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
+#include "Kits/ScriptRuntime/ScriptRuntime.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Mono/Tests/ScriptComponentFixture.h"
+#include "Runtime/ObjectModel/Tests/ManagerTestUtilities.h"
 #include "Runtime/Scripting/Scripting.h"
-#include "Runtime/ScriptingAPI/ComputeBuffer.h"
-#include "Runtime/ScriptingAPI/EngineObjectAccess.h"
-#include "Runtime/ScriptingAPI/GL.h"
-#include "Runtime/ScriptingAPI/Graphics.h"
-#include "Runtime/ScriptingAPI/Material.h"
-#include "Runtime/ScriptingAPI/Mesh.h"
-#include "Runtime/ScriptingAPI/Shader.h"
-#include "Runtime/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/Tests/RuntimeShaderTestSupport.h"
 #include "Runtime/Shaders/Tests/ShaderAssetTestSupport.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "ScriptInterface/ScriptingAPI/ComputeBuffer.h"
+#include "ScriptInterface/ScriptingAPI/EngineObjectAccess.h"
+#include "ScriptInterface/ScriptingAPI/GL.h"
+#include "ScriptInterface/ScriptingAPI/Graphics.h"
+#include "ScriptInterface/ScriptingAPI/Material.h"
+#include "ScriptInterface/ScriptingAPI/Mesh.h"
+#include "ScriptInterface/ScriptingAPI/Shader.h"
+#include "ScriptInterface/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
 
 namespace
 {

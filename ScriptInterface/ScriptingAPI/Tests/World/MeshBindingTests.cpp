@@ -6,17 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/Graphics/MeshFilter.h"
 #include "Runtime/Graphics/MeshRenderer.h"
+#include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Mono/Tests/ScriptComponentFixture.h"
-#include "Runtime/ScriptingAPI/EngineObjectAccess.h"
-#include "Runtime/ScriptingAPI/Mesh.h"
-#include "Runtime/ScriptingAPI/MeshFilter.h"
-#include "Runtime/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/Testing/LogCapture.h"
-#include "Runtime/Utilities/Logging.h"
+#include "ScriptInterface/ScriptingAPI/EngineObjectAccess.h"
+#include "ScriptInterface/ScriptingAPI/Mesh.h"
+#include "ScriptInterface/ScriptingAPI/MeshFilter.h"
+#include "ScriptInterface/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
 
 namespace
 {

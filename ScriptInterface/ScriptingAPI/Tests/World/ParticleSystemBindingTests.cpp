@@ -5,15 +5,15 @@
 
 #include <string>
 
-#include "Platform/ClassLibrary/SystemException.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/BaseClasses/Transform.h"
+#include "Kits/ClassLibrary/SystemException.h"
 #include "Runtime/Mono/Tests/ScriptComponentFixture.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/Transform.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
-#include "Runtime/ScriptingAPI/InternalCalls.h"
-#include "Runtime/ScriptingAPI/ParticleSystem.h"
+#include "ScriptInterface/ScriptingAPI/InternalCalls.h"
+#include "ScriptInterface/ScriptingAPI/ParticleSystem.h"
 
 namespace
 {

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/ScriptingAPI/QualitySettings.h"
+#include "Runtime/ObjectModel/Tests/ManagerTestUtilities.h"
 #include "Runtime/Streaming/PlayerSettings.h"
+#include "ScriptInterface/ScriptingAPI/QualitySettings.h"
 
 namespace
 {

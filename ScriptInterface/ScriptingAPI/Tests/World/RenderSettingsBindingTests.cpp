@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
 #include "Runtime/Graphics/RenderSettings.h"
-#include "Runtime/ScriptingAPI/RenderSettings.h"
+#include "Runtime/ObjectModel/Tests/ManagerTestUtilities.h"
+#include "ScriptInterface/ScriptingAPI/RenderSettings.h"
 
 namespace
 {

@@ -7,19 +7,19 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/TagManager.h"
-#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Mono/Tests/ScriptComponentFixture.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
+#include "Runtime/ObjectModel/TagManager.h"
+#include "Runtime/ObjectModel/Transform.h"
 #include "Runtime/ObjectTypes/EngineModules.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingManager.h"
-#include "Runtime/ScriptingAPI/EngineObjectAccess.h"
-#include "Runtime/ScriptingAPI/Renderer.h"
-#include "Runtime/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Testing/TestClassIDs.h"
+#include "ScriptInterface/ScriptingAPI/EngineObjectAccess.h"
+#include "ScriptInterface/ScriptingAPI/Renderer.h"
+#include "ScriptInterface/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
 
 // A renderer that draws nothing, with a box the test sets.
 class TestScriptRenderer : public Renderer

@@ -8,25 +8,25 @@
 #include <string>
 #include <vector>
 
-#include "Platform/ScriptRuntime/ManagedClass.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/BaseClasses/IRaycast.h"
-#include "Runtime/BaseClasses/ModuleInterfaces.h"
-#include "Runtime/BaseClasses/Transform.h"
+#include "Kits/ScriptRuntime/ManagedClass.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderRegistry.h"
 #include "Runtime/GameCode/PlayerLoop.h"
-#include "Runtime/IMGUI/LegacyGUI/GUIElement.h"
-#include "Runtime/IMGUI/LegacyGUI/GUILayer.h"
-#include "Runtime/IMGUI/LegacyGUI/GUITexture.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/LegacyGUI/GUIElement.h"
+#include "Runtime/LegacyGUI/GUILayer.h"
+#include "Runtime/LegacyGUI/GUITexture.h"
 #include "Runtime/Mono/Tests/ScriptComponentFixture.h"
+#include "Runtime/ObjectModel/IRaycast.h"
+#include "Runtime/ObjectModel/ModuleInterfaces.h"
+#include "Runtime/ObjectModel/Transform.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
-#include "Runtime/ScriptingAPI/Camera.h"
-#include "Runtime/ScriptingAPI/SendMouseEvents.h"
 #include "Runtime/Streaming/BuildSettings.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "ScriptInterface/ScriptingAPI/Camera.h"
+#include "ScriptInterface/ScriptingAPI/SendMouseEvents.h"
 
 namespace mouseevents
 {

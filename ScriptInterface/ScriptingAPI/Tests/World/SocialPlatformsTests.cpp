@@ -12,12 +12,12 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Mono/Tests/ScriptComponentFixture.h"
 #include "Runtime/Scripting/Scripting.h"
-#include "Runtime/ScriptingAPI/GameCenterPlatform.h"
-#include "Runtime/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
-#include "Runtime/ScriptingAPI/Tests/SocialPlatformsTestSupport.h"
-#include "Runtime/ScriptingAPI/Texture.h"
-#include "Runtime/ScriptingAPI/ValueText.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "ScriptInterface/ScriptingAPI/GameCenterPlatform.h"
+#include "ScriptInterface/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
+#include "ScriptInterface/ScriptingAPI/Tests/SocialPlatformsTestSupport.h"
+#include "ScriptInterface/ScriptingAPI/Texture.h"
+#include "ScriptInterface/ScriptingAPI/ValueText.h"
 
 namespace
 {

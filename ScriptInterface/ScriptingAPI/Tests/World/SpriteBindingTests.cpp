@@ -7,15 +7,15 @@
 #include <string>
 
 #include "Runtime/GfxDevice/NullGfxDevice.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Graphics/SpriteRenderer.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Mono/Tests/ScriptComponentFixture.h"
-#include "Runtime/ScriptingAPI/EngineObjectAccess.h"
-#include "Runtime/ScriptingAPI/Sprite.h"
-#include "Runtime/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
 #include "Runtime/Shaders/PropertyBlock.h"
+#include "ScriptInterface/ScriptingAPI/EngineObjectAccess.h"
+#include "ScriptInterface/ScriptingAPI/Sprite.h"
+#include "ScriptInterface/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
 
 namespace
 {

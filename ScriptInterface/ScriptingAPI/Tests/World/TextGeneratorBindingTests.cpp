@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "Platform/ClassLibrary/SystemString.h"
-#include "Platform/ScriptRuntime/ManagedClass.h"
+#include "Kits/ClassLibrary/SystemString.h"
+#include "Kits/ScriptRuntime/ManagedClass.h"
 #include "Runtime/Mono/Tests/ScriptComponentFixture.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
-#include "Runtime/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
-#include "Runtime/ScriptingAPI/TextGenerator.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/TextRendering/Tests/LayoutTestFont.h"
 #include "Runtime/TextRendering/TextGenerator.h"
+#include "ScriptInterface/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
+#include "ScriptInterface/ScriptingAPI/TextGenerator.h"
 
 namespace
 {

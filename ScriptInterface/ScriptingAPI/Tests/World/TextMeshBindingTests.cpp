@@ -11,23 +11,23 @@
 #include <utility>
 #include <vector>
 
-#include "Platform/ClassLibrary/SystemString.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Kits/ClassLibrary/SystemString.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
-#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/IMGUI/LegacyGUI/Tests/LegacyGUITestSupport.h"
+#include "Runtime/LegacyGUI/Tests/LegacyGUITestSupport.h"
+#include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Mono/Tests/ScriptComponentFixture.h"
-#include "Runtime/ScriptingAPI/EngineObjectAccess.h"
-#include "Runtime/ScriptingAPI/GUIText.h"
-#include "Runtime/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
-#include "Runtime/ScriptingAPI/TextMesh.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 #include "Runtime/TextRendering/GUIText.h"
 #include "Runtime/TextRendering/Tests/LayoutTestFont.h"
 #include "Runtime/TextRendering/TextMesh.h"
 #include "Runtime/TextRendering/TextMeshGenerator.h"
+#include "ScriptInterface/ScriptingAPI/EngineObjectAccess.h"
+#include "ScriptInterface/ScriptingAPI/GUIText.h"
+#include "ScriptInterface/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
+#include "ScriptInterface/ScriptingAPI/TextMesh.h"
 
 namespace
 {

@@ -3,16 +3,16 @@
 
 #include <gtest/gtest.h>
 
-#include "Platform/ClassLibrary/SystemArray.h"
+#include "Kits/ClassLibrary/SystemArray.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/RecordingGfxDevice.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/Texture3D.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Mono/Tests/ScriptComponentFixture.h"
 #include "Runtime/Scripting/Scripting.h"
-#include "Runtime/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
-#include "Runtime/ScriptingAPI/Texture3D.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "ScriptInterface/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
+#include "ScriptInterface/ScriptingAPI/Texture3D.h"
 
 namespace
 {

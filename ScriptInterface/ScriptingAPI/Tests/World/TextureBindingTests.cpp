@@ -7,24 +7,24 @@
 #include <functional>
 #include <vector>
 
-#include "Platform/ClassLibrary/SystemArray.h"
+#include "Foundation/Math/ColorSpace.h"
+#include "Kits/ClassLibrary/SystemArray.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
-#include "Runtime/Graphics/Image/ImageDecoder.h"
-#include "Runtime/Graphics/Image/PngEncoder.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/TempRenderTexturePool.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Image/ImageDecoder.h"
+#include "Runtime/Image/PngEncoder.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Mono/Tests/ScriptComponentFixture.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
-#include "Runtime/ScriptingAPI/Graphics.h"
-#include "Runtime/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
-#include "Runtime/ScriptingAPI/Texture.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "ScriptInterface/ScriptingAPI/Graphics.h"
+#include "ScriptInterface/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
+#include "ScriptInterface/ScriptingAPI/Texture.h"
 
 namespace
 {

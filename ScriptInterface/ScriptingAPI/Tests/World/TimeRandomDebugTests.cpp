@@ -8,21 +8,21 @@
 #include <thread>
 #include <vector>
 
-#include "Platform/ScriptRuntime/ScriptRuntime.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ScriptRuntime/ScriptRuntime.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/GameCode/Random.h"
 #include "Runtime/Mono/Tests/ScriptComponentFixture.h"
 #include "Runtime/Scripting/InternalCall.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/ScriptingThreads.h"
-#include "Runtime/ScriptingAPI/Behaviour.h"
-#include "Runtime/ScriptingAPI/Debug.h"
-#include "Runtime/ScriptingAPI/Gizmos.h"
-#include "Runtime/ScriptingAPI/Random.h"
-#include "Runtime/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
-#include "Runtime/ScriptingAPI/Time.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "ScriptInterface/ScriptingAPI/Behaviour.h"
+#include "ScriptInterface/ScriptingAPI/Debug.h"
+#include "ScriptInterface/ScriptingAPI/Gizmos.h"
+#include "ScriptInterface/ScriptingAPI/Random.h"
+#include "ScriptInterface/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
+#include "ScriptInterface/ScriptingAPI/Time.h"
 
 namespace ClockScripts
 {

@@ -11,22 +11,22 @@
 #include <thread>
 #include <vector>
 
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Utilities/MainThread.h"
 #include "Platform/Host/HostRunLoop.h"
 #include "Platform/Host/HostURLLoading.h"
-#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
-#include "Runtime/Graphics/Image/PngEncoder.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Image/PngEncoder.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Mono/Tests/ScriptComponentFixture.h"
 #include "Runtime/Scripting/Scripting.h"
-#include "Runtime/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
-#include "Runtime/ScriptingAPI/Texture.h"
-#include "Runtime/ScriptingAPI/WWW.h"
 #include "Runtime/Streaming/WWW.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Testing/LoopbackHttpServer.h"
-#include "Runtime/Utilities/MainThread.h"
+#include "ScriptInterface/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
+#include "ScriptInterface/ScriptingAPI/Texture.h"
+#include "ScriptInterface/ScriptingAPI/WWW.h"
 
 namespace
 {

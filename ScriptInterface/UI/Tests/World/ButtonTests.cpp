@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "Runtime/ScriptingAPI/Time.h"
-#include "Runtime/UI/Button.h"
-#include "Runtime/UI/Tests/World/ControlFixture.h"
+#include "ScriptInterface/ScriptingAPI/Time.h"
+#include "ScriptInterface/UI/Button.h"
+#include "ScriptInterface/UI/Tests/World/ControlFixture.h"
 
 namespace
 {

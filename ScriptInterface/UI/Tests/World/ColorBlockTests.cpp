@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "Runtime/ScriptFields/Tests/ScriptFieldTestSupport.h"
 #include "Runtime/Scripting/Scripting.h"
-#include "Runtime/ScriptingAPI/ValueText.h"
-#include "Runtime/Serialize/ScriptFields/Tests/ScriptFieldTestSupport.h"
-#include "Runtime/UI/Tests/World/ControlFixture.h"
-#include "Runtime/UI/Tests/World/UIAssemblyFixture.h"
+#include "ScriptInterface/ScriptingAPI/ValueText.h"
+#include "ScriptInterface/UI/Tests/World/ControlFixture.h"
+#include "ScriptInterface/UI/Tests/World/UIAssemblyFixture.h"
 
 namespace FormerControlData
 {

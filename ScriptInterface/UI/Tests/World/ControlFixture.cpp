@@ -1,7 +1,7 @@
-#include "Runtime/UI/Tests/World/ControlFixture.h"
+#include "ScriptInterface/UI/Tests/World/ControlFixture.h"
 
-#include "Runtime/ScriptingAPI/Canvas.h"
-#include "Runtime/ScriptingAPI/Time.h"
+#include "ScriptInterface/ScriptingAPI/Canvas.h"
+#include "ScriptInterface/ScriptingAPI/Time.h"
 
 using TavixEngine::UI::EventSystem;
 

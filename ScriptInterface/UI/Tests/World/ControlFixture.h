@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "Runtime/ScriptingAPI/Color.h"
-#include "Runtime/UI/EventSystem.h"
-#include "Runtime/UI/Selectable.h"
-#include "Runtime/UI/Tests/World/GraphicFixture.h"
+#include "ScriptInterface/ScriptingAPI/Color.h"
+#include "ScriptInterface/UI/EventSystem.h"
+#include "ScriptInterface/UI/Selectable.h"
+#include "ScriptInterface/UI/Tests/World/GraphicFixture.h"
 
 class ControlTest : public GraphicTest
 {

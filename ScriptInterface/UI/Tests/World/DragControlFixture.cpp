@@ -1,4 +1,4 @@
-#include "Runtime/UI/Tests/World/DragControlFixture.h"
+#include "ScriptInterface/UI/Tests/World/DragControlFixture.h"
 
 DragControlTest::PointerEventData* DragControlTest::Pointer(float x, float y, PointerButton button)
 {

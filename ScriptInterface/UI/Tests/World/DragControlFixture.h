@@ -7,10 +7,10 @@
 #include <array>
 #include <vector>
 
-#include "Runtime/UI/EventData.h"
-#include "Runtime/UI/EventSystem.h"
-#include "Runtime/UI/Selectable.h"
-#include "Runtime/UI/Tests/World/LayoutFixture.h"
+#include "ScriptInterface/UI/EventData.h"
+#include "ScriptInterface/UI/EventSystem.h"
+#include "ScriptInterface/UI/Selectable.h"
+#include "ScriptInterface/UI/Tests/World/LayoutFixture.h"
 
 class DragControlTest : public LayoutTest
 {

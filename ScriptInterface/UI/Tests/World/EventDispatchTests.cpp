@@ -6,13 +6,13 @@
 #include <string>
 
 #include "Runtime/Mono/Tests/ScriptComponentFixture.h"
-#include "Runtime/ScriptingAPI/EngineObjectAccess.h"
-#include "Runtime/ScriptingAPI/ManagedChecks.h"
-#include "Runtime/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
-#include "Runtime/ScriptingAPI/Transform.h"
 #include "Runtime/Testing/LogCapture.h"
-#include "Runtime/UI/EventDispatcher.h"
-#include "Runtime/UI/EventSystem.h"
+#include "ScriptInterface/ScriptingAPI/EngineObjectAccess.h"
+#include "ScriptInterface/ScriptingAPI/ManagedChecks.h"
+#include "ScriptInterface/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
+#include "ScriptInterface/ScriptingAPI/Transform.h"
+#include "ScriptInterface/UI/EventDispatcher.h"
+#include "ScriptInterface/UI/EventSystem.h"
 
 namespace DispatchScripts
 {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Runtime/Mono/Tests/ScriptComponentFixture.h"
-#include "Runtime/UI/EventSystem.h"
+#include "ScriptInterface/UI/EventSystem.h"
 
 namespace ModuleScripts
 {

@@ -8,13 +8,13 @@
 
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/Tests/ScriptComponentFixture.h"
+#include "Runtime/ScriptFields/Tests/ScriptFieldTestSupport.h"
 #include "Runtime/Scripting/Scripting.h"
-#include "Runtime/ScriptingAPI/EngineObjectAccess.h"
-#include "Runtime/ScriptingAPI/Transform.h"
-#include "Runtime/Serialize/ScriptFields/Tests/ScriptFieldTestSupport.h"
-#include "Runtime/UI/EventSystem.h"
-#include "Runtime/UI/EventTrigger.h"
-#include "Runtime/UI/Tests/World/UIAssemblyFixture.h"
+#include "ScriptInterface/ScriptingAPI/EngineObjectAccess.h"
+#include "ScriptInterface/ScriptingAPI/Transform.h"
+#include "ScriptInterface/UI/EventSystem.h"
+#include "ScriptInterface/UI/EventTrigger.h"
+#include "ScriptInterface/UI/Tests/World/UIAssemblyFixture.h"
 
 namespace TriggerScripts
 {

@@ -1,18 +1,18 @@
-#include "Runtime/UI/Tests/World/GraphicFixture.h"
+#include "ScriptInterface/UI/Tests/World/GraphicFixture.h"
 
-#include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/BaseClasses/RectTransform.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/RectTransform.h"
 #include "Runtime/Scripting/Scripting.h"
-#include "Runtime/ScriptingAPI/EngineObjectAccess.h"
-#include "Runtime/ScriptingAPI/RectTransform.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Tests/RuntimeShaderTestSupport.h"
-#include "Runtime/UI/CanvasUpdateRegistry.h"
+#include "ScriptInterface/ScriptingAPI/EngineObjectAccess.h"
+#include "ScriptInterface/ScriptingAPI/RectTransform.h"
+#include "ScriptInterface/UI/CanvasUpdateRegistry.h"
 
 using namespace GraphicScripts;
 using TavixEngine::ManagedOf;

@@ -9,18 +9,18 @@
 #include <functional>
 #include <vector>
 
-#include "Runtime/ScriptingAPI/Canvas.h"
-#include "Runtime/ScriptingAPI/Color.h"
-#include "Runtime/ScriptingAPI/Material.h"
-#include "Runtime/ScriptingAPI/Sprite.h"
-#include "Runtime/ScriptingAPI/Texture.h"
 #include "Runtime/Shaders/Tests/ShaderAssetTestSupport.h"
-#include "Runtime/UI/Canvas.h"
-#include "Runtime/UI/CanvasRenderer.h"
-#include "Runtime/UI/Graphic.h"
-#include "Runtime/UI/MaskableGraphic.h"
-#include "Runtime/UI/RawImage.h"
-#include "Runtime/UI/Tests/World/LayoutFixture.h"
+#include "ScriptInterface/ScriptingAPI/Canvas.h"
+#include "ScriptInterface/ScriptingAPI/Color.h"
+#include "ScriptInterface/ScriptingAPI/Material.h"
+#include "ScriptInterface/ScriptingAPI/Sprite.h"
+#include "ScriptInterface/ScriptingAPI/Texture.h"
+#include "ScriptInterface/UI/Canvas.h"
+#include "ScriptInterface/UI/CanvasRenderer.h"
+#include "ScriptInterface/UI/Graphic.h"
+#include "ScriptInterface/UI/MaskableGraphic.h"
+#include "ScriptInterface/UI/RawImage.h"
+#include "ScriptInterface/UI/Tests/World/LayoutFixture.h"
 
 class GfxDevice;
 

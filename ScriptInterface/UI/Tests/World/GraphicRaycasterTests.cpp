@@ -7,19 +7,19 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/BaseClasses/IRaycast.h"
-#include "Runtime/BaseClasses/ModuleInterfaces.h"
-#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderRegistry.h"
 #include "Runtime/Graphics/ScreenManager.h"
-#include "Runtime/ScriptingAPI/Camera.h"
-#include "Runtime/ScriptingAPI/EngineObjectAccess.h"
-#include "Runtime/ScriptingAPI/RectTransform.h"
-#include "Runtime/ScriptingAPI/ValueText.h"
-#include "Runtime/UI/EventSystem.h"
-#include "Runtime/UI/GraphicRaycaster.h"
-#include "Runtime/UI/Tests/World/RaycastFixture.h"
+#include "Runtime/ObjectModel/IRaycast.h"
+#include "Runtime/ObjectModel/ModuleInterfaces.h"
+#include "Runtime/ObjectModel/Transform.h"
+#include "ScriptInterface/ScriptingAPI/Camera.h"
+#include "ScriptInterface/ScriptingAPI/EngineObjectAccess.h"
+#include "ScriptInterface/ScriptingAPI/RectTransform.h"
+#include "ScriptInterface/ScriptingAPI/ValueText.h"
+#include "ScriptInterface/UI/EventSystem.h"
+#include "ScriptInterface/UI/GraphicRaycaster.h"
+#include "ScriptInterface/UI/Tests/World/RaycastFixture.h"
 
 namespace
 {

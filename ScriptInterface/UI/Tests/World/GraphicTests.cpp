@@ -9,13 +9,13 @@
 
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/ScriptingAPI/EngineObjectAccess.h"
-#include "Runtime/ScriptingAPI/RectTransform.h"
-#include "Runtime/ScriptingAPI/Texture.h"
-#include "Runtime/ScriptingAPI/Time.h"
 #include "Runtime/Shaders/Material.h"
-#include "Runtime/UI/CanvasGroup.h"
-#include "Runtime/UI/Tests/World/GraphicFixture.h"
+#include "ScriptInterface/ScriptingAPI/EngineObjectAccess.h"
+#include "ScriptInterface/ScriptingAPI/RectTransform.h"
+#include "ScriptInterface/ScriptingAPI/Texture.h"
+#include "ScriptInterface/ScriptingAPI/Time.h"
+#include "ScriptInterface/UI/CanvasGroup.h"
+#include "ScriptInterface/UI/Tests/World/GraphicFixture.h"
 
 namespace
 {

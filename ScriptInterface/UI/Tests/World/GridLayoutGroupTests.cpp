@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "Runtime/UI/GridLayoutGroup.h"
-#include "Runtime/UI/Tests/World/LayoutFixture.h"
+#include "ScriptInterface/UI/GridLayoutGroup.h"
+#include "ScriptInterface/UI/Tests/World/LayoutFixture.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
-#include "Runtime/UI/Tests/World/ImageFixture.h"
+#include "ScriptInterface/UI/Tests/World/ImageFixture.h"
 
 #include "Runtime/Graphics/Sprite.h"
-#include "Runtime/ScriptingAPI/EngineObjectAccess.h"
-#include "Runtime/UI/CanvasRenderer.h"
+#include "ScriptInterface/ScriptingAPI/EngineObjectAccess.h"
+#include "ScriptInterface/UI/CanvasRenderer.h"
 
 void ImageTest::SetUp()
 {

@@ -7,9 +7,9 @@
 
 #include <vector>
 
-#include "Runtime/ScriptingAPI/Sprite.h"
-#include "Runtime/UI/Image.h"
-#include "Runtime/UI/Tests/World/GraphicFixture.h"
+#include "ScriptInterface/ScriptingAPI/Sprite.h"
+#include "ScriptInterface/UI/Image.h"
+#include "ScriptInterface/UI/Tests/World/GraphicFixture.h"
 
 class ImageTest : public GraphicTest
 {

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "Runtime/Camera/RenderRegistry.h"
-#include "Runtime/ScriptingAPI/EngineObjectAccess.h"
-#include "Runtime/ScriptingAPI/RectTransform.h"
-#include "Runtime/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
-#include "Runtime/ScriptingAPI/ValueText.h"
 #include "Runtime/Testing/LogCapture.h"
-#include "Runtime/UI/GraphicRaycaster.h"
-#include "Runtime/UI/Tests/World/ImageFixture.h"
+#include "ScriptInterface/ScriptingAPI/EngineObjectAccess.h"
+#include "ScriptInterface/ScriptingAPI/RectTransform.h"
+#include "ScriptInterface/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
+#include "ScriptInterface/ScriptingAPI/ValueText.h"
+#include "ScriptInterface/UI/GraphicRaycaster.h"
+#include "ScriptInterface/UI/Tests/World/ImageFixture.h"
 
 namespace
 {

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "Runtime/ScriptingAPI/RectTransform.h"
-#include "Runtime/UI/LayoutElement.h"
-#include "Runtime/UI/LayoutGroup.h"
-#include "Runtime/UI/Tests/World/ImageFixture.h"
+#include "ScriptInterface/ScriptingAPI/RectTransform.h"
+#include "ScriptInterface/UI/LayoutElement.h"
+#include "ScriptInterface/UI/LayoutGroup.h"
+#include "ScriptInterface/UI/Tests/World/ImageFixture.h"
 
 namespace
 {

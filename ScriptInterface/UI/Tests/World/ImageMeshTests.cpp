@@ -8,10 +8,10 @@
 
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/ScriptingAPI/Color.h"
-#include "Runtime/ScriptingAPI/RectTransform.h"
-#include "Runtime/UI/CanvasRenderer.h"
-#include "Runtime/UI/Tests/World/ImageFixture.h"
+#include "ScriptInterface/ScriptingAPI/Color.h"
+#include "ScriptInterface/ScriptingAPI/RectTransform.h"
+#include "ScriptInterface/UI/CanvasRenderer.h"
+#include "ScriptInterface/UI/Tests/World/ImageFixture.h"
 
 namespace
 {

@@ -8,9 +8,9 @@
 #include <optional>
 #include <vector>
 
-#include "Runtime/UI/Mask.h"
-#include "Runtime/UI/Tests/World/ImageFixture.h"
-#include "Runtime/UI/Tests/World/UIDeviceFixture.h"
+#include "ScriptInterface/UI/Mask.h"
+#include "ScriptInterface/UI/Tests/World/ImageFixture.h"
+#include "ScriptInterface/UI/Tests/World/UIDeviceFixture.h"
 
 namespace
 {

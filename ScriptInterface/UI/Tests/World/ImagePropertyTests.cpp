@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "Runtime/ScriptFields/Tests/ScriptFieldTestSupport.h"
 #include "Runtime/Scripting/Scripting.h"
-#include "Runtime/ScriptingAPI/RectTransform.h"
-#include "Runtime/Serialize/ScriptFields/Tests/ScriptFieldTestSupport.h"
-#include "Runtime/UI/Canvas.h"
-#include "Runtime/UI/Tests/World/ImageFixture.h"
-#include "Runtime/UI/Tests/World/UIAssemblyFixture.h"
+#include "ScriptInterface/ScriptingAPI/RectTransform.h"
+#include "ScriptInterface/UI/Canvas.h"
+#include "ScriptInterface/UI/Tests/World/ImageFixture.h"
+#include "ScriptInterface/UI/Tests/World/UIAssemblyFixture.h"
 
 namespace ImageScripts
 {

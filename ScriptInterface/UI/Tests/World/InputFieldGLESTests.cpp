@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
 #include "Runtime/Input/InputManager.h"
-#include "Runtime/UI/EventSystem.h"
-#include "Runtime/UI/InputField.h"
-#include "Runtime/UI/Tests/World/TextFixture.h"
-#include "Runtime/UI/Tests/World/UIDeviceFixture.h"
+#include "Runtime/ObjectModel/Tests/ManagerTestUtilities.h"
+#include "ScriptInterface/UI/EventSystem.h"
+#include "ScriptInterface/UI/InputField.h"
+#include "ScriptInterface/UI/Tests/World/TextFixture.h"
+#include "ScriptInterface/UI/Tests/World/UIDeviceFixture.h"
 
 namespace
 {

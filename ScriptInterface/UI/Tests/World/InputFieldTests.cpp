@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
-#include "Runtime/IMGUI/GUIUtility.h"
 #include "Runtime/Input/InputManager.h"
-#include "Runtime/ScriptingAPI/GUIEvent.h"
-#include "Runtime/ScriptingAPI/TouchScreenKeyboard.h"
-#include "Runtime/UI/InputField.h"
-#include "Runtime/UI/Tests/World/ControlFixture.h"
-#include "Runtime/UI/Tests/World/TextFixture.h"
+#include "Runtime/ObjectModel/Tests/ManagerTestUtilities.h"
+#include "ScriptInterface/ManagedGUI/GUIUtility.h"
+#include "ScriptInterface/ScriptingAPI/GUIEvent.h"
+#include "ScriptInterface/ScriptingAPI/TouchScreenKeyboard.h"
+#include "ScriptInterface/UI/InputField.h"
+#include "ScriptInterface/UI/Tests/World/ControlFixture.h"
+#include "ScriptInterface/UI/Tests/World/TextFixture.h"
 
 namespace
 {

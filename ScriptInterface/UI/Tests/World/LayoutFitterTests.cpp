@@ -4,9 +4,9 @@
 
 #include <array>
 
-#include "Runtime/UI/LayoutFitters.h"
-#include "Runtime/UI/LayoutGroup.h"
-#include "Runtime/UI/Tests/World/LayoutFixture.h"
+#include "ScriptInterface/UI/LayoutFitters.h"
+#include "ScriptInterface/UI/LayoutGroup.h"
+#include "ScriptInterface/UI/Tests/World/LayoutFixture.h"
 
 namespace
 {

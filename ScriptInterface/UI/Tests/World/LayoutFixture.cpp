@@ -1,13 +1,13 @@
-#include "Runtime/UI/Tests/World/LayoutFixture.h"
+#include "ScriptInterface/UI/Tests/World/LayoutFixture.h"
 
-#include "Platform/ScriptRuntime/ScriptRuntime.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/BaseClasses/RectTransform.h"
+#include "Kits/ScriptRuntime/ScriptRuntime.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/RectTransform.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/Tests/ScriptWorldTestClasses.h"
-#include "Runtime/ScriptingAPI/Canvas.h"
-#include "Runtime/ScriptingAPI/ValueText.h"
+#include "ScriptInterface/ScriptingAPI/Canvas.h"
+#include "ScriptInterface/ScriptingAPI/ValueText.h"
 
 namespace LayoutScripts
 {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "Runtime/Mono/Tests/ScriptComponentFixture.h"
-#include "Runtime/ScriptingAPI/RectTransform.h"
-#include "Runtime/UI/LayoutRebuilder.h"
+#include "ScriptInterface/ScriptingAPI/RectTransform.h"
+#include "ScriptInterface/UI/LayoutRebuilder.h"
 
 namespace LayoutScripts
 {

@@ -6,14 +6,14 @@
 #include <functional>
 #include <utility>
 
+#include "Runtime/ScriptFields/Tests/ScriptFieldTestSupport.h"
 #include "Runtime/Scripting/Scripting.h"
-#include "Runtime/Serialize/ScriptFields/Tests/ScriptFieldTestSupport.h"
 #include "Runtime/TextRendering/TextAnchor.h"
-#include "Runtime/UI/LayoutElement.h"
-#include "Runtime/UI/LayoutGroup.h"
-#include "Runtime/UI/LayoutQuery.h"
-#include "Runtime/UI/Tests/World/LayoutFixture.h"
-#include "Runtime/UI/Tests/World/UIAssemblyFixture.h"
+#include "ScriptInterface/UI/LayoutElement.h"
+#include "ScriptInterface/UI/LayoutGroup.h"
+#include "ScriptInterface/UI/LayoutQuery.h"
+#include "ScriptInterface/UI/Tests/World/LayoutFixture.h"
+#include "ScriptInterface/UI/Tests/World/UIAssemblyFixture.h"
 
 namespace GroupScripts
 {

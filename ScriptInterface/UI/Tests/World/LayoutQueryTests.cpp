@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "Runtime/UI/LayoutElement.h"
-#include "Runtime/UI/LayoutQuery.h"
-#include "Runtime/UI/Tests/World/LayoutFixture.h"
+#include "ScriptInterface/UI/LayoutElement.h"
+#include "ScriptInterface/UI/LayoutQuery.h"
+#include "ScriptInterface/UI/Tests/World/LayoutFixture.h"
 
 namespace
 {

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "Runtime/ScriptingAPI/Canvas.h"
-#include "Runtime/ScriptingAPI/ValueText.h"
-#include "Runtime/UI/Tests/World/LayoutFixture.h"
+#include "ScriptInterface/ScriptingAPI/Canvas.h"
+#include "ScriptInterface/ScriptingAPI/ValueText.h"
+#include "ScriptInterface/UI/Tests/World/LayoutFixture.h"
 
 namespace
 {

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "Runtime/GfxDevice/FastPropertyName.h"
-#include "Runtime/ScriptingAPI/EngineObjectAccess.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Testing/LogCapture.h"
-#include "Runtime/UI/Mask.h"
-#include "Runtime/UI/Tests/World/GraphicFixture.h"
+#include "ScriptInterface/ScriptingAPI/EngineObjectAccess.h"
+#include "ScriptInterface/UI/Mask.h"
+#include "ScriptInterface/UI/Tests/World/GraphicFixture.h"
 
 namespace
 {

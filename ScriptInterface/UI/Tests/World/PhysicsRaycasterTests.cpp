@@ -8,20 +8,20 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/IRaycast.h"
-#include "Runtime/BaseClasses/ModuleInterfaces.h"
-#include "Runtime/BaseClasses/TagManager.h"
-#include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
-#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Graphics/Renderer.h"
-#include "Runtime/ScriptingAPI/EngineObjectAccess.h"
-#include "Runtime/ScriptingAPI/ValueText.h"
-#include "Runtime/UI/EventSystem.h"
-#include "Runtime/UI/GraphicRaycaster.h"
-#include "Runtime/UI/PhysicsRaycaster.h"
-#include "Runtime/UI/Tests/World/RaycastFixture.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/IRaycast.h"
+#include "Runtime/ObjectModel/ModuleInterfaces.h"
+#include "Runtime/ObjectModel/TagManager.h"
+#include "Runtime/ObjectModel/Tests/ManagerTestUtilities.h"
+#include "Runtime/ObjectModel/Transform.h"
+#include "ScriptInterface/ScriptingAPI/EngineObjectAccess.h"
+#include "ScriptInterface/ScriptingAPI/ValueText.h"
+#include "ScriptInterface/UI/EventSystem.h"
+#include "ScriptInterface/UI/GraphicRaycaster.h"
+#include "ScriptInterface/UI/PhysicsRaycaster.h"
+#include "ScriptInterface/UI/Tests/World/RaycastFixture.h"
 
 namespace
 {

@@ -1,11 +1,11 @@
-#include "Runtime/UI/Tests/World/PointerInputFixture.h"
+#include "ScriptInterface/UI/Tests/World/PointerInputFixture.h"
 
 #include <algorithm>
 #include <sstream>
 #include <utility>
 
-#include "Runtime/ScriptingAPI/Transform.h"
-#include "Runtime/ScriptingAPI/ValueText.h"
+#include "ScriptInterface/ScriptingAPI/Transform.h"
+#include "ScriptInterface/ScriptingAPI/ValueText.h"
 
 namespace PointerScripts
 {

@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TouchInput.h"
 #include "Runtime/Mono/Tests/ScriptComponentFixture.h"
-#include "Runtime/ScriptingAPI/EngineObjectAccess.h"
-#include "Runtime/UI/EventDispatcher.h"
-#include "Runtime/UI/EventSystem.h"
-#include "Runtime/UI/StandaloneInputModule.h"
+#include "Runtime/ObjectModel/Tests/ManagerTestUtilities.h"
+#include "ScriptInterface/ScriptingAPI/EngineObjectAccess.h"
+#include "ScriptInterface/UI/EventDispatcher.h"
+#include "ScriptInterface/UI/EventSystem.h"
+#include "ScriptInterface/UI/StandaloneInputModule.h"
 
 namespace PointerScripts
 {

@@ -5,10 +5,10 @@
 #include <utility>
 #include <vector>
 
-#include "Runtime/BaseClasses/IPhysics2D.h"
-#include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/Camera/RenderRegistry.h"
-#include "Runtime/UI/Tests/World/GraphicFixture.h"
+#include "Runtime/ObjectModel/IPhysics2D.h"
+#include "Runtime/ObjectModel/ModuleInterfaces.h"
+#include "ScriptInterface/UI/Tests/World/GraphicFixture.h"
 
 // 2D colliders on layer 0 hit in list order at given points and fractions of
 // the reach; the receiver of a hit (its rigid body's object) may differ from

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Runtime/Mono/Tests/ScriptComponentFixture.h"
-#include "Runtime/UI/EventData.h"
+#include "ScriptInterface/UI/EventData.h"
 
 namespace RaycasterScripts
 {

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <vector>
 
-#include "Runtime/ScriptingAPI/Mathf.h"
-#include "Runtime/UI/ScrollRect.h"
-#include "Runtime/UI/Scrollbar.h"
-#include "Runtime/UI/Tests/World/DragControlFixture.h"
+#include "ScriptInterface/ScriptingAPI/Mathf.h"
+#include "ScriptInterface/UI/ScrollRect.h"
+#include "ScriptInterface/UI/Scrollbar.h"
+#include "ScriptInterface/UI/Tests/World/DragControlFixture.h"
 
 namespace
 {

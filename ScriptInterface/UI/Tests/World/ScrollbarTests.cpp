@@ -6,9 +6,9 @@
 #include <array>
 #include <vector>
 
-#include "Runtime/ScriptingAPI/ValueText.h"
-#include "Runtime/UI/Scrollbar.h"
-#include "Runtime/UI/Tests/World/DragControlFixture.h"
+#include "ScriptInterface/ScriptingAPI/ValueText.h"
+#include "ScriptInterface/UI/Scrollbar.h"
+#include "ScriptInterface/UI/Tests/World/DragControlFixture.h"
 
 namespace
 {

@@ -10,14 +10,14 @@
 #include "Runtime/Animation/Assets/AnimatorController.h"
 #include "Runtime/Animation/Constants/Tests/ControllerTestData.h"
 #include "Runtime/Animation/Controller/Tests/ControllerDesc.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/ScriptingAPI/EngineObjectAccess.h"
-#include "Runtime/UI/EventSystem.h"
-#include "Runtime/UI/Selectable.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/Tests/ManagerTestUtilities.h"
+#include "ScriptInterface/ScriptingAPI/EngineObjectAccess.h"
+#include "ScriptInterface/UI/EventSystem.h"
+#include "ScriptInterface/UI/Selectable.h"
 
 namespace
 {

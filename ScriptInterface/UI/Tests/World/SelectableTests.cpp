@@ -6,9 +6,9 @@
 
 #include <vector>
 
-#include "Runtime/ScriptingAPI/Rotation.h"
-#include "Runtime/UI/CanvasGroup.h"
-#include "Runtime/UI/Tests/World/ControlFixture.h"
+#include "ScriptInterface/ScriptingAPI/Rotation.h"
+#include "ScriptInterface/UI/CanvasGroup.h"
+#include "ScriptInterface/UI/Tests/World/ControlFixture.h"
 
 namespace
 {

@@ -8,13 +8,13 @@
 
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/ScriptingAPI/EngineObjectAccess.h"
-#include "Runtime/ScriptingAPI/Sprite.h"
-#include "Runtime/ScriptingAPI/Texture.h"
-#include "Runtime/UI/Button.h"
-#include "Runtime/UI/Image.h"
-#include "Runtime/UI/Tests/World/GraphicFixture.h"
-#include "Runtime/UI/Tests/World/PointerInputFixture.h"
+#include "ScriptInterface/ScriptingAPI/EngineObjectAccess.h"
+#include "ScriptInterface/ScriptingAPI/Sprite.h"
+#include "ScriptInterface/ScriptingAPI/Texture.h"
+#include "ScriptInterface/UI/Button.h"
+#include "ScriptInterface/UI/Image.h"
+#include "ScriptInterface/UI/Tests/World/GraphicFixture.h"
+#include "ScriptInterface/UI/Tests/World/PointerInputFixture.h"
 
 namespace
 {

@@ -6,9 +6,9 @@
 #include <array>
 #include <vector>
 
-#include "Runtime/UI/Image.h"
-#include "Runtime/UI/Slider.h"
-#include "Runtime/UI/Tests/World/DragControlFixture.h"
+#include "ScriptInterface/UI/Image.h"
+#include "ScriptInterface/UI/Slider.h"
+#include "ScriptInterface/UI/Tests/World/DragControlFixture.h"
 
 namespace
 {

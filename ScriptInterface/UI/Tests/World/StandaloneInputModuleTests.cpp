@@ -3,8 +3,8 @@
 
 #include <functional>
 
-#include "Runtime/ScriptingAPI/ValueText.h"
-#include "Runtime/UI/Tests/World/PointerInputFixture.h"
+#include "ScriptInterface/ScriptingAPI/ValueText.h"
+#include "ScriptInterface/UI/Tests/World/PointerInputFixture.h"
 
 namespace StandaloneInputModuleTests
 {

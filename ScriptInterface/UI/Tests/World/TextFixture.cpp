@@ -1,14 +1,14 @@
-#include "Runtime/UI/Tests/World/TextFixture.h"
+#include "ScriptInterface/UI/Tests/World/TextFixture.h"
 
-#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
-#include "Runtime/ScriptingAPI/EngineObjectAccess.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/TextRendering/Tests/LayoutTestFont.h"
-#include "Runtime/UI/Canvas.h"
+#include "ScriptInterface/ScriptingAPI/EngineObjectAccess.h"
+#include "ScriptInterface/UI/Canvas.h"
 
 void TextFonts::DestroyAll()
 {

@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "Runtime/ScriptingAPI/Font.h"
-#include "Runtime/UI/Tests/World/GraphicFixture.h"
-#include "Runtime/UI/Text.h"
+#include "ScriptInterface/ScriptingAPI/Font.h"
+#include "ScriptInterface/UI/Tests/World/GraphicFixture.h"
+#include "ScriptInterface/UI/Text.h"
 
 class Object;
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/ScriptingAPI/RectTransform.h"
-#include "Runtime/UI/Tests/World/TextFixture.h"
-#include "Runtime/UI/Tests/World/UIDeviceFixture.h"
+#include "ScriptInterface/ScriptingAPI/RectTransform.h"
+#include "ScriptInterface/UI/Tests/World/TextFixture.h"
+#include "ScriptInterface/UI/Tests/World/UIDeviceFixture.h"
 
 namespace
 {

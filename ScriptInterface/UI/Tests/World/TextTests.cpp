@@ -7,18 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "Platform/ClassLibrary/SystemString.h"
+#include "Kits/ClassLibrary/SystemString.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/ScriptFields/Tests/ScriptFieldTestSupport.h"
 #include "Runtime/Scripting/Scripting.h"
-#include "Runtime/ScriptingAPI/Canvas.h"
-#include "Runtime/ScriptingAPI/EngineObjectAccess.h"
-#include "Runtime/ScriptingAPI/RectTransform.h"
-#include "Runtime/Serialize/ScriptFields/Tests/ScriptFieldTestSupport.h"
-#include "Runtime/UI/FontUpdateTracker.h"
-#include "Runtime/UI/LayoutFitters.h"
-#include "Runtime/UI/LayoutGroup.h"
-#include "Runtime/UI/Tests/World/TextFixture.h"
-#include "Runtime/UI/Tests/World/UIAssemblyFixture.h"
+#include "ScriptInterface/ScriptingAPI/Canvas.h"
+#include "ScriptInterface/ScriptingAPI/EngineObjectAccess.h"
+#include "ScriptInterface/ScriptingAPI/RectTransform.h"
+#include "ScriptInterface/UI/FontUpdateTracker.h"
+#include "ScriptInterface/UI/LayoutFitters.h"
+#include "ScriptInterface/UI/LayoutGroup.h"
+#include "ScriptInterface/UI/Tests/World/TextFixture.h"
+#include "ScriptInterface/UI/Tests/World/UIAssemblyFixture.h"
 
 namespace TextScripts
 {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/ScriptingAPI/ValueText.h"
-#include "Runtime/UI/Tests/World/ControlFixture.h"
-#include "Runtime/UI/Toggle.h"
-#include "Runtime/UI/ToggleGroup.h"
+#include "ScriptInterface/ScriptingAPI/ValueText.h"
+#include "ScriptInterface/UI/Tests/World/ControlFixture.h"
+#include "ScriptInterface/UI/Toggle.h"
+#include "ScriptInterface/UI/ToggleGroup.h"
 
 namespace
 {

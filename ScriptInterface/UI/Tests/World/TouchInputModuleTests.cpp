@@ -1,8 +1,8 @@
 // Fingers on the screen become UI events through the touch module: records per
 // finger, enter and exit, press and click, drag and drop, and the selection.
 
-#include "Runtime/ScriptingAPI/ValueText.h"
-#include "Runtime/UI/Tests/World/PointerInputFixture.h"
+#include "ScriptInterface/ScriptingAPI/ValueText.h"
+#include "ScriptInterface/UI/Tests/World/PointerInputFixture.h"
 
 namespace TouchInputModuleTests
 {

@@ -4,11 +4,11 @@
 
 #include <vector>
 
-#include "Platform/ClassLibrary/GenericList.h"
+#include "Kits/ClassLibrary/GenericList.h"
 #include "Runtime/Mono/Tests/ScriptComponentFixture.h"
-#include "Runtime/ScriptingAPI/Time.h"
 #include "Runtime/Testing/LogCapture.h"
-#include "Runtime/UI/TweenRunner.h"
+#include "ScriptInterface/ScriptingAPI/Time.h"
+#include "ScriptInterface/UI/TweenRunner.h"
 
 namespace TweenRunnerTests
 {

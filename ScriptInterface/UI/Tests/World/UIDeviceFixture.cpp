@@ -1,14 +1,14 @@
-#include "Runtime/UI/Tests/World/UIDeviceFixture.h"
+#include "ScriptInterface/UI/Tests/World/UIDeviceFixture.h"
 
 #include <cstring>
 
 #include "Platform/GLContext/GLESContextGlue.h"
 #include "Runtime/Camera/RenderRegistry.h"
-#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
-#include "Runtime/GfxDevice/GLES/Tests/GLESTestContext.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/Graphics/Image/Tests/ReviewedPicture.h"
-#include "Runtime/UI/Canvas.h"
+#include "Runtime/GfxGLES/GfxDeviceGLES.h"
+#include "Runtime/GfxGLES/Tests/GLESTestContext.h"
+#include "Runtime/Image/Tests/ReviewedPicture.h"
+#include "ScriptInterface/UI/Canvas.h"
 
 bool UIDevice::Create(int width, int height, const char** reason)
 {

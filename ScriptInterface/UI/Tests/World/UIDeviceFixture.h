@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Math/Rect.h"
+#include "Foundation/Math/Rect.h"
 
 class GfxDevice;
 class GfxDeviceGLES;

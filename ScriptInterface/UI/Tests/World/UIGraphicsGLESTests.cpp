@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/ScriptingAPI/Canvas.h"
-#include "Runtime/ScriptingAPI/EngineObjectAccess.h"
-#include "Runtime/UI/CanvasGroup.h"
-#include "Runtime/UI/GraphicRaycaster.h"
-#include "Runtime/UI/Image.h"
-#include "Runtime/UI/Mask.h"
-#include "Runtime/UI/Tests/World/GraphicFixture.h"
-#include "Runtime/UI/Tests/World/PointerInputFixture.h"
-#include "Runtime/UI/Tests/World/UIDeviceFixture.h"
+#include "ScriptInterface/ScriptingAPI/Canvas.h"
+#include "ScriptInterface/ScriptingAPI/EngineObjectAccess.h"
+#include "ScriptInterface/UI/CanvasGroup.h"
+#include "ScriptInterface/UI/GraphicRaycaster.h"
+#include "ScriptInterface/UI/Image.h"
+#include "ScriptInterface/UI/Mask.h"
+#include "ScriptInterface/UI/Tests/World/GraphicFixture.h"
+#include "ScriptInterface/UI/Tests/World/PointerInputFixture.h"
+#include "ScriptInterface/UI/Tests/World/UIDeviceFixture.h"
 
 namespace
 {

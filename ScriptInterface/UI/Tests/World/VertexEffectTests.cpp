@@ -7,9 +7,9 @@
 
 #include <vector>
 
-#include "Runtime/ScriptingAPI/RectTransform.h"
-#include "Runtime/UI/Tests/World/GraphicFixture.h"
-#include "Runtime/UI/VertexEffects.h"
+#include "ScriptInterface/ScriptingAPI/RectTransform.h"
+#include "ScriptInterface/UI/Tests/World/GraphicFixture.h"
+#include "ScriptInterface/UI/VertexEffects.h"
 
 namespace
 {

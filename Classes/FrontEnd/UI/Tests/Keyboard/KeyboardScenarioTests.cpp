@@ -10,22 +10,22 @@
 #include <string>
 #include <vector>
 
-#include "Classes/PlayerRunLoop.h"
-#include "Classes/TavixAppController.h"
-#include "Classes/UI/Keyboard.h"
-#include "Platform/ClassLibrary/SystemObject.h"
+#include "Classes/EntryPoints/KeyboardOnScreen.h"
+#include "Classes/EntryPoints/ScreenManagerIPhone.h"
+#include "Classes/FrontEnd/PlayerRunLoop.h"
+#include "Classes/FrontEnd/TavixAppController.h"
+#include "Classes/FrontEnd/UI/Keyboard.h"
+#include "Kits/ClassLibrary/SystemObject.h"
 #include "Platform/Host/HostAssertion.h"
 #include "Platform/Host/HostInterface.h"
 #include "Platform/Host/HostNotifications.h"
 #include "Platform/Host/HostRunLoop.h"
 #include "Platform/Host/HostScreens.h"
 #include "Platform/Host/HostTime.h"
-#include "Runtime/BaseClasses/GlobalCallbacks.h"
-#include "Runtime/Platform/iPhone/KeyboardOnScreen.h"
-#include "Runtime/Platform/iPhone/ScreenManagerIPhone.h"
-#include "Runtime/ScriptingAPI/TouchScreenKeyboard.h"
-#include "Runtime/ScriptingAPI/ValueText.h"
+#include "Runtime/ObjectModel/GlobalCallbacks.h"
 #include "Runtime/Testing/ConsoleCapture.h"
+#include "ScriptInterface/ScriptingAPI/TouchScreenKeyboard.h"
+#include "ScriptInterface/ScriptingAPI/ValueText.h"
 
 namespace
 {
