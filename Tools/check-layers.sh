@@ -127,19 +127,20 @@ fi
 # shellcheck disable=SC2086
 {
 forbid "includes name their file from the top of the tree" "${inc}([^\">]*/)?\.\./" \
-    -- Runtime Platform Classes Game
+    -- Platform Foundation Kits Runtime ScriptInterface GameKits Game Classes
 forbid "only the physics kit includes Bullet" "${inc}(bt[A-Z][A-Za-z]*\.h|(Bullet[A-Za-z0-9]*|LinearMath)/)" \
-    -- Runtime Classes Game Platform/Host Platform/GLContext Platform/Metal Platform/Media \
-    Kits/ScriptRuntime Kits/ClassLibrary Kits/Sound Kits/GameCenterService GameKits
+    -- Platform Foundation Runtime ScriptInterface GameKits Game Classes Kits/ScriptRuntime \
+    Kits/ClassLibrary Kits/Sound Kits/NetworkKit Kits/GIKit Kits/GameCenterService Kits/SubstanceKit \
+    Kits/Occlusion
 forbid "only the GI runtime includes the GI kit" "${inc}Kits/GIKit/" \
-    -- Runtime/Camera Runtime/Graphics Runtime/ObjectModel Runtime/Player Classes Game
+    -- Runtime/Camera Runtime/Graphics Runtime/ObjectModel Runtime/Player ScriptInterface Classes Game
 forbid "only the game includes the game's kits (and the launch hook its conversion kit, and the player the social and store kits' state files and the game-center report entry)" \
     "${inc}GameKits/" --except "Classes/FrontEnd/TavixAppControllerDFC.cpp Classes/FrontEnd/PlayerMain.cpp" \
-    -- Runtime Classes Kits/Occlusion
+    -- Foundation Kits Runtime ScriptInterface Classes
 forbid "the engine reaches the occlusion kit through IUmbra" "${inc}Kits/Occlusion/" \
-    -- Runtime Classes Game GameKits
+    -- Foundation Runtime ScriptInterface Classes Game GameKits
 forbid "the animation kernels know no engine object" \
-    "${inc}Runtime/(BaseClasses|GameCode|Serialize/(PersistentManager|SerializedFile)|Scripting|Mono|ScriptingAPI|Graphics|GfxDevice)" \
+    "${inc}(Runtime/(ObjectModel|GameCode|Serialize/(PersistentManager|SerializedFile)|Scripting|Mono|Graphics|GfxDevice)|ScriptInterface/ScriptingAPI)" \
     -- Runtime/Animation/Evaluation Runtime/Animation/Controller
 only "the game includes the script interface (with the physics modules' script classes), the managed libraries, the class library, the script runtime, the kits, the call table form and itself (and the navigation sample the crowd, which has no script classes)" \
     "${inc}(Game|GameKits|ScriptInterface|Foundation/CallTable|Runtime/Dynamics/(ColliderScripting|PhysicsScriptClasses|PhysicsScripting)\.h|Runtime/Physics2D/(Collision2DScripting|Physics2DScriptClasses|Physics2DScripting)\.h|Kits/(ClassLibrary|ScriptRuntime))[/\">]" \
@@ -161,7 +162,7 @@ for folder in $game_folders; do
 done
 
 # One place for each fact.
-code="Runtime Platform Classes Game Tools"
+code="Platform Foundation Kits Runtime ScriptInterface GameKits Game Classes Tools"
 # shellcheck disable=SC2086
 {
 forbid "the engine version is written in Foundation/Utilities/EngineVersion.h" '5\.1\.3f1' \

@@ -124,7 +124,7 @@ case "$command" in
         for ((i = 0; i < ${#options[@]}; i += 2)); do
             given_by_user "${options[i]}" "$@" || kept+=("${options[i]}" "${options[i + 1]}")
         done
-        exec "$build/Classes/FrontEnd/Tavix" --bundle "$bundle" "${kept[@]}" "$@"
+        exec "$build/Classes/Tavix" --bundle "$bundle" "${kept[@]}" "$@"
         ;;
     test)
         ctest --test-dir "$build" -j "$(nproc)" --output-on-failure --timeout 600 "$@"
