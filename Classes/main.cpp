@@ -1,6 +1,6 @@
 // Process entry of the player; Tavix --help lists the command line.
 
-#include "Classes/PlayerMain.h"
+#include "Classes/FrontEnd/PlayerMain.h"
 
 int main(int argc, char** argv)
 {

@@ -10,13 +10,13 @@
 #include <cstdint>
 #include <memory>
 
+#include "Foundation/Files/FileOperations.h"
+#include "Foundation/Files/FileSystem.h"
+#include "Foundation/Files/MemoryFileSystem.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Fuzz/WebArchiveSeeds.h"
-#include "Runtime/Files/FileOperations.h"
-#include "Runtime/Files/FileSystem.h"
-#include "Runtime/Files/MemoryFileSystem.h"
 #include "Runtime/Streaming/FileStream.h"
 #include "Runtime/Streaming/WebArchive.h"
-#include "Runtime/Utilities/Logging.h"
 
 namespace
 {

@@ -8,15 +8,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "Foundation/Utilities/Logging.h"
 #include "Fuzz/FuzzBlocks.h"
 #include "Fuzz/FuzzSeeds.h"
-#include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
+#include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/Serialize/ObjectStreams.h"
 #include "Runtime/Serialize/Tests/ByteBuilder.h"
 #include "Runtime/Streaming/AssetBundle.h"
 #include "Runtime/Streaming/Tests/AssetBundleOldForms.h"
-#include "Runtime/Utilities/Logging.h"
 
 namespace
 {

@@ -25,9 +25,9 @@
 
 #include "Fuzz/FuzzBlocks.h"
 #include "Fuzz/FuzzSeeds.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Network/CloudWebService/CloudServiceHandlerBehaviour.h"
-#include "Runtime/Network/CloudWebService/CloudWebServicesManager.h"
+#include "Runtime/CloudWebService/CloudServiceHandlerBehaviour.h"
+#include "Runtime/CloudWebService/CloudWebServicesManager.h"
+#include "Runtime/ObjectModel/ManagerContext.h"
 #include "Runtime/ObjectTypes/Object.h"
 
 namespace

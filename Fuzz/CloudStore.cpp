@@ -15,7 +15,7 @@
 
 #include "Fuzz/FuzzSeeds.h"
 #include "Game/Online/Cloud/CloudSaveManager.h"
-#include "Platform/ClassLibrary/SystemException.h"
+#include "Kits/ClassLibrary/SystemException.h"
 
 namespace
 {

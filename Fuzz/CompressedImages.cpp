@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "Fuzz/FuzzSeeds.h"
-#include "Runtime/Graphics/Image/PVRTCDecoder.h"
-#include "Runtime/Graphics/Image/PixelAccess.h"
-#include "Runtime/Graphics/Image/TextureDecompression.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Image/PVRTCDecoder.h"
+#include "Runtime/Image/PixelAccess.h"
+#include "Runtime/Image/TextureDecompression.h"
+#include "Runtime/Image/TextureFormat.h"
 
 namespace
 {

@@ -9,11 +9,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "Foundation/Utilities/Logging.h"
+#include "Foundation/Utilities/RuntimeInitializeAndCleanup.h"
 #include "Fuzz/FuzzSeeds.h"
 #include "Runtime/Network/ConnectionTester.h"
 #include "Runtime/Network/NetworkProtocol.h"
-#include "Runtime/Utilities/Logging.h"
-#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
 namespace
 {

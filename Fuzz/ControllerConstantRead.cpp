@@ -11,11 +11,11 @@
 #include <cstdint>
 #include <string>
 
+#include "Foundation/Utilities/Logging.h"
 #include "Fuzz/FuzzBlocks.h"
 #include "Fuzz/FuzzSeeds.h"
 #include "Runtime/Animation/Constants/ControllerConstant.h"
 #include "Runtime/Animation/Constants/Tests/ControllerTestData.h"
-#include "Runtime/Utilities/Logging.h"
 
 using namespace movira;
 

@@ -14,7 +14,7 @@
 #include "Fuzz/FuzzSeeds.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PhysicsModule.h"
-#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Mesh/Mesh.h"
 
 namespace
 {

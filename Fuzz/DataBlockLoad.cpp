@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "Fuzz/FuzzSeeds.h"
-#include "Runtime/Network/CloudWebService/DataBlock.h"
+#include "Runtime/CloudWebService/DataBlock.h"
 
 namespace
 {

@@ -4,10 +4,10 @@
 // once per process.
 
 #include "Fuzz/FuzzBlocks.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/MessageHandler.h"
-#include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/ObjectModel/ManagerContext.h"
+#include "Runtime/ObjectModel/MessageHandler.h"
+#include "Runtime/ObjectModel/TagManager.h"
 
 inline void FuzzStartClassesWithNullDevice()
 {

@@ -2,13 +2,13 @@
 // Once per process: the classes, the message handler and a physics manager in
 // its slot, for the targets that play 3D physics.
 
+#include "Foundation/Utilities/RuntimeInitializeAndCleanup.h"
 #include "Fuzz/FuzzBlocks.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
-#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/ManagerContext.h"
+#include "Runtime/ObjectModel/MessageHandler.h"
 
 // The physics scene that the class initialisers made (its vehicle buffers
 // among it) is released at the runtime's clean-up, as the player's class

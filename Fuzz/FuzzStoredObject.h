@@ -7,7 +7,7 @@
 #include <type_traits>
 
 #include "Fuzz/FuzzBlocks.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
 
 template <class T>
 void FuzzReadStoredObject(int reader, const uint8_t* data, size_t size)

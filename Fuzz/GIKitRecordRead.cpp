@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "Fuzz/FuzzSeeds.h"
-#include "Platform/GI/GIKitAllocator.h"
-#include "Platform/GI/GIKitData.h"
-#include "Platform/GI/GIKitUpdateManager.h"
+#include "Kits/GIKit/GIKitAllocator.h"
+#include "Kits/GIKit/GIKitData.h"
+#include "Kits/GIKit/GIKitUpdateManager.h"
 
 namespace
 {

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "Fuzz/FuzzSeeds.h"
-#include "Platform/GameCenter/HostGameCenter.h"
+#include "Kits/GameCenterService/HostGameCenter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -18,9 +18,9 @@
 #include "Game/Data/Content/ContentAssets.h"
 #include "Game/Data/Content/ElementStyleTable.h"
 #include "Game/Data/Levels/LevelTable.h"
-#include "Platform/ClassLibrary/SystemException.h"
-#include "Platform/ClassLibrary/SystemString.h"
-#include "Platform/ScriptRuntime/ScriptRuntime.h"
+#include "Kits/ClassLibrary/SystemException.h"
+#include "Kits/ClassLibrary/SystemString.h"
+#include "Kits/ScriptRuntime/ScriptRuntime.h"
 
 namespace
 {

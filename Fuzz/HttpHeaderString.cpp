@@ -7,10 +7,10 @@
 #include <cstdint>
 
 #include "Fuzz/FuzzSeeds.h"
-#include "Platform/ClassLibrary/SystemException.h"
-#include "Platform/ClassLibrary/SystemText.h"
-#include "Platform/ScriptRuntime/ScriptRuntime.h"
-#include "Runtime/ScriptingAPI/WWW.h"
+#include "Kits/ClassLibrary/SystemException.h"
+#include "Kits/ClassLibrary/SystemText.h"
+#include "Kits/ScriptRuntime/ScriptRuntime.h"
+#include "ScriptInterface/ScriptingAPI/WWW.h"
 
 namespace
 {

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "Runtime/Graphics/Image/ImageDecoder.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Image/ImageDecoder.h"
+#include "Runtime/Image/TextureFormat.h"
 
 template <typename Decoder>
 void FuzzImageDecoder(const uint8_t* data, size_t size, const int* formats, size_t formatCount)

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "Foundation/Utilities/JSONReader.h"
 #include "Fuzz/FuzzSeeds.h"
-#include "Runtime/Utilities/JSONReader.h"
 
 namespace
 {

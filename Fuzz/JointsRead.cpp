@@ -18,13 +18,13 @@
 #include "Fuzz/FuzzBlocks.h"
 #include "Fuzz/FuzzPhysics.h"
 #include "Fuzz/FuzzSeeds.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Dynamics/CharacterJoint.h"
 #include "Runtime/Dynamics/ConfigurableJoint.h"
 #include "Runtime/Dynamics/Joints.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Tests/JointStoredForms.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/Serialize/ObjectStreams.h"
 
 namespace

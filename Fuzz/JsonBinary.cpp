@@ -9,8 +9,8 @@
 
 #include "Fuzz/FuzzSeeds.h"
 #include "Game/Json/JsonNode.h"
-#include "Platform/ClassLibrary/SystemException.h"
-#include "Platform/ClassLibrary/SystemIO.h"
+#include "Kits/ClassLibrary/SystemException.h"
+#include "Kits/ClassLibrary/SystemIO.h"
 
 namespace
 {

@@ -7,9 +7,9 @@
 
 #include "Fuzz/FuzzSeeds.h"
 #include "Game/Services/WebRequestManager.h"
-#include "Platform/Kits/Json/KitJson.h"
-#include "Platform/ScriptRuntime/ScriptRuntime.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "GameKits/KitJson/KitJson.h"
+#include "Kits/ScriptRuntime/ScriptRuntime.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
 namespace
 {

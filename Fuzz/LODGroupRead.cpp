@@ -16,13 +16,13 @@
 #include "Fuzz/FuzzBlocks.h"
 #include "Fuzz/FuzzDevice.h"
 #include "Fuzz/FuzzSeeds.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Camera/OcclusionComponents.h"
 #include "Runtime/Camera/SceneSettings.h"
 #include "Runtime/Graphics/LODGroup.h"
 #include "Runtime/Graphics/Renderer.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/Serialize/ObjectStreams.h"
 
 namespace

@@ -19,7 +19,7 @@
 #include "Fuzz/FuzzSeeds.h"
 #include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Camera/LightmapSettings.h"
-#include "Runtime/Camera/RenderLoops/SceneLighting.h"
+#include "Runtime/RenderLoops/SceneLighting.h"
 #include "Runtime/Serialize/ObjectStreams.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"
 

@@ -12,9 +12,9 @@
 #include "Fuzz/FuzzBlocks.h"
 #include "Fuzz/FuzzDevice.h"
 #include "Fuzz/FuzzSeeds.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/Serialize/ObjectStreams.h"
 
 namespace

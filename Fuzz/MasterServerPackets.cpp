@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "Benchmarks/Scripting/BenchmarkScriptWorld.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Fuzz/FuzzSeeds.h"
-#include "Platform/Network/BitStream.h"
+#include "Kits/NetworkKit/BitStream.h"
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkProtocol.h"
 #include "Runtime/Network/NetworkUtility.h"
 #include "Runtime/ObjectTypes/ClassIDs.h"
 #include "Runtime/ObjectTypes/Object.h"
-#include "Runtime/Utilities/Logging.h"
 
 namespace
 {

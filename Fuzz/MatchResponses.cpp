@@ -6,9 +6,9 @@
 #include <cstdint>
 
 #include "Fuzz/FuzzSeeds.h"
-#include "Platform/ClassLibrary/SystemException.h"
-#include "Platform/ScriptRuntime/ScriptRuntime.h"
-#include "Runtime/ScriptingAPI/MatchMessages.h"
+#include "Kits/ClassLibrary/SystemException.h"
+#include "Kits/ScriptRuntime/ScriptRuntime.h"
+#include "ScriptInterface/ScriptingAPI/MatchMessages.h"
 
 namespace
 {

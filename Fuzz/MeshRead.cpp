@@ -12,8 +12,8 @@
 
 #include "Fuzz/FuzzDevice.h"
 #include "Fuzz/FuzzSeeds.h"
-#include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+#include "Runtime/Mesh/Mesh.h"
+#include "Runtime/Mesh/MeshVertexFormat.h"
 #include "Runtime/Serialize/ObjectStreams.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
 

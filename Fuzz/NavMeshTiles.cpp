@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "Fuzz/FuzzSeeds.h"
-#include "Runtime/NavMesh/MeshRuntime/NavMeshAlloc.h"
-#include "Runtime/NavMesh/MeshRuntime/NavMeshMath.h"
-#include "Runtime/NavMesh/MeshRuntime/NavMeshQuery.h"
-#include "Runtime/NavMesh/MeshRuntime/Tests/NavMeshTileFixtures.h"
+#include "Runtime/NavMeshRuntime/NavMeshAlloc.h"
+#include "Runtime/NavMeshRuntime/NavMeshMath.h"
+#include "Runtime/NavMeshRuntime/NavMeshQuery.h"
+#include "Runtime/NavMeshRuntime/Tests/NavMeshTileFixtures.h"
 
 namespace
 {

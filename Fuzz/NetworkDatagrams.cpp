@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "Fuzz/FuzzSeeds.h"
-#include "Platform/Network/PeerInternal.h"
+#include "Kits/NetworkKit/PeerInternal.h"
 
 using namespace netkit;
 

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "Foundation/Math/Quaternion.h"
+#include "Foundation/Math/Vector3.h"
 #include "Fuzz/FuzzSeeds.h"
-#include "Platform/Network/BitStream.h"
-#include "Runtime/Math/Quaternion.h"
-#include "Runtime/Math/Vector3.h"
+#include "Kits/NetworkKit/BitStream.h"
 #include "Runtime/Network/NetworkViewID.h"
 #include "Runtime/Network/StatePacker.h"
 

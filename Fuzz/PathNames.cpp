@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "Foundation/Utilities/PathNameUtility.h"
 #include "Fuzz/FuzzSeeds.h"
-#include "Runtime/Utilities/PathNameUtility.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -14,7 +14,7 @@
 #include "Fuzz/FuzzBlocks.h"
 #include "Fuzz/FuzzPhysics.h"
 #include "Fuzz/FuzzSeeds.h"
-#include "Platform/Physics3D/Physics3D.h"
+#include "Kits/Physics3DKit/Physics3D.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Serialize/ObjectStreams.h"

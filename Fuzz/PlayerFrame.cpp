@@ -19,7 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "Classes/PlayerMain.h"
+#include "Classes/FrontEnd/PlayerMain.h"
 #include "Fuzz/ChildWait.h"
 #include "Fuzz/ForkedCoverage.h"
 #include "Fuzz/FuzzSeeds.h"

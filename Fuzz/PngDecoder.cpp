@@ -4,7 +4,7 @@
 
 #include "Fuzz/FuzzSeeds.h"
 #include "Fuzz/ImageDecoding.h"
-#include "Runtime/Graphics/Image/Tests/ImageFixtures.h"
+#include "Runtime/Image/Tests/ImageFixtures.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

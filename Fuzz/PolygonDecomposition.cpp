@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "Foundation/Math/Quaternion.h"
 #include "Fuzz/FuzzBlocks.h"
 #include "Fuzz/FuzzSeeds.h"
-#include "Runtime/Math/Quaternion.h"
 #include "Runtime/Physics2D/PolygonCollider2D.h"
 #include "Runtime/Serialize/ObjectStreams.h"
 

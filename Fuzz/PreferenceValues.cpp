@@ -12,9 +12,9 @@
 
 #include "Fuzz/FuzzSeeds.h"
 #include "Game/Services/PendingBoosters.h"
-#include "Platform/ClassLibrary/SystemDateTime.h"
-#include "Platform/ClassLibrary/SystemNumber.h"
-#include "Runtime/ScriptingAPI/PlayerPrefs.h"
+#include "Kits/ClassLibrary/SystemDateTime.h"
+#include "Kits/ClassLibrary/SystemNumber.h"
+#include "ScriptInterface/ScriptingAPI/PlayerPrefs.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -16,15 +16,15 @@
 #include "Fuzz/FuzzBlocks.h"
 #include "Fuzz/FuzzGraphics.h"
 #include "Fuzz/FuzzSeeds.h"
-#include "Platform/Substance/SubstanceBake.h"
-#include "Platform/Substance/SubstanceKit.h"
-#include "Platform/Substance/SubstancePackage.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Kits/SubstanceKit/SubstanceBake.h"
+#include "Kits/SubstanceKit/SubstanceKit.h"
+#include "Kits/SubstanceKit/SubstancePackage.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Serialize/ObjectStreams.h"
 #include "Runtime/Serialize/Tests/ByteBuilder.h"
-#include "Runtime/Shaders/Substance/ProceduralMaterial.h"
-#include "Runtime/Shaders/Substance/ProceduralTexture.h"
-#include "Runtime/Shaders/Substance/SubstanceArchive.h"
+#include "Runtime/Substance/ProceduralMaterial.h"
+#include "Runtime/Substance/ProceduralTexture.h"
+#include "Runtime/Substance/SubstanceArchive.h"
 
 namespace
 {

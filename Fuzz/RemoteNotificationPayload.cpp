@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "Classes/EntryPoints/Notifications.h"
 #include "Fuzz/FuzzSeeds.h"
-#include "Runtime/Platform/iPhone/Notifications.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -6,10 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Foundation/Utilities/JSONReader.h"
 #include "Fuzz/FuzzSeeds.h"
 #include "Game/Services/JsonFileStore.h"
-#include "Platform/ClassLibrary/SystemString.h"
-#include "Runtime/Utilities/JSONReader.h"
+#include "Kits/ClassLibrary/SystemString.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -13,9 +13,9 @@
 #include "Fuzz/FuzzBlocks.h"
 #include "Fuzz/FuzzSeeds.h"
 #include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/ScriptFields/TransferScriptFields.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Serialize/MemoryCacher.h"
-#include "Runtime/Serialize/ScriptFields/TransferScriptFields.h"
 #include "Runtime/Serialize/StreamedBinaryWrite.h"
 #include "Runtime/Serialize/TypeTreeReadTransfer.h"
 

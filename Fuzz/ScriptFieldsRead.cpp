@@ -12,16 +12,16 @@
 
 #include "Benchmarks/Scripting/BenchmarkScriptWorld.h"
 #include "Fuzz/ScriptFieldInput.h"
-#include "Platform/ClassLibrary/GenericList.h"
-#include "Platform/ClassLibrary/SystemString.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ClassLibrary/GenericList.h"
+#include "Kits/ClassLibrary/SystemString.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Scripting/Scripting.h"
-#include "Runtime/ScriptingAPI/Color.h"
-#include "Runtime/ScriptingAPI/LayerMask.h"
-#include "Runtime/ScriptingAPI/ValueWrappers.h"
-#include "Runtime/ScriptingAPI/Vector.h"
 #include "Runtime/Serialize/TypeConverter.h"
+#include "ScriptInterface/ScriptingAPI/Color.h"
+#include "ScriptInterface/ScriptingAPI/LayerMask.h"
+#include "ScriptInterface/ScriptingAPI/ValueWrappers.h"
+#include "ScriptInterface/ScriptingAPI/Vector.h"
 
 namespace FuzzScripts
 {

@@ -12,18 +12,18 @@
 
 #include <unistd.h>
 
+#include "Foundation/Files/AsyncReadManager.h"
+#include "Foundation/Utilities/RuntimeInitializeAndCleanup.h"
+#include "Foundation/Utilities/TransferOptions.h"
 #include "Fuzz/CanvasStoredForms.h"
 #include "Fuzz/FuzzSeeds.h"
-#include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/Tests/SerializedFileBuilder.h"
 #include "Runtime/Testing/TestClassIDs.h"
-#include "Runtime/UI/Canvas.h"
-#include "Runtime/UI/CanvasGroup.h"
-#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
-#include "Runtime/Utilities/TransferOptions.h"
+#include "ScriptInterface/UI/Canvas.h"
+#include "ScriptInterface/UI/CanvasGroup.h"
 
 namespace
 {

@@ -9,8 +9,8 @@
 
 #include "Fuzz/FuzzSeeds.h"
 #include "Game/Online/Social/SocialManager.h"
-#include "Platform/ClassLibrary/SystemException.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ClassLibrary/SystemException.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
 namespace
 {

@@ -16,9 +16,9 @@
 
 #include "Benchmarks/Scripting/BenchmarkScriptWorld.h"
 #include "Fuzz/FuzzSeeds.h"
-#include "Platform/Kits/Social/SocialKit.h"
-#include "Platform/ScriptRuntime/ScriptRuntime.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "GameKits/SocialKit/SocialKit.h"
+#include "Kits/ScriptRuntime/ScriptRuntime.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
 namespace
 {

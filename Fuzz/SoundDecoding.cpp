@@ -5,11 +5,11 @@
 #include <cstring>
 #include <vector>
 
+#include "Foundation/Utilities/RuntimeInitializeAndCleanup.h"
 #include "Fuzz/FuzzSeeds.h"
-#include "Platform/Sound/Sound.h"
-#include "Platform/Sound/SoundBank.h"
-#include "Platform/Sound/Tests/SoundFixtures.h"
-#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
+#include "Kits/Sound/Sound.h"
+#include "Kits/Sound/SoundBank.h"
+#include "Kits/Sound/Tests/SoundFixtures.h"
 
 namespace
 {

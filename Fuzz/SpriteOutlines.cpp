@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Fuzz/FuzzSeeds.h"
-#include "Runtime/Graphics/Image/SpriteOutline.h"
+#include "Runtime/Image/SpriteOutline.h"
 
 namespace
 {

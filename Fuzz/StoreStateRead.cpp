@@ -12,10 +12,10 @@
 
 #include "Benchmarks/Scripting/BenchmarkScriptWorld.h"
 #include "Fuzz/FuzzSeeds.h"
-#include "Platform/Kits/Json/KitJson.h"
-#include "Platform/Kits/Store/StoreKit.h"
-#include "Platform/ScriptRuntime/ScriptRuntime.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "GameKits/KitJson/KitJson.h"
+#include "GameKits/StoreKit/StoreKit.h"
+#include "Kits/ScriptRuntime/ScriptRuntime.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
 namespace
 {

@@ -11,7 +11,7 @@
 #include "Game/Data/Records/PlayerSaveRecord.h"
 #include "Game/Data/Records/RecordJson.h"
 #include "Game/Services/ProgressManager.h"
-#include "Platform/ScriptRuntime/ScriptRuntime.h"
+#include "Kits/ScriptRuntime/ScriptRuntime.h"
 
 namespace
 {

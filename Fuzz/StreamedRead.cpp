@@ -12,13 +12,13 @@
 #include <set>
 #include <vector>
 
+#include "Foundation/Math/Matrix4x4.h"
+#include "Foundation/Math/Vector3.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Fuzz/FuzzSeeds.h"
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/Vector3.h"
 #include "Runtime/Serialize/MemoryCacher.h"
 #include "Runtime/Serialize/StreamedBinaryRead.h"
 #include "Runtime/Serialize/Tests/ByteBuilder.h"
-#include "Runtime/Utilities/Logging.h"
 
 namespace
 {

@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "Foundation/Allocator/MemoryManager.h"
 #include "Fuzz/FuzzBlocks.h"
 #include "Fuzz/FuzzGraphics.h"
 #include "Fuzz/FuzzSeeds.h"
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
-#include "Runtime/Shaders/Substance/ProceduralTexture.h"
-#include "Runtime/Shaders/Substance/SubstanceCache.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Substance/ProceduralTexture.h"
+#include "Runtime/Substance/SubstanceCache.h"
 
 namespace
 {

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "Foundation/Utilities/Version.h"
+#include "Foundation/Utilities/Word.h"
 #include "Fuzz/FuzzSeeds.h"
-#include "Runtime/Utilities/Version.h"
-#include "Runtime/Utilities/Word.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

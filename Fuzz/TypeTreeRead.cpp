@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "Foundation/Math/Color.h"
+#include "Foundation/Math/TransferColor32.h"
+#include "Foundation/Math/Vector3.h"
 #include "Fuzz/FuzzBlocks.h"
 #include "Fuzz/FuzzSeeds.h"
-#include "Runtime/Math/Color.h"
-#include "Runtime/Math/TransferColor32.h"
-#include "Runtime/Math/Vector3.h"
 #include "Runtime/Serialize/MemoryCacher.h"
 #include "Runtime/Serialize/Tests/ByteBuilder.h"
 #include "Runtime/Serialize/TypeConverter.h"

@@ -9,12 +9,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "Foundation/Utilities/Logging.h"
 #include "Fuzz/FuzzBlocks.h"
 #include "Fuzz/FuzzSeeds.h"
-#include "Runtime/Graphics/Mesh/VertexData.h"
+#include "Runtime/Mesh/VertexData.h"
 #include "Runtime/Serialize/Tests/ByteBuilder.h"
 #include "Runtime/Serialize/TransferFunctions.h"
-#include "Runtime/Utilities/Logging.h"
 
 namespace
 {

@@ -24,13 +24,13 @@
 #include <string_view>
 #include <thread>
 
-#include "Classes/Tavix/WebRequest/WWWConnection.h"
-#include "Classes/Tavix/WebRequest/iPhoneWWW.h"
+#include "Classes/WebRequest/WWWConnection.h"
+#include "Classes/WebRequest/iPhoneWWW.h"
+#include "Foundation/Utilities/RuntimeInitializeAndCleanup.h"
 #include "Fuzz/FuzzSeeds.h"
 #include "Platform/Host/HostRunLoop.h"
 #include "Platform/Host/HostURLLoading.h"
 #include "Runtime/Streaming/WebStream.h"
-#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
 namespace
 {

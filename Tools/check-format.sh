@@ -14,7 +14,7 @@ command -v "$format" >/dev/null || {
 }
 
 dirs=()
-for dir in Runtime Platform Classes Game Tools Benchmarks Fuzz; do
+for dir in Platform Foundation Kits Runtime ScriptInterface GameKits Game Classes Tools Benchmarks Fuzz; do
     [ -d "$dir" ] && dirs+=("$dir")
 done
 [ ${#dirs[@]} -eq 0 ] && exit 0

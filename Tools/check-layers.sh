@@ -127,22 +127,23 @@ fi
 # shellcheck disable=SC2086
 {
 forbid "includes name their file from the top of the tree" "${inc}([^\">]*/)?\.\./" \
-    -- Runtime Platform Classes Game
+    -- Platform Foundation Kits Runtime ScriptInterface GameKits Game Classes
 forbid "only the physics kit includes Bullet" "${inc}(bt[A-Z][A-Za-z]*\.h|(Bullet[A-Za-z0-9]*|LinearMath)/)" \
-    -- Runtime Classes Game Platform/Host Platform/GLContext Platform/Metal Platform/Media \
-    Platform/ScriptRuntime Platform/ClassLibrary Platform/Sound Platform/GameCenter Platform/Kits
-forbid "only the GI runtime includes the GI kit" "${inc}Platform/GI/" \
-    -- Runtime/Camera Runtime/Graphics Runtime/BaseClasses Runtime/Misc Classes Game
+    -- Platform Foundation Runtime ScriptInterface GameKits Game Classes Kits/ScriptRuntime \
+    Kits/ClassLibrary Kits/Sound Kits/NetworkKit Kits/GIKit Kits/GameCenterService Kits/SubstanceKit \
+    Kits/Occlusion
+forbid "only the GI runtime includes the GI kit" "${inc}Kits/GIKit/" \
+    -- Runtime/Camera Runtime/Graphics Runtime/ObjectModel Runtime/Player ScriptInterface Classes Game
 forbid "only the game includes the game's kits (and the launch hook its conversion kit, and the player the social and store kits' state files and the game-center report entry)" \
-    "${inc}Platform/Kits/" --except "Classes/TavixAppControllerDFC.cpp Classes/PlayerMain.cpp" \
-    -- Runtime Classes Platform/Occlusion
-forbid "the engine reaches the occlusion kit through IUmbra" "${inc}Platform/Occlusion/" \
-    -- Runtime Classes Game Platform/Kits
+    "${inc}GameKits/" --except "Classes/FrontEnd/TavixAppControllerDFC.cpp Classes/FrontEnd/PlayerMain.cpp" \
+    -- Foundation Kits Runtime ScriptInterface Classes
+forbid "the engine reaches the occlusion kit through IUmbra" "${inc}Kits/Occlusion/" \
+    -- Foundation Runtime ScriptInterface Classes Game GameKits
 forbid "the animation kernels know no engine object" \
-    "${inc}Runtime/(BaseClasses|GameCode|Serialize/(PersistentManager|SerializedFile)|Scripting|Mono|ScriptingAPI|Graphics|GfxDevice)" \
+    "${inc}(Runtime/(ObjectModel|GameCode|Serialize/(PersistentManager|SerializedFile)|Scripting|Mono|Graphics|GfxDevice)|ScriptInterface/ScriptingAPI)" \
     -- Runtime/Animation/Evaluation Runtime/Animation/Controller
 only "the game includes the script interface (with the physics modules' script classes), the managed libraries, the class library, the script runtime, the kits, the call table form and itself (and the navigation sample the crowd, which has no script classes)" \
-    "${inc}(Game|Runtime/CallTable|Runtime/(ScriptingAPI|UI)|Runtime/IMGUI/[A-Za-z]+\.h|Runtime/Dynamics/(ColliderScripting|PhysicsScriptClasses|PhysicsScripting)\.h|Runtime/Physics2D/(Collision2DScripting|Physics2DScriptClasses|Physics2DScripting)\.h|Platform/(ClassLibrary|ScriptRuntime|Kits))[/\">]" \
+    "${inc}(Game|GameKits|ScriptInterface|Foundation/CallTable|Runtime/Dynamics/(ColliderScripting|PhysicsScriptClasses|PhysicsScripting)\.h|Runtime/Physics2D/(Collision2DScripting|Physics2DScriptClasses|Physics2DScripting)\.h|Kits/(ClassLibrary|ScriptRuntime))[/\">]" \
     --except Game/Samples/NavigationScripts.cpp -- Game
 }
 
@@ -161,20 +162,20 @@ for folder in $game_folders; do
 done
 
 # One place for each fact.
-code="Runtime Platform Classes Game Tools"
+code="Platform Foundation Kits Runtime ScriptInterface GameKits Game Classes Tools"
 # shellcheck disable=SC2086
 {
-forbid "the engine version is written in Runtime/Utilities/EngineVersion.h" '5\.1\.3f1' \
-    --except Runtime/Utilities/EngineVersion.h -- $code
+forbid "the engine version is written in Foundation/Utilities/EngineVersion.h" '5\.1\.3f1' \
+    --except Foundation/Utilities/EngineVersion.h -- $code
 forbid "the data folder's file names are written in Runtime/Serialize/DataFolderFiles.h" \
     '"mainData"|sharedassets' --except Runtime/Serialize/DataFolderFiles.h -- $code
 forbid "hide flags are named in Runtime/ObjectTypes/HideFlags.h" \
     'HideFlags\([[:space:]]*(0x)?[0-9]|GetHideFlags\(\)[[:space:]]*&[[:space:]]*(0x)?[0-9]|(kHideFlag[A-Z][A-Za-z]*|[A-Za-z_]*HideFlags?)[[:space:]]*=[[:space:]]*(0x)?[0-9]' \
     --except Runtime/ObjectTypes/HideFlags.h -- $code
-forbid "field meta flags are named in Runtime/Utilities/TransferOptions.h" \
+forbid "field meta flags are named in Foundation/Utilities/TransferOptions.h" \
     'FieldMetaFlags\([[:space:]]*(0x)?[0-9]|[Mm]etaFlags[[:space:]]*&[[:space:]]*(0x)?[0-9]|k[A-Za-z]*Animatable[A-Za-z]*[[:space:]]*=' \
-    --except Runtime/Utilities/TransferOptions.h -- $code
-forbid "pause states are named in Runtime/Misc/Player.h" \
+    --except Foundation/Utilities/TransferOptions.h -- $code
+forbid "pause states are named in Runtime/Player/Player.h" \
     'GetPlayerPause\(\)[[:space:]]*[!=]=[[:space:]]*[0-9]|PlayerSetPauseState\([[:space:]]*[0-9]' -- $code
 }
 

@@ -220,7 +220,7 @@ endfunction()
 
 # Test sources force-include one precompiled header of the test framework and
 # the standard headers they use most: parsing these is most of a test source's
-# compile time. TavixTestMain builds it; test executables with the same flags
+# compile time. TavixTesting builds it; test executables with the same flags
 # reuse it. Left off with the compiler cache (CMakeLists.txt says why).
 set(TAVIX_TEST_PCH_HEADERS
   <gtest/gtest.h> <algorithm> <array> <atomic> <chrono> <cmath> <cstddef> <cstdint>
@@ -230,7 +230,7 @@ set(TAVIX_TEST_PCH_HEADERS
 
 # tavix_test_pch(<target>): gives a test executable the shared precompiled
 # header, once its links are final (taken at the end of the top folder, when
-# TavixTestMain exists). Executables that link SDL get their own: its
+# TavixTesting exists). Executables that link SDL get their own: its
 # -D_REENTRANT makes gcc refuse the shared one.
 function(tavix_test_pch target)
   cmake_language(EVAL CODE
@@ -245,7 +245,7 @@ function(tavix_test_pch_now target)
   if("PkgConfig::SDL2" IN_LIST libs)
     target_precompile_headers(${target} PRIVATE ${TAVIX_TEST_PCH_HEADERS})
   else()
-    target_precompile_headers(${target} REUSE_FROM TavixTestMain)
+    target_precompile_headers(${target} REUSE_FROM TavixTesting)
   endif()
   tavix_test_pch_skip(${target})
 endfunction()
@@ -286,29 +286,29 @@ set(TAVIX_TEST_BATCH_ALONE
   Runtime/Animation/Evaluation/Tests/ValueArrayTests.cpp
   Runtime/Animation/Legacy/Tests/World/LegacyAnimationComponentTests.cpp
   Runtime/Animation/Legacy/Tests/World/LegacyAnimationScriptTests.cpp
-  Runtime/BaseClasses/Tests/TestClasses.cpp
-  Runtime/GfxDevice/GLES/Tests/ShaderProgramGLESTests.cpp
-  Runtime/Graphics/Mesh/Tests/VertexDataTests.cpp
+  Runtime/ObjectModel/Tests/TestClasses.cpp
+  Runtime/GfxGLES/Tests/ShaderProgramGLESTests.cpp
+  Runtime/Mesh/Tests/VertexDataTests.cpp
   Runtime/Graphics/Tests/CommandBufferTests.cpp
   Runtime/Graphics/Tests/TempRenderTexturePoolTests.cpp
   Runtime/ParticleSystem/Tests/ParticleLookAndMotionTests.cpp
   Runtime/Scripting/Tests/ScriptClassTableTests.cpp
-  Runtime/ScriptingAPI/Tests/MathfTests.cpp
-  Runtime/ScriptingAPI/Tests/SystemInfoTests.cpp
-  Runtime/ScriptingAPI/Tests/VectorTests.cpp
-  Runtime/ScriptingAPI/Tests/World/CameraTests.cpp
-  Runtime/ScriptingAPI/Tests/World/EngineObjectTests.cpp
-  Runtime/ScriptingAPI/Tests/World/MatchmakingTests.cpp
-  Runtime/ScriptingAPI/Tests/World/MeshBindingTests.cpp
-  Runtime/ScriptingAPI/Tests/World/ParticleSystemBindingTests.cpp
-  Runtime/ScriptingAPI/Tests/World/RectTransformBindingTests.cpp
-  Runtime/ScriptingAPI/Tests/World/RendererBindingTests.cpp
-  Runtime/ScriptingAPI/Tests/World/ResourceBindingTests.cpp
-  Runtime/ScriptingAPI/Tests/World/TextGeneratorBindingTests.cpp
-  Runtime/ScriptingAPI/Tests/World/TextMeshBindingTests.cpp
-  Runtime/ScriptingAPI/Tests/World/TimeRandomDebugTests.cpp
-  Runtime/ScriptingAPI/Tests/iOSServicesTests.cpp
-  Runtime/Serialize/ScriptFields/Tests/StreamedScriptFieldTests.cpp
+  ScriptInterface/ScriptingAPI/Tests/MathfTests.cpp
+  ScriptInterface/ScriptingAPI/Tests/SystemInfoTests.cpp
+  ScriptInterface/ScriptingAPI/Tests/VectorTests.cpp
+  ScriptInterface/ScriptingAPI/Tests/World/CameraTests.cpp
+  ScriptInterface/ScriptingAPI/Tests/World/EngineObjectTests.cpp
+  ScriptInterface/ScriptingAPI/Tests/World/MatchmakingTests.cpp
+  ScriptInterface/ScriptingAPI/Tests/World/MeshBindingTests.cpp
+  ScriptInterface/ScriptingAPI/Tests/World/ParticleSystemBindingTests.cpp
+  ScriptInterface/ScriptingAPI/Tests/World/RectTransformBindingTests.cpp
+  ScriptInterface/ScriptingAPI/Tests/World/RendererBindingTests.cpp
+  ScriptInterface/ScriptingAPI/Tests/World/ResourceBindingTests.cpp
+  ScriptInterface/ScriptingAPI/Tests/World/TextGeneratorBindingTests.cpp
+  ScriptInterface/ScriptingAPI/Tests/World/TextMeshBindingTests.cpp
+  ScriptInterface/ScriptingAPI/Tests/World/TimeRandomDebugTests.cpp
+  ScriptInterface/ScriptingAPI/Tests/iOSServicesTests.cpp
+  Runtime/ScriptFields/Tests/StreamedScriptFieldTests.cpp
   Runtime/Serialize/Tests/TypeTreeReadTransferTests.cpp
   Runtime/Shaders/Tests/MaterialTests.cpp
   Runtime/Shaders/Tests/PassApplicationTests.cpp
@@ -317,17 +317,17 @@ set(TAVIX_TEST_BATCH_ALONE
   Runtime/Shaders/Tests/ShaderBuilderTests.cpp
   Runtime/Streaming/Tests/AssetBundleTests.cpp
   Runtime/TextRendering/Tests/TextMeshTests.cpp
-  Runtime/UI/Tests/EventRecordTests.cpp
-  Runtime/Utilities/Tests/SharedUtilitiesTests.cpp
+  ScriptInterface/UI/Tests/EventRecordTests.cpp
+  Foundation/Utilities/Tests/SharedUtilitiesTests.cpp
   )
 
 set(TAVIX_ENGINE_BATCH_SIZE 8)
 set(TAVIX_ENGINE_BATCH_ALONE
-  Classes/Tavix/DisplayManager.cpp
-  Classes/Tavix/GlesHelper.cpp
-  Classes/UI/OrientationSupport.cpp
-  Classes/UI/TavixAppControllerViewHandling.cpp
-  Classes/UI/TavixViewControllerBase.cpp
+  Classes/FrontEnd/Tavix/DisplayManager.cpp
+  Classes/FrontEnd/Tavix/GlesHelper.cpp
+  Classes/FrontEnd/UI/OrientationSupport.cpp
+  Classes/FrontEnd/UI/TavixAppControllerViewHandling.cpp
+  Classes/FrontEnd/UI/TavixViewControllerBase.cpp
   Game/Samples/TapScripts.cpp
   Runtime/Animation/Animator/AnimatorValueBinding.cpp
   Runtime/Animation/Assets/AnimatorOverrideController.cpp
@@ -338,30 +338,30 @@ set(TAVIX_ENGINE_BATCH_ALONE
   Runtime/Audio/AudioSource.cpp
   Runtime/Audio/sound/SoundManager.cpp
   Runtime/Camera/Intersection.cpp
-  Runtime/Camera/RenderLoops/CameraStandaloneRender.cpp
-  Runtime/Camera/RenderLoops/SceneLighting.cpp
-  Runtime/Files/LocalFileSystem.cpp
+  Runtime/RenderLoops/CameraStandaloneRender.cpp
+  Runtime/RenderLoops/SceneLighting.cpp
+  Foundation/Files/LocalFileSystem.cpp
   Runtime/Graphics/Texture3D.cpp
   Runtime/Mono/ScriptComponentAddChecks.cpp
-  Runtime/ScriptingAPI/NetworkMatch.cpp
-  Runtime/ScriptingAPI/TextGenerator.cpp
-  Runtime/Serialize/ScriptFields/TypeTreeReadScriptFields.cpp
-  Runtime/Serialize/ScriptFields/TypeTreeScriptFields.cpp
+  ScriptInterface/ScriptingAPI/NetworkMatch.cpp
+  ScriptInterface/ScriptingAPI/TextGenerator.cpp
+  Runtime/ScriptFields/TypeTreeReadScriptFields.cpp
+  Runtime/ScriptFields/TypeTreeScriptFields.cpp
   Runtime/Serialize/SerializedFileWriter.cpp
   Runtime/Shaders/Shader.cpp
-  Runtime/UI/CanvasDrawing.cpp
-  Runtime/UI/CanvasScaler.cpp
-  Runtime/UI/EventTrigger.cpp
-  Runtime/UI/Image.cpp
-  Runtime/UI/InputField.cpp
-  Runtime/UI/LayoutElement.cpp
-  Runtime/UI/MaskableGraphic.cpp
-  Runtime/UI/RawImage.cpp
-  Runtime/UI/ScrollRect.cpp
-  Runtime/UI/Selectable.cpp
-  Runtime/UI/Text.cpp
-  Runtime/UI/Toggle.cpp
-  Runtime/UI/ToggleGroup.cpp
+  ScriptInterface/UI/CanvasDrawing.cpp
+  ScriptInterface/UI/CanvasScaler.cpp
+  ScriptInterface/UI/EventTrigger.cpp
+  ScriptInterface/UI/Image.cpp
+  ScriptInterface/UI/InputField.cpp
+  ScriptInterface/UI/LayoutElement.cpp
+  ScriptInterface/UI/MaskableGraphic.cpp
+  ScriptInterface/UI/RawImage.cpp
+  ScriptInterface/UI/ScrollRect.cpp
+  ScriptInterface/UI/Selectable.cpp
+  ScriptInterface/UI/Text.cpp
+  ScriptInterface/UI/Toggle.cpp
+  ScriptInterface/UI/ToggleGroup.cpp
   )
 
 # tavix_engine_batches(<library>): the library's sources are compiled in
@@ -475,9 +475,9 @@ function(tavix_area name)
       # Linked once every area exists, for areas under Platform/ that use
       # libraries of Runtime/ (their test dependencies must be global targets).
       tavix_whole_deferred(${CMAKE_SOURCE_DIR}
-        ${name}Tests ${name} ${A_TEST_DEPS} TavixTestMain GTest::gmock)
+        ${name}Tests ${name} ${A_TEST_DEPS} TavixTesting GTest::gmock)
     else()
-      tavix_whole(${name}Tests ${name} ${A_TEST_DEPS} TavixTestMain GTest::gmock)
+      tavix_whole(${name}Tests ${name} ${A_TEST_DEPS} TavixTesting GTest::gmock)
     endif()
     gtest_discover_tests(${name}Tests DISCOVERY_TIMEOUT 120
       PROPERTIES ENVIRONMENT "TAVIX_TEST_TMP=${CMAKE_BINARY_DIR}/TestTmp")
@@ -509,7 +509,7 @@ function(tavix_fuzz_target name)
   if(NOT TARGET FuzzReplayMain)
     # The replay main is the same for every target: compiled once.
     add_library(FuzzReplayMain OBJECT ${TAVIX_ROOT}/Fuzz/ReplayMain.cpp)
-    target_link_libraries(FuzzReplayMain PRIVATE TavixCore)
+    target_link_libraries(FuzzReplayMain PRIVATE TavixGameCode)
     tavix_test_code(FuzzReplayMain)
   endif()
   add_executable(${name}Replay ${A_SOURCES} $<TARGET_OBJECTS:FuzzReplayMain>)
@@ -548,7 +548,7 @@ function(tavix_emulated_tests)
     return()
   endif()
   set(runs
-    TavixMath TavixAnimation TavixAnimationEvaluation TavixAnimationController
+    TavixMath TavixAnimationConstants TavixAnimationEvaluation TavixAnimationController
     TavixAnimationAssets TavixAnimator TavixParticleSystem TavixAudio TavixGameBoard TavixPhysics2D
     # qemu-user itself faults now and then in a guest with worker threads: the
     # worker-count runs stay native only.

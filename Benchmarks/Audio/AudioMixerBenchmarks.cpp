@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Benchmarks/BenchmarkCompare.h"
-#include "Platform/Sound/Sound.h"
+#include "Kits/Sound/Sound.h"
 #include "Runtime/Audio/AudioMixerConstant.h"
 #include "Runtime/Audio/AudioMixerEffects.h"
 #include "Runtime/Audio/AudioMixerRuntime.h"

@@ -9,9 +9,9 @@
 #include "Benchmarks/Scripting/BenchmarkScriptWorld.h"
 #include "Game/Board/Grid/Board.h"
 #include "Game/Board/Grid/BoardCell.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 
 namespace BoardBenchmarks

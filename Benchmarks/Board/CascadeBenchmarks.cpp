@@ -23,11 +23,11 @@
 #include "Game/Board/Grid/BoardCell.h"
 #include "Game/Board/Matching/MatchRules.h"
 #include "Game/Board/Matching/MatchSearches.h"
-#include "Platform/ScriptRuntime/ScriptRuntime.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Kits/ScriptRuntime/ScriptRuntime.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 
 namespace CascadeBenchmarks

@@ -19,10 +19,10 @@
 #include "Game/Board/Grid/Board.h"
 #include "Game/Board/Grid/BoardCell.h"
 #include "Game/Board/Matching/MatchSearches.h"
-#include "Platform/ScriptRuntime/ScriptRuntime.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Kits/ScriptRuntime/ScriptRuntime.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 
 namespace

@@ -19,13 +19,13 @@
 
 #include "Benchmarks/BenchmarkCompare.h"
 #include "Benchmarks/Core/BenchmarkClasses.h"
-#include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/BaseClasses/MessageHandler.h"
-#include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
-#include "Runtime/Network/CloudWebService/CloudServiceHandlerBehaviour.h"
-#include "Runtime/Network/CloudWebService/CloudWebServicesManager.h"
-#include "Runtime/Network/CloudWebService/DataDispatcher.h"
+#include "Runtime/CloudWebService/CloudServiceHandlerBehaviour.h"
+#include "Runtime/CloudWebService/CloudWebServicesManager.h"
+#include "Runtime/CloudWebService/DataDispatcher.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
+#include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/ObjectModel/MessageHandler.h"
+#include "Runtime/ObjectModel/Tests/ManagerTestUtilities.h"
 #include "Runtime/Testing/LoopbackHttpServer.h"
 
 namespace

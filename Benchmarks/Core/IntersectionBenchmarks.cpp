@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "Benchmarks/BenchmarkCompare.h"
+#include "Foundation/Math/Matrix4x4.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Intersection.h"
-#include "Runtime/Math/Matrix4x4.h"
 
 namespace
 {

@@ -17,9 +17,8 @@
 
 #include "Benchmarks/BenchmarkCompare.h"
 #include "Benchmarks/Core/BenchmarkClasses.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/BaseClasses/Transform.h"
+#include "Foundation/Math/AABB.h"
+#include "Foundation/Threads/JobQueue.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Intersection.h"
 #include "Runtime/Camera/Light.h"
@@ -27,8 +26,9 @@
 #include "Runtime/Camera/LightRegistry.h"
 #include "Runtime/Camera/RenderRegistry.h"
 #include "Runtime/Camera/Tests/LightTestSupport.h"
-#include "Runtime/Math/AABB.h"
-#include "Runtime/Threads/JobQueue.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/Transform.h"
 
 namespace
 {

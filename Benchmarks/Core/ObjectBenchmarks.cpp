@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "Benchmarks/Core/BenchmarkClasses.h"
-#include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/EditorExtension.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
+#include "Runtime/ObjectModel/EditorExtension.h"
 
 namespace
 {

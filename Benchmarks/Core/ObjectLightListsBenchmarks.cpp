@@ -9,12 +9,12 @@
 
 #include "Benchmarks/BenchmarkCompare.h"
 #include "Benchmarks/Core/BenchmarkClasses.h"
+#include "Foundation/Threads/JobQueue.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/ObjectLightLists.h"
 #include "Runtime/Camera/Tests/LightTestSupport.h"
 #include "Runtime/Camera/Tests/StubRenderer.h"
-#include "Runtime/Threads/JobQueue.h"
 
 namespace
 {

@@ -13,10 +13,8 @@
 #include "Benchmarks/BenchmarkCompare.h"
 #include "Benchmarks/Core/BenchmarkClasses.h"
 #include "Benchmarks/Core/PlainBoxPlaneTest.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/Transform.h"
+#include "Foundation/Math/Rotations.h"
+#include "Foundation/Threads/JobQueue.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/Light.h"
@@ -24,8 +22,10 @@
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderRegistry.h"
 #include "Runtime/Camera/ShadowCulling.h"
-#include "Runtime/Math/Rotations.h"
-#include "Runtime/Threads/JobQueue.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/ManagerContext.h"
+#include "Runtime/ObjectModel/Transform.h"
 
 namespace
 {

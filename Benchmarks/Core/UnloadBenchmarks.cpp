@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "Benchmarks/Core/BenchmarkClasses.h"
-#include "Runtime/BaseClasses/BatchDelete.h"
-#include "Runtime/BaseClasses/EditorExtension.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/GameCode/UnloadUnusedAssets.h"
-#include "Runtime/Utilities/Logging.h"
+#include "Runtime/ObjectModel/BatchDelete.h"
+#include "Runtime/ObjectModel/EditorExtension.h"
 
 namespace
 {

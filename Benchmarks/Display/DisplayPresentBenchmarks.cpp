@@ -7,18 +7,18 @@
 #include <benchmark/benchmark.h>
 
 #include "Benchmarks/BenchmarkCompare.h"
-#include "Classes/Tavix/DisplayManager.h"
-#include "Classes/Tavix/DisplaySurface.h"
+#include "Classes/EntryPoints/ScreenManagerIPhone.h"
+#include "Classes/FrontEnd/Tavix/DisplayManager.h"
+#include "Classes/FrontEnd/Tavix/DisplaySurface.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Platform/GLContext/EAGLLayer.h"
 #include "Platform/GLContext/GLESContextGlue.h"
 #include "Platform/Host/HostScreens.h"
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxGLES/GfxDeviceGLES.h"
 #include "Runtime/Graphics/ScreenManager.h"
-#include "Runtime/Platform/iPhone/ScreenManagerIPhone.h"
-#include "Runtime/Utilities/Logging.h"
 
 namespace
 {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "Benchmarks/BenchmarkCompare.h"
-#include "Runtime/Utilities/DenseHashMap.h"
+#include "Foundation/Utilities/DenseHashMap.h"
 
 namespace
 {

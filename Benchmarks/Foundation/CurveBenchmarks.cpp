@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "Runtime/Math/AnimationCurve.h"
+#include "Foundation/Math/AnimationCurve.h"
 
 namespace
 {

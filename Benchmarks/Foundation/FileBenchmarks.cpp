@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Files/AsyncReadManager.h"
-#include "Runtime/Files/File.h"
+#include "Foundation/Files/AsyncReadManager.h"
+#include "Foundation/Files/File.h"
 
 namespace
 {

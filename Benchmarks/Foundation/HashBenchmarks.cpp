@@ -11,8 +11,8 @@
 #include <x86intrin.h>
 #include <zlib.h>
 
-#include "Runtime/Utilities/HashFunctions.h"
-#include "Runtime/Utilities/SpookyHash.h"
+#include "Foundation/Utilities/HashFunctions.h"
+#include "Foundation/Utilities/SpookyHash.h"
 
 namespace
 {

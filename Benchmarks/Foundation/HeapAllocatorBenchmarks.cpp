@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "Benchmarks/BenchmarkCompare.h"
-#include "Runtime/Allocator/DynamicHeapAllocator.h"
-#include "Runtime/Allocator/TLSFPool.h"
+#include "Foundation/Allocator/DynamicHeapAllocator.h"
+#include "Foundation/Allocator/TLSFPool.h"
 
 namespace
 {

@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "Runtime/Threads/CommandStreamBuffer.h"
-#include "Runtime/Threads/JobQueue.h"
+#include "Foundation/Threads/CommandStreamBuffer.h"
+#include "Foundation/Threads/JobQueue.h"
 
 namespace
 {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "Benchmarks/BenchmarkCompare.h"
-#include "Runtime/Allocator/MemoryManagerClass.h"
-#include "Runtime/Allocator/TLSAllocator.h"
+#include "Foundation/Allocator/MemoryManagerClass.h"
+#include "Foundation/Allocator/TLSAllocator.h"
 
 namespace
 {

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "Benchmarks/BenchmarkCompare.h"
-#include "Platform/GI/GIKitAllocator.h"
-#include "Platform/GI/GIKitUpdateManager.h"
+#include "Kits/GIKit/GIKitAllocator.h"
+#include "Kits/GIKit/GIKitUpdateManager.h"
 #include "Runtime/GI/Enlighten/HLRTManager.h"
 
 namespace

@@ -12,15 +12,15 @@
 
 #include "Benchmarks/BenchmarkCompare.h"
 #include "Benchmarks/Core/BenchmarkClasses.h"
+#include "Foundation/Math/ColorSpace.h"
+#include "Foundation/Math/Quaternion.h"
+#include "Foundation/Math/Rotations.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightRegistry.h"
 #include "Runtime/Camera/Tests/LightTestSupport.h"
 #include "Runtime/GI/GILightTracking.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Graphics/RenderSettings.h"
-#include "Runtime/Math/ColorSpace.h"
-#include "Runtime/Math/Quaternion.h"
-#include "Runtime/Math/Rotations.h"
 #include "Runtime/ObjectTypes/Object.h"
 #include "Runtime/Shaders/Material.h"
 

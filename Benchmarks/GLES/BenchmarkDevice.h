@@ -9,12 +9,12 @@
 #include <filesystem>
 #include <string>
 
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Platform/GLContext/GLESContextGlue.h"
 #include "Platform/Host/HostFolders.h"
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/Utilities/Logging.h"
+#include "Runtime/GfxGLES/GfxDeviceGLES.h"
 
 struct BenchmarkDevice
 {

@@ -4,10 +4,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include "Foundation/Utilities/Logging.h"
 #include "Platform/GLContext/EAGLContext.h"
-#include "Runtime/GfxDevice/GLES/GLCalls.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Utilities/Logging.h"
+#include "Runtime/GfxGLES/GLCalls.h"
 
 struct BenchmarkGLContext
 {

@@ -6,8 +6,8 @@
 
 #include "Benchmarks/BenchmarkCompare.h"
 #include "Benchmarks/GLES/BenchmarkDevice.h"
-#include "Runtime/GfxDevice/GLES/DrawBufferGLES.h"
-#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/GfxGLES/DrawBufferGLES.h"
+#include "Runtime/GfxGLES/GfxDeviceGLES.h"
 
 namespace
 {

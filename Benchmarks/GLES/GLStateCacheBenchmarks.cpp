@@ -9,11 +9,11 @@
 
 #include "Benchmarks/BenchmarkCompare.h"
 #include "Benchmarks/GLES/BenchmarkGLContext.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Platform/GLContext/EAGLContext.h"
-#include "Runtime/GfxDevice/GLES/GLCalls.h"
-#include "Runtime/GfxDevice/GLES/GLContextSet.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Utilities/Logging.h"
+#include "Runtime/GfxGLES/GLCalls.h"
+#include "Runtime/GfxGLES/GLContextSet.h"
 
 namespace
 {

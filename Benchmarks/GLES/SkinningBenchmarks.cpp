@@ -11,10 +11,10 @@
 
 #include "Benchmarks/BenchmarkCompare.h"
 #include "Benchmarks/GLES/BenchmarkDevice.h"
-#include "Runtime/GfxDevice/GLES/DrawBufferGLES.h"
-#include "Runtime/GfxDevice/GLES/TransformFeedbackSkinningGLES.h"
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/VectorKernels.h"
+#include "Foundation/Math/Matrix4x4.h"
+#include "Foundation/Math/VectorKernels.h"
+#include "Runtime/GfxGLES/DrawBufferGLES.h"
+#include "Runtime/GfxGLES/TransformFeedbackSkinningGLES.h"
 
 namespace
 {

@@ -8,12 +8,12 @@
 
 #include "Benchmarks/BenchmarkCompare.h"
 #include "Benchmarks/GLES/BenchmarkGLContext.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Platform/GLContext/EAGLContext.h"
-#include "Runtime/GfxDevice/GLES/GLCalls.h"
-#include "Runtime/GfxDevice/GLES/TextureUploadGLES.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
-#include "Runtime/Utilities/Logging.h"
+#include "Runtime/GfxGLES/GLCalls.h"
+#include "Runtime/GfxGLES/TextureUploadGLES.h"
+#include "Runtime/Image/TextureFormat.h"
 
 namespace
 {

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "Benchmarks/BenchmarkCompare.h"
+#include "Foundation/Utilities/JSONReader.h"
 #include "Game/Data/Records/PlayerSaveRecord.h"
 #include "Game/Json/JsonNode.h"
-#include "Runtime/Utilities/JSONReader.h"
 
 namespace
 {

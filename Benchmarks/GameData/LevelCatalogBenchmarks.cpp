@@ -13,9 +13,9 @@
 #include "Benchmarks/Scripting/BenchmarkScriptWorld.h"
 #include "Game/Data/Levels/LevelCatalog.h"
 #include "Game/Services/ProgressManager.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
 
 namespace
 {

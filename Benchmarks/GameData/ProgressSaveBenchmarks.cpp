@@ -22,9 +22,9 @@
 #include "Benchmarks/Scripting/BenchmarkScriptWorld.h"
 #include "Game/Services/ProgressManager.h"
 #include "Platform/Host/HostUserDefaults.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
 
 namespace
 {

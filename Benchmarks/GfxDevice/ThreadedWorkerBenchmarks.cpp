@@ -9,7 +9,7 @@
 #include <chrono>
 
 #include "Benchmarks/BenchmarkCompare.h"
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Foundation/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "Benchmarks/BenchmarkCompare.h"
-#include "Runtime/Graphics/Image/ImageDecoder.h"
-#include "Runtime/Graphics/Image/ImageReference.h"
-#include "Runtime/Graphics/Image/Tests/ImageFixtures.h"
+#include "Runtime/Image/ImageDecoder.h"
+#include "Runtime/Image/ImageReference.h"
+#include "Runtime/Image/Tests/ImageFixtures.h"
 
 namespace
 {

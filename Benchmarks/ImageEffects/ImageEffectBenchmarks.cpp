@@ -22,16 +22,16 @@
 #include "Game/ImageEffects/DepthOfFieldEffects.h"
 #include "Game/ImageEffects/ScreenEffects.h"
 #include "Game/ImageEffects/Tonemapping.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/GfxDevice/GLES/GLCalls.h"
+#include "Runtime/GfxGLES/GLCalls.h"
 #include "Runtime/Graphics/Blit.h"
 #include "Runtime/Graphics/TempRenderTexturePool.h"
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/ScriptingAPI/EngineObjectAccess.h"
-#include "Runtime/ScriptingAPI/Graphics.h"
-#include "Runtime/ScriptingAPI/Shader.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/Shaders/Tests/ShaderAssetTestSupport.h"
+#include "ScriptInterface/ScriptingAPI/EngineObjectAccess.h"
+#include "ScriptInterface/ScriptingAPI/Graphics.h"
+#include "ScriptInterface/ScriptingAPI/Shader.h"
 
 namespace
 {

@@ -11,9 +11,9 @@
 
 #include "Benchmarks/BenchmarkCompare.h"
 #include "Benchmarks/Core/BenchmarkClasses.h"
+#include "Foundation/Math/Vector3.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
-#include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Math/Vector3.h"
+#include "Runtime/Mesh/Mesh.h"
 
 namespace
 {

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "Benchmarks/BenchmarkCompare.h"
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Foundation/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
-#include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
-#include "Runtime/GfxDevice/Metal/GpuProgramMetal.h"
-#include "Runtime/GfxDevice/Metal/MetalFrontEnd.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxMetal/GfxDeviceMetal.h"
+#include "Runtime/GfxMetal/GpuProgramMetal.h"
+#include "Runtime/GfxMetal/MetalFrontEnd.h"
 
 namespace
 {

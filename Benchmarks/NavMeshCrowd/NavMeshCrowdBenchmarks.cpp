@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "Benchmarks/BenchmarkCompare.h"
-#include "Runtime/NavMesh/Crowd/Crowd.h"
-#include "Runtime/NavMesh/MeshRuntime/Tests/NavMeshTileFixtures.h"
-#include "Runtime/Threads/JobQueue.h"
+#include "Foundation/Threads/JobQueue.h"
+#include "Runtime/NavMeshCrowd/Crowd.h"
+#include "Runtime/NavMeshRuntime/Tests/NavMeshTileFixtures.h"
 
 namespace
 {

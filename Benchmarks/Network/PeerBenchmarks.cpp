@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "Benchmarks/BenchmarkCompare.h"
-#include "Platform/Network/NetworkKit.h"
+#include "Kits/NetworkKit/NetworkKit.h"
 
 using namespace netkit;
 

@@ -11,7 +11,7 @@
 
 #include "Benchmarks/BenchmarkCompare.h"
 #include "Benchmarks/Core/BenchmarkClasses.h"
-#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ParticleSystem/Modules/AppearanceModules.h"
 #include "Runtime/ParticleSystem/Modules/MotionModules.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"

@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "Foundation/Math/Matrix3x3.h"
+#include "Foundation/Math/Matrix4x4.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
-#include "Runtime/Math/Matrix3x3.h"
-#include "Runtime/Math/Matrix4x4.h"
 
 // Hands out one buffer for every chunk; draws nothing.
 class MemoryVBO : public DynamicVBO

@@ -8,7 +8,7 @@
 
 #include "Benchmarks/BenchmarkCompare.h"
 #include "Benchmarks/Core/BenchmarkClasses.h"
-#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 
 namespace

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "Benchmarks/BenchmarkCompare.h"
-#include "Platform/Physics3D/Cloth.h"
-#include "Platform/Physics3D/Physics3D.h"
+#include "Kits/Physics3DKit/Cloth.h"
+#include "Kits/Physics3DKit/Physics3D.h"
 
 namespace
 {

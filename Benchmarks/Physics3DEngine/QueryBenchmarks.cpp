@@ -14,14 +14,14 @@
 #include "Benchmarks/Core/BenchmarkClasses.h"
 #include "Benchmarks/HeapAllocationCounter.h"
 #include "Benchmarks/Physics3DEngine/BenchmarkPhysicsScene.h"
-#include "Platform/Physics3D/Physics3D.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/BaseClasses/IRaycast.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/ModuleInterfaces.h"
-#include "Runtime/BaseClasses/Transform.h"
+#include "Kits/Physics3DKit/Physics3D.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/IRaycast.h"
+#include "Runtime/ObjectModel/ManagerContext.h"
+#include "Runtime/ObjectModel/ModuleInterfaces.h"
+#include "Runtime/ObjectModel/Transform.h"
 
 namespace
 {

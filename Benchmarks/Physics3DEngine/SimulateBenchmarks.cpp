@@ -22,14 +22,14 @@
 #include "Benchmarks/Core/BenchmarkClasses.h"
 #include "Benchmarks/HeapAllocationCounter.h"
 #include "Benchmarks/Physics3DEngine/BenchmarkPhysicsScene.h"
-#include "Platform/Physics3D/Physics3D.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/Transform.h"
+#include "Kits/Physics3DKit/Physics3D.h"
 #include "Runtime/Dynamics/PhysicsKitCallbacks.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/ManagerContext.h"
+#include "Runtime/ObjectModel/Transform.h"
 
 namespace
 {

@@ -10,18 +10,18 @@
 
 #include "Benchmarks/BenchmarkCompare.h"
 #include "Benchmarks/Player/PlayerBenchmarkEngine.h"
-#include "Runtime/BaseClasses/Behaviour.h"
-#include "Runtime/BaseClasses/BehaviourManager.h"
-#include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Foundation/Utilities/RuntimeInitializeAndCleanup.h"
 #include "Runtime/GameCode/PlayerLoop.h"
-#include "Runtime/Misc/Player.h"
-#include "Runtime/ScriptingAPI/ScriptRuntimeStartup.h"
+#include "Runtime/ObjectModel/Behaviour.h"
+#include "Runtime/ObjectModel/BehaviourManager.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/Player/Player.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Testing/TestClassIDs.h"
-#include "Runtime/Utilities/Logging.h"
-#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
+#include "ScriptInterface/ScriptingAPI/ScriptRuntimeStartup.h"
 
 namespace
 {

@@ -8,7 +8,7 @@
 #include <new>
 
 #include "Benchmarks/BenchmarkCompare.h"
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Foundation/Allocator/MemoryManager.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Graphics/IntermediateRenderer.h"
 

@@ -18,12 +18,12 @@
 
 #include "Benchmarks/BenchmarkCompare.h"
 #include "Benchmarks/Core/BenchmarkClasses.h"
+#include "Foundation/Math/SphericalHarmonicsL2.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/Light.h"
-#include "Runtime/Camera/RenderLoops/SceneLighting.h"
 #include "Runtime/Camera/Tests/LightTestSupport.h"
 #include "Runtime/Camera/Tests/StubRenderer.h"
-#include "Runtime/Math/SphericalHarmonicsL2.h"
+#include "Runtime/RenderLoops/SceneLighting.h"
 
 namespace
 {

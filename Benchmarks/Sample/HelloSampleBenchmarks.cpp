@@ -21,19 +21,19 @@
 #include "Benchmarks/BenchmarkCompare.h"
 #include "Benchmarks/HeapAllocationCounter.h"
 #include "Benchmarks/Sample/PlayerProcess.h"
+#include "Classes/EntryPoints/FrontEndEntryPoints.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Foundation/Utilities/RuntimeInitializeAndCleanup.h"
 #include "Game/Samples/HelloScripts.h"
 #include "Platform/Host/HostFolders.h"
 #include "Platform/Host/HostUserDefaults.h"
 #include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/Misc/Player.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/ObjectTypes/Object.h"
-#include "Runtime/Platform/iPhone/FrontEndEntryPoints.h"
+#include "Runtime/Player/Player.h"
 #include "Runtime/Scripting/Scripting.h"
-#include "Runtime/Utilities/Logging.h"
-#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
 namespace
 {

@@ -12,12 +12,12 @@
 
 #include "Benchmarks/BenchmarkCompare.h"
 #include "Benchmarks/Scripting/BenchmarkScriptWorld.h"
+#include "Foundation/Math/Matrix4x4.h"
 #include "Game/Screens/Widgets/CurvePath.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/Transform.h"
 
 namespace
 {

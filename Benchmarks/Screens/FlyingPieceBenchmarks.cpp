@@ -18,10 +18,10 @@
 #include "Game/Screens/InLevel/GoalPanels.h"
 #include "Game/Screens/InLevel/LevelEffects.h"
 #include "Game/Screens/Widgets/CurvePath.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/Transform.h"
 
 namespace
 {

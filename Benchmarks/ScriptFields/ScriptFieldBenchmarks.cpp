@@ -23,20 +23,20 @@
 
 #include "Benchmarks/BenchmarkCompare.h"
 #include "Benchmarks/Scripting/BenchmarkScriptWorld.h"
-#include "Platform/ClassLibrary/GenericList.h"
-#include "Platform/ClassLibrary/SystemString.h"
-#include "Platform/ScriptRuntime/ScriptRuntime.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ClassLibrary/GenericList.h"
+#include "Kits/ClassLibrary/SystemString.h"
+#include "Kits/ScriptRuntime/ScriptRuntime.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/ScriptFields/TransferScriptFields.h"
 #include "Runtime/Scripting/Scripting.h"
-#include "Runtime/ScriptingAPI/Color.h"
-#include "Runtime/ScriptingAPI/Vector.h"
 #include "Runtime/Serialize/MemoryCacher.h"
-#include "Runtime/Serialize/ScriptFields/TransferScriptFields.h"
 #include "Runtime/Serialize/StreamedBinaryRead.h"
 #include "Runtime/Serialize/StreamedBinaryWrite.h"
 #include "Runtime/Serialize/TypeTreeReadTransfer.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
+#include "ScriptInterface/ScriptingAPI/Color.h"
+#include "ScriptInterface/ScriptingAPI/Vector.h"
 
 namespace ScriptFieldBenchmarks
 {

@@ -2,14 +2,14 @@
 
 #include <cstdarg>
 
-#include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
+#include "Runtime/ObjectModel/ManagerContext.h"
+#include "Runtime/ObjectModel/MessageHandler.h"
 #include "Runtime/ObjectTypes/ObjectDefines.h"
-#include "Runtime/Utilities/Logging.h"
 
 namespace
 {

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "Benchmarks/BenchmarkCompare.h"
-#include "Platform/ClassLibrary/GenericDictionary.h"
-#include "Platform/ClassLibrary/GenericList.h"
-#include "Platform/ScriptRuntime/ScriptRuntime.h"
+#include "Kits/ClassLibrary/GenericDictionary.h"
+#include "Kits/ClassLibrary/GenericList.h"
+#include "Kits/ScriptRuntime/ScriptRuntime.h"
 
 namespace
 {

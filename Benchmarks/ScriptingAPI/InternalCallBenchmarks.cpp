@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "Benchmarks/BenchmarkCompare.h"
-#include "Runtime/ScriptingAPI/InternalCalls.h"
+#include "ScriptInterface/ScriptingAPI/InternalCalls.h"
 
 namespace
 {

@@ -9,10 +9,10 @@
 
 #include "Benchmarks/BenchmarkCompare.h"
 #include "Benchmarks/Scripting/BenchmarkScriptWorld.h"
-#include "Platform/ClassLibrary/SystemString.h"
+#include "Kits/ClassLibrary/SystemString.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
-#include "Runtime/ScriptingAPI/TextGenerator.h"
 #include "Runtime/TextRendering/Tests/LayoutTestFont.h"
+#include "ScriptInterface/ScriptingAPI/TextGenerator.h"
 
 namespace
 {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "Benchmarks/BenchmarkCompare.h"
-#include "Runtime/Math/Vector3.h"
-#include "Runtime/ScriptingAPI/Vector.h"
+#include "Foundation/Math/Vector3.h"
+#include "ScriptInterface/ScriptingAPI/Vector.h"
 
 namespace
 {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Benchmarks/BenchmarkCompare.h"
-#include "Platform/Sound/Sound.h"
+#include "Kits/Sound/Sound.h"
 
 namespace
 {

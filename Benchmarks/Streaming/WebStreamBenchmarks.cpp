@@ -13,9 +13,9 @@
 
 #include "Benchmarks/BenchmarkCompare.h"
 #include "Benchmarks/Streaming/ArchiveBenchmarkData.h"
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Threads/Thread.h"
 #include "Runtime/Streaming/WebStream.h"
-#include "Runtime/Threads/Thread.h"
 
 namespace
 {

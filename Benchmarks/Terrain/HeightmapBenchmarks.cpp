@@ -13,7 +13,7 @@
 
 #include "Benchmarks/BenchmarkCompare.h"
 #include "Benchmarks/Core/BenchmarkClasses.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/Tests/TerrainTestSupport.h"
 

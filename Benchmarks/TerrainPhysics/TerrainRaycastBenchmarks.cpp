@@ -13,8 +13,8 @@
 
 #include "Benchmarks/BenchmarkCompare.h"
 #include "Benchmarks/Physics3DEngine/BenchmarkPhysicsScene.h"
-#include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/Dynamics/PhysicsModule.h"
+#include "Runtime/ObjectModel/ModuleInterfaces.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/Tests/TerrainTestSupport.h"
 #include "Runtime/TerrainPhysics/TerrainCollider.h"

@@ -12,13 +12,13 @@
 
 #include "Benchmarks/BenchmarkCompare.h"
 #include "Benchmarks/Scripting/BenchmarkScriptWorld.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/ScriptingAPI/EngineObjectAccess.h"
-#include "Runtime/ScriptingAPI/Transform.h"
-#include "Runtime/UI/EventDispatcher.h"
-#include "Runtime/UI/EventSystem.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "ScriptInterface/ScriptingAPI/EngineObjectAccess.h"
+#include "ScriptInterface/ScriptingAPI/Transform.h"
+#include "ScriptInterface/UI/EventDispatcher.h"
+#include "ScriptInterface/UI/EventSystem.h"
 
 namespace UIBenchmarks
 {

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "Classes/GCNative.h"
-#include "Classes/TavixAppController.h"
-#include "Platform/GameCenter/HostGameCenter.h"
+#include "Classes/FrontEnd/GCNative.h"
+#include "Classes/FrontEnd/TavixAppController.h"
+#include "GameKits/ConversionTracking/ConversionTracking.h"
+#include "GameKits/ServiceSdks/ServiceSdks.h"
+#include "Kits/GameCenterService/HostGameCenter.h"
 #include "Platform/Host/HostRunLoop.h"
-#include "Platform/Kits/ConversionTracking/ConversionTracking.h"
-#include "Platform/Kits/ServiceSdks/ServiceSdks.h"
 #include "Runtime/Testing/ConsoleCapture.h"
 #include "Runtime/Testing/TestTempDirectory.h"
 

@@ -12,9 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "Classes/PickerPlugin.h"
-#include "Classes/PlayerRunLoop.h"
-#include "Classes/TavixAppController.h"
+#include "Classes/EntryPoints/FrontEndEntryPoints.h"
+#include "Classes/EntryPoints/Notifications.h"
+#include "Classes/EntryPoints/ScriptMessageQueue.h"
+#include "Classes/FrontEnd/PickerPlugin.h"
+#include "Classes/FrontEnd/PlayerRunLoop.h"
+#include "Classes/FrontEnd/TavixAppController.h"
 #include "Platform/Host/HostNotifications.h"
 #include "Platform/Host/HostPickerScreen.h"
 #include "Platform/Host/HostRunLoop.h"
@@ -24,10 +27,7 @@
 #include "Platform/Metal/MetalDevice.h"
 #include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/GfxDevice/Metal/MetalFrontEnd.h"
-#include "Runtime/Platform/iPhone/FrontEndEntryPoints.h"
-#include "Runtime/Platform/iPhone/Notifications.h"
-#include "Runtime/Platform/iPhone/ScriptMessageQueue.h"
+#include "Runtime/GfxMetal/MetalFrontEnd.h"
 #include "Runtime/Testing/ConsoleCapture.h"
 
 namespace

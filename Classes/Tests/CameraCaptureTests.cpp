@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Classes/Tavix/CameraCapture.h"
-#include "Classes/Tavix/DisplayManager.h"
+#include "Classes/FrontEnd/Tavix/CameraCapture.h"
+#include "Classes/FrontEnd/Tavix/DisplayManager.h"
 #include "Classes/Tests/DisplaySurfaceTestFixture.h"
 #include "Platform/Host/HostAssertion.h"
 #include "Platform/Host/HostInterface.h"

@@ -7,20 +7,20 @@
 #include <string>
 #include <vector>
 
-#include "Classes/Tavix/DisplayManager.h"
-#include "Classes/TavixAppController.h"
+#include "Classes/EntryPoints/FrontEndEntryPoints.h"
+#include "Classes/FrontEnd/Tavix/DisplayManager.h"
+#include "Classes/FrontEnd/TavixAppController.h"
 #include "Classes/Tests/DisplaySurfaceTestFixture.h"
 #include "Platform/GLContext/EAGLLayer.h"
 #include "Platform/Host/HostRunLoop.h"
 #include "Platform/Host/HostScreens.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/GfxDevice/DisplayPresent.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/ScreenManager.h"
-#include "Runtime/Platform/iPhone/FrontEndEntryPoints.h"
+#include "Runtime/ObjectModel/ManagerContext.h"
+#include "Runtime/ObjectModel/Tests/ManagerTestUtilities.h"
 #include "Runtime/Streaming/PlayerSettings.h"
 #include "Runtime/Testing/ConsoleCapture.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Classes/DisplayLink.h"
+#include "Classes/FrontEnd/DisplayLink.h"
 #include "Platform/Host/HostRunLoop.h"
 
 namespace

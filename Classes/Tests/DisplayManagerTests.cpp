@@ -3,15 +3,15 @@
 // next present, and cameras drawing into a disconnected screen go back to the
 // back buffer.
 
-#include "Classes/Tavix/DisplayManager.h"
+#include "Classes/FrontEnd/Tavix/DisplayManager.h"
 #include "Classes/Tests/DisplaySurfaceTestFixture.h"
 #include "Platform/GLContext/EAGLLayer.h"
 #include "Platform/Host/HostAssertion.h"
 #include "Platform/Host/HostScreens.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/ScriptingAPI/Display.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
+#include "ScriptInterface/ScriptingAPI/Display.h"
 
 namespace
 {

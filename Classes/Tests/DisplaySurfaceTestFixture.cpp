@@ -5,17 +5,17 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Classes/Tavix/DisplayManager.h"
+#include "Classes/EntryPoints/ScreenManagerIPhone.h"
+#include "Classes/FrontEnd/Tavix/DisplayManager.h"
+#include "Foundation/Allocator/MemoryManager.h"
 #include "Platform/GLContext/GLESContextGlue.h"
 #include "Platform/Host/HostScreens.h"
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
-#include "Runtime/GfxDevice/GLES/Tests/GLESTestContext.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxGLES/GfxDeviceGLES.h"
+#include "Runtime/GfxGLES/Tests/GLESTestContext.h"
 #include "Runtime/Graphics/ScreenManager.h"
-#include "Runtime/Platform/iPhone/ScreenManagerIPhone.h"
 #include "Runtime/Testing/ConsoleCapture.h"
 
 void DisplaySurfaceTest::SetUp()

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Classes/Tavix/DisplaySurface.h"
+#include "Classes/FrontEnd/Tavix/DisplaySurface.h"
 #include "Platform/GLContext/EAGLLayer.h"
 #include "Platform/Media/VideoBuffers.h"
 

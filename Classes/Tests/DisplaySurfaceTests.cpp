@@ -8,11 +8,11 @@
 
 #include <string>
 
-#include "Classes/Tavix/DisplayManager.h"
+#include "Classes/EntryPoints/RenderSurfaces.h"
+#include "Classes/FrontEnd/Tavix/DisplayManager.h"
 #include "Classes/Tests/DisplaySurfaceTestFixture.h"
 #include "Platform/Host/HostScreens.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/Platform/iPhone/RenderSurfaces.h"
 #include "Runtime/Testing/ConsoleCapture.h"
 #include "Runtime/Testing/TestCommandLine.h"
 
@@ -183,9 +183,9 @@ TEST_F(DisplaySurfaceTest, AGLErrorIsPrintedWithTheSourceAndWorkGoesOn)
     glEnable(0x1234);  // GL_INVALID_ENUM
     DestroyDepthBufferGLES(s);
     CreateDepthBufferGLES(s);
-    EXPECT_EQ(
-        ConsoleCapture::Text().rfind("OpenGLES error 0x0500 in Classes/Tavix/GlesHelper.cpp:", 0),
-        0u)
+    EXPECT_EQ(ConsoleCapture::Text().rfind(
+                  "OpenGLES error 0x0500 in Classes/FrontEnd/Tavix/GlesHelper.cpp:", 0),
+              0u)
         << ConsoleCapture::Text();
     EXPECT_NE(s->depthRenderbuffer, 0u);
 }

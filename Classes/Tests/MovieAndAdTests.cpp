@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "Classes/PlayerRunLoop.h"
-#include "Classes/Tavix/AdBanner.h"
-#include "Classes/Tavix/MPVideoContext.h"
-#include "Classes/TavixAppController.h"
-#include "Classes/UI/TavixViewControllerBase.h"
+#include "Classes/FrontEnd/PlayerRunLoop.h"
+#include "Classes/FrontEnd/Tavix/AdBanner.h"
+#include "Classes/FrontEnd/Tavix/MPVideoContext.h"
+#include "Classes/FrontEnd/TavixAppController.h"
+#include "Classes/FrontEnd/UI/TavixViewControllerBase.h"
 #include "Platform/Host/HostInputScript.h"
 #include "Platform/Host/HostNotifications.h"
 #include "Platform/Host/HostRunLoop.h"

@@ -11,7 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "Classes/PlayerMain.h"
+#include "Classes/FrontEnd/PlayerMain.h"
 #include "Runtime/Testing/TestTempDirectory.h"
 
 namespace

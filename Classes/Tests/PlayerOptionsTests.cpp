@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Classes/PlayerOptions.h"
+#include "Classes/FrontEnd/PlayerOptions.h"
 
 namespace
 {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Classes/Tavix/DisplayManager.h"
-#include "Classes/Tavix/VideoPlayer.h"
+#include "Classes/FrontEnd/Tavix/DisplayManager.h"
+#include "Classes/FrontEnd/Tavix/VideoPlayer.h"
 #include "Classes/Tests/DisplaySurfaceTestFixture.h"
 #include "Platform/Host/HostNotifications.h"
 #include "Platform/Host/HostRunLoop.h"

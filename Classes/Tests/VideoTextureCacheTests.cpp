@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "Classes/Tavix/CVTextureCache.h"
-#include "Classes/Tavix/DisplayManager.h"
+#include "Classes/FrontEnd/Tavix/CVTextureCache.h"
+#include "Classes/FrontEnd/Tavix/DisplayManager.h"
 #include "Classes/Tests/DisplaySurfaceTestFixture.h"
 #include "Platform/Host/HostScreens.h"
 #include "Platform/Media/VideoBuffers.h"

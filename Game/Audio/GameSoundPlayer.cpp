@@ -2,8 +2,8 @@
 
 #include "Game/Audio/SoundSwitchCalls.h"
 #include "Game/Board/Shared/BoardSounds.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/AudioClip.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/AudioClip.h"
 
 namespace Game::Puzzle
 {

@@ -7,7 +7,7 @@
 
 #include "Game/Audio/SoundSource.h"
 #include "Game/Board/Shared/SingletonBehaviour.h"
-#include "Platform/ClassLibrary/GenericDictionary.h"
+#include "Kits/ClassLibrary/GenericDictionary.h"
 
 namespace Game::Puzzle
 {

@@ -5,9 +5,9 @@
 // interval between plays. LayeredSoundEntry is a piece of music in layers
 // that start together. Entries are equal when their names are.
 
-#include "Platform/ClassLibrary/GenericList.h"
-#include "Platform/ClassLibrary/SystemArray.h"
-#include "Platform/ClassLibrary/SystemString.h"
+#include "Kits/ClassLibrary/GenericList.h"
+#include "Kits/ClassLibrary/SystemArray.h"
+#include "Kits/ClassLibrary/SystemString.h"
 
 namespace TavixEngine
 {

@@ -5,7 +5,7 @@
 // installs them at start-up, and every executable with the sounds links it.
 // Main thread only.
 
-#include "Runtime/CallTable/CallTable.h"
+#include "Foundation/CallTable/CallTable.h"
 
 namespace Game::Puzzle
 {

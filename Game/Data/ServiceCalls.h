@@ -13,13 +13,13 @@
 
 #include <cstdint>
 
+#include "Foundation/CallTable/CallTable.h"
 #include "Game/Board/Grid/BoardDelegates.h"
 #include "Game/Board/Shared/BoardReports.h"
 #include "Game/Data/Hud/ScoreEntry.h"
 #include "Game/Data/Records/StoreEvents.h"
 #include "Game/Data/Records/StoreProductRecord.h"
-#include "Platform/ClassLibrary/SystemAction.h"
-#include "Runtime/CallTable/CallTable.h"
+#include "Kits/ClassLibrary/SystemAction.h"
 
 namespace TavixEngine
 {

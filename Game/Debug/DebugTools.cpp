@@ -9,14 +9,14 @@
 #include "Game/Services/ProgressManager.h"
 #include "Game/Services/TimedRewardManager.h"
 #include "Game/Services/WebRequestManager.h"
-#include "Platform/ClassLibrary/SystemDateTime.h"
-#include "Platform/Kits/Gestures/Gestures.h"
-#include "Platform/Kits/Localisation/LanguageManager.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/IMGUI/GUI.h"
-#include "Runtime/IMGUI/GUILayout.h"
-#include "Runtime/ScriptingAPI/Debug.h"
-#include "Runtime/ScriptingAPI/Input.h"
+#include "GameKits/Gestures/Gestures.h"
+#include "GameKits/Localisation/LanguageManager.h"
+#include "Kits/ClassLibrary/SystemDateTime.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ManagedGUI/GUI.h"
+#include "ScriptInterface/ManagedGUI/GUILayout.h"
+#include "ScriptInterface/ScriptingAPI/Debug.h"
+#include "ScriptInterface/ScriptingAPI/Input.h"
 
 using namespace Game::Puzzle;
 

@@ -1,12 +1,12 @@
 #include "Game/Debug/EffectShowcase.h"
 
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/IMGUI/GUILayout.h"
-#include "Runtime/ScriptingAPI/Object.h"
-#include "Runtime/ScriptingAPI/ParticleSystem.h"
-#include "Runtime/ScriptingAPI/Resources.h"
-#include "Runtime/ScriptingAPI/Rotation.h"
-#include "Runtime/ScriptingAPI/Transform.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ManagedGUI/GUILayout.h"
+#include "ScriptInterface/ScriptingAPI/Object.h"
+#include "ScriptInterface/ScriptingAPI/ParticleSystem.h"
+#include "ScriptInterface/ScriptingAPI/Resources.h"
+#include "ScriptInterface/ScriptingAPI/Rotation.h"
+#include "ScriptInterface/ScriptingAPI/Transform.h"
 
 using namespace Game::Puzzle;
 

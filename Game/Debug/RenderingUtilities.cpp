@@ -3,12 +3,12 @@
 #include <vector>
 
 #include "Game/Board/Shared/GameLog.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Camera.h"
-#include "Runtime/ScriptingAPI/Mathf.h"
-#include "Runtime/ScriptingAPI/Mesh.h"
-#include "Runtime/ScriptingAPI/MeshFilter.h"
-#include "Runtime/ScriptingAPI/Renderer.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/Camera.h"
+#include "ScriptInterface/ScriptingAPI/Mathf.h"
+#include "ScriptInterface/ScriptingAPI/Mesh.h"
+#include "ScriptInterface/ScriptingAPI/MeshFilter.h"
+#include "ScriptInterface/ScriptingAPI/Renderer.h"
 
 using namespace Game::Puzzle;
 

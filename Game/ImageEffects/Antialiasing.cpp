@@ -1,9 +1,9 @@
 #include "Game/ImageEffects/Antialiasing.h"
 
 #include "Game/ImageEffects/EffectProperties.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Camera.h"
-#include "Runtime/ScriptingAPI/Material.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/Camera.h"
+#include "ScriptInterface/ScriptingAPI/Material.h"
 
 namespace Game::ImageEffects
 {

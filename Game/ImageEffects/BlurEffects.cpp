@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "Game/ImageEffects/EffectProperties.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Material.h"
-#include "Runtime/ScriptingAPI/Shader.h"
-#include "Runtime/ScriptingAPI/SystemInfo.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/Material.h"
+#include "ScriptInterface/ScriptingAPI/Shader.h"
+#include "ScriptInterface/ScriptingAPI/SystemInfo.h"
 
 namespace Game::ImageEffects
 {

@@ -5,7 +5,7 @@
 // along one direction from the camera's own rotation and movement.
 
 #include "Game/ImageEffects/EffectBase.h"
-#include "Runtime/ScriptingAPI/LayerMask.h"
+#include "ScriptInterface/ScriptingAPI/LayerMask.h"
 
 namespace TavixEngine
 {

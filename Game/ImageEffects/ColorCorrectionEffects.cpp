@@ -3,13 +3,13 @@
 #include <cmath>
 
 #include "Game/ImageEffects/EffectProperties.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Camera.h"
-#include "Runtime/ScriptingAPI/Debug.h"
-#include "Runtime/ScriptingAPI/Material.h"
-#include "Runtime/ScriptingAPI/Mathf.h"
-#include "Runtime/ScriptingAPI/QualitySettings.h"
-#include "Runtime/ScriptingAPI/SystemInfo.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/Camera.h"
+#include "ScriptInterface/ScriptingAPI/Debug.h"
+#include "ScriptInterface/ScriptingAPI/Material.h"
+#include "ScriptInterface/ScriptingAPI/Mathf.h"
+#include "ScriptInterface/ScriptingAPI/QualitySettings.h"
+#include "ScriptInterface/ScriptingAPI/SystemInfo.h"
 
 namespace Game::ImageEffects
 {

@@ -4,8 +4,8 @@
 // made from a 2D strip, and a ramp texture.
 
 #include "Game/ImageEffects/EffectBase.h"
-#include "Runtime/ScriptingAPI/Texture3D.h"
-#include "Runtime/ScriptingAPI/ValueWrappers.h"
+#include "ScriptInterface/ScriptingAPI/Texture3D.h"
+#include "ScriptInterface/ScriptingAPI/ValueWrappers.h"
 
 namespace Game::ImageEffects
 {

@@ -7,7 +7,7 @@
 // the smaller base of effects with one shader and one material.
 
 #include "Game/ImageEffects/EffectSurface.h"
-#include "Runtime/ScriptingAPI/Behaviour.h"
+#include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
 namespace TavixEngine
 {

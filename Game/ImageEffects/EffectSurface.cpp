@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "Game/ImageEffects/EffectProperties.h"
-#include "Runtime/ScriptingAPI/ComputeBuffer.h"
-#include "Runtime/ScriptingAPI/GL.h"
-#include "Runtime/ScriptingAPI/Graphics.h"
-#include "Runtime/ScriptingAPI/Material.h"
-#include "Runtime/ScriptingAPI/Shader.h"
+#include "ScriptInterface/ScriptingAPI/ComputeBuffer.h"
+#include "ScriptInterface/ScriptingAPI/GL.h"
+#include "ScriptInterface/ScriptingAPI/Graphics.h"
+#include "ScriptInterface/ScriptingAPI/Material.h"
+#include "ScriptInterface/ScriptingAPI/Shader.h"
 
 namespace Game::ImageEffects
 {

@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "Game/ImageEffects/EffectProperties.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Camera.h"
-#include "Runtime/ScriptingAPI/Debug.h"
-#include "Runtime/ScriptingAPI/GL.h"
-#include "Runtime/ScriptingAPI/Material.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/Camera.h"
+#include "ScriptInterface/ScriptingAPI/Debug.h"
+#include "ScriptInterface/ScriptingAPI/GL.h"
+#include "ScriptInterface/ScriptingAPI/Material.h"
 
 namespace Game::ImageEffects
 {

@@ -5,8 +5,8 @@
 // width by height grid, for vertex shaders that place a sprite per texel.
 
 #include "Game/ImageEffects/EffectSurface.h"
-#include "Runtime/ScriptingAPI/Behaviour.h"
-#include "Runtime/ScriptingAPI/Mesh.h"
+#include "ScriptInterface/ScriptingAPI/Behaviour.h"
+#include "ScriptInterface/ScriptingAPI/Mesh.h"
 
 namespace TavixEngine
 {

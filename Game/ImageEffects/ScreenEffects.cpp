@@ -2,9 +2,9 @@
 
 #include "Game/ImageEffects/EffectProperties.h"
 #include "Game/ImageEffects/EffectUtilities.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Mathf.h"
-#include "Runtime/ScriptingAPI/SystemInfo.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/Mathf.h"
+#include "ScriptInterface/ScriptingAPI/SystemInfo.h"
 
 namespace Game::ImageEffects
 {

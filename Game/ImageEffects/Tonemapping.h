@@ -5,7 +5,7 @@
 // 1 x 1 adaptation texture kept from frame to frame.
 
 #include "Game/ImageEffects/EffectBase.h"
-#include "Runtime/ScriptingAPI/ValueWrappers.h"
+#include "ScriptInterface/ScriptingAPI/ValueWrappers.h"
 
 namespace Game::ImageEffects
 {

@@ -8,9 +8,9 @@
 // map), or the avatar simply standing at its home node.
 
 #include "Game/Board/Shared/SingletonBehaviour.h"
-#include "Platform/ClassLibrary/GenericDictionary.h"
-#include "Platform/ClassLibrary/SystemAction.h"
-#include "Platform/ScriptRuntime/ManagedRoutine.h"
+#include "Kits/ClassLibrary/GenericDictionary.h"
+#include "Kits/ClassLibrary/SystemAction.h"
+#include "Kits/ScriptRuntime/ManagedRoutine.h"
 
 namespace Tavix::Gestures
 {

@@ -4,9 +4,9 @@
 // animator trigger, its stars, its number and the friend who stands there.
 
 #include "Game/Data/Levels/LevelMapCalls.h"  // the button's class as the layers below name it
-#include "Platform/ClassLibrary/SystemCollections.h"
-#include "Platform/ScriptRuntime/ManagedRoutine.h"
-#include "Runtime/ScriptingAPI/Behaviour.h"
+#include "Kits/ClassLibrary/SystemCollections.h"
+#include "Kits/ScriptRuntime/ManagedRoutine.h"
+#include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
 namespace TavixEngine
 {

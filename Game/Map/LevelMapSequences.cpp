@@ -7,8 +7,8 @@
 #include "Game/Map/LevelMapNode.h"
 #include "Game/Map/LevelMapRoot.h"
 #include "Game/Services/ProgressManager.h"
-#include "Platform/ClassLibrary/SystemException.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ClassLibrary/SystemException.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
 namespace Game::Puzzle
 {

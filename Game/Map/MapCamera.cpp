@@ -5,9 +5,9 @@
 #include "Game/Board/Shared/GameLog.h"
 #include "Game/Data/Levels/LevelCatalog.h"
 #include "Game/Map/LevelMapRoot.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Camera.h"
-#include "Runtime/ScriptingAPI/Transform.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/Camera.h"
+#include "ScriptInterface/ScriptingAPI/Transform.h"
 
 namespace Game::Puzzle
 {

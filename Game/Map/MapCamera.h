@@ -5,8 +5,8 @@
 // of the catalogue's current level. It also shows one pair of objects while a
 // map is there and another while none is.
 
-#include "Runtime/ScriptingAPI/Behaviour.h"
-#include "Runtime/ScriptingAPI/Vector.h"
+#include "ScriptInterface/ScriptingAPI/Behaviour.h"
+#include "ScriptInterface/ScriptingAPI/Vector.h"
 
 namespace TavixEngine
 {

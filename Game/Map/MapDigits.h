@@ -3,8 +3,8 @@
 // prefab per digit, DigitNumberDisplay lays the digits of a number out in a
 // row centred on its own transform.
 
-#include "Platform/ClassLibrary/SystemArray.h"
-#include "Runtime/ScriptingAPI/Behaviour.h"
+#include "Kits/ClassLibrary/SystemArray.h"
+#include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
 namespace Game::Puzzle
 {

@@ -13,10 +13,10 @@
 #include "Game/Services/ProgressManager.h"
 #include "Game/Services/ScoreManager.h"
 #include "Game/Services/ScreenBase.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Application.h"
-#include "Runtime/ScriptingAPI/Debug.h"
-#include "Runtime/ScriptingAPI/Time.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/Application.h"
+#include "ScriptInterface/ScriptingAPI/Debug.h"
+#include "ScriptInterface/ScriptingAPI/Time.h"
 
 namespace Game::Samples
 {

@@ -11,8 +11,8 @@
 // the in-level screen does. Each tile's 2D collider lets it hear the mouse:
 // a press logs the tile's cell.
 
-#include "Runtime/ScriptingAPI/Behaviour.h"
-#include "Runtime/ScriptingAPI/Sprite.h"
+#include "ScriptInterface/ScriptingAPI/Behaviour.h"
+#include "ScriptInterface/ScriptingAPI/Sprite.h"
 
 namespace Game::Puzzle
 {

@@ -3,7 +3,7 @@
 // sample is laid out for its own screen, and on a narrower one its camera
 // would keep the height and cut the sides.
 
-#include "Runtime/ScriptingAPI/Behaviour.h"
+#include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
 namespace TavixEngine
 {

@@ -4,7 +4,7 @@
 // current board, over the piece that cell held, so that clears next to it or
 // in it wear its layers off.
 
-#include "Runtime/ScriptingAPI/Behaviour.h"
+#include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
 namespace Game::Puzzle
 {

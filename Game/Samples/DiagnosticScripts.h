@@ -4,7 +4,7 @@
 // a worker thread (no trace), a logged null exception (whose text cannot be
 // read) and an exception thrown two calls deep.
 
-#include "Runtime/ScriptingAPI/Behaviour.h"
+#include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
 namespace Game::Samples
 {

@@ -1,7 +1,7 @@
 #include "Game/Samples/GIScripts.h"
 
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Transform.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/Transform.h"
 
 namespace Game::Samples
 {

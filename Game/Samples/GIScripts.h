@@ -2,7 +2,7 @@
 // The GI sample's script (assembly Game.Samples): it swings the room's sun
 // about its own x axis, so that the realtime GI of the floor follows it.
 
-#include "Runtime/ScriptingAPI/Behaviour.h"
+#include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
 namespace Game::Samples
 {

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <string>
 
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/IMGUI/GUI.h"
-#include "Runtime/IMGUI/GUILayout.h"
-#include "Runtime/ScriptingAPI/Debug.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ManagedGUI/GUI.h"
+#include "ScriptInterface/ManagedGUI/GUILayout.h"
+#include "ScriptInterface/ScriptingAPI/Debug.h"
 
 namespace Game::Samples
 {

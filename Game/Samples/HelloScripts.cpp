@@ -2,20 +2,20 @@
 
 #include <cstdio>
 
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Application.h"
-#include "Runtime/ScriptingAPI/Camera.h"
-#include "Runtime/ScriptingAPI/Canvas.h"
-#include "Runtime/ScriptingAPI/Debug.h"
-#include "Runtime/ScriptingAPI/Display.h"
-#include "Runtime/ScriptingAPI/GL.h"
-#include "Runtime/ScriptingAPI/Graphics.h"
-#include "Runtime/ScriptingAPI/Material.h"
-#include "Runtime/ScriptingAPI/Mesh.h"
-#include "Runtime/ScriptingAPI/MeshFilter.h"
-#include "Runtime/ScriptingAPI/Screen.h"
-#include "Runtime/ScriptingAPI/Time.h"
-#include "Runtime/ScriptingAPI/Transform.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/Application.h"
+#include "ScriptInterface/ScriptingAPI/Camera.h"
+#include "ScriptInterface/ScriptingAPI/Canvas.h"
+#include "ScriptInterface/ScriptingAPI/Debug.h"
+#include "ScriptInterface/ScriptingAPI/Display.h"
+#include "ScriptInterface/ScriptingAPI/GL.h"
+#include "ScriptInterface/ScriptingAPI/Graphics.h"
+#include "ScriptInterface/ScriptingAPI/Material.h"
+#include "ScriptInterface/ScriptingAPI/Mesh.h"
+#include "ScriptInterface/ScriptingAPI/MeshFilter.h"
+#include "ScriptInterface/ScriptingAPI/Screen.h"
+#include "ScriptInterface/ScriptingAPI/Time.h"
+#include "ScriptInterface/ScriptingAPI/Transform.h"
 
 namespace Game::Samples
 {

@@ -2,7 +2,7 @@
 
 #include "Game/Screens/InLevel/LevelEffects.h"
 #include "Game/Services/ScoreManager.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
 namespace Game::Samples
 {

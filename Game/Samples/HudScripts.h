@@ -2,7 +2,7 @@
 // The hud sample's script (assembly Game.Samples): the star bar follows the
 // score, its stars and its fill, as the in-level screen would feed it.
 
-#include "Runtime/ScriptingAPI/Behaviour.h"
+#include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
 namespace Game::Screens
 {

@@ -4,11 +4,11 @@
 #include "Game/Board/Goals/LimitKinds.h"
 #include "Game/Board/View/BoardView.h"
 #include "Game/Data/Hud/LevelWidgets.h"
-#include "Platform/Kits/Localisation/LanguageManager.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Camera.h"
-#include "Runtime/ScriptingAPI/Canvas.h"
-#include "Runtime/UI/Text.h"
+#include "GameKits/Localisation/LanguageManager.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/Camera.h"
+#include "ScriptInterface/ScriptingAPI/Canvas.h"
+#include "ScriptInterface/UI/Text.h"
 
 namespace Game::Samples
 {

@@ -6,7 +6,7 @@
 // the link of a board prefab's own board camera and goal canvas to the level
 // scene's camera.
 
-#include "Runtime/ScriptingAPI/Behaviour.h"
+#include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
 namespace TavixEngine
 {

@@ -9,10 +9,10 @@
 #include "Game/Map/LevelMapRoot.h"
 #include "Game/Services/ProgressManager.h"
 #include "Game/Services/ScreenBase.h"
-#include "Platform/Kits/Gestures/Gestures.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Debug.h"
-#include "Runtime/ScriptingAPI/Time.h"
+#include "GameKits/Gestures/Gestures.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/Debug.h"
+#include "ScriptInterface/ScriptingAPI/Time.h"
 
 namespace Game::Samples
 {

@@ -6,7 +6,7 @@
 // screens of the map's buttons, raises the dismiss of its back button and logs each screen shown
 // over the map ("Map screen shown N") and each arrival of the avatar.
 
-#include "Runtime/ScriptingAPI/Behaviour.h"
+#include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
 namespace Tavix::Gestures
 {

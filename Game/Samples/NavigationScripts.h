@@ -3,7 +3,7 @@
 // sends every agent in the crowd to the script's own position, through the
 // crowd's move request, and logs how many it sent.
 
-#include "Runtime/ScriptingAPI/Behaviour.h"
+#include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
 namespace Game::Samples
 {

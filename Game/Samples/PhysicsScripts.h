@@ -4,7 +4,7 @@
 // (in 2D the exits too), so a run of the player shows what touched what; a
 // probe casts a ray downwards each second and logs what it hits.
 
-#include "Runtime/ScriptingAPI/Behaviour.h"
+#include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
 namespace TavixEngine
 {

@@ -6,8 +6,8 @@
 // work is released. The sample has no saved progress: the tray stocks Stock
 // of each of its keys for the inventory to count.
 
-#include "Platform/ClassLibrary/SystemArray.h"
-#include "Runtime/ScriptingAPI/Behaviour.h"
+#include "Kits/ClassLibrary/SystemArray.h"
+#include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
 namespace Game::Puzzle
 {

@@ -4,7 +4,7 @@
 // logs each step the loader takes, so a run of the player shows the loader's
 // way from scene to scene.
 
-#include "Runtime/ScriptingAPI/Behaviour.h"
+#include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
 namespace Game::Samples
 {

@@ -8,11 +8,11 @@
 #include "Game/Online/Users/UserRegistry.h"
 #include "Game/Services/ScreenBase.h"
 #include "Game/Services/UIRoot.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Debug.h"
-#include "Runtime/ScriptingAPI/Time.h"
-#include "Runtime/UI/Graphic.h"
-#include "Runtime/UI/Text.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/Debug.h"
+#include "ScriptInterface/ScriptingAPI/Time.h"
+#include "ScriptInterface/UI/Graphic.h"
+#include "ScriptInterface/UI/Text.h"
 
 namespace Game::Samples
 {

@@ -10,8 +10,8 @@
 // effect whose image fades in and out.
 
 #include "Game/Services/SceneTransitionManager.h"
-#include "Platform/ClassLibrary/SystemDateTime.h"
-#include "Runtime/ScriptingAPI/Behaviour.h"
+#include "Kits/ClassLibrary/SystemDateTime.h"
+#include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
 namespace TavixEngine::UI
 {

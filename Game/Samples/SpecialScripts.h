@@ -4,8 +4,8 @@
 // board, each of the kind of the piece it replaces (or of its own with
 // KeepKinds), so that a later match sets them off.
 
-#include "Platform/ClassLibrary/SystemArray.h"
-#include "Runtime/ScriptingAPI/Behaviour.h"
+#include "Kits/ClassLibrary/SystemArray.h"
+#include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
 namespace Game::Puzzle
 {

@@ -9,11 +9,11 @@
 #include "Game/Services/ScreenBase.h"
 #include "Game/Services/SettingsManager.h"
 #include "Game/Services/UIRoot.h"
-#include "Platform/Kits/ServiceSdks/ServiceSdks.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Debug.h"
-#include "Runtime/ScriptingAPI/PlayerPrefs.h"
-#include "Runtime/ScriptingAPI/Time.h"
+#include "GameKits/ServiceSdks/ServiceSdks.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/Debug.h"
+#include "ScriptInterface/ScriptingAPI/PlayerPrefs.h"
+#include "ScriptInterface/ScriptingAPI/Time.h"
 
 namespace Game::Samples
 {

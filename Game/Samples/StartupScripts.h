@@ -9,7 +9,7 @@
 // first launch (0: never) stands in for the player at the age gate: the
 // birth date entered, screen 33 shown and hidden ("Startup F age gate closed").
 
-#include "Runtime/ScriptingAPI/Behaviour.h"
+#include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
 namespace Game::Puzzle
 {

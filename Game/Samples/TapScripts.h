@@ -3,7 +3,7 @@
 // sample's controls name in their stored events. Each logs one line, so a run
 // of the player shows what a tap on a control reached.
 
-#include "Runtime/ScriptingAPI/Behaviour.h"
+#include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
 namespace Game::Samples
 {

@@ -4,7 +4,7 @@
 // JsonFileStore.cpp (TavixGameServices) installs this at start-up, and every
 // executable with the adapters links it. Main thread only.
 
-#include "Runtime/CallTable/CallTable.h"
+#include "Foundation/CallTable/CallTable.h"
 
 namespace Game::Puzzle
 {

@@ -4,10 +4,10 @@
 
 #include "Game/Json/JsonNode.h"
 #include "Game/ServiceAdapters/RemoteAdsCalls.h"
-#include "Platform/Kits/ServiceSdks/ServiceSdks.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/PlayerPrefs.h"
-#include "Runtime/ScriptingAPI/SystemInfo.h"
+#include "GameKits/ServiceSdks/ServiceSdks.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/PlayerPrefs.h"
+#include "ScriptInterface/ScriptingAPI/SystemInfo.h"
 
 namespace Game::Puzzle
 {

@@ -1,6 +1,6 @@
 #pragma once
 // The game's adapters to its outside services, each over its SDK's bridge
-// (Platform/Kits/ServiceSdks): ServiceAdapter, the base the service registry
+// (GameKits/ServiceSdks): ServiceAdapter, the base the service registry
 // keeps under its keys (0 session analytics, 2 social network, 4 analytics,
 // 5 ads); AnalyticsService, through which every analytics event, screen view
 // and customer value goes; SessionAnalyticsAdapter, which starts the SDK's
@@ -11,11 +11,11 @@
 
 #include <cstdint>
 
+#include "Foundation/CallTable/CallTable.h"
 #include "Game/Board/Shared/BoardReports.h"
 #include "Game/Board/Shared/SingletonBehaviour.h"
-#include "Platform/ClassLibrary/GenericDictionary.h"
-#include "Platform/ClassLibrary/SystemArray.h"
-#include "Runtime/CallTable/CallTable.h"
+#include "Kits/ClassLibrary/GenericDictionary.h"
+#include "Kits/ClassLibrary/SystemArray.h"
 
 namespace Game::Puzzle
 {

@@ -4,8 +4,8 @@
 // smoothly, and the target is pulled back whenever an edge of the area
 // renderer's bounds comes into view past a fifth of the viewport.
 
-#include "Runtime/ScriptingAPI/Behaviour.h"
-#include "Runtime/ScriptingAPI/Vector.h"
+#include "ScriptInterface/ScriptingAPI/Behaviour.h"
+#include "ScriptInterface/ScriptingAPI/Vector.h"
 
 namespace TavixEngine
 {

@@ -6,8 +6,8 @@
 // screens move the target to points or objects, or put the camera there at
 // once, and switch the player's drag off while they animate.
 
-#include "Runtime/ScriptingAPI/Behaviour.h"
-#include "Runtime/ScriptingAPI/Vector.h"
+#include "ScriptInterface/ScriptingAPI/Behaviour.h"
+#include "ScriptInterface/ScriptingAPI/Vector.h"
 
 namespace TavixEngine
 {

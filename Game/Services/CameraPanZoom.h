@@ -5,8 +5,8 @@
 // Touches come from the engine's input, or (UseGestures) from the gesture
 // kit's drag and pinch recognisers on the same object ("OnDrag", "OnPinch").
 
-#include "Runtime/ScriptingAPI/Behaviour.h"
-#include "Runtime/ScriptingAPI/Vector.h"
+#include "ScriptInterface/ScriptingAPI/Behaviour.h"
+#include "ScriptInterface/ScriptingAPI/Vector.h"
 
 namespace TavixEngine
 {

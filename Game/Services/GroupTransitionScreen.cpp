@@ -9,11 +9,11 @@
 #include "Game/Data/Levels/LevelMapCalls.h"
 #include "Game/Data/Levels/LevelTable.h"
 #include "Game/Services/ProgressManager.h"
-#include "Platform/ClassLibrary/GenericList.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/AudioClip.h"
-#include "Runtime/ScriptingAPI/PlayerPrefs.h"
-#include "Runtime/ScriptingAPI/Resources.h"
+#include "Kits/ClassLibrary/GenericList.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/AudioClip.h"
+#include "ScriptInterface/ScriptingAPI/PlayerPrefs.h"
+#include "ScriptInterface/ScriptingAPI/Resources.h"
 
 namespace Game::Puzzle
 {

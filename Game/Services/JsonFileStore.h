@@ -10,9 +10,9 @@
 // document's version is a decimal integer in a JSON string.
 
 #include "Game/Board/Shared/SingletonBehaviour.h"
-#include "Platform/ClassLibrary/SystemCollections.h"
-#include "Platform/ClassLibrary/SystemDelegate.h"
-#include "Platform/ScriptRuntime/ManagedRoutine.h"
+#include "Kits/ClassLibrary/SystemCollections.h"
+#include "Kits/ClassLibrary/SystemDelegate.h"
+#include "Kits/ScriptRuntime/ManagedRoutine.h"
 
 namespace TavixEngine
 {

@@ -28,13 +28,13 @@
 #include "Game/Services/ScreenBase.h"
 #include "Game/Services/ServiceRegistry.h"
 #include "Game/Services/UIRoot.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/IMGUI/GUI.h"
-#include "Runtime/ScriptingAPI/Application.h"
-#include "Runtime/ScriptingAPI/Camera.h"
-#include "Runtime/ScriptingAPI/GUISkin.h"
-#include "Runtime/ScriptingAPI/Resources.h"
-#include "Runtime/ScriptingAPI/Screen.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ManagedGUI/GUI.h"
+#include "ScriptInterface/ScriptingAPI/Application.h"
+#include "ScriptInterface/ScriptingAPI/Camera.h"
+#include "ScriptInterface/ScriptingAPI/GUISkin.h"
+#include "ScriptInterface/ScriptingAPI/Resources.h"
+#include "ScriptInterface/ScriptingAPI/Screen.h"
 
 namespace Game::Puzzle
 {

@@ -16,7 +16,7 @@
 
 #include "Game/Board/Controller/SceneControllerBase.h"
 #include "Game/Board/Shared/SingletonBehaviour.h"
-#include "Platform/ClassLibrary/GenericList.h"
+#include "Kits/ClassLibrary/GenericList.h"
 
 namespace TavixEngine
 {

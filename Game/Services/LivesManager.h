@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "Game/Board/Shared/SingletonBehaviour.h"
-#include "Platform/ClassLibrary/SystemDateTime.h"
+#include "Kits/ClassLibrary/SystemDateTime.h"
 
 namespace Game::Puzzle
 {

@@ -2,9 +2,9 @@
 
 #include "Game/Board/Shared/NullCheck.h"
 #include "Game/Board/Shared/SingletonBehaviour.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Resources.h"
-#include "Runtime/UI/Text.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/Resources.h"
+#include "ScriptInterface/UI/Text.h"
 
 namespace Game::Puzzle
 {

@@ -17,8 +17,8 @@
 #include "Game/Services/ProgressManager.h"
 #include "Game/Services/ServiceRegistry.h"
 #include "Game/Services/Tutorial.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/PlayerPrefs.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/PlayerPrefs.h"
 
 namespace Game::Puzzle
 {

@@ -6,7 +6,7 @@
 
 #include "Game/Board/Grid/GridPosition.h"
 #include "Game/Services/StoreManager.h"
-#include "Runtime/ScriptingAPI/Behaviour.h"
+#include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
 namespace Game::Puzzle
 {

@@ -1,8 +1,8 @@
 #include "Game/Services/PopupSpawner.h"
 
 #include "Game/Board/Shared/NullCheck.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Resources.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/Resources.h"
 
 namespace Game::Puzzle
 {

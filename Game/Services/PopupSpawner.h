@@ -4,7 +4,7 @@
 // the first prefab of the id is given its target, flag and value and shown.
 
 #include "Game/Board/Shared/SingletonBehaviour.h"
-#include "Platform/ClassLibrary/GenericList.h"
+#include "Kits/ClassLibrary/GenericList.h"
 
 namespace Game::Puzzle
 {

@@ -11,10 +11,10 @@
 #include "Game/Data/Levels/LevelTable.h"
 #include "Game/Json/JsonNode.h"
 #include "Game/Services/ServiceRegistry.h"
-#include "Platform/Kits/Localisation/LanguageManager.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/PlayerPrefs.h"
-#include "Runtime/ScriptingAPI/Time.h"
+#include "GameKits/Localisation/LanguageManager.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/PlayerPrefs.h"
+#include "ScriptInterface/ScriptingAPI/Time.h"
 
 namespace Game::Puzzle
 {

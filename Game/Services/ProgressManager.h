@@ -11,7 +11,7 @@
 
 #include "Game/Board/Shared/SingletonBehaviour.h"
 #include "Game/Data/Records/PlayerSaveRecord.h"
-#include "Platform/ClassLibrary/SystemAction.h"
+#include "Kits/ClassLibrary/SystemAction.h"
 
 namespace Game::Puzzle
 {

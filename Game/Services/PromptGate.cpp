@@ -4,8 +4,8 @@
 #include "Game/Services/AnalyticsNames.h"
 #include "Game/Services/JsonFileStore.h"
 #include "Game/Services/ProgressManager.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/PlayerPrefs.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/PlayerPrefs.h"
 
 namespace Game::Puzzle
 {

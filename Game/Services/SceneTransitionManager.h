@@ -8,7 +8,7 @@
 
 #include "Game/Board/Shared/BoardReports.h"
 #include "Game/Board/Shared/SingletonBehaviour.h"
-#include "Platform/ScriptRuntime/ManagedRoutine.h"
+#include "Kits/ScriptRuntime/ManagedRoutine.h"
 
 namespace TavixEngine
 {

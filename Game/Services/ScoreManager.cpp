@@ -11,8 +11,8 @@
 #include "Game/Data/Levels/LevelTable.h"
 #include "Game/Data/Records/AnalyticsRecords.h"
 #include "Game/Services/ServiceRegistry.h"
-#include "Platform/ClassLibrary/SystemNumber.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ClassLibrary/SystemNumber.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
 namespace Game::Puzzle
 {

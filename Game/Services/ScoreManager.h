@@ -12,8 +12,8 @@
 #include "Game/Board/Pieces/DefaultTile.h"
 #include "Game/Board/Shared/SingletonBehaviour.h"
 #include "Game/Data/Hud/ScoreEntry.h"
-#include "Platform/ClassLibrary/GenericList.h"
-#include "Platform/ClassLibrary/SystemArray.h"
+#include "Kits/ClassLibrary/GenericList.h"
+#include "Kits/ClassLibrary/SystemArray.h"
 
 namespace Game::Puzzle
 {

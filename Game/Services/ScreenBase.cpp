@@ -7,12 +7,12 @@
 #include "Game/Services/ProgressManager.h"
 #include "Game/Services/StoreManager.h"
 #include "Game/Services/TriggeredScreen.h"
-#include "Platform/ClassLibrary/SystemException.h"
-#include "Platform/Kits/Localisation/LanguageManager.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Animator.h"
-#include "Runtime/ScriptingAPI/AudioClip.h"
-#include "Runtime/ScriptingAPI/PlayerPrefs.h"
+#include "GameKits/Localisation/LanguageManager.h"
+#include "Kits/ClassLibrary/SystemException.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/Animator.h"
+#include "ScriptInterface/ScriptingAPI/AudioClip.h"
+#include "ScriptInterface/ScriptingAPI/PlayerPrefs.h"
 
 namespace Game::Puzzle
 {

@@ -9,7 +9,7 @@
 #include "Game/Data/Records/AnalyticsRecords.h"
 #include "Game/Data/Records/PlayerSaveRecord.h"
 #include "Game/Json/JsonNode.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
 namespace Game::Puzzle
 {

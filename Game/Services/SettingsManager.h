@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "Game/Board/Shared/SingletonBehaviour.h"
-#include "Platform/ClassLibrary/SystemDateTime.h"
-#include "Platform/ClassLibrary/SystemDelegate.h"
+#include "Kits/ClassLibrary/SystemDateTime.h"
+#include "Kits/ClassLibrary/SystemDelegate.h"
 
 namespace Game::Puzzle
 {

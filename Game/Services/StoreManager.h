@@ -17,9 +17,9 @@
 #include "Game/Board/Shared/SingletonBehaviour.h"
 #include "Game/Data/Records/StoreEvents.h"
 #include "Game/Data/Records/StoreProductRecord.h"
-#include "Platform/ClassLibrary/GenericDictionary.h"
-#include "Platform/ClassLibrary/SystemDelegate.h"
-#include "Runtime/ScriptingAPI/Behaviour.h"
+#include "Kits/ClassLibrary/GenericDictionary.h"
+#include "Kits/ClassLibrary/SystemDelegate.h"
+#include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
 namespace Game::Puzzle
 {

@@ -10,9 +10,9 @@
 #include <cstdint>
 
 #include "Game/Data/Records/StoreProductRecord.h"
-#include "Platform/ClassLibrary/GenericList.h"
-#include "Platform/ClassLibrary/SystemAction.h"
-#include "Runtime/ScriptingAPI/Behaviour.h"
+#include "Kits/ClassLibrary/GenericList.h"
+#include "Kits/ClassLibrary/SystemAction.h"
+#include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
 namespace Tavix::Store
 {

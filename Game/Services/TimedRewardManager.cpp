@@ -6,9 +6,9 @@
 #include "Game/Services/LivesManager.h"
 #include "Game/Services/ProgressManager.h"
 #include "Game/Services/StoreManager.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/PlayerPrefs.h"
-#include "Runtime/ScriptingAPI/Random.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/PlayerPrefs.h"
+#include "ScriptInterface/ScriptingAPI/Random.h"
 
 namespace Game::Puzzle
 {

@@ -11,8 +11,8 @@
 
 #include "Game/Board/Shared/SingletonBehaviour.h"
 #include "Game/Data/Records/StoreProductRecord.h"
-#include "Platform/ClassLibrary/SystemDateTime.h"
-#include "Platform/ClassLibrary/SystemDelegate.h"
+#include "Kits/ClassLibrary/SystemDateTime.h"
+#include "Kits/ClassLibrary/SystemDelegate.h"
 
 namespace Game::Puzzle
 {

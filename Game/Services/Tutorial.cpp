@@ -16,10 +16,10 @@
 #include "Game/Data/Levels/LevelTable.h"
 #include "Game/ServiceAdapters/ServiceAdapters.h"
 #include "Game/Services/LevelController.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Animator.h"
-#include "Runtime/ScriptingAPI/AudioClip.h"
-#include "Runtime/ScriptingAPI/Resources.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/Animator.h"
+#include "ScriptInterface/ScriptingAPI/AudioClip.h"
+#include "ScriptInterface/ScriptingAPI/Resources.h"
 
 namespace Game::Puzzle
 {

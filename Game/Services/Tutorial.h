@@ -16,9 +16,9 @@
 #include "Game/Board/Shared/SingletonBehaviour.h"
 #include "Game/Board/View/BoardView.h"
 #include "Game/Data/Scene/AnimatedBehaviour.h"
-#include "Platform/ClassLibrary/GenericList.h"
-#include "Platform/Kits/Gestures/Gestures.h"
-#include "Runtime/ScriptingAPI/Behaviour.h"
+#include "GameKits/Gestures/Gestures.h"
+#include "Kits/ClassLibrary/GenericList.h"
+#include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
 namespace TavixEngine
 {

@@ -7,12 +7,12 @@
 #include "Game/Board/View/BoardView.h"
 #include "Game/Services/AnalyticsReports.h"
 #include "Game/Services/ScreenBase.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Camera.h"
-#include "Runtime/ScriptingAPI/Canvas.h"
-#include "Runtime/ScriptingAPI/Resources.h"
-#include "Runtime/ScriptingAPI/Transform.h"
-#include "Runtime/UI/GraphicRaycaster.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/Camera.h"
+#include "ScriptInterface/ScriptingAPI/Canvas.h"
+#include "ScriptInterface/ScriptingAPI/Resources.h"
+#include "ScriptInterface/ScriptingAPI/Transform.h"
+#include "ScriptInterface/UI/GraphicRaycaster.h"
 
 namespace Game::Puzzle
 {

@@ -10,13 +10,13 @@
 #include <cstdint>
 #include <mutex>
 
-#include "Platform/Sound/SoundTypes.h"
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Kits/Sound/SoundTypes.h"
 #include "Runtime/Audio/AudioList.h"
 #include "Runtime/Audio/sound/SoundManager.h"
-#include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/ObjectModel/NamedObject.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 #include "Runtime/Serialize/StreamedResource.h"
-#include "Runtime/Utilities/DynamicArray.h"
 
 class SoundChannel;
 class WWW;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Platform/ClassLibrary/SystemArray.h"
-#include "Platform/Sound/Sound.h"
+#include "Kits/ClassLibrary/SystemArray.h"
+#include "Kits/Sound/Sound.h"
 #include "Runtime/Audio/AudioKitResult.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioSource.h"

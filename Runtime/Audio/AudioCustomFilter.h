@@ -11,7 +11,7 @@
 
 #include <mutex>
 
-#include "Platform/Sound/SoundTypes.h"
+#include "Kits/Sound/SoundTypes.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 
 class AudioListener;

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "Platform/Sound/Sound.h"
+#include "Kits/Sound/Sound.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioReverbPresets.h"
 #include "Runtime/Audio/AudioSource.h"
-#include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
+#include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectTypes/ObjectDefines.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 

@@ -8,9 +8,9 @@
 
 #include <cstdint>
 
-#include "Platform/Sound/SoundTypes.h"
-#include "Runtime/BaseClasses/Behaviour.h"
-#include "Runtime/Math/AnimationCurve.h"
+#include "Foundation/Math/AnimationCurve.h"
+#include "Kits/Sound/SoundTypes.h"
+#include "Runtime/ObjectModel/Behaviour.h"
 
 class AudioFilter : public Behaviour
 {

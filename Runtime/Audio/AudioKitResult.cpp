@@ -1,6 +1,6 @@
 #include "Runtime/Audio/AudioKitResult.h"
 
-#include "Runtime/Utilities/Logging.h"
+#include "Foundation/Utilities/Logging.h"
 
 sound::Result ReportKitResult(sound::Result result, const char* source, int line,
                               const char* callText)

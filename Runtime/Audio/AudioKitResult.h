@@ -2,7 +2,7 @@
 // Reports of failed sound kit calls: "<source>(<line>) : Error executing <call>
 // (<kit text>)" as an error; processing goes on.
 
-#include "Platform/Sound/SoundTypes.h"
+#include "Kits/Sound/SoundTypes.h"
 
 // Reports `result` unless it is kOK; answers it.
 sound::Result ReportKitResult(sound::Result result, const char* source, int line,

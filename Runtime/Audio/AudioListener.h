@@ -5,9 +5,9 @@
 // source that does not bypass listener effects. The listener enabled last is
 // the active one; sources measure their distances to it. Main thread only.
 
+#include "Foundation/Math/Vector3.h"
 #include "Runtime/Audio/AudioList.h"
 #include "Runtime/Audio/AudioSource.h"
-#include "Runtime/Math/Vector3.h"
 
 class AudioListener : public AudioBehaviour
 {

@@ -6,7 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Files/FileAccessor.h"
+#include "Foundation/Files/FileOperations.h"
+#include "Foundation/Utilities/CommandLine.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioFilter.h"
@@ -18,18 +22,14 @@
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/EffectPluginAdapter.h"
 #include "Runtime/Audio/sound/SoundManager.h"
-#include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Files/FileAccessor.h"
-#include "Runtime/Files/FileOperations.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/ManagerContext.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Streaming/PlayerSettings.h"
-#include "Runtime/Utilities/CommandLine.h"
-#include "Runtime/Utilities/Logging.h"
 
 TAVIX_IMPLEMENT_CLASS(AudioManager);
 

@@ -11,11 +11,11 @@
 #include <cstdint>
 #include <mutex>
 
-#include "Platform/Sound/Sound.h"
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Foundation/Utilities/EngineString.h"
+#include "Kits/Sound/Sound.h"
 #include "Runtime/Audio/AudioList.h"
-#include "Runtime/BaseClasses/GameManager.h"
-#include "Runtime/Utilities/DynamicArray.h"
-#include "Runtime/Utilities/EngineString.h"
+#include "Runtime/ObjectModel/GameManager.h"
 
 class AudioClip;
 class AudioListener;

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <type_traits>
 
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioMixerConstant.h"
 #include "Runtime/Audio/AudioMixerMath.h"
 #include "Runtime/Audio/AudioMixerRuntime.h"
-#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
 #include "Runtime/Serialize/TransferFunctions.h"
-#include "Runtime/Utilities/Logging.h"
 
 TAVIX_IMPLEMENT_CLASS(AudioMixer);
 TAVIX_IMPLEMENT_TRANSFER(AudioMixer);

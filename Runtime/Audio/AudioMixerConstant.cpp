@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "Runtime/Utilities/HashFunctions.h"
+#include "Foundation/Utilities/HashFunctions.h"
 
 uint32_t MixerNameHash(const char* name)
 {

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
+#include "Foundation/Utilities/GUID.h"
 #include "Runtime/Animation/Constants/BlobTransfer.h"
-#include "Runtime/Utilities/GUID.h"
 
 // "sendTargetEffectIndex", "wetMixLevelIndex" and "prevEffectIndex" without a target.
 constexpr uint32_t kMixerNoIndex = 0xFFFFFFFFu;

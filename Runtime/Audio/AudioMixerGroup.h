@@ -3,10 +3,10 @@
 // into, and one snapshot of a mixer. Both are found in their mixer's constant:
 // a group by its GUID, a snapshot by the hash of its name.
 
-#include "Runtime/BaseClasses/NamedObject.h"
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Foundation/Utilities/GUID.h"
+#include "Runtime/ObjectModel/NamedObject.h"
 #include "Runtime/ObjectTypes/PPtr.h"
-#include "Runtime/Utilities/DynamicArray.h"
-#include "Runtime/Utilities/GUID.h"
 
 class AudioMixer;
 

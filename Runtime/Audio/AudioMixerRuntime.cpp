@@ -6,11 +6,11 @@
 #include <limits>
 #include <new>
 
-#include "Platform/Sound/Sound.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Kits/Sound/Sound.h"
 #include "Runtime/Audio/AudioMixerConstant.h"
 #include "Runtime/Audio/AudioMixerMath.h"
 #include "Runtime/Audio/EffectPluginAdapter.h"
-#include "Runtime/Utilities/Logging.h"
 
 namespace
 {

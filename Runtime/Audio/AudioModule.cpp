@@ -1,16 +1,16 @@
 // The audio module's start and stop: the engine's audio interface and the
 // player loop's audio hooks.
 
-#include "Platform/Sound/Sound.h"
+#include "Kits/Sound/Sound.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/BaseVideoTexture.h"
 #include "Runtime/Audio/sound/SoundManager.h"
-#include "Runtime/BaseClasses/IAudio.h"
-#include "Runtime/BaseClasses/ModuleInterfaces.h"
-#include "Runtime/BaseClasses/ModuleRegistration.h"
 #include "Runtime/GameCode/FrameSteps.h"
+#include "Runtime/ObjectModel/IAudio.h"
+#include "Runtime/ObjectModel/ModuleInterfaces.h"
+#include "Runtime/ObjectModel/ModuleRegistration.h"
 
 namespace
 {

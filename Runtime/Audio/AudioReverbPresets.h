@@ -3,7 +3,7 @@
 // (0 off, 1 generic, ... 26 psychotic); 27 and any other number mean the
 // component's own fields.
 
-#include "Platform/Sound/SoundTypes.h"
+#include "Kits/Sound/SoundTypes.h"
 
 constexpr int kReverbPresetCount = 27;
 constexpr int kReverbPresetUser = 27;

@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "Platform/Sound/SoundTypes.h"
+#include "Kits/Sound/SoundTypes.h"
 #include "Runtime/Audio/AudioList.h"
-#include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/ObjectModel/Behaviour.h"
 
 class AudioReverbZone : public Behaviour
 {

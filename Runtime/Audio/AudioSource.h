@@ -12,13 +12,13 @@
 #include <functional>
 #include <vector>
 
-#include "Platform/Sound/SoundTypes.h"
+#include "Foundation/Math/AnimationCurve.h"
+#include "Foundation/Math/Vector3.h"
+#include "Kits/Sound/SoundTypes.h"
 #include "Runtime/Audio/AudioList.h"
 #include "Runtime/Audio/AudioMixerGroup.h"
 #include "Runtime/Audio/sound/SoundChannel.h"
-#include "Runtime/BaseClasses/Behaviour.h"
-#include "Runtime/Math/AnimationCurve.h"
-#include "Runtime/Math/Vector3.h"
+#include "Runtime/ObjectModel/Behaviour.h"
 #include "Runtime/ObjectTypes/PPtr.h"
 
 class AudioClip;

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <limits>
 
-#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Graphics/Image/ImageReference.h"
-#include "Runtime/Utilities/Logging.h"
+#include "Runtime/Image/ImageReference.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
 
 TAVIX_IMPLEMENT_CLASS(BaseVideoTexture);
 

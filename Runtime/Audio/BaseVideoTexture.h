@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Image/TextureFormat.h"
 
 class BaseVideoTexture : public Texture
 {

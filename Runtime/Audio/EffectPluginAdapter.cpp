@@ -7,11 +7,11 @@
 #include <atomic>
 #include <cstring>
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Utilities/DynamicArray.h"
 #include "Runtime/Audio/AudioHostState.h"
 #include "Runtime/Audio/AudioMixerEffects.h"
 #include "Runtime/GfxDevice/NativePluginList.h"
-#include "Runtime/Utilities/DynamicArray.h"
 
 namespace
 {

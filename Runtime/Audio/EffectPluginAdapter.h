@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Sound/Sound.h"
+#include "Kits/Sound/Sound.h"
 #include "Runtime/Audio/AudioEffectDefinition.h"
 
 class EffectPluginAdapter

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "Foundation/CallTable/CallTable.h"
+#include "Foundation/Utilities/EngineString.h"
 #include "Runtime/Audio/BaseVideoTexture.h"
-#include "Runtime/CallTable/CallTable.h"
-#include "Runtime/Utilities/EngineString.h"
 
 // Shared with the front end while a capture is open.
 struct WebCamCaptureRecord

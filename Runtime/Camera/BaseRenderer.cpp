@@ -1,9 +1,9 @@
 #include "Runtime/Camera/BaseRenderer.h"
 
-#include "Runtime/BaseClasses/Transform.h"
+#include "Foundation/Math/SphericalHarmonicsL2.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/Camera/LightmapSettings.h"
-#include "Runtime/Math/SphericalHarmonicsL2.h"
-#include "Runtime/Utilities/Logging.h"
+#include "Runtime/ObjectModel/Transform.h"
 
 BaseRenderer::BaseRenderer(RendererType type) : m_RendererType(static_cast<uint8_t>(type))
 {

@@ -10,19 +10,19 @@
 #include <functional>
 #include <map>
 
-#include "Runtime/BaseClasses/Behaviour.h"
+#include "Foundation/Math/AABB.h"
+#include "Foundation/Math/Color.h"
+#include "Foundation/Math/Matrix4x4.h"
+#include "Foundation/Math/Rect.h"
+#include "Foundation/Math/Vector2.h"
+#include "Foundation/Math/Vector3.h"
+#include "Foundation/Math/Vector4.h"
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Foundation/Utilities/STLAllocator.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RendererScene.h"
-#include "Runtime/Math/AABB.h"
-#include "Runtime/Math/Color.h"
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/Rect.h"
-#include "Runtime/Math/Vector2.h"
-#include "Runtime/Math/Vector3.h"
-#include "Runtime/Math/Vector4.h"
+#include "Runtime/ObjectModel/Behaviour.h"
 #include "Runtime/ObjectTypes/PPtr.h"
-#include "Runtime/Utilities/DynamicArray.h"
-#include "Runtime/Utilities/STLAllocator.h"
 
 class BaseRenderer;
 class CommandBufferArray;
@@ -317,7 +317,7 @@ public:
     CameraTempTextureMap& GetTempTextureMap() { return *m_TempTextures; }
     Object* GetCurrentTargetTexture() const { return m_CurrentTargetTexture; }
 
-    // Rendering (render loops' library, Runtime/Camera/RenderLoops/CameraRender.cpp;
+    // Rendering (render loops' library, Runtime/RenderLoops/CameraRender.cpp;
     // the graphics library under it reaches them through CameraRenderCalls.h).
     void Render(CullResults& results, ShaderGlobalState& globalState, int flags);
     // Both eyes through the VR device: one cull with the device's culling

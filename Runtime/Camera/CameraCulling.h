@@ -6,15 +6,15 @@
 
 #include <cstdint>
 
+#include "Foundation/Math/Matrix4x4.h"
+#include "Foundation/Math/Plane.h"
+#include "Foundation/Math/Rect.h"
+#include "Foundation/Math/Vector4.h"
+#include "Foundation/Threads/JobQueue.h"
+#include "Foundation/Utilities/DynamicArray.h"
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Intersection.h"
 #include "Runtime/Camera/RendererScene.h"
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/Plane.h"
-#include "Runtime/Math/Rect.h"
-#include "Runtime/Math/Vector4.h"
-#include "Runtime/Threads/JobQueue.h"
-#include "Runtime/Utilities/DynamicArray.h"
 
 class Camera;
 class Light;

@@ -1,12 +1,12 @@
 #pragma once
 // What the graphics library under the render loops asks of a camera's
-// drawing members (Runtime/Camera/RenderLoops, TavixRenderLoops), which
+// drawing members (Runtime/RenderLoops, TavixRenderLoops), which
 // install these at start-up: the reflection probes render through their hidden camera, grab
 // passes size their textures by the current camera's HDR state. Every
 // executable with the graphics library links the render loops. Main thread
 // only.
 
-#include "Runtime/CallTable/CallTable.h"
+#include "Foundation/CallTable/CallTable.h"
 
 class Camera;
 class Object;

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Foundation/Allocator/MemoryManager.h"
 
 RenderingCommandBuffer::RenderingCommandBuffer(const char* name)
     : m_Name(name != nullptr ? name : "")

@@ -9,8 +9,8 @@
 #include <atomic>
 #include <cstdint>
 
-#include "Runtime/Utilities/DynamicArray.h"
-#include "Runtime/Utilities/EngineString.h"
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Foundation/Utilities/EngineString.h"
 
 class RenderTexture;
 struct ShaderGlobalState;

@@ -13,9 +13,9 @@
 // list and set its size; none allocates. They have no shared state and run on
 // any worker.
 
+#include "Foundation/Math/Matrix4x4.h"
+#include "Foundation/Threads/JobQueue.h"
 #include "Runtime/Camera/Intersection.h"
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Threads/JobQueue.h"
 
 struct CullingNodeList;
 struct CullingOcclusion;

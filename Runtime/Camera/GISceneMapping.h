@@ -8,10 +8,10 @@
 
 #include <cstdint>
 
-#include "Runtime/Math/Vector4.h"
+#include "Foundation/Math/Vector4.h"
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Foundation/Utilities/Hash128.h"
 #include "Runtime/ObjectTypes/PPtr.h"
-#include "Runtime/Utilities/DynamicArray.h"
-#include "Runtime/Utilities/Hash128.h"
 
 struct EnlightenRendererInformation
 {

@@ -1,8 +1,8 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 
-#include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/RenderRegistry.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
+#include "Runtime/ObjectModel/ManagerContext.h"
 #include "Runtime/Serialize/TransferClassReference.h"
 
 TAVIX_IMPLEMENT_CLASS(GraphicsSettings);

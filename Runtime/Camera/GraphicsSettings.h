@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "Runtime/BaseClasses/GameManager.h"
+#include "Foundation/Utilities/STLAllocator.h"
+#include "Runtime/ObjectModel/GameManager.h"
 #include "Runtime/ObjectTypes/PPtr.h"
-#include "Runtime/Utilities/STLAllocator.h"
 
 // The shader that lights the scene in one deferred render path.
 struct BuiltinShaderSettings

@@ -1,7 +1,7 @@
 #include "Runtime/Camera/ImageFilters.h"
 
-#include "Runtime/BaseClasses/Behaviour.h"
-#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/ObjectModel/Behaviour.h"
+#include "Runtime/ObjectModel/GameObject.h"
 
 namespace
 {

@@ -11,9 +11,9 @@
 #include <xmmintrin.h>
 #endif
 
-#include "Runtime/Math/AABB.h"
-#include "Runtime/Math/Plane.h"
-#include "Runtime/Utilities/DynamicArray.h"
+#include "Foundation/Math/AABB.h"
+#include "Foundation/Math/Plane.h"
+#include "Foundation/Utilities/DynamicArray.h"
 
 class GameObject;
 struct Matrix4x4f;

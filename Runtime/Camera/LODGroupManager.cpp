@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/BaseClasses/ITerrainManager.h"
-#include "Runtime/BaseClasses/ModuleInterfaces.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Utilities/HandlePool.h"
+#include "Foundation/Utilities/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/QualitySettings.h"
-#include "Runtime/Utilities/HandlePool.h"
-#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
+#include "Runtime/ObjectModel/ITerrainManager.h"
+#include "Runtime/ObjectModel/ModuleInterfaces.h"
 
 namespace
 {

@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Runtime/Math/Vector3.h"
-#include "Runtime/Utilities/DynamicArray.h"
+#include "Foundation/Math/Vector3.h"
+#include "Foundation/Utilities/DynamicArray.h"
 
 class Camera;
 struct CameraCullingParameters;

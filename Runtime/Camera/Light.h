@@ -11,11 +11,11 @@
 
 #include <cstdint>
 
-#include "Runtime/BaseClasses/Behaviour.h"
-#include "Runtime/CallTable/CallTable.h"
+#include "Foundation/CallTable/CallTable.h"
+#include "Foundation/Math/Color.h"
+#include "Foundation/Math/Matrix4x4.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/Math/Color.h"
-#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/ObjectModel/Behaviour.h"
 #include "Runtime/ObjectTypes/PPtr.h"
 
 class CommandBufferArray;

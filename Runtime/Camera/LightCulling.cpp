@@ -8,15 +8,15 @@
 #include <xmmintrin.h>
 #endif
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/BaseClasses/ModuleInterfaces.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Math/AABB.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/Camera/CullSceneNodes.h"
 #include "Runtime/Camera/IUmbra.h"
 #include "Runtime/Camera/Intersection.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightRegistry.h"
-#include "Runtime/Math/AABB.h"
-#include "Runtime/Utilities/Logging.h"
+#include "Runtime/ObjectModel/ModuleInterfaces.h"
 
 namespace
 {

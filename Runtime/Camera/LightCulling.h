@@ -7,12 +7,12 @@
 
 #include <cstdint>
 
+#include "Foundation/Math/Matrix4x4.h"
+#include "Foundation/Math/Plane.h"
+#include "Foundation/Math/Rect.h"
+#include "Foundation/Threads/JobQueue.h"
+#include "Foundation/Utilities/DynamicArray.h"
 #include "Runtime/Camera/CameraCulling.h"
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/Plane.h"
-#include "Runtime/Math/Rect.h"
-#include "Runtime/Threads/JobQueue.h"
-#include "Runtime/Utilities/DynamicArray.h"
 
 class Light;
 class LightRegistry;

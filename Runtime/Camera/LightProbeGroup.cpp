@@ -1,6 +1,6 @@
 #include "Runtime/Camera/LightProbeGroup.h"
 
-#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
 TAVIX_IMPLEMENT_CLASS(LightProbeGroup);

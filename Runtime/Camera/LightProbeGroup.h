@@ -4,7 +4,7 @@
 // probes asset; the group only loads and switches on and off like any
 // behaviour.
 
-#include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/ObjectModel/Behaviour.h"
 
 class LightProbeGroup : public Behaviour
 {

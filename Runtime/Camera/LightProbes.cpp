@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Foundation/Math/ColorSpace.h"
+#include "Foundation/Math/Triangle.h"
 #include "Runtime/Camera/LightmapSettings.h"
-#include "Runtime/Math/ColorSpace.h"
-#include "Runtime/Math/Triangle.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TransferHelpers.h"
 

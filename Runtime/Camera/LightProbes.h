@@ -11,12 +11,12 @@
 #include <cstdint>
 #include <map>
 
-#include "Runtime/BaseClasses/NamedObject.h"
-#include "Runtime/Math/SphericalHarmonicsL2.h"
-#include "Runtime/Math/Vector3.h"
-#include "Runtime/Math/Vector4.h"
-#include "Runtime/Utilities/DynamicArray.h"
-#include "Runtime/Utilities/Hash128.h"
+#include "Foundation/Math/SphericalHarmonicsL2.h"
+#include "Foundation/Math/Vector3.h"
+#include "Foundation/Math/Vector4.h"
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Foundation/Utilities/Hash128.h"
+#include "Runtime/ObjectModel/NamedObject.h"
 
 // Three rows by four columns, held column by column and stored row by row.
 struct Matrix3x4f

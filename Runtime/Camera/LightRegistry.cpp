@@ -1,6 +1,6 @@
 #include "Runtime/Camera/LightRegistry.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Foundation/Allocator/MemoryManager.h"
 #include "Runtime/Camera/Light.h"
 
 namespace

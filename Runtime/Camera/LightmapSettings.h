@@ -7,11 +7,11 @@
 
 #include <cstdint>
 
-#include "Runtime/BaseClasses/GameManager.h"
+#include "Foundation/Utilities/DynamicArray.h"
 #include "Runtime/Camera/GISceneMapping.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/ObjectModel/GameManager.h"
 #include "Runtime/ObjectTypes/PPtr.h"
-#include "Runtime/Utilities/DynamicArray.h"
 
 class LightProbes;
 

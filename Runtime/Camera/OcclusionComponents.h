@@ -6,8 +6,8 @@
 // index when it builds the gate states of loaded data; until then the index
 // is -1 and the portal's state reaches nothing.
 
-#include "Runtime/BaseClasses/Component.h"
-#include "Runtime/Math/Vector3.h"
+#include "Foundation/Math/Vector3.h"
+#include "Runtime/ObjectModel/Component.h"
 
 class OcclusionArea : public Component
 {

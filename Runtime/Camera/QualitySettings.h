@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "Runtime/BaseClasses/GameManager.h"
-#include "Runtime/Math/Vector3.h"
-#include "Runtime/Utilities/EngineString.h"
+#include "Foundation/Math/Vector3.h"
+#include "Foundation/Utilities/EngineString.h"
+#include "Runtime/ObjectModel/GameManager.h"
 
 // One quality level; made as the built-in "Fastest".
 struct QualitySetting

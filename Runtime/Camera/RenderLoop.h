@@ -4,14 +4,14 @@
 // render queue into opaque (up to 2500) and transparent; the loops of the
 // rendering path sort and draw them. The camera owns one; the lists keep
 // their capacity from render to render. The drawing itself lives in the
-// render loops' library (Runtime/Camera/RenderLoops).
+// render loops' library (Runtime/RenderLoops).
 
 #include <cstdint>
 
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/Rect.h"
-#include "Runtime/Math/Vector3.h"
-#include "Runtime/Utilities/DynamicArray.h"
+#include "Foundation/Math/Matrix4x4.h"
+#include "Foundation/Math/Rect.h"
+#include "Foundation/Math/Vector3.h"
+#include "Foundation/Utilities/DynamicArray.h"
 
 class Camera;
 class Material;

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/ObjectModel/Behaviour.h"
 
 namespace
 {

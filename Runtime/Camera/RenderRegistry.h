@@ -10,11 +10,11 @@
 
 #include <map>
 
-#include "Runtime/BaseClasses/BehaviourManager.h"
+#include "Foundation/Math/Rect.h"
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Foundation/Utilities/STLAllocator.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/Math/Rect.h"
-#include "Runtime/Utilities/DynamicArray.h"
-#include "Runtime/Utilities/STLAllocator.h"
+#include "Runtime/ObjectModel/BehaviourManager.h"
 
 class Behaviour;
 class Camera;

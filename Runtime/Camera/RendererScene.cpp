@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <utility>
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/BaseClasses/GlobalCallbacks.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Foundation/Utilities/MemoryPool.h"
+#include "Foundation/Utilities/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/GameCode/FrameSteps.h"
-#include "Runtime/Utilities/Logging.h"
-#include "Runtime/Utilities/MemoryPool.h"
-#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
+#include "Runtime/ObjectModel/GlobalCallbacks.h"
 
 namespace
 {

@@ -14,8 +14,8 @@
 
 #include <cstdint>
 
-#include "Runtime/Math/AABB.h"
-#include "Runtime/Utilities/DynamicArray.h"
+#include "Foundation/Math/AABB.h"
+#include "Foundation/Utilities/DynamicArray.h"
 
 class BaseRenderer;
 

@@ -3,12 +3,12 @@
 #include <cstring>
 #include <type_traits>
 
-#include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/OcclusionComponents.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
+#include "Runtime/ObjectModel/ManagerContext.h"
+#include "Runtime/ObjectModel/ModuleInterfaces.h"
 #include "Runtime/Serialize/TransferClassReference.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TransferHelpers.h"

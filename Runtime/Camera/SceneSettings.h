@@ -9,10 +9,10 @@
 
 #include <cstdint>
 
-#include "Runtime/BaseClasses/GameManager.h"
+#include "Foundation/Utilities/DynamicArray.h"
 #include "Runtime/Camera/IUmbra.h"
+#include "Runtime/ObjectModel/GameManager.h"
 #include "Runtime/ObjectTypes/PPtr.h"
-#include "Runtime/Utilities/DynamicArray.h"
 
 class OcclusionPortal;
 

@@ -3,15 +3,15 @@
 
 #include <cmath>
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/BaseClasses/ModuleInterfaces.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Math/Matrix4x4.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/CullSceneNodes.h"
 #include "Runtime/Camera/IUmbra.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/ShadowCulling.h"
-#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/ObjectModel/ModuleInterfaces.h"
 
 namespace
 {

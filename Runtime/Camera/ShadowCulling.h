@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Math/Matrix4x4.h"
+#include "Foundation/Math/Matrix4x4.h"
 
 class Camera;
 class Light;

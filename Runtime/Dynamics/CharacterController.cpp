@@ -5,18 +5,18 @@
 #include <type_traits>
 #include <utility>
 
-#include "Platform/Physics3D/Characters.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Kits/Physics3DKit/Characters.h"
 #include "Runtime/Animation/Animator/AnimatorMoveBuiltinData.h"
-#include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/MessageHandler.h"
-#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Dynamics/KitVectors.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/GameCode/TimeManager.h"
-#include "Runtime/ScriptingAPI/ControllerColliderHit.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/MessageHandler.h"
+#include "Runtime/ObjectModel/Transform.h"
 #include "Runtime/Serialize/TransferFunctions.h"
-#include "Runtime/Utilities/Logging.h"
+#include "ScriptInterface/ScriptingAPI/ControllerColliderHit.h"
 
 TAVIX_IMPLEMENT_CLASS(CharacterController);
 TAVIX_IMPLEMENT_TRANSFER(CharacterController);

@@ -9,9 +9,9 @@
 
 #include <cstdint>
 
-#include "Platform/Physics3D/Physics3D.h"
+#include "Foundation/Math/Vector3.h"
+#include "Kits/Physics3DKit/Physics3D.h"
 #include "Runtime/Dynamics/Collider.h"
-#include "Runtime/Math/Vector3.h"
 
 namespace physics3d
 {

@@ -4,20 +4,20 @@
 #include <cmath>
 #include <cstring>
 
-#include "Platform/Physics3D/Cloth.h"
-#include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/Transform.h"
+#include "Foundation/Math/Matrix4x4.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Kits/Physics3DKit/Cloth.h"
 #include "Runtime/Dynamics/KitVectors.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PhysicsModule.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/GameCode/TimeManager.h"
-#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/SkinnedMeshRenderer.h"
-#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Mesh/Mesh.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/Transform.h"
 #include "Runtime/Serialize/TransferFunctions.h"
-#include "Runtime/Utilities/Logging.h"
 
 TAVIX_IMPLEMENT_CLASS(Cloth);
 TAVIX_IMPLEMENT_TRANSFER(Cloth);

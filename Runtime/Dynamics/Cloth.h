@@ -11,14 +11,14 @@
 #include <utility>
 #include <vector>
 
-#include "Runtime/BaseClasses/Behaviour.h"
-#include "Runtime/BaseClasses/BehaviourManager.h"
-#include "Runtime/Math/AABB.h"
-#include "Runtime/Math/Vector3.h"
-#include "Runtime/Math/Vector4.h"
+#include "Foundation/Math/AABB.h"
+#include "Foundation/Math/Vector3.h"
+#include "Foundation/Math/Vector4.h"
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Foundation/Utilities/STLAllocator.h"
+#include "Runtime/ObjectModel/Behaviour.h"
+#include "Runtime/ObjectModel/BehaviourManager.h"
 #include "Runtime/ObjectTypes/PPtr.h"
-#include "Runtime/Utilities/DynamicArray.h"
-#include "Runtime/Utilities/STLAllocator.h"
 
 namespace physics3d
 {

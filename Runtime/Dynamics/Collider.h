@@ -7,13 +7,13 @@
 
 #include <cstdint>
 
-#include "Platform/Physics3D/Physics3D.h"
-#include "Runtime/BaseClasses/Component.h"
-#include "Runtime/Math/AABB.h"
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/Quaternion.h"
+#include "Foundation/Math/AABB.h"
+#include "Foundation/Math/Matrix4x4.h"
+#include "Foundation/Math/Quaternion.h"
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Kits/Physics3DKit/Physics3D.h"
+#include "Runtime/ObjectModel/Component.h"
 #include "Runtime/ObjectTypes/PPtr.h"
-#include "Runtime/Utilities/DynamicArray.h"
 
 class PhysicMaterial;
 struct RaycastHitRecord;

@@ -1,9 +1,9 @@
 #include "Runtime/Dynamics/ColliderScripting.h"
 
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/PhysicsScripting.h"
-#include "Runtime/ScriptingAPI/EngineObjectAccess.h"
+#include "ScriptInterface/ScriptingAPI/EngineObjectAccess.h"
 
 namespace TavixEngine
 {

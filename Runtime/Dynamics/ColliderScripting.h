@@ -2,7 +2,7 @@
 // TavixEngine.Collider: the 3D colliders as scripts reach them (the switch,
 // the bounds and a ray cast against the one collider).
 
-#include "Runtime/ScriptingAPI/Object.h"
+#include "ScriptInterface/ScriptingAPI/Object.h"
 
 namespace TavixEngine
 {

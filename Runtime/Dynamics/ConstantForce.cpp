@@ -1,10 +1,10 @@
 #include "Runtime/Dynamics/ConstantForce.h"
 
-#include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/GameObject.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
+#include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/Serialize/TransferFunctions.h"
-#include "Runtime/Utilities/Logging.h"
 
 TAVIX_IMPLEMENT_CLASS(ConstantForce);
 TAVIX_IMPLEMENT_TRANSFER(ConstantForce);

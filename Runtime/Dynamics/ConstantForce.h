@@ -2,9 +2,9 @@
 // ConstantForce: pushes the rigid body of its game object at every fixed step
 // with a world-space and a body-space force and torque.
 
-#include "Runtime/BaseClasses/Behaviour.h"
-#include "Runtime/BaseClasses/BehaviourManager.h"
-#include "Runtime/Math/Vector3.h"
+#include "Foundation/Math/Vector3.h"
+#include "Runtime/ObjectModel/Behaviour.h"
+#include "Runtime/ObjectModel/BehaviourManager.h"
 
 class ConstantForce : public Behaviour
 {

@@ -5,17 +5,17 @@
 #include <limits>
 #include <type_traits>
 
-#include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/Transform.h"
+#include "Foundation/Math/AABB.h"
+#include "Foundation/Math/Matrix3x3.h"
+#include "Foundation/Math/Rotations.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/Dynamics/KitVectors.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
-#include "Runtime/Math/AABB.h"
-#include "Runtime/Math/Matrix3x3.h"
-#include "Runtime/Math/Rotations.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/Transform.h"
 #include "Runtime/Serialize/TransferFunctions.h"
-#include "Runtime/Utilities/Logging.h"
 
 TAVIX_IMPLEMENT_CLASS(Joint);
 TAVIX_IMPLEMENT_TRANSFER(Joint);

@@ -14,10 +14,10 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "Platform/Physics3D/Physics3D.h"
-#include "Runtime/BaseClasses/Component.h"
-#include "Runtime/Math/Quaternion.h"
-#include "Runtime/Math/Vector3.h"
+#include "Foundation/Math/Quaternion.h"
+#include "Foundation/Math/Vector3.h"
+#include "Kits/Physics3DKit/Physics3D.h"
+#include "Runtime/ObjectModel/Component.h"
 #include "Runtime/ObjectTypes/PPtr.h"
 
 class Rigidbody;

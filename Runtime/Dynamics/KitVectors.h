@@ -1,9 +1,9 @@
 #pragma once
 // The engine's vectors and rotations as the kit's, and back.
 
-#include "Platform/Physics3D/Physics3D.h"
-#include "Runtime/Math/Quaternion.h"
-#include "Runtime/Math/Vector3.h"
+#include "Foundation/Math/Quaternion.h"
+#include "Foundation/Math/Vector3.h"
+#include "Kits/Physics3DKit/Physics3D.h"
 
 inline physics3d::Vec3 KitVector(const Vector3f& v)
 {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Foundation/Allocator/MemoryManager.h"
 
 MemoryStream::MemoryStream(const uint8_t* data, uint32_t length) : m_Capacity(length)
 {

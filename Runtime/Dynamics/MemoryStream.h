@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "Platform/Physics3D/Physics3D.h"
+#include "Kits/Physics3DKit/Physics3D.h"
 
 class MemoryStream final : public physics3d::OutputStream, public physics3d::InputStream
 {

@@ -6,7 +6,7 @@
 // since it was cooked: then the collider bakes a copy of its own.
 
 #include "Runtime/Dynamics/Collider.h"
-#include "Runtime/Graphics/Mesh/MeshUserList.h"
+#include "Runtime/Mesh/MeshUserList.h"
 #include "Runtime/ObjectTypes/PPtr.h"
 
 class Mesh;

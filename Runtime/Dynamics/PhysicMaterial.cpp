@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "Platform/Physics3D/Physics3D.h"
-#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Kits/Physics3DKit/Physics3D.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TypeConverter.h"
-#include "Runtime/Utilities/Logging.h"
 
 TAVIX_IMPLEMENT_CLASS(PhysicMaterial);
 TAVIX_IMPLEMENT_TRANSFER(PhysicMaterial);

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "Runtime/BaseClasses/NamedObject.h"
-#include "Runtime/Math/Vector3.h"
+#include "Foundation/Math/Vector3.h"
+#include "Runtime/ObjectModel/NamedObject.h"
 
 namespace physics3d
 {

@@ -2,9 +2,9 @@
 
 #include <thread>
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Threads/JobQueue.h"
-#include "Runtime/Utilities/Logging.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Threads/JobQueue.h"
+#include "Foundation/Utilities/Logging.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 
 #include <atomic>
 
-#include "Platform/Physics3D/Physics3D.h"
+#include "Kits/Physics3DKit/Physics3D.h"
 
 // Every kit block: 16-byte aligned under the label Physics.
 class PhysicsKitAllocator final : public physics3d::AllocatorCallback

@@ -10,14 +10,14 @@
 #include <map>
 #include <utility>
 
-#include "Platform/Physics3D/Physics3D.h"
-#include "Runtime/BaseClasses/GameManager.h"
-#include "Runtime/Math/Vector2.h"
-#include "Runtime/Math/Vector3.h"
+#include "Foundation/Math/Vector2.h"
+#include "Foundation/Math/Vector3.h"
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Foundation/Utilities/STLAllocator.h"
+#include "Kits/Physics3DKit/Physics3D.h"
+#include "Runtime/ObjectModel/GameManager.h"
 #include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
-#include "Runtime/Utilities/DynamicArray.h"
-#include "Runtime/Utilities/STLAllocator.h"
 
 class Collider;
 class PhysicMaterial;

@@ -4,7 +4,7 @@
 // networking and audio, gravity for particles, collision objects for scripts,
 // and the cooking of meshes into the kit's collision meshes.
 
-#include "Runtime/BaseClasses/IPhysics.h"
+#include "Runtime/ObjectModel/IPhysics.h"
 
 class PhysicsModule final : public IPhysics
 {

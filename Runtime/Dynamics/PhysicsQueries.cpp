@@ -6,10 +6,10 @@
 #include <cstring>
 #include <limits>
 
+#include "Foundation/Math/Quaternion.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/KitVectors.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
-#include "Runtime/Math/Quaternion.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"

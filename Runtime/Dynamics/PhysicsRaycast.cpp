@@ -4,13 +4,13 @@
 #include <cmath>
 #include <limits>
 
-#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Intersection.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/KitVectors.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/GameCode/RaycastSegments.h"
+#include "Runtime/ObjectModel/GameObject.h"
 
 namespace
 {

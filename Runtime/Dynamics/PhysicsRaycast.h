@@ -3,7 +3,7 @@
 // (GetIRaycast): the physics manager's queries, and the particles' batched
 // segments. Made by the physics class initialiser, gone at its cleanup.
 
-#include "Runtime/BaseClasses/IRaycast.h"
+#include "Runtime/ObjectModel/IRaycast.h"
 
 class PhysicsRaycast final : public IRaycast
 {

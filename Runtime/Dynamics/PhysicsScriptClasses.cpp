@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Scripting/InternalCall.h"
 
 namespace TavixEngine

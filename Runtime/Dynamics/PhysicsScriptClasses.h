@@ -4,7 +4,7 @@
 // sphere colliders, each a thin caller of the 3D internal calls
 // (PhysicsScripting.h). Rays are split into origin and direction as they are.
 
-#include "Platform/ClassLibrary/SystemArray.h"
+#include "Kits/ClassLibrary/SystemArray.h"
 #include "Runtime/Dynamics/PhysicsScripting.h"
 
 namespace TavixEngine

@@ -3,8 +3,8 @@
 // geometry comes from a few stored numbers and the transform's scale (never a
 // pose: scale is baked into half extents and radii).
 
+#include "Foundation/Math/Vector3.h"
 #include "Runtime/Dynamics/Collider.h"
-#include "Runtime/Math/Vector3.h"
 
 class BoxCollider : public Collider
 {

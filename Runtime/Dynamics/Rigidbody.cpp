@@ -4,22 +4,22 @@
 #include <cmath>
 #include <type_traits>
 
-#include "Platform/Physics3D/Vehicles.h"
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Kits/Physics3DKit/Vehicles.h"
 #include "Runtime/Animation/Animator/AnimatorMoveBuiltinData.h"
-#include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/MessageHandler.h"
-#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/KitVectors.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/VehicleRegistry.h"
 #include "Runtime/Dynamics/WheelCollider.h"
 #include "Runtime/GameCode/TimeManager.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/ManagerContext.h"
+#include "Runtime/ObjectModel/MessageHandler.h"
+#include "Runtime/ObjectModel/Transform.h"
 #include "Runtime/Serialize/TransferFunctions.h"
-#include "Runtime/Utilities/Logging.h"
 
 TAVIX_IMPLEMENT_CLASS(Rigidbody);
 TAVIX_IMPLEMENT_TRANSFER(Rigidbody);

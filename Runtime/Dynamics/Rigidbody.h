@@ -8,11 +8,11 @@
 
 #include <cstdint>
 
-#include "Platform/Physics3D/Physics3D.h"
-#include "Runtime/BaseClasses/Component.h"
-#include "Runtime/Math/Quaternion.h"
-#include "Runtime/Math/Vector3.h"
-#include "Runtime/Utilities/DynamicArray.h"
+#include "Foundation/Math/Quaternion.h"
+#include "Foundation/Math/Vector3.h"
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Kits/Physics3DKit/Physics3D.h"
+#include "Runtime/ObjectModel/Component.h"
 
 class Collider;
 struct AnimatorMoveBuiltinData;

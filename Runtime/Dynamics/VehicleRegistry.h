@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "Platform/Physics3D/Vehicles.h"
+#include "Kits/Physics3DKit/Vehicles.h"
 
 // The memory of the batch query: the header, then `capacity` ray results and
 // as many hits, in one block.

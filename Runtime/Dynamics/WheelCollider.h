@@ -9,10 +9,10 @@
 
 #include <cstdint>
 
+#include "Foundation/Math/Vector3.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/Joint.h"
 #include "Runtime/Dynamics/WheelFriction.h"
-#include "Runtime/Math/Vector3.h"
 
 namespace physics3d
 {

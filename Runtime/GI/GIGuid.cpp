@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "Runtime/Utilities/Word.h"
+#include "Foundation/Utilities/Word.h"
 
 EngineString GIHashToString(const Hash128& hash)
 {

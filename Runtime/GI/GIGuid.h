@@ -2,8 +2,8 @@
 // The texts of GI hashes and GUIDs. Both are 16 bytes laid out as two 64-bit
 // words and convert into each other by copying them.
 
-#include "Runtime/Utilities/EngineString.h"
-#include "Runtime/Utilities/Hash128.h"
+#include "Foundation/Utilities/EngineString.h"
+#include "Foundation/Utilities/Hash128.h"
 
 // 32 lowercase hex digits, two per byte in memory order.
 EngineString GIHashToString(const Hash128& hash);

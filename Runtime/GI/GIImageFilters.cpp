@@ -3,9 +3,9 @@
 #include <cstring>
 #include <utility>
 
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/GI/Enlighten/GIDataFiles.h"
-#include "Runtime/Utilities/DynamicArray.h"
-#include "Runtime/Utilities/Logging.h"
 
 namespace
 {

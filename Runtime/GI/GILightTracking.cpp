@@ -4,13 +4,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "Foundation/Math/ColorSpace.h"
+#include "Foundation/Utilities/DynamicArray.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightRegistry.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Graphics/RenderSettings.h"
-#include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Shaders/Material.h"
-#include "Runtime/Utilities/DynamicArray.h"
 
 namespace
 {

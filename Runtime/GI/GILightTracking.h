@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Platform/GI/GIKitSolver.h"
+#include "Kits/GIKit/GIKitSolver.h"
 #include "Runtime/GI/HashedKeySet.h"
 
 class Light;

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "Runtime/Math/Vector4.h"
-#include "Runtime/Utilities/DynamicArray.h"
+#include "Foundation/Math/Vector4.h"
+#include "Foundation/Utilities/DynamicArray.h"
 
 struct ColorRGBA;
 struct GIChartMap;

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
+#include "Foundation/Utilities/EngineString.h"
 #include "Runtime/GI/GILightTracking.h"
-#include "Runtime/Utilities/EngineString.h"
 
 // The phase bits of GetUpdatePhases, run in the order 32, 8, 16, 64.
 enum GIUpdatePhase

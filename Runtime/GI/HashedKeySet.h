@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "Runtime/Utilities/DynamicArray.h"
-#include "Runtime/Utilities/Hash128.h"
-#include "Runtime/Utilities/SpookyHash.h"
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Foundation/Utilities/Hash128.h"
+#include "Foundation/Utilities/SpookyHash.h"
 
 template <class Entry>
 class HashedKeySet

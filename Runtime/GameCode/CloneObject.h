@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Utilities/DynamicArray.h"
+#include "Foundation/Utilities/DynamicArray.h"
 
 class Object;
 class GameObject;

@@ -8,8 +8,8 @@
 #include <map>
 #include <vector>
 
-#include "Runtime/BaseClasses/GameManager.h"
-#include "Runtime/Utilities/STLAllocator.h"
+#include "Foundation/Utilities/STLAllocator.h"
+#include "Runtime/ObjectModel/GameManager.h"
 
 // Mode bits of a call: which passes may run it and which clock it is due on.
 enum DelayedCallMode

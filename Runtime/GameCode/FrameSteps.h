@@ -16,7 +16,7 @@
     /* TavixCamera */                                                                              \
     STEP(UpdateVisibility)           /* the renderer scene's visibility, when rendering */         \
     STEP(ClearIntermediateRenderers) /* one-frame renderers of the scene and idle cameras */       \
-    /* TavixCore */                                                                                \
+    /* TavixGameCode */                                                                            \
     STEP(GUIEventsClear)                                                                           \
     /* TavixNavMesh */                                                                             \
     STEP(NavMeshUpdate)                                                                            \

@@ -1,9 +1,9 @@
 #include "Runtime/GameCode/GUIEventManager.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Utilities/Assert.h"
+#include "Foundation/Utilities/RuntimeInitializeAndCleanup.h"
 #include "Runtime/GameCode/FrameSteps.h"
-#include "Runtime/Utilities/Assert.h"
-#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
 namespace
 {
@@ -40,6 +40,6 @@ GUIEventManager& GetGUIEventManager()
 
 void InstallGUIEventClearing()
 {
-    InstallFrameStep(FrameStep::GUIEventsClear, "TavixCore",
+    InstallFrameStep(FrameStep::GUIEventsClear, "TavixGameCode",
                      [] { GetGUIEventManager().ClearEvents(); });
 }

@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <deque>
 
+#include "Foundation/Utilities/STLAllocator.h"
 #include "Runtime/GameCode/InputEvent.h"
-#include "Runtime/Utilities/STLAllocator.h"
 
 class GUIEventManager
 {

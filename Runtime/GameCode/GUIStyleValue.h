@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "Runtime/Math/Color.h"
-#include "Runtime/Math/Vector2.h"
-#include "Runtime/Utilities/EngineString.h"
+#include "Foundation/Math/Color.h"
+#include "Foundation/Math/Vector2.h"
+#include "Foundation/Utilities/EngineString.h"
 
 // Offsets of a rectangle's edges; all 0 when new.
 struct RectOffset

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Math/Vector2.h"
+#include "Foundation/Math/Vector2.h"
 
 class InputEvent
 {

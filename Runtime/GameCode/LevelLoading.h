@@ -4,8 +4,8 @@
 // destroyed); an additive load only adds; the first scene comes with the main
 // data file. The level state records what was loaded. Main thread only.
 
-#include "Runtime/CallTable/CallTable.h"
-#include "Runtime/Utilities/EngineString.h"
+#include "Foundation/CallTable/CallTable.h"
+#include "Foundation/Utilities/EngineString.h"
 
 class AwakeFromLoadQueue;
 class Object;

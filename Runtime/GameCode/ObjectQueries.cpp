@@ -1,6 +1,6 @@
 #include "Runtime/GameCode/ObjectQueries.h"
 
-#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/ObjectModel/Transform.h"
 
 Object* AsMonoBehaviour(Object* object)
 {

@@ -2,7 +2,7 @@
 // Type test for script components and the collection of components over a
 // game object's whole hierarchy.
 
-#include "Runtime/Utilities/DynamicArray.h"
+#include "Foundation/Utilities/DynamicArray.h"
 
 class Component;
 class GameObject;

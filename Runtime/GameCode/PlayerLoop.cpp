@@ -1,13 +1,13 @@
 #include "Runtime/GameCode/PlayerLoop.h"
 
+#include "Foundation/Allocator/MemoryManagerClass.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Kits/ScriptRuntime/ScriptRuntime.h"
 #include "Platform/Host/HostTime.h"
-#include "Platform/ScriptRuntime/ScriptRuntime.h"
-#include "Runtime/Allocator/MemoryManagerClass.h"
-#include "Runtime/BaseClasses/BehaviourManager.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GameCode/TimeManager.h"
-#include "Runtime/Utilities/Logging.h"
+#include "Runtime/ObjectModel/BehaviourManager.h"
+#include "Runtime/ObjectModel/ManagerContext.h"
 
 namespace
 {

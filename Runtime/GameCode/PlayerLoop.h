@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "Runtime/CallTable/CallTable.h"
+#include "Foundation/CallTable/CallTable.h"
 #include "Runtime/GameCode/FrameSteps.h"
 
 // What the frame asks of the graphics device, installed by the device library

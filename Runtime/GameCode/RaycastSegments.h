@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Runtime/Math/AABB.h"
+#include "Foundation/Math/AABB.h"
 
 struct RaycastSegment
 {

@@ -1,10 +1,10 @@
 #include "Runtime/GameCode/RuntimeInitialize.h"
 
-#include "Runtime/Allocator/MemoryManagerClass.h"
-#include "Runtime/Files/FileSystem.h"
-#include "Runtime/Utilities/Logging.h"
-#include "Runtime/Utilities/MainThread.h"
-#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
+#include "Foundation/Allocator/MemoryManagerClass.h"
+#include "Foundation/Files/FileSystem.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Foundation/Utilities/MainThread.h"
+#include "Foundation/Utilities/RuntimeInitializeAndCleanup.h"
 
 namespace
 {

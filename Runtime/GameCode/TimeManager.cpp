@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Foundation/Utilities/Logging.h"
 #include "Platform/Host/HostTime.h"
-#include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
+#include "Runtime/ObjectModel/ManagerContext.h"
 #include "Runtime/Serialize/TransferFunctions.h"
-#include "Runtime/Utilities/Logging.h"
 
 TAVIX_IMPLEMENT_CLASS(TimeManager);
 

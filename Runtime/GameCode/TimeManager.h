@@ -4,7 +4,7 @@
 // every reader of "the current time" sees: the frame's values outside fixed
 // steps and the fixed step's values inside them.
 
-#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/ObjectModel/GameManager.h"
 
 // 1 / x when x > 0.00001, else 1.
 float SafeInverse(float x);

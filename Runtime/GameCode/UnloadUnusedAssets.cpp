@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <atomic>
 
+#include "Foundation/Utilities/Assert.h"
+#include "Foundation/Utilities/DenseHashMap.h"
+#include "Foundation/Utilities/HighResolutionTime.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Platform/Host/HostTime.h"
-#include "Runtime/BaseClasses/BatchDelete.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Utilities/Assert.h"
-#include "Runtime/Utilities/DenseHashMap.h"
-#include "Runtime/Utilities/HighResolutionTime.h"
-#include "Runtime/Utilities/Logging.h"
+#include "Runtime/ObjectModel/BatchDelete.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/ManagerContext.h"
+#include "Runtime/ObjectModel/Transform.h"
 
 namespace
 {

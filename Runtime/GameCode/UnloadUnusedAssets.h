@@ -7,11 +7,11 @@
 
 #include <cstdint>
 
-#include "Runtime/CallTable/CallTable.h"
+#include "Foundation/CallTable/CallTable.h"
+#include "Foundation/Utilities/DynamicArray.h"
 #include "Runtime/ObjectTypes/HideFlags.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 #include "Runtime/Serialize/RemapPPtrTransfer.h"
-#include "Runtime/Utilities/DynamicArray.h"
 
 class Object;
 struct GarbageCollectorState;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/ObjectModel/MessageHandler.h"
 #include "Runtime/ObjectTypes/Object.h"
 
 void UserListNode::Clear()

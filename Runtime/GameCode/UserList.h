@@ -7,7 +7,7 @@
 //
 // Main thread only.
 
-#include "Runtime/Utilities/DynamicArray.h"
+#include "Foundation/Utilities/DynamicArray.h"
 
 class Object;
 class UserList;

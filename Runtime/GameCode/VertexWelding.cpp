@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "Runtime/Utilities/Logging.h"
+#include "Foundation/Utilities/Logging.h"
 
 namespace
 {

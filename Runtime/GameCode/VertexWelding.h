@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "Runtime/Math/Vector3.h"
-#include "Runtime/Utilities/DynamicArray.h"
+#include "Foundation/Math/Vector3.h"
+#include "Foundation/Utilities/DynamicArray.h"
 
 // 16-bit indices address at most this many vertices.
 constexpr uint32_t kMaxWeldVertices = 65536;

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <iterator>
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Utilities/DynamicArray.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Utilities/DynamicArray.h"
 
 namespace
 {

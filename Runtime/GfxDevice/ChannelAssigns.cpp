@@ -3,8 +3,8 @@
 #include <cctype>
 #include <cstring>
 
+#include "Foundation/Utilities/Assert.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/Utilities/Assert.h"
 
 void ChannelAssigns::Reset()
 {

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Foundation/Utilities/STLAllocator.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
-#include "Runtime/Utilities/DynamicArray.h"
-#include "Runtime/Utilities/STLAllocator.h"
 
 template <class T>
 using ComputeShaderList = std::vector<T, stl_allocator<T, kMemShader>>;

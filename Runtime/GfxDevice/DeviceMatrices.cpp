@@ -1,10 +1,10 @@
 #include "Runtime/GfxDevice/DeviceMatrices.h"
 
+#include "Foundation/Math/Plane.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderRegistry.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxGraphicsCalls.h"
-#include "Runtime/Math/Plane.h"
 
 void UpdateDeviceCameraClipPlanes(GfxDevice& device)
 {

@@ -3,9 +3,9 @@
 // restoring them, the full-screen and pixel orthographic mappings, the pixel
 // viewport, and the world-space clip planes that shaders read.
 
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/Rect.h"
-#include "Runtime/Math/Vector2.h"
+#include "Foundation/Math/Matrix4x4.h"
+#include "Foundation/Math/Rect.h"
+#include "Foundation/Math/Vector2.h"
 
 class GfxDevice;
 

@@ -3,7 +3,7 @@
 // into the first free of 24 slots of one list for releasing the resources they
 // keep on the device and of the other for making them again.
 
-#include "Runtime/BaseClasses/CallbackArray.h"
+#include "Runtime/ObjectModel/CallbackArray.h"
 
 struct DeviceResourceCallbacks
 {

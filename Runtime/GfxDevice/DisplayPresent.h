@@ -4,11 +4,11 @@
 // whose backend (PresentToScreen) hands a frame drawn into the front end's
 // display surfaces to the front end here; the front end's display manager
 // then shows each display surface through the presenter of its backend
-// (Classes/Tavix/DisplaySurface.h). The front end installs the table once its
+// (Classes/FrontEnd/Tavix/DisplaySurface.h). The front end installs the table once its
 // displays render and empties it at shut-down; without it such a frame is
 // not shown.
 
-#include "Runtime/CallTable/CallTable.h"
+#include "Foundation/CallTable/CallTable.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 
 // The frame handed over: the device's statistics of it and the size of the

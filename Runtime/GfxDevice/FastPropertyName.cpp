@@ -3,13 +3,13 @@
 #include <cstring>
 #include <map>
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Utilities/Assert.h"
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Foundation/Utilities/HashFunctions.h"
+#include "Foundation/Utilities/RuntimeInitializeAndCleanup.h"
+#include "Foundation/Utilities/STLAllocator.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
-#include "Runtime/Utilities/Assert.h"
-#include "Runtime/Utilities/DynamicArray.h"
-#include "Runtime/Utilities/HashFunctions.h"
-#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
-#include "Runtime/Utilities/STLAllocator.h"
 
 namespace
 {

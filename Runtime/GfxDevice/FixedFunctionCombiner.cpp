@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/GfxDevice/FixedFunctionKey.h"
-#include "Runtime/Utilities/Logging.h"
 
 namespace
 {

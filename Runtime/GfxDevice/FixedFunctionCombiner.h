@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Utilities/EngineString.h"
+#include "Foundation/Utilities/EngineString.h"
 
 // The words a shading language writes combiner lines with: the constant 1
 // per channel (rgba, rgb, alpha), the one-minus prefix, the stage's constant

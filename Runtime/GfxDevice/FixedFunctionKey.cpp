@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Utilities/Logging.h"
 
 namespace
 {

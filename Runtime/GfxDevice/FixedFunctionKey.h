@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Math/Color.h"
+#include "Foundation/Math/Color.h"
 
 // Flag bits of a fixed-function key.
 enum FixedFunctionFlags : uint8_t

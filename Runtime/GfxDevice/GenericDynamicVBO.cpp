@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "Foundation/Utilities/Assert.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Utilities/Assert.h"
 
 GenericDynamicVBO::GenericDynamicVBO(GfxDevice& device, uint32_t mode, uint32_t initialVertexBytes,
                                      uint32_t initialIndexBytes)

@@ -10,8 +10,8 @@
 // The streaming devices append: each chunk is drawn from its offset in the
 // same two buffers, from kAppendVertexBytes and kAppendIndexBytes up.
 
+#include "Foundation/Utilities/DynamicArray.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
-#include "Runtime/Utilities/DynamicArray.h"
 
 class GfxDevice;
 class IndexBuffer;

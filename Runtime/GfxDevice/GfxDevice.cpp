@@ -5,9 +5,10 @@
 #include <cstring>
 #include <thread>
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/BaseClasses/IVRDevice.h"
-#include "Runtime/BaseClasses/ModuleInterfaces.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Utilities/Assert.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Foundation/Utilities/ThreadSharedObject.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ImmediateModeDrawer.h"
@@ -15,9 +16,8 @@
 #include "Runtime/GfxDevice/ShaderPropertyCalls.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/TransformVertices.h"
-#include "Runtime/Utilities/Assert.h"
-#include "Runtime/Utilities/Logging.h"
-#include "Runtime/Utilities/ThreadSharedObject.h"
+#include "Runtime/ObjectModel/IVRDevice.h"
+#include "Runtime/ObjectModel/ModuleInterfaces.h"
 
 namespace
 {

@@ -13,6 +13,12 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "Foundation/Math/Color.h"
+#include "Foundation/Math/Matrix4x4.h"
+#include "Foundation/Math/Vector4.h"
+#include "Foundation/Threads/JobQueue.h"
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Foundation/Utilities/HandlePool.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/ComputeShaderData.h"
@@ -20,13 +26,7 @@
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/Math/Color.h"
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/Vector4.h"
 #include "Runtime/Shaders/TexEnv.h"
-#include "Runtime/Threads/JobQueue.h"
-#include "Runtime/Utilities/DynamicArray.h"
-#include "Runtime/Utilities/HandlePool.h"
 
 class GfxComputeProgram;
 class GpuProgram;

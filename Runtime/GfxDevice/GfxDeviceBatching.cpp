@@ -4,10 +4,10 @@
 
 #include <cstring>
 
+#include "Foundation/Utilities/Assert.h"
 #include "Platform/Host/HostTime.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/TransformVertices.h"
-#include "Runtime/Utilities/Assert.h"
 
 namespace
 {

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ImmediateModeDrawer.h"
-#include "Runtime/Utilities/Logging.h"
 
 namespace
 {

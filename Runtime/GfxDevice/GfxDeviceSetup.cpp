@@ -1,8 +1,10 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Utilities/Assert.h"
+#include "Foundation/Utilities/CommandLine.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Platform/Host/HostProcessor.h"
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/BaseClasses/GlobalCallbacks.h"
 #include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -10,9 +12,7 @@
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
-#include "Runtime/Utilities/Assert.h"
-#include "Runtime/Utilities/CommandLine.h"
-#include "Runtime/Utilities/Logging.h"
+#include "Runtime/ObjectModel/GlobalCallbacks.h"
 
 namespace
 {

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Utilities/EngineString.h"
+#include "Foundation/Utilities/EngineString.h"
 
 class ChannelAssigns;
 class GpuProgramParameters;

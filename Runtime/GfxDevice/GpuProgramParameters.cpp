@@ -4,12 +4,12 @@
 #include <cstring>
 #include <limits>
 
+#include "Foundation/Utilities/Assert.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ShaderPropertyCalls.h"
 #include "Runtime/Shaders/PropertyLookup.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"
-#include "Runtime/Utilities/Assert.h"
 
 using namespace Shadron;
 

@@ -1,8 +1,8 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
+#include "Foundation/Utilities/Logging.h"
 #include "Platform/Host/HostMemory.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Utilities/Logging.h"
 
 GraphicsCaps gGraphicsCaps;
 GraphicsCapsGLES* gActiveGLESCaps = nullptr;

@@ -1,6 +1,6 @@
 #include "Runtime/GfxDevice/MatrixStack.h"
 
-#include "Runtime/Utilities/Logging.h"
+#include "Foundation/Utilities/Logging.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 // process-wide stacks of the scripts' immediate-mode drawing (view, world,
 // projection), each starting with the identity alone. Main thread only.
 
-#include "Runtime/Math/Matrix4x4.h"
+#include "Foundation/Math/Matrix4x4.h"
 
 class MatrixStack
 {

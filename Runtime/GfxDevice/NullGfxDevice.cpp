@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Math/VectorKernels.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/GfxDevice/GenericDynamicVBO.h"
 #include "Runtime/GfxDevice/GfxGraphicsCalls.h"
-#include "Runtime/Graphics/Image/ImageReference.h"
-#include "Runtime/Math/VectorKernels.h"
-#include "Runtime/Utilities/Logging.h"
+#include "Runtime/Image/ImageReference.h"
 
 namespace
 {

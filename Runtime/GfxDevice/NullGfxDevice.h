@@ -4,9 +4,9 @@
 // memory, counts its draws in the statistics, and answers reads with cleared
 // pixels. Hosts without a GPU select it; tests build on it.
 
+#include "Foundation/Utilities/DynamicArray.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/VertexDeclaration.h"
-#include "Runtime/Utilities/DynamicArray.h"
 
 class NullGfxDevice : public GfxThreadableDevice
 {

@@ -4,8 +4,8 @@
 #include <tuple>
 #include <type_traits>
 
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/GfxDevice/ComputeDeviceTypes.h"
-#include "Runtime/Utilities/Logging.h"
 
 namespace
 {

@@ -13,8 +13,8 @@
 
 #include <vector>
 
+#include "Foundation/Utilities/EngineString.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
-#include "Runtime/Utilities/EngineString.h"
 
 class RecordingGfxDevice : public NullGfxDevice
 {

@@ -6,10 +6,10 @@
 // shaders' library (TavixShaders), which every executable with the device has,
 // installs every entry at start-up (Runtime/Shaders/DevicePropertyCalls.cpp).
 
-#include "Runtime/CallTable/CallTable.h"
+#include "Foundation/CallTable/CallTable.h"
+#include "Foundation/Math/Matrix4x4.h"
+#include "Foundation/Math/Vector4.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/Vector4.h"
 
 struct ShaderGlobalState;
 namespace Shadron

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
+#include "Foundation/Math/Vector4.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/Math/Vector4.h"
 
 struct ShaderGlobalState;
 namespace Shadron

@@ -1,7 +1,7 @@
 #include "Runtime/GfxDevice/TextureIdMap.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Utilities/DenseHashMap.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Utilities/DenseHashMap.h"
 
 namespace
 {

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "Runtime/Math/Matrix3x3.h"
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/VectorKernels.h"
+#include "Foundation/Math/Matrix3x3.h"
+#include "Foundation/Math/Matrix4x4.h"
+#include "Foundation/Math/VectorKernels.h"
 
 namespace
 {

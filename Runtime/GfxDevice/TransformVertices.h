@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Runtime/Math/VectorKernels.h"
+#include "Foundation/Math/VectorKernels.h"
 
 struct Matrix4x4f;
 

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <map>
 
+#include "Foundation/Utilities/STLAllocator.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/Utilities/STLAllocator.h"
 
 class VertexDeclaration
 {

@@ -2,12 +2,12 @@
 
 #include <utility>
 
+#include "Foundation/Utilities/MainThread.h"
+#include "Foundation/Utilities/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Streaming/BuildSettings.h"
-#include "Runtime/Utilities/MainThread.h"
-#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
 namespace
 {

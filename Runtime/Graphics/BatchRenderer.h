@@ -9,9 +9,9 @@
 
 #include <cstdint>
 
+#include "Foundation/Utilities/DynamicArray.h"
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Shaders/PropertyBlock.h"
-#include "Runtime/Utilities/DynamicArray.h"
 
 class GfxDevice;
 struct VisibleNode;

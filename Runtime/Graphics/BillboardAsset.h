@@ -7,11 +7,11 @@
 
 #include <cstdint>
 
-#include "Runtime/BaseClasses/NamedObject.h"
-#include "Runtime/Math/Vector2.h"
-#include "Runtime/Math/Vector4.h"
+#include "Foundation/Math/Vector2.h"
+#include "Foundation/Math/Vector4.h"
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Runtime/ObjectModel/NamedObject.h"
 #include "Runtime/ObjectTypes/PPtr.h"
-#include "Runtime/Utilities/DynamicArray.h"
 
 class Material;
 

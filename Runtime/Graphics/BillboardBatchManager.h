@@ -11,14 +11,14 @@
 #include <map>
 #include <set>
 
+#include "Foundation/Math/Vector2.h"
+#include "Foundation/Math/Vector3.h"
+#include "Foundation/Math/Vector4.h"
+#include "Foundation/Utilities/DynamicArray.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
-#include "Runtime/Math/Vector2.h"
-#include "Runtime/Math/Vector3.h"
-#include "Runtime/Math/Vector4.h"
 #include "Runtime/ObjectTypes/HideFlags.h"
 #include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Shaders/PropertyBlock.h"
-#include "Runtime/Utilities/DynamicArray.h"
 
 class BillboardAsset;
 class Camera;

@@ -1,5 +1,8 @@
 #include "Runtime/Graphics/Blit.h"
 
+#include "Foundation/Math/Color.h"
+#include "Foundation/Math/Vector2.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderRegistry.h"
 #include "Runtime/GfxDevice/DeviceMatrices.h"
@@ -8,14 +11,11 @@
 #include "Runtime/Graphics/RenderTargetClear.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Math/Color.h"
-#include "Runtime/Math/Vector2.h"
 #include "Runtime/ObjectTypes/HideFlags.h"
 #include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"
-#include "Runtime/Utilities/Logging.h"
 
 namespace
 {

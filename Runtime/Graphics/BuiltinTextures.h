@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Allocator/MemoryLabels.h"
+#include "Foundation/Allocator/MemoryLabels.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/ObjectTypes/ObjectDefines.h"
 

@@ -6,6 +6,10 @@
 #include <cstring>
 #include <optional>
 
+#include "Foundation/Math/Color.h"
+#include "Foundation/Math/Matrix4x4.h"
+#include "Foundation/Math/Vector4.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CommandBuffers.h"
 #include "Runtime/Camera/RenderRegistry.h"
@@ -13,21 +17,17 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/BatchRenderer.h"
 #include "Runtime/Graphics/Blit.h"
-#include "Runtime/Graphics/Mesh/DrawMesh.h"
-#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/TempRenderTexturePool.h"
-#include "Runtime/Math/Color.h"
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/Vector4.h"
+#include "Runtime/Mesh/DrawMesh.h"
+#include "Runtime/Mesh/Mesh.h"
 #include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PassRenderState.h"
 #include "Runtime/Shaders/PropertyBlock.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"
-#include "Runtime/Utilities/Logging.h"
 
 static_assert(sizeof(PropertyBlock::Property) == 16, "property records of the stream are 16 bytes");
 

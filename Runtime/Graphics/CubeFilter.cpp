@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Foundation/Math/Color.h"
+#include "Foundation/Math/Vector3.h"
 #include "Runtime/GfxDevice/DeviceMatrices.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/ReflectionProbes.h"
 #include "Runtime/Graphics/RenderTexture.h"
-#include "Runtime/Math/Color.h"
-#include "Runtime/Math/Vector3.h"
 #include "Runtime/ObjectTypes/HideFlags.h"
 #include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Shaders/Material.h"

@@ -6,9 +6,9 @@
 
 #include <vector>
 
+#include "Foundation/Utilities/STLAllocator.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/ObjectTypes/PPtr.h"
-#include "Runtime/Utilities/STLAllocator.h"
 
 class Cubemap : public Texture2D
 {

@@ -1,7 +1,7 @@
 // The devices' calls into the graphics library (GfxGraphicsCalls.h),
 // installed at start-up.
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Foundation/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxGraphicsCalls.h"
 #include "Runtime/Graphics/RenderTargetClear.h"
 #include "Runtime/Graphics/RenderTexture.h"

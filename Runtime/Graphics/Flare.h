@@ -12,13 +12,13 @@
 #include <map>
 #include <vector>
 
-#include "Runtime/BaseClasses/Behaviour.h"
-#include "Runtime/BaseClasses/NamedObject.h"
-#include "Runtime/Math/Color.h"
-#include "Runtime/Math/Vector2.h"
-#include "Runtime/Math/Vector3.h"
+#include "Foundation/Math/Color.h"
+#include "Foundation/Math/Vector2.h"
+#include "Foundation/Math/Vector3.h"
+#include "Foundation/Utilities/STLAllocator.h"
+#include "Runtime/ObjectModel/Behaviour.h"
+#include "Runtime/ObjectModel/NamedObject.h"
 #include "Runtime/ObjectTypes/PPtr.h"
-#include "Runtime/Utilities/STLAllocator.h"
 
 class Camera;
 class ChannelAssigns;

@@ -1,16 +1,16 @@
 #include "Runtime/Graphics/GrabPass.h"
 
+#include "Foundation/Math/Rect.h"
+#include "Foundation/Utilities/DynamicArray.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraRenderCalls.h"
 #include "Runtime/Camera/RenderRegistry.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/TempRenderTexturePool.h"
-#include "Runtime/Math/Rect.h"
 #include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Shaders/ShaderGraphicsCalls.h"
 #include "Runtime/Shaders/TexEnv.h"
-#include "Runtime/Utilities/DynamicArray.h"
 
 namespace
 {

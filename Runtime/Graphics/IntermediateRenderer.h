@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "Runtime/Camera/BaseRenderer.h"
-#include "Runtime/Graphics/Mesh/MeshUserList.h"
+#include "Runtime/Mesh/MeshUserList.h"
 #include "Runtime/Shaders/PropertyBlock.h"
 
 class Camera;

@@ -8,13 +8,13 @@
 
 #include <vector>
 
-#include "Runtime/BaseClasses/Component.h"
+#include "Foundation/Math/AABB.h"
+#include "Foundation/Math/Vector3.h"
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Foundation/Utilities/STLAllocator.h"
 #include "Runtime/Camera/LODGroupManager.h"
-#include "Runtime/Math/AABB.h"
-#include "Runtime/Math/Vector3.h"
+#include "Runtime/ObjectModel/Component.h"
 #include "Runtime/ObjectTypes/PPtr.h"
-#include "Runtime/Utilities/DynamicArray.h"
-#include "Runtime/Utilities/STLAllocator.h"
 
 class Renderer;
 

@@ -5,10 +5,10 @@
 // object's space; the strip is built per camera and draw into the device's
 // dynamic vertex buffer. Line renderers never batch.
 
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Foundation/Utilities/StackOrTempArray.h"
 #include "Runtime/Graphics/LineBuilder.h"
 #include "Runtime/Graphics/Renderer.h"
-#include "Runtime/Utilities/DynamicArray.h"
-#include "Runtime/Utilities/StackOrTempArray.h"
 
 class LineRenderer : public Renderer
 {

@@ -3,7 +3,7 @@
 // the game object's MeshRenderer whenever it changes, is loaded, or a
 // renderer is added beside it.
 
-#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/ObjectModel/Component.h"
 #include "Runtime/ObjectTypes/PPtr.h"
 
 class Mesh;

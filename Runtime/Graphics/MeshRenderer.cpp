@@ -1,13 +1,13 @@
 #include "Runtime/Graphics/MeshRenderer.h"
 
-#include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/MessageHandler.h"
-#include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/BatchRenderer.h"
 #include "Runtime/Graphics/BatchedMeshDrawing.h"
-#include "Runtime/Graphics/Mesh/DrawMesh.h"
-#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Mesh/DrawMesh.h"
+#include "Runtime/Mesh/Mesh.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
+#include "Runtime/ObjectModel/MessageHandler.h"
+#include "Runtime/ObjectModel/MessageIdentifier.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
 TAVIX_IMPLEMENT_CLASS(MeshRenderer);

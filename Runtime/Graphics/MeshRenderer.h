@@ -6,8 +6,8 @@
 // local bounds are the mesh's, or those of the sub-meshes it draws while part
 // of a static batch. An optional second mesh adds vertex streams to the draw.
 
-#include "Runtime/Graphics/Mesh/MeshUserList.h"
 #include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Mesh/MeshUserList.h"
 
 class Mesh;
 

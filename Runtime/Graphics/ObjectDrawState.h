@@ -4,9 +4,9 @@
 // device's built-in shader value and to the batch renderer's pending values;
 // a state object first draws what the batch renderer has collected.
 
+#include "Foundation/Math/Vector3.h"
+#include "Foundation/Math/Vector4.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/Math/Vector3.h"
-#include "Runtime/Math/Vector4.h"
 
 class BaseRenderer;
 class BatchRenderer;

@@ -6,9 +6,9 @@
 // over each visible renderer it touches, with the projection ("_Projector"),
 // distance ("_ProjectorDistance") and clip ("_ProjectorClip") matrices.
 
-#include "Runtime/BaseClasses/Behaviour.h"
+#include "Foundation/Math/Matrix4x4.h"
 #include "Runtime/Camera/RenderRegistry.h"
-#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/ObjectModel/Behaviour.h"
 #include "Runtime/ObjectTypes/PPtr.h"
 
 class Material;

@@ -4,9 +4,8 @@
 #include <cstdio>
 #include <type_traits>
 
-#include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/Transform.h"
+#include "Foundation/Math/ColorSpace.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
@@ -14,11 +13,12 @@
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/ReflectionProbes.h"
 #include "Runtime/Graphics/RenderTexture.h"
-#include "Runtime/Math/ColorSpace.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/Transform.h"
 #include "Runtime/ObjectTypes/HideFlags.h"
 #include "Runtime/Serialize/StoredBitField.h"
 #include "Runtime/Serialize/TransferFunctions.h"
-#include "Runtime/Utilities/Logging.h"
 
 TAVIX_IMPLEMENT_CLASS(ReflectionProbe);
 

@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "Runtime/BaseClasses/Behaviour.h"
-#include "Runtime/Math/Color.h"
-#include "Runtime/Math/Vector3.h"
+#include "Foundation/Math/Color.h"
+#include "Foundation/Math/Vector3.h"
+#include "Runtime/ObjectModel/Behaviour.h"
 #include "Runtime/ObjectTypes/PPtr.h"
 
 class RenderTexture;

@@ -9,13 +9,13 @@
 #include <cstring>
 #include <deque>
 
+#include "Foundation/Math/AABB.h"
+#include "Foundation/Math/Vector3.h"
+#include "Foundation/Math/Vector4.h"
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Foundation/Utilities/STLAllocator.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/Math/AABB.h"
-#include "Runtime/Math/Vector3.h"
-#include "Runtime/Math/Vector4.h"
 #include "Runtime/ObjectTypes/PPtr.h"
-#include "Runtime/Utilities/DynamicArray.h"
-#include "Runtime/Utilities/STLAllocator.h"
 
 class BaseRenderer;
 class Camera;

@@ -1,10 +1,10 @@
 #include "Runtime/Graphics/RenderPathMaterial.h"
 
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/ObjectTypes/HideFlags.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Runtime/Utilities/Logging.h"
 
 void GetRenderPathMaterial(const PPtr<Object>& shaderReference, PPtr<Material>& cache,
                            int minimumPasses)

@@ -6,9 +6,9 @@
 // and the halo texture when loaded, ambient at every camera render. One per
 // loaded scene, in manager slot 20.
 
-#include "Runtime/BaseClasses/GameManager.h"
-#include "Runtime/Math/Color.h"
-#include "Runtime/Math/SphericalHarmonicsL2.h"
+#include "Foundation/Math/Color.h"
+#include "Foundation/Math/SphericalHarmonicsL2.h"
+#include "Runtime/ObjectModel/GameManager.h"
 #include "Runtime/ObjectTypes/PPtr.h"
 
 class Cubemap;

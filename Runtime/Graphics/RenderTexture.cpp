@@ -4,21 +4,21 @@
 #include <cmath>
 #include <limits>
 
-#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Foundation/Math/ColorSpace.h"
+#include "Foundation/Math/PowerOfTwo.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Foundation/Utilities/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderRegistry.h"
 #include "Runtime/GfxDevice/DeviceMatrices.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/ScreenManager.h"
-#include "Runtime/Math/ColorSpace.h"
-#include "Runtime/Math/PowerOfTwo.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
 #include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"
-#include "Runtime/Utilities/Logging.h"
-#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
 TAVIX_IMPLEMENT_CLASS(RenderTexture);
 

@@ -9,10 +9,10 @@
 
 #include <cstdint>
 
-#include "Runtime/BaseClasses/Component.h"
+#include "Foundation/Utilities/DynamicArray.h"
 #include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/ObjectModel/Component.h"
 #include "Runtime/ObjectTypes/PPtr.h"
-#include "Runtime/Utilities/DynamicArray.h"
 
 class Material;
 class PropertyBlock;

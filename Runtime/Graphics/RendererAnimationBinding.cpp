@@ -3,20 +3,20 @@
 #include <cstdint>
 #include <cstring>
 
+#include "Foundation/Utilities/HashFunctions.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/Animation/Assets/AnimationClipRecords.h"
-#include "Runtime/BaseClasses/IEnlighten.h"
-#include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
-#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Graphics/SpriteRenderer.h"
+#include "Runtime/Mesh/Mesh.h"
+#include "Runtime/ObjectModel/IEnlighten.h"
+#include "Runtime/ObjectModel/ModuleInterfaces.h"
 #include "Runtime/ObjectTypes/ClassIDs.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertyBlock.h"
-#include "Runtime/Utilities/HashFunctions.h"
-#include "Runtime/Utilities/Logging.h"
 
 namespace
 {

@@ -8,7 +8,7 @@
 // on object-reference curves, custom type 23). Each is registered for its
 // class while the animation module is there.
 
-#include "Runtime/BaseClasses/IAnimation.h"
+#include "Runtime/ObjectModel/IAnimation.h"
 
 class RendererAnimationBinding final : public IAnimationBinding
 {

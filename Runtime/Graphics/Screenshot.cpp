@@ -6,18 +6,18 @@
 #include <memory>
 #include <vector>
 
+#include "Foundation/Threads/Thread.h"
+#include "Foundation/Utilities/EngineString.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderRegistry.h"
 #include "Runtime/GameCode/FrameSteps.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Graphics/Image/ImageReference.h"
-#include "Runtime/Graphics/Image/PngEncoder.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Image/ImageReference.h"
+#include "Runtime/Image/PngEncoder.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/ObjectTypes/PPtr.h"
-#include "Runtime/Threads/Thread.h"
-#include "Runtime/Utilities/EngineString.h"
-#include "Runtime/Utilities/Logging.h"
 
 namespace
 {

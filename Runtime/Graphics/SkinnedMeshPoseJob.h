@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Math/Matrix4x4.h"
+#include "Foundation/Math/Matrix4x4.h"
 
 class Animator;
 

@@ -4,23 +4,23 @@
 #include <new>
 #include <vector>
 
-#include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/MessageHandler.h"
-#include "Runtime/BaseClasses/MessageIdentifier.h"
-#include "Runtime/BaseClasses/ModuleInterfaces.h"
-#include "Runtime/BaseClasses/Transform.h"
+#include "Foundation/Utilities/HashFunctions.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Foundation/Utilities/StackOrTempArray.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/GameCode/FrameSteps.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/RendererAnimationBinding.h"
 #include "Runtime/Graphics/SkinnedMeshPoseJob.h"
+#include "Runtime/Mesh/Mesh.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/MessageHandler.h"
+#include "Runtime/ObjectModel/MessageIdentifier.h"
+#include "Runtime/ObjectModel/ModuleInterfaces.h"
+#include "Runtime/ObjectModel/Transform.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TypeConverter.h"
-#include "Runtime/Utilities/HashFunctions.h"
-#include "Runtime/Utilities/Logging.h"
-#include "Runtime/Utilities/StackOrTempArray.h"
 
 TAVIX_IMPLEMENT_CLASS(SkinnedMeshRenderer);
 

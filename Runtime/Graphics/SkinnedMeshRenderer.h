@@ -9,12 +9,12 @@
 
 #include <cstdint>
 
-#include "Runtime/Graphics/Mesh/MeshUserList.h"
+#include "Foundation/Math/AABB.h"
+#include "Foundation/Threads/JobQueue.h"
+#include "Foundation/Utilities/DynamicArray.h"
 #include "Runtime/Graphics/Renderer.h"
-#include "Runtime/Math/AABB.h"
+#include "Runtime/Mesh/MeshUserList.h"
 #include "Runtime/ObjectTypes/PPtr.h"
-#include "Runtime/Threads/JobQueue.h"
-#include "Runtime/Utilities/DynamicArray.h"
 
 class Animator;
 class Cloth;

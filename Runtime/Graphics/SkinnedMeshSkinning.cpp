@@ -6,24 +6,24 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Runtime/BaseClasses/IPhysics.h"
-#include "Runtime/BaseClasses/ModuleInterfaces.h"
-#include "Runtime/BaseClasses/Transform.h"
+#include "Foundation/Math/Matrix3x3.h"
+#include "Foundation/Math/Rotations.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/BatchRenderer.h"
-#include "Runtime/Graphics/Mesh/DrawMesh.h"
-#include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Graphics/Mesh/MeshSkinning.h"
-#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/SkinnedMeshRenderer.h"
-#include "Runtime/Math/Matrix3x3.h"
-#include "Runtime/Math/Rotations.h"
+#include "Runtime/Mesh/DrawMesh.h"
+#include "Runtime/Mesh/Mesh.h"
+#include "Runtime/Mesh/MeshSkinning.h"
+#include "Runtime/Mesh/MeshVertexFormat.h"
+#include "Runtime/ObjectModel/IPhysics.h"
+#include "Runtime/ObjectModel/ModuleInterfaces.h"
+#include "Runtime/ObjectModel/Transform.h"
 #include "Runtime/Streaming/PlayerSettings.h"
-#include "Runtime/Utilities/Logging.h"
 
 namespace
 {

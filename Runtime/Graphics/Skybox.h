@@ -5,11 +5,11 @@
 // a cube for six-sided materials, pass by pass over a tessellated sphere
 // otherwise. Both meshes are made once and released at engine clean-up.
 
-#include "Runtime/BaseClasses/Behaviour.h"
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/Vector3.h"
+#include "Foundation/Math/Matrix4x4.h"
+#include "Foundation/Math/Vector3.h"
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Runtime/ObjectModel/Behaviour.h"
 #include "Runtime/ObjectTypes/PPtr.h"
-#include "Runtime/Utilities/DynamicArray.h"
 
 class Camera;
 class Material;

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Image/TextureFormat.h"
 
 class SparseTexture : public Texture
 {

@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "Runtime/Math/Vector3.h"
-#include "Runtime/Math/Vector4.h"
+#include "Foundation/Math/Vector3.h"
+#include "Foundation/Math/Vector4.h"
 
 class PropertyBlock;
 struct WindSample;

@@ -1,7 +1,7 @@
 #include "Runtime/Graphics/SpeedTreeWindAsset.h"
 
-#include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/Graphics/SpeedTreeWindManager.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
 TAVIX_IMPLEMENT_CLASS(SpeedTreeWindAsset);

@@ -3,8 +3,8 @@
 // creating it registers its wind with the tree wind manager, destroying it
 // unregisters the wind; a reload changes the parameters in place.
 
-#include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Graphics/SpeedTreeWind.h"
+#include "Runtime/ObjectModel/NamedObject.h"
 
 class SpeedTreeWindAsset : public NamedObject
 {

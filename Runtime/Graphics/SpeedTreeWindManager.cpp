@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Utilities/MemoryPool.h"
+#include "Foundation/Utilities/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Camera/WindZone.h"
 #include "Runtime/GameCode/FrameSteps.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Graphics/SpeedTreeWindAsset.h"
+#include "Runtime/ObjectModel/ManagerContext.h"
 #include "Runtime/Shaders/PropertyBlock.h"
-#include "Runtime/Utilities/MemoryPool.h"
-#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
 namespace
 {

@@ -8,9 +8,9 @@
 // drawing (UpdateWindForRenderer, then SpeedTreeWind::FillPropertyBlock with
 // the same sample); the player loop's wind hook calls Update. Main thread only.
 
+#include "Foundation/Math/AABB.h"
+#include "Foundation/Utilities/DynamicArray.h"
 #include "Runtime/Graphics/SpeedTreeWind.h"
-#include "Runtime/Math/AABB.h"
-#include "Runtime/Utilities/DynamicArray.h"
 
 class MemoryPool;
 class SpeedTreeWindAsset;

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <type_traits>
 
-#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Foundation/Math/Color.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Graphics/Image/SpriteOutline.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Math/Color.h"
+#include "Runtime/Image/SpriteOutline.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
 #include "Runtime/Serialize/TransferFunctions.h"
-#include "Runtime/Utilities/Logging.h"
 
 TAVIX_IMPLEMENT_CLASS(Sprite);
 

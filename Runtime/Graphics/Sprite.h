@@ -9,16 +9,16 @@
 #include <cstdint>
 #include <vector>
 
-#include "Runtime/BaseClasses/NamedObject.h"
-#include "Runtime/Graphics/Mesh/MeshUserList.h"
-#include "Runtime/Math/AABB.h"
-#include "Runtime/Math/Rect.h"
-#include "Runtime/Math/Vector2.h"
-#include "Runtime/Math/Vector3.h"
-#include "Runtime/Math/Vector4.h"
+#include "Foundation/Math/AABB.h"
+#include "Foundation/Math/Rect.h"
+#include "Foundation/Math/Vector2.h"
+#include "Foundation/Math/Vector3.h"
+#include "Foundation/Math/Vector4.h"
+#include "Foundation/Utilities/Annotations.h"
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Runtime/Mesh/MeshUserList.h"
+#include "Runtime/ObjectModel/NamedObject.h"
 #include "Runtime/ObjectTypes/PPtr.h"
-#include "Runtime/Utilities/Annotations.h"
-#include "Runtime/Utilities/DynamicArray.h"
 
 class Texture2D;
 

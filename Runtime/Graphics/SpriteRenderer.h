@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
+#include "Foundation/Math/Color.h"
 #include "Runtime/Graphics/Renderer.h"
-#include "Runtime/Math/Color.h"
 
 class Sprite;
 struct SpriteVertex;

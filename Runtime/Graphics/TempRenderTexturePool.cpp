@@ -4,19 +4,19 @@
 #include <cstdio>
 #include <mutex>
 
+#include "Foundation/Math/ColorSpace.h"
+#include "Foundation/Math/PowerOfTwo.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Foundation/Utilities/MemoryPool.h"
+#include "Foundation/Utilities/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderRegistry.h"
 #include "Runtime/GameCode/FrameSteps.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RenderTexture.h"
-#include "Runtime/Math/ColorSpace.h"
-#include "Runtime/Math/PowerOfTwo.h"
 #include "Runtime/ObjectTypes/HideFlags.h"
 #include "Runtime/ObjectTypes/ObjectDefines.h"
 #include "Runtime/ObjectTypes/PPtr.h"
-#include "Runtime/Utilities/Logging.h"
-#include "Runtime/Utilities/MemoryPool.h"
-#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
 namespace
 {

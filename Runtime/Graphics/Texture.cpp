@@ -4,19 +4,19 @@
 #include <bit>
 #include <map>
 
-#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Foundation/Math/ColorSpace.h"
+#include "Foundation/Utilities/Assert.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Graphics/Image/TextureDecodeValues.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/Sprite.h"
-#include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Image/TextureDecodeValues.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
 #include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Shaders/ShaderGraphicsCalls.h"
 #include "Runtime/Shaders/TexEnv.h"
-#include "Runtime/Utilities/Assert.h"
-#include "Runtime/Utilities/Logging.h"
 
 TAVIX_IMPLEMENT_CLASS(Texture);
 

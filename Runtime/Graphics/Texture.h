@@ -10,14 +10,14 @@
 
 #include <cstdint>
 
-#include "Runtime/BaseClasses/NamedObject.h"
+#include "Foundation/Math/ColorSpace.h"
+#include "Foundation/Math/Vector4.h"
+#include "Foundation/Utilities/Assert.h"
+#include "Foundation/Utilities/DynamicArray.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/Graphics/Image/TextureDecodeValues.h"
-#include "Runtime/Math/ColorSpace.h"
-#include "Runtime/Math/Vector4.h"
+#include "Runtime/Image/TextureDecodeValues.h"
+#include "Runtime/ObjectModel/NamedObject.h"
 #include "Runtime/Shaders/TexEnv.h"
-#include "Runtime/Utilities/Assert.h"
-#include "Runtime/Utilities/DynamicArray.h"
 
 class ImageReference;
 

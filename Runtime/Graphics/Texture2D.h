@@ -11,10 +11,10 @@
 
 #include <cstdint>
 
+#include "Foundation/Math/Rect.h"
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Foundation/Utilities/ThreadSharedObject.h"
 #include "Runtime/Graphics/Texture.h"
-#include "Runtime/Math/Rect.h"
-#include "Runtime/Utilities/DynamicArray.h"
-#include "Runtime/Utilities/ThreadSharedObject.h"
 
 // Pixel data of a texture: imageCount images of imageSize bytes (each a full
 // mip chain when hasMips), plus TextureDataTailBytes spare bytes.

@@ -3,15 +3,15 @@
 
 #include <algorithm>
 
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/Camera/RenderRegistry.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Graphics/Image/ImageReference.h"
-#include "Runtime/Graphics/Image/PixelAccess.h"
-#include "Runtime/Graphics/Image/TextureDecompression.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Utilities/Logging.h"
+#include "Runtime/Image/ImageReference.h"
+#include "Runtime/Image/PixelAccess.h"
+#include "Runtime/Image/TextureDecompression.h"
+#include "Runtime/Image/TextureFormat.h"
 
 namespace
 {

@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Foundation/Math/Color.h"
 #include "Runtime/Graphics/Texture.h"
-#include "Runtime/Math/Color.h"
+#include "Runtime/Image/TextureFormat.h"
 
 class Texture3D : public Texture
 {

@@ -3,17 +3,17 @@
 #include <cstring>
 #include <limits>
 
-#include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/MessageHandler.h"
-#include "Runtime/BaseClasses/MessageIdentifier.h"
-#include "Runtime/BaseClasses/Transform.h"
+#include "Foundation/Math/Quaternion.h"
+#include "Foundation/Utilities/DynamicArray.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/Graphics/LineRenderer.h"
-#include "Runtime/Math/Quaternion.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/MessageHandler.h"
+#include "Runtime/ObjectModel/MessageIdentifier.h"
+#include "Runtime/ObjectModel/Transform.h"
 #include "Runtime/Serialize/TransferFunctions.h"
-#include "Runtime/Utilities/DynamicArray.h"
 
 TAVIX_IMPLEMENT_CLASS(TrailRenderer);
 

@@ -6,12 +6,12 @@
 #include <cstring>
 #include <map>
 
-#include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Foundation/Utilities/HashFunctions.h"
 #include "Runtime/GameCode/FrameSteps.h"
 #include "Runtime/GameCode/TimeManager.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
+#include "Runtime/ObjectModel/ManagerContext.h"
 #include "Runtime/Serialize/TransferFunctions.h"
-#include "Runtime/Utilities/HashFunctions.h"
 
 TAVIX_IMPLEMENT_CLASS(InputManager);
 

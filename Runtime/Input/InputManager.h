@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "Runtime/BaseClasses/GameManager.h"
-#include "Runtime/Math/Vector2.h"
-#include "Runtime/Utilities/EngineString.h"
+#include "Foundation/Math/Vector2.h"
+#include "Foundation/Utilities/EngineString.h"
+#include "Runtime/ObjectModel/GameManager.h"
 
 class InputManager;
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <atomic>
 
-#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Foundation/Threads/Mutex.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/GameCode/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
-#include "Runtime/Threads/Mutex.h"
-#include "Runtime/Utilities/Logging.h"
+#include "Runtime/ObjectModel/ManagerContext.h"
 
 namespace
 {

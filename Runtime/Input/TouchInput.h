@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Runtime/Math/Vector2.h"
+#include "Foundation/Math/Vector2.h"
 
 enum TouchPhase
 {

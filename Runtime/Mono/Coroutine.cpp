@@ -2,18 +2,18 @@
 
 #include <cstring>
 
-#include "Platform/ScriptRuntime/ScriptRuntime.h"
-#include "Platform/ScriptRuntime/ScriptRuntimeMetadata.h"
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Utilities/LeakChecker.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Kits/ScriptRuntime/ScriptRuntime.h"
+#include "Kits/ScriptRuntime/ScriptRuntimeMetadata.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/ObjectModel/ManagerContext.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingStackTrace.h"
 #include "Runtime/Streaming/AsyncOperation.h"
-#include "Runtime/Utilities/LeakChecker.h"
-#include "Runtime/Utilities/Logging.h"
 
 namespace
 {

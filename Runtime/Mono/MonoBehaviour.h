@@ -10,13 +10,13 @@
 // the first callback after which it is no longer alive (its engine pointer
 // cleared: the script destroyed its own object). Main thread only.
 
-#include "Runtime/BaseClasses/Behaviour.h"
-#include "Runtime/BaseClasses/BehaviourManager.h"
-#include "Runtime/CallTable/CallTable.h"
+#include "Foundation/CallTable/CallTable.h"
+#include "Foundation/Utilities/EngineString.h"
 #include "Runtime/Mono/Coroutine.h"
+#include "Runtime/ObjectModel/Behaviour.h"
+#include "Runtime/ObjectModel/BehaviourManager.h"
 #include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
-#include "Runtime/Utilities/EngineString.h"
 
 class AudioCustomFilter;
 class MonoScript;
@@ -107,7 +107,7 @@ public:
     void CallStartOnce();
     // The script's OnGUI for the GUI state's current event, between the
     // managed GUI's begin and end; true when the event came back used. Defined
-    // with the GUI's engine side (Runtime/IMGUI/Engine/ScriptGUIPass.cpp).
+    // with the GUI's engine side (Runtime/IMGUI/ScriptGUIPass.cpp).
     bool DoGUI(int layoutFlag, int skinMode);
     // The control IDs and Tab record of its GUI passes; null before the first.
     ObjectGUIState*& GUIStateSlot() { return m_GUIState; }

@@ -2,11 +2,11 @@
 
 #include <cstring>
 
+#include "Foundation/Utilities/HashFunctions.h"
 #include "Runtime/Animation/Assets/AnimationClipRecords.h"
-#include "Runtime/BaseClasses/Behaviour.h"
-#include "Runtime/BaseClasses/ModuleInterfaces.h"
+#include "Runtime/ObjectModel/Behaviour.h"
+#include "Runtime/ObjectModel/ModuleInterfaces.h"
 #include "Runtime/ObjectTypes/ClassIDs.h"
-#include "Runtime/Utilities/HashFunctions.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 // never as an object reference), registered with the animation module for
 // class 114 under custom type 24.
 
-#include "Runtime/BaseClasses/IAnimation.h"
+#include "Runtime/ObjectModel/IAnimation.h"
 
 class MonoBehaviourPropertyBinding final : public IAnimationBinding
 {

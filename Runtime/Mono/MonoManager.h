@@ -9,9 +9,9 @@
 #include <set>
 #include <vector>
 
+#include "Foundation/Utilities/EngineString.h"
+#include "Foundation/Utilities/STLAllocator.h"
 #include "Runtime/Scripting/ScriptingManager.h"
-#include "Runtime/Utilities/EngineString.h"
-#include "Runtime/Utilities/STLAllocator.h"
 
 class MonoScript;
 class MonoScriptCache;

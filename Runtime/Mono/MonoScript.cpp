@@ -2,12 +2,12 @@
 
 #include <type_traits>
 
-#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Foundation/Utilities/PathNameUtility.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Serialize/TransferFunctions.h"
-#include "Runtime/Utilities/PathNameUtility.h"
 
 TAVIX_IMPLEMENT_CLASS(MonoScript);
 

@@ -3,9 +3,9 @@
 // refer to it; it carries the script's execution order, resolves its managed
 // class by name when loaded and holds that class's shared script cache.
 
+#include "Foundation/Utilities/Hash128.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 #include "Runtime/Scripting/TextAsset.h"
-#include "Runtime/Utilities/Hash128.h"
 
 class MonoScriptCache;
 

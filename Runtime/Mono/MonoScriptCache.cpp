@@ -3,13 +3,13 @@
 #include <map>
 #include <string_view>
 
-#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Foundation/Utilities/HashFunctions.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/ObjectModel/MessageHandler.h"
 #include "Runtime/ObjectTypes/ObjectDefines.h"
 #include "Runtime/Scripting/ScriptFieldCalls.h"
 #include "Runtime/Scripting/Scripting.h"
-#include "Runtime/Utilities/HashFunctions.h"
-#include "Runtime/Utilities/Logging.h"
 
 const char* const kScriptMessageNames[kScriptMessageCount] = {
     "Update",

@@ -9,10 +9,10 @@
 
 #include <atomic>
 
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Foundation/Utilities/EngineString.h"
+#include "Runtime/ScriptFields/ScriptCommandCacheSlot.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
-#include "Runtime/Serialize/ScriptFields/ScriptCommandCacheSlot.h"
-#include "Runtime/Utilities/DynamicArray.h"
-#include "Runtime/Utilities/EngineString.h"
 
 // The script messages, entries 0 to 27 of every method table.
 enum ScriptMessage

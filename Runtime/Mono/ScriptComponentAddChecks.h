@@ -1,7 +1,7 @@
 #pragma once
 // The checks a script class adds to the add plan of a script component.
 
-#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
 
 // Refuses a script whose script asset is in a bad state or whose class allows
 // one component per game object when one is there; plans the components that

@@ -8,9 +8,9 @@
 
 #include <cstdint>
 
-#include "Runtime/BaseClasses/Behaviour.h"
-#include "Runtime/Math/Vector3.h"
-#include "Runtime/NavMesh/MeshRuntime/NavMeshTileData.h"
+#include "Foundation/Math/Vector3.h"
+#include "Runtime/NavMeshRuntime/NavMeshTileData.h"
+#include "Runtime/ObjectModel/Behaviour.h"
 
 class Transform;
 struct dtCrowdAgentParams;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/ObjectModel/GameManager.h"
 
 class NavMeshAreas : public GlobalGameManager
 {

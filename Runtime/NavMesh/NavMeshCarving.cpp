@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "Runtime/Camera/Intersection.h"
-#include "Runtime/NavMesh/Carving/CarveTile.h"
-#include "Runtime/NavMesh/MeshRuntime/NavMeshAlloc.h"
 #include "Runtime/NavMesh/NavMeshData.h"
 #include "Runtime/NavMesh/NavMeshManager.h"
 #include "Runtime/NavMesh/NavMeshObstacle.h"
+#include "Runtime/NavMeshCarving/CarveTile.h"
+#include "Runtime/NavMeshRuntime/NavMeshAlloc.h"
 
 namespace
 {

@@ -9,10 +9,10 @@
 #include <set>
 #include <vector>
 
-#include "Runtime/Math/AABB.h"
-#include "Runtime/NavMesh/Crowd/ObstacleShapes.h"
-#include "Runtime/Threads/JobQueue.h"
-#include "Runtime/Utilities/DynamicArray.h"
+#include "Foundation/Math/AABB.h"
+#include "Foundation/Threads/JobQueue.h"
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Runtime/NavMeshCrowd/ObstacleShapes.h"
 
 class NavMeshManager;
 class NavMeshObstacle;

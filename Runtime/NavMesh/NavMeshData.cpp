@@ -1,11 +1,11 @@
 #include "Runtime/NavMesh/NavMeshData.h"
 
-#include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/NavMesh/MeshRuntime/NavMeshTileData.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/NavMesh/NavMeshManager.h"
+#include "Runtime/NavMeshRuntime/NavMeshTileData.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TransferHelpers.h"
-#include "Runtime/Utilities/Logging.h"
 
 TAVIX_IMPLEMENT_CLASS(NavMeshData);
 TAVIX_IMPLEMENT_TRANSFER(NavMeshData);

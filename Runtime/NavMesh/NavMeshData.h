@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "Runtime/BaseClasses/NamedObject.h"
-#include "Runtime/Math/Vector3.h"
-#include "Runtime/NavMesh/Crowd/HeightMeshQuery.h"
-#include "Runtime/NavMesh/MeshRuntime/NavMesh.h"
-#include "Runtime/Utilities/DynamicArray.h"
+#include "Foundation/Math/Vector3.h"
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Runtime/NavMeshCrowd/HeightMeshQuery.h"
+#include "Runtime/NavMeshRuntime/NavMesh.h"
+#include "Runtime/ObjectModel/NamedObject.h"
 
 // One tile block in the mesh runtime's layout; empty when the tile has none.
 struct NavMeshTileData

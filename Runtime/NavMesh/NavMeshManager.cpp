@@ -3,25 +3,25 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/MessageHandler.h"
-#include "Runtime/BaseClasses/MessageIdentifier.h"
-#include "Runtime/BaseClasses/Transform.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Threads/JobQueue.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/GameCode/FrameSteps.h"
 #include "Runtime/GameCode/TimeManager.h"
-#include "Runtime/NavMesh/Crowd/Crowd.h"
-#include "Runtime/NavMesh/Crowd/HeightMeshQuery.h"
-#include "Runtime/NavMesh/MeshRuntime/NavMeshAlloc.h"
-#include "Runtime/NavMesh/MeshRuntime/NavMeshMath.h"
-#include "Runtime/NavMesh/MeshRuntime/NavMeshQuery.h"
 #include "Runtime/NavMesh/NavMeshAgent.h"
 #include "Runtime/NavMesh/NavMeshCarving.h"
 #include "Runtime/NavMesh/NavMeshData.h"
 #include "Runtime/NavMesh/NavMeshObstacle.h"
 #include "Runtime/NavMesh/OffMeshLink.h"
-#include "Runtime/Threads/JobQueue.h"
-#include "Runtime/Utilities/Logging.h"
+#include "Runtime/NavMeshCrowd/Crowd.h"
+#include "Runtime/NavMeshCrowd/HeightMeshQuery.h"
+#include "Runtime/NavMeshRuntime/NavMeshAlloc.h"
+#include "Runtime/NavMeshRuntime/NavMeshMath.h"
+#include "Runtime/NavMeshRuntime/NavMeshQuery.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/MessageHandler.h"
+#include "Runtime/ObjectModel/MessageIdentifier.h"
+#include "Runtime/ObjectModel/Transform.h"
 
 namespace
 {

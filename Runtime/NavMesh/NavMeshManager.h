@@ -11,9 +11,9 @@
 #include <set>
 #include <vector>
 
-#include "Runtime/Math/Vector3.h"
-#include "Runtime/NavMesh/MeshRuntime/NavMesh.h"
-#include "Runtime/Utilities/DynamicArray.h"
+#include "Foundation/Math/Vector3.h"
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Runtime/NavMeshRuntime/NavMesh.h"
 
 class HeightMeshQuery;
 class NavMeshAgent;

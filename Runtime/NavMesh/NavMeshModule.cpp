@@ -1,9 +1,9 @@
 // The navigation module's start and stop: an additive scene load merges its
 // navigation settings into the current scene's before anything awakens.
 
-#include "Runtime/BaseClasses/GlobalCallbacks.h"
-#include "Runtime/BaseClasses/ModuleRegistration.h"
 #include "Runtime/NavMesh/NavMeshSettings.h"
+#include "Runtime/ObjectModel/GlobalCallbacks.h"
+#include "Runtime/ObjectModel/ModuleRegistration.h"
 
 namespace
 {

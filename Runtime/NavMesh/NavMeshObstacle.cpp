@@ -4,18 +4,18 @@
 #include <cmath>
 #include <type_traits>
 
-#include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/MessageHandler.h"
-#include "Runtime/BaseClasses/MessageIdentifier.h"
-#include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Math/AABB.h"
-#include "Runtime/Math/Matrix3x3.h"
-#include "Runtime/Math/Rotations.h"
-#include "Runtime/NavMesh/Crowd/ObstacleShapes.h"
+#include "Foundation/Math/AABB.h"
+#include "Foundation/Math/Matrix3x3.h"
+#include "Foundation/Math/Rotations.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/NavMesh/NavMeshManager.h"
+#include "Runtime/NavMeshCrowd/ObstacleShapes.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/MessageHandler.h"
+#include "Runtime/ObjectModel/MessageIdentifier.h"
+#include "Runtime/ObjectModel/Transform.h"
 #include "Runtime/Serialize/TransferFunctions.h"
-#include "Runtime/Utilities/Logging.h"
 
 TAVIX_IMPLEMENT_CLASS(NavMeshObstacle);
 TAVIX_IMPLEMENT_TRANSFER(NavMeshObstacle);

@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "Runtime/BaseClasses/Behaviour.h"
-#include "Runtime/Math/Quaternion.h"
-#include "Runtime/Math/Vector3.h"
+#include "Foundation/Math/Quaternion.h"
+#include "Foundation/Math/Vector3.h"
+#include "Runtime/ObjectModel/Behaviour.h"
 
 class Transform;
 struct CarveShape;

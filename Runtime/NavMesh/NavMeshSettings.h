@@ -11,10 +11,10 @@
 
 #include <map>
 
-#include "Runtime/BaseClasses/GameManager.h"
-#include "Runtime/BaseClasses/NamedObject.h"
+#include "Foundation/Utilities/EngineString.h"
+#include "Runtime/ObjectModel/GameManager.h"
+#include "Runtime/ObjectModel/NamedObject.h"
 #include "Runtime/ObjectTypes/PPtr.h"
-#include "Runtime/Utilities/EngineString.h"
 
 class NavMeshData;
 

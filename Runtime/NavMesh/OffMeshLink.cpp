@@ -3,11 +3,11 @@
 #include <limits>
 #include <type_traits>
 
-#include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/NavMesh/NavMeshAreas.h"
 #include "Runtime/NavMesh/NavMeshManager.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/Transform.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
 TAVIX_IMPLEMENT_CLASS(OffMeshLink);

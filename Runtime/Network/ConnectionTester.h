@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "Platform/Network/NetworkKit.h"
+#include "Kits/NetworkKit/NetworkKit.h"
 
 class ConnectionTester
 {

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "Platform/Network/NetworkKit.h"
-#include "Runtime/BaseClasses/GameManager.h"
-#include "Runtime/Utilities/EngineString.h"
+#include "Foundation/Utilities/EngineString.h"
+#include "Kits/NetworkKit/NetworkKit.h"
+#include "Runtime/ObjectModel/GameManager.h"
 
 struct HostEntry
 {

@@ -6,7 +6,7 @@
 #include <climits>
 #include <cstdarg>
 
-#include "Runtime/Utilities/Logging.h"
+#include "Foundation/Utilities/Logging.h"
 
 // The network manager keeps this at its debug level; 0 until then.
 int GetNetworkDebugLevel();

@@ -3,11 +3,8 @@
 #include <algorithm>
 #include <cstdarg>
 
+#include "Foundation/Threads/Thread.h"
 #include "Platform/Host/HostTime.h"
-#include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Network/ConnectionTester.h"
@@ -16,8 +13,11 @@
 #include "Runtime/Network/NetworkProtocol.h"
 #include "Runtime/Network/NetworkUtility.h"
 #include "Runtime/Network/NetworkView.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/ManagerContext.h"
+#include "Runtime/ObjectModel/MessageIdentifier.h"
 #include "Runtime/Serialize/TransferFunctions.h"
-#include "Runtime/Threads/Thread.h"
 
 TAVIX_IMPLEMENT_CLASS(NetworkManager);
 

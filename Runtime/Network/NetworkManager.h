@@ -9,12 +9,12 @@
 #include <map>
 #include <vector>
 
-#include "Platform/Network/NetworkKit.h"
-#include "Runtime/BaseClasses/GameManager.h"
+#include "Foundation/Utilities/EngineString.h"
+#include "Foundation/Utilities/GUID.h"
+#include "Kits/NetworkKit/NetworkKit.h"
 #include "Runtime/Network/NetworkViewID.h"
+#include "Runtime/ObjectModel/GameManager.h"
 #include "Runtime/ObjectTypes/PPtr.h"
-#include "Runtime/Utilities/EngineString.h"
-#include "Runtime/Utilities/GUID.h"
 
 class GameObject;
 class NetworkView;

@@ -2,8 +2,6 @@
 // calls, the buffer's replay to new players and its removals, and the four
 // engine calls (instantiate, destroy, view ID batch request and answer).
 
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/GameCode/CloneObject.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -14,6 +12,8 @@
 #include "Runtime/Network/NetworkRemoteCalls.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Network/StatePacker.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/Transform.h"
 
 namespace
 {

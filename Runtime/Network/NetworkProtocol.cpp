@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/Network/StatePacker.h"
-#include "Runtime/Utilities/Logging.h"
 
 using netkit::BitStream;
 using netkit::SystemAddress;

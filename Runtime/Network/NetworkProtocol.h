@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "Platform/Network/NetworkKit.h"
-#include "Runtime/Math/Quaternion.h"
-#include "Runtime/Math/Vector3.h"
+#include "Foundation/Math/Quaternion.h"
+#include "Foundation/Math/Vector3.h"
+#include "Foundation/Utilities/EngineString.h"
+#include "Kits/NetworkKit/NetworkKit.h"
 #include "Runtime/Network/NetworkViewID.h"
-#include "Runtime/Utilities/EngineString.h"
 
 enum NetworkMessageIdentifier : uint8_t
 {

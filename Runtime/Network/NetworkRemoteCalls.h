@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "Platform/Network/NetworkKit.h"
+#include "Kits/NetworkKit/NetworkKit.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 
 class MonoBehaviour;

@@ -11,10 +11,10 @@
 #include <cerrno>
 #include <cstring>
 
-#include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/Network/NetworkLog.h"
-#include "Runtime/Utilities/Logging.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/MessageIdentifier.h"
 
 namespace
 {

@@ -8,9 +8,9 @@
 #include <atomic>
 #include <cstdint>
 
-#include "Platform/Network/NetworkKit.h"
-#include "Runtime/Threads/Mutex.h"
-#include "Runtime/Utilities/EngineString.h"
+#include "Foundation/Threads/Mutex.h"
+#include "Foundation/Utilities/EngineString.h"
+#include "Kits/NetworkKit/NetworkKit.h"
 
 struct MessageIdentifier;
 

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "Platform/Network/NetworkKit.h"
-#include "Runtime/BaseClasses/Behaviour.h"
+#include "Kits/NetworkKit/NetworkKit.h"
 #include "Runtime/Network/NetworkViewID.h"
 #include "Runtime/Network/StatePacker.h"
+#include "Runtime/ObjectModel/Behaviour.h"
 #include "Runtime/ObjectTypes/PPtr.h"
 
 // What a script hears with a state or a remote call.

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "Platform/Network/BitStream.h"
-#include "Runtime/Utilities/Logging.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Kits/NetworkKit/BitStream.h"
 
 EngineString NetworkViewID::ToString() const
 {

@@ -2,9 +2,9 @@
 // The name of a network view on the wire, with its text and compact bit forms,
 // and the allocator that hands out batches of view IDs and knows their owners.
 
-#include "Runtime/Allocator/MemoryLabels.h"
-#include "Runtime/Utilities/DynamicArray.h"
-#include "Runtime/Utilities/EngineString.h"
+#include "Foundation/Allocator/MemoryLabels.h"
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Foundation/Utilities/EngineString.h"
 #include <cstdint>
 
 namespace netkit

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "Platform/Network/BitStream.h"
-#include "Runtime/Math/Quaternion.h"
-#include "Runtime/Math/Vector3.h"
+#include "Foundation/Math/Quaternion.h"
+#include "Foundation/Math/Vector3.h"
+#include "Kits/NetworkKit/BitStream.h"
 
 StatePacker::StatePacker(netkit::BitStream& stream, Record* newRecord, const uint8_t* previous,
                          int32_t previousSize, bool reading)

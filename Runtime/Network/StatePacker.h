@@ -10,8 +10,8 @@
 
 #include <cstdint>
 
+#include "Foundation/Utilities/DynamicArray.h"
 #include "Runtime/Network/NetworkViewID.h"
-#include "Runtime/Utilities/DynamicArray.h"
 
 namespace netkit
 {

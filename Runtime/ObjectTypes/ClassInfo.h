@@ -1,9 +1,9 @@
 #pragma once
-// A registered class's record, as the class registry (Runtime/BaseClasses/
+// A registered class's record, as the class registry (Runtime/ObjectModel/
 // ClassRegistry.h) keeps it per class ID and serialization reads it.
 
+#include "Foundation/Utilities/EngineString.h"
 #include "Runtime/ObjectTypes/ObjectDefines.h"
-#include "Runtime/Utilities/EngineString.h"
 
 class Object;
 

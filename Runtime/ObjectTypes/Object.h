@@ -53,7 +53,7 @@ public:                                                                         
 
 // The members every class adds to its declaration: its base, its class ID
 // (from ClassIDTable.def) and the registration entry points. The class's .cpp
-// then says TAVIX_IMPLEMENT_CLASS(Name) (Runtime/BaseClasses/ClassRegistration.h).
+// then says TAVIX_IMPLEMENT_CLASS(Name) (Runtime/ObjectModel/ClassRegistration.h).
 #define TAVIX_DECLARE_OBJECT_CLASS(name, parent)                                                   \
 public:                                                                                            \
     using Super = parent;                                                                          \
@@ -166,7 +166,7 @@ public:
     static void PrepareDestroy(Object* object);
     static void DeleteObjectInternal(Object* object);
 
-    // The class registry (Runtime/BaseClasses/ClassRegistry.h).
+    // The class registry (Runtime/ObjectModel/ClassRegistry.h).
     static const ClassInfo* FindClassInfo(int classID);
     static const char* ClassIDToName(int classID);
     static int NameToClassID(const char* name);

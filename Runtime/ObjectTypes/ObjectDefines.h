@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "Runtime/Allocator/MemoryLabels.h"
+#include "Foundation/Allocator/MemoryLabels.h"
+#include "Foundation/Utilities/Assert.h"
 #include "Runtime/ObjectTypes/ClassIDs.h"
-#include "Runtime/Utilities/Assert.h"
 
 // How a new object enters the instance-ID map.
 enum ObjectCreationMode
@@ -28,7 +28,7 @@ enum AwakeMode : int
 namespace ClassRegistryDetail
 {
 // 303 x 303 bits: bit derived * 303 + base is set when derived is base or inherits it.
-// Stored here, filled by the class registry (Runtime/BaseClasses/ClassRegistry.cpp).
+// Stored here, filled by the class registry (Runtime/ObjectModel/ClassRegistry.cpp).
 enum
 {
     kDerivationWordCount = (kClassIDCount * kClassIDCount + 31) / 32

@@ -8,13 +8,13 @@
 
 #include <cstddef>
 
-#include "Runtime/BaseClasses/Component.h"
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Runtime/ObjectModel/Component.h"
 #include "Runtime/ParticleSystem/Modules/EmissionModule.h"
 #include "Runtime/ParticleSystem/Modules/InitialModule.h"
 #include "Runtime/ParticleSystem/Modules/ShapeModule.h"
 #include "Runtime/ParticleSystem/ParticleSystemParticle.h"
 #include "Runtime/ParticleSystem/ParticleSystemState.h"
-#include "Runtime/Utilities/DynamicArray.h"
 
 class SizeModule;
 class RotationModule;

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <utility>
 
-#include "Runtime/Math/AnimationCurve.h"
-#include "Runtime/Math/Gradient.h"
-#include "Runtime/Utilities/TransferOptions.h"
+#include "Foundation/Math/AnimationCurve.h"
+#include "Foundation/Math/Gradient.h"
+#include "Foundation/Utilities/TransferOptions.h"
 
 enum MinMaxCurveState : int16_t
 {

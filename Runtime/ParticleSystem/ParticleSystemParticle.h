@@ -8,9 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Runtime/Math/Color.h"
-#include "Runtime/Math/Vector3.h"
-#include "Runtime/Utilities/DynamicArray.h"
+#include "Foundation/Math/Color.h"
+#include "Foundation/Math/Vector3.h"
+#include "Foundation/Utilities/DynamicArray.h"
 
 // One particle collision, in world space.
 struct ParticleCollisionEvent

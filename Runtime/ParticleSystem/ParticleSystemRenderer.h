@@ -9,10 +9,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Foundation/Math/AABB.h"
+#include "Foundation/Utilities/DynamicArray.h"
 #include "Runtime/Graphics/Renderer.h"
-#include "Runtime/Math/AABB.h"
-#include "Runtime/Utilities/DynamicArray.h"
+#include "Runtime/Mesh/Mesh.h"
 
 class ChannelAssigns;
 class ParticleSystem;

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/Vector3.h"
+#include "Foundation/Math/Matrix4x4.h"
+#include "Foundation/Math/Vector3.h"
 
 struct ParticleSystemSettings
 {

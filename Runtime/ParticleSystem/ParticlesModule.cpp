@@ -1,11 +1,11 @@
 // The particle module's start and stop: the engine's particle interface and
 // the player loop's particle hooks.
 
-#include "Runtime/BaseClasses/GlobalCallbacks.h"
-#include "Runtime/BaseClasses/IParticleSystem.h"
-#include "Runtime/BaseClasses/ModuleInterfaces.h"
-#include "Runtime/BaseClasses/ModuleRegistration.h"
 #include "Runtime/GameCode/FrameSteps.h"
+#include "Runtime/ObjectModel/GlobalCallbacks.h"
+#include "Runtime/ObjectModel/IParticleSystem.h"
+#include "Runtime/ObjectModel/ModuleInterfaces.h"
+#include "Runtime/ObjectModel/ModuleRegistration.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 
 namespace

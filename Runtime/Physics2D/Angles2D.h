@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "Runtime/Math/Quaternion.h"
+#include "Foundation/Math/Quaternion.h"
 
 // Components keep 2D angles in degrees.
 constexpr float kDegreesToRadians2D = 0.017453292f;

@@ -11,13 +11,13 @@
 #include <cmath>
 #include <cstdint>
 
-#include "Runtime/BaseClasses/Behaviour.h"
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/Vector2.h"
-#include "Runtime/Math/Vector3.h"
+#include "Foundation/Math/Matrix4x4.h"
+#include "Foundation/Math/Vector2.h"
+#include "Foundation/Math/Vector3.h"
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Foundation/Utilities/TransferOptions.h"
+#include "Runtime/ObjectModel/Behaviour.h"
 #include "Runtime/ObjectTypes/PPtr.h"
-#include "Runtime/Utilities/DynamicArray.h"
-#include "Runtime/Utilities/TransferOptions.h"
 
 class b2Body;
 class b2Shape;

@@ -4,7 +4,7 @@
 #include "Runtime/Physics2D/CollisionListener2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
-#include "Runtime/ScriptingAPI/Collision2D.h"
+#include "ScriptInterface/ScriptingAPI/Collision2D.h"
 
 namespace
 {

@@ -10,10 +10,10 @@
 
 #include <cstdint>
 
+#include "Foundation/Utilities/DenseHashMap.h"
+#include "Foundation/Utilities/DenseHashSet.h"
+#include "Foundation/Utilities/DynamicArray.h"
 #include "Runtime/Physics2D/ContactFilter2D.h"
-#include "Runtime/Utilities/DenseHashMap.h"
-#include "Runtime/Utilities/DenseHashSet.h"
-#include "Runtime/Utilities/DynamicArray.h"
 
 class Collider2D;
 class Rigidbody2D;

@@ -5,9 +5,9 @@
 // Rigidbody2D at every fixed step with a world force, a force in the body's
 // frame and a torque (degrees).
 
-#include "Runtime/BaseClasses/Behaviour.h"
-#include "Runtime/BaseClasses/BehaviourManager.h"
-#include "Runtime/Math/Vector2.h"
+#include "Foundation/Math/Vector2.h"
+#include "Runtime/ObjectModel/Behaviour.h"
+#include "Runtime/ObjectModel/BehaviourManager.h"
 
 class PhysicsUpdateBehaviour2D : public Behaviour
 {

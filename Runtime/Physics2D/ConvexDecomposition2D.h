@@ -7,7 +7,7 @@
 
 #include <box2d/b2_math.h>
 
-#include "Runtime/Utilities/DynamicArray.h"
+#include "Foundation/Utilities/DynamicArray.h"
 
 // In temporary memory: the pieces are read once, into Box2D shapes.
 struct ConvexPieces2D

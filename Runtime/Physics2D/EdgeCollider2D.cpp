@@ -5,11 +5,11 @@
 #include <cmath>
 #include <vector>
 
-#include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Math/AABB.h"
+#include "Foundation/Math/AABB.h"
+#include "Foundation/Utilities/StackOrTempArray.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
+#include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/Serialize/TransferFunctions.h"
-#include "Runtime/Utilities/StackOrTempArray.h"
 
 TAVIX_IMPLEMENT_CLASS(EdgeCollider2D);
 TAVIX_IMPLEMENT_TRANSFER(EdgeCollider2D);

@@ -12,9 +12,9 @@
 
 #include <cstdint>
 
-#include "Runtime/BaseClasses/Behaviour.h"
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Runtime/ObjectModel/Behaviour.h"
 #include "Runtime/Physics2D/Physics2DList.h"
-#include "Runtime/Utilities/DynamicArray.h"
 
 class b2Body;
 class b2Contact;

@@ -10,8 +10,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "Runtime/BaseClasses/Behaviour.h"
-#include "Runtime/Math/Vector2.h"
+#include "Foundation/Math/Vector2.h"
+#include "Runtime/ObjectModel/Behaviour.h"
 #include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Physics2D/Angles2D.h"
 

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Utilities/DynamicArray.h"
+#include "Foundation/Utilities/DynamicArray.h"
 
 class b2Fixture;
 class b2World;

@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/MessageHandler.h"
-#include "Runtime/BaseClasses/MessageIdentifier.h"
-#include "Runtime/BaseClasses/Transform.h"
+#include "Foundation/Math/Rotations.h"
 #include "Runtime/GameCode/TimeManager.h"
-#include "Runtime/Math/Rotations.h"
+#include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/MessageHandler.h"
+#include "Runtime/ObjectModel/MessageIdentifier.h"
+#include "Runtime/ObjectModel/Transform.h"
 #include "Runtime/ObjectTypes/Object.h"
 #include "Runtime/Physics2D/Angles2D.h"
 #include "Runtime/Physics2D/Collider2D.h"

@@ -6,13 +6,13 @@
 // of the bodies that ask for it. While it writes, the colliders' transform
 // messages are switched off. Main thread only.
 
-#include "Runtime/BaseClasses/IPhysics2D.h"
-#include "Runtime/Math/Vector2.h"
-#include "Runtime/Math/Vector3.h"
+#include "Foundation/Math/Vector2.h"
+#include "Foundation/Math/Vector3.h"
+#include "Foundation/Utilities/DenseHashMap.h"
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Runtime/ObjectModel/IPhysics2D.h"
 #include "Runtime/Physics2D/ContactFilter2D.h"
 #include "Runtime/Physics2D/Physics2DList.h"
-#include "Runtime/Utilities/DenseHashMap.h"
-#include "Runtime/Utilities/DynamicArray.h"
 
 class Collider2D;
 class Effector2D;

@@ -3,9 +3,9 @@
 // that the world finds it) to engine shutdown (after the class cleanups);
 // scripts' 2D physics calls are registered before any script runs.
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/BaseClasses/ModuleInterfaces.h"
-#include "Runtime/BaseClasses/ModuleRegistration.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Runtime/ObjectModel/ModuleInterfaces.h"
+#include "Runtime/ObjectModel/ModuleRegistration.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DScripting.h"
 

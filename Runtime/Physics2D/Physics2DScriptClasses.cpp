@@ -2,9 +2,9 @@
 
 #include <limits>
 
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Scripting/InternalCall.h"
-#include "Runtime/ScriptingAPI/Transform.h"
+#include "ScriptInterface/ScriptingAPI/Transform.h"
 
 namespace TavixEngine
 {

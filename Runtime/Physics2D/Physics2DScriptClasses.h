@@ -3,7 +3,7 @@
 // default depth range, the body, the colliders and the joints, each a thin
 // caller of the 2D internal calls (Physics2DScripting.h).
 
-#include "Platform/ClassLibrary/SystemArray.h"
+#include "Kits/ClassLibrary/SystemArray.h"
 #include "Runtime/Physics2D/Physics2DScripting.h"
 
 namespace TavixEngine

@@ -8,9 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Runtime/BaseClasses/IPhysics2D.h"
-#include "Runtime/ScriptingAPI/Object.h"
-#include "Runtime/ScriptingAPI/Vector.h"
+#include "Runtime/ObjectModel/IPhysics2D.h"
+#include "ScriptInterface/ScriptingAPI/Object.h"
+#include "ScriptInterface/ScriptingAPI/Vector.h"
 
 namespace TavixEngine
 {

@@ -7,10 +7,10 @@
 
 #include <cstdint>
 
-#include "Runtime/BaseClasses/GameManager.h"
-#include "Runtime/Math/Vector2.h"
+#include "Foundation/Math/Vector2.h"
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Runtime/ObjectModel/GameManager.h"
 #include "Runtime/ObjectTypes/PPtr.h"
-#include "Runtime/Utilities/DynamicArray.h"
 
 class PhysicsMaterial2D;
 

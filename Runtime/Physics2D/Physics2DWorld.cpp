@@ -3,9 +3,9 @@
 #include <box2d/b2_body.h>
 #include <box2d/b2_world.h>
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/BaseClasses/ModuleInterfaces.h"
+#include "Foundation/Allocator/MemoryManager.h"
 #include "Runtime/GameCode/FrameSteps.h"
+#include "Runtime/ObjectModel/ModuleInterfaces.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 

@@ -1,6 +1,6 @@
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
 
-#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 

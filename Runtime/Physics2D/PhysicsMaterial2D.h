@@ -2,7 +2,7 @@
 // PhysicsMaterial2D: the surface of 2D colliders, a friction coefficient and a
 // bounciness (Box2D's restitution), each in [0, 100000].
 
-#include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/ObjectModel/NamedObject.h"
 
 class PhysicsMaterial2D : public NamedObject
 {

@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "Runtime/Allocator/MemoryLabels.h"
+#include "Foundation/Allocator/MemoryLabels.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/Graphics/Sprite.h"
-#include "Runtime/Utilities/Logging.h"
 
 Polygon2D::Polygon2D()
 {

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "Runtime/Math/Vector2.h"
-#include "Runtime/Utilities/DynamicArray.h"
+#include "Foundation/Math/Vector2.h"
+#include "Foundation/Utilities/DynamicArray.h"
 
 class Sprite;
 

@@ -4,14 +4,14 @@
 
 #include <cmath>
 
-#include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/GameObject.h"
+#include "Foundation/Math/AABB.h"
+#include "Foundation/Utilities/StackOrTempArray.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Graphics/SpriteRenderer.h"
-#include "Runtime/Math/AABB.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
+#include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/Physics2D/ConvexDecomposition2D.h"
 #include "Runtime/Serialize/TransferFunctions.h"
-#include "Runtime/Utilities/StackOrTempArray.h"
 
 TAVIX_IMPLEMENT_CLASS(PolygonCollider2D);
 TAVIX_IMPLEMENT_TRANSFER(PolygonCollider2D);

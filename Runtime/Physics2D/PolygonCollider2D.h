@@ -7,9 +7,9 @@
 
 #include <vector>
 
+#include "Foundation/Utilities/STLAllocator.h"
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/Polygon2D.h"
-#include "Runtime/Utilities/STLAllocator.h"
 
 class b2PolygonShape;
 

@@ -8,12 +8,12 @@
 
 #include <cstdint>
 
-#include "Runtime/BaseClasses/Component.h"
-#include "Runtime/Math/Quaternion.h"
-#include "Runtime/Math/Vector2.h"
-#include "Runtime/Math/Vector3.h"
+#include "Foundation/Math/Quaternion.h"
+#include "Foundation/Math/Vector2.h"
+#include "Foundation/Math/Vector3.h"
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Runtime/ObjectModel/Component.h"
 #include "Runtime/Physics2D/Physics2DList.h"
-#include "Runtime/Utilities/DynamicArray.h"
 
 class b2Body;
 class Collider2D;

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <type_traits>
 
-#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
 TAVIX_IMPLEMENT_CLASS(SliderJoint2D);

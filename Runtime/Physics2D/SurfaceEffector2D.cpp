@@ -3,7 +3,7 @@
 #include <box2d/b2_body.h>
 #include <box2d/b2_contact.h>
 
-#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
 TAVIX_IMPLEMENT_CLASS(SurfaceEffector2D);

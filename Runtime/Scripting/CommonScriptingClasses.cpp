@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingManager.h"
-#include "Runtime/Utilities/Logging.h"
 
 namespace
 {

@@ -4,8 +4,8 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/CloudWebService/CloudServiceHandlerBehaviour.h"
 #include "Runtime/GameCode/UnloadUnusedAssets.h"
-#include "Runtime/Network/CloudWebService/CloudServiceHandlerBehaviour.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "Platform/ScriptRuntime/ScriptRuntime.h"
+#include "Foundation/Utilities/EngineString.h"
+#include "Kits/ScriptRuntime/ScriptRuntime.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
-#include "Runtime/Utilities/EngineString.h"
 
 void RegisterInternalCall(const char* name, const void* function)
 {

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "Runtime/CallTable/CallTable.h"
+#include "Foundation/CallTable/CallTable.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 
 class ScriptCommandCacheSlot;

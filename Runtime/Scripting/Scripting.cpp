@@ -5,12 +5,12 @@
 #include <atomic>
 #include <cstring>
 
-#include "Platform/ClassLibrary/SystemArray.h"
-#include "Platform/ClassLibrary/SystemException.h"
-#include "Platform/ClassLibrary/SystemString.h"
-#include "Platform/ScriptRuntime/ScriptRuntime.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Kits/ClassLibrary/SystemArray.h"
+#include "Kits/ClassLibrary/SystemException.h"
+#include "Kits/ClassLibrary/SystemString.h"
+#include "Kits/ScriptRuntime/ScriptRuntime.h"
 #include "Runtime/Scripting/ScriptingArguments.h"
-#include "Runtime/Utilities/Logging.h"
 
 // --- Objects ---
 

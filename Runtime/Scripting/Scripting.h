@@ -10,10 +10,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "Platform/ScriptRuntime/ScriptingObjectLayout.h"
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Foundation/Utilities/EngineString.h"
+#include "Kits/ScriptRuntime/ScriptingObjectLayout.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
-#include "Runtime/Utilities/DynamicArray.h"
-#include "Runtime/Utilities/EngineString.h"
 
 class Object;
 struct ScriptingArguments;

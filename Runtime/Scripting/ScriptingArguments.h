@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
+#include "Foundation/Utilities/EngineString.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
-#include "Runtime/Utilities/EngineString.h"
 
 enum ScriptingArgumentKind : int32_t
 {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/ObjectModel/ManagerContext.h"
 #include "Runtime/Scripting/Scripting.h"
 
 ScriptingManager::ScriptingManager(MemLabelIdentifier label, ObjectCreationMode mode)

@@ -7,9 +7,9 @@
 // the main thread, after the assemblies are loaded, and only read afterwards,
 // from any attached thread.
 
-#include "Runtime/BaseClasses/GameManager.h"
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Runtime/ObjectModel/GameManager.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
-#include "Runtime/Utilities/DynamicArray.h"
 
 // One engine class's own managed class.
 struct ScriptingClassPair

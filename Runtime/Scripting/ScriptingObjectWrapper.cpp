@@ -2,14 +2,14 @@
 
 #include <cstring>
 
-#include "Platform/ScriptRuntime/ScriptRuntimeMetadata.h"
-#include "Runtime/BaseClasses/ScriptingHooks.h"
+#include "Foundation/Utilities/RuntimeInitializeAndCleanup.h"
+#include "Kits/ScriptRuntime/ScriptRuntimeMetadata.h"
+#include "Runtime/ObjectModel/ScriptingHooks.h"
 #include "Runtime/ObjectTypes/ClassIDs.h"
 #include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingStackTrace.h"
-#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
 namespace
 {

@@ -1,10 +1,10 @@
 #include "Runtime/Scripting/ScriptingStackTrace.h"
 
+#include "Foundation/Utilities/Logging.h"
+#include "Foundation/Utilities/MainThread.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingArguments.h"
 #include "Runtime/Scripting/ScriptingManager.h"
-#include "Runtime/Utilities/Logging.h"
-#include "Runtime/Utilities/MainThread.h"
 
 namespace
 {

@@ -4,8 +4,8 @@
 // exceptions with their message and stack trace. The texts come from the
 // managed StackTraceUtility (found in the common classes).
 
+#include "Foundation/Utilities/EngineString.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
-#include "Runtime/Utilities/EngineString.h"
 
 // One managed exception, ready for the log's outputs.
 struct ExceptionReport

@@ -5,8 +5,8 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "Foundation/Utilities/MainThread.h"
 #include "Runtime/Scripting/Scripting.h"
-#include "Runtime/Utilities/MainThread.h"
 
 namespace
 {

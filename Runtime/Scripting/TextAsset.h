@@ -4,8 +4,8 @@
 // text (scripts, shaders, shader programs), which share its fields, stored form
 // and text operations.
 
-#include "Runtime/BaseClasses/NamedObject.h"
-#include "Runtime/Utilities/EngineString.h"
+#include "Foundation/Utilities/EngineString.h"
+#include "Runtime/ObjectModel/NamedObject.h"
 
 class TextAsset : public NamedObject
 {

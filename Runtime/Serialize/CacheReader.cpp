@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Runtime/Utilities/Logging.h"
+#include "Foundation/Utilities/Logging.h"
 
 namespace
 {

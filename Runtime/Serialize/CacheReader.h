@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "Runtime/Utilities/EngineString.h"
+#include "Foundation/Utilities/EngineString.h"
 
 class CacheReaderBase
 {

@@ -28,9 +28,9 @@
 #include <deque>
 #include <type_traits>
 
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Foundation/Utilities/TransferOptions.h"
 #include "Runtime/Serialize/SerializeTraits.h"
-#include "Runtime/Utilities/DynamicArray.h"
-#include "Runtime/Utilities/TransferOptions.h"
 
 // A pointer stored as the distance from itself to its target; 0 is null. On
 // the running platform it is 16 bytes: the distance, then 8 bytes left zero.

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Runtime/Files/FileOperations.h"
-#include "Runtime/Utilities/Logging.h"
+#include "Foundation/Files/FileOperations.h"
+#include "Foundation/Utilities/Logging.h"
 
 FileCacherRead::FileCacherRead(const char* path, size_t blockSize)
     : m_BlockSize(blockSize), m_FileLength(::GetFileLength(path)), m_Path(PathToAbsolutePath(path))

@@ -5,7 +5,7 @@
 // once per run rather than once per block. Used by one reader at a time, which
 // holds at most one block locked.
 
-#include "Runtime/Files/AsyncReadManager.h"
+#include "Foundation/Files/AsyncReadManager.h"
 #include "Runtime/Serialize/CacheReader.h"
 
 class FileCacherRead : public CacheReaderBase

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Runtime/Utilities/Logging.h"
+#include "Foundation/Utilities/Logging.h"
 
 MemoryCacherReadBlocks::MemoryCacherReadBlocks(uint8_t* const* blocks, int dataLength,
                                                size_t blockSize)

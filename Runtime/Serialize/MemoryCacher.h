@@ -2,10 +2,10 @@
 // Block caches in memory: a writer that grows a list of 256-byte blocks, and a
 // reader over such a list (or any array of equal-sized blocks).
 
-#include "Runtime/Allocator/MemoryLabels.h"
+#include "Foundation/Allocator/MemoryLabels.h"
+#include "Foundation/Utilities/DynamicArray.h"
 #include "Runtime/Serialize/CacheReader.h"
 #include "Runtime/Serialize/CacheWriter.h"
-#include "Runtime/Utilities/DynamicArray.h"
 
 class MemoryCacherReadBlocks : public CacheReaderBase
 {

@@ -1,7 +1,7 @@
 #include "Runtime/Serialize/ObjectModelCalls.h"
 
+#include "Foundation/Utilities/Assert.h"
 #include "Runtime/ObjectTypes/ClassInfo.h"
-#include "Runtime/Utilities/Assert.h"
 
 namespace
 {

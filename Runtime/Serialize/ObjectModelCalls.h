@@ -2,15 +2,15 @@
 // What serialization asks of the object model above it: the class registry,
 // the instance-ID map, making objects and waking the ones read from files.
 // The object model (TavixObjectModel) installs every entry at start-up
-// (Runtime/BaseClasses/SerializeCalls.cpp). Until then each call stops the
+// (Runtime/ObjectModel/SerializeCalls.cpp). Until then each call stops the
 // process (in every build) with "Assertion failed: object model installed
 // <call>": an executable that reads objects without the object model would
 // otherwise load nothing.
 
 #include <cstddef>
 
-#include "Runtime/Allocator/MemoryLabels.h"
-#include "Runtime/CallTable/CallTable.h"
+#include "Foundation/Allocator/MemoryLabels.h"
+#include "Foundation/CallTable/CallTable.h"
 #include "Runtime/ObjectTypes/ObjectDefines.h"
 
 class Object;

@@ -4,18 +4,18 @@
 #include <climits>
 #include <cstring>
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Files/AsyncReadManager.h"
-#include "Runtime/Files/FileOperations.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Files/AsyncReadManager.h"
+#include "Foundation/Files/FileOperations.h"
+#include "Foundation/Threads/ThreadsafeIntQueue.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Foundation/Utilities/PathNameUtility.h"
+#include "Foundation/Utilities/Word.h"
 #include "Runtime/ObjectTypes/ClassInfo.h"
 #include "Runtime/ObjectTypes/Object.h"
 #include "Runtime/Serialize/FileReferences.h"
 #include "Runtime/Serialize/ObjectModelCalls.h"
 #include "Runtime/Serialize/TypeConverter.h"
-#include "Runtime/Threads/ThreadsafeIntQueue.h"
-#include "Runtime/Utilities/Logging.h"
-#include "Runtime/Utilities/PathNameUtility.h"
-#include "Runtime/Utilities/Word.h"
 
 namespace
 {

@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Allocator/MemoryLabels.h"
+#include "Foundation/Allocator/MemoryLabels.h"
+#include "Foundation/Threads/Mutex.h"
+#include "Foundation/Utilities/Annotations.h"
+#include "Foundation/Utilities/DenseHashMap.h"
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Foundation/Utilities/EngineString.h"
 #include "Runtime/Serialize/SerializedFile.h"
-#include "Runtime/Threads/Mutex.h"
-#include "Runtime/Utilities/Annotations.h"
-#include "Runtime/Utilities/DenseHashMap.h"
-#include "Runtime/Utilities/DynamicArray.h"
-#include "Runtime/Utilities/EngineString.h"
 
 class LoadedObjectQueue;
 class Object;

@@ -4,9 +4,9 @@
 // meta flags in force (its own OR those of every enclosing field), to a remap
 // functor; with write-back on, the functor's answer replaces the reference.
 
+#include "Foundation/Utilities/STLAllocator.h"
+#include "Foundation/Utilities/TransferOptions.h"
 #include "Runtime/Serialize/SerializeTraits.h"
-#include "Runtime/Utilities/STLAllocator.h"
-#include "Runtime/Utilities/TransferOptions.h"
 
 class GenerateIDFunctor
 {

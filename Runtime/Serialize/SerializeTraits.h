@@ -21,13 +21,13 @@
 #include <utility>
 #include <vector>
 
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Foundation/Utilities/TransferOptions.h"
 #include "Runtime/ObjectTypes/Object.h"
 #include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Serialize/SharedName.h"
 #include "Runtime/Serialize/StoredOrderVector.h"
 #include "Runtime/Serialize/TrimmedVector.h"
-#include "Runtime/Utilities/DynamicArray.h"
-#include "Runtime/Utilities/TransferOptions.h"
 
 enum class TransferKind
 {

@@ -4,7 +4,10 @@
 #include <bit>
 #include <cstring>
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Utilities/EngineVersion.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Foundation/Utilities/TransferOptions.h"
 #include "Runtime/ObjectTypes/ClassInfo.h"
 #include "Runtime/ObjectTypes/HideFlags.h"
 #include "Runtime/ObjectTypes/Object.h"
@@ -16,9 +19,6 @@
 #include "Runtime/Serialize/TypeTreeIterator.h"
 #include "Runtime/Serialize/TypeTreeReadTransfer.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
-#include "Runtime/Utilities/EngineVersion.h"
-#include "Runtime/Utilities/Logging.h"
-#include "Runtime/Utilities/TransferOptions.h"
 
 namespace
 {

@@ -10,13 +10,13 @@
 #include <deque>
 #include <map>
 
-#include "Runtime/Allocator/MemoryLabels.h"
+#include "Foundation/Allocator/MemoryLabels.h"
+#include "Foundation/Utilities/Annotations.h"
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Foundation/Utilities/EngineString.h"
+#include "Foundation/Utilities/GUID.h"
+#include "Foundation/Utilities/STLAllocator.h"
 #include "Runtime/Serialize/CacheReader.h"
-#include "Runtime/Utilities/Annotations.h"
-#include "Runtime/Utilities/DynamicArray.h"
-#include "Runtime/Utilities/EngineString.h"
-#include "Runtime/Utilities/GUID.h"
-#include "Runtime/Utilities/STLAllocator.h"
 
 class FileCacherRead;
 class Object;

@@ -6,16 +6,16 @@
 #include <memory>
 #include <set>
 
-#include "Runtime/Files/FileOperations.h"
+#include "Foundation/Files/FileOperations.h"
+#include "Foundation/Utilities/EngineVersion.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Foundation/Utilities/TransferOptions.h"
 #include "Runtime/ObjectTypes/Object.h"
 #include "Runtime/Serialize/MemoryCacher.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/StreamedBinaryWrite.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
-#include "Runtime/Utilities/EngineVersion.h"
-#include "Runtime/Utilities/Logging.h"
-#include "Runtime/Utilities/TransferOptions.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstring>
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Foundation/Allocator/MemoryManager.h"
 #include "Runtime/Serialize/CommonStrings.h"
 
 // A heap copy is [header][characters][NUL]; header bits 0-15 are the share

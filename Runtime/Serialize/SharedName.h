@@ -5,7 +5,7 @@
 // atomically, so handles to one copy may live on different threads; a single
 // handle is not thread-safe.
 
-#include "Runtime/Allocator/MemoryLabels.h"
+#include "Foundation/Allocator/MemoryLabels.h"
 
 class SharedName
 {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Utilities/TransferOptions.h"
+#include "Foundation/Utilities/TransferOptions.h"
 
 struct StoredBitField
 {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "Runtime/Utilities/STLAllocator.h"
+#include "Foundation/Utilities/STLAllocator.h"
 
 enum class StoredContainerName
 {

@@ -1,6 +1,6 @@
 #include "Runtime/Serialize/StreamedBinaryRead.h"
 
-#include "Runtime/Math/Matrix4x4.h"
+#include "Foundation/Math/Matrix4x4.h"
 
 void BinaryReadTransfer::TransferMatrix4x4(Matrix4x4f& matrix)
 {

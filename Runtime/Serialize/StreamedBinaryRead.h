@@ -5,13 +5,13 @@
 // byte blocks are not). Every count read from the stream is checked against
 // the bytes left in the reader's range before anything is sized for it.
 
-#include "Runtime/Math/TransferColor32.h"
+#include "Foundation/Math/TransferColor32.h"
+#include "Foundation/Utilities/EngineString.h"
+#include "Foundation/Utilities/TransferOptions.h"
 #include "Runtime/ObjectTypes/Object.h"
 #include "Runtime/Serialize/CacheReader.h"
 #include "Runtime/Serialize/FileReferences.h"
 #include "Runtime/Serialize/SerializeTraits.h"
-#include "Runtime/Utilities/EngineString.h"
-#include "Runtime/Utilities/TransferOptions.h"
 
 struct Matrix4x4f;
 

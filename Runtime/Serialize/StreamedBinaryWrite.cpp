@@ -1,6 +1,6 @@
 #include "Runtime/Serialize/StreamedBinaryWrite.h"
 
-#include "Runtime/Math/Matrix4x4.h"
+#include "Foundation/Math/Matrix4x4.h"
 
 void BinaryWriteTransfer::TransferMatrix4x4(const Matrix4x4f& matrix)
 {

@@ -2,11 +2,11 @@
 // The streamed write backend: values in the running platform's byte order,
 // through a CachedBlockWriter.
 
+#include "Foundation/Utilities/TransferOptions.h"
 #include "Runtime/ObjectTypes/Object.h"
 #include "Runtime/Serialize/CacheWriter.h"
 #include "Runtime/Serialize/FileReferences.h"
 #include "Runtime/Serialize/SerializeTraits.h"
-#include "Runtime/Utilities/TransferOptions.h"
 
 struct Matrix4x4f;
 

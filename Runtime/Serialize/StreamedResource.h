@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "Runtime/Utilities/EngineString.h"
-#include "Runtime/Utilities/TransferOptions.h"
+#include "Foundation/Utilities/EngineString.h"
+#include "Foundation/Utilities/TransferOptions.h"
 
 struct StreamedResource
 {

@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "Runtime/Math/AABB.h"
+#include "Foundation/Math/AABB.h"
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Foundation/Utilities/TransferOptions.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/StreamedBinaryRead.h"
-#include "Runtime/Utilities/DynamicArray.h"
-#include "Runtime/Utilities/TransferOptions.h"
 
 struct StoredBox
 {

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "Runtime/Utilities/STLAllocator.h"
+#include "Foundation/Utilities/STLAllocator.h"
 
 template <class T, MemLabelIdentifier Label = kMemSTL>
 class TrimmedVector : public std::vector<T, stl_allocator<T, Label>>

@@ -5,9 +5,9 @@
 #include <set>
 #include <utility>
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
-#include "Runtime/Utilities/STLAllocator.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Utilities/RuntimeInitializeAndCleanup.h"
+#include "Foundation/Utilities/STLAllocator.h"
 
 namespace
 {

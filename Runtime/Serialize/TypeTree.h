@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Runtime/Allocator/MemoryLabels.h"
-#include "Runtime/Utilities/DynamicArray.h"
+#include "Foundation/Allocator/MemoryLabels.h"
+#include "Foundation/Utilities/DynamicArray.h"
 
 struct TypeTreeNode
 {

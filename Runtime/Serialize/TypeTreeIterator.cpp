@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "Foundation/Utilities/TransferOptions.h"
 #include "Runtime/Serialize/CommonStrings.h"
-#include "Runtime/Utilities/TransferOptions.h"
 
 TypeTreeIterator TypeTreeIterator::FirstChild() const
 {

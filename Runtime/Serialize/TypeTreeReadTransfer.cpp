@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <climits>
 
-#include "Runtime/Math/Color.h"
+#include "Foundation/Math/Color.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/ObjectTypes/Object.h"
 #include "Runtime/Serialize/FileReferences.h"
-#include "Runtime/Utilities/Logging.h"
 
 namespace
 {

@@ -5,13 +5,13 @@
 // stored field, and read directly, field by field, through a converter, or not
 // at all (it then keeps its value). Stored fields nobody asks for are skipped.
 
-#include "Runtime/Math/TransferColor32.h"
+#include "Foundation/Math/TransferColor32.h"
+#include "Foundation/Utilities/EngineString.h"
+#include "Foundation/Utilities/TransferOptions.h"
 #include "Runtime/Serialize/CacheReader.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/TypeConverter.h"
 #include "Runtime/Serialize/TypeTreeIterator.h"
-#include "Runtime/Utilities/EngineString.h"
-#include "Runtime/Utilities/TransferOptions.h"
 
 class TypeTreeReadTransfer : public TransferBackendKind<true, false, false, false>
 {

@@ -7,9 +7,9 @@
 
 #include <cstring>
 
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/Serialize/CommonStrings.h"
 #include "Runtime/Serialize/TypeTree.h"
-#include "Runtime/Utilities/Logging.h"
 
 namespace
 {

@@ -1,12 +1,12 @@
 #include "Runtime/Serialize/TypeTreeTransfer.h"
 
-#include "Runtime/Math/AABB.h"
-#include "Runtime/Math/Color.h"
-#include "Runtime/Math/Matrix4x4.h"
+#include "Foundation/Math/AABB.h"
+#include "Foundation/Math/Color.h"
+#include "Foundation/Math/Matrix4x4.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/ObjectTypes/ClassInfo.h"
 #include "Runtime/ObjectTypes/ClassTable.h"
 #include "Runtime/Serialize/ObjectModelCalls.h"
-#include "Runtime/Utilities/Logging.h"
 
 TypeTreeTransfer::TypeTreeTransfer(TypeTree& tree, uint32_t options, const void* objectBase,
                                    size_t objectSize)

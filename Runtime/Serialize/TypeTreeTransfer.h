@@ -3,9 +3,9 @@
 // each field it visits as a node of a TypeTree, with names, byte sizes, field
 // indices, meta flags and (for fields inside the object) byte offsets.
 
+#include "Foundation/Utilities/TransferOptions.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/TypeTree.h"
-#include "Runtime/Utilities/TransferOptions.h"
 
 struct AABB;
 struct ColorRGBA;

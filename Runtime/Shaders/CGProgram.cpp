@@ -1,5 +1,5 @@
 #include "Runtime/Shaders/CGProgram.h"
 
-#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
 
 TAVIX_IMPLEMENT_CLASS(CGProgram);

@@ -4,11 +4,11 @@
 #include <cstring>
 #include <type_traits>
 
-#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Foundation/Utilities/EngineString.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
 #include "Runtime/Serialize/TransferFunctions.h"
-#include "Runtime/Utilities/EngineString.h"
 
 TAVIX_IMPLEMENT_CLASS(ComputeShader);
 

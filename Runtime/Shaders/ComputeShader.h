@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/GfxDevice/ComputeShaderData.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/ObjectModel/NamedObject.h"
 
 class GfxComputeProgram;
 

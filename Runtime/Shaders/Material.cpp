@@ -5,10 +5,11 @@
 #include <string>
 #include <utility>
 
-#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Foundation/Math/ColorSpace.h"
+#include "Foundation/Utilities/Assert.h"
 #include "Runtime/GameCode/UnloadUnusedAssets.h"
 #include "Runtime/Graphics/Texture.h"
-#include "Runtime/Math/ColorSpace.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
 #include "Runtime/Serialize/StoredOrderVector.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Shaders/PassRenderState.h"
@@ -16,7 +17,6 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"
 #include "Runtime/Shaders/ShaderTagName.h"
-#include "Runtime/Utilities/Assert.h"
 
 TAVIX_IMPLEMENT_CLASS(Material);
 

@@ -11,16 +11,16 @@
 
 #include <map>
 
-#include "Runtime/BaseClasses/NamedObject.h"
+#include "Foundation/Math/Color.h"
+#include "Foundation/Math/Matrix4x4.h"
+#include "Foundation/Utilities/EngineString.h"
+#include "Foundation/Utilities/STLAllocator.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/Math/Color.h"
-#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/ObjectModel/NamedObject.h"
 #include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/TavixPropertySheet.h"
-#include "Runtime/Utilities/EngineString.h"
-#include "Runtime/Utilities/STLAllocator.h"
 
 class ChannelAssigns;
 class GenericSlowGarbageCollector;

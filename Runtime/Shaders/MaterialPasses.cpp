@@ -3,8 +3,9 @@
 
 #include <cstring>
 
-#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Foundation/Utilities/HashFunctions.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
 #include "Runtime/ObjectTypes/HideFlags.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/RuntimeShader.h"
@@ -12,7 +13,6 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"
 #include "Runtime/Shaders/ShaderGraphicsCalls.h"
-#include "Runtime/Utilities/HashFunctions.h"
 
 namespace
 {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Foundation/Utilities/HashFunctions.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Shaders/FixedFunctionState.h"
@@ -16,7 +17,6 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"
 #include "Runtime/Shaders/ShaderGraphicsCalls.h"
-#include "Runtime/Utilities/HashFunctions.h"
 
 namespace
 {

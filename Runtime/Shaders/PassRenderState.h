@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "Foundation/Utilities/STLAllocator.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
-#include "Runtime/Utilities/STLAllocator.h"
 
 struct DeviceBlendState;
 struct DeviceDepthState;

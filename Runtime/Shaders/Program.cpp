@@ -4,7 +4,8 @@
 #include <bit>
 #include <climits>
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
@@ -14,7 +15,6 @@
 #include "Runtime/Shaders/Reader/ParserTree.h"
 #include "Runtime/Shaders/Reader/ShaderParser.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"
-#include "Runtime/Utilities/Logging.h"
 
 namespace Shadron
 {

@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "Foundation/Utilities/EngineString.h"
+#include "Foundation/Utilities/STLAllocator.h"
+#include "Foundation/Utilities/ThreadSharedObject.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
-#include "Runtime/Utilities/EngineString.h"
-#include "Runtime/Utilities/STLAllocator.h"
-#include "Runtime/Utilities/ThreadSharedObject.h"
 
 class GpuProgram;
 class Object;

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "Runtime/Math/ColorSpace.h"
-#include "Runtime/Utilities/HashFunctions.h"
-#include "Runtime/Utilities/Logging.h"
+#include "Foundation/Math/ColorSpace.h"
+#include "Foundation/Utilities/HashFunctions.h"
+#include "Foundation/Utilities/Logging.h"
 
 namespace
 {

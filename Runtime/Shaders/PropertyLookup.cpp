@@ -2,12 +2,12 @@
 
 #include <climits>
 
+#include "Foundation/Utilities/Assert.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"
 #include "Runtime/Shaders/TexEnv.h"
-#include "Runtime/Utilities/Assert.h"
 
 namespace Shadron
 {

@@ -3,9 +3,9 @@
 // built-in values, the sheet drawn with, the global sheet, a default. Every
 // lookup reports where the value came from. Either sheet may be null.
 
+#include "Foundation/Math/Matrix4x4.h"
+#include "Foundation/Math/Vector4.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/Vector4.h"
 
 struct ShaderGlobalState;
 

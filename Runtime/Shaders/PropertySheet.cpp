@@ -1,14 +1,14 @@
 #include "Runtime/Shaders/PropertySheet.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Utilities/Assert.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Foundation/Utilities/Word.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Graphics/Image/TextureDecodeValues.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Image/TextureDecodeValues.h"
 #include "Runtime/Shaders/TexEnv.h"
-#include "Runtime/Utilities/Assert.h"
-#include "Runtime/Utilities/Logging.h"
-#include "Runtime/Utilities/Word.h"
 
 namespace Shadron
 {

@@ -19,11 +19,11 @@
 #include <map>
 #include <set>
 
+#include "Foundation/Math/Matrix4x4.h"
+#include "Foundation/Math/Vector4.h"
+#include "Foundation/Utilities/STLAllocator.h"
+#include "Foundation/Utilities/ThreadSharedObject.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/Vector4.h"
-#include "Runtime/Utilities/STLAllocator.h"
-#include "Runtime/Utilities/ThreadSharedObject.h"
 
 class Texture;
 

@@ -5,7 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Utilities/HashFunctions.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Foundation/Utilities/Word.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -15,9 +18,6 @@
 #include "Runtime/Shaders/Reader/ShaderParser.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"
 #include "Runtime/Shaders/ShaderTagName.h"
-#include "Runtime/Utilities/HashFunctions.h"
-#include "Runtime/Utilities/Logging.h"
-#include "Runtime/Utilities/Word.h"
 
 namespace
 {

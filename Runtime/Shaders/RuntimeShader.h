@@ -8,13 +8,13 @@
 #include <map>
 #include <vector>
 
+#include "Foundation/Utilities/EngineString.h"
+#include "Foundation/Utilities/STLAllocator.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/TextureCombiners.h"
 #include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Shaders/PassRenderState.h"
-#include "Runtime/Utilities/EngineString.h"
-#include "Runtime/Utilities/STLAllocator.h"
 
 class Shader;
 struct ShaderGlobalState;

@@ -8,10 +8,10 @@
 #include <functional>
 #include <map>
 
-#include "Runtime/BaseClasses/GameManager.h"
+#include "Foundation/Utilities/EngineString.h"
+#include "Foundation/Utilities/STLAllocator.h"
+#include "Runtime/ObjectModel/GameManager.h"
 #include "Runtime/ObjectTypes/PPtr.h"
-#include "Runtime/Utilities/EngineString.h"
-#include "Runtime/Utilities/STLAllocator.h"
 
 class Shader;
 

@@ -6,11 +6,11 @@
 // whose variants fail while drawing are queued and switched at frame start.
 // Main thread, except OnAfterLoadThreaded.
 
+#include "Foundation/Utilities/EngineString.h"
+#include "Foundation/Utilities/STLAllocator.h"
 #include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Shaders/RuntimeShader.h"
-#include "Runtime/Utilities/EngineString.h"
-#include "Runtime/Utilities/STLAllocator.h"
 
 class ChannelAssigns;
 struct ShaderGlobalState;

@@ -5,8 +5,8 @@
 
 #include <set>
 
-#include "Runtime/Utilities/EngineString.h"
-#include "Runtime/Utilities/STLAllocator.h"
+#include "Foundation/Utilities/EngineString.h"
+#include "Foundation/Utilities/STLAllocator.h"
 
 namespace Shadron
 {

@@ -1,6 +1,6 @@
 #include "Runtime/Shaders/ShaderGlobalState.h"
 
-#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
+#include "Foundation/Utilities/RuntimeInitializeAndCleanup.h"
 
 namespace
 {

@@ -4,10 +4,10 @@
 // into a render texture (the graphics library, TavixGraphics,
 // Runtime/Graphics/GrabPass.cpp); instancing a procedural material clones it,
 // and a new texture limit reloads the procedural materials' textures
-// (TavixSubstance, Runtime/Shaders/Substance). Every executable with the
+// (TavixSubstance, Runtime/Substance). Every executable with the
 // shaders links both. An empty entry is skipped. Main thread only.
 
-#include "Runtime/CallTable/CallTable.h"
+#include "Foundation/CallTable/CallTable.h"
 
 class Material;
 

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <map>
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Foundation/Utilities/STLAllocator.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"
-#include "Runtime/Utilities/Logging.h"
-#include "Runtime/Utilities/STLAllocator.h"
 
 namespace
 {

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "Runtime/Utilities/EngineString.h"
-#include "Runtime/Utilities/Word.h"
+#include "Foundation/Utilities/EngineString.h"
+#include "Foundation/Utilities/Word.h"
 
 enum BuiltinShaderKeyword : int32_t
 {

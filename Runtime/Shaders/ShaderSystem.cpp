@@ -2,13 +2,13 @@
 // (the keyword registry also handed to the camera class), the shader reader's
 // state stack, and the frame hook that resolves queued shader changes.
 
+#include "Foundation/Utilities/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/GameCode/FrameSteps.h"
 #include "Runtime/Shaders/Reader/ShaderParser.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderTagName.h"
-#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
 namespace
 {

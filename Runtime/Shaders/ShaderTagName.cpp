@@ -2,10 +2,10 @@
 
 #include <map>
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Utilities/Assert.h"
-#include "Runtime/Utilities/STLAllocator.h"
-#include "Runtime/Utilities/Word.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Utilities/Assert.h"
+#include "Foundation/Utilities/STLAllocator.h"
+#include "Foundation/Utilities/Word.h"
 
 namespace
 {

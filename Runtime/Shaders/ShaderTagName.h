@@ -6,7 +6,7 @@
 // directly. The registry lives from the shader system's start-up to its
 // clean-up; no lock: one thread at a time.
 
-#include "Runtime/Utilities/EngineString.h"
+#include "Foundation/Utilities/EngineString.h"
 
 enum BuiltinShaderTag : int
 {

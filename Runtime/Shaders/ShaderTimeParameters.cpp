@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Foundation/Math/ColorSpace.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Math/ColorSpace.h"
+#include "Runtime/ObjectModel/ManagerContext.h"
 
 namespace
 {

@@ -3,12 +3,12 @@
 #include <cstring>
 #include <type_traits>
 
-#include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/GfxDevice/DeviceMatrices.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ScopedDeviceFrame.h"
-#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+#include "Runtime/Mesh/MeshVertexFormat.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Shaders/PropertyLookup.h"
 #include "Runtime/Shaders/RuntimeShader.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <map>
 
-#include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/ObjectModel/NamedObject.h"
 #include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Serialize/StoredOrderVector.h"
 #include "Runtime/Shaders/ScriptMapper.h"

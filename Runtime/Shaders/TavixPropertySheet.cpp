@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "Foundation/Math/ColorSpace.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Graphics/Texture.h"
-#include "Runtime/Math/ColorSpace.h"
 #include "Runtime/ObjectTypes/ObjectDefines.h"
 #include "Runtime/Serialize/StoredOrderVector.h"
 #include "Runtime/Serialize/TransferFunctions.h"

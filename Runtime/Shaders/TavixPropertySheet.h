@@ -10,10 +10,10 @@
 
 #include <map>
 
-#include "Runtime/Math/Color.h"
-#include "Runtime/Math/Vector2.h"
+#include "Foundation/Math/Color.h"
+#include "Foundation/Math/Vector2.h"
+#include "Foundation/Utilities/STLAllocator.h"
 #include "Runtime/ObjectTypes/PPtr.h"
-#include "Runtime/Utilities/STLAllocator.h"
 
 class Texture;
 

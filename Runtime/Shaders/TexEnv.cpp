@@ -2,17 +2,17 @@
 
 #include <cmath>
 
+#include "Foundation/Math/ColorSpace.h"
+#include "Foundation/Utilities/Assert.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Graphics/Image/TextureDecodeValues.h"
 #include "Runtime/Graphics/Texture.h"
-#include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Image/TextureDecodeValues.h"
 #include "Runtime/Shaders/DefaultTextures.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"
-#include "Runtime/Utilities/Assert.h"
-#include "Runtime/Utilities/Logging.h"
 
 namespace Shadron
 {

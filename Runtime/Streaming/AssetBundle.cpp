@@ -2,14 +2,14 @@
 
 #include <cstring>
 
-#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
 #include "Runtime/ObjectTypes/HideFlags.h"
 #include "Runtime/Serialize/StoredOrderVector.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Streaming/AssetBundleManager.h"
 #include "Runtime/Streaming/DownloadCache.h"
 #include "Runtime/Streaming/WebStream.h"
-#include "Runtime/Utilities/Logging.h"
 
 TAVIX_IMPLEMENT_CLASS(AssetBundle);
 

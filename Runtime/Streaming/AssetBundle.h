@@ -8,11 +8,11 @@
 #include <map>
 #include <vector>
 
-#include "Runtime/BaseClasses/NamedObject.h"
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Foundation/Utilities/EngineString.h"
+#include "Runtime/ObjectModel/NamedObject.h"
 #include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Serialize/SharedName.h"
-#include "Runtime/Utilities/DynamicArray.h"
-#include "Runtime/Utilities/EngineString.h"
 
 class WebStream;
 class DownloadCacheEntryHandle;

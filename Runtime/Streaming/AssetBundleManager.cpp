@@ -4,14 +4,14 @@
 #include <cstring>
 #include <set>
 
+#include "Foundation/Utilities/PathNameUtility.h"
+#include "Foundation/Utilities/Word.h"
 #include "Runtime/ObjectTypes/ClassIDs.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Streaming/AssetBundle.h"
 #include "Runtime/Streaming/DownloadCache.h"
 #include "Runtime/Streaming/FileStream.h"
 #include "Runtime/Streaming/WebStream.h"
-#include "Runtime/Utilities/PathNameUtility.h"
-#include "Runtime/Utilities/Word.h"
 
 namespace
 {

@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Foundation/Utilities/EngineString.h"
 #include "Runtime/Serialize/SharedName.h"
-#include "Runtime/Utilities/DynamicArray.h"
-#include "Runtime/Utilities/EngineString.h"
 
 class AssetBundle;
 

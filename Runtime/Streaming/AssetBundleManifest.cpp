@@ -1,6 +1,6 @@
 #include "Runtime/Streaming/AssetBundleManifest.h"
 
-#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
 #include "Runtime/ObjectTypes/HideFlags.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 

@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
-#include "Runtime/BaseClasses/NamedObject.h"
+#include "Foundation/Utilities/Hash128.h"
+#include "Runtime/ObjectModel/NamedObject.h"
 #include "Runtime/Serialize/SharedName.h"
 #include "Runtime/Serialize/StoredOrderVector.h"
-#include "Runtime/Utilities/Hash128.h"
 
 struct AssetBundleInfo
 {

@@ -2,15 +2,15 @@
 
 #include <cstring>
 
-#include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Foundation/Utilities/RuntimeInitializeAndCleanup.h"
+#include "Foundation/Utilities/Version.h"
+#include "Foundation/Utilities/Word.h"
 #include "Runtime/GameCode/LevelLoading.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
+#include "Runtime/ObjectModel/ManagerContext.h"
 #include "Runtime/Serialize/DataFolderFiles.h"
 #include "Runtime/Serialize/TransferFunctions.h"
-#include "Runtime/Utilities/Logging.h"
-#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
-#include "Runtime/Utilities/Version.h"
-#include "Runtime/Utilities/Word.h"
 
 TAVIX_IMPLEMENT_CLASS(BuildSettings);
 

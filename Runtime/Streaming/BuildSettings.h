@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "Runtime/BaseClasses/GameManager.h"
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Foundation/Utilities/EngineString.h"
+#include "Foundation/Utilities/Hash128.h"
+#include "Runtime/ObjectModel/GameManager.h"
 #include "Runtime/Serialize/StoredOrderVector.h"
-#include "Runtime/Utilities/DynamicArray.h"
-#include "Runtime/Utilities/EngineString.h"
-#include "Runtime/Utilities/Hash128.h"
 
 using EngineStringList = std::vector<EngineString, stl_allocator<EngineString, kMemManager>>;
 

@@ -1,9 +1,9 @@
 #include "Runtime/Streaming/CacheFileStreams.h"
 
-#include "Runtime/Files/FileOperations.h"
+#include "Foundation/Files/FileOperations.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Foundation/Utilities/PathNameUtility.h"
 #include "Runtime/Streaming/DownloadCache.h"
-#include "Runtime/Utilities/Logging.h"
-#include "Runtime/Utilities/PathNameUtility.h"
 
 EngineString CacheFileTarget::CreateOutputFolder(uint64_t expectedSize, EngineString& error)
 {

@@ -4,8 +4,8 @@
 // moved into the entry folder named by the URL's file name and the version
 // hash. Until then nothing of the archive is in the cache folder.
 
+#include "Foundation/Utilities/Hash128.h"
 #include "Runtime/Streaming/FileStream.h"
-#include "Runtime/Utilities/Hash128.h"
 
 // What both kinds do around the memory kinds' writing.
 class CacheFileTarget

@@ -7,19 +7,19 @@
 #include <limits>
 #include <string>
 
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Files/FileOperations.h"
+#include "Foundation/Files/FileSystem.h"
+#include "Foundation/Files/FileUtilities.h"
+#include "Foundation/Utilities/GUID.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Foundation/Utilities/PathNameUtility.h"
+#include "Foundation/Utilities/RuntimeInitializeAndCleanup.h"
+#include "Foundation/Utilities/Sha1.h"
+#include "Foundation/Utilities/Word.h"
 #include "Platform/Host/HostFolders.h"
 #include "Platform/Host/HostUUID.h"
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Files/FileOperations.h"
-#include "Runtime/Files/FileSystem.h"
-#include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Streaming/FileStream.h"
-#include "Runtime/Utilities/GUID.h"
-#include "Runtime/Utilities/Logging.h"
-#include "Runtime/Utilities/PathNameUtility.h"
-#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
-#include "Runtime/Utilities/Sha1.h"
-#include "Runtime/Utilities/Word.h"
 
 namespace
 {

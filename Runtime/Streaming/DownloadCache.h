@@ -19,12 +19,12 @@
 #include <string_view>
 #include <vector>
 
-#include "Runtime/Files/File.h"
-#include "Runtime/Threads/Mutex.h"
-#include "Runtime/Threads/Thread.h"
-#include "Runtime/Utilities/EngineString.h"
-#include "Runtime/Utilities/Hash128.h"
-#include "Runtime/Utilities/Word.h"
+#include "Foundation/Files/File.h"
+#include "Foundation/Threads/Mutex.h"
+#include "Foundation/Threads/Thread.h"
+#include "Foundation/Utilities/EngineString.h"
+#include "Foundation/Utilities/Hash128.h"
+#include "Foundation/Utilities/Word.h"
 
 struct CacheIndexEntry
 {

@@ -6,16 +6,16 @@
 
 #include <lzma/LzmaDec.h>
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Files/FileOperations.h"
-#include "Runtime/Files/FileSystem.h"
-#include "Runtime/Files/FileUtilities.h"
-#include "Runtime/Files/MemoryFileSystem.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Files/FileOperations.h"
+#include "Foundation/Files/FileSystem.h"
+#include "Foundation/Files/FileUtilities.h"
+#include "Foundation/Files/MemoryFileSystem.h"
+#include "Foundation/Utilities/HashFunctions.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Foundation/Utilities/PathNameUtility.h"
+#include "Foundation/Utilities/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Streaming/WebArchive.h"
-#include "Runtime/Utilities/HashFunctions.h"
-#include "Runtime/Utilities/Logging.h"
-#include "Runtime/Utilities/PathNameUtility.h"
-#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
 namespace
 {

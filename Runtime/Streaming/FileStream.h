@@ -14,10 +14,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "Runtime/Files/File.h"
-#include "Runtime/Threads/Mutex.h"
-#include "Runtime/Utilities/DynamicArray.h"
-#include "Runtime/Utilities/EngineString.h"
+#include "Foundation/Files/File.h"
+#include "Foundation/Threads/Mutex.h"
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Foundation/Utilities/EngineString.h"
 
 // One entry of the directory; offsets in the unpacked body.
 struct ArchiveEntry

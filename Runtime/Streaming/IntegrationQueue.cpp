@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Foundation/Allocator/MemoryManager.h"
 
 namespace
 {

@@ -11,7 +11,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "Runtime/Allocator/MemoryLabels.h"
+#include "Foundation/Allocator/MemoryLabels.h"
 
 class IntegrationQueue
 {

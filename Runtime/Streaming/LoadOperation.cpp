@@ -1,12 +1,12 @@
 #include "Runtime/Streaming/LoadOperation.h"
 
+#include "Foundation/Utilities/HighResolutionTime.h"
 #include "Platform/Host/HostTime.h"
 #include "Runtime/ObjectTypes/ClassIDs.h"
 #include "Runtime/ObjectTypes/Object.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Streaming/ProceduralLoadCalls.h"
 #include "Runtime/Streaming/ResourceManager.h"
-#include "Runtime/Utilities/HighResolutionTime.h"
 
 bool IsEarlyIntegrationClass(int classID)
 {

@@ -6,9 +6,9 @@
 // frame for long. Textures, meshes and animation clips are handed over as soon
 // as each is read.
 
+#include "Foundation/Utilities/DynamicArray.h"
 #include "Runtime/Streaming/IntegrationQueue.h"
 #include "Runtime/Streaming/PreloadManager.h"
-#include "Runtime/Utilities/DynamicArray.h"
 
 class Object;
 struct LoadProgress;

@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "Runtime/BaseClasses/GameManager.h"
-#include "Runtime/Math/Vector2.h"
+#include "Foundation/Math/Vector2.h"
+#include "Foundation/Utilities/EngineString.h"
+#include "Runtime/ObjectModel/GameManager.h"
 #include "Runtime/ObjectTypes/PPtr.h"
-#include "Runtime/Utilities/EngineString.h"
 
 // The aspect ratios a stand-alone window may take.
 struct AspectRatios

@@ -5,10 +5,10 @@
 
 #include <vector>
 
-#include "Runtime/BaseClasses/NamedObject.h"
+#include "Foundation/Utilities/STLAllocator.h"
+#include "Runtime/ObjectModel/NamedObject.h"
 #include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Serialize/SharedName.h"
-#include "Runtime/Utilities/STLAllocator.h"
 
 class PreloadData : public NamedObject
 {

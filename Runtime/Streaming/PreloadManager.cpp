@@ -4,12 +4,12 @@
 #include <iterator>
 #include <limits>
 
-#include "Platform/ScriptRuntime/ScriptRuntime.h"
-#include "Runtime/Allocator/MemoryManagerClass.h"
+#include "Foundation/Allocator/MemoryManagerClass.h"
+#include "Foundation/Utilities/RuntimeInitializeAndCleanup.h"
+#include "Kits/ScriptRuntime/ScriptRuntime.h"
 #include "Runtime/GameCode/FrameSteps.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Streaming/ProceduralLoadCalls.h"
-#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
 namespace
 {

@@ -15,11 +15,11 @@
 #include <cstdint>
 #include <mutex>
 
+#include "Foundation/Threads/Mutex.h"
+#include "Foundation/Threads/Semaphore.h"
+#include "Foundation/Threads/Thread.h"
+#include "Foundation/Utilities/DynamicArray.h"
 #include "Runtime/Streaming/AsyncOperation.h"
-#include "Runtime/Threads/Mutex.h"
-#include "Runtime/Threads/Semaphore.h"
-#include "Runtime/Threads/Thread.h"
-#include "Runtime/Utilities/DynamicArray.h"
 
 class PreloadManagerOperation : public AsyncOperation
 {

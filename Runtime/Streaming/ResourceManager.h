@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "Runtime/BaseClasses/GameManager.h"
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Foundation/Utilities/EngineString.h"
+#include "Runtime/ObjectModel/GameManager.h"
 #include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Serialize/StoredOrderVector.h"
-#include "Runtime/Utilities/DynamicArray.h"
-#include "Runtime/Utilities/EngineString.h"
 
 struct ResourceManagerDependency
 {

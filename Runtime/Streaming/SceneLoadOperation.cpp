@@ -1,5 +1,6 @@
 #include "Runtime/Streaming/SceneLoadOperation.h"
 
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/GameCode/LevelLoading.h"
 #include "Runtime/GameCode/UnloadUnusedAssets.h"
 #include "Runtime/ObjectTypes/ClassIDs.h"
@@ -8,7 +9,6 @@
 #include "Runtime/Streaming/AssetBundleManager.h"
 #include "Runtime/Streaming/PreloadData.h"
 #include "Runtime/Streaming/ProceduralLoadCalls.h"
-#include "Runtime/Utilities/Logging.h"
 
 bool IsTimeSlicedIntegrationClass(int classID)
 {

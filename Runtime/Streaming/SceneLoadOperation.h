@@ -6,9 +6,9 @@
 // and activation then replaces (single), adds (additive) or sets up (first
 // scene) the world. A single load queues an unload of unused assets behind it.
 
-#include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
+#include "Foundation/Utilities/EngineString.h"
+#include "Runtime/ObjectModel/AwakeFromLoadQueue.h"
 #include "Runtime/Streaming/LoadOperation.h"
-#include "Runtime/Utilities/EngineString.h"
 
 // Classes integrated one by one through the integration queue instead of
 // waking with the scene.

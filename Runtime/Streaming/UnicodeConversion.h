@@ -2,7 +2,7 @@
 // UTF-8 and UTF-16 conversion between engine text and script strings, and the
 // platform identifier of the scripting interface.
 
-#include "Runtime/Utilities/Annotations.h"
+#include "Foundation/Utilities/Annotations.h"
 #include <cstddef>
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Foundation/Allocator/MemoryManager.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Streaming/WebArchive.h"
 #include "Runtime/Streaming/WebStream.h"

@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <map>
 
-#include "Runtime/Utilities/EngineString.h"
-#include "Runtime/Utilities/Hash128.h"
+#include "Foundation/Utilities/EngineString.h"
+#include "Foundation/Utilities/Hash128.h"
 
 class Object;
 class WebStream;

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "Runtime/Utilities/Annotations.h"
-#include "Runtime/Utilities/EngineString.h"
+#include "Foundation/Utilities/Annotations.h"
+#include "Foundation/Utilities/EngineString.h"
 
 struct WebArchiveHeader
 {

@@ -5,12 +5,12 @@
 #include <cstring>
 #include <vector>
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Files/FileSystem.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Files/FileSystem.h"
+#include "Foundation/Utilities/RuntimeInitializeAndCleanup.h"
 #include "Runtime/GameCode/FrameSteps.h"
 #include "Runtime/Streaming/CacheFileStreams.h"
 #include "Runtime/Streaming/FileStream.h"
-#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
 namespace
 {

@@ -16,12 +16,12 @@
 #include <deque>
 #include <mutex>
 
-#include "Runtime/Allocator/MemoryLabels.h"
+#include "Foundation/Allocator/MemoryLabels.h"
+#include "Foundation/Threads/Mutex.h"
+#include "Foundation/Threads/Thread.h"
+#include "Foundation/Utilities/EngineString.h"
+#include "Foundation/Utilities/Hash128.h"
 #include "Runtime/Streaming/WebArchive.h"
-#include "Runtime/Threads/Mutex.h"
-#include "Runtime/Threads/Thread.h"
-#include "Runtime/Utilities/EngineString.h"
-#include "Runtime/Utilities/Hash128.h"
 
 class FileStream;
 

@@ -6,20 +6,20 @@
 #include <cmath>
 #include <cstring>
 
-#include "Runtime/BaseClasses/GameObject.h"
+#include "Foundation/Math/Matrix4x4.h"
+#include "Foundation/Math/Quaternion.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
-#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/MeshFilter.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/SpeedTreeWind.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Mesh/Mesh.h"
+#include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectTypes/HideFlags.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Terrain/TerrainData.h"
-#include "Runtime/Utilities/Logging.h"
 
 namespace
 {

@@ -7,14 +7,14 @@
 // mesh per render mode holding every instance on it, placed by a generator
 // seeded from the patch and cell, so that a rebuilt mesh is the same.
 
-#include "Runtime/Math/AABB.h"
-#include "Runtime/Math/Color.h"
-#include "Runtime/Math/Rect.h"
-#include "Runtime/Math/Vector2.h"
-#include "Runtime/Math/Vector3.h"
+#include "Foundation/Math/AABB.h"
+#include "Foundation/Math/Color.h"
+#include "Foundation/Math/Rect.h"
+#include "Foundation/Math/Vector2.h"
+#include "Foundation/Math/Vector3.h"
+#include "Foundation/Utilities/DynamicArray.h"
 #include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Serialize/TrimmedVector.h"
-#include "Runtime/Utilities/DynamicArray.h"
 
 class GameObject;
 class Mesh;

@@ -3,18 +3,19 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/Transform.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Math/Plane.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Intersection.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Graphics/IntermediateRenderer.h"
-#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Math/Plane.h"
+#include "Runtime/Mesh/Mesh.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/ManagerContext.h"
+#include "Runtime/ObjectModel/Transform.h"
 #include "Runtime/ObjectTypes/HideFlags.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
@@ -22,7 +23,6 @@
 #include "Runtime/Terrain/DetailDatabase.h"
 #include "Runtime/Terrain/Heightmap.h"
 #include "Runtime/Terrain/TerrainData.h"
-#include "Runtime/Utilities/Logging.h"
 
 namespace
 {

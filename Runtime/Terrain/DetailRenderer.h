@@ -9,10 +9,10 @@
 #include <functional>
 #include <map>
 
-#include "Runtime/Math/Vector3.h"
-#include "Runtime/Math/Vector4.h"
+#include "Foundation/Math/Vector3.h"
+#include "Foundation/Math/Vector4.h"
+#include "Foundation/Utilities/MemoryPool.h"
 #include "Runtime/ObjectTypes/PPtr.h"
-#include "Runtime/Utilities/MemoryPool.h"
 
 class Camera;
 class Material;

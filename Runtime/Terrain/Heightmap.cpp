@@ -4,13 +4,13 @@
 #include <cmath>
 #include <cstring>
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/BaseClasses/IPhysics.h"
-#include "Runtime/BaseClasses/ModuleInterfaces.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Utilities/EngineString.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Runtime/ObjectModel/IPhysics.h"
+#include "Runtime/ObjectModel/ModuleInterfaces.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainRenderer.h"
-#include "Runtime/Utilities/EngineString.h"
-#include "Runtime/Utilities/Logging.h"
 
 namespace
 {

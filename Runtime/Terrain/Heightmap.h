@@ -14,11 +14,11 @@
 
 #include <cstdint>
 
-#include "Runtime/Graphics/Mesh/MeshUserList.h"
-#include "Runtime/Math/AABB.h"
-#include "Runtime/Math/Vector2.h"
-#include "Runtime/Math/Vector3.h"
-#include "Runtime/Utilities/DynamicArray.h"
+#include "Foundation/Math/AABB.h"
+#include "Foundation/Math/Vector2.h"
+#include "Foundation/Math/Vector3.h"
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Runtime/Mesh/MeshUserList.h"
 
 class TerrainData;
 class TerrainRenderer;

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Graphics/Mesh/MeshUtility.h"
-#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Utilities/RuntimeInitializeAndCleanup.h"
+#include "Runtime/Mesh/MeshUtility.h"
 
 namespace
 {

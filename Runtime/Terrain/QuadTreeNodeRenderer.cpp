@@ -2,15 +2,15 @@
 
 #include <new>
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/BaseClasses/Transform.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Utilities/MemoryPool.h"
+#include "Foundation/Utilities/RuntimeInitializeAndCleanup.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/BatchRenderer.h"
-#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+#include "Runtime/Mesh/MeshVertexFormat.h"
+#include "Runtime/ObjectModel/Transform.h"
 #include "Runtime/Terrain/TerrainRenderer.h"
-#include "Runtime/Utilities/MemoryPool.h"
-#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
 namespace
 {

@@ -7,13 +7,13 @@
 #include <cstring>
 #include <vector>
 
-#include "Runtime/Graphics/Image/ImageReference.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Foundation/Math/ColorSpace.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Image/ImageReference.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/ObjectTypes/HideFlags.h"
 #include "Runtime/Terrain/TerrainData.h"
-#include "Runtime/Utilities/Logging.h"
 
 namespace
 {

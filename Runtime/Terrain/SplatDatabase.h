@@ -6,8 +6,8 @@
 // metallic/specular map. The bake may run on the loading thread, which leaves
 // both textures without instance IDs for the main thread to finish.
 
-#include "Runtime/Math/Vector2.h"
-#include "Runtime/Math/Vector4.h"
+#include "Foundation/Math/Vector2.h"
+#include "Foundation/Math/Vector4.h"
 #include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Serialize/TrimmedVector.h"
 

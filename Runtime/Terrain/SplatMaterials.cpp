@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/ObjectTypes/HideFlags.h"
 #include "Runtime/ObjectTypes/Object.h"
 #include "Runtime/Shaders/Material.h"
@@ -14,7 +15,6 @@
 #include "Runtime/Terrain/Heightmap.h"
 #include "Runtime/Terrain/SplatDatabase.h"
 #include "Runtime/Terrain/TerrainData.h"
-#include "Runtime/Utilities/Logging.h"
 
 namespace
 {

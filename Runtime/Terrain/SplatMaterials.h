@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "Runtime/Math/Color.h"
+#include "Foundation/Math/Color.h"
+#include "Foundation/Utilities/DynamicArray.h"
 #include "Runtime/ObjectTypes/PPtr.h"
-#include "Runtime/Utilities/DynamicArray.h"
 
 class Material;
 class Shader;

@@ -1,8 +1,8 @@
 #include "Runtime/Terrain/TerrainData.h"
 
-#include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/MessageIdentifier.h"
 #include "Runtime/Terrain/Terrain.h"
 
 TAVIX_IMPLEMENT_CLASS(TerrainData);

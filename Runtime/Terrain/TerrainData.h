@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <utility>
 
-#include "Runtime/BaseClasses/NamedObject.h"
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Runtime/ObjectModel/NamedObject.h"
 #include "Runtime/Terrain/DetailDatabase.h"
 #include "Runtime/Terrain/Heightmap.h"
 #include "Runtime/Terrain/SplatDatabase.h"
 #include "Runtime/Terrain/TreeDatabase.h"
-#include "Runtime/Utilities/DynamicArray.h"
 
 class GameObject;
 

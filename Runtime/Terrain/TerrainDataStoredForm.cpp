@@ -2,8 +2,8 @@
 // backend. The tree database's arrays are stored inside the detail database's
 // record; the heightmap stores its thickness before its levels.
 
-#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TransferHelpers.h"
 #include "Runtime/Terrain/TerrainData.h"

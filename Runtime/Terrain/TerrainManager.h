@@ -4,7 +4,7 @@
 // and draws them for that camera. Made at module start-up and published as
 // the engine's terrain manager; main thread only.
 
-#include "Runtime/BaseClasses/ITerrainManager.h"
+#include "Runtime/ObjectModel/ITerrainManager.h"
 
 class AwakeFromLoadQueue;
 struct CullResults;

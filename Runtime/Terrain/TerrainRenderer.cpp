@@ -4,13 +4,13 @@
 #include <cmath>
 #include <limits>
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/BaseClasses/Transform.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Math/Matrix4x4.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Graphics/Mesh/MeshUtility.h"
-#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
-#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Mesh/MeshUtility.h"
+#include "Runtime/Mesh/MeshVertexFormat.h"
+#include "Runtime/ObjectModel/Transform.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Terrain/Heightmap.h"
 #include "Runtime/Terrain/PatchIndexStrips.h"

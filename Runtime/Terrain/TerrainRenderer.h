@@ -10,11 +10,11 @@
 
 #include <cstdint>
 
+#include "Foundation/Math/AABB.h"
+#include "Foundation/Math/Vector4.h"
+#include "Foundation/Utilities/DynamicArray.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/Math/AABB.h"
-#include "Runtime/Math/Vector4.h"
 #include "Runtime/ObjectTypes/PPtr.h"
-#include "Runtime/Utilities/DynamicArray.h"
 
 class Camera;
 class Heightmap;

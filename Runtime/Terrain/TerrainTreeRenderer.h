@@ -17,14 +17,14 @@
 #include <list>
 #include <vector>
 
+#include "Foundation/Math/AABB.h"
+#include "Foundation/Math/Matrix4x4.h"
+#include "Foundation/Math/Vector3.h"
+#include "Foundation/Utilities/DynamicArray.h"
 #include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Graphics/SpeedTreeWindManager.h"
-#include "Runtime/Math/AABB.h"
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/Vector3.h"
 #include "Runtime/Shaders/PropertyBlock.h"
-#include "Runtime/Utilities/DynamicArray.h"
 
 class BillboardTreeInstanceRenderer;
 class Camera;

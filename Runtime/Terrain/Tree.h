@@ -6,8 +6,8 @@
 // block; another tree gets the wind zones' plain "_Wind" vector in its own
 // space. Main thread only.
 
-#include "Runtime/BaseClasses/Component.h"
 #include "Runtime/Graphics/SpeedTreeWindManager.h"
+#include "Runtime/ObjectModel/Component.h"
 #include "Runtime/ObjectTypes/PPtr.h"
 
 class Renderer;

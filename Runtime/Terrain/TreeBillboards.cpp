@@ -4,14 +4,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Math/ColorSpace.h"
+#include "Foundation/Math/Plane.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Intersection.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Graphics/IntermediateRenderer.h"
-#include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Math/ColorSpace.h"
-#include "Runtime/Math/Plane.h"
+#include "Runtime/Mesh/Mesh.h"
 #include "Runtime/ObjectTypes/ClassIDs.h"
 #include "Runtime/ObjectTypes/HideFlags.h"
 #include "Runtime/Shaders/Material.h"

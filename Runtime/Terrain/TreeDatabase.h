@@ -8,13 +8,13 @@
 
 #include <vector>
 
-#include "Runtime/Math/AABB.h"
-#include "Runtime/Math/Color.h"
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/Vector3.h"
+#include "Foundation/Math/AABB.h"
+#include "Foundation/Math/Color.h"
+#include "Foundation/Math/Matrix4x4.h"
+#include "Foundation/Math/Vector3.h"
+#include "Foundation/Utilities/DynamicArray.h"
 #include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Serialize/TrimmedVector.h"
-#include "Runtime/Utilities/DynamicArray.h"
 
 class BillboardRenderer;
 class GameObject;

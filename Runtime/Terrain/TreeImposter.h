@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/Rect.h"
-#include "Runtime/Utilities/DynamicArray.h"
+#include "Foundation/Math/Matrix4x4.h"
+#include "Foundation/Math/Rect.h"
+#include "Foundation/Utilities/DynamicArray.h"
 
 class Camera;
 class RenderTexture;

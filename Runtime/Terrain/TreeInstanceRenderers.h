@@ -10,8 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Foundation/Utilities/DynamicArray.h"
 #include "Runtime/Graphics/IntermediateRenderer.h"
-#include "Runtime/Utilities/DynamicArray.h"
 
 class Material;
 class Mesh;

@@ -5,10 +5,10 @@
 // capsule colliders of each tree kind's prefab copied onto static actors, the
 // trees grouped into d × d cells of one actor each (d = ⌈√(trees / 64)⌉).
 
+#include "Foundation/Utilities/DynamicArray.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Terrain/Heightmap.h"
-#include "Runtime/Utilities/DynamicArray.h"
 
 class TerrainData;
 

@@ -2,7 +2,7 @@
 // The terrain physics module: registers TerrainCollider and, while it runs,
 // publishes the terrain physics interface.
 
-#include "Runtime/BaseClasses/ITerrainPhysics.h"
+#include "Runtime/ObjectModel/ITerrainPhysics.h"
 
 class TerrainPhysicsModule : public ITerrainPhysics
 {

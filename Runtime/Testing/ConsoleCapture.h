@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Utilities/Logging.h"
+#include "Foundation/Utilities/Logging.h"
 
 class ConsoleCapture
 {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Utilities/Logging.h"
+#include "Foundation/Utilities/Logging.h"
 
 namespace TestLog
 {

@@ -2,7 +2,7 @@
 // A 3D physics module for tests that answers nothing: zero vectors, no shapes.
 // Test doubles derive from it and override what they stand for.
 
-#include "Runtime/BaseClasses/IPhysics.h"
+#include "Runtime/ObjectModel/IPhysics.h"
 
 class NullPhysics : public IPhysics
 {

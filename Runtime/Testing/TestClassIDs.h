@@ -9,7 +9,7 @@
 
 // X(name, class ID): the enumerator is k<name>ClassID.
 #define TAVIX_TEST_CLASS_IDS(X)                                                                    \
-    /* The object-model tests (Runtime/BaseClasses/Tests/TestClasses.h). */                        \
+    /* The object-model tests (Runtime/ObjectModel/Tests/TestClasses.h). */                        \
     X(TestBase, 277)                                                                               \
     X(TestDerived, 278)                                                                            \
     X(TestSibling, 282)                                                                            \
@@ -19,12 +19,12 @@
     X(TestLevelManager, 286)                                                                       \
     /* Registered twice, in a child process, by the class registry tests. */                       \
     X(TestReregistered, 296)                                                                       \
-    /* The scene tests (Runtime/BaseClasses/Tests/SceneTestClasses.h). */                          \
+    /* The scene tests (Runtime/ObjectModel/Tests/SceneTestClasses.h). */                          \
     X(TestComponent, 287)                                                                          \
     X(TestQuietComponent, 288)                                                                     \
     X(TestManager, 289)                                                                            \
     X(TestLinkComponent, 291)                                                                      \
-    /* The behaviour tests (Runtime/BaseClasses/Tests/BehaviourTestClasses.h). */                  \
+    /* The behaviour tests (Runtime/ObjectModel/Tests/BehaviourTestClasses.h). */                  \
     X(TestBehaviour, 292)                                                                          \
     /* The serialization tests (Runtime/Serialize/Tests/SerializeTestSupport.h); */                \
     /* the seed corpus of the serialized-file reader stores these two. */                          \
@@ -34,7 +34,7 @@
     X(TestLoadAsset, 297)                                                                          \
     /* The shader tests (Runtime/Shaders/Tests/ShaderTestSupport.h). */                            \
     X(TestTexture, 276)                                                                            \
-    /* The mesh tests (Runtime/Graphics/Mesh/Tests/MeshTestSupport.h). */                          \
+    /* The mesh tests (Runtime/Mesh/Tests/MeshTestSupport.h). */                                   \
     X(TestMeshUser, 275)                                                                           \
     /* The animation asset tests (Runtime/Animation/Assets/Tests). */                              \
     X(TestAnimationUser, 267)                                                                      \
@@ -45,9 +45,9 @@
     X(TestRootMotionTaker, 266)                                                                    \
     /* The legacy curve binding tests (Runtime/Animation/Legacy/Tests/World). */                   \
     X(TestLegacyRenderer, 264)                                                                     \
-    /* The script renderer tests (Runtime/ScriptingAPI/Tests/World). */                            \
+    /* The script renderer tests (ScriptInterface/ScriptingAPI/Tests/World). */                    \
     X(TestScriptRenderer, 265)                                                                     \
-    /* The canvas tests (Runtime/UI/Tests/CanvasTestSupport.h). */                                 \
+    /* The canvas tests (ScriptInterface/UI/Tests/CanvasTestSupport.h). */                         \
     X(TestDimensionsListener, 268)                                                                 \
     /* The 3D physics tests (Runtime/Dynamics/Tests/DynamicsTestSupport.h). */                     \
     X(TestPhysicsListener, 270)                                                                    \
@@ -55,7 +55,7 @@
     X(TestPhysics2DListener, 259)                                                                  \
     /* The terrain tests (Runtime/Terrain/Tests/TerrainTestSupport.h). */                          \
     X(TestTerrainListener, 274)                                                                    \
-    /* The player's tests (Runtime/Misc/Tests/PlayerTestEngine.cpp). */                            \
+    /* The player's tests (Runtime/Player/Tests/PlayerTestEngine.cpp). */                          \
     X(TestPlayerListener, 299)                                                                     \
     /* The network manager's tests (Runtime/Network/Tests/NetworkTestWorld.cpp). */                \
     X(TestNetworkListener, 269)                                                                    \

@@ -1,6 +1,6 @@
 #include "Runtime/Testing/TestCommandLine.h"
 
-#include "Runtime/Utilities/CommandLine.h"
+#include "Foundation/Utilities/CommandLine.h"
 
 void SetTestCommandLine(std::vector<std::string> arguments)
 {

@@ -1,9 +1,9 @@
 #include "Runtime/Testing/TestPersistentManager.h"
 
-#include "Runtime/Files/AsyncReadManager.h"
+#include "Foundation/Files/AsyncReadManager.h"
+#include "Foundation/Utilities/DynamicArray.h"
 #include "Runtime/ObjectTypes/Object.h"
 #include "Runtime/Serialize/PersistentManager.h"
-#include "Runtime/Utilities/DynamicArray.h"
 
 TestPersistentManager::TestPersistentManager()
 {

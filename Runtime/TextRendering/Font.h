@@ -9,12 +9,12 @@
 #include <set>
 #include <vector>
 
-#include "Runtime/BaseClasses/NamedObject.h"
-#include "Runtime/Math/Rect.h"
+#include "Foundation/Math/Rect.h"
+#include "Foundation/Utilities/EngineString.h"
+#include "Foundation/Utilities/STLAllocator.h"
+#include "Runtime/ObjectModel/NamedObject.h"
 #include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Serialize/StoredOrderVector.h"
-#include "Runtime/Utilities/EngineString.h"
-#include "Runtime/Utilities/STLAllocator.h"
 
 class Material;
 class Texture;

@@ -2,7 +2,7 @@
 // The process-wide FreeType library of the font engine, over the engine's
 // allocator. Started and ended by the Font class's callbacks.
 
-#include "Runtime/Utilities/EngineString.h"
+#include "Foundation/Utilities/EngineString.h"
 
 struct FT_LibraryRec_;
 

@@ -12,13 +12,13 @@
 #include <map>
 #include <set>
 
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Platform/Host/HostFonts.h"
-#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Streaming/ResourceManager.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/TextRendering/FontEngine.h"
-#include "Runtime/Utilities/Logging.h"
 
 namespace TextRenderingPrivate
 {

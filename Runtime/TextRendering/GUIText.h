@@ -6,11 +6,11 @@
 
 #include <cstdint>
 
-#include "Runtime/IMGUI/LegacyGUI/GUIElement.h"
-#include "Runtime/Math/Color.h"
-#include "Runtime/Math/Vector2.h"
+#include "Foundation/Math/Color.h"
+#include "Foundation/Math/Vector2.h"
+#include "Foundation/Utilities/EngineString.h"
+#include "Runtime/LegacyGUI/GUIElement.h"
 #include "Runtime/ObjectTypes/PPtr.h"
-#include "Runtime/Utilities/EngineString.h"
 
 class Material;
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "Foundation/Utilities/DynamicArray.h"
 #include "Runtime/TextRendering/TextFormat.h"
-#include "Runtime/Utilities/DynamicArray.h"
 
 namespace TextRenderingPrivate
 {

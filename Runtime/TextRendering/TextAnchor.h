@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "Platform/ScriptRuntime/ManagedClass.h"
+#include "Kits/ScriptRuntime/ManagedClass.h"
 
 enum class TextAnchor : int32_t
 {

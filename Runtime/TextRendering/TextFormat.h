@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "Runtime/Math/Color.h"
-#include "Runtime/Math/Rect.h"
-#include "Runtime/Utilities/DynamicArray.h"
+#include "Foundation/Math/Color.h"
+#include "Foundation/Math/Rect.h"
+#include "Foundation/Utilities/DynamicArray.h"
 
 namespace TextRenderingPrivate
 {

@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
-#include "Runtime/Math/Color.h"
-#include "Runtime/Math/Vector2.h"
+#include "Foundation/Math/Color.h"
+#include "Foundation/Math/Vector2.h"
+#include "Foundation/Utilities/DynamicArray.h"
 #include "Runtime/TextRendering/TextLayout.h"
-#include "Runtime/Utilities/DynamicArray.h"
 
 class UTF16String;
 

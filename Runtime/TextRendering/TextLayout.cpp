@@ -4,9 +4,9 @@
 #include <climits>
 #include <cmath>
 
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/ObjectTypes/Object.h"
 #include "Runtime/TextRendering/Font.h"
-#include "Runtime/Utilities/Logging.h"
 
 namespace TextRenderingPrivate
 {

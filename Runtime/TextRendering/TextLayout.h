@@ -7,15 +7,15 @@
 #include <climits>
 #include <cstdint>
 
-#include "Runtime/Math/Color.h"
-#include "Runtime/Math/Rect.h"
-#include "Runtime/Math/Vector2.h"
-#include "Runtime/Math/Vector3.h"
-#include "Runtime/Math/Vector4.h"
+#include "Foundation/Math/Color.h"
+#include "Foundation/Math/Rect.h"
+#include "Foundation/Math/Vector2.h"
+#include "Foundation/Math/Vector3.h"
+#include "Foundation/Math/Vector4.h"
+#include "Foundation/Utilities/DynamicArray.h"
 #include "Runtime/TextRendering/RichText.h"
 #include "Runtime/TextRendering/TextFormat.h"
 #include "Runtime/TextRendering/UTF16String.h"
-#include "Runtime/Utilities/DynamicArray.h"
 
 namespace TextRenderingPrivate
 {

@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
-#include "Runtime/BaseClasses/Component.h"
-#include "Runtime/Math/Color.h"
+#include "Foundation/Math/Color.h"
+#include "Foundation/Utilities/EngineString.h"
+#include "Runtime/ObjectModel/Component.h"
 #include "Runtime/ObjectTypes/PPtr.h"
-#include "Runtime/Utilities/EngineString.h"
 
 class Mesh;
 

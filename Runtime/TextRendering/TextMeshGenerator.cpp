@@ -4,14 +4,14 @@
 #include <cmath>
 #include <cstring>
 
-#include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Math/AABB.h"
+#include "Foundation/Math/AABB.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Runtime/Mesh/Mesh.h"
 #include "Runtime/ObjectTypes/HideFlags.h"
 #include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Streaming/ResourceManager.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/TextRendering/TextLayout.h"
-#include "Runtime/Utilities/Logging.h"
 
 namespace TextRenderingPrivate
 {

@@ -6,11 +6,11 @@
 
 #include <cstdint>
 
-#include "Runtime/Math/Color.h"
-#include "Runtime/Math/Rect.h"
-#include "Runtime/Math/Vector2.h"
+#include "Foundation/Math/Color.h"
+#include "Foundation/Math/Rect.h"
+#include "Foundation/Math/Vector2.h"
+#include "Foundation/Utilities/DynamicArray.h"
 #include "Runtime/TextRendering/UTF16String.h"
-#include "Runtime/Utilities/DynamicArray.h"
 
 class Mesh;
 

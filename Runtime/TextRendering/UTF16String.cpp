@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Foundation/Allocator/MemoryManager.h"
 #include "Runtime/Streaming/UnicodeConversion.h"
 
 UTF16String::UTF16String(const char* utf8)

@@ -12,22 +12,24 @@
 #include <map>
 #include <unistd.h>
 
-#include "Platform/GI/GIKitData.h"
-#include "Platform/GI/GIKitSolver.h"
-#include "Platform/Substance/SubstanceBake.h"
-#include "Platform/Substance/SubstancePackage.h"
+#include "Foundation/Math/Vector3.h"
+#include "Foundation/Utilities/TransferOptions.h"
+#include "Foundation/Utilities/Word.h"
+#include "Kits/GIKit/GIKitData.h"
+#include "Kits/GIKit/GIKitSolver.h"
+#include "Kits/SubstanceKit/SubstanceBake.h"
+#include "Kits/SubstanceKit/SubstancePackage.h"
 #include "Runtime/Audio/AudioMixer.h"
-#include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/GI/Enlighten/GIDataFiles.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/Graphics/Image/ImageDecoder.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
-#include "Runtime/Math/Vector3.h"
+#include "Runtime/Image/ImageDecoder.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/ManagerContext.h"
 #include "Runtime/ObjectTypes/Object.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Serialize/DataFolderFiles.h"
@@ -41,8 +43,6 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderErrors.h"
 #include "Runtime/Streaming/PlayerSettings.h"
-#include "Runtime/Utilities/TransferOptions.h"
-#include "Runtime/Utilities/Word.h"
 
 namespace fs = std::filesystem;
 
@@ -154,7 +154,7 @@ uint32_t DescribedGenerator(const YAML::Node& node, const std::string& file)
 }
 
 // A package of the procedural-texture kit: a sequence of prototypes, each a
-// name, inputs and outputs (Platform/Substance/SubstancePackage.h).
+// name, inputs and outputs (Kits/SubstanceKit/SubstancePackage.h).
 SubstancePackage DescribedSubstancePackage(const YAML::Node& node, const std::string& file)
 {
     if (!node.IsSequence())

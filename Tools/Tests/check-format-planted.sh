@@ -9,11 +9,11 @@ trap 'rm -rf "$tree"' EXIT
 failed=0
 
 cp "$repo/.clang-format" "$tree/"
-mkdir -p "$tree/Runtime/Math" "$tree/Game/Board/Tests" "$tree/Runtime/BaseClasses"
-printf 'int Twice(int x)\n{\n    return 2 * x;\n}\n' >"$tree/Runtime/Math/Twice.cpp"
+mkdir -p "$tree/Foundation/Math" "$tree/Game/Board/Tests" "$tree/Runtime/ObjectModel"
+printf 'int Twice(int x)\n{\n    return 2 * x;\n}\n' >"$tree/Foundation/Math/Twice.cpp"
 printf 'int Half(int x)\n{\n    return x / 2;\n}\n' >"$tree/Game/Board/Tests/Half.cpp"
 # The X-macro tables keep their aligned columns.
-printf 'ROW(  1,   One)\n' >"$tree/Runtime/BaseClasses/Rows.def"
+printf 'ROW(  1,   One)\n' >"$tree/Runtime/ObjectModel/Rows.def"
 if ! report=$("$check" "$tree"); then
     echo "the formatted tree was reported:"
     echo "$report"

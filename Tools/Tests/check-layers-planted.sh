@@ -14,59 +14,59 @@ failed=0
 mkdir -p "$tree/Tools"
 cat >"$tree/Tools/layers.txt" <<'LAYERS'
 # library | folders | stands on | installed by
-TavixFoundation | Runtime/Utilities | |
-TavixThreads | Runtime/Threads | TavixFoundation |
-TavixFiles | Runtime/Files | TavixThreads |
-TavixCore | Runtime/GameCode | TavixFiles | TavixInput
-TavixInput | Runtime/Input | TavixCore |
-TavixAnimation | Runtime/Animation/Constants | TavixCore |
-TavixAnimationEvaluation | Runtime/Animation/Evaluation | TavixAnimation |
-TavixGIKit | Platform/GI | TavixFoundation |
-TavixGI | Runtime/GI | TavixGIKit TavixCore |
-TavixOcclusion | Platform/Occlusion | TavixCore |
-TavixPlayer | Runtime/Misc | TavixInput TavixGI TavixOcclusion |
-TavixTweening | Platform/Kits/Tweening | TavixPlayer |
+TavixUtilities | Foundation/Utilities | |
+TavixThreads | Foundation/Threads | TavixUtilities |
+TavixFiles | Foundation/Files | TavixThreads |
+TavixGameCode | Runtime/GameCode | TavixFiles | TavixInput
+TavixInput | Runtime/Input | TavixGameCode |
+TavixAnimationConstants | Runtime/Animation/Constants | TavixGameCode |
+TavixAnimationEvaluation | Runtime/Animation/Evaluation | TavixAnimationConstants |
+TavixGIKit | Kits/GIKit | TavixUtilities |
+TavixGI | Runtime/GI | TavixGIKit TavixGameCode |
+TavixOcclusion | Kits/Occlusion | TavixGameCode |
+TavixPlayer | Runtime/Player | TavixInput TavixGI TavixOcclusion |
+TavixTweening | GameKits/Tweening | TavixPlayer |
 TavixGame | Game | TavixTweening |
 TavixFrontEnd | Classes | TavixGame |
 LAYERS
 
 # file | line that passes
 passing=$(cat <<'CASES'
-Runtime/Files/File.cpp|#include "Runtime/Utilities/Logging.h"
-Runtime/GameCode/PlayerLoop.cpp|#include "Runtime/Threads/Mutex.h"
-Runtime/Misc/Player.cpp|#include "Runtime/GI/GISceneManager.h"
-Runtime/GI/GISceneManager.cpp|#include "Platform/GI/GIKit.h"
+Foundation/Files/File.cpp|#include "Foundation/Utilities/Logging.h"
+Runtime/GameCode/PlayerLoop.cpp|#include "Foundation/Threads/Mutex.h"
+Runtime/Player/Player.cpp|#include "Runtime/GI/GISceneManager.h"
+Runtime/GI/GISceneManager.cpp|#include "Kits/GIKit/GIKit.h"
 Runtime/Input/InputManager.cpp|#include <vector>
-Runtime/Input/Tests/InputTests.cpp|#include "Classes/TavixAppController.h"
-Game/Board/Tile.cpp|#include "Platform/Kits/Tweening/Tweening.h"
-Classes/Tavix/Frame.cpp|#include "Runtime/GameCode/PlayerLoop.h"
+Runtime/Input/Tests/InputTests.cpp|#include "Classes/FrontEnd/TavixAppController.h"
+Game/Board/Tile.cpp|#include "GameKits/Tweening/Tweening.h"
+Classes/FrontEnd/Tavix/Frame.cpp|#include "Runtime/GameCode/PlayerLoop.h"
 Game/Data/Levels/GroupMapView.cpp|#include "Game/Board/Tile.h"
-Runtime/Utilities/Old.cpp|#include "Runtime/Threads/Mutex.h"
+Foundation/Utilities/Old.cpp|#include "Foundation/Threads/Mutex.h"
 CASES
 )
 # file | planted line
 cases=$(cat <<'CASES'
-Runtime/Threads/Thread.cpp|#include "Runtime/Files/File.h"
+Foundation/Threads/Thread.cpp|#include "Foundation/Files/File.h"
 Runtime/GameCode/TimeManager.cpp|#include <Runtime/Input/InputManager.h>
 Runtime/Animation/Constants/Blob.cpp|#include "Runtime/Animation/Evaluation/Clip.h"
-Runtime/Utilities/Logging.cpp|#include "Classes/TavixAppController.h"
-Runtime/Files/FileSystem.cpp|#include "Game/Board/Tile.h"
-Game/Services/JsonFileStore.cpp|#include "Runtime/Utilities/JSONReader.h"
+Foundation/Utilities/Logging.cpp|#include "Classes/FrontEnd/TavixAppController.h"
+Foundation/Files/FileSystem.cpp|#include "Game/Board/Tile.h"
+Game/Services/JsonFileStore.cpp|#include "Foundation/Utilities/JSONReader.h"
 Game/Board/Pieces/DefaultTile.cpp|#include <Runtime/GameCode/PlayerLoop.h>
-Runtime/Input/TouchPool.cpp|#include "Runtime/Misc/../GameCode/PlayerLoop.h"
-Runtime/Misc/PlayerMain.cpp|#include <btBulletDynamicsCommon.h>
-Runtime/Misc/PlayerGI.cpp|#include "Platform/GI/GIKit.h"
-Runtime/Misc/Culling.cpp|#include "Platform/Occlusion/OcclusionKit.h"
-Classes/TavixKits.cpp|#include "Platform/Kits/Tweening/Tweening.h"
+Runtime/Input/TouchPool.cpp|#include "Runtime/Player/../GameCode/PlayerLoop.h"
+Runtime/Player/PlayerMain.cpp|#include <btBulletDynamicsCommon.h>
+Runtime/Player/PlayerGI.cpp|#include "Kits/GIKit/GIKit.h"
+Runtime/Player/Culling.cpp|#include "Kits/Occlusion/OcclusionKit.h"
+Classes/TavixKits.cpp|#include "GameKits/Tweening/Tweening.h"
 Runtime/Animation/Evaluation/Pose.cpp|#include "Runtime/GameCode/TimeManager.h"
-Runtime/Utilities/Version.cpp|constexpr const char* kVersion = "5.1.3f1";
-Runtime/Misc/Player.cpp|    Load("mainData");
+Foundation/Utilities/Version.cpp|constexpr const char* kVersion = "5.1.3f1";
+Runtime/Player/Player.cpp|    Load("mainData");
 Runtime/GameCode/LevelLoading.cpp|    FormatString("sharedassets%d.assets", index);
 Runtime/Input/Flags.cpp|    SetHideFlags(61);
-Runtime/Misc/Player.cpp|    return (object.GetHideFlags() & 4) != 0;
+Runtime/Player/Player.cpp|    return (object.GetHideFlags() & 4) != 0;
 Runtime/Input/Queries.cpp|const int kHideFlagHiddenFromQueries = 4;
 Runtime/Input/Canvas.cpp|constexpr int kCanvasHideFlags = 61;
-Runtime/Misc/Pause.cpp|    return GetPlayerPause() == 2;
+Runtime/Player/Pause.cpp|    return GetPlayerPause() == 2;
 Runtime/Animation/Constants/Speed.cpp|    transfer.Transfer(m_Speed, "m_Speed", FieldMetaFlags(0x800000u));
 Runtime/Animation/Constants/Binding.cpp|    if ((record.metaFlags & 0x800000u) != 0)
 Runtime/Animation/Constants/Curve.cpp|constexpr uint32_t kNotAnimatable = 0x800000u;
@@ -80,7 +80,7 @@ done <<<"$cases"$'\n'"$passing"
 while IFS='|' read -r file line; do
     printf '%s\n' "$line" >>"$tree/$file"
 done <<<"$passing"
-echo "Runtime/Utilities/Old.cpp Runtime/Threads/Mutex.h" >"$tree/Tools/include-knots.txt"
+echo "Foundation/Utilities/Old.cpp Foundation/Threads/Mutex.h" >"$tree/Tools/include-knots.txt"
 report=$("$check" "$tree")
 if [ $? != 0 ] || [ -n "$report" ]; then
     echo "the clean tree was reported:"
@@ -98,8 +98,8 @@ mkdir -p "$tree/Game/Screens/Level"
 expected+=("Game/Data/Levels: named as Game/Screens/Level")
 report=$("$check" "$tree")
 for place in "${expected[@]}" \
-    "<- TavixThreads does not stand on TavixFiles (Runtime/Files/File.h)" \
-    "<- TavixCore does not stand on TavixInput (Runtime/Input/InputManager.h)"; do
+    "<- TavixThreads does not stand on TavixFiles (Foundation/Files/File.h)" \
+    "<- TavixGameCode does not stand on TavixInput (Runtime/Input/InputManager.h)"; do
     if ! grep -qF -- "$place" <<<"$report"; then
         echo "not reported: $place"
         failed=1
@@ -107,8 +107,8 @@ for place in "${expected[@]}" \
 done
 
 # A listed include that is gone is named.
-sed -i '$d' "$tree/Runtime/Utilities/Old.cpp"
-if ! "$check" "$tree" | grep -qF "  Runtime/Utilities/Old.cpp Runtime/Threads/Mutex.h"; then
+sed -i '$d' "$tree/Foundation/Utilities/Old.cpp"
+if ! "$check" "$tree" | grep -qF "  Foundation/Utilities/Old.cpp Foundation/Threads/Mutex.h"; then
     echo "a gone listed include was not named"
     failed=1
 fi

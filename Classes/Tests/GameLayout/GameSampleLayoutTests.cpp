@@ -21,24 +21,24 @@
 #include <string>
 #include <vector>
 
-#include "Classes/PlayerMain.h"
+#include "Classes/FrontEnd/PlayerMain.h"
+#include "Classes/FrontEnd/ViewTouches.h"
 #include "Classes/Tests/Shared/GamePreferences.h"
-#include "Classes/ViewTouches.h"
 #include "Game/Board/Controller/SwapController.h"
 #include "Game/Board/Grid/Board.h"
 #include "Game/Board/Grid/BoardCell.h"
 #include "Game/Board/View/BoardView.h"
-#include "Platform/ClassLibrary/SystemString.h"
+#include "Kits/ClassLibrary/SystemString.h"
 #include "Platform/Host/HostInterface.h"
 #include "Platform/Host/HostRunLoop.h"
-#include "Runtime/ScriptingAPI/Camera.h"
-#include "Runtime/ScriptingAPI/Canvas.h"
-#include "Runtime/ScriptingAPI/RectTransform.h"
-#include "Runtime/ScriptingAPI/Screen.h"
 #include "Runtime/Testing/TestChildProcess.h"
 #include "Runtime/Testing/TestTempDirectory.h"
-#include "Runtime/UI/Button.h"
-#include "Runtime/UI/Text.h"
+#include "ScriptInterface/ScriptingAPI/Camera.h"
+#include "ScriptInterface/ScriptingAPI/Canvas.h"
+#include "ScriptInterface/ScriptingAPI/RectTransform.h"
+#include "ScriptInterface/ScriptingAPI/Screen.h"
+#include "ScriptInterface/UI/Button.h"
+#include "ScriptInterface/UI/Text.h"
 
 namespace
 {

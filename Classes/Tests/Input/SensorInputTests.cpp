@@ -5,10 +5,10 @@
 
 #include <cstdio>
 
-#include "Classes/SensorInput.h"
-#include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
+#include "Classes/FrontEnd/SensorInput.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TouchInput.h"
+#include "Runtime/ObjectModel/Tests/ManagerTestUtilities.h"
 
 namespace
 {

@@ -10,17 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "Classes/PlayerRunLoop.h"
-#include "Classes/SensorInput.h"
-#include "Classes/TavixAppController.h"
-#include "Classes/ViewTouches.h"
+#include "Classes/FrontEnd/PlayerRunLoop.h"
+#include "Classes/FrontEnd/SensorInput.h"
+#include "Classes/FrontEnd/TavixAppController.h"
+#include "Classes/FrontEnd/ViewTouches.h"
 #include "Platform/Host/HostInterface.h"
 #include "Platform/Host/HostRunLoop.h"
 #include "Platform/Host/HostWindow.h"
-#include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
 #include "Runtime/GameCode/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TouchInput.h"
+#include "Runtime/ObjectModel/Tests/ManagerTestUtilities.h"
 #include "Runtime/Testing/ConsoleCapture.h"
 #include "Runtime/Testing/LogCapture.h"
 

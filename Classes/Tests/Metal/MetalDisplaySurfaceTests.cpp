@@ -6,20 +6,20 @@
 #include <string>
 #include <vector>
 
-#include "Classes/Tavix/DisplayManager.h"
-#include "Classes/Tavix/DisplaySurface.h"
+#include "Classes/EntryPoints/FrontEndEntryPoints.h"
+#include "Classes/EntryPoints/RenderSurfaces.h"
+#include "Classes/EntryPoints/ScreenManagerIPhone.h"
+#include "Classes/FrontEnd/Tavix/DisplayManager.h"
+#include "Classes/FrontEnd/Tavix/DisplaySurface.h"
 #include "Platform/GLContext/EAGLLayer.h"
 #include "Platform/Host/HostScreens.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/GfxDevice/DisplayPresent.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/GfxDevice/Metal/MetalFrontEnd.h"
-#include "Runtime/GfxDevice/Metal/MetalState.h"
-#include "Runtime/GfxDevice/Metal/Tests/MetalTestDevice.h"
+#include "Runtime/GfxMetal/MetalFrontEnd.h"
+#include "Runtime/GfxMetal/MetalState.h"
+#include "Runtime/GfxMetal/Tests/MetalTestDevice.h"
 #include "Runtime/Graphics/ScreenManager.h"
-#include "Runtime/Platform/iPhone/FrontEndEntryPoints.h"
-#include "Runtime/Platform/iPhone/RenderSurfaces.h"
-#include "Runtime/Platform/iPhone/ScreenManagerIPhone.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 
 namespace

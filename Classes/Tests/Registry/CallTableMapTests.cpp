@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/CallTable/CallTable.h"
-#include "Runtime/Misc/Player.h"
+#include "Foundation/CallTable/CallTable.h"
+#include "Runtime/Player/Player.h"
 
 namespace
 {

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/GLContext/EAGLContext.h"
-#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
 #include "Runtime/Testing/TestClassSetup.h"
 
 namespace

@@ -11,12 +11,12 @@
 #include "Game/Board/Shared/BoardSounds.h"
 #include "Game/Data/Tests/DataScene.h"
 #include "Game/Services/ProgressManager.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
-#include "Runtime/ScriptingAPI/AudioClip.h"
-#include "Runtime/ScriptingAPI/AudioSource.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "ScriptInterface/ScriptingAPI/AudioClip.h"
+#include "ScriptInterface/ScriptingAPI/AudioSource.h"
 
 namespace DataTests
 {

@@ -6,7 +6,7 @@
 #include "Game/Audio/GameSoundPlayer.h"
 #include "Game/Data/Tests/DataScene.h"
 #include "Game/Services/ProgressManager.h"
-#include "Runtime/ScriptingAPI/AudioClip.h"
+#include "ScriptInterface/ScriptingAPI/AudioClip.h"
 
 namespace DataTests
 {

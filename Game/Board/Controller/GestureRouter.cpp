@@ -8,8 +8,8 @@
 #include "Game/Board/Shared/BoardConstants.h"
 #include "Game/Board/Shared/GameLog.h"
 #include "Game/Board/Shared/NullCheck.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/LayerMask.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/LayerMask.h"
 
 namespace Game::Puzzle
 {

@@ -8,9 +8,9 @@
 // and taps that are not on a piece go to TapReceived.
 
 #include "Game/Board/Grid/BoardDelegates.h"
-#include "Platform/ClassLibrary/SystemDelegate.h"
-#include "Platform/Kits/Gestures/Gestures.h"
-#include "Runtime/ScriptingAPI/Behaviour.h"
+#include "GameKits/Gestures/Gestures.h"
+#include "Kits/ClassLibrary/SystemDelegate.h"
+#include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
 namespace Game::Puzzle
 {

@@ -6,7 +6,7 @@
 
 #include "Game/Board/Controller/LevelPrefabGroup.h"
 #include "Game/Board/Shared/SingletonBehaviour.h"
-#include "Platform/ClassLibrary/GenericDictionary.h"
+#include "Kits/ClassLibrary/GenericDictionary.h"
 
 namespace Game::Puzzle
 {

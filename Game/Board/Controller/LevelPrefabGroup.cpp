@@ -1,7 +1,7 @@
 #include "Game/Board/Controller/LevelPrefabGroup.h"
 
 #include "Game/Board/Shared/NullCheck.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
 namespace Game::Puzzle
 {

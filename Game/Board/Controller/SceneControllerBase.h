@@ -8,8 +8,8 @@
 
 #include "Game/Board/Grid/BoardDelegates.h"
 #include "Game/Board/Shared/BoardReports.h"
-#include "Platform/ScriptRuntime/ManagedRoutine.h"
-#include "Runtime/ScriptingAPI/Behaviour.h"
+#include "Kits/ScriptRuntime/ManagedRoutine.h"
+#include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
 namespace Game::Puzzle
 {

@@ -3,9 +3,9 @@
 #include "Game/Board/Pieces/DefaultTile.h"
 #include "Game/Board/Shared/AnimatorNames.h"
 #include "Game/Board/Shared/NullCheck.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Animator.h"
-#include "Runtime/ScriptingAPI/Renderer.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/Animator.h"
+#include "ScriptInterface/ScriptingAPI/Renderer.h"
 
 namespace Game::Puzzle
 {

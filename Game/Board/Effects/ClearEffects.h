@@ -5,8 +5,8 @@
 // effects once their particles are over (the board does not wait for them).
 
 #include "Game/Board/Effects/TileEffect.h"
-#include "Platform/ScriptRuntime/ManagedRoutine.h"
-#include "Runtime/ScriptingAPI/Animator.h"
+#include "Kits/ScriptRuntime/ManagedRoutine.h"
+#include "ScriptInterface/ScriptingAPI/Animator.h"
 
 namespace TavixEngine
 {

@@ -13,13 +13,13 @@
 #include "Game/Board/Shared/NullCheck.h"
 #include "Game/Board/Shared/SingletonBehaviour.h"
 #include "Game/Board/Spawning/PieceSpec.h"
-#include "Platform/ScriptRuntime/ManagedRoutine.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Animator.h"
-#include "Runtime/ScriptingAPI/AudioClip.h"
-#include "Runtime/ScriptingAPI/ParticleSystem.h"
-#include "Runtime/ScriptingAPI/Sprite.h"
-#include "Runtime/ScriptingAPI/Time.h"
+#include "Kits/ScriptRuntime/ManagedRoutine.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/Animator.h"
+#include "ScriptInterface/ScriptingAPI/AudioClip.h"
+#include "ScriptInterface/ScriptingAPI/ParticleSystem.h"
+#include "ScriptInterface/ScriptingAPI/Sprite.h"
+#include "ScriptInterface/ScriptingAPI/Time.h"
 
 namespace Game::Puzzle
 {

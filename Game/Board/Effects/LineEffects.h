@@ -7,7 +7,7 @@
 // piece's two sides outward, one piece per step.
 
 #include "Game/Board/Effects/ClearEffects.h"
-#include "Platform/ClassLibrary/GenericList.h"
+#include "Kits/ClassLibrary/GenericList.h"
 
 namespace TavixEngine
 {

@@ -1,8 +1,8 @@
 #include "Game/Board/Effects/ParticleAutoDestroy.h"
 
 #include "Game/Board/Shared/NullCheck.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/ParticleSystem.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/ParticleSystem.h"
 
 namespace Game::Puzzle
 {

@@ -4,8 +4,8 @@
 // children) whether any particle is still alive; once none is, the object is
 // deactivated (DeactivateOnly) or destroyed.
 
-#include "Platform/ScriptRuntime/ManagedRoutine.h"
-#include "Runtime/ScriptingAPI/Behaviour.h"
+#include "Kits/ScriptRuntime/ManagedRoutine.h"
+#include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
 namespace Game::Puzzle
 {

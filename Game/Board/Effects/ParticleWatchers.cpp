@@ -2,9 +2,9 @@
 
 #include "Game/Board/Shared/GameLog.h"
 #include "Game/Board/Shared/NullCheck.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/ParticleSystem.h"
-#include "Runtime/ScriptingAPI/Transform.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/ParticleSystem.h"
+#include "ScriptInterface/ScriptingAPI/Transform.h"
 
 namespace Game::Puzzle
 {

@@ -3,8 +3,8 @@
 // switches its object off once they are over; DetachedParticles lets its
 // particles outlive their parent and destroys its object when they are over.
 
-#include "Platform/ClassLibrary/SystemArray.h"
-#include "Runtime/ScriptingAPI/Behaviour.h"
+#include "Kits/ClassLibrary/SystemArray.h"
+#include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
 namespace TavixEngine
 {

@@ -2,9 +2,9 @@
 
 #include "Game/Board/Pieces/DefaultTile.h"
 #include "Game/Board/Shared/NullCheck.h"
-#include "Platform/Kits/Tweening/Tweening.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/TextMesh.h"
+#include "GameKits/Tweening/Tweening.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/TextMesh.h"
 
 namespace Game::Puzzle
 {

@@ -1,8 +1,8 @@
 #pragma once
 // The callback types of the level's limits and goals.
 
-#include "Platform/ClassLibrary/SystemCollections.h"
-#include "Platform/ClassLibrary/SystemDelegate.h"
+#include "Kits/ClassLibrary/SystemCollections.h"
+#include "Kits/ClassLibrary/SystemDelegate.h"
 
 namespace Game::Puzzle
 {

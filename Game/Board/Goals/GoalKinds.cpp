@@ -5,8 +5,8 @@
 #include "Game/Board/Grid/CellOverlay.h"
 #include "Game/Board/Grid/LayeredCell.h"
 #include "Game/Board/Shared/NullCheck.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Mathf.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/Mathf.h"
 
 namespace Game::Puzzle
 {

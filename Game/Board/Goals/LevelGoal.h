@@ -6,8 +6,8 @@
 // of the goals on its child objects.
 
 #include "Game/Board/Goals/GoalDelegates.h"
-#include "Platform/ClassLibrary/GenericList.h"
-#include "Runtime/ScriptingAPI/Behaviour.h"
+#include "Kits/ClassLibrary/GenericList.h"
+#include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
 namespace Game::Puzzle
 {

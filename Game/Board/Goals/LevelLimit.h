@@ -5,7 +5,7 @@
 // the kinds' default answers and copies a limit's settings and children.
 
 #include "Game/Board/Goals/GoalDelegates.h"
-#include "Runtime/ScriptingAPI/Behaviour.h"
+#include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
 namespace TavixEngine
 {

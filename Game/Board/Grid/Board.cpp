@@ -11,7 +11,7 @@
 #include "Game/Board/Shared/NullCheck.h"
 #include "Game/Board/Spawning/TileRequest.h"
 #include "Game/Board/Spawning/TileSpawner.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
 namespace Game::Puzzle
 {

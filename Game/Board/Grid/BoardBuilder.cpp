@@ -12,7 +12,7 @@
 #include "Game/Board/Spawning/TileDropper.h"
 #include "Game/Board/Spawning/TileRequest.h"
 #include "Game/Board/Spawning/TileSpawner.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
 namespace Game::Puzzle
 {

@@ -12,10 +12,10 @@
 #include "Game/Board/Shared/NullCheck.h"
 #include "Game/Board/Spawning/TileRequest.h"
 #include "Game/Board/Spawning/TileSpawner.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Animator.h"
-#include "Runtime/ScriptingAPI/Mathf.h"
-#include "Runtime/ScriptingAPI/Random.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/Animator.h"
+#include "ScriptInterface/ScriptingAPI/Mathf.h"
+#include "ScriptInterface/ScriptingAPI/Random.h"
 
 namespace Game::Puzzle
 {

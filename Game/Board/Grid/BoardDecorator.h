@@ -6,8 +6,8 @@
 // shape and places itself inside the cell.
 
 #include "Game/Board/Shared/TransformSetAsset.h"
-#include "Platform/ClassLibrary/SystemArray.h"
-#include "Runtime/ScriptingAPI/Behaviour.h"
+#include "Kits/ClassLibrary/SystemArray.h"
+#include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
 namespace Game::Puzzle
 {

@@ -6,7 +6,7 @@
 #include "Game/Board/Grid/LayeredCell.h"
 #include "Game/Board/Matching/MatchRules.h"
 #include "Game/Board/Pieces/DefaultTile.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
 TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::CellAction, "Game.Board", "Game.Puzzle",
                                  "CellAction", CELL_ACTION_MEMBERS);

@@ -1,8 +1,8 @@
 #pragma once
 // The callback types of the board's walks and cell events.
 
-#include "Platform/ClassLibrary/GenericList.h"
-#include "Platform/ClassLibrary/SystemDelegate.h"
+#include "Kits/ClassLibrary/GenericList.h"
+#include "Kits/ClassLibrary/SystemDelegate.h"
 
 namespace Game::Puzzle
 {

@@ -3,7 +3,7 @@
 // the current instance (the last options object that woke). BoardLayerInfo:
 // the index of the board's layer and one shared end-of-frame wait, made on first use.
 
-#include "Runtime/ScriptingAPI/Behaviour.h"
+#include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
 namespace Game::Puzzle
 {

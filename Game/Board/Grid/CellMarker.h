@@ -4,8 +4,8 @@
 // show again. Shown over an empty cell, it takes the next ready entry of the
 // board's queue and shows it.
 
-#include "Platform/ClassLibrary/GenericList.h"
-#include "Runtime/ScriptingAPI/Behaviour.h"
+#include "Kits/ClassLibrary/GenericList.h"
+#include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
 namespace Game::Puzzle
 {

@@ -6,7 +6,7 @@
 
 #include "Game/Board/Grid/BoardDelegates.h"
 #include "Game/Board/Pieces/DefaultTile.h"
-#include "Runtime/ScriptingAPI/Behaviour.h"
+#include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
 namespace Game::Puzzle
 {

@@ -7,8 +7,8 @@
 
 #include "Game/Board/Grid/BoardCell.h"
 #include "Game/Board/Grid/CellOverlay.h"
-#include "Platform/ClassLibrary/GenericList.h"
-#include "Runtime/ScriptingAPI/Vector.h"
+#include "Kits/ClassLibrary/GenericList.h"
+#include "ScriptInterface/ScriptingAPI/Vector.h"
 
 namespace Game::Puzzle
 {

@@ -3,7 +3,7 @@
 // which pooled tiles are kept. It only prepares its storage when it wakes.
 
 #include "Game/Board/Shared/SingletonBehaviour.h"
-#include "Platform/ClassLibrary/GenericList.h"
+#include "Kits/ClassLibrary/GenericList.h"
 
 namespace Game::Puzzle
 {

@@ -8,8 +8,8 @@
 #include "Game/Board/Shared/BoardRandom.h"
 #include "Game/Board/Shared/BoardSounds.h"
 #include "Game/Board/Shared/NullCheck.h"
-#include "Platform/ClassLibrary/SystemRandom.h"
-#include "Runtime/ScriptingAPI/Random.h"
+#include "Kits/ClassLibrary/SystemRandom.h"
+#include "ScriptInterface/ScriptingAPI/Random.h"
 
 namespace Game::Puzzle
 {

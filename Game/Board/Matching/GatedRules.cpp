@@ -1,6 +1,6 @@
 #include "Game/Board/Matching/GatedRules.h"
 
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
 TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ValuedGroupAction, "Game.Board", "Game.Puzzle",
                                  "ValuedGroupAction", VALUED_GROUP_ACTION_MEMBERS);

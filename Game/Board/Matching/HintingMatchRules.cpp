@@ -10,9 +10,9 @@
 #include "Game/Board/Matching/MergeActions.h"
 #include "Game/Board/Pieces/AnimatedTiles.h"
 #include "Game/Board/Shared/NullCheck.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Random.h"
-#include "Runtime/ScriptingAPI/Time.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/Random.h"
+#include "ScriptInterface/ScriptingAPI/Time.h"
 
 namespace Game::Puzzle
 {

@@ -8,7 +8,7 @@
 // is in no such match.
 
 #include "Game/Board/Matching/MatchSearches.h"
-#include "Platform/ClassLibrary/GenericList.h"
+#include "Kits/ClassLibrary/GenericList.h"
 
 namespace Game::Puzzle
 {

@@ -5,7 +5,7 @@
 
 #include "Game/Board/Matching/MatchRules.h"
 #include "Game/Board/Shared/NullCheck.h"
-#include "Platform/ScriptRuntime/VirtualImplementation.h"
+#include "Kits/ScriptRuntime/VirtualImplementation.h"
 
 namespace Game::Puzzle
 {

@@ -10,9 +10,9 @@
 #include "Game/Board/Shared/BoardSounds.h"
 #include "Game/Board/Shared/ChildCopies.h"
 #include "Game/Board/Shared/NullCheck.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Mathf.h"
-#include "Runtime/ScriptingAPI/Random.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/Mathf.h"
+#include "ScriptInterface/ScriptingAPI/Random.h"
 
 namespace Game::Puzzle
 {

@@ -5,9 +5,9 @@
 #include "Game/Board/Matching/MatchQueries.h"
 #include "Game/Board/Shared/GameLog.h"
 #include "Game/Board/Shared/NullCheck.h"
-#include "Platform/ClassLibrary/SystemNotImplementedException.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Mathf.h"
+#include "Kits/ClassLibrary/SystemNotImplementedException.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/Mathf.h"
 
 namespace Game::Puzzle
 {

@@ -8,9 +8,9 @@
 #include "Game/Board/Shared/BoardPopups.h"
 #include "Game/Board/Shared/NullCheck.h"
 #include "Game/Board/Spawning/PieceSpec.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Animator.h"
-#include "Runtime/ScriptingAPI/Renderer.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/Animator.h"
+#include "ScriptInterface/ScriptingAPI/Renderer.h"
 
 namespace Game::Puzzle
 {

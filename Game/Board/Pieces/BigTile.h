@@ -6,7 +6,7 @@
 // cleared, and its destruction clears the other parts with it.
 
 #include "Game/Board/Pieces/DefaultTile.h"
-#include "Platform/ClassLibrary/GenericList.h"
+#include "Kits/ClassLibrary/GenericList.h"
 
 namespace Game::Puzzle
 {

@@ -7,7 +7,7 @@
 // over, then the board looks for the matches the new kinds made.
 
 #include "Game/Board/Pieces/DefaultTile.h"
-#include "Platform/ScriptRuntime/ManagedRoutine.h"
+#include "Kits/ScriptRuntime/ManagedRoutine.h"
 
 namespace TavixEngine
 {

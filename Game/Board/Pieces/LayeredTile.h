@@ -6,7 +6,7 @@
 
 #include "Game/Board/Grid/CellOverlay.h"
 #include "Game/Board/Pieces/DefaultTile.h"
-#include "Platform/ClassLibrary/GenericList.h"
+#include "Kits/ClassLibrary/GenericList.h"
 
 namespace Game::Puzzle
 {

@@ -15,8 +15,8 @@
 #include "Game/Board/Shared/BoardSounds.h"
 #include "Game/Board/Shared/NullCheck.h"
 #include "Game/Board/Spawning/TileSpawner.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Animator.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/Animator.h"
 
 namespace Game::Puzzle
 {

@@ -7,7 +7,7 @@
 // when the piece's animator reaches the state of its sweep start relay.
 
 #include "Game/Board/Pieces/AnimatedTiles.h"
-#include "Platform/ScriptRuntime/ManagedRoutine.h"
+#include "Kits/ScriptRuntime/ManagedRoutine.h"
 
 namespace TavixEngine
 {

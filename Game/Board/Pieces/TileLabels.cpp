@@ -3,8 +3,8 @@
 #include <string>
 
 #include "Game/Board/Shared/NullCheck.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/TextMesh.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/TextMesh.h"
 
 namespace Game::Puzzle
 {

@@ -8,7 +8,7 @@
 
 #include "Game/Board/Grid/BoardDelegates.h"
 #include "Game/Board/Pieces/DefaultTile.h"
-#include "Runtime/ScriptingAPI/Color.h"
+#include "ScriptInterface/ScriptingAPI/Color.h"
 
 namespace Game::Puzzle
 {

@@ -5,8 +5,8 @@
 // completion unlocks them, calls back once, raises SwapFinished and restarts
 // the routines. Which cell holds which tile is the caller's business.
 
-#include "Platform/ClassLibrary/SystemDelegate.h"
-#include "Runtime/ScriptingAPI/Behaviour.h"
+#include "Kits/ClassLibrary/SystemDelegate.h"
+#include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
 namespace Tavix::Tweening
 {

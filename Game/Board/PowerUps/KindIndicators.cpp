@@ -5,9 +5,9 @@
 #include "Game/Board/PowerUps/PowerUpKinds.h"
 #include "Game/Board/Shared/NullCheck.h"
 #include "Game/Board/Spawning/TileSpawner.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Animator.h"
-#include "Runtime/ScriptingAPI/RectTransform.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/Animator.h"
+#include "ScriptInterface/ScriptingAPI/RectTransform.h"
 
 namespace Game::Puzzle
 {

@@ -5,8 +5,8 @@
 // chosen. IndicatorSelector holds the entries, highlights the chosen kind,
 // tells its recolour item and closes or finishes with its animator's trigger.
 
-#include "Platform/ClassLibrary/GenericList.h"
-#include "Runtime/ScriptingAPI/Behaviour.h"
+#include "Kits/ClassLibrary/GenericList.h"
+#include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
 namespace TavixEngine
 {

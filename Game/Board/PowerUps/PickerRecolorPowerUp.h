@@ -6,7 +6,7 @@
 // the chosen kind's texture and a marker stands on the target cell.
 
 #include "Game/Board/PowerUps/PowerUpKinds.h"
-#include "Platform/ClassLibrary/SystemArray.h"
+#include "Kits/ClassLibrary/SystemArray.h"
 
 namespace TavixEngine
 {

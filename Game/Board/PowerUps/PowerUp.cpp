@@ -6,13 +6,13 @@
 #include "Game/Board/Shared/BoardConstants.h"
 #include "Game/Board/Shared/BoardSounds.h"
 #include "Game/Board/Shared/NullCheck.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/AudioClip.h"
-#include "Runtime/ScriptingAPI/Camera.h"
-#include "Runtime/ScriptingAPI/Random.h"
-#include "Runtime/ScriptingAPI/Rotation.h"
-#include "Runtime/ScriptingAPI/Time.h"
-#include "Runtime/ScriptingAPI/Transform.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/AudioClip.h"
+#include "ScriptInterface/ScriptingAPI/Camera.h"
+#include "ScriptInterface/ScriptingAPI/Random.h"
+#include "ScriptInterface/ScriptingAPI/Rotation.h"
+#include "ScriptInterface/ScriptingAPI/Time.h"
+#include "ScriptInterface/ScriptingAPI/Transform.h"
 
 namespace Game::Puzzle
 {

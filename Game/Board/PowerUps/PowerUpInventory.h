@@ -6,9 +6,9 @@
 // consumed; the stored count belongs to the player's progress and is not
 // written here.
 
-#include "Platform/ClassLibrary/GenericDictionary.h"
-#include "Platform/ClassLibrary/GenericList.h"
-#include "Runtime/ScriptingAPI/Behaviour.h"
+#include "Kits/ClassLibrary/GenericDictionary.h"
+#include "Kits/ClassLibrary/GenericList.h"
+#include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
 namespace Game::Puzzle
 {

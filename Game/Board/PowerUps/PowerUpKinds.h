@@ -8,7 +8,7 @@
 // they work, until their Resume step (or their teardown, when they go first).
 
 #include "Game/Board/PowerUps/PowerUp.h"
-#include "Runtime/ScriptingAPI/Vector.h"
+#include "ScriptInterface/ScriptingAPI/Vector.h"
 
 namespace Tavix::Gestures
 {

@@ -3,8 +3,8 @@
 // nothing, and entries that no longer exist are skipped.
 
 #include "Game/Board/Shared/NullCheck.h"
-#include "Platform/ClassLibrary/GenericList.h"
-#include "Runtime/ScriptingAPI/Object.h"
+#include "Kits/ClassLibrary/GenericList.h"
+#include "ScriptInterface/ScriptingAPI/Object.h"
 
 namespace Game::Puzzle
 {

@@ -1,8 +1,8 @@
 #include "Game/Board/Shared/AnimatorNames.h"
 
 #include "Game/Board/Shared/NullCheck.h"
-#include "Runtime/ScriptingAPI/Animator.h"
-#include "Runtime/ScriptingAPI/Random.h"
+#include "ScriptInterface/ScriptingAPI/Animator.h"
+#include "ScriptInterface/ScriptingAPI/Random.h"
 
 namespace Game::Puzzle
 {

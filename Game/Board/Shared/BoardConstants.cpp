@@ -1,7 +1,7 @@
 #include "Game/Board/Shared/BoardConstants.h"
 
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/LayerMask.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/LayerMask.h"
 
 namespace Game::Puzzle
 {

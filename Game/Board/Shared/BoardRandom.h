@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "Platform/ClassLibrary/SystemObject.h"
+#include "Kits/ClassLibrary/SystemObject.h"
 
 namespace Game::Puzzle
 {

@@ -1,6 +1,6 @@
 #include "Game/Board/Shared/ChildCopies.h"
 
-#include "Runtime/ScriptingAPI/Object.h"
+#include "ScriptInterface/ScriptingAPI/Object.h"
 
 namespace Game::Puzzle
 {

@@ -4,7 +4,7 @@
 // the source is cloned in order, parented here under the child's name and
 // placed at this object's world position.
 
-#include "Runtime/ScriptingAPI/Transform.h"
+#include "ScriptInterface/ScriptingAPI/Transform.h"
 
 namespace Game::Puzzle
 {

@@ -1,8 +1,8 @@
 #include "Game/Board/Shared/GameLog.h"
 
 #include "Game/Board/Controller/SwapController.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Debug.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/Debug.h"
 
 namespace Game::Puzzle
 {

@@ -3,9 +3,9 @@
 // System.NullReferenceException instead of touching memory. Live is the test
 // the board's code makes instead: an engine object that still exists.
 
-#include "Platform/ClassLibrary/SystemException.h"
-#include "Platform/ClassLibrary/SystemString.h"
-#include "Runtime/ScriptingAPI/Object.h"
+#include "Kits/ClassLibrary/SystemException.h"
+#include "Kits/ClassLibrary/SystemString.h"
+#include "ScriptInterface/ScriptingAPI/Object.h"
 
 namespace Game::Puzzle
 {

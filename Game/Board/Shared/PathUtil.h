@@ -2,7 +2,7 @@
 // PathUtil: joins resource and file path parts and normalises their
 // separators, for every loader of the game that builds a path.
 
-#include "Platform/ClassLibrary/SystemString.h"
+#include "Kits/ClassLibrary/SystemString.h"
 
 namespace Game::Puzzle
 {

@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "Game/Board/Shared/GameLog.h"
-#include "Platform/ClassLibrary/SystemNumber.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Sprite.h"
-#include "Runtime/ScriptingAPI/Texture.h"
-#include "Runtime/ScriptingAPI/ValueText.h"
+#include "Kits/ClassLibrary/SystemNumber.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/Sprite.h"
+#include "ScriptInterface/ScriptingAPI/Texture.h"
+#include "ScriptInterface/ScriptingAPI/ValueText.h"
 
 namespace Game::Puzzle
 {

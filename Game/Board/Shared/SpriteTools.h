@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "Platform/ClassLibrary/SystemUri.h"
+#include "Kits/ClassLibrary/SystemUri.h"
 
 namespace TavixEngine
 {

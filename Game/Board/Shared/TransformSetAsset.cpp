@@ -1,6 +1,6 @@
 #include "Game/Board/Shared/TransformSetAsset.h"
 
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
 namespace Game::Puzzle
 {

@@ -7,7 +7,7 @@
 #include "Game/Board/Shared/BoardRandom.h"
 #include "Game/Board/Shared/NullCheck.h"
 #include "Game/Board/Spawning/TileSpawner.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
 namespace Game::Puzzle
 {

@@ -4,8 +4,8 @@
 
 #include "Game/Board/Grid/BoardBuilder.h"
 #include "Game/Board/Shared/BoardRandom.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Random.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/Random.h"
 
 namespace Game::Puzzle
 {

@@ -8,11 +8,11 @@
 // timed drop of any dropper. A marker object shows above the cell.
 
 #include "Game/Board/Grid/BoardDelegates.h"
-#include "Platform/ClassLibrary/GenericLinkedList.h"
-#include "Platform/ClassLibrary/GenericList.h"
-#include "Runtime/ScriptingAPI/Behaviour.h"
-#include "Runtime/ScriptingAPI/Transform.h"
-#include "Runtime/ScriptingAPI/Vector.h"
+#include "Kits/ClassLibrary/GenericLinkedList.h"
+#include "Kits/ClassLibrary/GenericList.h"
+#include "ScriptInterface/ScriptingAPI/Behaviour.h"
+#include "ScriptInterface/ScriptingAPI/Transform.h"
+#include "ScriptInterface/ScriptingAPI/Vector.h"
 
 namespace Game::Puzzle
 {

@@ -10,8 +10,8 @@
 #include "Game/Board/Shared/BoardRandom.h"
 #include "Game/Board/Spawning/SpawnPicker.h"
 #include "Game/Board/Spawning/TileDropper.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Random.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/Random.h"
 
 namespace Game::Puzzle
 {

@@ -5,10 +5,10 @@
 #include "Game/Board/Shared/NullCheck.h"
 #include "Game/Data/Achievements/Achievements.h"
 #include "Game/Data/ServiceCalls.h"
-#include "Platform/Kits/ServiceSdks/ServiceSdks.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/GameCenterPlatform.h"
-#include "Runtime/ScriptingAPI/SocialPlatforms.h"
+#include "GameKits/ServiceSdks/ServiceSdks.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/GameCenterPlatform.h"
+#include "ScriptInterface/ScriptingAPI/SocialPlatforms.h"
 
 namespace Game::Puzzle
 {

@@ -11,11 +11,11 @@
 #include "Game/Data/Scene/SceneBehaviours.h"
 #include "Game/Data/ServiceCalls.h"
 #include "Game/ServiceAdapters/ServiceAdapters.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/PlayerPrefs.h"
-#include "Runtime/ScriptingAPI/Renderer.h"
-#include "Runtime/ScriptingAPI/Resources.h"
-#include "Runtime/ScriptingAPI/SocialPlatforms.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/PlayerPrefs.h"
+#include "ScriptInterface/ScriptingAPI/Renderer.h"
+#include "ScriptInterface/ScriptingAPI/Resources.h"
+#include "ScriptInterface/ScriptingAPI/SocialPlatforms.h"
 
 namespace Game::Puzzle
 {

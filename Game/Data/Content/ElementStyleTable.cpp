@@ -1,7 +1,7 @@
 #include "Game/Data/Content/ElementStyleTable.h"
 
 #include "Game/Data/Content/KeyedEntries.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
 namespace Game::Puzzle
 {

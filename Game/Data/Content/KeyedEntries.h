@@ -4,9 +4,9 @@
 // entries), and the keys in entry order (null without entries). A null entry
 // met on the way raises System.NullReferenceException.
 
-#include "Platform/ClassLibrary/GenericList.h"
-#include "Platform/ClassLibrary/SystemArray.h"
-#include "Platform/ClassLibrary/SystemException.h"
+#include "Kits/ClassLibrary/GenericList.h"
+#include "Kits/ClassLibrary/SystemArray.h"
+#include "Kits/ClassLibrary/SystemException.h"
 
 namespace Game::Puzzle
 {

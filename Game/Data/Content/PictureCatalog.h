@@ -3,10 +3,10 @@
 // the resources on first use. UserPictureCatalog names the generated players
 // and their pictures; AvatarCatalog holds the avatars a player may choose.
 
-#include "Platform/ClassLibrary/GenericList.h"
-#include "Platform/ClassLibrary/SystemArray.h"
-#include "Runtime/ScriptingAPI/Behaviour.h"
-#include "Runtime/ScriptingAPI/Sprite.h"
+#include "Kits/ClassLibrary/GenericList.h"
+#include "Kits/ClassLibrary/SystemArray.h"
+#include "ScriptInterface/ScriptingAPI/Behaviour.h"
+#include "ScriptInterface/ScriptingAPI/Sprite.h"
 
 namespace Game::Puzzle
 {

@@ -1,8 +1,8 @@
 #include "Game/Data/Content/UserDirectory.h"
 
 #include "Game/Data/Records/PlayerSaveRecord.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Sprite.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/Sprite.h"
 
 namespace Game::Puzzle
 {

@@ -7,7 +7,7 @@
 #include "Game/Board/Shared/NullCheck.h"
 #include "Game/Data/Hud/LevelWidgets.h"
 #include "Game/Data/ServiceCalls.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
 namespace Game::Puzzle
 {

@@ -12,11 +12,11 @@
 #include "Game/Board/PowerUps/PowerUpInventory.h"
 #include "Game/Board/Shared/NullCheck.h"
 #include "Game/Data/ServiceCalls.h"
-#include "Platform/ClassLibrary/SystemNumber.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/AudioClip.h"
-#include "Runtime/ScriptingAPI/RectTransform.h"
-#include "Runtime/UI/Text.h"
+#include "Kits/ClassLibrary/SystemNumber.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/AudioClip.h"
+#include "ScriptInterface/ScriptingAPI/RectTransform.h"
+#include "ScriptInterface/UI/Text.h"
 
 namespace Game::Puzzle
 {

@@ -1,6 +1,6 @@
 #include "Game/Data/Hud/ScoreEntry.h"
 
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
 TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ScoreEntry, "Game.Data", "Game.Puzzle", "ScoreEntry",
                                  SCORE_ENTRY_MEMBERS);

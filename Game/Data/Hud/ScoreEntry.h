@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "Game/Board/Pieces/DefaultTile.h"
-#include "Platform/ClassLibrary/GenericList.h"
-#include "Platform/ClassLibrary/SystemDelegate.h"
+#include "Kits/ClassLibrary/GenericList.h"
+#include "Kits/ClassLibrary/SystemDelegate.h"
 
 namespace Game::Puzzle
 {

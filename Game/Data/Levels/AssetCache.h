@@ -6,7 +6,7 @@
 // fallbacks excepted: they are loaded again while they hold no live sprite).
 
 #include "Game/Board/Shared/SingletonBehaviour.h"
-#include "Platform/ClassLibrary/GenericDictionary.h"
+#include "Kits/ClassLibrary/GenericDictionary.h"
 
 namespace TavixEngine
 {

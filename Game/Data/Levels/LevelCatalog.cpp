@@ -7,8 +7,8 @@
 #include "Game/Board/Shared/PathUtil.h"
 #include "Game/Data/Levels/GroupMapView.h"
 #include "Game/Data/ServiceCalls.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Resources.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/Resources.h"
 
 namespace Game::Puzzle
 {

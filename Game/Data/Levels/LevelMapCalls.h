@@ -9,9 +9,9 @@
 
 #include <cstdint>
 
-#include "Platform/ClassLibrary/SystemAction.h"
-#include "Platform/ScriptRuntime/ManagedClass.h"
-#include "Runtime/CallTable/CallTable.h"
+#include "Foundation/CallTable/CallTable.h"
+#include "Kits/ClassLibrary/SystemAction.h"
+#include "Kits/ScriptRuntime/ManagedClass.h"
 
 namespace TavixEngine
 {

@@ -10,10 +10,10 @@
 #include "Game/Data/Records/PlayerSaveRecord.h"
 #include "Game/Data/Records/StoreProductRecord.h"
 #include "Game/Data/ServiceCalls.h"
-#include "Platform/ClassLibrary/SystemNumber.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/PlayerPrefs.h"
-#include "Runtime/ScriptingAPI/Resources.h"
+#include "Kits/ClassLibrary/SystemNumber.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/PlayerPrefs.h"
+#include "ScriptInterface/ScriptingAPI/Resources.h"
 
 namespace Game::Puzzle
 {

@@ -15,9 +15,9 @@
 #include "Game/Board/Shared/SingletonBehaviour.h"
 #include "Game/Data/Records/StoreEvents.h"
 #include "Game/Data/Records/StoreProductRecord.h"
-#include "Platform/ClassLibrary/GenericList.h"
-#include "Platform/ClassLibrary/SystemDateTime.h"
-#include "Runtime/ScriptingAPI/Behaviour.h"
+#include "Kits/ClassLibrary/GenericList.h"
+#include "Kits/ClassLibrary/SystemDateTime.h"
+#include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
 namespace Game::Puzzle
 {

@@ -7,9 +7,9 @@
 #include "Game/Data/Content/UserDirectory.h"
 #include "Game/Data/Levels/LevelCatalog.h"
 #include "Game/Data/Records/PlayerSaveRecord.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/AudioClip.h"
-#include "Runtime/ScriptingAPI/Resources.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/AudioClip.h"
+#include "ScriptInterface/ScriptingAPI/Resources.h"
 
 namespace Game::Puzzle
 {

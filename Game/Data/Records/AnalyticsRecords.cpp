@@ -5,7 +5,7 @@
 #include "Game/Data/Records/StoreProductRecord.h"
 #include "Game/Data/ServiceCalls.h"
 #include "Game/Json/JsonNode.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
 namespace Game::Puzzle
 {

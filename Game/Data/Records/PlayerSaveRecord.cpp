@@ -8,8 +8,8 @@
 #include "Game/Data/Records/StoreProductRecord.h"
 #include "Game/Data/ServiceCalls.h"
 #include "Game/Json/JsonNode.h"
-#include "Platform/Kits/Localisation/LanguageManager.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "GameKits/Localisation/LanguageManager.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
 namespace Game::Puzzle
 {

@@ -1,8 +1,8 @@
 #include "Game/Data/Records/RecordJson.h"
 
 #include "Game/Data/Records/RecordKeys.h"
-#include "Platform/ClassLibrary/SystemException.h"
-#include "Platform/ClassLibrary/SystemNumber.h"
+#include "Kits/ClassLibrary/SystemException.h"
+#include "Kits/ClassLibrary/SystemNumber.h"
 
 namespace Game::Puzzle
 {

@@ -3,8 +3,8 @@
 // and the handlers of the store manager's purchase and restore events
 // (Game/Services/StoreManager.h raises them).
 
-#include "Platform/ClassLibrary/SystemDelegate.h"
-#include "Platform/ClassLibrary/SystemString.h"
+#include "Kits/ClassLibrary/SystemDelegate.h"
+#include "Kits/ClassLibrary/SystemString.h"
 
 namespace Game::Puzzle
 {

@@ -4,7 +4,7 @@
 
 #include "Game/Data/Records/RecordJson.h"
 #include "Game/Data/Records/RecordKeys.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
 namespace Game::Puzzle
 {

@@ -1,7 +1,7 @@
 #include "Game/Data/Scene/AnimatedBehaviour.h"
 
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Animator.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/Animator.h"
 
 namespace Game::Puzzle
 {

@@ -11,8 +11,8 @@
 
 #include "Game/Data/Scene/AnimatedBehaviour.h"
 #include "Game/Data/Scene/StateEventBehaviour.h"
-#include "Platform/ClassLibrary/GenericList.h"
-#include "Platform/ClassLibrary/SystemAction.h"
+#include "Kits/ClassLibrary/GenericList.h"
+#include "Kits/ClassLibrary/SystemAction.h"
 
 namespace TavixEngine
 {

@@ -7,9 +7,9 @@
 // it is left. SweepStartRelay starts a sweep piece's sweep and
 // FlyerStateRelay tells a flyer of its arrival and replace states.
 
-#include "Platform/ClassLibrary/GenericList.h"
-#include "Platform/ClassLibrary/SystemString.h"
-#include "Runtime/ScriptingAPI/Animator.h"
+#include "Kits/ClassLibrary/GenericList.h"
+#include "Kits/ClassLibrary/SystemString.h"
+#include "ScriptInterface/ScriptingAPI/Animator.h"
 
 namespace Game::Puzzle
 {

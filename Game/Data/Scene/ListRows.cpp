@@ -5,13 +5,13 @@
 #include "Game/Board/Shared/NullCheck.h"
 #include "Game/Data/Records/StoreProductRecord.h"
 #include "Game/Data/ServiceCalls.h"
-#include "Platform/Kits/Localisation/LanguageManager.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/RectTransform.h"
-#include "Runtime/ScriptingAPI/Sprite.h"
-#include "Runtime/UI/Image.h"
-#include "Runtime/UI/ScrollRect.h"
-#include "Runtime/UI/Text.h"
+#include "GameKits/Localisation/LanguageManager.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/RectTransform.h"
+#include "ScriptInterface/ScriptingAPI/Sprite.h"
+#include "ScriptInterface/UI/Image.h"
+#include "ScriptInterface/UI/ScrollRect.h"
+#include "ScriptInterface/UI/Text.h"
 
 namespace Game::Puzzle
 {

@@ -11,10 +11,10 @@
 #include "Game/Board/Shared/NullCheck.h"
 #include "Game/Board/View/BoardView.h"
 #include "Game/Data/Scene/ListRows.h"
-#include "Platform/ClassLibrary/GenericList.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/RectTransform.h"
-#include "Runtime/UI/ScrollRect.h"
+#include "Kits/ClassLibrary/GenericList.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/RectTransform.h"
+#include "ScriptInterface/UI/ScrollRect.h"
 
 namespace Game::Puzzle
 {

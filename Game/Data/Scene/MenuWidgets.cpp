@@ -7,12 +7,12 @@
 #include "Game/Data/Levels/LevelTable.h"
 #include "Game/Data/Records/PlayerSaveRecord.h"
 #include "Game/Data/ServiceCalls.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/AudioSource.h"
-#include "Runtime/ScriptingAPI/Resources.h"
-#include "Runtime/ScriptingAPI/Sprite.h"
-#include "Runtime/UI/Image.h"
-#include "Runtime/UI/Text.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/AudioSource.h"
+#include "ScriptInterface/ScriptingAPI/Resources.h"
+#include "ScriptInterface/ScriptingAPI/Sprite.h"
+#include "ScriptInterface/UI/Image.h"
+#include "ScriptInterface/UI/Text.h"
 
 // The date picker plug-in's entries, in the front end that the player links;
 // a program without them (a test of its own may stand in) calls nothing.

@@ -10,8 +10,8 @@
 #include <cstdint>
 
 #include "Game/Data/Scene/ListViews.h"
-#include "Platform/ClassLibrary/SystemAction.h"
-#include "Platform/ClassLibrary/SystemDateTime.h"
+#include "Kits/ClassLibrary/SystemAction.h"
+#include "Kits/ClassLibrary/SystemDateTime.h"
 
 namespace TavixEngine
 {

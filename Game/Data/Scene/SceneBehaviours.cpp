@@ -10,10 +10,10 @@
 #include "Game/Data/Levels/LevelMapCalls.h"
 #include "Game/Data/ServiceCalls.h"
 #include "Game/ServiceAdapters/ServiceAdapters.h"
-#include "Platform/ClassLibrary/SystemException.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Animator.h"
-#include "Runtime/ScriptingAPI/Sprite.h"
+#include "Kits/ClassLibrary/SystemException.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/Animator.h"
+#include "ScriptInterface/ScriptingAPI/Sprite.h"
 
 namespace Game::Puzzle
 {

@@ -9,9 +9,9 @@
 #include <cstdint>
 
 #include "Game/Board/PowerUps/PowerUpInventory.h"
-#include "Platform/ClassLibrary/GenericList.h"
-#include "Platform/ClassLibrary/SystemAction.h"
-#include "Runtime/ScriptingAPI/Behaviour.h"
+#include "Kits/ClassLibrary/GenericList.h"
+#include "Kits/ClassLibrary/SystemAction.h"
+#include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
 namespace TavixEngine
 {

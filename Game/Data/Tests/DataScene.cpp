@@ -6,8 +6,8 @@
 #include "Game/Services/StoreService.h"
 #include "Game/Services/UIRoot.h"
 #include "Game/Services/WebRequestManager.h"
-#include "Platform/Kits/Localisation/LanguageManager.h"
-#include "Platform/Kits/Store/StoreKit.h"
+#include "GameKits/Localisation/LanguageManager.h"
+#include "GameKits/StoreKit/StoreKit.h"
 
 namespace DataTests
 {

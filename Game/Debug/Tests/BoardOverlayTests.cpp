@@ -10,8 +10,8 @@
 #include "Game/Board/Spawning/Tests/SpawnScene.h"
 #include "Game/Debug/BoardOverlays.h"
 #include "Runtime/Graphics/ScreenManager.h"
-#include "Runtime/IMGUI/Tests/ScopedGUIClicks.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "ScriptInterface/ManagedGUI/Tests/ScopedGUIClicks.h"
 
 using namespace Game::Debug;
 

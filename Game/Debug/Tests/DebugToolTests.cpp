@@ -13,12 +13,12 @@
 #include "Game/Services/ProgressManager.h"
 #include "Game/Services/TimedRewardManager.h"
 #include "Game/Services/WebRequestManager.h"
-#include "Platform/ClassLibrary/SystemDateTime.h"
+#include "Kits/ClassLibrary/SystemDateTime.h"
 #include "Platform/Host/HostTime.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/TagManager.h"
-#include "Runtime/ScriptingAPI/PlayerPrefs.h"
-#include "Runtime/UI/Text.h"
+#include "Runtime/ObjectModel/ManagerContext.h"
+#include "Runtime/ObjectModel/TagManager.h"
+#include "ScriptInterface/ScriptingAPI/PlayerPrefs.h"
+#include "ScriptInterface/UI/Text.h"
 
 #define COUNTING_REGISTRY_MEMBERS(X) X(Field, int32_t, loads, kScriptingFieldPublic)
 

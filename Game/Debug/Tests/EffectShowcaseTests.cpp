@@ -7,12 +7,12 @@
 
 #include "Game/Board/Grid/Tests/BoardScene.h"
 #include "Game/Debug/EffectShowcase.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/ObjectModel/ManagerContext.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
-#include "Runtime/ScriptingAPI/ParticleSystem.h"
 #include "Runtime/Streaming/ResourceManager.h"
+#include "ScriptInterface/ScriptingAPI/ParticleSystem.h"
 
 using namespace Game::Debug;
 

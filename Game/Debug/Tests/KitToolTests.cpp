@@ -8,11 +8,11 @@
 #include "Game/Board/Grid/Tests/BoardScene.h"
 #include "Game/Debug/DebugTools.h"
 #include "Game/Screens/Widgets/PageCarousel.h"
-#include "Platform/Kits/Gestures/Gestures.h"
-#include "Platform/Kits/Localisation/LanguageManager.h"
-#include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
+#include "GameKits/Gestures/Gestures.h"
+#include "GameKits/Localisation/LanguageManager.h"
 #include "Runtime/Input/InputManager.h"
-#include "Runtime/ScriptingAPI/Application.h"
+#include "Runtime/ObjectModel/Tests/ManagerTestUtilities.h"
+#include "ScriptInterface/ScriptingAPI/Application.h"
 
 using namespace Game::Debug;
 

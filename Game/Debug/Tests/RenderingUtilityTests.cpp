@@ -7,13 +7,13 @@
 
 #include "Game/Board/Grid/Tests/BoardScene.h"
 #include "Game/Debug/RenderingUtilities.h"
-#include "Runtime/BaseClasses/TagManager.h"
-#include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
-#include "Runtime/ScriptingAPI/Camera.h"
-#include "Runtime/ScriptingAPI/Mesh.h"
-#include "Runtime/ScriptingAPI/MeshFilter.h"
-#include "Runtime/ScriptingAPI/Sprite.h"
+#include "Runtime/ObjectModel/TagManager.h"
+#include "Runtime/ObjectModel/Tests/ManagerTestUtilities.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "ScriptInterface/ScriptingAPI/Camera.h"
+#include "ScriptInterface/ScriptingAPI/Mesh.h"
+#include "ScriptInterface/ScriptingAPI/MeshFilter.h"
+#include "ScriptInterface/ScriptingAPI/Sprite.h"
 
 using namespace Game::Debug;
 

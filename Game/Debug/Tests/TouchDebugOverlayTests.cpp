@@ -7,13 +7,13 @@
 
 #include "Game/Board/Grid/Tests/BoardScene.h"
 #include "Game/Debug/TouchDebugOverlay.h"
-#include "Platform/Kits/Gestures/FingerTracking.h"
-#include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
-#include "Runtime/IMGUI/LegacyGUI/Tests/LegacyGUITestSupport.h"
+#include "GameKits/Gestures/FingerTracking.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TouchInput.h"
-#include "Runtime/ScriptingAPI/GUIText.h"
+#include "Runtime/LegacyGUI/Tests/LegacyGUITestSupport.h"
+#include "Runtime/ObjectModel/Tests/ManagerTestUtilities.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "ScriptInterface/ScriptingAPI/GUIText.h"
 
 using namespace Game::Debug;
 

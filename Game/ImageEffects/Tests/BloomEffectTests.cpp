@@ -11,9 +11,9 @@
 #include "Game/ImageEffects/BloomEffects.h"
 #include "Game/ImageEffects/Tests/EffectTestScene.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/ScriptingAPI/Mathf.h"
-#include "Runtime/ScriptingAPI/Texture.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "ScriptInterface/ScriptingAPI/Mathf.h"
+#include "ScriptInterface/ScriptingAPI/Texture.h"
 
 namespace EffectTests
 {

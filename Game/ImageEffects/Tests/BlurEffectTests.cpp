@@ -6,7 +6,7 @@
 
 #include "Game/ImageEffects/BlurEffects.h"
 #include "Game/ImageEffects/Tests/EffectTestScene.h"
-#include "Runtime/ScriptingAPI/Material.h"
+#include "ScriptInterface/ScriptingAPI/Material.h"
 
 namespace EffectTests
 {

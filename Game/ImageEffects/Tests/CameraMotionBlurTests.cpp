@@ -6,10 +6,10 @@
 
 #include <algorithm>
 
+#include "Foundation/Threads/JobQueue.h"
 #include "Game/ImageEffects/CameraMotionBlur.h"
 #include "Game/ImageEffects/Tests/EffectTestScene.h"
-#include "Runtime/ScriptingAPI/Camera.h"
-#include "Runtime/Threads/JobQueue.h"
+#include "ScriptInterface/ScriptingAPI/Camera.h"
 
 namespace EffectTests
 {

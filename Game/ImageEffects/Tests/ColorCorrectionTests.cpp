@@ -8,10 +8,10 @@
 
 #include "Game/ImageEffects/ColorCorrectionEffects.h"
 #include "Game/ImageEffects/Tests/EffectTestScene.h"
-#include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
-#include "Runtime/ScriptingAPI/Material.h"
+#include "Runtime/ObjectModel/Tests/ManagerTestUtilities.h"
 #include "Runtime/Streaming/PlayerSettings.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "ScriptInterface/ScriptingAPI/Material.h"
 
 namespace EffectTests
 {

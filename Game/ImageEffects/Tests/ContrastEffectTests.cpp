@@ -7,7 +7,7 @@
 
 #include "Game/ImageEffects/ContrastEffects.h"
 #include "Game/ImageEffects/Tests/EffectTestScene.h"
-#include "Runtime/ScriptingAPI/Material.h"
+#include "ScriptInterface/ScriptingAPI/Material.h"
 
 namespace EffectTests
 {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Game/Data/Tests/DataScene.h"
-#include "Platform/ClassLibrary/SystemIO.h"
+#include "Kits/ClassLibrary/SystemIO.h"
 #include "Runtime/Testing/TestTempDirectory.h"
 
 namespace DataTests

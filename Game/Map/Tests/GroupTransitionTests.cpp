@@ -11,11 +11,11 @@
 #include "Game/Map/Tests/MapScreensScene.h"
 #include "Game/Services/GroupTransitionScreen.h"
 #include "Game/Services/Tests/ServicesScene.h"
-#include "Platform/ClassLibrary/GenericList.h"
+#include "Kits/ClassLibrary/GenericList.h"
 #include "Runtime/Graphics/ScreenManager.h"
-#include "Runtime/ScriptingAPI/PlayerPrefs.h"
-#include "Runtime/ScriptingAPI/Resources.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "ScriptInterface/ScriptingAPI/PlayerPrefs.h"
+#include "ScriptInterface/ScriptingAPI/Resources.h"
 
 namespace DataTests
 {

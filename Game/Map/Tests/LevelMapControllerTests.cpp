@@ -14,11 +14,11 @@
 #include "Game/Services/SceneTransitionManager.h"
 #include "Game/Services/ScreenBase.h"
 #include "Game/Services/Tests/ServicesScene.h"
-#include "Platform/Kits/Gestures/Gestures.h"
+#include "GameKits/Gestures/Gestures.h"
 #include "Runtime/Graphics/ScreenManager.h"
-#include "Runtime/ScriptingAPI/Camera.h"
-#include "Runtime/ScriptingAPI/PlayerPrefs.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "ScriptInterface/ScriptingAPI/Camera.h"
+#include "ScriptInterface/ScriptingAPI/PlayerPrefs.h"
 
 namespace DataTests
 {

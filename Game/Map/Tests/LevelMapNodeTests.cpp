@@ -12,12 +12,12 @@
 #include "Game/Map/MapDigits.h"
 #include "Game/Map/Tests/MapScene.h"
 #include "Game/Services/Tests/ServicesScene.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Testing/LogCapture.h"
-#include "Runtime/UI/Image.h"
+#include "ScriptInterface/UI/Image.h"
 
 namespace DataTests
 {

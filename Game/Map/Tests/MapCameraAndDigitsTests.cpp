@@ -10,9 +10,9 @@
 #include "Game/Map/LevelMapRoot.h"
 #include "Game/Map/MapCamera.h"
 #include "Game/Map/MapDigits.h"
-#include "Runtime/ScriptingAPI/Camera.h"
-#include "Runtime/ScriptingAPI/Transform.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "ScriptInterface/ScriptingAPI/Camera.h"
+#include "ScriptInterface/ScriptingAPI/Transform.h"
 
 namespace DataTests
 {

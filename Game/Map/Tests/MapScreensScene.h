@@ -8,7 +8,7 @@
 #include "Game/Services/SceneTransitionManager.h"
 #include "Game/Services/Tests/ServicesScene.h"
 #include "Runtime/Graphics/ScreenManager.h"
-#include "Runtime/ScriptingAPI/PlayerPrefs.h"
+#include "ScriptInterface/ScriptingAPI/PlayerPrefs.h"
 
 namespace DataTests
 {

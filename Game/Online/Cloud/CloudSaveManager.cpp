@@ -4,8 +4,8 @@
 
 #include "Game/Board/Shared/GameLog.h"
 #include "Game/Online/Social/SocialManager.h"
-#include "Platform/ScriptRuntime/ScriptRuntime.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ScriptRuntime/ScriptRuntime.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
 namespace Game::Online
 {

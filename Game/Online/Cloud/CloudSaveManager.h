@@ -10,7 +10,7 @@
 
 #include "Game/Board/Shared/SingletonBehaviour.h"
 #include "Game/Online/Cloud/CloudUserRecord.h"
-#include "Platform/Kits/Cloud/CloudKit.h"
+#include "GameKits/CloudKit/CloudKit.h"
 
 namespace Game::Online
 {

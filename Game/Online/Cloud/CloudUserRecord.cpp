@@ -3,7 +3,7 @@
 #include "Game/Data/Content/PictureCatalog.h"
 #include "Game/Data/Records/RecordJson.h"
 #include "Game/Online/Users/UserRegistry.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
 namespace Game::Online
 {

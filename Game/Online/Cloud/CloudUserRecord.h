@@ -5,8 +5,8 @@
 
 #include "Game/Data/Records/PlayerSaveRecord.h"
 #include "Game/Online/Social/CloudRecord.h"
-#include "Platform/ClassLibrary/GenericDictionary.h"
-#include "Runtime/ScriptingAPI/Sprite.h"
+#include "Kits/ClassLibrary/GenericDictionary.h"
+#include "ScriptInterface/ScriptingAPI/Sprite.h"
 
 namespace Game::Online
 {

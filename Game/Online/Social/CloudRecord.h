@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "Platform/ClassLibrary/SystemString.h"
-#include "Platform/Kits/Social/SocialKit.h"
-#include "Runtime/ScriptingAPI/Texture.h"
+#include "GameKits/SocialKit/SocialKit.h"
+#include "Kits/ClassLibrary/SystemString.h"
+#include "ScriptInterface/ScriptingAPI/Texture.h"
 
 namespace Game::Online
 {

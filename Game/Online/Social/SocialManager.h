@@ -12,14 +12,14 @@
 
 #include "Game/Board/Shared/SingletonBehaviour.h"
 #include "Game/Online/Social/CloudRecord.h"
-#include "Platform/ClassLibrary/GenericDictionary.h"
-#include "Platform/ClassLibrary/GenericList.h"
-#include "Platform/ClassLibrary/SystemAction.h"
-#include "Platform/ClassLibrary/SystemCollections.h"
-#include "Platform/Kits/Social/SocialKit.h"
-#include "Platform/ScriptRuntime/ManagedRoutine.h"
-#include "Runtime/ScriptingAPI/Behaviour.h"
-#include "Runtime/ScriptingAPI/WWW.h"
+#include "GameKits/SocialKit/SocialKit.h"
+#include "Kits/ClassLibrary/GenericDictionary.h"
+#include "Kits/ClassLibrary/GenericList.h"
+#include "Kits/ClassLibrary/SystemAction.h"
+#include "Kits/ClassLibrary/SystemCollections.h"
+#include "Kits/ScriptRuntime/ManagedRoutine.h"
+#include "ScriptInterface/ScriptingAPI/Behaviour.h"
+#include "ScriptInterface/ScriptingAPI/WWW.h"
 
 namespace Game::Online
 {

@@ -12,9 +12,9 @@
 #include "Game/Online/State/OnlineStateController.h"
 #include "Game/Online/Users/UserRegistry.h"
 #include "Game/Services/ProgressManager.h"
-#include "Platform/Kits/Localisation/LanguageManager.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/PlayerPrefs.h"
+#include "GameKits/Localisation/LanguageManager.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/PlayerPrefs.h"
 
 namespace Game::Online
 {

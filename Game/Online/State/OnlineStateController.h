@@ -14,9 +14,9 @@
 #include "Game/Online/Cloud/CloudSaveManager.h"
 #include "Game/Online/Social/SocialManager.h"
 #include "Game/Online/Users/UserRecords.h"
-#include "Platform/ClassLibrary/SystemUri.h"
-#include "Platform/ScriptRuntime/ManagedRoutine.h"
-#include "Runtime/ScriptingAPI/Behaviour.h"
+#include "Kits/ClassLibrary/SystemUri.h"
+#include "Kits/ScriptRuntime/ManagedRoutine.h"
+#include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
 namespace Game::Online
 {

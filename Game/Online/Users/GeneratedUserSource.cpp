@@ -7,11 +7,11 @@
 #include "Game/Data/Levels/LevelCatalog.h"
 #include "Game/Online/Users/UserRegistry.h"
 #include "Game/Services/ProgressManager.h"
-#include "Platform/ClassLibrary/SystemNotImplementedException.h"
-#include "Platform/Kits/Localisation/LanguageManager.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/PlayerPrefs.h"
-#include "Runtime/ScriptingAPI/Random.h"
+#include "GameKits/Localisation/LanguageManager.h"
+#include "Kits/ClassLibrary/SystemNotImplementedException.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/PlayerPrefs.h"
+#include "ScriptInterface/ScriptingAPI/Random.h"
 
 namespace Game::Online
 {

@@ -5,10 +5,10 @@
 #include "Game/Data/Levels/LevelCatalog.h"
 #include "Game/Online/Cloud/CloudUserRecord.h"
 #include "Game/Online/Users/UserRegistry.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Sprite.h"
-#include "Runtime/UI/Image.h"
-#include "Runtime/UI/Toggle.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/Sprite.h"
+#include "ScriptInterface/UI/Image.h"
+#include "ScriptInterface/UI/Toggle.h"
 
 namespace Game::Online
 {

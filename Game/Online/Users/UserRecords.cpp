@@ -7,8 +7,8 @@
 #include "Game/Data/Levels/LevelCatalog.h"
 #include "Game/Data/Levels/LevelTable.h"
 #include "Game/Online/Users/UserRegistry.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Random.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/Random.h"
 
 namespace Game::Online
 {

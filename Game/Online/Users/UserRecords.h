@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "Game/Online/Cloud/CloudUserRecord.h"
-#include "Platform/ClassLibrary/GenericList.h"
+#include "Kits/ClassLibrary/GenericList.h"
 
 namespace Game::Online
 {

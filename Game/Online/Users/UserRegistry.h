@@ -13,8 +13,8 @@
 #include "Game/Board/Shared/BoardReports.h"
 #include "Game/Board/Shared/SingletonBehaviour.h"
 #include "Game/Online/Users/UserSource.h"
-#include "Platform/ClassLibrary/GenericDictionary.h"
-#include "Platform/ClassLibrary/SystemAction.h"
+#include "Kits/ClassLibrary/GenericDictionary.h"
+#include "Kits/ClassLibrary/SystemAction.h"
 
 namespace Game::Puzzle
 {

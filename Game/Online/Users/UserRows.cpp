@@ -7,10 +7,10 @@
 #include "Game/Data/Levels/AssetCache.h"
 #include "Game/Online/Cloud/CloudUserRecord.h"
 #include "Game/Online/Users/UserRegistry.h"
-#include "Platform/Kits/Localisation/LanguageManager.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/UI/Image.h"
-#include "Runtime/UI/Text.h"
+#include "GameKits/Localisation/LanguageManager.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/UI/Image.h"
+#include "ScriptInterface/UI/Text.h"
 
 namespace Game::Online
 {

@@ -1,7 +1,7 @@
 #include "Game/Online/Users/UserSource.h"
 
-#include "Platform/ClassLibrary/SystemDateTime.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ClassLibrary/SystemDateTime.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
 namespace Game::Online
 {

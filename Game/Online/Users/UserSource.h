@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "Game/Online/Users/UserRecords.h"
-#include "Platform/Kits/Social/SocialKit.h"
+#include "GameKits/SocialKit/SocialKit.h"
 
 namespace Game::Online
 {

@@ -20,12 +20,12 @@
 #include "Game/Screens/Widgets/TileIcons.h"
 #include "Game/Screens/Widgets/WidgetHelpers.h"
 #include "Game/Services/LevelController.h"
-#include "Platform/ClassLibrary/SystemException.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Animator.h"
-#include "Runtime/ScriptingAPI/Transform.h"
-#include "Runtime/UI/Image.h"
-#include "Runtime/UI/Text.h"
+#include "Kits/ClassLibrary/SystemException.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/Animator.h"
+#include "ScriptInterface/ScriptingAPI/Transform.h"
+#include "ScriptInterface/UI/Image.h"
+#include "ScriptInterface/UI/Text.h"
 
 namespace Game::Screens
 {

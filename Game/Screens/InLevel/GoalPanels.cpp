@@ -13,9 +13,9 @@
 #include "Game/Data/Levels/LevelTable.h"
 #include "Game/Screens/InLevel/GoalCounters.h"
 #include "Game/Screens/Widgets/WidgetHelpers.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/RectTransform.h"
-#include "Runtime/ScriptingAPI/Transform.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/RectTransform.h"
+#include "ScriptInterface/ScriptingAPI/Transform.h"
 
 namespace Game::Screens
 {

@@ -14,12 +14,12 @@
 #include "Game/Screens/Widgets/WidgetHelpers.h"
 #include "Game/Services/LivesManager.h"
 #include "Game/Services/StoreManager.h"
-#include "Platform/ClassLibrary/SystemException.h"
-#include "Platform/ClassLibrary/SystemNumber.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Application.h"
-#include "Runtime/ScriptingAPI/Transform.h"
-#include "Runtime/UI/Text.h"
+#include "Kits/ClassLibrary/SystemException.h"
+#include "Kits/ClassLibrary/SystemNumber.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/Application.h"
+#include "ScriptInterface/ScriptingAPI/Transform.h"
+#include "ScriptInterface/UI/Text.h"
 
 namespace Game::Screens
 {

@@ -10,7 +10,7 @@
 
 #include "Game/Data/Levels/LevelOffers.h"
 #include "Game/Screens/InLevel/LevelPopups.h"
-#include "Platform/ScriptRuntime/ManagedRoutine.h"
+#include "Kits/ScriptRuntime/ManagedRoutine.h"
 
 namespace TavixEngine
 {

@@ -16,14 +16,14 @@
 #include "Game/Services/SceneTransitionManager.h"
 #include "Game/Services/ScoreManager.h"
 #include "Game/Services/ServiceRegistry.h"
-#include "Platform/ClassLibrary/SystemException.h"
-#include "Platform/ClassLibrary/SystemNumber.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Animator.h"
-#include "Runtime/ScriptingAPI/Application.h"
-#include "Runtime/ScriptingAPI/PlayerPrefs.h"
-#include "Runtime/UI/Image.h"
-#include "Runtime/UI/Text.h"
+#include "Kits/ClassLibrary/SystemException.h"
+#include "Kits/ClassLibrary/SystemNumber.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/Animator.h"
+#include "ScriptInterface/ScriptingAPI/Application.h"
+#include "ScriptInterface/ScriptingAPI/PlayerPrefs.h"
+#include "ScriptInterface/UI/Image.h"
+#include "ScriptInterface/UI/Text.h"
 
 namespace Game::Screens
 {

@@ -9,8 +9,8 @@
 #include <cstdint>
 
 #include "Game/Screens/Popups/AccountPopups.h"
-#include "Platform/ClassLibrary/SystemCollections.h"
-#include "Platform/ScriptRuntime/ManagedRoutine.h"
+#include "Kits/ClassLibrary/SystemCollections.h"
+#include "Kits/ScriptRuntime/ManagedRoutine.h"
 
 namespace TavixEngine
 {

@@ -15,12 +15,12 @@
 #include "Game/Services/SceneTransitionManager.h"
 #include "Game/Services/StoreManager.h"
 #include "Game/Services/UIRoot.h"
-#include "Platform/Kits/Localisation/LanguageManager.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Application.h"
-#include "Runtime/ScriptingAPI/PlayerPrefs.h"
-#include "Runtime/ScriptingAPI/RectTransform.h"
-#include "Runtime/UI/Text.h"
+#include "GameKits/Localisation/LanguageManager.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/Application.h"
+#include "ScriptInterface/ScriptingAPI/PlayerPrefs.h"
+#include "ScriptInterface/ScriptingAPI/RectTransform.h"
+#include "ScriptInterface/UI/Text.h"
 
 namespace Game::Screens
 {

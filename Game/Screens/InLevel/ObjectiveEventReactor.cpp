@@ -5,10 +5,10 @@
 #include "Game/Board/Shared/NullCheck.h"
 #include "Game/Screens/InLevel/LevelEffects.h"
 #include "Game/Screens/InLevel/PieceDropObjective.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Animator.h"
-#include "Runtime/ScriptingAPI/Random.h"
-#include "Runtime/ScriptingAPI/Sprite.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/Animator.h"
+#include "ScriptInterface/ScriptingAPI/Random.h"
+#include "ScriptInterface/ScriptingAPI/Sprite.h"
 
 namespace Game::Screens
 {

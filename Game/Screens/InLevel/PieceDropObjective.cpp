@@ -23,9 +23,9 @@
 #include "Game/Services/LevelController.h"
 #include "Game/Services/PendingBoosters.h"
 #include "Game/Services/ScoreManager.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/AudioClip.h"
-#include "Runtime/ScriptingAPI/Transform.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/AudioClip.h"
+#include "ScriptInterface/ScriptingAPI/Transform.h"
 
 namespace Game::Screens
 {

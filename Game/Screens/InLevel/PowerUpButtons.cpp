@@ -19,13 +19,13 @@
 #include "Game/Services/ScreenBase.h"
 #include "Game/Services/Tutorial.h"
 #include "Game/Services/UIRoot.h"
-#include "Platform/Kits/Localisation/LanguageManager.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/RectTransform.h"
-#include "Runtime/UI/Button.h"
-#include "Runtime/UI/Image.h"
-#include "Runtime/UI/Text.h"
-#include "Runtime/UI/VertexEffects.h"
+#include "GameKits/Localisation/LanguageManager.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/RectTransform.h"
+#include "ScriptInterface/UI/Button.h"
+#include "ScriptInterface/UI/Image.h"
+#include "ScriptInterface/UI/Text.h"
+#include "ScriptInterface/UI/VertexEffects.h"
 
 namespace Game::Screens
 {

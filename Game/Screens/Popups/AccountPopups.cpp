@@ -13,10 +13,10 @@
 #include "Game/Services/ProgressManager.h"
 #include "Game/Services/SceneTransitionManager.h"
 #include "Game/Services/SettingsManager.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Application.h"
-#include "Runtime/ScriptingAPI/PlayerPrefs.h"
-#include "Runtime/UI/Text.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/Application.h"
+#include "ScriptInterface/ScriptingAPI/PlayerPrefs.h"
+#include "ScriptInterface/UI/Text.h"
 
 namespace Game::Screens
 {

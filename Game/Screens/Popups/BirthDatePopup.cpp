@@ -11,10 +11,10 @@
 #include "Game/Data/Scene/MenuWidgets.h"
 #include "Game/Services/AnalyticsReports.h"
 #include "Game/Services/SettingsManager.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Application.h"
-#include "Runtime/UI/Selectable.h"
-#include "Runtime/UI/Text.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/Application.h"
+#include "ScriptInterface/UI/Selectable.h"
+#include "ScriptInterface/UI/Text.h"
 
 namespace Game::Screens
 {

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "Game/Screens/Popups/AccountPopups.h"
-#include "Platform/ClassLibrary/SystemDateTime.h"
+#include "Kits/ClassLibrary/SystemDateTime.h"
 
 namespace TavixEngine::UI
 {

@@ -7,11 +7,11 @@
 #include "Game/Data/Records/PlayerSaveRecord.h"
 #include "Game/Online/Users/UserRegistry.h"
 #include "Game/Screens/Popups/FriendRequestScreen.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/RectTransform.h"
-#include "Runtime/UI/ScrollRect.h"
-#include "Runtime/UI/Text.h"
-#include "Runtime/UI/Toggle.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/RectTransform.h"
+#include "ScriptInterface/UI/ScrollRect.h"
+#include "ScriptInterface/UI/Text.h"
+#include "ScriptInterface/UI/Toggle.h"
 
 namespace Game::Screens
 {

@@ -7,7 +7,7 @@
 // registry, and the screen stays.
 
 #include "Game/Services/ScreenBase.h"
-#include "Platform/ClassLibrary/GenericList.h"
+#include "Kits/ClassLibrary/GenericList.h"
 
 namespace TavixEngine::UI
 {

@@ -8,12 +8,12 @@
 #include "Game/Online/Users/UserLists.h"
 #include "Game/Online/Users/UserRegistry.h"
 #include "Game/Online/Users/UserRows.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/UI/Image.h"
-#include "Runtime/UI/Selectable.h"
-#include "Runtime/UI/Text.h"
-#include "Runtime/UI/Toggle.h"
-#include "Runtime/UI/VertexEffects.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/UI/Image.h"
+#include "ScriptInterface/UI/Selectable.h"
+#include "ScriptInterface/UI/Text.h"
+#include "ScriptInterface/UI/Toggle.h"
+#include "ScriptInterface/UI/VertexEffects.h"
 
 namespace Game::Screens
 {

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "Game/Screens/Popups/AccountPopups.h"
-#include "Platform/ClassLibrary/GenericList.h"
+#include "Kits/ClassLibrary/GenericList.h"
 
 namespace TavixEngine
 {

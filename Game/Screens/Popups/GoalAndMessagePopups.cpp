@@ -9,11 +9,11 @@
 #include "Game/Online/Users/UserRegistry.h"
 #include "Game/Screens/Widgets/FriendLists.h"
 #include "Game/Services/LevelController.h"
-#include "Platform/Kits/Localisation/LanguageManager.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Animator.h"
-#include "Runtime/UI/Text.h"
-#include "Runtime/UI/Toggle.h"
+#include "GameKits/Localisation/LanguageManager.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/Animator.h"
+#include "ScriptInterface/UI/Text.h"
+#include "ScriptInterface/UI/Toggle.h"
 
 namespace Game::Screens
 {

@@ -5,8 +5,8 @@
 #include "Game/Screens/Widgets/PageCarousel.h"
 #include "Game/Screens/Widgets/StatusWidgets.h"
 #include "Game/Services/ProgressManager.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/PlayerPrefs.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/PlayerPrefs.h"
 
 namespace Game::Screens
 {

@@ -10,11 +10,11 @@
 #include "Game/Screens/Popups/SoundPopups.h"
 #include "Game/Services/NotificationScheduler.h"
 #include "Game/Services/SettingsManager.h"
-#include "Platform/Kits/Localisation/LanguageManager.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Application.h"
-#include "Runtime/UI/Text.h"
-#include "Runtime/UI/Toggle.h"
+#include "GameKits/Localisation/LanguageManager.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/Application.h"
+#include "ScriptInterface/UI/Text.h"
+#include "ScriptInterface/UI/Toggle.h"
 
 namespace Game::Screens
 {

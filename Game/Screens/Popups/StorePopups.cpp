@@ -8,14 +8,14 @@
 #include "Game/Data/Scene/MenuWidgets.h"
 #include "Game/Screens/InLevel/LevelOfferPopup.h"
 #include "Game/Services/ProgressManager.h"
-#include "Platform/ClassLibrary/SystemException.h"
-#include "Platform/Kits/Localisation/LanguageManager.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/PlayerPrefs.h"
-#include "Runtime/ScriptingAPI/RectTransform.h"
-#include "Runtime/ScriptingAPI/Resources.h"
-#include "Runtime/ScriptingAPI/Transform.h"
-#include "Runtime/UI/Text.h"
+#include "GameKits/Localisation/LanguageManager.h"
+#include "Kits/ClassLibrary/SystemException.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/PlayerPrefs.h"
+#include "ScriptInterface/ScriptingAPI/RectTransform.h"
+#include "ScriptInterface/ScriptingAPI/Resources.h"
+#include "ScriptInterface/ScriptingAPI/Transform.h"
+#include "ScriptInterface/UI/Text.h"
 
 namespace Game::Screens
 {

@@ -3,9 +3,9 @@
 #include "Game/Board/Shared/NullCheck.h"
 #include "Game/Screens/Popups/StorePopups.h"
 #include "Game/Services/LinkPrompt.h"
-#include "Platform/Kits/Support/SupportKit.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Application.h"
+#include "GameKits/SupportKit/SupportKit.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/Application.h"
 
 namespace Game::Screens
 {

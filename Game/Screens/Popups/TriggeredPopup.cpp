@@ -9,8 +9,8 @@
 #include "Game/Screens/Widgets/LocalizedTexts.h"
 #include "Game/Services/AnalyticsReports.h"
 #include "Game/Services/ProgressManager.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/UI/Image.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/UI/Image.h"
 
 namespace Game::Screens
 {

@@ -10,11 +10,11 @@
 #include "Game/Online/Users/UserRegistry.h"
 #include "Game/Screens/Widgets/LevelSetRows.h"
 #include "Game/Screens/Widgets/StatusWidgets.h"
-#include "Platform/ClassLibrary/SystemException.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/RectTransform.h"
-#include "Runtime/ScriptingAPI/Resources.h"
-#include "Runtime/UI/ScrollRect.h"
+#include "Kits/ClassLibrary/SystemException.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/RectTransform.h"
+#include "ScriptInterface/ScriptingAPI/Resources.h"
+#include "ScriptInterface/UI/ScrollRect.h"
 
 namespace Game::Screens
 {

@@ -10,8 +10,8 @@
 #include "Game/Data/Scene/MenuWidgets.h"
 #include "Game/Online/Users/UserRecords.h"
 #include "Game/Services/ScreenBase.h"
-#include "Platform/ClassLibrary/GenericDictionary.h"
-#include "Platform/ScriptRuntime/ManagedRoutine.h"
+#include "Kits/ClassLibrary/GenericDictionary.h"
+#include "Kits/ScriptRuntime/ManagedRoutine.h"
 
 namespace TavixEngine::UI
 {

@@ -22,14 +22,14 @@
 #include "Game/Services/ScoreManager.h"
 #include "Game/Services/SettingsManager.h"
 #include "Game/Services/TimedRewardManager.h"
-#include "Platform/Kits/Gestures/Gestures.h"
-#include "Platform/Kits/Localisation/LanguageManager.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Animator.h"
-#include "Runtime/ScriptingAPI/Application.h"
-#include "Runtime/ScriptingAPI/PlayerPrefs.h"
-#include "Runtime/ScriptingAPI/Random.h"
-#include "Runtime/UI/Text.h"
+#include "GameKits/Gestures/Gestures.h"
+#include "GameKits/Localisation/LanguageManager.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/Animator.h"
+#include "ScriptInterface/ScriptingAPI/Application.h"
+#include "ScriptInterface/ScriptingAPI/PlayerPrefs.h"
+#include "ScriptInterface/ScriptingAPI/Random.h"
+#include "ScriptInterface/UI/Text.h"
 
 namespace Game::Screens
 {

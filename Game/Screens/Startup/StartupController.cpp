@@ -22,10 +22,10 @@
 #include "Game/Services/StoreManager.h"
 #include "Game/Services/TimedRewardManager.h"
 #include "Game/Services/UIRoot.h"
-#include "Platform/ClassLibrary/SystemNumber.h"
-#include "Platform/Kits/Localisation/LanguageManager.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/PlayerPrefs.h"
+#include "GameKits/Localisation/LanguageManager.h"
+#include "Kits/ClassLibrary/SystemNumber.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/PlayerPrefs.h"
 
 namespace Game::Screens
 {

@@ -1,7 +1,7 @@
 #include "Game/Screens/Startup/StartupScreens.h"
 
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/PlayerPrefs.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/PlayerPrefs.h"
 
 namespace Game::Screens
 {

@@ -1,7 +1,7 @@
 #include "Game/Screens/Widgets/AssetGroupCache.h"
 
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Resources.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/Resources.h"
 
 namespace Game::Screens
 {

@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "Game/Board/Shared/SingletonBehaviour.h"
-#include "Platform/ClassLibrary/GenericDictionary.h"
-#include "Runtime/ScriptingAPI/Sprite.h"
+#include "Kits/ClassLibrary/GenericDictionary.h"
+#include "ScriptInterface/ScriptingAPI/Sprite.h"
 
 namespace Game::Screens
 {

@@ -12,11 +12,11 @@
 #include "Game/Services/PendingBoosters.h"
 #include "Game/Services/ProgressManager.h"
 #include "Game/Services/ScreenBase.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Animator.h"
-#include "Runtime/UI/Image.h"
-#include "Runtime/UI/Selectable.h"
-#include "Runtime/UI/Text.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/Animator.h"
+#include "ScriptInterface/UI/Image.h"
+#include "ScriptInterface/UI/Selectable.h"
+#include "ScriptInterface/UI/Text.h"
 
 namespace Game::Screens
 {

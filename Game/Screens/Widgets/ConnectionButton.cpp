@@ -6,8 +6,8 @@
 #include "Game/Services/CameraFollow.h"
 #include "Game/Services/ScreenBase.h"
 #include "Game/Services/SettingsManager.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Animator.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/Animator.h"
 
 namespace Game::Screens
 {

@@ -6,8 +6,8 @@
 // popups, shows whether the player is connected and starts the connect flow.
 
 #include "Game/Board/View/BoardView.h"
-#include "Runtime/ScriptingAPI/Behaviour.h"
-#include "Runtime/ScriptingAPI/Vector.h"
+#include "ScriptInterface/ScriptingAPI/Behaviour.h"
+#include "ScriptInterface/ScriptingAPI/Vector.h"
 
 namespace TavixEngine
 {

@@ -1,8 +1,8 @@
 #include "Game/Screens/Widgets/CurveMovers.h"
 
 #include "Game/Board/Shared/NullCheck.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Time.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/Time.h"
 
 namespace Game::Screens
 {

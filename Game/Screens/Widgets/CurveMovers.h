@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "Game/Screens/Widgets/CurvePath.h"
-#include "Runtime/ScriptingAPI/Transform.h"
+#include "ScriptInterface/ScriptingAPI/Transform.h"
 
 namespace Game::Screens
 {

@@ -7,7 +7,7 @@
 
 #include "Game/Data/Scene/ListViews.h"
 #include "Game/Online/Users/UserRecords.h"
-#include "Platform/ClassLibrary/GenericList.h"
+#include "Kits/ClassLibrary/GenericList.h"
 
 namespace TavixEngine
 {

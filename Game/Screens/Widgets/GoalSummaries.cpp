@@ -5,7 +5,7 @@
 #include "Game/Board/Shared/NullCheck.h"
 #include "Game/Data/Levels/LevelTable.h"
 #include "Game/Screens/Widgets/TileIcons.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
 namespace Game::Screens
 {

@@ -10,12 +10,12 @@
 #include "Game/Online/Users/UserLists.h"
 #include "Game/Online/Users/UserRegistry.h"
 #include "Game/Services/ProgressManager.h"
-#include "Platform/ClassLibrary/SystemException.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/RectTransform.h"
-#include "Runtime/UI/Graphic.h"
-#include "Runtime/UI/Image.h"
-#include "Runtime/UI/Text.h"
+#include "Kits/ClassLibrary/SystemException.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/RectTransform.h"
+#include "ScriptInterface/UI/Graphic.h"
+#include "ScriptInterface/UI/Image.h"
+#include "ScriptInterface/UI/Text.h"
 
 namespace Game::Screens
 {

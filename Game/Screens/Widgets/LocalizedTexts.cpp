@@ -3,9 +3,9 @@
 #include "Game/Board/Shared/GameLog.h"
 #include "Game/Data/Records/PlayerSaveRecord.h"
 #include "Game/Services/ProgressManager.h"
-#include "Platform/Kits/Localisation/LanguageManager.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/UI/Text.h"
+#include "GameKits/Localisation/LanguageManager.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/UI/Text.h"
 
 namespace Game::Screens
 {

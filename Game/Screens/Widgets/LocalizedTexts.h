@@ -4,8 +4,8 @@
 // storing the choice in the save record's settings; LocalizedText shows the
 // text of its key in the current language and follows every change.
 
-#include "Platform/ClassLibrary/SystemArray.h"
-#include "Runtime/ScriptingAPI/Behaviour.h"
+#include "Kits/ClassLibrary/SystemArray.h"
+#include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
 namespace TavixEngine::UI
 {

@@ -6,7 +6,7 @@
 #include "Game/Screens/Widgets/TileIcons.h"
 #include "Game/Services/SceneTransitionManager.h"
 #include "Game/Services/StoreManager.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
 namespace Game::Screens
 {

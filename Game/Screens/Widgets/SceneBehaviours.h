@@ -4,8 +4,8 @@
 // table numbered), MainSceneButton sends the player to the main scene,
 // StoreDebugPanel is the store's development panel.
 
-#include "Platform/Kits/StoreSupport/StoreSupportGUI.h"
-#include "Runtime/ScriptingAPI/Behaviour.h"
+#include "GameKits/StoreSupport/StoreSupportGUI.h"
+#include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
 namespace Game::Puzzle
 {

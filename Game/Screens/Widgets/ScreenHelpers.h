@@ -8,7 +8,7 @@
 
 #include "Game/Board/Shared/SingletonBehaviour.h"
 #include "Game/Online/Users/UserRecords.h"
-#include "Runtime/ScriptingAPI/Behaviour.h"
+#include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
 namespace TavixEngine
 {

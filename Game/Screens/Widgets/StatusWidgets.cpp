@@ -7,11 +7,11 @@
 #include "Game/Data/Levels/LevelCatalog.h"
 #include "Game/Services/LivesManager.h"
 #include "Game/Services/ProgressManager.h"
-#include "Platform/Kits/Localisation/LanguageManager.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Animator.h"
-#include "Runtime/UI/Image.h"
-#include "Runtime/UI/Text.h"
+#include "GameKits/Localisation/LanguageManager.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/Animator.h"
+#include "ScriptInterface/UI/Image.h"
+#include "ScriptInterface/UI/Text.h"
 
 namespace Game::Screens
 {

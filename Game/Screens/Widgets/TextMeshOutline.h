@@ -8,11 +8,11 @@
 
 #include <cstdint>
 
-#include "Runtime/ScriptingAPI/Behaviour.h"
-#include "Runtime/ScriptingAPI/Color.h"
-#include "Runtime/ScriptingAPI/Renderer.h"
-#include "Runtime/ScriptingAPI/TextMesh.h"
-#include "Runtime/ScriptingAPI/Vector.h"
+#include "ScriptInterface/ScriptingAPI/Behaviour.h"
+#include "ScriptInterface/ScriptingAPI/Color.h"
+#include "ScriptInterface/ScriptingAPI/Renderer.h"
+#include "ScriptInterface/ScriptingAPI/TextMesh.h"
+#include "ScriptInterface/ScriptingAPI/Vector.h"
 
 namespace Game::Screens
 {

@@ -11,13 +11,13 @@
 #include "Game/Services/ProgressManager.h"
 #include "Game/Services/SceneTransitionManager.h"
 #include "Game/Services/UIRoot.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/IMGUI/GUI.h"
-#include "Runtime/ScriptingAPI/Animator.h"
-#include "Runtime/ScriptingAPI/Camera.h"
-#include "Runtime/ScriptingAPI/PlayerPrefs.h"
-#include "Runtime/ScriptingAPI/Renderer.h"
-#include "Runtime/UI/Text.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ManagedGUI/GUI.h"
+#include "ScriptInterface/ScriptingAPI/Animator.h"
+#include "ScriptInterface/ScriptingAPI/Camera.h"
+#include "ScriptInterface/ScriptingAPI/PlayerPrefs.h"
+#include "ScriptInterface/ScriptingAPI/Renderer.h"
+#include "ScriptInterface/UI/Text.h"
 
 namespace Game::Screens
 {

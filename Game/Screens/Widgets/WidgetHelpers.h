@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Game/Board/Shared/NullCheck.h"
-#include "Runtime/ScriptingAPI/Object.h"
+#include "ScriptInterface/ScriptingAPI/Object.h"
 
 namespace Game::Screens
 {

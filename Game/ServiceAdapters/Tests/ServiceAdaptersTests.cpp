@@ -8,9 +8,9 @@
 #include "Game/Data/Tests/DataScene.h"
 #include "Game/ServiceAdapters/ServiceAdapters.h"
 #include "Game/Services/JsonFileStore.h"
-#include "Platform/Kits/ServiceSdks/ServiceSdks.h"
-#include "Runtime/ScriptingAPI/PlayerPrefs.h"
+#include "GameKits/ServiceSdks/ServiceSdks.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "ScriptInterface/ScriptingAPI/PlayerPrefs.h"
 
 namespace DataTests
 {

@@ -22,9 +22,9 @@
 #include "Game/Services/Tests/StoreTestSupport.h"
 #include "Game/Services/TimedRewardManager.h"
 #include "Runtime/GameCode/Random.h"
-#include "Runtime/ScriptingAPI/PlayerPrefs.h"
-#include "Runtime/ScriptingAPI/Random.h"
-#include "Runtime/ScriptingAPI/Screen.h"
+#include "ScriptInterface/ScriptingAPI/PlayerPrefs.h"
+#include "ScriptInterface/ScriptingAPI/Random.h"
+#include "ScriptInterface/ScriptingAPI/Screen.h"
 
 namespace DataTests
 {

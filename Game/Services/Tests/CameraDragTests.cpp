@@ -10,16 +10,16 @@
 #include "Game/Services/BoundedCameraDrag.h"
 #include "Game/Services/CameraFollow.h"
 #include "Game/Services/CameraPanZoom.h"
-#include "Platform/Kits/Gestures/Gestures.h"
-#include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
+#include "GameKits/Gestures/Gestures.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TouchInput.h"
+#include "Runtime/ObjectModel/Tests/ManagerTestUtilities.h"
 #include "Runtime/Scripting/Scripting.h"
-#include "Runtime/ScriptingAPI/Camera.h"
-#include "Runtime/ScriptingAPI/Time.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "ScriptInterface/ScriptingAPI/Camera.h"
+#include "ScriptInterface/ScriptingAPI/Time.h"
 
 namespace DataTests
 {

@@ -8,12 +8,12 @@
 
 #include "Game/Data/Levels/Tests/LevelScene.h"
 #include "Game/Services/CameraFollow.h"
-#include "Platform/Kits/Gestures/Gestures.h"
+#include "GameKits/Gestures/Gestures.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Scripting/Scripting.h"
-#include "Runtime/ScriptingAPI/Camera.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "ScriptInterface/ScriptingAPI/Camera.h"
 
 namespace DataTests
 {

@@ -12,17 +12,17 @@
 #include <string>
 #include <vector>
 
+#include "Foundation/Utilities/MainThread.h"
 #include "Game/Services/JsonFileStore.h"
 #include "Game/Services/ScreenBase.h"
 #include "Game/Services/Tests/ServicesScene.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Platform/Host/HostRunLoop.h"
 #include "Platform/Host/HostURLLoading.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Graphics/ScreenManager.h"
-#include "Runtime/ScriptingAPI/Animator.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Testing/LoopbackHttpServer.h"
-#include "Runtime/Utilities/MainThread.h"
+#include "ScriptInterface/ScriptingAPI/Animator.h"
 
 namespace DataTests
 {

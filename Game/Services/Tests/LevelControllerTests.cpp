@@ -32,12 +32,12 @@
 #include "Game/Services/Tests/ServicesScene.h"
 #include "Game/Services/Tutorial.h"
 #include "Game/Services/UIRoot.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Graphics/ScreenManager.h"
-#include "Runtime/IMGUI/Tests/ScopedGUIClicks.h"
-#include "Runtime/ScriptingAPI/Animator.h"
-#include "Runtime/ScriptingAPI/ParticleSystem.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "ScriptInterface/ManagedGUI/Tests/ScopedGUIClicks.h"
+#include "ScriptInterface/ScriptingAPI/Animator.h"
+#include "ScriptInterface/ScriptingAPI/ParticleSystem.h"
 
 namespace DataTests
 {

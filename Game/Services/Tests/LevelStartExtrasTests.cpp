@@ -24,13 +24,13 @@
 #include "Game/Services/StoreManager.h"
 #include "Game/Services/Tests/ServicesScene.h"
 #include "Game/Services/Tutorial.h"
-#include "Platform/Kits/ServiceSdks/ServiceSdks.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/BaseClasses/TagManager.h"
-#include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
+#include "GameKits/ServiceSdks/ServiceSdks.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Graphics/ScreenManager.h"
-#include "Runtime/ScriptingAPI/PlayerPrefs.h"
+#include "Runtime/ObjectModel/TagManager.h"
+#include "Runtime/ObjectModel/Tests/ManagerTestUtilities.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "ScriptInterface/ScriptingAPI/PlayerPrefs.h"
 
 namespace DataTests
 {

@@ -13,10 +13,10 @@
 #include "Game/Services/Tests/ServicesScene.h"
 #include "Platform/Host/HostTime.h"
 #include "Platform/Host/HostUserDefaults.h"
-#include "Runtime/ScriptingAPI/PlayerPrefs.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Testing/TestChildProcess.h"
 #include "Runtime/Testing/TestTempDirectory.h"
+#include "ScriptInterface/ScriptingAPI/PlayerPrefs.h"
 
 namespace DataTests
 {

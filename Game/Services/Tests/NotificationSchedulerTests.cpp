@@ -14,8 +14,8 @@
 #include "Game/Services/SettingsManager.h"
 #include "Game/Services/Tests/ServicesScene.h"
 #include "Platform/Host/HostTime.h"
-#include "Runtime/ScriptingAPI/PlayerPrefs.h"
-#include "Runtime/ScriptingAPI/iOSServices.h"
+#include "ScriptInterface/ScriptingAPI/PlayerPrefs.h"
+#include "ScriptInterface/ScriptingAPI/iOSServices.h"
 
 struct LocalNotificationWrapper
 {

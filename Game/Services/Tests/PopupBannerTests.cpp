@@ -10,11 +10,11 @@
 #include "Game/Services/MessageBanner.h"
 #include "Game/Services/PopupSpawner.h"
 #include "Game/Services/Tests/ServicesScene.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/TagManager.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ObjectModel/ManagerContext.h"
+#include "Runtime/ObjectModel/TagManager.h"
 #include "Runtime/Testing/LogCapture.h"
-#include "Runtime/UI/Text.h"
+#include "ScriptInterface/UI/Text.h"
 
 namespace DataTests
 {

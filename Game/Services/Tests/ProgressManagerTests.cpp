@@ -14,16 +14,16 @@
 #include "Game/Services/LivesManager.h"
 #include "Game/Services/ProgressManager.h"
 #include "Game/Services/Tests/ServicesScene.h"
+#include "GameKits/Localisation/LanguageManager.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Platform/Host/HostUserDefaults.h"
 #include "Platform/Host/PlayerPrefs.h"
-#include "Platform/Kits/Localisation/LanguageManager.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Application.h"
-#include "Runtime/ScriptingAPI/PlayerPrefs.h"
-#include "Runtime/ScriptingAPI/Time.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Testing/TestChildProcess.h"
 #include "Runtime/Testing/TestTempDirectory.h"
+#include "ScriptInterface/ScriptingAPI/Application.h"
+#include "ScriptInterface/ScriptingAPI/PlayerPrefs.h"
+#include "ScriptInterface/ScriptingAPI/Time.h"
 
 namespace DataTests
 {

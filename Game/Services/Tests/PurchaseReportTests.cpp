@@ -9,15 +9,15 @@
 #include <nettle/hmac.h>
 #include <string>
 
+#include "Foundation/Utilities/MainThread.h"
 #include "Game/Board/Controller/SwapController.h"
 #include "Game/Services/Tests/StoreTestSupport.h"
-#include "Platform/ClassLibrary/SystemConvert.h"
+#include "Kits/ClassLibrary/SystemConvert.h"
 #include "Platform/Host/HostRunLoop.h"
 #include "Platform/Host/HostURLLoading.h"
-#include "Runtime/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Testing/LoopbackHttpServer.h"
-#include "Runtime/Utilities/MainThread.h"
+#include "ScriptInterface/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
 
 namespace DataTests
 {

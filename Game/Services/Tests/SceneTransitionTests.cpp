@@ -11,10 +11,10 @@
 #include "Game/Map/LevelMapController.h"
 #include "Game/Map/LevelMapRoot.h"
 #include "Game/Services/SceneTransitionManager.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Animator.h"
-#include "Runtime/ScriptingAPI/Application.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "ScriptInterface/ScriptingAPI/Animator.h"
+#include "ScriptInterface/ScriptingAPI/Application.h"
 
 namespace DataTests
 {

@@ -12,8 +12,8 @@
 #include "Game/Board/Pieces/SpecialTiles.h"
 #include "Game/Data/Records/AnalyticsRecords.h"
 #include "Game/Services/Tests/ServicesScene.h"
-#include "Platform/ClassLibrary/SystemNumber.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ClassLibrary/SystemNumber.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace DataTests

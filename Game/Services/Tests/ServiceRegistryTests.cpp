@@ -12,7 +12,7 @@
 #include "Game/Data/Records/AnalyticsRecords.h"
 #include "Game/Data/Records/PlayerSaveRecord.h"
 #include "Game/Services/Tests/ServicesScene.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
 namespace DataTests
 {

@@ -11,8 +11,8 @@
 #include "Game/Services/ScoreManager.h"
 #include "Game/Services/ServiceRegistry.h"
 #include "Game/Services/UIRoot.h"
-#include "Platform/Kits/ServiceSdks/ServiceSdks.h"
-#include "Runtime/ScriptingAPI/PlayerPrefs.h"
+#include "GameKits/ServiceSdks/ServiceSdks.h"
+#include "ScriptInterface/ScriptingAPI/PlayerPrefs.h"
 
 namespace DataTests
 {

@@ -8,8 +8,8 @@
 #include "Game/Services/SettingsManager.h"
 #include "Game/Services/Tests/ServicesScene.h"
 #include "Platform/Host/HostTime.h"
-#include "Runtime/ScriptingAPI/PlayerPrefs.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "ScriptInterface/ScriptingAPI/PlayerPrefs.h"
 
 namespace DataTests
 {

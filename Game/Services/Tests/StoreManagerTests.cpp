@@ -12,10 +12,10 @@
 #include "Game/Services/ProgressManager.h"
 #include "Game/Services/ScreenBase.h"
 #include "Game/Services/Tests/StoreTestSupport.h"
-#include "Platform/Kits/Store/StoreKit.h"
-#include "Runtime/ScriptingAPI/Animator.h"
-#include "Runtime/ScriptingAPI/PlayerPrefs.h"
+#include "GameKits/StoreKit/StoreKit.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "ScriptInterface/ScriptingAPI/Animator.h"
+#include "ScriptInterface/ScriptingAPI/PlayerPrefs.h"
 
 namespace DataTests
 {

@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "Game/Services/Tests/StoreTestSupport.h"
-#include "Platform/Kits/Store/StoreKit.h"
+#include "GameKits/StoreKit/StoreKit.h"
 
 namespace DataTests
 {

@@ -4,8 +4,8 @@
 
 #include <utility>
 
-#include "Platform/Kits/Store/StoreKit.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "GameKits/StoreKit/StoreKit.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Graphics/ScreenManager.h"
 
 namespace DataTests

@@ -14,9 +14,9 @@
 #include "Game/Services/TimedRewardManager.h"
 #include "Platform/Host/HostTime.h"
 #include "Runtime/GameCode/Random.h"
-#include "Runtime/ScriptingAPI/PlayerPrefs.h"
-#include "Runtime/ScriptingAPI/Random.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "ScriptInterface/ScriptingAPI/PlayerPrefs.h"
+#include "ScriptInterface/ScriptingAPI/Random.h"
 
 namespace DataTests
 {

@@ -6,13 +6,13 @@
 
 #include <new>
 
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Binding/AnimationBinding.h"
 #include "Runtime/Animation/Evaluation/XformMath.h"
-#include "Runtime/BaseClasses/ModuleInterfaces.h"
-#include "Runtime/BaseClasses/ModuleRegistration.h"
 #include "Runtime/Graphics/SkinnedMeshPoseJob.h"
-#include "Runtime/Utilities/Logging.h"
+#include "Runtime/ObjectModel/ModuleInterfaces.h"
+#include "Runtime/ObjectModel/ModuleRegistration.h"
 
 using namespace movira;
 

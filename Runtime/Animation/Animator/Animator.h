@@ -9,6 +9,10 @@
 
 #include <cstdint>
 
+#include "Foundation/Math/Quaternion.h"
+#include "Foundation/Math/Vector3.h"
+#include "Foundation/Threads/JobQueue.h"
+#include "Foundation/Utilities/Annotations.h"
 #include "Runtime/Animation/Animator/AnimatorMoveBuiltinData.h"
 #include "Runtime/Animation/Animator/AnimatorValueBinding.h"
 #include "Runtime/Animation/Animator/AvatarPlayback.h"
@@ -19,12 +23,8 @@
 #include "Runtime/Animation/Constants/MoviraAllocator.h"
 #include "Runtime/Animation/Controller/AnimatorInfo.h"
 #include "Runtime/Animation/Controller/ControllerRecords.h"
-#include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/GameCode/UserList.h"
-#include "Runtime/Math/Quaternion.h"
-#include "Runtime/Math/Vector3.h"
-#include "Runtime/Threads/JobQueue.h"
-#include "Runtime/Utilities/Annotations.h"
+#include "Runtime/ObjectModel/Behaviour.h"
 
 class Renderer;
 class Transform;

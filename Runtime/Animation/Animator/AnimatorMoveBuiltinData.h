@@ -2,8 +2,8 @@
 // What "OnAnimatorMoveBuiltin" hands its handlers (the animator, and the 2D
 // rigid body that takes root motion); one that takes the motion sets handled.
 
-#include "Runtime/Math/Quaternion.h"
-#include "Runtime/Math/Vector3.h"
+#include "Foundation/Math/Quaternion.h"
+#include "Foundation/Math/Vector3.h"
 
 struct AnimatorMoveBuiltinData
 {

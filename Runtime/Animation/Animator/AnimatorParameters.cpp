@@ -6,12 +6,12 @@
 #include <cstring>
 #include <limits>
 
+#include "Foundation/Utilities/HashFunctions.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Controller/AvatarMemoryImage.h"
 #include "Runtime/Animation/Controller/LayerEvaluation.h"
 #include "Runtime/Animation/Controller/StateMachine.h"
-#include "Runtime/Utilities/HashFunctions.h"
-#include "Runtime/Utilities/Logging.h"
 
 using namespace movira;
 

@@ -14,12 +14,12 @@
 #include "Runtime/Animation/Controller/StateMachine.h"
 #include "Runtime/Animation/Evaluation/Human.h"
 #include "Runtime/Animation/Evaluation/XformMath.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/MessageHandler.h"
-#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/GameCode/FrameSteps.h"
 #include "Runtime/GameCode/TimeManager.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/ManagerContext.h"
+#include "Runtime/ObjectModel/MessageHandler.h"
+#include "Runtime/ObjectModel/Transform.h"
 
 using namespace movira;
 

@@ -3,15 +3,15 @@
 #include <cmath>
 #include <cstring>
 
+#include "Foundation/Utilities/HashFunctions.h"
 #include "Runtime/Animation/Binding/AnimationBinding.h"
 #include "Runtime/Animation/Controller/ControllerRecords.h"
 #include "Runtime/Animation/Evaluation/ValueArrayOperations.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/SkinnedMeshRenderer.h"
+#include "Runtime/Mesh/Mesh.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/Transform.h"
 #include "Runtime/ObjectTypes/ClassIDs.h"
-#include "Runtime/Utilities/HashFunctions.h"
 
 using namespace movira;
 

@@ -11,14 +11,14 @@
 
 #include <cstdint>
 
+#include "Foundation/Utilities/DynamicArray.h"
 #include "Runtime/Animation/Assets/ClipBindingSet.h"
 #include "Runtime/Animation/Constants/ControllerConstant.h"
 #include "Runtime/Animation/Constants/MoviraAllocator.h"
 #include "Runtime/Animation/Evaluation/AvatarConstant.h"
 #include "Runtime/Animation/Evaluation/PoseValues.h"
 #include "Runtime/Animation/Evaluation/Skeleton.h"
-#include "Runtime/BaseClasses/IAnimation.h"
-#include "Runtime/Utilities/DynamicArray.h"
+#include "Runtime/ObjectModel/IAnimation.h"
 
 class Transform;
 

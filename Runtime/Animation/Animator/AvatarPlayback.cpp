@@ -1,7 +1,7 @@
 #include "Runtime/Animation/Animator/AvatarPlayback.h"
 
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/Animation/Controller/AvatarMemoryImage.h"
-#include "Runtime/Utilities/Logging.h"
 
 using namespace movira;
 

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
+#include "Foundation/Utilities/DynamicArray.h"
 #include "Runtime/Animation/Constants/MoviraAllocator.h"
 #include "Runtime/Animation/Controller/ControllerRecords.h"
-#include "Runtime/Utilities/DynamicArray.h"
 
 class AvatarPlayback
 {

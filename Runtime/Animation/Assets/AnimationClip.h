@@ -9,13 +9,13 @@
 #include <cstdint>
 #include <utility>
 
+#include "Foundation/Math/AABB.h"
+#include "Foundation/Math/Vector3.h"
 #include "Runtime/Animation/Assets/AnimationClipRecords.h"
 #include "Runtime/Animation/Constants/MoviraAllocator.h"
 #include "Runtime/Animation/Evaluation/Clip.h"
-#include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/GameCode/UserList.h"
-#include "Runtime/Math/AABB.h"
-#include "Runtime/Math/Vector3.h"
+#include "Runtime/ObjectModel/NamedObject.h"
 
 class CompressedAnimationCurve;
 class Component;

@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "Runtime/Math/AnimationCurve.h"
+#include "Foundation/Math/AnimationCurve.h"
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Foundation/Utilities/EngineString.h"
+#include "Foundation/Utilities/STLAllocator.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/ObjectTypes/PPtr.h"
-#include "Runtime/Utilities/DynamicArray.h"
-#include "Runtime/Utilities/EngineString.h"
-#include "Runtime/Utilities/STLAllocator.h"
 
 class AnimationState;
 namespace movira

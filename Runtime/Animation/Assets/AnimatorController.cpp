@@ -1,11 +1,11 @@
 #include "Runtime/Animation/Assets/AnimatorController.h"
 
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/Animation/Assets/AnimationClip.h"
-#include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
+#include "Runtime/ObjectModel/MessageHandler.h"
 #include "Runtime/Serialize/TransferFunctions.h"
-#include "Runtime/Utilities/Logging.h"
 
 TAVIX_IMPLEMENT_CLASS(RuntimeAnimatorController);
 TAVIX_IMPLEMENT_CLASS(AnimatorController);

@@ -15,8 +15,8 @@
 #include "Runtime/Animation/Constants/ControllerConstant.h"
 #include "Runtime/Animation/Constants/MoviraAllocator.h"
 #include "Runtime/Animation/Controller/StateMachineBehaviourDescription.h"
-#include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/GameCode/UserList.h"
+#include "Runtime/ObjectModel/NamedObject.h"
 
 class MonoBehaviour;
 

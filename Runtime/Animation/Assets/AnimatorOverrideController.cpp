@@ -1,8 +1,8 @@
 #include "Runtime/Animation/Assets/AnimatorOverrideController.h"
 
 #include "Runtime/Animation/Assets/AnimationClip.h"
-#include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
+#include "Runtime/ObjectModel/MessageHandler.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
 TAVIX_IMPLEMENT_CLASS(AnimatorOverrideController);

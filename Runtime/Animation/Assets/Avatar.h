@@ -9,8 +9,8 @@
 #include "Runtime/Animation/Constants/BlobTransfer.h"
 #include "Runtime/Animation/Constants/MoviraAllocator.h"
 #include "Runtime/Animation/Evaluation/AvatarConstant.h"
-#include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/GameCode/UserList.h"
+#include "Runtime/ObjectModel/NamedObject.h"
 
 class Avatar : public NamedObject
 {

@@ -5,12 +5,12 @@
 #include <map>
 #include <vector>
 
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/Animation/Assets/AnimationClip.h"
 #include "Runtime/Animation/Controller/ControllerRecords.h"
 #include "Runtime/Animation/Evaluation/MuscleCurveTable.h"
 #include "Runtime/Animation/Evaluation/ValueArrayOperations.h"
 #include "Runtime/ObjectTypes/ClassIDs.h"
-#include "Runtime/Utilities/Logging.h"
 
 using namespace movira;
 

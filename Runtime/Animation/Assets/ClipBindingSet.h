@@ -7,11 +7,11 @@
 
 #include <cstdint>
 
+#include "Foundation/Utilities/DynamicArray.h"
 #include "Runtime/Animation/Assets/AnimationClipRecords.h"
 #include "Runtime/Animation/Constants/ControllerConstant.h"
 #include "Runtime/Animation/Constants/MoviraAllocator.h"
 #include "Runtime/ObjectTypes/PPtr.h"
-#include "Runtime/Utilities/DynamicArray.h"
 
 class AnimationClip;
 namespace movira

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
-#include "Runtime/Utilities/Logging.h"
 
 namespace movira
 {

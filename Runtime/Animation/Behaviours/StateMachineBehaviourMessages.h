@@ -9,11 +9,11 @@
 
 #include <cstdint>
 
+#include "Foundation/Utilities/DynamicArray.h"
 #include "Runtime/Animation/Controller/AnimatorInfo.h"
 #include "Runtime/Animation/Controller/StateMachine.h"
 #include "Runtime/Animation/Controller/StateMachineBehaviourDescription.h"
 #include "Runtime/ObjectTypes/PPtr.h"
-#include "Runtime/Utilities/DynamicArray.h"
 
 class MonoBehaviour;
 class Object;

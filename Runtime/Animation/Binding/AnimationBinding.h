@@ -9,9 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Runtime/BaseClasses/IAnimation.h"
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Runtime/ObjectModel/IAnimation.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
-#include "Runtime/Utilities/DynamicArray.h"
 
 class Transform;
 struct GenericBinding;

@@ -17,12 +17,12 @@
 #include <new>
 #include <type_traits>
 
+#include "Foundation/Math/Vector2.h"
+#include "Foundation/Utilities/EngineString.h"
 #include "Runtime/Animation/Constants/MoviraAllocator.h"
 #include "Runtime/Animation/Constants/MoviraMath.h"
-#include "Runtime/Math/Vector2.h"
 #include "Runtime/Serialize/ConstantBlobWriter.h"
 #include "Runtime/Serialize/TransferFunctions.h"
-#include "Runtime/Utilities/EngineString.h"
 
 // Name hash to the hashed text, kept beside a blob ("m_TOS").
 using TableOfStrings = std::map<uint32_t, EngineString>;

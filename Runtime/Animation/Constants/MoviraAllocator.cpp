@@ -1,6 +1,6 @@
 #include "Runtime/Animation/Constants/MoviraAllocator.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Foundation/Allocator/MemoryManager.h"
 
 namespace movira
 {

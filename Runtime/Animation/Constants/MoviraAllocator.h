@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <new>
 
-#include "Runtime/Allocator/MemoryLabels.h"
+#include "Foundation/Allocator/MemoryLabels.h"
 
 namespace movira
 {

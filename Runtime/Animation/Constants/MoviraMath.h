@@ -2,7 +2,7 @@
 // The value types of the animation blobs: a 16-byte aligned four-float vector
 // and a transform (translation, rotation quaternion, scale).
 
-#include "Runtime/Math/Vector4.h"
+#include "Foundation/Math/Vector4.h"
 
 namespace movira
 {

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
+#include "Foundation/Utilities/DynamicArray.h"
 #include "Runtime/Serialize/StoredOrderVector.h"
-#include "Runtime/Utilities/DynamicArray.h"
 
 namespace movira
 {

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <type_traits>
 
+#include "Foundation/Utilities/HashFunctions.h"
 #include "Runtime/Animation/Evaluation/XformMath.h"
-#include "Runtime/Utilities/HashFunctions.h"
 
 namespace movira
 {

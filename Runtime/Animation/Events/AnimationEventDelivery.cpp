@@ -2,16 +2,16 @@
 
 #include <cstring>
 
-#include "Platform/ScriptRuntime/ScriptRuntimeMetadata.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Kits/ScriptRuntime/ScriptRuntimeMetadata.h"
 #include "Runtime/Animation/Assets/AnimationClip.h"
-#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectTypes/ClassIDs.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
-#include "Runtime/Utilities/Logging.h"
 
 namespace
 {

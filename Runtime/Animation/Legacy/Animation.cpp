@@ -6,15 +6,15 @@
 #include <tuple>
 #include <type_traits>
 
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/Animation/Legacy/AnimationManager.h"
-#include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/Graphics/Renderer.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/Transform.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TypeConverter.h"
-#include "Runtime/Utilities/Logging.h"
 
 TAVIX_IMPLEMENT_CLASS(Animation);
 TAVIX_IMPLEMENT_TRANSFER(Animation);

@@ -1,11 +1,11 @@
 #include "Runtime/Animation/Legacy/AnimationManager.h"
 
+#include "Foundation/Utilities/Assert.h"
 #include "Runtime/Animation/Legacy/Animation.h"
 #include "Runtime/Animation/Legacy/AnimationState.h"
 #include "Runtime/Animation/Legacy/AnimationStateNetworkProvider.h"
 #include "Runtime/GameCode/FrameSteps.h"
 #include "Runtime/GameCode/TimeManager.h"
-#include "Runtime/Utilities/Assert.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 // Main thread only.
 
 #include "Runtime/Animation/Assets/AnimationClip.h"
-#include "Runtime/BaseClasses/BehaviourManager.h"
+#include "Runtime/ObjectModel/BehaviourManager.h"
 
 class Animation;
 

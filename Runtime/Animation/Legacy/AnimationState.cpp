@@ -4,12 +4,12 @@
 #include <cstring>
 #include <limits>
 
-#include "Platform/ScriptRuntime/ScriptRuntimeMetadata.h"
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Kits/ScriptRuntime/ScriptRuntimeMetadata.h"
 #include "Runtime/Animation/Events/AnimationEventDelivery.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/Scripting/Scripting.h"
-#include "Runtime/Utilities/Logging.h"
 
 namespace
 {

@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "Foundation/Utilities/EngineString.h"
 #include "Runtime/Animation/Assets/AnimationClip.h"
-#include "Runtime/Utilities/EngineString.h"
 
 class Component;
 class Transform;

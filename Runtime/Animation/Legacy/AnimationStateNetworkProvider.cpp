@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/Animation/Legacy/Animation.h"
-#include "Runtime/BaseClasses/ModuleInterfaces.h"
-#include "Runtime/Utilities/Logging.h"
+#include "Runtime/ObjectModel/ModuleInterfaces.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 // The animation module's IAnimationStateNetworkProvider, registered while the
 // animation manager exists.
 
-#include "Runtime/BaseClasses/IAnimationStateNetworkProvider.h"
+#include "Runtime/ObjectModel/IAnimationStateNetworkProvider.h"
 
 class AnimationStateNetworkProvider final : public IAnimationStateNetworkProvider
 {

@@ -11,9 +11,9 @@
 #include <cstdint>
 #include <map>
 
-#include "Runtime/Utilities/DenseHashSet.h"
-#include "Runtime/Utilities/DynamicArray.h"
-#include "Runtime/Utilities/EngineString.h"
+#include "Foundation/Utilities/DenseHashSet.h"
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Foundation/Utilities/EngineString.h"
 
 class MonoScript;
 class Object;

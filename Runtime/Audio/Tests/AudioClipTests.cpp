@@ -7,23 +7,23 @@
 #include <atomic>
 #include <thread>
 
-#include "Platform/ClassLibrary/SystemException.h"
-#include "Platform/ClassLibrary/SystemString.h"
-#include "Platform/Sound/SoundBank.h"
-#include "Platform/Sound/Tests/SoundFixtures.h"
+#include "Kits/ClassLibrary/SystemException.h"
+#include "Kits/ClassLibrary/SystemString.h"
+#include "Kits/Sound/SoundBank.h"
+#include "Kits/Sound/Tests/SoundFixtures.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/Tests/AudioTestSupport.h"
 #include "Runtime/Audio/sound/SoundChannel.h"
-#include "Runtime/BaseClasses/IAudio.h"
-#include "Runtime/BaseClasses/ModuleInterfaces.h"
-#include "Runtime/BaseClasses/ModuleRegistration.h"
+#include "Runtime/ObjectModel/IAudio.h"
+#include "Runtime/ObjectModel/ModuleInterfaces.h"
+#include "Runtime/ObjectModel/ModuleRegistration.h"
 #include "Runtime/ObjectTypes/ObjectDefines.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
-#include "Runtime/ScriptingAPI/AudioClip.h"
 #include "Runtime/Streaming/WWW.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "ScriptInterface/ScriptingAPI/AudioClip.h"
 
 using namespace audiotest;
 

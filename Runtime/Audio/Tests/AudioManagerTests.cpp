@@ -13,24 +13,24 @@
 #include <thread>
 #include <vector>
 
-#include "Platform/ClassLibrary/SystemException.h"
-#include "Platform/ClassLibrary/SystemString.h"
+#include "Kits/ClassLibrary/SystemException.h"
+#include "Kits/ClassLibrary/SystemString.h"
 #include "Runtime/Audio/AudioHostState.h"
 #include "Runtime/Audio/Tests/AudioTestSupport.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/BaseClasses/IAudio.h"
-#include "Runtime/BaseClasses/ModuleInterfaces.h"
-#include "Runtime/BaseClasses/ModuleRegistration.h"
-#include "Runtime/BaseClasses/Tests/ObjectStreamTestUtilities.h"
 #include "Runtime/GameCode/PlayerLoop.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/IAudio.h"
+#include "Runtime/ObjectModel/ModuleInterfaces.h"
+#include "Runtime/ObjectModel/ModuleRegistration.h"
+#include "Runtime/ObjectModel/Tests/ObjectStreamTestUtilities.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
-#include "Runtime/ScriptingAPI/AudioSettings.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Testing/TestCommandLine.h"
 #include "Runtime/Testing/TestTempDirectory.h"
+#include "ScriptInterface/ScriptingAPI/AudioSettings.h"
 
 using namespace audiotest;
 using TavixEngine::AudioSettings;

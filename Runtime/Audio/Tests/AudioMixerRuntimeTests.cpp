@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "Platform/Sound/Sound.h"
+#include "Kits/Sound/Sound.h"
 #include "Runtime/Audio/AudioMixer.h"
 #include "Runtime/Audio/AudioMixerConstant.h"
 #include "Runtime/Audio/AudioMixerRuntime.h"

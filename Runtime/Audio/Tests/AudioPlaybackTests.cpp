@@ -10,25 +10,25 @@
 #include <thread>
 #include <vector>
 
-#include "Platform/ClassLibrary/SystemArray.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Platform/Sound/Sound.h"
+#include "Kits/ClassLibrary/SystemArray.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/Sound/Sound.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/Tests/AudioTestSupport.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/ModuleRegistration.h"
-#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/ScriptingAPI/AudioSource.h"
-#include "Runtime/ScriptingAPI/EngineObjectAccess.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/ManagerContext.h"
+#include "Runtime/ObjectModel/ModuleRegistration.h"
+#include "Runtime/ObjectModel/Transform.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "ScriptInterface/ScriptingAPI/AudioSource.h"
+#include "ScriptInterface/ScriptingAPI/EngineObjectAccess.h"
 
 using namespace audiotest;
 

@@ -10,7 +10,7 @@
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/Tests/AudioTestSupport.h"
-#include "Runtime/BaseClasses/Tests/ObjectStreamTestUtilities.h"
+#include "Runtime/ObjectModel/Tests/ObjectStreamTestUtilities.h"
 #include "Runtime/Serialize/Tests/ByteBuilder.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 #include "Runtime/Serialize/TypeTree.h"

@@ -3,16 +3,16 @@
 #include <chrono>
 #include <thread>
 
-#include "Platform/ScriptRuntime/ScriptRuntime.h"
-#include "Platform/Sound/Tests/SoundFixtures.h"
-#include "Platform/Sound/Tests/SoundTestKit.h"
+#include "Kits/ScriptRuntime/ScriptRuntime.h"
+#include "Kits/Sound/Tests/SoundFixtures.h"
+#include "Kits/Sound/Tests/SoundTestKit.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioHostState.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/ManagerContext.h"
+#include "Runtime/ObjectModel/Transform.h"
 #include "Runtime/ObjectTypes/ObjectDefines.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Testing/TestClassSetup.h"

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Sound/SoundTestSeam.h"
+#include "Foundation/Math/Vector3.h"
+#include "Kits/Sound/SoundTestSeam.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/sound/SoundManager.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/Math/Vector3.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/Serialize/StreamedResource.h"
 #include "Runtime/Testing/TestTempDirectory.h"
 

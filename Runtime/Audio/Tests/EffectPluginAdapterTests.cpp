@@ -7,7 +7,7 @@
 #include <cstring>
 #include <thread>
 
-#include "Platform/Sound/Tests/SoundTestKit.h"
+#include "Kits/Sound/Tests/SoundTestKit.h"
 #include "Runtime/Audio/AudioHostState.h"
 #include "Runtime/Audio/EffectPluginAdapter.h"
 #include "Runtime/GfxDevice/NativePluginList.h"

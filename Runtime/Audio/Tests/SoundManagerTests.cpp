@@ -9,14 +9,14 @@
 #include <cstdlib>
 #include <thread>
 
-#include "Platform/Sound/SoundInternal.h"
-#include "Platform/Sound/Tests/SoundFixtures.h"
-#include "Platform/Sound/Tests/SoundTestKit.h"
+#include "Foundation/Utilities/HashFunctions.h"
+#include "Kits/Sound/SoundInternal.h"
+#include "Kits/Sound/Tests/SoundFixtures.h"
+#include "Kits/Sound/Tests/SoundTestKit.h"
 #include "Runtime/Audio/Tests/AudioTestSupport.h"
 #include "Runtime/Audio/sound/SoundChannel.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Testing/LogCapture.h"
-#include "Runtime/Utilities/HashFunctions.h"
 
 using namespace audiotest;
 

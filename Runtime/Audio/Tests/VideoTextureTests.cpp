@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Allocator/BaseAllocator.h"
-#include "Runtime/Allocator/MemoryManagerClass.h"
+#include "Foundation/Allocator/BaseAllocator.h"
+#include "Foundation/Allocator/MemoryManagerClass.h"
 #include "Runtime/Audio/WebCamTexture.h"
-#include "Runtime/BaseClasses/IAudio.h"
-#include "Runtime/BaseClasses/ModuleInterfaces.h"
-#include "Runtime/BaseClasses/ModuleRegistration.h"
 #include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Tests/TextureTestSupport.h"
+#include "Runtime/ObjectModel/IAudio.h"
+#include "Runtime/ObjectModel/ModuleInterfaces.h"
+#include "Runtime/ObjectModel/ModuleRegistration.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace

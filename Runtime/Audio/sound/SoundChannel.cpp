@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/Audio/AudioKitResult.h"
 #include "Runtime/Audio/AudioSource.h"
-#include "Runtime/Utilities/Logging.h"
 
 #define SOUND_MAIN_THREAD_CHECK() CheckSoundMainThread(__PRETTY_FUNCTION__)
 

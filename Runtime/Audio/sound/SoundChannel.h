@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "Platform/Sound/Sound.h"
+#include "Kits/Sound/Sound.h"
 #include "Runtime/Audio/AudioList.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Audio/sound/SoundUserData.h"

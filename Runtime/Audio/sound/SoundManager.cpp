@@ -7,14 +7,14 @@
 #include <cstdlib>
 #include <thread>
 
+#include "Foundation/Utilities/Logging.h"
+#include "Foundation/Utilities/MainThread.h"
 #include "Platform/Host/HostTime.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioKitResult.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/sound/SoundChannel.h"
-#include "Runtime/BaseClasses/GlobalCallbacks.h"
-#include "Runtime/Utilities/Logging.h"
-#include "Runtime/Utilities/MainThread.h"
+#include "Runtime/ObjectModel/GlobalCallbacks.h"
 
 #define SOUND_MAIN_THREAD_CHECK() CheckSoundMainThread(__PRETTY_FUNCTION__)
 

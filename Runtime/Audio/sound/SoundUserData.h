@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Utilities/HashFunctions.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Utilities/HashFunctions.h"
 
 template <class T>
 struct SoundUserDataText;

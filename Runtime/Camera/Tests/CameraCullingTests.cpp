@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/BaseClasses/GlobalCallbacks.h"
-#include "Runtime/BaseClasses/Tests/SceneTestClasses.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/Tests/CameraTestScene.h"
+#include "Runtime/ObjectModel/GlobalCallbacks.h"
+#include "Runtime/ObjectModel/Tests/SceneTestClasses.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace

@@ -6,12 +6,12 @@
 
 #include <vector>
 
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/BaseClasses/Tests/BehaviourTestClasses.h"
-#include "Runtime/BaseClasses/Tests/SceneTestClasses.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/Tests/BehaviourTestClasses.h"
+#include "Runtime/ObjectModel/Tests/SceneTestClasses.h"
 
 namespace
 {

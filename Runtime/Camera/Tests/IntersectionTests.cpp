@@ -7,9 +7,9 @@
 #include <random>
 #include <vector>
 
+#include "Foundation/Math/Matrix4x4.h"
+#include "Foundation/Math/Quaternion.h"
 #include "Runtime/Camera/Intersection.h"
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/Quaternion.h"
 
 namespace
 {

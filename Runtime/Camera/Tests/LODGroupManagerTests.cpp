@@ -8,11 +8,11 @@
 #include <future>
 #include <vector>
 
-#include "Runtime/BaseClasses/BatchDelete.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/Tests/CameraTestScene.h"
+#include "Runtime/ObjectModel/BatchDelete.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 
 namespace

@@ -12,9 +12,9 @@
 #include <map>
 #include <vector>
 
+#include "Foundation/Math/ColorSpace.h"
 #include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Camera/Tests/ProbeCube.h"
-#include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 
 namespace

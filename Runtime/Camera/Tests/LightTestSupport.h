@@ -6,11 +6,11 @@
 
 #include <vector>
 
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/BaseClasses/Transform.h"
+#include "Foundation/Math/Quaternion.h"
 #include "Runtime/Camera/Light.h"
-#include "Runtime/Math/Quaternion.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/Transform.h"
 
 // The game object goes into gameObjects for the caller to destroy.
 inline Light& NewLightObject(std::vector<GameObject*>& gameObjects, int type,

@@ -5,11 +5,11 @@
 
 #include <limits>
 
+#include "Foundation/Math/ColorSpace.h"
+#include "Foundation/Math/Quaternion.h"
+#include "Foundation/Math/Vector4.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/Tests/LightTestSupport.h"
-#include "Runtime/Math/ColorSpace.h"
-#include "Runtime/Math/Quaternion.h"
-#include "Runtime/Math/Vector4.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace

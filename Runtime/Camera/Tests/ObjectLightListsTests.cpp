@@ -7,8 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
+#include "Foundation/Math/Quaternion.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/Light.h"
@@ -16,7 +15,8 @@
 #include "Runtime/Camera/ObjectLightLists.h"
 #include "Runtime/Camera/Tests/LightTestSupport.h"
 #include "Runtime/Camera/Tests/StubRenderer.h"
-#include "Runtime/Math/Quaternion.h"
+#include "Runtime/ObjectModel/ManagerContext.h"
+#include "Runtime/ObjectModel/Tests/ManagerTestUtilities.h"
 
 namespace
 {

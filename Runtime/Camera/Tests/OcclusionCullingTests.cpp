@@ -8,11 +8,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "Foundation/Threads/JobQueue.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/CullSceneNodes.h"
 #include "Runtime/Camera/Tests/ScriptedUmbra.h"
 #include "Runtime/Camera/Tests/StubRenderer.h"
-#include "Runtime/Threads/JobQueue.h"
 
 namespace
 {

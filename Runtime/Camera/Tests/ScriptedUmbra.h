@@ -14,17 +14,17 @@
 #include <set>
 #include <vector>
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/ModuleInterfaces.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/CullSceneNodes.h"
 #include "Runtime/Camera/IUmbra.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/SceneSettings.h"
+#include "Runtime/ObjectModel/ManagerContext.h"
+#include "Runtime/ObjectModel/ModuleInterfaces.h"
 #include "Runtime/ObjectTypes/Object.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
-#include "Runtime/Utilities/Logging.h"
 
 class ScriptedUmbra final : public IUmbra
 {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "Foundation/Math/Rotations.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/CullSceneNodes.h"
 #include "Runtime/Camera/LightRegistry.h"
@@ -16,7 +17,6 @@
 #include "Runtime/Camera/Tests/LightTestSupport.h"
 #include "Runtime/Camera/Tests/ScriptedUmbra.h"
 #include "Runtime/Camera/Tests/StubRenderer.h"
-#include "Runtime/Math/Rotations.h"
 
 namespace
 {

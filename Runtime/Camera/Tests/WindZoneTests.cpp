@@ -6,14 +6,14 @@
 #include <cmath>
 #include <vector>
 
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
-#include "Runtime/BaseClasses/Transform.h"
+#include "Foundation/Math/AABB.h"
+#include "Foundation/Math/Rotations.h"
 #include "Runtime/Camera/WindZone.h"
 #include "Runtime/GameCode/TimeManager.h"
-#include "Runtime/Math/AABB.h"
-#include "Runtime/Math/Rotations.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/Tests/ManagerTestUtilities.h"
+#include "Runtime/ObjectModel/Transform.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 
 namespace

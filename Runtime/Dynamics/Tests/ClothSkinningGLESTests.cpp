@@ -7,25 +7,25 @@
 #include <cstring>
 #include <vector>
 
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Threads/JobQueue.h"
+#include "Kits/Physics3DKit/Cloth.h"
 #include "Platform/GLContext/GLESContextGlue.h"
-#include "Platform/Physics3D/Cloth.h"
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
-#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Dynamics/Cloth.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Tests/DynamicsTestSupport.h"
 #include "Runtime/GameCode/TimeManager.h"
-#include "Runtime/GfxDevice/GLES/DrawBufferGLES.h"
-#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
-#include "Runtime/GfxDevice/GLES/Tests/GLESTestContext.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/GfxGLES/DrawBufferGLES.h"
+#include "Runtime/GfxGLES/GfxDeviceGLES.h"
+#include "Runtime/GfxGLES/Tests/GLESTestContext.h"
 #include "Runtime/Graphics/SkinnedMeshRenderer.h"
+#include "Runtime/Mesh/Mesh.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/Tests/ManagerTestUtilities.h"
+#include "Runtime/ObjectModel/Transform.h"
 #include "Runtime/Testing/ConsoleCapture.h"
-#include "Runtime/Threads/JobQueue.h"
 
 namespace
 {

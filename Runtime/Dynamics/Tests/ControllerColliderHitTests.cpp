@@ -5,12 +5,12 @@
 
 #include <iterator>
 
-#include "Platform/ScriptRuntime/ScriptRuntime.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Kits/ScriptRuntime/ScriptRuntime.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
-#include "Runtime/ScriptingAPI/ControllerColliderHit.h"
+#include "ScriptInterface/ScriptingAPI/ControllerColliderHit.h"
 
 namespace
 {

@@ -2,22 +2,22 @@
 
 #include <cmath>
 
-#include "Platform/Physics3D/Physics3DTestSeam.h"
-#include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/MessageHandler.h"
-#include "Runtime/BaseClasses/ModuleInterfaces.h"
-#include "Runtime/BaseClasses/Transform.h"
+#include "Kits/Physics3DKit/Physics3DTestSeam.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
-#include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/ScriptingAPI/ControllerColliderHit.h"
-#include "Runtime/ScriptingAPI/Object.h"
+#include "Runtime/Mesh/Mesh.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
+#include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/ManagerContext.h"
+#include "Runtime/ObjectModel/MessageHandler.h"
+#include "Runtime/ObjectModel/ModuleInterfaces.h"
+#include "Runtime/ObjectModel/Transform.h"
 #include "Runtime/Testing/TestClassSetup.h"
 #include "Runtime/Testing/TestScriptManager.h"
+#include "ScriptInterface/ScriptingAPI/ControllerColliderHit.h"
+#include "ScriptInterface/ScriptingAPI/Object.h"
 
 namespace dynamicstest
 {

@@ -9,12 +9,12 @@
 #include <utility>
 #include <vector>
 
-#include "Platform/Physics3D/Physics3D.h"
-#include "Runtime/BaseClasses/Component.h"
-#include "Runtime/BaseClasses/GameObject.h"
+#include "Foundation/Math/Vector3.h"
+#include "Kits/Physics3DKit/Physics3D.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PhysicsModule.h"
-#include "Runtime/Math/Vector3.h"
+#include "Runtime/ObjectModel/Component.h"
+#include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 #include "Runtime/Testing/TestClassIDs.h"
 

@@ -5,12 +5,12 @@
 
 #include <functional>
 
-#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Dynamics/CharacterJoint.h"
 #include "Runtime/Dynamics/ConfigurableJoint.h"
 #include "Runtime/Dynamics/Joints.h"
 #include "Runtime/Dynamics/Tests/DynamicsTestSupport.h"
 #include "Runtime/Dynamics/Tests/JointStoredForms.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
 
 using namespace jointforms;

@@ -5,13 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/Transform.h"
+#include "Foundation/Math/Rotations.h"
+#include "Foundation/Threads/JobQueue.h"
 #include "Runtime/Dynamics/Tests/DynamicsTestSupport.h"
-#include "Runtime/Math/Rotations.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/Transform.h"
 #include "Runtime/ParticleSystem/Modules/CollisionModule.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
-#include "Runtime/Threads/JobQueue.h"
 
 using namespace dynamicstest;
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Allocator/MemoryManagerClass.h"
+#include "Foundation/Allocator/MemoryManagerClass.h"
+#include "Foundation/Threads/JobQueue.h"
 #include "Runtime/Dynamics/PhysicsKitCallbacks.h"
 #include "Runtime/Dynamics/Tests/DynamicsTestSupport.h"
 #include "Runtime/Testing/LogCapture.h"
-#include "Runtime/Threads/JobQueue.h"
 
 using namespace dynamicstest;
 

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsKitCallbacks.h"
 #include "Runtime/Dynamics/Tests/DynamicsTestSupport.h"
+#include "Runtime/ObjectModel/ManagerContext.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Testing/LogCapture.h"
 

@@ -7,15 +7,15 @@
 
 #include <vector>
 
-#include "Platform/Physics3D/Vehicles.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/BaseClasses/Transform.h"
+#include "Kits/Physics3DKit/Vehicles.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/Tests/DynamicsTestSupport.h"
 #include "Runtime/Dynamics/VehicleRegistry.h"
 #include "Runtime/Dynamics/WheelCollider.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/Transform.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Testing/LogCapture.h"
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "Platform/GI/GIKitUpdateManager.h"
+#include "Kits/GIKit/GIKitUpdateManager.h"
 
 struct GIAtlasTextures;
 

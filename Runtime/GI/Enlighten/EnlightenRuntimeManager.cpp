@@ -4,10 +4,16 @@
 #include <cmath>
 #include <cstring>
 
-#include "Platform/GI/GIKitAllocator.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Math/Color.h"
+#include "Foundation/Math/ColorSpace.h"
+#include "Foundation/Math/Vector4.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Foundation/Utilities/PathNameUtility.h"
+#include "Foundation/Utilities/RuntimeInitializeAndCleanup.h"
+#include "Foundation/Utilities/SpookyHash.h"
+#include "Kits/GIKit/GIKitAllocator.h"
 #include "Platform/Host/HostProcessor.h"
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/Camera/GISceneMapping.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightProbes.h"
@@ -18,17 +24,11 @@
 #include "Runtime/GI/GIGuid.h"
 #include "Runtime/GI/GIMetaPass.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Math/Color.h"
-#include "Runtime/Math/ColorSpace.h"
-#include "Runtime/Math/Vector4.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "Runtime/ObjectModel/ModuleInterfaces.h"
 #include "Runtime/ObjectTypes/PPtr.h"
-#include "Runtime/Utilities/Logging.h"
-#include "Runtime/Utilities/PathNameUtility.h"
-#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
-#include "Runtime/Utilities/SpookyHash.h"
 
 namespace
 {

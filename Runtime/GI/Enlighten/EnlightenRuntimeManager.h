@@ -11,11 +11,11 @@
 #include <cstdint>
 #include <map>
 
-#include "Platform/GI/GIKitUpdateManager.h"
-#include "Runtime/BaseClasses/IEnlighten.h"
+#include "Kits/GIKit/GIKitUpdateManager.h"
 #include "Runtime/GI/Enlighten/RadiosityData.h"
 #include "Runtime/GI/Enlighten/TavixGPUTexture.h"
 #include "Runtime/GI/GISceneManager.h"
+#include "Runtime/ObjectModel/IEnlighten.h"
 
 class HLRTManager;
 class Texture2D;

@@ -2,14 +2,14 @@
 
 #include <cstring>
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Files/FileAccessor.h"
-#include "Runtime/Files/FileOperations.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Files/FileAccessor.h"
+#include "Foundation/Files/FileOperations.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Foundation/Utilities/PathNameUtility.h"
+#include "Foundation/Utilities/Word.h"
 #include "Runtime/GI/Enlighten/TavixGeoStream.h"
 #include "Runtime/GI/GIGuid.h"
-#include "Runtime/Utilities/Logging.h"
-#include "Runtime/Utilities/PathNameUtility.h"
-#include "Runtime/Utilities/Word.h"
 
 const char kGIInputWorkspaceKind[] = "iws";
 const char kGIVisibilityKind[] = "vis";

@@ -10,9 +10,9 @@
 
 #include <cstdint>
 
-#include "Runtime/Utilities/DynamicArray.h"
-#include "Runtime/Utilities/EngineString.h"
-#include "Runtime/Utilities/Hash128.h"
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Foundation/Utilities/EngineString.h"
+#include "Foundation/Utilities/Hash128.h"
 
 class FileAccessor;
 

@@ -2,11 +2,11 @@
 
 #include <pthread.h>
 
-#include "Platform/GI/GIKitAllocator.h"
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Threads/Thread.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Kits/GIKit/GIKitAllocator.h"
 #include "Runtime/GI/Enlighten/AtlasedSystem.h"
-#include "Runtime/Threads/Thread.h"
-#include "Runtime/Utilities/Logging.h"
 
 Enlighten::CpuSystem* HLRTManager::CreateSystemObject()
 {

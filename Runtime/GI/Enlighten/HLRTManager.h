@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "Platform/GI/GIKitUpdateManager.h"
-#include "Runtime/Threads/Semaphore.h"
-#include "Runtime/Utilities/DynamicArray.h"
+#include "Foundation/Threads/Semaphore.h"
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Kits/GIKit/GIKitUpdateManager.h"
 
 class Thread;
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Platform/GI/GIKitData.h"
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Kits/GIKit/GIKitData.h"
 
 namespace
 {

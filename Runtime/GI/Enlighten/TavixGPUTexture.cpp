@@ -1,11 +1,11 @@
 #include "Runtime/GI/Enlighten/TavixGPUTexture.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/GI/GIEnvironment.h"
 #include "Runtime/Graphics/Cubemap.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/ObjectTypes/PPtr.h"
-#include "Runtime/Utilities/Logging.h"
 
 namespace
 {

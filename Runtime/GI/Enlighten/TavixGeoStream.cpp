@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "Runtime/Files/FileAccessor.h"
+#include "Foundation/Files/FileAccessor.h"
 
 namespace
 {

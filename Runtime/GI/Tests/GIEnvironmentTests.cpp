@@ -7,17 +7,17 @@
 #include <cstring>
 #include <vector>
 
-#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Foundation/Math/ColorSpace.h"
 #include "Runtime/GI/Enlighten/TavixGPUTexture.h"
 #include "Runtime/GI/GIEnvironment.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Cubemap.h"
-#include "Runtime/Graphics/Image/ImageReference.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/RenderSettings.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Skybox.h"
-#include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Image/ImageReference.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "Runtime/ObjectModel/ManagerContext.h"
 #include "Runtime/ObjectTypes/HideFlags.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 #include "Runtime/Shaders/Material.h"

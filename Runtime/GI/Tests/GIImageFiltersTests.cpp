@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Foundation/Allocator/MemoryManager.h"
 #include "Runtime/GI/Enlighten/GIDataFiles.h"
 #include "Runtime/GI/GIImageFilters.h"
 #include "Runtime/Testing/LogCapture.h"

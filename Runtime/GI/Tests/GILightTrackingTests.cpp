@@ -6,17 +6,17 @@
 
 #include <cmath>
 
-#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Foundation/Math/ColorSpace.h"
+#include "Foundation/Math/Matrix4x4.h"
+#include "Foundation/Math/Quaternion.h"
+#include "Foundation/Math/Rotations.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightRegistry.h"
 #include "Runtime/Camera/Tests/LightTestSupport.h"
 #include "Runtime/GI/GILightTracking.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Graphics/RenderSettings.h"
-#include "Runtime/Math/ColorSpace.h"
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/Quaternion.h"
-#include "Runtime/Math/Rotations.h"
+#include "Runtime/ObjectModel/ManagerContext.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 #include "Runtime/Shaders/Material.h"
 

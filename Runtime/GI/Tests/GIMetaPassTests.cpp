@@ -7,8 +7,8 @@
 
 #include "Runtime/GI/GIMetaPass.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Image/ImageReference.h"
 #include "Runtime/Shaders/Tests/RuntimeShaderTestSupport.h"
 
 namespace

@@ -3,15 +3,15 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/BaseClasses/NamedObject.h"
-#include "Runtime/BaseClasses/RectTransform.h"
-#include "Runtime/BaseClasses/Tests/SceneTestClasses.h"
-#include "Runtime/BaseClasses/Tests/TestClasses.h"
-#include "Runtime/BaseClasses/Transform.h"
+#include "Foundation/Math/Quaternion.h"
 #include "Runtime/GameCode/CloneObject.h"
-#include "Runtime/Math/Quaternion.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/NamedObject.h"
+#include "Runtime/ObjectModel/RectTransform.h"
+#include "Runtime/ObjectModel/Tests/SceneTestClasses.h"
+#include "Runtime/ObjectModel/Tests/TestClasses.h"
+#include "Runtime/ObjectModel/Transform.h"
 
 namespace
 {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
-#include "Runtime/BaseClasses/Tests/ObjectStreamTestUtilities.h"
-#include "Runtime/BaseClasses/Tests/TestClasses.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/ObjectModel/Tests/ManagerTestUtilities.h"
+#include "Runtime/ObjectModel/Tests/ObjectStreamTestUtilities.h"
+#include "Runtime/ObjectModel/Tests/TestClasses.h"
 
 namespace
 {

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "Runtime/BaseClasses/Tests/SceneTestClasses.h"
-#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/GameCode/ObjectQueries.h"
+#include "Runtime/ObjectModel/Tests/SceneTestClasses.h"
+#include "Runtime/ObjectModel/Transform.h"
 
 namespace
 {

@@ -2,8 +2,8 @@
 
 #include <limits>
 
+#include "Foundation/Math/AABB.h"
 #include "Runtime/GameCode/RaycastSegments.h"
-#include "Runtime/Math/AABB.h"
 
 namespace
 {

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <limits>
 
-#include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
-#include "Runtime/BaseClasses/Tests/ObjectStreamTestUtilities.h"
 #include "Runtime/GameCode/TimeManager.h"
+#include "Runtime/ObjectModel/Tests/ManagerTestUtilities.h"
+#include "Runtime/ObjectModel/Tests/ObjectStreamTestUtilities.h"
 #include "Runtime/Testing/LogCapture.h"
 #include <algorithm>
 #include <cstring>

@@ -3,16 +3,18 @@
 #include <string>
 #include <vector>
 
-#include "Platform/ScriptRuntime/ScriptRuntime.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/BaseClasses/BatchDelete.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/ScriptingHooks.h"
-#include "Runtime/BaseClasses/Tests/SceneTestClasses.h"
-#include "Runtime/BaseClasses/Transform.h"
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Foundation/Utilities/RuntimeInitializeAndCleanup.h"
+#include "Kits/ScriptRuntime/ScriptRuntime.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/GameCode/UnloadUnusedAssets.h"
+#include "Runtime/ObjectModel/BatchDelete.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/ManagerContext.h"
+#include "Runtime/ObjectModel/ScriptingHooks.h"
+#include "Runtime/ObjectModel/Tests/SceneTestClasses.h"
+#include "Runtime/ObjectModel/Transform.h"
 #include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -21,8 +23,6 @@
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Testing/TestPersistentManager.h"
 #include "Runtime/Testing/TestTempDirectory.h"
-#include "Runtime/Utilities/DynamicArray.h"
-#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
 // Managed classes of the script cases: the engine-object wrapper and a script
 // whose field references another wrapper.

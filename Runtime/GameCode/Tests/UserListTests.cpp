@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/BaseClasses/MessageHandler.h"
-#include "Runtime/BaseClasses/Tests/SceneTestClasses.h"
 #include "Runtime/GameCode/UserList.h"
+#include "Runtime/ObjectModel/MessageHandler.h"
+#include "Runtime/ObjectModel/Tests/SceneTestClasses.h"
 
 namespace
 {

@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
+#include "Foundation/Math/Vector3.h"
 #include "Runtime/GameCode/VertexWelding.h"
-#include "Runtime/Math/Vector3.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace

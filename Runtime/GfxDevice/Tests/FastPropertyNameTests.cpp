@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "Foundation/Utilities/Assert.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
-#include "Runtime/Utilities/Assert.h"
 
 namespace
 {

@@ -2,13 +2,13 @@
 
 #include <cstring>
 
-#include "Runtime/BaseClasses/Tests/RecordingVRDevice.h"
+#include "Foundation/Threads/JobQueue.h"
+#include "Foundation/Utilities/ThreadSharedObject.h"
 #include "Runtime/GfxDevice/ImmediateModeDrawer.h"
 #include "Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/ObjectModel/Tests/RecordingVRDevice.h"
 #include "Runtime/Testing/LogCapture.h"
-#include "Runtime/Threads/JobQueue.h"
-#include "Runtime/Utilities/ThreadSharedObject.h"
 
 namespace
 {

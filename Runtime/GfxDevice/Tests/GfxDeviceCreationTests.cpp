@@ -2,7 +2,8 @@
 
 #include <cstring>
 
-#include "Runtime/BaseClasses/GlobalCallbacks.h"
+#include "Foundation/Threads/JobQueue.h"
+#include "Foundation/Utilities/HandlePool.h"
 #include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -11,8 +12,7 @@
 #include "Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "Runtime/GfxDevice/Tests/RendererDevice.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
-#include "Runtime/Threads/JobQueue.h"
-#include "Runtime/Utilities/HandlePool.h"
+#include "Runtime/ObjectModel/GlobalCallbacks.h"
 
 namespace
 {

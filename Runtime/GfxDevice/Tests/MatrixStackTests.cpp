@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Foundation/Math/Vector3.h"
 #include "Runtime/GfxDevice/MatrixStack.h"
-#include "Runtime/Math/Vector3.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace

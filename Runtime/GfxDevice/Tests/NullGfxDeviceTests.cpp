@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/NullGfxDevice.h"
-#include "Runtime/Graphics/Image/ImageReference.h"
+#include "Runtime/Image/ImageReference.h"
 
 namespace
 {

@@ -4,10 +4,10 @@
 #include <random>
 #include <vector>
 
+#include "Foundation/Math/Matrix4x4.h"
+#include "Foundation/Math/VectorKernels.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/GfxDevice/TransformVertices.h"
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/VectorKernels.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "Runtime/GfxDevice/Threaded/DisplayListContext.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Foundation/Allocator/MemoryManager.h"
 
 DisplayListContext::DisplayListContext() : stream(TAVIX_NEW(CommandStreamBuffer, kMemGfxThread)())
 {

@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
+#include "Foundation/Threads/CommandStreamBuffer.h"
+#include "Foundation/Utilities/DynamicArray.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
-#include "Runtime/Threads/CommandStreamBuffer.h"
-#include "Runtime/Utilities/DynamicArray.h"
 
 class ThreadedDisplayList;
 

@@ -5,18 +5,18 @@
 #include <memory>
 #include <new>
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Math/VectorKernels.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ShaderPropertyCalls.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedDisplayList.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedPayloads.h"
-#include "Runtime/Math/VectorKernels.h"
 #include "Runtime/Shaders/Program.h"
 #include "Runtime/Shaders/PropertyLookup.h"
 #include "Runtime/Shaders/TexEnv.h"
-#include "Runtime/Utilities/Logging.h"
 
 namespace
 {

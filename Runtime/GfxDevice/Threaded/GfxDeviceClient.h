@@ -16,12 +16,12 @@
 #include <map>
 #include <type_traits>
 
+#include "Foundation/Utilities/HandlePool.h"
+#include "Foundation/Utilities/STLAllocator.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/Threaded/DisplayListContext.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedCommandWriter.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedResources.h"
-#include "Runtime/Utilities/HandlePool.h"
-#include "Runtime/Utilities/STLAllocator.h"
 
 class GfxDeviceWorker;
 class GfxDisplayList;

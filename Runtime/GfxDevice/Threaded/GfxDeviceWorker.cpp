@@ -2,15 +2,15 @@
 
 #include <atomic>
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Threads/CommandStreamBuffer.h"
+#include "Foundation/Threads/Thread.h"
+#include "Foundation/Utilities/Assert.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedCommands.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedDisplayList.h"
-#include "Runtime/Threads/CommandStreamBuffer.h"
-#include "Runtime/Threads/Thread.h"
-#include "Runtime/Utilities/Assert.h"
-#include "Runtime/Utilities/Logging.h"
 
 namespace
 {

@@ -10,11 +10,11 @@
 #include <atomic>
 #include <cstdint>
 
+#include "Foundation/Threads/Mutex.h"
+#include "Foundation/Threads/Semaphore.h"
+#include "Foundation/Utilities/DynamicArray.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/Threads/Mutex.h"
-#include "Runtime/Threads/Semaphore.h"
-#include "Runtime/Utilities/DynamicArray.h"
 
 class CommandStreamBuffer;
 class GfxDevice;

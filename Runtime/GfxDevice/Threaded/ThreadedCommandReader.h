@@ -8,9 +8,9 @@
 #include <cstring>
 #include <type_traits>
 
+#include "Foundation/Threads/CommandStreamBuffer.h"
+#include "Foundation/Utilities/Assert.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedCommands.h"
-#include "Runtime/Threads/CommandStreamBuffer.h"
-#include "Runtime/Utilities/Assert.h"
 
 class ThreadedCommandReader
 {

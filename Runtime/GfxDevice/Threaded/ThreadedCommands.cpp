@@ -3,11 +3,11 @@
 #include <array>
 #include <initializer_list>
 
+#include "Foundation/Math/Matrix4x4.h"
+#include "Foundation/Utilities/Assert.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedPayloads.h"
 #include "Runtime/GfxDevice/VertexDeclaration.h"
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Utilities/Assert.h"
 
 namespace
 {

@@ -8,10 +8,10 @@
 
 #include <cstdint>
 
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Foundation/Utilities/ThreadSharedObject.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
-#include "Runtime/Utilities/DynamicArray.h"
-#include "Runtime/Utilities/ThreadSharedObject.h"
 
 class CommandStreamBuffer;
 class GfxDeviceClient;

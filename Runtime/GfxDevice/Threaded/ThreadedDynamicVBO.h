@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
+#include "Foundation/Utilities/DynamicArray.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
-#include "Runtime/Utilities/DynamicArray.h"
 
 class GfxDeviceClient;
 

@@ -10,8 +10,8 @@
 #include "Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "Runtime/Graphics/BatchRenderer.h"
 #include "Runtime/Graphics/BatchedMeshDrawing.h"
-#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/MeshRenderer.h"
+#include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 
 namespace

@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "Foundation/Math/Quaternion.h"
+#include "Foundation/Math/Rotations.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Graphics/BatchRenderer.h"
 #include "Runtime/Graphics/BillboardAsset.h"
 #include "Runtime/Graphics/BillboardBatchManager.h"
 #include "Runtime/Graphics/BillboardRenderer.h"
-#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Tests/LineTrailTestScene.h"
 #include "Runtime/Graphics/Tests/RendererStoredForm.h"
-#include "Runtime/Math/Quaternion.h"
-#include "Runtime/Math/Rotations.h"
+#include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Testing/LogCapture.h"

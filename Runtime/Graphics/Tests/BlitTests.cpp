@@ -7,13 +7,13 @@
 #include <array>
 #include <vector>
 
+#include "Foundation/Math/Vector2.h"
 #include "Runtime/Camera/Tests/CameraTestScene.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Blit.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Tests/TextureTestSupport.h"
-#include "Runtime/Math/Vector2.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Program.h"
 #include "Runtime/Shaders/RuntimeShader.h"

@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
-#include "Runtime/Graphics/Image/HalfFloat.h"
+#include "Runtime/GfxGLES/GfxDeviceGLES.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Image/HalfFloat.h"
 
 using CubePixel = std::array<int, 3>;
 

@@ -8,14 +8,14 @@
 #include <array>
 #include <vector>
 
-#include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/GfxDevice/GLES/Tests/ShaderAssetsGLESTestFixture.h"
+#include "Runtime/GfxGLES/Tests/ShaderAssetsGLESTestFixture.h"
 #include "Runtime/Graphics/CubeFilter.h"
 #include "Runtime/Graphics/Cubemap.h"
-#include "Runtime/Graphics/Image/ImageReference.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Tests/CubeFaceReadBack.h"
+#include "Runtime/Image/ImageReference.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectTypes/HideFlags.h"
 
 namespace

@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "Foundation/Math/ColorSpace.h"
 #include "Runtime/Graphics/Cubemap.h"
-#include "Runtime/Graphics/Image/ImageReference.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/Tests/TextureTestSupport.h"
-#include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Image/ImageReference.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "Runtime/BaseClasses/IRaycast.h"
-#include "Runtime/BaseClasses/ModuleInterfaces.h"
+#include "Runtime/ObjectModel/IRaycast.h"
+#include "Runtime/ObjectModel/ModuleInterfaces.h"
 
 class FlareRaycasterDouble : public IRaycast
 {

@@ -7,13 +7,13 @@
 #include <cstring>
 #include <vector>
 
-#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Foundation/Math/ColorSpace.h"
+#include "Foundation/Math/Vector2.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/Tests/CameraTestScene.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/Graphics/Halo.h"
-#include "Runtime/Math/ColorSpace.h"
-#include "Runtime/Math/Vector2.h"
+#include "Runtime/ObjectModel/ManagerContext.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"

@@ -7,14 +7,14 @@
 #include <cstring>
 #include <vector>
 
+#include "Foundation/Utilities/MemoryPool.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/Tests/CameraTestScene.h"
 #include "Runtime/Graphics/IntermediateRenderer.h"
-#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Tests/PooledRendererState.h"
+#include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
-#include "Runtime/Utilities/MemoryPool.h"
 
 namespace
 {

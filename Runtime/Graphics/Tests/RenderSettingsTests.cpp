@@ -9,18 +9,18 @@
 #include <limits>
 #include <string>
 
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Camera/RenderLoops/SceneLighting.h"
+#include "Foundation/Math/ColorSpace.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Cubemap.h"
-#include "Runtime/Graphics/Image/TextureDecodeValues.h"
 #include "Runtime/Graphics/ReflectionProbes.h"
 #include "Runtime/Graphics/RenderPathMaterial.h"
 #include "Runtime/Graphics/RenderSettings.h"
 #include "Runtime/Graphics/SpriteRenderer.h"
-#include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Image/TextureDecodeValues.h"
+#include "Runtime/ObjectModel/ManagerContext.h"
+#include "Runtime/RenderLoops/SceneLighting.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"

@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "Foundation/Math/Color.h"
 #include "Runtime/GfxDevice/DeviceMatrices.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "Runtime/GfxDevice/TextureCombiners.h"
 #include "Runtime/Graphics/RenderTargetClear.h"
-#include "Runtime/Math/Color.h"
 #include "Runtime/Shaders/FixedFunctionState.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"

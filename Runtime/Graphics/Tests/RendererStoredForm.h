@@ -3,10 +3,10 @@
 // SetUpStoredFormRenderer leaves them, and the older form of classes that
 // stored their mesh as "m_LodMesh".
 
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/Tests/ObjectStreamTestUtilities.h"
-#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Mesh/Mesh.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/Tests/ObjectStreamTestUtilities.h"
 #include "Runtime/ObjectTypes/ClassTable.h"
 #include "Runtime/Serialize/Tests/ByteBuilder.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"

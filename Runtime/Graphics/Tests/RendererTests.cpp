@@ -8,18 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "Foundation/Threads/JobQueue.h"
+#include "Foundation/Utilities/HashFunctions.h"
 #include "Runtime/Animation/Assets/AnimationClipRecords.h"
-#include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/BaseClasses/IEnlighten.h"
-#include "Runtime/BaseClasses/ModuleInterfaces.h"
-#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Intersection.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Graphics/LODGroup.h"
-#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/RendererAnimationBinding.h"
 #include "Runtime/Graphics/SkinnedMeshRenderer.h"
@@ -27,6 +22,13 @@
 #include "Runtime/Graphics/SpriteRenderer.h"
 #include "Runtime/Graphics/Tests/RendererStoredForm.h"
 #include "Runtime/Graphics/Tests/TestBoxRenderer.h"
+#include "Runtime/Mesh/Mesh.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/IEnlighten.h"
+#include "Runtime/ObjectModel/ModuleInterfaces.h"
+#include "Runtime/ObjectModel/Transform.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
 #include "Runtime/Shaders/Material.h"
@@ -34,8 +36,6 @@
 #include "Runtime/Shaders/Tests/RuntimeShaderTestSupport.h"
 #include "Runtime/Shaders/Tests/ShaderAssetTestSupport.h"
 #include "Runtime/Testing/LogCapture.h"
-#include "Runtime/Threads/JobQueue.h"
-#include "Runtime/Utilities/HashFunctions.h"
 
 TAVIX_IMPLEMENT_CLASS(TestBoxRenderer);
 

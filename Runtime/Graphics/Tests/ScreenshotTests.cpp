@@ -17,10 +17,10 @@
 #include "Runtime/Camera/Tests/CameraTestScene.h"
 #include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/GfxDevice/RecordingGfxDevice.h"
-#include "Runtime/Graphics/Image/Tests/ReviewedPicture.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/Screenshot.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Image/Tests/ReviewedPicture.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 #include "Runtime/Testing/LogCapture.h"
 

@@ -5,9 +5,9 @@
 
 #include <cstring>
 
-#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/Tests/RendererStoredForm.h"
+#include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 #include "Runtime/Testing/LogCapture.h"
 

@@ -10,20 +10,20 @@
 #include <cstring>
 #include <vector>
 
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
-#include "Runtime/BaseClasses/Transform.h"
+#include "Foundation/Math/Quaternion.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Tests/LightTestSupport.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
-#include "Runtime/GfxDevice/GLES/Tests/ShaderAssetsGLESTestFixture.h"
-#include "Runtime/Graphics/Image/ImageReference.h"
+#include "Runtime/GfxGLES/Tests/ShaderAssetsGLESTestFixture.h"
 #include "Runtime/Graphics/ReflectionProbes.h"
 #include "Runtime/Graphics/RenderSettings.h"
 #include "Runtime/Graphics/Skybox.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Image/ImageReference.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/Tests/ManagerTestUtilities.h"
+#include "Runtime/ObjectModel/Transform.h"
 #include "Runtime/Shaders/Material.h"
 
 namespace

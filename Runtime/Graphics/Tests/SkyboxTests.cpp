@@ -9,15 +9,15 @@
 #include <cstring>
 #include <vector>
 
-#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/Light.h"
-#include "Runtime/Camera/RenderLoops/Tests/StereoTestDevice.h"
 #include "Runtime/Camera/Tests/CameraTestScene.h"
 #include "Runtime/Camera/Tests/LightTestSupport.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/Graphics/ReflectionProbes.h"
 #include "Runtime/Graphics/RenderSettings.h"
 #include "Runtime/Graphics/Skybox.h"
+#include "Runtime/ObjectModel/ManagerContext.h"
+#include "Runtime/RenderLoops/Tests/StereoTestDevice.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Tests/RuntimeShaderTestSupport.h"
 #include "Runtime/Shaders/Tests/ShaderAssetTestSupport.h"

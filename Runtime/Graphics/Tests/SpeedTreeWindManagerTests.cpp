@@ -7,14 +7,14 @@
 #include <cstring>
 #include <vector>
 
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/BaseClasses/Transform.h"
+#include "Foundation/Math/Rotations.h"
 #include "Runtime/Camera/WindZone.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Graphics/SpeedTreeWindAsset.h"
 #include "Runtime/Graphics/SpeedTreeWindManager.h"
-#include "Runtime/Math/Rotations.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/Transform.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 #include "Runtime/Shaders/PropertyBlock.h"
 

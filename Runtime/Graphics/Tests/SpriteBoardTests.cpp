@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Graphics/Image/ImageDecoder.h"
-#include "Runtime/Graphics/Image/ImageReference.h"
-#include "Runtime/Graphics/Image/PngEncoder.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/Tests/SpriteBoard.h"
+#include "Runtime/Image/ImageDecoder.h"
+#include "Runtime/Image/ImageReference.h"
+#include "Runtime/Image/PngEncoder.h"
+#include "Runtime/Image/TextureFormat.h"
 
 TEST(SpriteBoardSample, TheAtlasFileHoldsTheAtlasTheCodeMakes)
 {

@@ -7,9 +7,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Graphics/Tests/TextureTestSupport.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 #include "Runtime/Testing/LogCapture.h"
 

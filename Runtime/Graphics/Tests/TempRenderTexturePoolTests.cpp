@@ -6,12 +6,12 @@
 
 #include <vector>
 
+#include "Foundation/Math/ColorSpace.h"
 #include "Runtime/Camera/Tests/CameraTestScene.h"
 #include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/TempRenderTexturePool.h"
-#include "Runtime/Math/ColorSpace.h"
 #include "Runtime/ObjectTypes/HideFlags.h"
 #include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Testing/LogCapture.h"

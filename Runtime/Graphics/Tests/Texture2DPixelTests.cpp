@@ -9,12 +9,12 @@
 #include <cstring>
 #include <vector>
 
+#include "Foundation/Math/Color.h"
 #include "Runtime/Camera/RenderRegistry.h"
-#include "Runtime/Graphics/Image/ImageReference.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Tests/TextureTestSupport.h"
-#include "Runtime/Math/Color.h"
+#include "Runtime/Image/ImageReference.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/SparseTexture.h"
 #include "Runtime/Graphics/Tests/TextureTestSupport.h"
 #include "Runtime/Graphics/Texture3D.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 #include "Runtime/Testing/LogCapture.h"
 

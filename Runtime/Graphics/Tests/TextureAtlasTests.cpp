@@ -6,8 +6,8 @@
 
 #include <cstring>
 
-#include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/Tests/TextureTestSupport.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace

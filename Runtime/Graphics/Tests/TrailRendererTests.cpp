@@ -5,11 +5,11 @@
 
 #include <algorithm>
 
-#include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Graphics/Tests/LineTrailTestScene.h"
 #include "Runtime/Graphics/Tests/RendererStoredForm.h"
 #include "Runtime/Graphics/TrailRenderer.h"
+#include "Runtime/ObjectModel/Tests/ManagerTestUtilities.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 
 namespace

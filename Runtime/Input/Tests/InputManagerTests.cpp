@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
-#include "Runtime/BaseClasses/Tests/ObjectStreamTestUtilities.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/ObjectModel/Tests/ManagerTestUtilities.h"
+#include "Runtime/ObjectModel/Tests/ObjectStreamTestUtilities.h"
 
 namespace
 {

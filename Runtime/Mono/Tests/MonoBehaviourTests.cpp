@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "Platform/ClassLibrary/SystemException.h"
-#include "Platform/ClassLibrary/SystemString.h"
-#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Kits/ClassLibrary/SystemException.h"
+#include "Kits/ClassLibrary/SystemString.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/Tests/ScriptComponentFixture.h"
+#include "Runtime/ObjectModel/MessageHandler.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Testing/LogCapture.h"
 

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "Platform/ClassLibrary/SystemAppDomain.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/Tests/ObjectStreamTestUtilities.h"
+#include "Kits/ClassLibrary/SystemAppDomain.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/ObjectModel/ManagerContext.h"
+#include "Runtime/ObjectModel/Tests/ObjectStreamTestUtilities.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/Tests/ScriptWorldTestClasses.h"
 #include "Runtime/Testing/TestScriptManager.h"

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "Runtime/BaseClasses/Tests/ObjectStreamTestUtilities.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/ObjectModel/Tests/ObjectStreamTestUtilities.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/Tests/ScriptWorldTestClasses.h"
 #include "Runtime/Scripting/TextAsset.h"

@@ -4,11 +4,11 @@
 #include <cstring>
 #include <thread>
 
-#include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
-#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/GameCode/CloneObject.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/Tests/ScriptComponentFixture.h"
+#include "Runtime/ObjectModel/AwakeFromLoadQueue.h"
+#include "Runtime/ObjectModel/Transform.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingThreads.h"
 #include "Runtime/Serialize/PersistentManager.h"

@@ -2,12 +2,12 @@
 
 #include <map>
 
-#include "Platform/ClassLibrary/SystemException.h"
-#include "Platform/ClassLibrary/SystemString.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Kits/ClassLibrary/SystemException.h"
+#include "Kits/ClassLibrary/SystemString.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/Mono/Coroutine.h"
+#include "Runtime/ObjectModel/ManagerContext.h"
 #include "Runtime/Scripting/Scripting.h"
 
 // --- The log ---

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "Platform/ClassLibrary/SystemArray.h"
-#include "Platform/ClassLibrary/SystemCollections.h"
+#include "Kits/ClassLibrary/SystemArray.h"
+#include "Kits/ClassLibrary/SystemCollections.h"
 #include "Runtime/Scripting/Tests/ScriptWorldTestClasses.h"
 
 namespace ScriptTests

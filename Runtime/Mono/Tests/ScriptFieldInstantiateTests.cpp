@@ -2,11 +2,11 @@
 // fields, arrays and nested classes point at the copies inside the copied
 // hierarchy and keep pointing outside it.
 
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/BaseClasses/Transform.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/GameCode/CloneObject.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/Tests/ScriptComponentFixture.h"
+#include "Runtime/ObjectModel/Transform.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 
 namespace ScriptTests

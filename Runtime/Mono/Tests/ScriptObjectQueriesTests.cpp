@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "Platform/ClassLibrary/SystemString.h"
-#include "Runtime/BaseClasses/Transform.h"
+#include "Kits/ClassLibrary/SystemString.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptObjectQueries.h"
 #include "Runtime/Mono/Tests/ScriptComponentFixture.h"
+#include "Runtime/ObjectModel/Transform.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Testing/LogCapture.h"
 

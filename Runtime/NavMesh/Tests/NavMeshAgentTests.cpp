@@ -8,11 +8,11 @@
 #include <cmath>
 #include <limits>
 
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/NavMesh/Crowd/Crowd.h"
 #include "Runtime/NavMesh/NavMeshAgent.h"
 #include "Runtime/NavMesh/NavMeshAreas.h"
 #include "Runtime/NavMesh/Tests/NavMeshSceneFixture.h"
+#include "Runtime/NavMeshCrowd/Crowd.h"
+#include "Runtime/ObjectModel/ManagerContext.h"
 #include "Runtime/Testing/LogCapture.h"
 
 struct NavMeshAgentTestAccess

@@ -7,10 +7,10 @@
 
 #include <vector>
 
+#include "Foundation/Threads/JobQueue.h"
 #include "Runtime/NavMesh/NavMeshCarving.h"
 #include "Runtime/NavMesh/NavMeshObstacle.h"
 #include "Runtime/NavMesh/Tests/NavMeshSceneFixture.h"
-#include "Runtime/Threads/JobQueue.h"
 
 namespace
 {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/NavMesh/MeshRuntime/NavMeshTileData.h"
-#include "Runtime/NavMesh/MeshRuntime/Tests/NavMeshTileFixtures.h"
 #include "Runtime/NavMesh/NavMeshData.h"
+#include "Runtime/NavMeshRuntime/NavMeshTileData.h"
+#include "Runtime/NavMeshRuntime/Tests/NavMeshTileFixtures.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 #include "Runtime/Testing/LogCapture.h"
 

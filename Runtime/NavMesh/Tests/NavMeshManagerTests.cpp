@@ -10,14 +10,14 @@
 #include <set>
 #include <string>
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/NavMesh/Crowd/Crowd.h"
-#include "Runtime/NavMesh/MeshRuntime/NavMeshAlloc.h"
-#include "Runtime/NavMesh/MeshRuntime/NavMeshQuery.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Threads/JobQueue.h"
 #include "Runtime/NavMesh/NavMeshAgent.h"
 #include "Runtime/NavMesh/Tests/NavMeshSceneFixture.h"
+#include "Runtime/NavMeshCrowd/Crowd.h"
+#include "Runtime/NavMeshRuntime/NavMeshAlloc.h"
+#include "Runtime/NavMeshRuntime/NavMeshQuery.h"
 #include "Runtime/Testing/LogCapture.h"
-#include "Runtime/Threads/JobQueue.h"
 
 namespace
 {

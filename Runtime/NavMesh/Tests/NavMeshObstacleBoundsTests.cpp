@@ -6,13 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Foundation/Math/Quaternion.h"
 #include "Runtime/Graphics/Tests/TestBoxRenderer.h"
-#include "Runtime/Math/Quaternion.h"
-#include "Runtime/NavMesh/Crowd/Crowd.h"
 #include "Runtime/NavMesh/NavMeshAgent.h"
 #include "Runtime/NavMesh/NavMeshObstacle.h"
 #include "Runtime/NavMesh/Tests/NavMeshSceneFixture.h"
+#include "Runtime/NavMeshCrowd/Crowd.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
 
 TAVIX_IMPLEMENT_CLASS(TestBoxRenderer);
 

@@ -5,14 +5,14 @@
 
 #include <gtest/gtest.h>
 
-#include "Runtime/BaseClasses/MessageHandler.h"
-#include "Runtime/BaseClasses/MessageIdentifier.h"
-#include "Runtime/Math/Quaternion.h"
-#include "Runtime/NavMesh/Crowd/Crowd.h"
-#include "Runtime/NavMesh/Crowd/ObstacleShapes.h"
+#include "Foundation/Math/Quaternion.h"
 #include "Runtime/NavMesh/NavMeshAgent.h"
 #include "Runtime/NavMesh/NavMeshObstacle.h"
 #include "Runtime/NavMesh/Tests/NavMeshSceneFixture.h"
+#include "Runtime/NavMeshCrowd/Crowd.h"
+#include "Runtime/NavMeshCrowd/ObstacleShapes.h"
+#include "Runtime/ObjectModel/MessageHandler.h"
+#include "Runtime/ObjectModel/MessageIdentifier.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace

@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/GameCode/LevelLoading.h"
 #include "Runtime/GameCode/UnloadUnusedAssets.h"
 #include "Runtime/NavMesh/NavMeshSettings.h"
 #include "Runtime/NavMesh/Tests/NavMeshSceneFixture.h"
+#include "Runtime/ObjectModel/AwakeFromLoadQueue.h"
+#include "Runtime/ObjectModel/ManagerContext.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace

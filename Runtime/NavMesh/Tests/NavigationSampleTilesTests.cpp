@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/NavMesh/MeshRuntime/NavMeshQuery.h"
 #include "Runtime/NavMesh/Tests/NavMeshSceneFixture.h"
+#include "Runtime/NavMeshRuntime/NavMeshQuery.h"
 
 namespace
 {

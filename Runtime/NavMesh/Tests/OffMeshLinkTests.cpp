@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "Runtime/NavMesh/Crowd/Crowd.h"
 #include "Runtime/NavMesh/NavMeshAgent.h"
 #include "Runtime/NavMesh/OffMeshLink.h"
 #include "Runtime/NavMesh/Tests/NavMeshSceneFixture.h"
+#include "Runtime/NavMeshCrowd/Crowd.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace

@@ -7,12 +7,12 @@
 #include <functional>
 #include <string>
 
-#include "Platform/Network/Tests/KitTestPeers.h"
+#include "Foundation/Threads/Thread.h"
+#include "Kits/NetworkKit/Tests/KitTestPeers.h"
 #include "Runtime/Network/ConnectionTester.h"
 #include "Runtime/Network/NetworkLog.h"
 #include "Runtime/Network/NetworkProtocol.h"
 #include "Runtime/Testing/LogCapture.h"
-#include "Runtime/Threads/Thread.h"
 
 using kittest::TestPeer;
 using netkit::Packet;

@@ -1,6 +1,6 @@
 #include "Runtime/Network/Tests/NetworkScriptClasses.h"
 
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
 TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::RPC, "TavixEngine", "TavixEngine", "RPC",
                                  TAVIX_NO_MEMBERS);

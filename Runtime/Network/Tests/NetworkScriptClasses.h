@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "Platform/ClassLibrary/SystemObject.h"
-#include "Platform/ScriptRuntime/ManagedClass.h"
+#include "Kits/ClassLibrary/SystemObject.h"
+#include "Kits/ScriptRuntime/ManagedClass.h"
 
 namespace TavixEngine
 {

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "Foundation/Threads/Thread.h"
 #include "Runtime/Network/NetworkUtility.h"
 #include "Runtime/Testing/ConsoleCapture.h"
 #include "Runtime/Testing/LogCapture.h"
-#include "Runtime/Threads/Thread.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Platform/Network/BitStream.h"
+#include "Kits/NetworkKit/BitStream.h"
 #include "Runtime/Network/NetworkViewID.h"
 #include "Runtime/Testing/LogCapture.h"
 

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include "Platform/Network/BitStream.h"
-#include "Runtime/Math/Quaternion.h"
-#include "Runtime/Math/Vector3.h"
+#include "Foundation/Math/Quaternion.h"
+#include "Foundation/Math/Vector3.h"
+#include "Kits/NetworkKit/BitStream.h"
 #include "Runtime/Network/StatePacker.h"
 #include "Runtime/Testing/LogCapture.h"
 

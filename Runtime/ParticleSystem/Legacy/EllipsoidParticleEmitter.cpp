@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Foundation/Math/Matrix3x3.h"
 #include "Runtime/GameCode/TimeManager.h"
-#include "Runtime/Math/Matrix3x3.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
 TAVIX_IMPLEMENT_CLASS(EllipsoidParticleEmitter);

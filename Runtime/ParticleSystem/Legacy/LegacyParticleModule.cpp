@@ -4,11 +4,11 @@
 
 #include <cmath>
 
-#include "Runtime/BaseClasses/GlobalCallbacks.h"
-#include "Runtime/BaseClasses/ModuleRegistration.h"
 #include "Runtime/GameCode/FrameSteps.h"
 #include "Runtime/GameCode/LevelLoading.h"
 #include "Runtime/GameCode/TimeManager.h"
+#include "Runtime/ObjectModel/GlobalCallbacks.h"
+#include "Runtime/ObjectModel/ModuleRegistration.h"
 #include "Runtime/ParticleSystem/Legacy/LegacyParticles.h"
 #include "Runtime/ParticleSystem/Legacy/ParticleEmitter.h"
 

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <limits>
 
-#include "Runtime/Math/Color.h"
-#include "Runtime/Math/Vector3.h"
+#include "Foundation/Math/Color.h"
+#include "Foundation/Math/Vector3.h"
+#include "Foundation/Utilities/DynamicArray.h"
 #include "Runtime/ParticleSystem/ParticleRandom.h"
-#include "Runtime/Utilities/DynamicArray.h"
 
 struct Particle
 {

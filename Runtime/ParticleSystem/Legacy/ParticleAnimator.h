@@ -4,9 +4,9 @@
 // axes, growth, spin), and destroys its game object once the effect is over
 // when autodestruct is on. The emitter runs it once per frame.
 
-#include "Runtime/BaseClasses/Component.h"
-#include "Runtime/Math/Color.h"
-#include "Runtime/Math/Vector3.h"
+#include "Foundation/Math/Color.h"
+#include "Foundation/Math/Vector3.h"
+#include "Runtime/ObjectModel/Component.h"
 #include "Runtime/ParticleSystem/Legacy/LegacyParticles.h"
 
 class ParticleAnimator : public Component

@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/Transform.h"
+#include "Foundation/Math/Matrix3x3.h"
+#include "Foundation/Math/Quaternion.h"
+#include "Foundation/Math/Rotations.h"
 #include "Runtime/GameCode/TimeManager.h"
-#include "Runtime/Math/Matrix3x3.h"
-#include "Runtime/Math/Quaternion.h"
-#include "Runtime/Math/Rotations.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/Transform.h"
 #include "Runtime/ParticleSystem/Legacy/ParticleAnimator.h"
 #include "Runtime/ParticleSystem/Legacy/ParticleRenderer.h"
 #include "Runtime/ParticleSystem/Legacy/WorldParticleCollider.h"

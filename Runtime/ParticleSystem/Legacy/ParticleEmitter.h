@@ -5,8 +5,8 @@
 // their own. Where a particle starts is up to the concrete emitter
 // (SpawnParticles): an ellipsoid or a mesh.
 
-#include "Runtime/BaseClasses/Component.h"
-#include "Runtime/Math/Vector3.h"
+#include "Foundation/Math/Vector3.h"
+#include "Runtime/ObjectModel/Component.h"
 #include "Runtime/ParticleSystem/Legacy/LegacyParticles.h"
 
 struct Matrix3x3f;

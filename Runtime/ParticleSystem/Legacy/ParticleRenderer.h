@@ -7,10 +7,10 @@
 
 #include <cstdint>
 
+#include "Foundation/Math/Rect.h"
+#include "Foundation/Utilities/DynamicArray.h"
 #include "Runtime/Graphics/Renderer.h"
-#include "Runtime/Math/Rect.h"
 #include "Runtime/ParticleSystem/Legacy/LegacyParticles.h"
-#include "Runtime/Utilities/DynamicArray.h"
 
 class ParticleRenderer : public Renderer
 {

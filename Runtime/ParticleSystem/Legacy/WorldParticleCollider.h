@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/ObjectModel/Component.h"
 #include "Runtime/ParticleSystem/Legacy/LegacyParticles.h"
 
 class WorldParticleCollider : public Component

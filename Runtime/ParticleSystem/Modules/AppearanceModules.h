@@ -6,8 +6,8 @@
 
 #include <cstddef>
 
-#include "Runtime/Math/Color.h"
-#include "Runtime/Math/Vector2.h"
+#include "Foundation/Math/Color.h"
+#include "Foundation/Math/Vector2.h"
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModule.h"
 
 // The operations of each module, by the kind of value it changes.

@@ -10,11 +10,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Runtime/Math/Vector3.h"
+#include "Foundation/Math/Vector3.h"
+#include "Foundation/Utilities/DynamicArray.h"
 #include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/ParticleSystem/Modules/ParticleCollisionCache.h"
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModule.h"
-#include "Runtime/Utilities/DynamicArray.h"
 
 class ParticleSystem;
 class Transform;

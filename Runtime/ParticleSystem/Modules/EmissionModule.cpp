@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Runtime/Math/Vector3.h"
+#include "Foundation/Math/Vector3.h"
 #include "Runtime/ParticleSystem/ParticleSystemState.h"
 
 namespace

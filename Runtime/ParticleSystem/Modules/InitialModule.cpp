@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <atomic>
 
-#include "Runtime/BaseClasses/IPhysics.h"
-#include "Runtime/BaseClasses/ModuleInterfaces.h"
-#include "Runtime/Math/Matrix4x4.h"
+#include "Foundation/Math/Matrix4x4.h"
+#include "Foundation/Utilities/Logging.h"
+#include "Runtime/ObjectModel/IPhysics.h"
+#include "Runtime/ObjectModel/ModuleInterfaces.h"
 #include "Runtime/ParticleSystem/ParticleSystemParticle.h"
 #include "Runtime/ParticleSystem/ParticleSystemState.h"
-#include "Runtime/Utilities/Logging.h"
 
 namespace
 {

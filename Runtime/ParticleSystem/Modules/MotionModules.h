@@ -6,10 +6,10 @@
 
 #include <cstddef>
 
-#include "Runtime/Math/Vector3.h"
+#include "Foundation/Math/Vector3.h"
+#include "Foundation/Utilities/DynamicArray.h"
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModule.h"
 #include "Runtime/ParticleSystem/ParticleRandom.h"
-#include "Runtime/Utilities/DynamicArray.h"
 
 struct MinMaxAABB;
 struct Matrix4x4f;

@@ -3,8 +3,8 @@
 #include <climits>
 #include <cmath>
 
-#include "Runtime/Math/Vector3.h"
-#include "Runtime/Utilities/HashFunctions.h"
+#include "Foundation/Math/Vector3.h"
+#include "Foundation/Utilities/HashFunctions.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Utilities/DenseHashMap.h"
+#include "Foundation/Utilities/DenseHashMap.h"
 
 struct Vector3f;
 

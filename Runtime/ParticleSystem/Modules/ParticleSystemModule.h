@@ -3,8 +3,8 @@
 // caches only; the component owns one of each and calls their operations on
 // the concrete class. Every module transfers "enabled" first, then aligns.
 
+#include "Foundation/Utilities/TransferOptions.h"
 #include "Runtime/ParticleSystem/ParticleSystemCurves.h"
-#include "Runtime/Utilities/TransferOptions.h"
 
 struct ParticleSystemSettings;
 struct ParticleSystemRuntimeState;

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "Runtime/Math/Vector3.h"
+#include "Foundation/Math/Vector3.h"
 #include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/ParticleSystem/Modules/EmissionModule.h"
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModule.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "Runtime/Math/Vector3.h"
+#include "Foundation/Math/Vector3.h"
 #include "Runtime/ParticleSystem/Modules/ParticleCollisionCache.h"
 
 namespace

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Runtime/Math/Quaternion.h"
-#include "Runtime/Math/Rotations.h"
+#include "Foundation/Math/Quaternion.h"
+#include "Foundation/Math/Rotations.h"
 #include "Runtime/ParticleSystem/Tests/ParticleRenderTestSupport.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 

@@ -7,9 +7,9 @@
 #include <cmath>
 #include <vector>
 
-#include "Runtime/Math/AABB.h"
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/Rotations.h"
+#include "Foundation/Math/AABB.h"
+#include "Foundation/Math/Matrix4x4.h"
+#include "Foundation/Math/Rotations.h"
 #include "Runtime/ParticleSystem/Modules/AppearanceModules.h"
 #include "Runtime/ParticleSystem/Modules/MotionModules.h"
 #include "Runtime/ParticleSystem/Modules/UVModule.h"

@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "Runtime/BaseClasses/ModuleInterfaces.h"
-#include "Runtime/Math/AABB.h"
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/Rotations.h"
+#include "Foundation/Math/AABB.h"
+#include "Foundation/Math/Matrix4x4.h"
+#include "Foundation/Math/Rotations.h"
+#include "Runtime/ObjectModel/ModuleInterfaces.h"
 #include "Runtime/ParticleSystem/Modules/EmissionModule.h"
 #include "Runtime/ParticleSystem/Modules/InitialModule.h"
 #include "Runtime/ParticleSystem/Modules/ShapeModule.h"

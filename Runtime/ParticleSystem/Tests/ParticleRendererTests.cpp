@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/Math/Matrix3x3.h"
+#include "Foundation/Math/Matrix3x3.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/ParticleSystem/Modules/UVModule.h"
 #include "Runtime/ParticleSystem/Tests/ParticleRenderTestSupport.h"
 #include "Runtime/Serialize/RemapPPtrTransfer.h"

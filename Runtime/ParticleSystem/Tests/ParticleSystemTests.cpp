@@ -9,16 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/BaseClasses/GlobalCallbacks.h"
-#include "Runtime/BaseClasses/ModuleInterfaces.h"
-#include "Runtime/BaseClasses/ModuleRegistration.h"
-#include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
-#include "Runtime/BaseClasses/Transform.h"
+#include "Foundation/Math/Rotations.h"
+#include "Foundation/Threads/JobQueue.h"
 #include "Runtime/Camera/WindZone.h"
 #include "Runtime/GameCode/PlayerLoop.h"
-#include "Runtime/Math/Rotations.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/GlobalCallbacks.h"
+#include "Runtime/ObjectModel/ModuleInterfaces.h"
+#include "Runtime/ObjectModel/ModuleRegistration.h"
+#include "Runtime/ObjectModel/Tests/ManagerTestUtilities.h"
+#include "Runtime/ObjectModel/Transform.h"
 #include "Runtime/ParticleSystem/Modules/AppearanceModules.h"
 #include "Runtime/ParticleSystem/Modules/CollisionModule.h"
 #include "Runtime/ParticleSystem/Modules/MotionModules.h"
@@ -30,7 +31,6 @@
 #include "Runtime/Serialize/TypeTreeTransfer.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Testing/TestClassSetup.h"
-#include "Runtime/Threads/JobQueue.h"
 
 // The fast-forward's inner steps.
 struct ParticleSystemTestAccess

@@ -1,7 +1,7 @@
 #pragma once
 // A 3D physics module that only answers gravity, installed for a test's scope.
 
-#include "Runtime/BaseClasses/ModuleInterfaces.h"
+#include "Runtime/ObjectModel/ModuleInterfaces.h"
 #include "Runtime/Testing/NullPhysics.h"
 
 class ScopedGravityPhysics : public NullPhysics

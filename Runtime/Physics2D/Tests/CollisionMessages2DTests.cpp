@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/CollisionListener2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"

@@ -7,8 +7,8 @@
 
 #include <cmath>
 
-#include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/GameCode/TimeManager.h"
+#include "Runtime/ObjectModel/BehaviourManager.h"
 #include "Runtime/Physics2D/ConstantForce2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Tests/Physics2DTestSupport.h"

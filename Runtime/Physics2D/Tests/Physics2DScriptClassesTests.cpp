@@ -7,7 +7,7 @@
 #include <cstring>
 #include <limits>
 
-#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/HingeJoint2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
@@ -15,7 +15,7 @@
 #include "Runtime/Physics2D/PolygonCollider2D.h"
 #include "Runtime/Physics2D/Tests/Physics2DTestSupport.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
-#include "Runtime/ScriptingAPI/Transform.h"
+#include "ScriptInterface/ScriptingAPI/Transform.h"
 
 namespace physics2dscriptclasses
 {

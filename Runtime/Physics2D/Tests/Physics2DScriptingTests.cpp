@@ -13,8 +13,8 @@
 #include <string>
 #include <utility>
 
-#include "Platform/ClassLibrary/SystemArray.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Kits/ClassLibrary/SystemArray.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/CircleCollider2D.h"
 #include "Runtime/Physics2D/HingeJoint2D.h"
@@ -26,8 +26,8 @@
 #include "Runtime/Scripting/InternalCall.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
-#include "Runtime/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "ScriptInterface/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
 
 namespace physics2dscriptingtest
 {

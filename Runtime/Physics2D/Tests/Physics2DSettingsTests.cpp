@@ -11,7 +11,7 @@
 #include <array>
 #include <cstring>
 
-#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/ObjectModel/ManagerContext.h"
 #include "Runtime/Physics2D/Box2DAdapter.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Physics2DWorld.h"

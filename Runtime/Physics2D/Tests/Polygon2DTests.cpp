@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Graphics/Tests/TextureTestSupport.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Physics2D/Polygon2D.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 #include "Runtime/Testing/LogCapture.h"

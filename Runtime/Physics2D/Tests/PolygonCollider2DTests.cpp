@@ -13,11 +13,11 @@
 #include <cstring>
 #include <vector>
 
-#include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Graphics/SpriteRenderer.h"
 #include "Runtime/Graphics/Tests/TextureTestSupport.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/Physics2D/ConvexDecomposition2D.h"
 #include "Runtime/Physics2D/PolygonCollider2D.h"
 #include "Runtime/Physics2D/Tests/Physics2DTestSupport.h"

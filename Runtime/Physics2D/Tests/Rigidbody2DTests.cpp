@@ -11,8 +11,8 @@
 #include <limits>
 
 #include "Runtime/Animation/Animator/AnimatorMoveBuiltinData.h"
-#include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/GameCode/TimeManager.h"
+#include "Runtime/ObjectModel/MessageIdentifier.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DWorld.h"
 #include "Runtime/Physics2D/Tests/Physics2DTestSupport.h"

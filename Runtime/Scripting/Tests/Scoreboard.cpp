@@ -1,6 +1,6 @@
 #include "Runtime/Scripting/Tests/Scoreboard.h"
 
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
 System::Action* Game::Scoreboard::s_Changed = nullptr;
 

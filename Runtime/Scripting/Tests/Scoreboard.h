@@ -1,9 +1,9 @@
 #pragma once
-// The managed class that Platform/ScriptRuntime/README.md walks through.
+// The managed class that Kits/ScriptRuntime/README.md walks through.
 
-#include "Platform/ClassLibrary/GenericList.h"
-#include "Platform/ClassLibrary/SystemDelegate.h"
-#include "Platform/ClassLibrary/SystemString.h"
+#include "Kits/ClassLibrary/GenericList.h"
+#include "Kits/ClassLibrary/SystemDelegate.h"
+#include "Kits/ClassLibrary/SystemString.h"
 
 namespace Game
 {

@@ -1,16 +1,16 @@
 #include <gtest/gtest.h>
 
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/BaseClasses/GameObject.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectTypes/ClassIDs.h"
 #include "Runtime/ObjectTypes/Object.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/Tests/ScriptWorldTestClasses.h"
-#include "Runtime/ScriptingAPI/Object.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "ScriptInterface/ScriptingAPI/Object.h"
 
 // A managed engine class whose engine class does not exist.
 namespace TavixEngine

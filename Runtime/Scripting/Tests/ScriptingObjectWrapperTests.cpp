@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "Platform/ClassLibrary/SystemException.h"
+#include "Kits/ClassLibrary/SystemException.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/ObjectTypes/ClassIDs.h"
 #include "Runtime/ObjectTypes/Object.h"

@@ -3,10 +3,10 @@
 // stops it. The engine's internal calls are registered first, as the player
 // does it.
 
-#include "Platform/ScriptRuntime/ScriptRuntime.h"
-#include "Runtime/ScriptingAPI/InternalCalls.h"
-#include "Runtime/ScriptingAPI/ScriptRuntimeStartup.h"
-#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
+#include "Foundation/Utilities/RuntimeInitializeAndCleanup.h"
+#include "Kits/ScriptRuntime/ScriptRuntime.h"
+#include "ScriptInterface/ScriptingAPI/InternalCalls.h"
+#include "ScriptInterface/ScriptingAPI/ScriptRuntimeStartup.h"
 
 namespace
 {

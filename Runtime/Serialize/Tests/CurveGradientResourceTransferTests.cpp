@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "Runtime/Math/AnimationCurve.h"
-#include "Runtime/Math/Gradient.h"
+#include "Foundation/Math/AnimationCurve.h"
+#include "Foundation/Math/Gradient.h"
 #include "Runtime/Serialize/StreamedResource.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
 

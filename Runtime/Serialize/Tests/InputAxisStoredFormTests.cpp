@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
 #include "Runtime/Serialize/TypeTreeReadTransfer.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"

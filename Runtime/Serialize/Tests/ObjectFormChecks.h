@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/BaseClasses/Tests/ObjectStreamTestUtilities.h"
+#include "Runtime/ObjectModel/Tests/ObjectStreamTestUtilities.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
 
 template <class T>

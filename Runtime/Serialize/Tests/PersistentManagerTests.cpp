@@ -9,15 +9,15 @@
 #include <iterator>
 #include <thread>
 
-#include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
-#include "Runtime/Files/FileOperations.h"
+#include "Foundation/Files/FileOperations.h"
+#include "Foundation/Threads/ThreadsafeIntQueue.h"
+#include "Foundation/Utilities/PathNameUtility.h"
+#include "Runtime/ObjectModel/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
 #include "Runtime/Serialize/Tests/SerializedFileBuilder.h"
 #include "Runtime/Testing/ConsoleCapture.h"
 #include "Runtime/Testing/LogCapture.h"
-#include "Runtime/Threads/ThreadsafeIntQueue.h"
-#include "Runtime/Utilities/PathNameUtility.h"
 
 namespace
 {

@@ -15,8 +15,9 @@
 #include <utility>
 #include <vector>
 
-#include "Runtime/BaseClasses/EditorExtension.h"
-#include "Runtime/BaseClasses/NamedObject.h"
+#include "Foundation/Utilities/DynamicArray.h"
+#include "Runtime/ObjectModel/EditorExtension.h"
+#include "Runtime/ObjectModel/NamedObject.h"
 #include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Serialize/MemoryCacher.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
@@ -25,7 +26,6 @@
 #include "Runtime/Testing/TestClassIDs.h"
 #include "Runtime/Testing/TestPersistentManager.h"
 #include "Runtime/Testing/TestTempDirectory.h"
-#include "Runtime/Utilities/DynamicArray.h"
 
 // A structure holding a reference, for nesting inside objects.
 struct TestLink

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "Foundation/Utilities/GUID.h"
 #include "Runtime/Serialize/Tests/ByteBuilder.h"
 #include "Runtime/Serialize/TypeTree.h"
-#include "Runtime/Utilities/GUID.h"
 
 struct BuiltType
 {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "Runtime/Files/AsyncReadManager.h"
+#include "Foundation/Files/AsyncReadManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"

@@ -5,8 +5,8 @@
 #include <map>
 #include <vector>
 
-#include "Runtime/Math/Color.h"
-#include "Runtime/Math/Vector3.h"
+#include "Foundation/Math/Color.h"
+#include "Foundation/Math/Vector3.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
 #include "Runtime/Serialize/TypeConverter.h"
 #include "Runtime/Serialize/TypeTreeReadTransfer.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/Vector3.h"
+#include "Foundation/Math/Matrix4x4.h"
+#include "Foundation/Math/Vector3.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
 
 namespace

@@ -9,10 +9,10 @@
 #include <map>
 #include <vector>
 
+#include "Foundation/Utilities/EngineString.h"
+#include "Foundation/Utilities/STLAllocator.h"
+#include "Foundation/Utilities/Word.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
-#include "Runtime/Utilities/EngineString.h"
-#include "Runtime/Utilities/STLAllocator.h"
-#include "Runtime/Utilities/Word.h"
 
 namespace Shadron
 {

@@ -2,7 +2,8 @@
 
 #include <cstring>
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Utilities/Logging.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/Program.h"
@@ -13,7 +14,6 @@
 #include "Runtime/Shaders/ShaderErrors.h"
 #include "Runtime/Shaders/ShaderTagName.h"
 #include "Runtime/Shaders/TexEnv.h"
-#include "Runtime/Utilities/Logging.h"
 
 namespace Shadron
 {

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <deque>
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Allocator/StackAllocator.h"
+#include "Foundation/Allocator/MemoryManager.h"
+#include "Foundation/Allocator/StackAllocator.h"
 #include "Runtime/Shaders/Reader/ShaderGrammar.h"
 #include "Runtime/Shaders/Reader/ShaderLexer.h"
 #include "Runtime/Shaders/ShaderErrors.h"

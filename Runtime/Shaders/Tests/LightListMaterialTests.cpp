@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "Foundation/Threads/JobQueue.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/ObjectLightLists.h"
@@ -14,7 +15,6 @@
 #include "Runtime/Shaders/Tests/RuntimeShaderTestSupport.h"
 #include "Runtime/Shaders/Tests/ShaderAssetTestSupport.h"
 #include "Runtime/Shaders/Tests/ShaderTestSupport.h"
-#include "Runtime/Threads/JobQueue.h"
 
 namespace
 {

@@ -6,13 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Allocator/BaseAllocator.h"
-#include "Runtime/Allocator/MemoryManagerClass.h"
-#include "Runtime/BaseClasses/Tests/ObjectStreamTestUtilities.h"
+#include "Foundation/Allocator/BaseAllocator.h"
+#include "Foundation/Allocator/MemoryManagerClass.h"
+#include "Foundation/Math/ColorSpace.h"
+#include "Foundation/Utilities/HashFunctions.h"
 #include "Runtime/GameCode/UnloadUnusedAssets.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "Runtime/ObjectModel/Tests/ObjectStreamTestUtilities.h"
 #include "Runtime/ObjectTypes/HideFlags.h"
 #include "Runtime/Serialize/RemapPPtrTransfer.h"
 #include "Runtime/Serialize/Tests/ByteBuilder.h"
@@ -28,7 +29,6 @@
 #include "Runtime/Shaders/Tests/ShaderTestSupport.h"
 #include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Testing/ConsoleCapture.h"
-#include "Runtime/Utilities/HashFunctions.h"
 
 namespace
 {

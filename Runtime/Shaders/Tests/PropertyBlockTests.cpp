@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "Runtime/Math/ColorSpace.h"
+#include "Foundation/Math/ColorSpace.h"
 #include "Runtime/Shaders/PropertyBlock.h"
 #include "Runtime/Shaders/Tests/ShaderTestSupport.h"
 #include "Runtime/Testing/LogCapture.h"

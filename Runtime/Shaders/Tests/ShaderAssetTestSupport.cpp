@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/GfxDevice/TextureCombiners.h"
+#include "Runtime/ObjectModel/ManagerContext.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 
 namespace

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "Foundation/Math/ColorSpace.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Graphics/Texture.h"
-#include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Testing/TestClassIDs.h"
 
 class TestTexture : public Texture

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "Runtime/Math/ColorSpace.h"
+#include "Foundation/Math/ColorSpace.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
 #include "Runtime/Shaders/PropertySheet.h"

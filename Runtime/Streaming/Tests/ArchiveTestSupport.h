@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Files/FileOperations.h"
+#include "Foundation/Files/FileOperations.h"
 #include "Runtime/Streaming/Tests/WebArchiveWriter.h"
 
 inline std::string Text(const EngineString& text)

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "Foundation/Utilities/Version.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 #include "Runtime/Streaming/BuildSettings.h"
-#include "Runtime/Utilities/Version.h"
 
 namespace
 {

@@ -9,13 +9,13 @@
 #include <string_view>
 #include <vector>
 
+#include "Foundation/Files/FileOperations.h"
+#include "Foundation/Files/FileUtilities.h"
+#include "Foundation/Files/LocalFileSystem.h"
+#include "Foundation/Files/Tests/FileTestSupport.h"
+#include "Foundation/Utilities/PathNameUtility.h"
 #include "Platform/Host/HostFolders.h"
-#include "Runtime/Files/FileOperations.h"
-#include "Runtime/Files/FileUtilities.h"
-#include "Runtime/Files/LocalFileSystem.h"
-#include "Runtime/Files/Tests/FileTestSupport.h"
 #include "Runtime/Streaming/DownloadCache.h"
-#include "Runtime/Utilities/PathNameUtility.h"
 
 // The local file system below a root, failing what a test asks it to.
 class FailingFileSystem : public LocalFileSystemiPhone

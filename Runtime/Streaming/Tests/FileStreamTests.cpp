@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Files/FileOperations.h"
-#include "Runtime/Files/Tests/FileTestSupport.h"
+#include "Foundation/Files/FileOperations.h"
+#include "Foundation/Files/Tests/FileTestSupport.h"
 #include "Runtime/Streaming/FileStream.h"
 #include "Runtime/Streaming/Tests/ArchiveTestSupport.h"
 #include "Runtime/Streaming/Tests/WebArchiveWriter.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "Runtime/BaseClasses/Cursor.h"
+#include "Runtime/ObjectModel/Cursor.h"
 #include "Runtime/Serialize/RemapPPtrTransfer.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 #include "Runtime/Streaming/PlayerSettings.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Foundation/Utilities/PathNameUtility.h"
 #include "Runtime/ObjectTypes/PPtr.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/RemapPPtrTransfer.h"
@@ -14,7 +15,6 @@
 #include "Runtime/Streaming/PreloadData.h"
 #include "Runtime/Testing/TestPersistentManager.h"
 #include "Runtime/Testing/TestTempDirectory.h"
-#include "Runtime/Utilities/PathNameUtility.h"
 
 namespace
 {

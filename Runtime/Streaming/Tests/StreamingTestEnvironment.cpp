@@ -2,10 +2,10 @@
 // assemblies are the test images "Assembly-Init" and "Assembly-Other".
 #include <gtest/gtest.h>
 
-#include "Platform/ScriptRuntime/ScriptRuntime.h"
-#include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Kits/ScriptRuntime/ScriptRuntime.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
+#include "Runtime/ObjectModel/ManagerContext.h"
 #include "Runtime/Testing/TestClassSetup.h"
 
 namespace

@@ -8,7 +8,7 @@
 #include <set>
 #include <vector>
 
-#include "Runtime/Graphics/Mesh/MeshUtility.h"
+#include "Runtime/Mesh/MeshUtility.h"
 #include "Runtime/Terrain/PatchIndexStrips.h"
 
 namespace

@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Foundation/Math/ColorSpace.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/ObjectTypes/HideFlags.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/Tests/TerrainTestSupport.h"

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Foundation/Utilities/MemoryPool.h"
 #include "Runtime/Camera/RenderRegistry.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/Tests/CameraTestScene.h"
@@ -20,7 +21,6 @@
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainRenderer.h"
 #include "Runtime/Terrain/Tests/TerrainTestSupport.h"
-#include "Runtime/Utilities/MemoryPool.h"
 
 using namespace terraintest;
 

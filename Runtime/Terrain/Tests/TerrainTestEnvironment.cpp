@@ -4,10 +4,10 @@
 
 #include <optional>
 
-#include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/MessageHandler.h"
 #include "Runtime/Testing/TestClassSetup.h"
 
 std::vector<std::pair<int, int>>& TestTerrainListener::Received()

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/ObjectModel/Component.h"
 #include "Runtime/Testing/TestClassIDs.h"
 
 class TestTerrainListener : public Component

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Math/Color.h"
-#include "Runtime/Math/Vector3.h"
+#include "Foundation/Math/Color.h"
+#include "Foundation/Math/Vector3.h"
 #include "Runtime/Serialize/Tests/ByteBuilder.h"
 
 class GameObject;

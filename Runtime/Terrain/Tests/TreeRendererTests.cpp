@@ -10,18 +10,18 @@
 #include <string>
 #include <vector>
 
+#include "Foundation/Math/ColorSpace.h"
+#include "Foundation/Math/Plane.h"
+#include "Foundation/Math/Rotations.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/Tests/CameraTestScene.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/IntermediateRenderer.h"
-#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/MeshFilter.h"
 #include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/Graphics/RenderTexture.h"
-#include "Runtime/Math/ColorSpace.h"
-#include "Runtime/Math/Plane.h"
-#include "Runtime/Math/Rotations.h"
+#include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"

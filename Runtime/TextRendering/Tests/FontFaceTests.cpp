@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "Platform/Host/HostFonts.h"
-#include "Runtime/BaseClasses/BatchDelete.h"
+#include "Runtime/ObjectModel/BatchDelete.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"

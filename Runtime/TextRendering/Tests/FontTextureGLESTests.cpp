@@ -6,9 +6,9 @@
 
 #include <vector>
 
-#include "Runtime/GfxDevice/GLES/Tests/FullTargetDrawTestSupport.h"
-#include "Runtime/GfxDevice/GLES/Tests/GfxDeviceGLESTestFixture.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxGLES/Tests/FullTargetDrawTestSupport.h"
+#include "Runtime/GfxGLES/Tests/GfxDeviceGLESTestFixture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 #include "Runtime/TextRendering/Font.h"

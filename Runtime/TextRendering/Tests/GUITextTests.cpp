@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/RenderRegistry.h"
-#include "Runtime/IMGUI/LegacyGUI/Tests/LegacyGUITestSupport.h"
+#include "Runtime/LegacyGUI/Tests/LegacyGUITestSupport.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/Transform.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Testing/LogCapture.h"

@@ -5,9 +5,9 @@
 
 #include "Runtime/GameCode/RuntimeInitialize.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
-#include "Runtime/Misc/Player.h"
-#include "Runtime/ScriptingAPI/ScriptRuntimeStartup.h"
+#include "Runtime/Player/Player.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "ScriptInterface/ScriptingAPI/ScriptRuntimeStartup.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 
 int main(int argc, char** argv)

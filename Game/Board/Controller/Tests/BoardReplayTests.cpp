@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "Foundation/Threads/JobQueue.h"
 #include "Game/Board/Controller/GestureRouter.h"
 #include "Game/Board/Goals/CountingGoals.h"
 #include "Game/Board/Goals/LevelGoal.h"
@@ -20,13 +21,12 @@
 #include "Game/Board/Shared/BoardConstants.h"
 #include "Game/Board/Shared/BoardRandom.h"
 #include "Game/Board/Spawning/Tests/SpawnScene.h"
-#include "Platform/Kits/Gestures/Gestures.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/BaseClasses/TagManager.h"
-#include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
+#include "GameKits/Gestures/Gestures.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/GameCode/Random.h"
-#include "Runtime/ScriptingAPI/Random.h"
-#include "Runtime/Threads/JobQueue.h"
+#include "Runtime/ObjectModel/TagManager.h"
+#include "Runtime/ObjectModel/Tests/ManagerTestUtilities.h"
+#include "ScriptInterface/ScriptingAPI/Random.h"
 
 namespace BoardTests
 {

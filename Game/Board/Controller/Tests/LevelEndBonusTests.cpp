@@ -9,8 +9,8 @@
 #include "Game/Board/Shared/BoardReports.h"
 #include "Game/Board/Shared/BoardSounds.h"
 #include "Game/Board/Spawning/Tests/SpawnScene.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Time.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/Time.h"
 
 namespace BoardTests
 {

@@ -13,8 +13,8 @@
 #include "Game/Board/Goals/CountingGoals.h"
 #include "Game/Board/Goals/LimitKinds.h"
 #include "Game/Board/Grid/Tests/BoardScene.h"
-#include "Platform/ClassLibrary/SystemException.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ClassLibrary/SystemException.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace BoardTests

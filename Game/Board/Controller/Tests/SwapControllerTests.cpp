@@ -12,10 +12,10 @@
 #include "Game/Board/Matching/Tests/MatchScene.h"
 #include "Game/Board/Pieces/TileMover.h"
 #include "Game/Board/Shared/BoardConstants.h"
-#include "Platform/Kits/Gestures/Gestures.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/BaseClasses/TagManager.h"
-#include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
+#include "GameKits/Gestures/Gestures.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ObjectModel/TagManager.h"
+#include "Runtime/ObjectModel/Tests/ManagerTestUtilities.h"
 
 namespace BoardTests
 {

@@ -13,9 +13,9 @@
 #include "Game/Board/Shared/BoardSounds.h"
 #include "Game/Board/Spawning/PieceSpec.h"
 #include "Game/Board/View/BoardView.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Rotation.h"
-#include "Runtime/ScriptingAPI/Time.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/Rotation.h"
+#include "ScriptInterface/ScriptingAPI/Time.h"
 
 namespace BoardTests
 {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "Foundation/Threads/JobQueue.h"
 #include "Game/Board/Effects/ParticleAutoDestroy.h"
 #include "Game/Board/Grid/Tests/BoardScene.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
-#include "Runtime/Threads/JobQueue.h"
 
 namespace BoardTests
 {

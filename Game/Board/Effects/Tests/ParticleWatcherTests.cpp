@@ -3,7 +3,7 @@
 #include "Game/Board/Effects/ParticleWatchers.h"
 #include "Game/Board/Grid/Tests/BoardScene.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
-#include "Runtime/ScriptingAPI/ParticleSystem.h"
+#include "ScriptInterface/ScriptingAPI/ParticleSystem.h"
 
 namespace BoardTests
 {

@@ -5,8 +5,8 @@
 #include "Game/Board/Goals/CountingGoals.h"
 #include "Game/Board/Matching/Tests/MatchScene.h"
 #include "Game/Board/View/BoardView.h"
-#include "Runtime/ScriptingAPI/Time.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "ScriptInterface/ScriptingAPI/Time.h"
 
 namespace BoardTests
 {

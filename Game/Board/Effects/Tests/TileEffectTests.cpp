@@ -6,9 +6,9 @@
 #include "Game/Board/Effects/TextFadeEffect.h"
 #include "Game/Board/Effects/TileEffect.h"
 #include "Game/Board/Grid/Tests/BoardScene.h"
-#include "Runtime/ScriptingAPI/Animator.h"
-#include "Runtime/ScriptingAPI/Sprite.h"
-#include "Runtime/ScriptingAPI/TextMesh.h"
+#include "ScriptInterface/ScriptingAPI/Animator.h"
+#include "ScriptInterface/ScriptingAPI/Sprite.h"
+#include "ScriptInterface/ScriptingAPI/TextMesh.h"
 
 namespace BoardTests
 {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Game/Board/Goals/Tests/GoalScene.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
 namespace BoardTests
 {

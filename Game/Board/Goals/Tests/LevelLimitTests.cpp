@@ -2,7 +2,7 @@
 
 #include "Game/Board/Goals/LevelLimit.h"
 #include "Game/Board/Grid/Tests/BoardScene.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
 namespace BoardTests
 {

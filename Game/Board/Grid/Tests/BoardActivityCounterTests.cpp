@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Game/Board/Grid/Tests/BoardScene.h"
-#include "Platform/ClassLibrary/SystemException.h"
+#include "Kits/ClassLibrary/SystemException.h"
 
 namespace BoardTests
 {

@@ -5,8 +5,8 @@
 #include "Game/Board/Shared/BoardRandom.h"
 #include "Game/Board/Spawning/Tests/SpawnScene.h"
 #include "Game/Board/Spawning/TileDropper.h"
-#include "Runtime/ScriptingAPI/Random.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "ScriptInterface/ScriptingAPI/Random.h"
 
 namespace BoardTests
 {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Game/Board/Grid/Tests/BoardScene.h"
-#include "Platform/ClassLibrary/SystemException.h"
+#include "Kits/ClassLibrary/SystemException.h"
 
 namespace BoardTests
 {

@@ -20,7 +20,7 @@
 #include "Game/Board/PowerUps/PowerUpInventory.h"
 #include "Game/Board/Shared/NullCheck.h"
 #include "Runtime/Mono/Tests/ScriptComponentFixture.h"
-#include "Runtime/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
+#include "ScriptInterface/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
 
 class ParticleSystem;
 namespace TavixEngine

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "Game/Board/Grid/Tests/BoardScene.h"
-#include "Runtime/BaseClasses/TagManager.h"
-#include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
+#include "Runtime/ObjectModel/TagManager.h"
+#include "Runtime/ObjectModel/Tests/ManagerTestUtilities.h"
 
 namespace BoardTests
 {

@@ -6,10 +6,10 @@
 #include "Game/Board/Grid/CoverCells.h"
 #include "Game/Board/Grid/Tests/BoardScene.h"
 #include "Game/Board/Shared/BoardSounds.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Animator.h"
-#include "Runtime/ScriptingAPI/AudioClip.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "ScriptInterface/ScriptingAPI/Animator.h"
+#include "ScriptInterface/ScriptingAPI/AudioClip.h"
 
 namespace BoardTests
 {

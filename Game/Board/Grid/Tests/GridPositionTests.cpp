@@ -3,7 +3,7 @@
 #include <climits>
 
 #include "Game/Board/Grid/Tests/BoardScene.h"
-#include "Platform/ClassLibrary/SystemException.h"
+#include "Kits/ClassLibrary/SystemException.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace BoardTests

@@ -3,7 +3,7 @@
 #include "Game/Board/Grid/BoardBuilder.h"
 #include "Game/Board/Grid/Tests/BoardScene.h"
 #include "Game/Board/Shared/NullCheck.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace BoardTests

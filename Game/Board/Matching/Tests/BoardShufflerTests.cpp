@@ -6,7 +6,7 @@
 
 #include "Game/Board/Matching/BoardShuffler.h"
 #include "Game/Board/Matching/Tests/MatchScene.h"
-#include "Platform/ClassLibrary/SystemRandom.h"
+#include "Kits/ClassLibrary/SystemRandom.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace BoardTests

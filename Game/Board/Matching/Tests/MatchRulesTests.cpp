@@ -3,8 +3,8 @@
 #include "Game/Board/Matching/MatchSearches.h"
 #include "Game/Board/Matching/Tests/MatchScene.h"
 #include "Game/Board/Shared/NullCheck.h"
-#include "Platform/ClassLibrary/SystemNotImplementedException.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ClassLibrary/SystemNotImplementedException.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
 namespace BoardTests
 {

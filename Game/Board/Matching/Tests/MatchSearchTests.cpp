@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Game/Board/Matching/Tests/MatchScene.h"
-#include "Platform/ClassLibrary/SystemNotImplementedException.h"
+#include "Kits/ClassLibrary/SystemNotImplementedException.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace BoardTests

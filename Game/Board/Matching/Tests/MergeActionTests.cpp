@@ -10,8 +10,8 @@
 #include "Game/Board/Pieces/AnimatedTiles.h"
 #include "Game/Board/Shared/BoardRandom.h"
 #include "Game/Board/View/BoardView.h"
-#include "Runtime/ScriptingAPI/Random.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "ScriptInterface/ScriptingAPI/Random.h"
 
 namespace BoardTests
 {

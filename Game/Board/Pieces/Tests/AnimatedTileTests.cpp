@@ -12,9 +12,9 @@
 #include "Game/Board/Shared/BoardPopups.h"
 #include "Game/Board/Spawning/PieceSpec.h"
 #include "Game/Board/View/BoardView.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Sprite.h"
-#include "Runtime/ScriptingAPI/Time.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/Sprite.h"
+#include "ScriptInterface/ScriptingAPI/Time.h"
 
 namespace BoardTests
 {

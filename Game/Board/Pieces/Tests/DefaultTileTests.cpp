@@ -4,10 +4,10 @@
 
 #include "Game/Board/Effects/TileEffect.h"
 #include "Game/Board/Grid/Tests/BoardScene.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Dynamics/ColliderScripting.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
 
 namespace BoardTests
 {

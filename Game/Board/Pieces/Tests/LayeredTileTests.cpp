@@ -3,7 +3,7 @@
 #include "Game/Board/Grid/Tests/BoardScene.h"
 #include "Game/Board/Pieces/LayeredTile.h"
 #include "Game/Board/Shared/NullCheck.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
 namespace BoardTests
 {

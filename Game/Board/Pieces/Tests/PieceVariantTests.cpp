@@ -10,8 +10,8 @@
 #include "Game/Board/Pieces/PieceVariants.h"
 #include "Game/Board/Shared/BoardSounds.h"
 #include "Game/Board/View/BoardView.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/AudioClip.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/AudioClip.h"
 
 namespace BoardTests
 {

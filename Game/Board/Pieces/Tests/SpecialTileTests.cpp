@@ -11,7 +11,7 @@
 #include "Game/Board/Pieces/SpecialTileEvents.h"
 #include "Game/Board/Pieces/SpecialTiles.h"
 #include "Game/Board/Shared/BoardPopups.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
 namespace BoardTests
 {

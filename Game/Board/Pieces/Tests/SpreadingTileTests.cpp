@@ -8,8 +8,8 @@
 #include "Game/Board/Goals/Tests/GoalScene.h"
 #include "Game/Board/Pieces/Tests/TurnPieceScene.h"
 #include "Game/Board/PowerUps/PowerUpKinds.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Animator.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/Animator.h"
 
 namespace BoardTests
 {

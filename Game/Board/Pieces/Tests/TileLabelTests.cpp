@@ -2,7 +2,7 @@
 
 #include "Game/Board/Grid/Tests/BoardScene.h"
 #include "Game/Board/Pieces/TileLabels.h"
-#include "Runtime/ScriptingAPI/TextMesh.h"
+#include "ScriptInterface/ScriptingAPI/TextMesh.h"
 
 namespace BoardTests
 {

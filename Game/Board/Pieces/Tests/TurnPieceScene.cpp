@@ -7,7 +7,7 @@
 #include "Game/Board/Goals/LevelGoal.h"
 #include "Game/Board/Matching/MatchSearches.h"
 #include "Game/Board/PowerUps/PowerUp.h"
-#include "Platform/Kits/Gestures/Gestures.h"
+#include "GameKits/Gestures/Gestures.h"
 
 namespace BoardTests
 {

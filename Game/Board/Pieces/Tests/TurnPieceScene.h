@@ -14,9 +14,9 @@
 #include "Game/Board/Pieces/ChameleonTile.h"
 #include "Game/Board/Pieces/SpreadingTile.h"
 #include "Game/Board/Spawning/Tests/SpawnScene.h"
-#include "Platform/ClassLibrary/SystemType.h"
-#include "Runtime/BaseClasses/TagManager.h"
-#include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
+#include "Kits/ClassLibrary/SystemType.h"
+#include "Runtime/ObjectModel/TagManager.h"
+#include "Runtime/ObjectModel/Tests/ManagerTestUtilities.h"
 
 namespace BoardTests
 {

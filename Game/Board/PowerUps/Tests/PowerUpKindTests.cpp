@@ -7,9 +7,9 @@
 
 #include "Game/Board/Grid/BoardActivityCounter.h"
 #include "Game/Board/PowerUps/Tests/PowerUpScene.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Transform.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "ScriptInterface/ScriptingAPI/Transform.h"
 
 namespace BoardTests
 {

@@ -8,8 +8,8 @@
 #include "Game/Board/PowerUps/PowerUpInventory.h"
 #include "Game/Board/Shared/BoardConstants.h"
 #include "Game/Board/Shared/BoardReports.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Time.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/Time.h"
 
 namespace BoardTests
 {

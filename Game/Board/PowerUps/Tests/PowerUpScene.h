@@ -13,9 +13,9 @@
 #include "Game/Board/PowerUps/PowerUp.h"
 #include "Game/Board/PowerUps/PowerUpKinds.h"
 #include "Game/Board/Spawning/Tests/SpawnScene.h"
-#include "Platform/Kits/Gestures/Gestures.h"
-#include "Runtime/BaseClasses/TagManager.h"
-#include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
+#include "GameKits/Gestures/Gestures.h"
+#include "Runtime/ObjectModel/TagManager.h"
+#include "Runtime/ObjectModel/Tests/ManagerTestUtilities.h"
 
 namespace BoardTests
 {

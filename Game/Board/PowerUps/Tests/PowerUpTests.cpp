@@ -8,12 +8,12 @@
 #include "Game/Board/PowerUps/PowerUpInventory.h"
 #include "Game/Board/PowerUps/Tests/PowerUpScene.h"
 #include "Game/Board/Shared/BoardReports.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
-#include "Runtime/ScriptingAPI/Camera.h"
-#include "Runtime/ScriptingAPI/Transform.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "ScriptInterface/ScriptingAPI/Camera.h"
+#include "ScriptInterface/ScriptingAPI/Transform.h"
 
 namespace BoardTests
 {

@@ -3,8 +3,8 @@
 #include "Game/Board/Grid/Tests/BoardScene.h"
 #include "Game/Board/Shared/GameLog.h"
 #include "Runtime/Scripting/Tests/ScriptWorldTestClasses.h"
-#include "Runtime/ScriptingAPI/Debug.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "ScriptInterface/ScriptingAPI/Debug.h"
 
 namespace BoardTests
 {

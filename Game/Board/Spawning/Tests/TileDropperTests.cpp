@@ -7,11 +7,11 @@
 #include "Game/Board/Matching/BoardShuffler.h"
 #include "Game/Board/Spawning/Tests/SpawnScene.h"
 #include "Game/Board/Spawning/TileDropper.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/ObjectModel/ManagerContext.h"
 #include "Runtime/Scripting/TextAsset.h"
-#include "Runtime/ScriptingAPI/Time.h"
 #include "Runtime/Streaming/ResourceManager.h"
 #include "Runtime/Testing/TestClassSetup.h"
+#include "ScriptInterface/ScriptingAPI/Time.h"
 
 namespace BoardTests
 {

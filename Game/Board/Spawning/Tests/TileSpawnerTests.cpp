@@ -4,8 +4,8 @@
 #include "Game/Board/Pieces/LayeredTile.h"
 #include "Game/Board/Shared/BoardRandom.h"
 #include "Game/Board/Spawning/Tests/SpawnScene.h"
-#include "Runtime/ScriptingAPI/Camera.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "ScriptInterface/ScriptingAPI/Camera.h"
 
 namespace BoardTests
 {

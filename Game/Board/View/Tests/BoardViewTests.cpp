@@ -1,16 +1,16 @@
 #include <gtest/gtest.h>
 
+#include "Foundation/Allocator/MemoryManager.h"
 #include "Game/Board/Grid/Tests/BoardScene.h"
 #include "Game/Board/View/BoardView.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/ManagerContext.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
-#include "Runtime/ScriptingAPI/Camera.h"
 #include "Runtime/Streaming/ResourceManager.h"
+#include "ScriptInterface/ScriptingAPI/Camera.h"
 
 namespace BoardTests
 {

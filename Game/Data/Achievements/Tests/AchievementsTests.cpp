@@ -18,13 +18,13 @@
 #include "Game/Data/Scene/SceneBehaviours.h"
 #include "Game/Services/ProgressManager.h"
 #include "Game/Services/Tests/ServicesScene.h"
-#include "Platform/Kits/ServiceSdks/ServiceSdks.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "GameKits/ServiceSdks/ServiceSdks.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
-#include "Runtime/ScriptingAPI/Renderer.h"
-#include "Runtime/ScriptingAPI/Sprite.h"
-#include "Runtime/ScriptingAPI/Tests/SocialPlatformsTestSupport.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "ScriptInterface/ScriptingAPI/Renderer.h"
+#include "ScriptInterface/ScriptingAPI/Sprite.h"
+#include "ScriptInterface/ScriptingAPI/Tests/SocialPlatformsTestSupport.h"
 
 namespace DataTests
 {

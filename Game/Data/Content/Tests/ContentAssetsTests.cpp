@@ -9,7 +9,7 @@
 #include "Game/Data/Content/ElementStyleTable.h"
 #include "Game/Data/Hud/ChargeElement.h"
 #include "Game/Data/Levels/Tests/LevelScene.h"
-#include "Platform/ClassLibrary/SystemException.h"
+#include "Kits/ClassLibrary/SystemException.h"
 
 namespace DataTests
 {

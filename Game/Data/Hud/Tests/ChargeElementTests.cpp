@@ -11,7 +11,7 @@
 #include "Game/Data/Hud/ChargeElement.h"
 #include "Game/Data/Hud/LevelWidgets.h"
 #include "Game/Services/Tests/ServicesScene.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
 namespace DataTests
 {

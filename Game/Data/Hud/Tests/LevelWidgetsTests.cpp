@@ -13,8 +13,8 @@
 #include "Game/Board/PowerUps/PowerUpInventory.h"
 #include "Game/Data/Hud/LevelWidgets.h"
 #include "Game/Services/Tests/ServicesScene.h"
-#include "Runtime/ScriptingAPI/RectTransform.h"
-#include "Runtime/UI/Text.h"
+#include "ScriptInterface/ScriptingAPI/RectTransform.h"
+#include "ScriptInterface/UI/Text.h"
 
 namespace DataTests
 {

@@ -8,8 +8,8 @@
 #include "Game/Map/LevelMapController.h"
 #include "Game/Map/LevelMapNode.h"
 #include "Game/Services/ProgressManager.h"
-#include "Runtime/ScriptingAPI/Animator.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "ScriptInterface/ScriptingAPI/Animator.h"
 
 namespace DataTests
 {

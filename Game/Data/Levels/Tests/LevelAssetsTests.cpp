@@ -6,7 +6,7 @@
 #include "Game/Data/Levels/Tests/LevelScene.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
-#include "Runtime/ScriptingAPI/Sprite.h"
+#include "ScriptInterface/ScriptingAPI/Sprite.h"
 
 namespace DataTests
 {

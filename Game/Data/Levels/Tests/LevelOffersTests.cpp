@@ -14,9 +14,9 @@
 #include "Game/Data/Records/StoreProductRecord.h"
 #include "Game/Services/ProgressManager.h"
 #include "Game/Services/StoreManager.h"
-#include "Platform/Kits/Store/StoreKit.h"
-#include "Runtime/ScriptingAPI/PlayerPrefs.h"
+#include "GameKits/StoreKit/StoreKit.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "ScriptInterface/ScriptingAPI/PlayerPrefs.h"
 
 namespace DataTests
 {

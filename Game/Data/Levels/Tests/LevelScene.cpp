@@ -7,12 +7,12 @@
 #include "Game/Map/LevelMapNode.h"
 #include "Game/Services/ProgressManager.h"
 #include "Game/Services/SettingsManager.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/ObjectModel/ManagerContext.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
-#include "Runtime/ScriptingAPI/EngineObjectAccess.h"
 #include "Runtime/Streaming/ResourceManager.h"
+#include "ScriptInterface/ScriptingAPI/EngineObjectAccess.h"
 
 namespace DataTests
 {

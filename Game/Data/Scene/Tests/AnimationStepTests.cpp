@@ -12,10 +12,10 @@
 #include "Game/Data/Scene/AnimationSteps.h"
 #include "Game/Data/Scene/CountdownCounter.h"
 #include "Game/Data/Tests/DataScene.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Animator.h"
-#include "Runtime/ScriptingAPI/AudioClip.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "ScriptInterface/ScriptingAPI/Animator.h"
+#include "ScriptInterface/ScriptingAPI/AudioClip.h"
 
 namespace DataTests
 {

@@ -10,8 +10,8 @@
 #include "Game/Data/Scene/AnimatedBehaviour.h"
 #include "Game/Data/Scene/AnimatorStateRelays.h"
 #include "Game/Data/Tests/DataScene.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/ParticleSystem.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/ParticleSystem.h"
 
 namespace DataTests
 {

@@ -10,13 +10,13 @@
 #include "Game/Board/Grid/Tests/BoardScene.h"
 #include "Game/Board/View/BoardView.h"
 #include "Game/Data/Scene/ListRows.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/BaseClasses/RectTransform.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/RectTransform.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
-#include "Runtime/ScriptingAPI/RectTransform.h"
-#include "Runtime/UI/ScrollRect.h"
-#include "Runtime/UI/Text.h"
+#include "ScriptInterface/ScriptingAPI/RectTransform.h"
+#include "ScriptInterface/UI/ScrollRect.h"
+#include "ScriptInterface/UI/Text.h"
 
 namespace DataTests
 {

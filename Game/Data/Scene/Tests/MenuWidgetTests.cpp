@@ -18,9 +18,9 @@
 #include "Game/Services/ScreenBase.h"
 #include "Game/Services/StoreManager.h"
 #include "Game/Services/UIRoot.h"
-#include "Runtime/ScriptingAPI/AudioSource.h"
-#include "Runtime/ScriptingAPI/Sprite.h"
-#include "Runtime/UI/Image.h"
+#include "ScriptInterface/ScriptingAPI/AudioSource.h"
+#include "ScriptInterface/ScriptingAPI/Sprite.h"
+#include "ScriptInterface/UI/Image.h"
 
 // The picker plug-in's entries, as the front end would take them.
 namespace

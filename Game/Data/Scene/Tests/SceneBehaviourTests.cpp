@@ -17,7 +17,7 @@
 #include "Game/Map/LevelMapRoot.h"
 #include "Game/Services/ProgressManager.h"
 #include "Game/Services/SceneTransitionManager.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace DataTests

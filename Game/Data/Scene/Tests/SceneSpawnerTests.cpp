@@ -11,14 +11,14 @@
 #include "Game/Data/Scene/SceneBehaviours.h"
 #include "Game/Data/Scene/SceneSpawners.h"
 #include "Game/Data/Tests/DataScene.h"
-#include "Platform/Kits/Gestures/Gestures.h"
+#include "GameKits/Gestures/Gestures.h"
 #include "Runtime/Physics2D/Physics2DScriptClasses.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Scripting/InternalCall.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
-#include "Runtime/ScriptingAPI/Time.h"
-#include "Runtime/ScriptingAPI/Transform.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "ScriptInterface/ScriptingAPI/Time.h"
+#include "ScriptInterface/ScriptingAPI/Transform.h"
 
 namespace DataTests
 {

@@ -1,6 +1,6 @@
 #include "Game/Online/Cloud/Tests/CloudScene.h"
 
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
 TAVIX_MANAGED_CLASS_REGISTRATION(OnlineTests::CloudRecorder, "Game.Online.Tests",
                                  "Game.Online.Tests", "CloudRecorder", CLOUD_RECORDER_MEMBERS);

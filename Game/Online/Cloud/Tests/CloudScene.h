@@ -11,7 +11,7 @@
 
 #include "Game/Online/Cloud/CloudSaveManager.h"
 #include "Game/Online/Social/Tests/SocialScene.h"
-#include "Runtime/ScriptingAPI/PlayerPrefs.h"
+#include "ScriptInterface/ScriptingAPI/PlayerPrefs.h"
 
 namespace OnlineTests
 {

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "Platform/Kits/Social/SocialStateFile.h"
+#include "GameKits/SocialKit/SocialStateFile.h"
 #include "Runtime/Testing/TestTempDirectory.h"
 
 namespace OnlineTests

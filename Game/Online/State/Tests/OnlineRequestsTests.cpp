@@ -6,8 +6,8 @@
 
 #include "Game/Board/Shared/SpriteTools.h"
 #include "Game/Online/Users/Tests/RegistryScene.h"
-#include "Runtime/ScriptingAPI/PlayerPrefs.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "ScriptInterface/ScriptingAPI/PlayerPrefs.h"
 
 namespace OnlineTests
 {

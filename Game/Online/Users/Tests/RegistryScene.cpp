@@ -5,8 +5,8 @@
 #include "Game/Board/Shared/SpriteTools.h"
 #include "Game/Data/Content/UserDirectory.h"
 #include "Game/Services/LivesManager.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/PlayerPrefs.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/PlayerPrefs.h"
 
 namespace OnlineTests
 {

@@ -13,9 +13,9 @@
 #include "Game/Online/Cloud/CloudUserRecord.h"
 #include "Game/Online/Users/Tests/RegistryScene.h"
 #include "Game/Online/Users/UserLists.h"
-#include "Runtime/ScriptingAPI/Sprite.h"
-#include "Runtime/UI/Image.h"
-#include "Runtime/UI/Toggle.h"
+#include "ScriptInterface/ScriptingAPI/Sprite.h"
+#include "ScriptInterface/UI/Image.h"
+#include "ScriptInterface/UI/Toggle.h"
 
 namespace OnlineTests
 {

@@ -7,7 +7,7 @@
 #include "Game/Data/Content/UserDirectory.h"
 #include "Game/Online/Users/Tests/RegistryScene.h"
 #include "Game/ServiceAdapters/ServiceAdapters.h"
-#include "Platform/Kits/ServiceSdks/ServiceSdks.h"
+#include "GameKits/ServiceSdks/ServiceSdks.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace OnlineTests

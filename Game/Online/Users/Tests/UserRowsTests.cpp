@@ -10,8 +10,8 @@
 #include "Game/Online/Users/UserRows.h"
 #include "Game/Services/ProgressManager.h"
 #include "Game/Services/StoreManager.h"
-#include "Runtime/UI/Image.h"
-#include "Runtime/UI/Text.h"
+#include "ScriptInterface/UI/Image.h"
+#include "ScriptInterface/UI/Text.h"
 
 namespace OnlineTests
 {

@@ -15,8 +15,8 @@
 #include "Game/Services/LivesManager.h"
 #include "Platform/Host/HostDevice.h"
 #include "Platform/Host/HostTime.h"
-#include "Runtime/ScriptingAPI/PlayerPrefs.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "ScriptInterface/ScriptingAPI/PlayerPrefs.h"
 
 namespace OnlineTests
 {

@@ -11,13 +11,13 @@
 #include "Game/Screens/Widgets/CurvePath.h"
 #include "Game/Screens/Widgets/Tests/ScreenScene.h"
 #include "Game/Services/LevelController.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/BaseClasses/Transform.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/ObjectModel/Transform.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
-#include "Runtime/ScriptingAPI/Camera.h"
-#include "Runtime/ScriptingAPI/Transform.h"
+#include "ScriptInterface/ScriptingAPI/Camera.h"
+#include "ScriptInterface/ScriptingAPI/Transform.h"
 
 namespace ScreenTests
 {

@@ -15,9 +15,9 @@
 #include "Game/Screens/InLevel/GoalCounters.h"
 #include "Game/Screens/InLevel/LevelEffects.h"
 #include "Game/Screens/InLevel/Tests/HudScene.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Transform.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "ScriptInterface/ScriptingAPI/Transform.h"
 
 namespace DataTests
 {

@@ -14,9 +14,9 @@
 #include "Game/Screens/InLevel/GoalPanels.h"
 #include "Game/Screens/InLevel/Tests/HudScene.h"
 #include "Game/Screens/Widgets/AssetGroupCache.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Transform.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "ScriptInterface/ScriptingAPI/Transform.h"
 
 namespace DataTests
 {

@@ -19,16 +19,16 @@
 #include "Game/Data/Levels/LevelTable.h"
 #include "Game/Services/LevelController.h"
 #include "Game/Services/Tests/ServicesScene.h"
-#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/ObjectModel/Transform.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
-#include "Runtime/ScriptingAPI/Camera.h"
-#include "Runtime/ScriptingAPI/Sprite.h"
-#include "Runtime/ScriptingAPI/Texture.h"
-#include "Runtime/UI/Image.h"
-#include "Runtime/UI/Text.h"
+#include "ScriptInterface/ScriptingAPI/Camera.h"
+#include "ScriptInterface/ScriptingAPI/Sprite.h"
+#include "ScriptInterface/ScriptingAPI/Texture.h"
+#include "ScriptInterface/UI/Image.h"
+#include "ScriptInterface/UI/Text.h"
 
 namespace DataTests
 {

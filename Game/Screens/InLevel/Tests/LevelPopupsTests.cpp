@@ -31,7 +31,7 @@
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/ObjectTypes/Object.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
-#include "Runtime/UI/Image.h"
+#include "ScriptInterface/UI/Image.h"
 
 namespace DataTests
 {

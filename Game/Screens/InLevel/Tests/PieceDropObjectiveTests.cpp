@@ -30,8 +30,8 @@
 #include "Game/Screens/InLevel/PieceDropObjective.h"
 #include "Game/Screens/InLevel/Tests/HudScene.h"
 #include "Game/Screens/Widgets/Tests/ScreenScene.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Transform.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/Transform.h"
 
 namespace ScreenTests
 {

@@ -22,12 +22,12 @@
 #include "Game/Services/ScreenBase.h"
 #include "Game/Services/Tutorial.h"
 #include "Game/Services/UIRoot.h"
-#include "Runtime/ScriptingAPI/Animator.h"
-#include "Runtime/ScriptingAPI/RectTransform.h"
-#include "Runtime/ScriptingAPI/Transform.h"
 #include "Runtime/Testing/LogCapture.h"
-#include "Runtime/UI/Button.h"
-#include "Runtime/UI/VertexEffects.h"
+#include "ScriptInterface/ScriptingAPI/Animator.h"
+#include "ScriptInterface/ScriptingAPI/RectTransform.h"
+#include "ScriptInterface/ScriptingAPI/Transform.h"
+#include "ScriptInterface/UI/Button.h"
+#include "ScriptInterface/UI/VertexEffects.h"
 
 namespace DataTests
 {

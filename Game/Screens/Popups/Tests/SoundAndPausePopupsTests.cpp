@@ -12,7 +12,7 @@
 #include "Game/Screens/Popups/SoundPopups.h"
 #include "Game/Screens/Popups/Tests/PopupScene.h"
 #include "Game/Services/LevelController.h"
-#include "Runtime/ScriptingAPI/SerializedEvent.h"
+#include "ScriptInterface/ScriptingAPI/SerializedEvent.h"
 
 namespace DataTests
 {

@@ -12,7 +12,7 @@
 #include "Game/Screens/Popups/Tests/PopupScene.h"
 #include "Game/Screens/Popups/TriggeredPopup.h"
 #include "Game/Screens/Widgets/LocalizedTexts.h"
-#include "Runtime/UI/Image.h"
+#include "ScriptInterface/UI/Image.h"
 
 namespace DataTests
 {

@@ -12,7 +12,7 @@
 #include "Game/Screens/Popups/Tests/PopupScene.h"
 #include "Game/Screens/Selection/LevelListScreen.h"
 #include "Game/Screens/Widgets/LevelSetRows.h"
-#include "Runtime/UI/ScrollRect.h"
+#include "ScriptInterface/UI/ScrollRect.h"
 
 namespace DataTests
 {

@@ -13,8 +13,8 @@
 #include "Game/Services/LinkPrompt.h"
 #include "Game/Services/NotificationScheduler.h"
 #include "Game/Services/ScoreManager.h"
-#include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/ObjectModel/Tests/ManagerTestUtilities.h"
 
 namespace DataTests
 {

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "Game/Screens/Widgets/Tests/ScreenScene.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Mono/ScriptObjectQueries.h"
+#include "Runtime/ObjectModel/ManagerContext.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"

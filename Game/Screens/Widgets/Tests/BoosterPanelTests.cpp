@@ -16,15 +16,15 @@
 #include "Game/Services/PendingBoosters.h"
 #include "Game/Services/ProgressManager.h"
 #include "Game/Services/ScreenBase.h"
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/ScriptingAPI/Animator.h"
-#include "Runtime/ScriptingAPI/PlayerPrefs.h"
-#include "Runtime/ScriptingAPI/Sprite.h"
-#include "Runtime/ScriptingAPI/Transform.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Testing/LogCapture.h"
-#include "Runtime/UI/Image.h"
-#include "Runtime/UI/Selectable.h"
-#include "Runtime/UI/Text.h"
+#include "ScriptInterface/ScriptingAPI/Animator.h"
+#include "ScriptInterface/ScriptingAPI/PlayerPrefs.h"
+#include "ScriptInterface/ScriptingAPI/Sprite.h"
+#include "ScriptInterface/ScriptingAPI/Transform.h"
+#include "ScriptInterface/UI/Image.h"
+#include "ScriptInterface/UI/Selectable.h"
+#include "ScriptInterface/UI/Text.h"
 
 namespace DataTests
 {

@@ -9,8 +9,8 @@
 #include "Game/Online/Users/UserLists.h"
 #include "Game/Screens/Widgets/LevelSetRows.h"
 #include "Game/Screens/Widgets/Tests/WidgetPopupScene.h"
-#include "Runtime/ScriptingAPI/RectTransform.h"
-#include "Runtime/UI/Image.h"
+#include "ScriptInterface/ScriptingAPI/RectTransform.h"
+#include "ScriptInterface/UI/Image.h"
 
 namespace DataTests
 {

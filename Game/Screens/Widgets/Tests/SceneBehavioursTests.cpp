@@ -10,10 +10,10 @@
 #include "Game/Screens/Widgets/SceneBehaviours.h"
 #include "Game/Services/SceneTransitionManager.h"
 #include "Game/Services/StoreManager.h"
-#include "Platform/Kits/Store/StoreKit.h"
+#include "GameKits/StoreKit/StoreKit.h"
 #include "Runtime/Graphics/ScreenManager.h"
-#include "Runtime/IMGUI/Tests/ScopedGUIClicks.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "ScriptInterface/ManagedGUI/Tests/ScopedGUIClicks.h"
 
 namespace DataTests
 {

@@ -13,11 +13,11 @@
 #include "Game/Screens/Widgets/Tests/WidgetPopupScene.h"
 #include "Game/Screens/Widgets/TransitionOverlay.h"
 #include "Game/Screens/Widgets/UtilityBehaviours.h"
-#include "Runtime/IMGUI/Tests/ScopedGUIClicks.h"
-#include "Runtime/ScriptingAPI/PlayerPrefs.h"
-#include "Runtime/ScriptingAPI/Sprite.h"
-#include "Runtime/ScriptingAPI/Texture.h"
-#include "Runtime/UI/Image.h"
+#include "ScriptInterface/ManagedGUI/Tests/ScopedGUIClicks.h"
+#include "ScriptInterface/ScriptingAPI/PlayerPrefs.h"
+#include "ScriptInterface/ScriptingAPI/Sprite.h"
+#include "ScriptInterface/ScriptingAPI/Texture.h"
+#include "ScriptInterface/UI/Image.h"
 
 namespace DataTests
 {

@@ -12,15 +12,15 @@
 #include "Game/Screens/Widgets/StatusWidgets.h"
 #include "Game/Services/LivesManager.h"
 #include "Game/Services/ProgressManager.h"
-#include "Platform/Kits/Localisation/LanguageManager.h"
+#include "GameKits/Localisation/LanguageManager.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/ObjectTypes/Object.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
-#include "Runtime/ScriptingAPI/Application.h"
-#include "Runtime/ScriptingAPI/Sprite.h"
 #include "Runtime/Testing/LogCapture.h"
-#include "Runtime/UI/Image.h"
-#include "Runtime/UI/Text.h"
+#include "ScriptInterface/ScriptingAPI/Application.h"
+#include "ScriptInterface/ScriptingAPI/Sprite.h"
+#include "ScriptInterface/UI/Image.h"
+#include "ScriptInterface/UI/Text.h"
 
 namespace DataTests
 {

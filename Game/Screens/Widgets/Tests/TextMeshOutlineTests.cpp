@@ -8,16 +8,16 @@
 
 #include "Game/Screens/Widgets/Tests/ScreenScene.h"
 #include "Game/Screens/Widgets/TextMeshOutline.h"
-#include "Runtime/BaseClasses/TagManager.h"
-#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderRegistry.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/ObjectModel/TagManager.h"
+#include "Runtime/ObjectModel/Transform.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
-#include "Runtime/ScriptingAPI/Camera.h"
 #include "Runtime/Shaders/Material.h"
+#include "ScriptInterface/ScriptingAPI/Camera.h"
 
 namespace ScreenTests
 {

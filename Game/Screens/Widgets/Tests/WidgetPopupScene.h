@@ -7,8 +7,8 @@
 
 #include "Game/Screens/Popups/Tests/PopupScene.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
-#include "Runtime/ScriptingAPI/Sprite.h"
-#include "Runtime/ScriptingAPI/Texture.h"
+#include "ScriptInterface/ScriptingAPI/Sprite.h"
+#include "ScriptInterface/ScriptingAPI/Texture.h"
 
 namespace DataTests
 {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Runtime/Animation/Animator/Tests/AnimatorTestSupport.h"
-#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/ObjectModel/MessageHandler.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
 

@@ -6,22 +6,22 @@
 #include <utility>
 #include <vector>
 
-#include "Runtime/Allocator/BaseAllocator.h"
-#include "Runtime/Allocator/MemoryManagerClass.h"
+#include "Foundation/Allocator/BaseAllocator.h"
+#include "Foundation/Allocator/MemoryManagerClass.h"
+#include "Foundation/Threads/JobQueue.h"
 #include "Runtime/Animation/Animator/AnimationModule.h"
 #include "Runtime/Animation/Animator/Tests/AnimatorTestSupport.h"
 #include "Runtime/Animation/Constants/Tests/ControllerTestData.h"
 #include "Runtime/Animation/Controller/Tests/ControllerDesc.h"
 #include "Runtime/Animation/Evaluation/Tests/EvaluationTestData.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/BaseClasses/ModuleInterfaces.h"
-#include "Runtime/BaseClasses/ModuleRegistration.h"
-#include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Graphics/Mesh/MeshSkinning.h"
 #include "Runtime/Graphics/SkinnedMeshPoseJob.h"
 #include "Runtime/Graphics/SkinnedMeshRenderer.h"
+#include "Runtime/Mesh/Mesh.h"
+#include "Runtime/Mesh/MeshSkinning.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/ModuleInterfaces.h"
+#include "Runtime/ObjectModel/ModuleRegistration.h"
 #include "Runtime/Testing/LogCapture.h"
-#include "Runtime/Threads/JobQueue.h"
 
 namespace
 {

@@ -2,11 +2,11 @@
 
 #include <cstring>
 
+#include "Foundation/Utilities/HashFunctions.h"
 #include "Runtime/Animation/Assets/Tests/AvatarTestData.h"
 #include "Runtime/Animation/Evaluation/Tests/EvaluationTestData.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/ObjectTypes/ClassIDs.h"
-#include "Runtime/Utilities/HashFunctions.h"
 
 using namespace movira;
 

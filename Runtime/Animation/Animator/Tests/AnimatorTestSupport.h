@@ -10,8 +10,8 @@
 
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Assets/Tests/AnimationAssetTestSupport.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/Transform.h"
 
 // A clip binding and the curves a clip gives it.
 struct ClipCurve

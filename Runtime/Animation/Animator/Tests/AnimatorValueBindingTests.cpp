@@ -6,18 +6,18 @@
 
 #include <cstring>
 
+#include "Foundation/Utilities/HashFunctions.h"
 #include "Runtime/Animation/Animator/Tests/AnimatorTestSupport.h"
 #include "Runtime/Animation/Assets/Tests/AvatarTestData.h"
 #include "Runtime/Animation/Controller/Tests/ControllerDesc.h"
 #include "Runtime/Animation/Evaluation/Human.h"
 #include "Runtime/Animation/Evaluation/Tests/EvaluationTestData.h"
 #include "Runtime/Animation/Evaluation/ValueArrayOperations.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/BaseClasses/RectTransform.h"
-#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/SkinnedMeshRenderer.h"
+#include "Runtime/Mesh/Mesh.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/RectTransform.h"
 #include "Runtime/ObjectTypes/ClassIDs.h"
-#include "Runtime/Utilities/HashFunctions.h"
 
 using namespace movira;
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Runtime/Animation/Assets/Tests/AnimationAssetTestSupport.h"
-#include "Runtime/Graphics/Mesh/MeshCompression.h"
+#include "Runtime/Mesh/MeshCompression.h"
 #include "Runtime/Serialize/RemapPPtrTransfer.h"
 #include "Runtime/Testing/LogCapture.h"
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
+#include "Foundation/Utilities/EngineString.h"
 #include "Runtime/Animation/Evaluation/AvatarConstant.h"
-#include "Runtime/Utilities/EngineString.h"
 
 namespace movira
 {

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "Foundation/Utilities/HashFunctions.h"
 #include "Runtime/Serialize/TypeTreeIterator.h"
-#include "Runtime/Utilities/HashFunctions.h"
 
 namespace movira
 {

@@ -4,10 +4,10 @@
 #include <memory>
 #include <vector>
 
+#include "Foundation/Threads/JobQueue.h"
 #include "Runtime/Animation/Controller/ControllerRecords.h"
 #include "Runtime/Animation/Controller/Tests/ControllerDesc.h"
 #include "Runtime/Animation/Evaluation/Tests/EvaluationTestData.h"
-#include "Runtime/Threads/JobQueue.h"
 
 using namespace movira;
 

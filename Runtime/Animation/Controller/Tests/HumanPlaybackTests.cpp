@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "Foundation/Threads/JobQueue.h"
 #include "Runtime/Animation/Controller/AvatarPosePasses.h"
 #include "Runtime/Animation/Controller/Tests/ControllerDesc.h"
 #include "Runtime/Animation/Controller/Tests/LayerAnimator.h"
@@ -15,7 +16,6 @@
 #include "Runtime/Animation/Evaluation/Tests/EvaluationTestData.h"
 #include "Runtime/Animation/Evaluation/Tests/HumanoidRig.h"
 #include "Runtime/Animation/Evaluation/TwistDistribution.h"
-#include "Runtime/Threads/JobQueue.h"
 
 using namespace movira;
 using namespace movira::math;

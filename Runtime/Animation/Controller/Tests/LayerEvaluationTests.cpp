@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "Foundation/Threads/JobQueue.h"
 #include "Runtime/Animation/Controller/LayerEvaluation.h"
 #include "Runtime/Animation/Controller/Tests/ControllerDesc.h"
 #include "Runtime/Animation/Controller/Tests/LayerAnimator.h"
@@ -12,7 +13,6 @@
 #include "Runtime/Animation/Evaluation/MuscleCurveTable.h"
 #include "Runtime/Animation/Evaluation/Tests/EvaluationTestData.h"
 #include "Runtime/Animation/Evaluation/XformMath.h"
-#include "Runtime/Threads/JobQueue.h"
 
 using namespace movira;
 using namespace movira::math;

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "Foundation/Utilities/HashFunctions.h"
 #include "Runtime/Animation/Constants/MoviraAllocator.h"
 #include "Runtime/Animation/Evaluation/Human.h"
 #include "Runtime/Animation/Evaluation/XformMath.h"
-#include "Runtime/Utilities/HashFunctions.h"
 
 namespace movira
 {

@@ -3,11 +3,11 @@
 #include <cstring>
 #include <string>
 
+#include "Foundation/Utilities/HashFunctions.h"
 #include "Runtime/Animation/Evaluation/MuscleCurveTable.h"
 #include "Runtime/Animation/Evaluation/Tests/EvaluationExpect.h"
 #include "Runtime/Animation/Evaluation/Tests/EvaluationTestData.h"
 #include "Runtime/Animation/Evaluation/XformMath.h"
-#include "Runtime/Utilities/HashFunctions.h"
 
 using namespace movira;
 using namespace movira::math;

@@ -6,10 +6,10 @@
 #include <thread>
 #include <vector>
 
+#include "Foundation/Utilities/HashFunctions.h"
 #include "Runtime/Animation/Evaluation/Tests/EvaluationExpect.h"
 #include "Runtime/Animation/Evaluation/ValueArrayOperations.h"
 #include "Runtime/Animation/Evaluation/XformMath.h"
-#include "Runtime/Utilities/HashFunctions.h"
 
 using namespace movira;
 using namespace movira::math;

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "Runtime/Files/AssetBundleFileSystem.h"
-#include "Runtime/Files/FileAccessor.h"
-#include "Runtime/Files/FileOperations.h"
+#include "Foundation/Files/AssetBundleFileSystem.h"
+#include "Foundation/Files/FileAccessor.h"
+#include "Foundation/Files/FileOperations.h"
 #include "Runtime/GI/Enlighten/GIDataFiles.h"
 #include "Runtime/GI/Enlighten/RadiosityData.h"
 #include "Runtime/GI/Enlighten/TavixGeoStream.h"

@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "Foundation/Threads/Thread.h"
 #include "Runtime/GI/Enlighten/HLRTManager.h"
-#include "Runtime/Threads/Thread.h"
 
 namespace
 {

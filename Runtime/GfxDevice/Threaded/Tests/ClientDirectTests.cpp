@@ -8,7 +8,7 @@
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/Threaded/Tests/ThreadedTestFrame.h"
 #include "Runtime/GfxDevice/Threaded/Tests/ThreadedTestReader.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Shaders/Program.h"
 
 namespace

@@ -4,7 +4,7 @@
 #include <functional>
 #include <set>
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Foundation/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
@@ -12,7 +12,7 @@
 #include "Runtime/GfxDevice/Threaded/Tests/ThreadedTestFrame.h"
 #include "Runtime/GfxDevice/Threaded/Tests/ThreadedTestReader.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedPayloads.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Shaders/Program.h"
 #include "Runtime/Testing/LogCapture.h"
 

@@ -11,7 +11,7 @@
 #include "Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "Runtime/GfxDevice/TextureCombiners.h"
 #include "Runtime/GfxDevice/Threaded/Tests/ThreadedTestReader.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Image/TextureFormat.h"
 
 // Compute bindings with a few entries of each kind, one output an image.
 inline ComputeResourceBindings FewComputeBindings()

@@ -8,10 +8,10 @@
 #include <cstring>
 #include <vector>
 
+#include "Foundation/Math/Matrix4x4.h"
+#include "Foundation/Threads/CommandStreamBuffer.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedCommands.h"
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Threads/CommandStreamBuffer.h"
 
 using ByteString = std::vector<uint8_t>;
 

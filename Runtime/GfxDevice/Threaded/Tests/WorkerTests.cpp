@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Foundation/Threads/Thread.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/Threaded/Tests/ThreadedTestFrame.h"
 #include "Runtime/GfxDevice/Threaded/Tests/ThreadedWorkerFixture.h"
@@ -15,7 +16,6 @@
 #include "Runtime/GfxDevice/Threaded/ThreadedPayloads.h"
 #include "Runtime/Testing/ConsoleCapture.h"
 #include "Runtime/Testing/LogCapture.h"
-#include "Runtime/Threads/Thread.h"
 
 namespace
 {

@@ -9,9 +9,9 @@
 #include <cstring>
 #include <vector>
 
-#include "Runtime/BaseClasses/GlobalCallbacks.h"
-#include "Runtime/Math/Quaternion.h"
-#include "Runtime/Math/Rotations.h"
+#include "Foundation/Math/Quaternion.h"
+#include "Foundation/Math/Rotations.h"
+#include "Runtime/ObjectModel/GlobalCallbacks.h"
 #include "Runtime/ParticleSystem/Legacy/Tests/LegacyParticleTestSupport.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 

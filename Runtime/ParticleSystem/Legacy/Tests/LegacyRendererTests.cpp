@@ -9,10 +9,10 @@
 #include <cmath>
 #include <vector>
 
-#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Foundation/Math/Rotations.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Graphics/Tests/RendererStoredForm.h"
-#include "Runtime/Math/Rotations.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/ParticleSystem/Legacy/EllipsoidParticleEmitter.h"
 #include "Runtime/ParticleSystem/Legacy/ParticleRenderer.h"
 #include "Runtime/ParticleSystem/Tests/ParticleRenderTestSupport.h"

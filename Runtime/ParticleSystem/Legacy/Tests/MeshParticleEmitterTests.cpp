@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Mesh/Mesh.h"
 #include "Runtime/ParticleSystem/Legacy/MeshParticleEmitter.h"
 #include "Runtime/ParticleSystem/Legacy/Tests/LegacyParticleTestSupport.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/BaseClasses/IRaycast.h"
-#include "Runtime/BaseClasses/MessageHandler.h"
-#include "Runtime/BaseClasses/MessageIdentifier.h"
-#include "Runtime/BaseClasses/ModuleInterfaces.h"
-#include "Runtime/Math/Quaternion.h"
-#include "Runtime/Math/Rotations.h"
+#include "Foundation/Math/Quaternion.h"
+#include "Foundation/Math/Rotations.h"
+#include "Runtime/ObjectModel/IRaycast.h"
+#include "Runtime/ObjectModel/MessageHandler.h"
+#include "Runtime/ObjectModel/MessageIdentifier.h"
+#include "Runtime/ObjectModel/ModuleInterfaces.h"
 #include "Runtime/ParticleSystem/Legacy/Tests/LegacyParticleTestSupport.h"
 #include "Runtime/ParticleSystem/Legacy/WorldParticleCollider.h"
 #include "Runtime/Serialize/Tests/BitFieldVersionCases.h"

@@ -5,13 +5,13 @@
 
 #include <string>
 
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Constants/Tests/ControllerTestData.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/ObjectTypes/ClassIDs.h"
 #include "Runtime/ObjectTypes/HideFlags.h"
 #include "Runtime/Scripting/Tests/ScriptWorldTestClasses.h"

@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Foundation/Threads/JobQueue.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Animation/Animator/Tests/AnimatorTestSupport.h"
 #include "Runtime/Animation/Assets/Tests/AvatarTestData.h"
 #include "Runtime/Animation/Controller/ControllerRecords.h"
@@ -21,11 +22,10 @@
 #include "Runtime/Animation/Evaluation/Tests/EvaluationTestData.h"
 #include "Runtime/Animation/Evaluation/Tests/HumanoidRig.h"
 #include "Runtime/Animation/Evaluation/TwistDistribution.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/Tests/ManagerTestUtilities.h"
 #include "Runtime/Scripting/Tests/ScriptWorldTestClasses.h"
-#include "Runtime/Threads/JobQueue.h"
 
 namespace HumanAnimator
 {

@@ -7,26 +7,26 @@
 #include <string>
 #include <vector>
 
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Foundation/Math/Color.h"
+#include "Foundation/Utilities/HashFunctions.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Animation/Assets/AnimationClipRecords.h"
 #include "Runtime/Animation/Binding/AnimationBinding.h"
 #include "Runtime/Animation/Constants/ValueArray.h"
-#include "Runtime/BaseClasses/Behaviour.h"
-#include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/BaseClasses/GlobalCallbacks.h"
-#include "Runtime/BaseClasses/RectTransform.h"
-#include "Runtime/Math/Color.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoBehaviourPropertyBinding.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/ObjectModel/Behaviour.h"
+#include "Runtime/ObjectModel/ClassRegistration.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/GlobalCallbacks.h"
+#include "Runtime/ObjectModel/RectTransform.h"
 #include "Runtime/ObjectTypes/EngineModules.h"
 #include "Runtime/Scripting/Tests/ScriptWorldTestClasses.h"
-#include "Runtime/ScriptingAPI/Color.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Testing/TestClassIDs.h"
-#include "Runtime/Utilities/HashFunctions.h"
+#include "ScriptInterface/ScriptingAPI/Color.h"
 
 // A component with one field of each kind the binding tells apart; it counts
 // the notifications animated writes send.

@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Animation/Legacy/Tests/World/LegacyAnimationTestSupport.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/BaseClasses/IAnimationStateNetworkProvider.h"
-#include "Runtime/BaseClasses/ModuleInterfaces.h"
-#include "Runtime/BaseClasses/Tests/ObjectStreamTestUtilities.h"
 #include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/IAnimationStateNetworkProvider.h"
+#include "Runtime/ObjectModel/ModuleInterfaces.h"
+#include "Runtime/ObjectModel/Tests/ObjectStreamTestUtilities.h"
 #include "Runtime/ObjectTypes/ClassIDs.h"
 #include "Runtime/Scripting/Tests/ScriptWorldTestClasses.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"

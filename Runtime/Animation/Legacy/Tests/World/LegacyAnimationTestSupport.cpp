@@ -1,6 +1,6 @@
 #include "Runtime/Animation/Legacy/Tests/World/LegacyAnimationTestSupport.h"
 
-#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/ObjectTypes/ClassIDs.h"
 
 void LegacyAnimationTest::SetUp()

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Runtime/Animation/Legacy/Tests/World/LegacyAnimationTestSupport.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
 
 namespace
 {

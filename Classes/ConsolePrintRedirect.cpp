@@ -1,9 +1,0 @@
-#include "Classes/ConsolePrintRedirect.h"
-
-#include "Platform/Host/HostConsole.h"
-
-int ConsolePrintRedirect(ConsoleKind, const char* format, va_list args)
-{
-    HostWriteSystemLogVa(format, args);
-    return 1;
-}

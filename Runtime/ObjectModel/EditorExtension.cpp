@@ -1,0 +1,5 @@
+#include "Runtime/ObjectModel/EditorExtension.h"
+
+#include "Runtime/ObjectModel/ClassRegistration.h"
+
+TAVIX_IMPLEMENT_CLASS(EditorExtension);

@@ -1,7 +1,0 @@
-#include "Runtime/ScriptingAPI/ReflectionProbeBlendInfo.h"
-
-#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-
-TAVIX_MANAGED_CLASS_REGISTRATION(TavixEngine::Rendering::ReflectionProbeBlendInfo, "TavixEngine",
-                                 "TavixEngine.Rendering", "ReflectionProbeBlendInfo",
-                                 REFLECTION_PROBE_BLEND_INFO_MEMBERS);
