@@ -9,7 +9,7 @@
 
 #include "Foundation/Utilities/Logging.h"
 #include "Kits/ClassLibrary/SystemException.h"
-#include "Kits/ClassLibrary/SystemString.h"
+#include "Kits/ScriptRuntime/BaseClassCalls.h"
 #include "Kits/ScriptRuntime/ScriptRuntimeInternal.h"
 
 ScriptingThrownException::ScriptingThrownException(System::Exception* exception)
@@ -52,7 +52,8 @@ System::Exception* WithStackTrace(System::Exception* exception)
     if (exception != nullptr)
     {
         EngineString text = InvokedFramesText();
-        exception->m_StackTrace = ScriptRuntimeNewStringUTF8(text.c_str(), text.size());
+        g_BaseClassCalls.Filled().setExceptionStackTrace(
+            exception, ScriptRuntimeNewStringUTF8(text.c_str(), text.size()));
     }
     return exception;
 }
@@ -72,7 +73,7 @@ System::String* ScriptRuntimeStackTrace()
 void ScriptRuntimeThrow(System::Exception* exception)
 {
     if (exception != nullptr)
-        exception->m_StackTrace = ScriptRuntimeStackTrace();
+        g_BaseClassCalls.Filled().setExceptionStackTrace(exception, ScriptRuntimeStackTrace());
     throw ScriptingThrownException(exception);
 }
 
@@ -88,7 +89,8 @@ System::Exception* ScriptRuntimeExceptionFromName(ScriptingImage* image, const c
     if (const ScriptingMethod* constructor = ScriptRuntimeClassGetDefaultConstructor(klass))
         constructor->invoker(constructor, exception, nullptr);
     if (message != nullptr)
-        exception->m_Message = ScriptRuntimeNewStringUTF8(message, std::strlen(message));
+        g_BaseClassCalls.Filled().setExceptionMessage(
+            exception, ScriptRuntimeNewStringUTF8(message, std::strlen(message)));
     return exception;
 }
 
