@@ -10,9 +10,9 @@
 #include <atomic>
 #include <cstring>
 
-#include "Kits/ClassLibrary/SystemException.h"
 #include "Kits/ScriptRuntime/BaseClassCalls.h"
 #include "Kits/ScriptRuntime/ScriptRuntimeInternal.h"
+#include "Kits/ScriptRuntime/ScriptingThrownException.h"
 
 namespace
 {
