@@ -5,7 +5,6 @@
 #include "Kits/ScriptRuntime/ScriptRuntime.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
