@@ -3,6 +3,7 @@
 // kept as a ring from the head node. Removing from an empty list raises
 // System.InvalidOperationException.
 
+#include "Kits/ClassLibrary/SystemObject.h"
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
 namespace System

@@ -20,4 +20,9 @@ Array* NewArray(ScriptingClass* elementClass, int32_t length)
 }
 }  // namespace System
 
+// The runtime makes arrays at its own layout.
+TAVIX_ASSERT_MANAGED_OFFSET(System::Array, m_Bounds, kScriptingArrayBoundsOffset)
+TAVIX_ASSERT_MANAGED_OFFSET(System::Array, m_Length, kScriptingArrayLengthOffset)
+static_assert(sizeof(System::Array) == kScriptingArrayDataOffset);
+
 TAVIX_MANAGED_CLASS_REGISTRATION(System::Array, "mscorlib", "System", "Array", ARRAY_MEMBERS);

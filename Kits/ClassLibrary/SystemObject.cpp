@@ -3,6 +3,7 @@
 #include "Kits/ClassLibrary/SystemException.h"
 #include "Kits/ClassLibrary/SystemString.h"
 #include "Kits/ClassLibrary/SystemType.h"
+#include "Kits/ScriptRuntime/BaseClassCalls.h"
 #include "Kits/ScriptRuntime/ScriptRuntime.h"
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
@@ -57,8 +58,32 @@ Type* Object::GetType()
 }
 }  // namespace System
 
+static_assert(sizeof(System::Object) == kScriptingObjectHeaderSize);
+
 TAVIX_MANAGED_CLASS_REGISTRATION(System::Object, "mscorlib", "System", "Object",
                                  SYSTEM_OBJECT_MEMBERS);
+
+// What the runtime does with the base classes; installed while static
+// constructors run, before the runtime starts.
+namespace
+{
+[[maybe_unused]] const bool s_BaseClassCallsInstalled = []
+{
+    g_BaseClassCalls.Install(
+        "TavixClassLibrary",
+        {
+            .finalize = [](System::Object* object) { object->Finalize(); },
+            .setExceptionMessage = [](System::Exception* exception, System::String* message)
+            { exception->m_Message = message; },
+            .setExceptionStackTrace = [](System::Exception* exception, System::String* stackTrace)
+            { exception->m_StackTrace = stackTrace; },
+            .setClassOfType = [](System::Type* type, ScriptingClass* klass)
+            { type->m_Handle = klass; },
+            .classOfType = [](const System::Type* type) { return type->GetScriptingClassOfType(); },
+        });
+    return true;
+}();
+}  // namespace
 
 TAVIX_MANAGED_CLASS_REGISTRATION(System::ValueType, "mscorlib", "System", "ValueType",
                                  VALUE_TYPE_MEMBERS);

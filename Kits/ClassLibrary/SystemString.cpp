@@ -139,4 +139,8 @@ int32_t String::GetHashCode()
 }
 }  // namespace System
 
+// The runtime makes strings at its own layout.
+TAVIX_ASSERT_MANAGED_OFFSET(System::String, m_Length, kScriptingStringLengthOffset)
+TAVIX_ASSERT_MANAGED_OFFSET(System::String, m_FirstChar, kScriptingStringCharsOffset)
+
 TAVIX_MANAGED_CLASS_REGISTRATION(System::String, "mscorlib", "System", "String", STRING_MEMBERS);

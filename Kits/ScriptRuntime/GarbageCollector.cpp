@@ -10,8 +10,9 @@
 #include <atomic>
 #include <cstring>
 
-#include "Kits/ClassLibrary/SystemException.h"
+#include "Kits/ScriptRuntime/BaseClassCalls.h"
 #include "Kits/ScriptRuntime/ScriptRuntimeInternal.h"
+#include "Kits/ScriptRuntime/ScriptingThrownException.h"
 
 namespace
 {
@@ -63,7 +64,7 @@ void GC_CALLBACK RunFinalizer(void* object, void*)
 {
     try
     {
-        static_cast<System::Object*>(object)->Finalize();
+        g_BaseClassCalls.Filled().finalize(static_cast<System::Object*>(object));
     }
     catch (const ScriptingThrownException& e)
     {

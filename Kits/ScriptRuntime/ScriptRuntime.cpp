@@ -5,7 +5,6 @@
 #include "Kits/ScriptRuntime/ScriptRuntime.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,14 +13,13 @@
 #include "Foundation/Threads/Mutex.h"
 #include "Foundation/Utilities/DynamicArray.h"
 #include "Foundation/Utilities/Logging.h"
-#include "Kits/ClassLibrary/SystemArray.h"
-#include "Kits/ClassLibrary/SystemException.h"
-#include "Kits/ClassLibrary/SystemString.h"
-#include "Kits/ClassLibrary/SystemType.h"
+#include "Kits/ScriptRuntime/BaseClassCalls.h"
 #include "Kits/ScriptRuntime/ScriptRuntimeInternal.h"
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
 ScriptingClass* g_ScriptingBuiltinClasses[kScriptingBuiltinCount];
+constinit CallTable<BaseClassCalls> g_BaseClassCalls{"BaseClassCalls",
+                                                     CallTableEntries::kAllRequired};
 
 namespace
 {
@@ -101,15 +99,22 @@ RuntimeState& State()
     return ScriptImmortal<RuntimeState>();
 }
 
-int32_t SlotOf(uintptr_t memberFunctionBits)
+// The slots of System.Object's vtable, from its registered virtual methods:
+// how many there are, and which one Finalize takes. False without Finalize.
+bool ReadObjectSlots(RuntimeState& state, const ScriptingClass* object)
 {
-    return static_cast<int32_t>((memberFunctionBits - 1) / sizeof(void*));
-}
-
-template <typename F>
-int32_t VirtualSlot(F function)
-{
-    return SlotOf(std::bit_cast<ScriptingBuilderDetail::MemberFunctionBits>(function).pointer);
+    state.objectSlotCount = 0;
+    state.finalizeSlot = -1;
+    for (int32_t i = 0; i < object->methodCount; ++i)
+    {
+        const ScriptingMethod* m = object->methods[i];
+        if (m->virtualSlot < 0)
+            continue;
+        state.objectSlotCount = std::max(state.objectSlotCount, m->virtualSlot + 1);
+        if (m->parameterCount == 0 && std::strcmp(m->name, "Finalize") == 0)
+            state.finalizeSlot = m->virtualSlot;
+    }
+    return state.finalizeSlot >= 0;
 }
 
 bool IsValueType(const ScriptingClass* klass)
@@ -1011,12 +1016,9 @@ bool Link()
     }
 
     state.phase = kLinkFinalizing;
-    state.objectSlotCount =
-        1 +
-        std::max({VirtualSlot(&System::Object::Equals), VirtualSlot(&System::Object::GetHashCode),
-                  VirtualSlot(&System::Object::ToString), VirtualSlot(&System::Object::Finalize)});
-    state.finalizeSlot = VirtualSlot(&System::Object::Finalize);
     ScriptingClass* object = g_ScriptingBuiltinClasses[kScriptingBuiltinObject];
+    TAVIX_FAIL_IF(!ReadObjectSlots(state, object),
+                  "The core library's System.Object registers no virtual Finalize", false);
     FinalizeClass(object);
     state.objectVTable = static_cast<const void* const*>(object->vtables[0].vtable);
     for (size_t i = 0; i < state.classes.size(); ++i)  // grows with array classes
@@ -1185,20 +1187,23 @@ System::Type* ScriptRuntimeClassGetSystemType(ScriptingClass* klass)
     if (klass == nullptr)
         return nullptr;
     if (uint32_t handle = klass->systemTypeHandle.load(std::memory_order_acquire))
-        return static_cast<System::Type*>(ScriptRuntimeGCHandleGetTarget(handle));
+        return reinterpret_cast<System::Type*>(ScriptRuntimeGCHandleGetTarget(handle));
     Mutex::AutoLock lock(State().lock);
     if (uint32_t handle = klass->systemTypeHandle.load(std::memory_order_relaxed))
-        return static_cast<System::Type*>(ScriptRuntimeGCHandleGetTarget(handle));
-    auto* type = static_cast<System::Type*>(
-        ScriptRuntimeNewObject(g_ScriptingBuiltinClasses[kScriptingBuiltinType]));
-    type->m_Handle = klass;
-    klass->systemTypeHandle.store(ScriptRuntimeGCHandleNewPinned(type), std::memory_order_release);
+        return reinterpret_cast<System::Type*>(ScriptRuntimeGCHandleGetTarget(handle));
+    // A type object starts with its System.Object part.
+    System::Object* object =
+        ScriptRuntimeNewObject(g_ScriptingBuiltinClasses[kScriptingBuiltinType]);
+    auto* type = reinterpret_cast<System::Type*>(object);
+    g_BaseClassCalls.Filled().setClassOfType(type, klass);
+    klass->systemTypeHandle.store(ScriptRuntimeGCHandleNewPinned(object),
+                                  std::memory_order_release);
     return type;
 }
 
 ScriptingClass* ScriptRuntimeClassFromSystemType(const System::Type* type)
 {
-    return type != nullptr ? type->GetScriptingClassOfType() : nullptr;
+    return type != nullptr ? g_BaseClassCalls.Filled().classOfType(type) : nullptr;
 }
 
 namespace

@@ -124,6 +124,38 @@ inline ScriptingClass* ScriptClassOf(const System::Object* object)
 {
     return ScriptingClassOfObject(object);
 }
+// The fields of strings and arrays, at the runtime's layout
+// (ScriptingObjectLayout.h; the class library's classes are checked to match).
+template <typename T>
+T* ScriptObjectField(const void* object, int32_t offset)
+{
+    return reinterpret_cast<T*>(const_cast<char*>(static_cast<const char*>(object)) + offset);
+}
+inline int32_t* ScriptStringLength(System::String* string)
+{
+    return ScriptObjectField<int32_t>(string, kScriptingStringLengthOffset);
+}
+inline char16_t* ScriptStringChars(System::String* string)
+{
+    return ScriptObjectField<char16_t>(string, kScriptingStringCharsOffset);
+}
+inline void** ScriptArrayBounds(System::Array* array)
+{
+    return ScriptObjectField<void*>(array, kScriptingArrayBoundsOffset);
+}
+// The length word; the element count is its low 32 bits.
+inline uintptr_t* ScriptArrayLengthWord(System::Array* array)
+{
+    return ScriptObjectField<uintptr_t>(array, kScriptingArrayLengthOffset);
+}
+inline int32_t ScriptArrayLength(const System::Array* array)
+{
+    return static_cast<int32_t>(*ScriptObjectField<uintptr_t>(array, kScriptingArrayLengthOffset));
+}
+inline const char* ScriptArrayData(const System::Array* array)
+{
+    return ScriptObjectField<const char>(array, kScriptingArrayDataOffset);
+}
 // Writes the class's vtable pointers into fresh object memory and registers
 // its finalizer: the object becomes an object of the class.
 void ScriptInitializeObjectMemory(ScriptingClass* klass, void* memory);

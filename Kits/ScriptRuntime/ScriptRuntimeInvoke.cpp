@@ -8,17 +8,26 @@
 #include <exception>
 
 #include "Foundation/Utilities/Logging.h"
-#include "Kits/ClassLibrary/SystemException.h"
-#include "Kits/ClassLibrary/SystemString.h"
+#include "Kits/ScriptRuntime/BaseClassCalls.h"
 #include "Kits/ScriptRuntime/ScriptRuntimeInternal.h"
+#include "Kits/ScriptRuntime/ScriptingThrownException.h"
+
+namespace
+{
+// An exception object starts with its System.Object part.
+System::Object* ExceptionObject(System::Exception* exception)
+{
+    return reinterpret_cast<System::Object*>(exception);
+}
+}  // namespace
 
 ScriptingThrownException::ScriptingThrownException(System::Exception* exception)
-    : m_Handle(ScriptRuntimeGCHandleNewPinned(exception))
+    : m_Handle(ScriptRuntimeGCHandleNewPinned(ExceptionObject(exception)))
 {
 }
 
 ScriptingThrownException::ScriptingThrownException(const ScriptingThrownException& other)
-    : m_Handle(ScriptRuntimeGCHandleNewPinned(other.GetException()))
+    : m_Handle(ScriptRuntimeGCHandleNewPinned(ExceptionObject(other.GetException())))
 {
 }
 
@@ -29,7 +38,7 @@ ScriptingThrownException::~ScriptingThrownException()
 
 System::Exception* ScriptingThrownException::GetException() const
 {
-    return static_cast<System::Exception*>(ScriptRuntimeGCHandleGetTarget(m_Handle));
+    return reinterpret_cast<System::Exception*>(ScriptRuntimeGCHandleGetTarget(m_Handle));
 }
 
 __thread const ScriptRuntimeInvokeFrame* g_ScriptRuntimeInvokeTop = nullptr;
@@ -52,7 +61,8 @@ System::Exception* WithStackTrace(System::Exception* exception)
     if (exception != nullptr)
     {
         EngineString text = InvokedFramesText();
-        exception->m_StackTrace = ScriptRuntimeNewStringUTF8(text.c_str(), text.size());
+        g_BaseClassCalls.Filled().setExceptionStackTrace(
+            exception, ScriptRuntimeNewStringUTF8(text.c_str(), text.size()));
     }
     return exception;
 }
@@ -72,7 +82,7 @@ System::String* ScriptRuntimeStackTrace()
 void ScriptRuntimeThrow(System::Exception* exception)
 {
     if (exception != nullptr)
-        exception->m_StackTrace = ScriptRuntimeStackTrace();
+        g_BaseClassCalls.Filled().setExceptionStackTrace(exception, ScriptRuntimeStackTrace());
     throw ScriptingThrownException(exception);
 }
 
@@ -84,11 +94,12 @@ System::Exception* ScriptRuntimeExceptionFromName(ScriptingImage* image, const c
     ScriptingClass* exceptionClass = g_ScriptingBuiltinClasses[kScriptingBuiltinException];
     if (klass == nullptr || !ScriptRuntimeClassIsSubclassOf(klass, exceptionClass))
         klass = exceptionClass;
-    auto* exception = static_cast<System::Exception*>(ScriptRuntimeNewObject(klass));
+    auto* exception = reinterpret_cast<System::Exception*>(ScriptRuntimeNewObject(klass));
     if (const ScriptingMethod* constructor = ScriptRuntimeClassGetDefaultConstructor(klass))
         constructor->invoker(constructor, exception, nullptr);
     if (message != nullptr)
-        exception->m_Message = ScriptRuntimeNewStringUTF8(message, std::strlen(message));
+        g_BaseClassCalls.Filled().setExceptionMessage(
+            exception, ScriptRuntimeNewStringUTF8(message, std::strlen(message)));
     return exception;
 }
 

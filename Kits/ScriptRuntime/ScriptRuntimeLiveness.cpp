@@ -8,7 +8,6 @@
 
 #include "Foundation/Allocator/MemoryManager.h"
 #include "Foundation/Threads/Mutex.h"
-#include "Kits/ClassLibrary/SystemArray.h"
 #include "Kits/ScriptRuntime/ScriptRuntimeInternal.h"
 
 struct ScriptingLivenessState
@@ -133,11 +132,12 @@ void Walk(ScriptingLivenessState* state)
         {
             if ((klass->flags & kScriptingClassHasReferences) == 0)
                 continue;
-            const auto* array = static_cast<const System::Array*>(object);
+            const auto* array = reinterpret_cast<const System::Array*>(object);
             const ScriptingClass* element = klass->elementClass;
-            const char* data = static_cast<const char*>(array->GetData());
+            const char* data = ScriptArrayData(array);
             bool valueElements = (element->flags & kScriptingClassValueType) != 0;
-            for (int32_t i = 0; i < array->get_Length(); ++i)
+            const int32_t length = ScriptArrayLength(array);
+            for (int32_t i = 0; i < length; ++i)
             {
                 const char* slot = data + static_cast<size_t>(i) * klass->elementSize;
                 if (valueElements)

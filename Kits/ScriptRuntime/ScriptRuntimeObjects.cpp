@@ -5,19 +5,8 @@
 #include <cstring>
 
 #include "Foundation/Utilities/Logging.h"
-#include "Kits/ClassLibrary/SystemArray.h"
-#include "Kits/ClassLibrary/SystemException.h"
-#include "Kits/ClassLibrary/SystemString.h"
 #include "Kits/ScriptRuntime/ScriptRuntimeInternal.h"
 #include "Kits/ScriptRuntime/ScriptRuntimeObjectBlock.h"
-
-// The layouts that the engine and the managed code share.
-static_assert(sizeof(System::Object) == kScriptingObjectHeaderSize);
-TAVIX_ASSERT_MANAGED_OFFSET(System::String, m_Length, kScriptingStringLengthOffset)
-TAVIX_ASSERT_MANAGED_OFFSET(System::String, m_FirstChar, kScriptingStringCharsOffset)
-TAVIX_ASSERT_MANAGED_OFFSET(System::Array, m_Bounds, kScriptingArrayBoundsOffset)
-TAVIX_ASSERT_MANAGED_OFFSET(System::Array, m_Length, kScriptingArrayLengthOffset)
-static_assert(sizeof(System::Array) == kScriptingArrayDataOffset);
 
 namespace
 {
@@ -174,8 +163,8 @@ System::Array* ScriptRuntimeNewMultiArray(ScriptingClass* elementClass, const in
         reinterpret_cast<ScriptingArrayBounds*>(reinterpret_cast<char*>(array) + boundsOffset);
     for (int32_t i = 0; i < rank; ++i)
         bounds[i] = {static_cast<uintptr_t>(lengths[i]), 0};
-    array->m_Bounds = bounds;
-    array->m_Length = static_cast<uintptr_t>(count);
+    *ScriptArrayBounds(array) = bounds;
+    *ScriptArrayLengthWord(array) = static_cast<uintptr_t>(count);
     return array;
 }
 
@@ -188,7 +177,7 @@ System::String* ScriptRuntimeNewString(int32_t length)
         static_cast<size_t>(kScriptingStringCharsOffset) + 2 * (static_cast<size_t>(length) + 1);
     auto* string =
         static_cast<System::String*>(AllocateObjectMemory(klass, (size + 7) & ~size_t(7)));
-    string->m_Length = length;
+    *ScriptStringLength(string) = length;
     return string;
 }
 
@@ -196,7 +185,8 @@ System::String* ScriptRuntimeNewStringUTF16(const char16_t* text, int32_t length
 {
     System::String* string = ScriptRuntimeNewString(length);
     if (string != nullptr && length > 0)
-        std::memcpy(string->GetChars(), text, sizeof(char16_t) * static_cast<size_t>(length));
+        std::memcpy(ScriptStringChars(string), text,
+                    sizeof(char16_t) * static_cast<size_t>(length));
     return string;
 }
 
@@ -212,6 +202,6 @@ System::Array* ScriptRuntimeNewArray(ScriptingClass* elementClass, int64_t lengt
         ThrowOutOfMemory();
     auto* array =
         static_cast<System::Array*>(AllocateObjectMemory(klass, static_cast<size_t>(bytes)));
-    array->m_Length = static_cast<uintptr_t>(length);
+    *ScriptArrayLengthWord(array) = static_cast<uintptr_t>(length);
     return array;
 }

@@ -3,8 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "Kits/ClassLibrary/SystemString.h"
-#include "Kits/ScriptRuntime/ScriptRuntime.h"
+#include "Kits/ScriptRuntime/ScriptRuntimeInternal.h"
 
 namespace
 {
@@ -81,7 +80,7 @@ System::String* ScriptRuntimeNewStringUTF8(const char* text, size_t length)
     System::String* string = ScriptRuntimeNewString(static_cast<int32_t>(units));
     if (string == nullptr)
         return nullptr;
-    char16_t* out = string->GetChars();
+    char16_t* out = ScriptStringChars(string);
     for (size_t i = 0; i < length;)
     {
         char32_t c = DecodeUTF8(bytes, length, &i);

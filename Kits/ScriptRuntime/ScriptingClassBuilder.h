@@ -12,7 +12,6 @@
 #include <utility>
 
 #include "Foundation/Utilities/Assert.h"
-#include "Kits/ClassLibrary/SystemObject.h"
 #include "Kits/ScriptRuntime/ManagedClass.h"
 #include "Kits/ScriptRuntime/ScriptRuntimeMetadata.h"
 

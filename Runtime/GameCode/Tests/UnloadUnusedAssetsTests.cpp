@@ -5,6 +5,7 @@
 
 #include "Foundation/Utilities/DynamicArray.h"
 #include "Foundation/Utilities/RuntimeInitializeAndCleanup.h"
+#include "Kits/ClassLibrary/SystemObject.h"
 #include "Kits/ScriptRuntime/ScriptRuntime.h"
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/GameCode/UnloadUnusedAssets.h"
