@@ -16,6 +16,16 @@ namespace Shadron
 {
 class PropertySheet;
 class TexEnv;
+
+// Where a looked-up value came from.
+enum PropertySource : int
+{
+    kPropertyFromSheet = 0,
+    kPropertyFromGlobalSheet = 1,
+    kPropertyFromBuiltin = 2,
+    kPropertyNoName = 3,    // the ID is -1
+    kPropertyNotFound = 4,  // the default is answered
+};
 }  // namespace Shadron
 
 struct ShaderPropertyCalls
@@ -34,6 +44,8 @@ struct ShaderPropertyCalls
     Shadron::TexEnv& (*findStageTexture)(int name, const Sheet* sheet,
                                          const ShaderGlobalState* globalState);
     void (*textureBinding)(Shadron::TexEnv& slot, TextureBinding& binding);
+    // The global state's sheet; null for a null state.
+    const Sheet* (*globalSheet)(const ShaderGlobalState* globalState);
 
     // The sheet's own value of a name; null when it has none.
     const float* (*sheetFloat)(const Sheet& sheet, int name);

@@ -1,7 +1,6 @@
 #include "Runtime/GfxDevice/TextureCombiners.h"
 
 #include "Runtime/GfxDevice/ShaderPropertyCalls.h"
-#include "Runtime/Shaders/ShaderGlobalState.h"
 #include "Runtime/Shaders/TexEnv.h"
 
 namespace
@@ -30,8 +29,7 @@ void ResolveTextureCombiners(const TextureCombinerDesc* stages, int count,
                              Vector4f* colors)
 {
     const ShaderPropertyCalls& properties = g_ShaderPropertyCalls.Filled();
-    const Shadron::PropertySheet* globalSheet =
-        context != nullptr ? &context->globalProperties : nullptr;
+    const Shadron::PropertySheet* globalSheet = properties.globalSheet(context);
     for (int i = 0; i < count; ++i)
     {
         const TextureCombinerDesc& stage = stages[i];

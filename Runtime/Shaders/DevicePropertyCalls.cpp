@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/ShaderPropertyCalls.h"
 #include "Runtime/Shaders/PropertyLookup.h"
 #include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/ShaderGlobalState.h"
 #include "Runtime/Shaders/TexEnv.h"
 
 namespace
@@ -22,6 +23,8 @@ void DestroyDeviceTextureSlots(Shadron::TexEnv* slots, int count)
           &Shadron::FindBufferProperty, &Shadron::FindTexEnvProperty,
           &Shadron::FindPropertyValueForBinding,
           [](Shadron::TexEnv& slot, TextureBinding& binding) { slot.GetTextureBinding(binding); },
+          [](const ShaderGlobalState* state) -> const Shadron::PropertySheet*
+          { return state != nullptr ? &state->globalProperties : nullptr; },
           [](const Shadron::PropertySheet& sheet, int name) { return sheet.FindFloat(name); },
           [](const Shadron::PropertySheet& sheet, int name) { return sheet.FindVector(name); },
           [](const Shadron::PropertySheet& sheet, int name) { return sheet.FindMatrix(name); },

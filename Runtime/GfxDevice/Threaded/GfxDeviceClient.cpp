@@ -15,7 +15,6 @@
 #include "Runtime/GfxDevice/Threaded/ThreadedDisplayList.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedPayloads.h"
 #include "Runtime/Shaders/Program.h"
-#include "Runtime/Shaders/PropertyLookup.h"
 #include "Runtime/Shaders/TexEnv.h"
 
 namespace
