@@ -1,7 +1,6 @@
 #include "Runtime/GfxDevice/TextureCombiners.h"
 
 #include "Runtime/GfxDevice/ShaderPropertyCalls.h"
-#include "Runtime/Shaders/TexEnv.h"
 
 namespace
 {
@@ -35,8 +34,7 @@ void ResolveTextureCombiners(const TextureCombinerDesc* stages, int count,
         const TextureCombinerDesc& stage = stages[i];
         Shadron::TexEnv& slot = properties.findStageTexture(stage.textureName, props, context);
         properties.textureBinding(slot, bindings[i]);
-        scaleOffsets[i] = Vector4f(slot.scale[0] * slot.uvScale[0], slot.scale[1] * slot.uvScale[1],
-                                   slot.offset[0], slot.offset[1]);
+        scaleOffsets[i] = properties.slotScaleOffset(slot);
         colors[i] = StageColor(stage, props, globalSheet);
     }
 }
