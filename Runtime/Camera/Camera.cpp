@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Foundation/Math/Plane.h"
+#include "Runtime/Camera/CameraGfxTypes.h"
 #include "Runtime/Camera/CameraRenderCalls.h"
 #include "Runtime/Camera/CommandBuffers.h"
 #include "Runtime/Camera/LODGroupManager.h"
@@ -12,7 +13,6 @@
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderRegistry.h"
 #include "Runtime/Camera/RendererScene.h"
-#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/ObjectModel/ClassRegistration.h"
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/IVRDevice.h"

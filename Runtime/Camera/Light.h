@@ -14,7 +14,7 @@
 #include "Foundation/CallTable/CallTable.h"
 #include "Foundation/Math/Color.h"
 #include "Foundation/Math/Matrix4x4.h"
-#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Camera/CameraGfxTypes.h"
 #include "Runtime/ObjectModel/Behaviour.h"
 #include "Runtime/ObjectTypes/PPtr.h"
 

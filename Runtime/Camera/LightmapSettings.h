@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "Foundation/Utilities/DynamicArray.h"
+#include "Runtime/Camera/CameraGfxTypes.h"
 #include "Runtime/Camera/GISceneMapping.h"
-#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/ObjectModel/GameManager.h"
 #include "Runtime/ObjectTypes/PPtr.h"
 

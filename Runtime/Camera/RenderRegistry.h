@@ -13,7 +13,7 @@
 #include "Foundation/Math/Rect.h"
 #include "Foundation/Utilities/DynamicArray.h"
 #include "Foundation/Utilities/STLAllocator.h"
-#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Camera/CameraGfxTypes.h"
 #include "Runtime/ObjectModel/BehaviourManager.h"
 
 class Behaviour;

@@ -7,8 +7,8 @@
 #include "Foundation/Math/Quaternion.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/CameraGfxTypes.h"
 #include "Runtime/Camera/QualitySettings.h"
-#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
 namespace
 {

@@ -1,10 +1,12 @@
 #pragma once
 // Values and records that cross the graphics device interface: renderer codes,
 // primitive types, render-state descriptors, render surfaces and render-target
-// set-ups, draw ranges and vertex streams. Kept free of heavy includes: every
-// renderer includes it.
+// set-ups, draw ranges and vertex streams (with the camera's, CameraGfxTypes.h).
+// Kept free of heavy includes: every renderer includes it.
 
 #include <cstdint>
+
+#include "Runtime/Camera/CameraGfxTypes.h"
 
 // Which API a device talks to; every device stores one.
 enum GfxDeviceRenderer : int32_t
@@ -75,8 +77,7 @@ enum ShaderStage : int32_t
     kShaderStageCount,
 };
 
-// Handles of textures and compute buffers; 0 is none.
-using TextureID = uint64_t;
+// Handles of compute buffers; 0 is none (texture handles: CameraGfxTypes.h).
 using ComputeBufferID = uint32_t;
 
 // Texture dimensions; a property that declares kTexDimAny takes every kind.
@@ -101,13 +102,6 @@ struct TextureBinding
     uint8_t padding[3] = {};
 };
 static_assert(sizeof(TextureBinding) == 16);
-
-struct RectInt
-{
-    int32_t x, y, width, height;
-
-    friend bool operator==(const RectInt&, const RectInt&) = default;
-};
 
 // The compare functions of the depth, stencil and alpha tests.
 enum CompareFunction : uint8_t
@@ -249,25 +243,6 @@ struct GfxFogParams
     float density = 0.0f;
 };
 
-// One light of fixed-function lighting and the built-in light values.
-struct GfxVertexLight
-{
-    float position[4] = {};  // w: 0 directional
-    float spotDirection[4] = {};
-    float color[4] = {};
-    float range = 0.0f;
-    float quadAtten = 0.0f;
-    float spotAngle = -1.0f;  // degrees; not positive = no spot
-    int32_t type = 0;         // 0 spot, 1 directional, 2 point
-};
-
-enum GfxLightType : int32_t
-{
-    kLightSpot = 0,
-    kLightDirectional = 1,
-    kLightPoint = 2,
-};
-
 enum RenderSurfaceFlags : uint32_t
 {
     kSurfaceMipmapped = 1 << 1,
@@ -280,20 +255,6 @@ enum RenderSurfaceFlags : uint32_t
     kSurfaceVRStorage = 1 << 10,
 };
 
-// The fields every device's render surface record starts with.
-struct RenderSurfaceBase
-{
-    TextureID textureID = 0;  // 0: renderbuffer-backed, back buffer or placeholder
-    int32_t width = 0;
-    int32_t height = 0;
-    int32_t depth = 1;  // slices of 3D targets
-    int32_t samples = 1;
-    uint32_t flags = 0;
-    uint8_t loadAction = 0;   // 0 keep, 2 contents not needed
-    uint8_t storeAction = 0;  // 1 contents not needed after rendering
-    uint8_t colorSurface = 0;
-    uint8_t backBuffer = 0;  // API objects belong to the front end
-};
 using RenderSurfaceHandle = RenderSurfaceBase*;
 
 enum

@@ -8,8 +8,6 @@
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ShaderPropertyCalls.h"
-#include "Runtime/Shaders/PropertyLookup.h"
-#include "Runtime/Shaders/ShaderGlobalState.h"
 
 using namespace Shadron;
 
@@ -23,7 +21,7 @@ bool IsPatchable(int source)
 
 const PropertySheet* GlobalSheet(const ShaderGlobalState* context)
 {
-    return context != nullptr ? &context->globalProperties : nullptr;
+    return g_ShaderPropertyCalls.Filled().globalSheet(context);
 }
 
 // Adds a patch when the value's source may change: the pointer is the global

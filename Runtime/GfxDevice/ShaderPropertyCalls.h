@@ -1,6 +1,6 @@
 #pragma once
-// What the device asks of the property sheets and texture slots of the
-// shaders above it: where a program's value comes from (built-ins, the sheet
+// What the device asks of the property sheets, texture slots and programs of
+// the shaders above it: where a program's value comes from (built-ins, the sheet
 // drawn with, the global sheet, a default; the source is a
 // Shadron::PropertySource), a slot's binding, and a sheet's own values. The
 // shaders' library (TavixShaders), which every executable with the device has,
@@ -11,11 +11,23 @@
 #include "Foundation/Math/Vector4.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
+class GpuProgram;
 struct ShaderGlobalState;
 namespace Shadron
 {
 class PropertySheet;
+class SubProgram;
 class TexEnv;
+
+// Where a looked-up value came from.
+enum PropertySource : int
+{
+    kPropertyFromSheet = 0,
+    kPropertyFromGlobalSheet = 1,
+    kPropertyFromBuiltin = 2,
+    kPropertyNoName = 3,    // the ID is -1
+    kPropertyNotFound = 4,  // the default is answered
+};
 }  // namespace Shadron
 
 struct ShaderPropertyCalls
@@ -34,6 +46,11 @@ struct ShaderPropertyCalls
     Shadron::TexEnv& (*findStageTexture)(int name, const Sheet* sheet,
                                          const ShaderGlobalState* globalState);
     void (*textureBinding)(Shadron::TexEnv& slot, TextureBinding& binding);
+    int (*slotDimension)(const Shadron::TexEnv& slot);
+    // The slot's scale times its texture's UV scale (x, y) and its offset (z, w).
+    Vector4f (*slotScaleOffset)(const Shadron::TexEnv& slot);
+    // The global state's sheet; null for a null state.
+    const Sheet* (*globalSheet)(const ShaderGlobalState* globalState);
 
     // The sheet's own value of a name; null when it has none.
     const float* (*sheetFloat)(const Sheet& sheet, int name);
@@ -43,5 +60,8 @@ struct ShaderPropertyCalls
 
     // Destroys texture slots the device made (its built-in ones).
     void (*destroyTextureSlots)(Shadron::TexEnv* slots, int count);
+
+    // The device's program of a sub-program; null when it has none.
+    GpuProgram* (*gpuProgram)(const Shadron::SubProgram& subProgram);
 };
 extern constinit CallTable<ShaderPropertyCalls> g_ShaderPropertyCalls;

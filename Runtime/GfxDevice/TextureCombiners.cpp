@@ -1,8 +1,6 @@
 #include "Runtime/GfxDevice/TextureCombiners.h"
 
 #include "Runtime/GfxDevice/ShaderPropertyCalls.h"
-#include "Runtime/Shaders/ShaderGlobalState.h"
-#include "Runtime/Shaders/TexEnv.h"
 
 namespace
 {
@@ -30,15 +28,13 @@ void ResolveTextureCombiners(const TextureCombinerDesc* stages, int count,
                              Vector4f* colors)
 {
     const ShaderPropertyCalls& properties = g_ShaderPropertyCalls.Filled();
-    const Shadron::PropertySheet* globalSheet =
-        context != nullptr ? &context->globalProperties : nullptr;
+    const Shadron::PropertySheet* globalSheet = properties.globalSheet(context);
     for (int i = 0; i < count; ++i)
     {
         const TextureCombinerDesc& stage = stages[i];
         Shadron::TexEnv& slot = properties.findStageTexture(stage.textureName, props, context);
         properties.textureBinding(slot, bindings[i]);
-        scaleOffsets[i] = Vector4f(slot.scale[0] * slot.uvScale[0], slot.scale[1] * slot.uvScale[1],
-                                   slot.offset[0], slot.offset[1]);
+        scaleOffsets[i] = properties.slotScaleOffset(slot);
         colors[i] = StageColor(stage, props, globalSheet);
     }
 }

@@ -17,11 +17,37 @@
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Shaders/ShaderGraphicsCalls.h"
 #include "Runtime/Shaders/TexEnv.h"
+#include "Runtime/Shaders/TextureSlotCalls.h"
 
 TAVIX_IMPLEMENT_CLASS(Texture);
 
 namespace
 {
+// Texture slots, property sheets and materials of the shaders reach textures
+// through these calls.
+[[maybe_unused]] const bool s_TextureSlotCallsInstalled =
+    (g_TextureSlotCalls.Install(
+         "TavixGraphics",
+         {[](Object* object) -> Texture*
+          {
+              return object != nullptr &&
+                             IsDerivedFromClassID(object->GetClassID(), ClassID(Texture))
+                         ? static_cast<Texture*>(object)
+                         : nullptr;
+          },
+          [](const Texture& texture) { return texture.GetInstanceID(); },
+          [](const Texture& texture) { return texture.GetTextureID(); },
+          [](const Texture& texture) { return texture.GetDimension(); },
+          [](const Texture& texture) { return texture.GetUVScaleX(); },
+          [](const Texture& texture) { return texture.GetUVScaleY(); },
+          [](const Texture& texture) { return texture.GetMipBias(); },
+          [](const Texture& texture) { return texture.GetTexelSizeVector(); },
+          [](const Texture& texture) { return texture.GetDecodeValues(); },
+          [](Texture& texture, Shadron::TexEnv& slot) { texture.AddPropertySlotReference(slot); },
+          [](Texture& texture, Shadron::TexEnv& slot)
+          { texture.RemovePropertySlotReference(slot); }}),
+     true);
+
 using TextureObjectMap = std::map<TextureID, Texture*, std::less<TextureID>,
                                   stl_allocator<std::pair<const TextureID, Texture*>, kMemTexture>>;
 TextureObjectMap* s_TextureObjects = nullptr;

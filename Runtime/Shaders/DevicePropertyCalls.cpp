@@ -2,8 +2,10 @@
 // (ShaderPropertyCalls.h), installed at start-up.
 
 #include "Runtime/GfxDevice/ShaderPropertyCalls.h"
+#include "Runtime/Shaders/Program.h"
 #include "Runtime/Shaders/PropertyLookup.h"
 #include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/ShaderGlobalState.h"
 #include "Runtime/Shaders/TexEnv.h"
 
 namespace
@@ -22,10 +24,19 @@ void DestroyDeviceTextureSlots(Shadron::TexEnv* slots, int count)
           &Shadron::FindBufferProperty, &Shadron::FindTexEnvProperty,
           &Shadron::FindPropertyValueForBinding,
           [](Shadron::TexEnv& slot, TextureBinding& binding) { slot.GetTextureBinding(binding); },
+          [](const Shadron::TexEnv& slot) { return slot.dimension; },
+          [](const Shadron::TexEnv& slot)
+          {
+              return Vector4f(slot.scale[0] * slot.uvScale[0], slot.scale[1] * slot.uvScale[1],
+                              slot.offset[0], slot.offset[1]);
+          },
+          [](const ShaderGlobalState* state) -> const Shadron::PropertySheet*
+          { return state != nullptr ? &state->globalProperties : nullptr; },
           [](const Shadron::PropertySheet& sheet, int name) { return sheet.FindFloat(name); },
           [](const Shadron::PropertySheet& sheet, int name) { return sheet.FindVector(name); },
           [](const Shadron::PropertySheet& sheet, int name) { return sheet.FindMatrix(name); },
           [](const Shadron::PropertySheet& sheet, int name) { return sheet.FindBuffer(name); },
-          &DestroyDeviceTextureSlots}),
+          &DestroyDeviceTextureSlots,
+          [](const Shadron::SubProgram& subProgram) { return subProgram.gpuProgram; }}),
      true);
 }  // namespace

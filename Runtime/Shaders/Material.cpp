@@ -8,7 +8,6 @@
 #include "Foundation/Math/ColorSpace.h"
 #include "Foundation/Utilities/Assert.h"
 #include "Runtime/GameCode/UnloadUnusedAssets.h"
-#include "Runtime/Graphics/Texture.h"
 #include "Runtime/ObjectModel/ClassRegistration.h"
 #include "Runtime/Serialize/StoredOrderVector.h"
 #include "Runtime/Serialize/TransferFunctions.h"
@@ -17,6 +16,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"
 #include "Runtime/Shaders/ShaderTagName.h"
+#include "Runtime/Shaders/TextureSlotCalls.h"
 
 TAVIX_IMPLEMENT_CLASS(Material);
 
@@ -432,7 +432,11 @@ void Material::SetTexture(int name, Texture* texture)
     const bool binds = shader != nullptr && shader->GetRuntimeShader() != nullptr;
     SetValue(
         name, m_SavedProperties.m_TexEnvs,
-        [&](TavixTexEnv& saved) { saved.m_Texture = PPtr<Texture>(texture); },
+        [&](TavixTexEnv& saved)
+        {
+            saved.m_Texture = PPtr<Texture>(
+                texture != nullptr ? g_TextureSlotCalls.Filled().instanceID(*texture) : 0);
+        },
         [&](Shadron::PropertySheet& sheet)
         {
             if (binds)
@@ -515,7 +519,10 @@ ColorRGBA Material::GetColor(int name)
 Texture* Material::GetTexture(int name) const
 {
     auto saved = m_SavedProperties.m_TexEnvs.find(name);
-    return saved != m_SavedProperties.m_TexEnvs.end() ? saved->second.m_Texture.Deref() : nullptr;
+    return saved != m_SavedProperties.m_TexEnvs.end()
+               ? g_TextureSlotCalls.Filled().fromObject(
+                     InstanceIDToObject(saved->second.m_Texture.GetInstanceID()))
+               : nullptr;
 }
 
 bool Material::HasProperty(int name)

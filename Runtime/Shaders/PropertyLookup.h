@@ -6,6 +6,7 @@
 #include "Foundation/Math/Matrix4x4.h"
 #include "Foundation/Math/Vector4.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/ShaderPropertyCalls.h"  // PropertySource
 
 struct ShaderGlobalState;
 
@@ -13,15 +14,6 @@ namespace Shadron
 {
 class PropertySheet;
 class TexEnv;
-
-enum PropertySource : int
-{
-    kPropertyFromSheet = 0,
-    kPropertyFromGlobalSheet = 1,
-    kPropertyFromBuiltin = 2,
-    kPropertyNoName = 3,    // the ID is -1
-    kPropertyNotFound = 4,  // the default is answered
-};
 
 float FindFloatProperty(const PropertySheet* sheet, const PropertySheet* globalSheet, int name,
                         int& source);

@@ -6,9 +6,9 @@
 #include "Foundation/Utilities/Word.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Image/TextureDecodeValues.h"
 #include "Runtime/Shaders/TexEnv.h"
+#include "Runtime/Shaders/TextureSlotCalls.h"
 
 namespace Shadron
 {
@@ -150,11 +150,11 @@ TexEnv& PropertySheet::SetTexture(int name, Texture* texture)
     TexEnv& slot = *property.texEnv;
     if (texture != nullptr)
     {
-        slot.SetTexture(texture->GetTextureID(), texture->GetDimension(), texture,
-                        property.scaleOffset);
-        *property.texelSize = texture->GetTexelSizeVector();
-        *property.hdrDecode = texture->GetDecodeValues();
-        const int dimension = texture->GetDimension();
+        const TextureSlotCalls& textures = g_TextureSlotCalls.Filled();
+        const int dimension = textures.dimension(*texture);
+        slot.SetTexture(textures.textureID(*texture), dimension, texture, property.scaleOffset);
+        *property.texelSize = textures.texelSize(*texture);
+        *property.hdrDecode = textures.decodeValues(*texture);
         if (slot.declaredDimension != kTexDimAny && dimension != slot.declaredDimension)
             ErrorString(FormatString("Error assigning %s texture to %s texture property '%s': "
                                      "Dimensions must match",

@@ -8,11 +8,14 @@
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Image/TextureDecodeValues.h"
 #include "Runtime/Shaders/DefaultTextures.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"
+#include "Runtime/Shaders/TextureSlotCalls.h"
+
+constinit CallTable<TextureSlotCalls> g_TextureSlotCalls{"TextureSlotCalls",
+                                                         CallTableEntries::kAllRequired};
 
 namespace Shadron
 {
@@ -62,7 +65,7 @@ TexEnv::TexEnv(const TexEnv& other)
       defaultTextureName(other.defaultTextureName)
 {
     if (other.texture != nullptr)
-        other.texture->AddPropertySlotReference(*this);
+        g_TextureSlotCalls.Filled().addSlot(*other.texture, *this);
 }
 
 TexEnv::~TexEnv()
@@ -73,7 +76,7 @@ TexEnv::~TexEnv()
 void TexEnv::ReleaseTextureObject()
 {
     if (texture != nullptr)
-        texture->RemovePropertySlotReference(*this);
+        g_TextureSlotCalls.Filled().removeSlot(*texture, *this);
 }
 
 void TexEnv::MarkOwnerDirty()
@@ -94,15 +97,16 @@ void TexEnv::SetTexture(TextureID newTextureID, int newDimension, Texture* newTe
     if (newTexture == nullptr)
         return;
 
-    uvScale[0] = newTexture->GetUVScaleX();
-    uvScale[1] = newTexture->GetUVScaleY();
-    mipBias = newTexture->GetMipBias();
+    const TextureSlotCalls& textures = g_TextureSlotCalls.Filled();
+    uvScale[0] = textures.uvScaleX(*newTexture);
+    uvScale[1] = textures.uvScaleY(*newTexture);
+    mipBias = textures.mipBias(*newTexture);
     if (newTexture != texture)
     {
         ReleaseTextureObject();
-        newTexture->AddPropertySlotReference(*this);
+        textures.addSlot(*newTexture, *this);
     }
-    const int textureDimension = newTexture->GetDimension();
+    const int textureDimension = textures.dimension(*newTexture);
     if (declaredDimension != kTexDimAny && textureDimension != declaredDimension)
         ErrorString(FormatString("Error assigning %s texture to %s texture property: Dimensions "
                                  "must match",
@@ -129,9 +133,10 @@ void TexEnv::SetBuiltinTexture(Texture* builtin, Vector4f* outTexelSize, int tex
         SetTexture(0, kTexDimNone, nullptr, nullptr);
         return;
     }
-    SetTexture(builtin->GetTextureID(), builtin->GetDimension(), builtin, nullptr);
-    const Vector4f texelSize = builtin->GetTexelSizeVector();
-    const Vector4f hdr = builtin->GetDecodeValues();
+    const TextureSlotCalls& textures = g_TextureSlotCalls.Filled();
+    SetTexture(textures.textureID(*builtin), textures.dimension(*builtin), builtin, nullptr);
+    const Vector4f texelSize = textures.texelSize(*builtin);
+    const Vector4f hdr = textures.decodeValues(*builtin);
     if (outTexelSize != nullptr)
         *outTexelSize = texelSize;
     if (texelSizeIndex != -1)

@@ -14,9 +14,6 @@
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedDisplayList.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedPayloads.h"
-#include "Runtime/Shaders/Program.h"
-#include "Runtime/Shaders/PropertyLookup.h"
-#include "Runtime/Shaders/TexEnv.h"
 
 namespace
 {
@@ -520,9 +517,10 @@ TextureCombiners* GfxDeviceClient::CreateTextureCombiners(int count,
                 !threadable->IsCombineModeSupported(stage.alphaCombiner))
                 return nullptr;
         }
+        const ShaderPropertyCalls& properties = g_ShaderPropertyCalls.Filled();
         const Shadron::TexEnv& slot =
-            g_ShaderPropertyCalls.Filled().findStageTexture(stage.textureName, props, nullptr);
-        if (!IsTextureDimensionSupported(slot.dimension))
+            properties.findStageTexture(stage.textureName, props, nullptr);
+        if (!IsTextureDimensionSupported(properties.slotDimension(slot)))
             return nullptr;
     }
     auto* record = TAVIX_NEW(ClientTextureCombiners, kMemGfxThread)();
@@ -665,7 +663,7 @@ void GfxDeviceClient::SetShadersMainThread(Shadron::SubProgram* const* programs,
         context.stageActive[stage] = programs[stage] != nullptr;
         if (programs[stage] == nullptr)
             continue;
-        payload.programs[stage] = programs[stage]->gpuProgram;
+        payload.programs[stage] = g_ShaderPropertyCalls.Filled().gpuProgram(*programs[stage]);
         payload.params[stage] = params[stage];
         if (params[stage] != nullptr)
         {

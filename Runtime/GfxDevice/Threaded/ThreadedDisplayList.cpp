@@ -7,7 +7,6 @@
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedCommandWriter.h"
-#include "Runtime/Shaders/TexEnv.h"
 
 namespace
 {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Shaders/ShaderGraphicsCalls.h"
+#include "Runtime/Shaders/TextureSlotCalls.h"
 
 namespace
 {
@@ -16,5 +17,13 @@ TEST(ShaderGraphicsCalls, GrabPassesAndProceduralMaterialsFillEveryEntryAtStartU
     EXPECT_STREQ(g_ProceduralMaterialCalls.Installer(), "TavixSubstance");
     EXPECT_NE(g_ProceduralMaterialCalls->cloneProceduralMaterial, nullptr);
     EXPECT_NE(g_ProceduralMaterialCalls->reloadProceduralMaterials, nullptr);
+}
+
+// Texture slots read textures only through the graphics library's calls:
+// without them binding a texture to a material would stop the program.
+TEST(TextureSlotCalls, TexturesFillEveryEntryAtStartUp)
+{
+    EXPECT_STREQ(g_TextureSlotCalls.Installer(), "TavixGraphics");
+    EXPECT_EQ(g_TextureSlotCalls.Filled().fromObject(nullptr), nullptr);
 }
 }  // namespace
