@@ -16,7 +16,7 @@
 #include "Runtime/ObjectModel/Behaviour.h"
 #include "Runtime/ObjectModel/BehaviourManager.h"
 #include "Runtime/ObjectTypes/PPtr.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/ObjectTypes/ScriptingTypes.h"
 
 class AudioCustomFilter;
 class MonoScript;

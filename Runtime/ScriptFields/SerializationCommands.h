@@ -12,8 +12,8 @@
 #include <cstdint>
 
 #include "Foundation/Utilities/DynamicArray.h"
+#include "Runtime/ObjectTypes/ScriptingTypes.h"
 #include "Runtime/Scripting/ScriptFieldCalls.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
 
 class ScriptCommandCacheSlot;
 struct CommonScriptingClasses;

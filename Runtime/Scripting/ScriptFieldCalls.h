@@ -10,8 +10,8 @@
 #include <type_traits>
 
 #include "Foundation/CallTable/CallTable.h"
+#include "Runtime/ObjectTypes/ScriptingTypes.h"
 #include "Runtime/ObjectTypes/TransferBackends.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
 
 class ScriptCommandCacheSlot;
 class SerializationCommandCache;
