@@ -14,7 +14,7 @@
 
 #include "Foundation/Threads/Mutex.h"
 #include "Platform/Host/HostInterface.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/ObjectTypes/ScriptingTypes.h"
 
 struct HostGameCenterImage;
 struct HostGameCenterLeaderboard;

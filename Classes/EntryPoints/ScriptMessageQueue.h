@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Foundation/Threads/Mutex.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/ObjectTypes/ScriptingTypes.h"
 
 struct MessageArgument
 {

@@ -15,7 +15,7 @@
 #include "Runtime/Audio/AudioList.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/ObjectModel/NamedObject.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/ObjectTypes/ScriptingTypes.h"
 #include "Runtime/Serialize/StreamedResource.h"
 
 class SoundChannel;

@@ -12,7 +12,7 @@
 #include <mutex>
 
 #include "Kits/Sound/SoundTypes.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/ObjectTypes/ScriptingTypes.h"
 
 class AudioListener;
 class AudioSource;

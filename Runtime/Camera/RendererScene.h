@@ -16,6 +16,7 @@
 
 #include "Foundation/Math/AABB.h"
 #include "Foundation/Utilities/DynamicArray.h"
+#include "Runtime/ObjectModel/SceneNode.h"
 
 class BaseRenderer;
 
@@ -27,19 +28,6 @@ using SceneHandle = int;
 enum
 {
     kInvalidSceneHandle = -1
-};
-
-struct SceneNode
-{
-    BaseRenderer* renderer;  // null for an empty slot
-    int layer;
-    int occlusionIndex;  // -1 when none
-    // The LOD membership: bits 0-15 the LOD data set, 16-31 the group in it,
-    // 32-63 the level mask (bit i: level i; 0: in no LOD group).
-    uint64_t cullingMask;
-    uint8_t cullingFlags;
-    bool boundsDirty;
-    bool pendingRemoval;  // removed while the scene was locked: never visible
 };
 
 // One-frame renderers with their world bounds side by side, in the form the

@@ -19,7 +19,7 @@
 #include "Runtime/CloudWebService/DataProducer.h"
 #include "Runtime/CloudWebService/WebRequestJob.h"
 #include "Runtime/ObjectModel/Behaviour.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/ObjectTypes/ScriptingTypes.h"
 
 struct CloudServiceStartSettings
 {

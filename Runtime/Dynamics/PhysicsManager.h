@@ -17,7 +17,7 @@
 #include "Kits/Physics3DKit/Physics3D.h"
 #include "Runtime/ObjectModel/GameManager.h"
 #include "Runtime/ObjectTypes/PPtr.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/ObjectTypes/ScriptingTypes.h"
 
 class Collider;
 class PhysicMaterial;

@@ -1,6 +1,7 @@
 #include "Runtime/GUIWindows/GUIWindows.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "Foundation/Allocator/MemoryManager.h"
 #include "Foundation/Utilities/Logging.h"
@@ -13,7 +14,6 @@
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingStackTrace.h"
-#include "ScriptInterface/ScriptingAPI/ValueWrappers.h"
 
 namespace
 {
@@ -36,12 +36,15 @@ void Release(ScriptingGCHandle& handle)
     handle = 0;
 }
 
-// The engine style a managed style wraps; null for none.
+// The engine style a managed style wraps (its first field); null for none.
 const GUIStyle* NativeStyle(ScriptingObjectPtr style)
 {
     if (style == nullptr)
         return nullptr;
-    return static_cast<const GUIStyle*>(static_cast<TavixEngine::GUIStyle*>(style)->m_Ptr);
+    const GUIStyle* native;
+    std::memcpy(&native, reinterpret_cast<const char*>(style) + kScriptingObjectHeaderSize,
+                sizeof native);
+    return native;
 }
 
 // TavixEngine.GUI::CallWindowDelegate (function, id, skin, forceRect, width,

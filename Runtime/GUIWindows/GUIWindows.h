@@ -14,7 +14,7 @@
 #include "Foundation/Math/Rect.h"
 #include "Foundation/Utilities/DynamicArray.h"
 #include "Runtime/IMGUI/GUIState.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/ObjectTypes/ScriptingTypes.h"
 #include "Runtime/TextRendering/UTF16String.h"
 
 struct GUIContent;

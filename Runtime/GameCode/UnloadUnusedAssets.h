@@ -10,7 +10,7 @@
 #include "Foundation/CallTable/CallTable.h"
 #include "Foundation/Utilities/DynamicArray.h"
 #include "Runtime/ObjectTypes/HideFlags.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/ObjectTypes/ScriptingTypes.h"
 #include "Runtime/Serialize/RemapPPtrTransfer.h"
 
 class Object;

@@ -36,6 +36,12 @@ void AddBehaviour(GUIListNode& node)
         manager->AddGUIBehaviour(node);
 }
 
+void FreeObjectState(ObjectGUIState* objectState)
+{
+    if (objectState != nullptr)
+        TAVIX_DELETE(objectState, kMemManager);
+}
+
 void RemoveBehaviour(GUIListNode& node, ObjectGUIState* objectState)
 {
     if (GUIManager* manager = GetGUIManagerPtr())
@@ -44,11 +50,11 @@ void RemoveBehaviour(GUIListNode& node, ObjectGUIState* objectState)
         return;
     }
     node.Unlink();
-    if (objectState != nullptr)
-        TAVIX_DELETE(objectState, kMemManager);
+    FreeObjectState(objectState);
 }
 
-const ScriptGUIHooks kHooks = {&AddBehaviour, &RemoveBehaviour, &RunPass, &ObjectStateOf};
+const ScriptGUIHooks kHooks = {&AddBehaviour, &RemoveBehaviour, &RunPass, &ObjectStateOf,
+                               &FreeObjectState};
 
 // A managed entry point with integer arguments, its exception logged.
 void InvokeGUIEntry(ScriptingMethodPtr method, int32_t instanceID,
@@ -85,7 +91,7 @@ void InstallScriptGUIHooks()
 
 void RemoveScriptGUIHooks()
 {
-    g_ScriptGUIHooks.Install("TavixIMGUI", {});
+    g_ScriptGUIHooks.Install("TavixIMGUI", {.freeObjectState = &FreeObjectState});
 }
 
 bool MonoBehaviour::DoGUI(int layoutFlag, int skinMode)

@@ -2,7 +2,7 @@
 // A script's GUI pass: the managed GUI's entry points around its OnGUI, and
 // the hooks through which script components with OnGUI join the GUI manager.
 
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/ObjectTypes/ScriptingTypes.h"
 
 // TavixEngine.GUIUtility::EndGUIFromException: true when the exception ended
 // the GUI pass on purpose; false when it threw, or without the method.

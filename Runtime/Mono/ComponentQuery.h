@@ -9,8 +9,8 @@
 
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectTypes/ScriptingTypes.h"
 #include "Runtime/Scripting/Scripting.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
 
 // Whether the component is a script component whose script class is klass or
 // derives from it: what a query for a script type matches.

@@ -7,13 +7,13 @@
 #include "Foundation/Utilities/Logging.h"
 #include "Kits/ScriptRuntime/ScriptRuntime.h"
 #include "Kits/ScriptRuntime/ScriptRuntimeMetadata.h"
+#include "Runtime/GameCode/AsyncOperation.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/ObjectModel/ManagerContext.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingStackTrace.h"
-#include "Runtime/Streaming/AsyncOperation.h"
 
 namespace
 {

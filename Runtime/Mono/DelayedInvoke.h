@@ -3,7 +3,7 @@
 // calls of the delayed-call manager on behalf of the script component: they
 // die with it and cost nothing while they wait. Main thread only.
 
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/ObjectTypes/ScriptingTypes.h"
 
 class MonoBehaviour;
 class Object;

@@ -6,7 +6,6 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GameCode/UnloadUnusedAssets.h"
-#include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/Mono/MonoBehaviourPropertyBinding.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -21,7 +20,6 @@
 #include "Runtime/ObjectModel/ManagerContext.h"
 #include "Runtime/ObjectModel/MessageHandler.h"
 #include "Runtime/ObjectModel/ModuleInterfaces.h"
-#include "Runtime/ScriptFields/TransferScriptFields.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptFieldCalls.h"
 #include "Runtime/Scripting/Scripting.h"
@@ -872,7 +870,7 @@ void MonoBehaviour::CleanupBeforeDestroy()
     if (auto removeBehaviour = g_ScriptGUIHooks->removeBehaviour)
         removeBehaviour(m_GUINode, m_GUIState);
     else if (m_GUIState != nullptr)
-        TAVIX_DELETE(m_GUIState, kMemManager);
+        TAVIX_REQUIRED_CALL(g_ScriptGUIHooks, freeObjectState)(m_GUIState);
     m_GUIState = nullptr;
     RemoveFromBehaviourLists();
     if (m_AudioCustomFilter != nullptr)

@@ -16,7 +16,7 @@
 #include "Runtime/ObjectModel/Behaviour.h"
 #include "Runtime/ObjectModel/BehaviourManager.h"
 #include "Runtime/ObjectTypes/PPtr.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/ObjectTypes/ScriptingTypes.h"
 
 class AudioCustomFilter;
 class MonoScript;
@@ -196,7 +196,8 @@ private:
 
 // What the GUI's engine side (TavixIMGUI) lends script components while the GUI
 // manager exists, empty otherwise: a script with OnGUI joins its list with
-// these functions.
+// these functions. freeObjectState stays after the manager is gone, for the
+// object states made while it was there.
 struct ScriptGUIHooks
 {
     void (*addBehaviour)(GUIListNode& node);
@@ -205,6 +206,7 @@ struct ScriptGUIHooks
     void (*removeBehaviour)(GUIListNode& node, ObjectGUIState* objectState);
     GUIListNode::GUICall call;
     GUIListNode::ObjectStateGetter objectState;
+    void (*freeObjectState)(ObjectGUIState* objectState);
 };
 extern constinit CallTable<ScriptGUIHooks> g_ScriptGUIHooks;
 

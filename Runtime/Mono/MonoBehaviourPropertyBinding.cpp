@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "Foundation/Utilities/HashFunctions.h"
-#include "Runtime/Animation/Assets/AnimationClipRecords.h"
 #include "Runtime/ObjectModel/Behaviour.h"
+#include "Runtime/ObjectModel/GenericBinding.h"
 #include "Runtime/ObjectModel/ModuleInterfaces.h"
 #include "Runtime/ObjectTypes/ClassIDs.h"
 

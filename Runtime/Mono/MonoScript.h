@@ -4,7 +4,7 @@
 // class by name when loaded and holds that class's shared script cache.
 
 #include "Foundation/Utilities/Hash128.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/ObjectTypes/ScriptingTypes.h"
 #include "Runtime/Scripting/TextAsset.h"
 
 class MonoScriptCache;

@@ -11,8 +11,8 @@
 
 #include "Foundation/Utilities/DynamicArray.h"
 #include "Foundation/Utilities/EngineString.h"
-#include "Runtime/ScriptFields/ScriptCommandCacheSlot.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/ObjectTypes/ScriptingTypes.h"
+#include "Runtime/Scripting/ScriptCommandCacheSlot.h"
 
 // The script messages, entries 0 to 27 of every method table.
 enum ScriptMessage

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "Kits/NetworkKit/NetworkKit.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/ObjectTypes/ScriptingTypes.h"
 
 class MonoBehaviour;
 class NetworkView;

@@ -4,7 +4,7 @@
 #include "Foundation/CallTable/CallTable.h"
 #include "Foundation/Utilities/DynamicArray.h"
 #include "Foundation/Utilities/EngineString.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/ObjectTypes/ScriptingTypes.h"
 
 class Component;
 class GameObject;

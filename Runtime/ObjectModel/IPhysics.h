@@ -9,7 +9,7 @@
 #include "Foundation/Math/Quaternion.h"
 #include "Foundation/Math/Vector3.h"
 #include "Foundation/Utilities/DynamicArray.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/ObjectTypes/ScriptingTypes.h"
 
 class Cloth;
 class Component;

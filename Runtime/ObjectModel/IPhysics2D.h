@@ -5,7 +5,7 @@
 #include "Foundation/Math/Vector2.h"
 #include "Foundation/Math/Vector3.h"
 #include "Foundation/Utilities/DynamicArray.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/ObjectTypes/ScriptingTypes.h"
 
 class Collider2D;
 class GameObject;

@@ -11,7 +11,7 @@
 #include "Foundation/Math/Vector3.h"
 #include "Foundation/Math/Vector4.h"
 #include "Foundation/Utilities/DynamicArray.h"
-#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/ObjectModel/SceneNode.h"
 
 class Camera;
 class Component;

@@ -1,7 +1,7 @@
 #pragma once
 // The managed Collision2D that scripts receive with the 2D collision messages.
 
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/ObjectTypes/ScriptingTypes.h"
 
 struct ContactPair2D;
 

@@ -12,27 +12,12 @@
 #include <cstdint>
 
 #include "Foundation/Utilities/DynamicArray.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/ObjectTypes/ScriptingTypes.h"
+#include "Runtime/Scripting/ScriptFieldCalls.h"
 
 class ScriptCommandCacheSlot;
 struct CommonScriptingClasses;
 struct ScriptArrayView;
-
-// Byte 0: the backend kind; byte 1: the references-only flag.
-using CommandListKey = uint16_t;
-enum : CommandListKey
-{
-    kCommandListBinaryRead = 1,
-    kCommandListSwappedBinaryRead = 2,  // never cached: built for every call
-    kCommandListBinaryWrite = 3,
-    kCommandListTypeTreeRead = 5,
-    kCommandListTypeTree = 6,
-    kCommandListRemap = 7 | (1 << 8),
-};
-inline bool IsReferencesOnly(CommandListKey key)
-{
-    return (key >> 8) != 0;
-}
 
 // What a stored field is; every backend decides it the same way
 // (ClassifyScriptField) and picks its handler by it.

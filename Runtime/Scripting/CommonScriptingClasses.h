@@ -4,7 +4,7 @@
 // lists them). An entry whose class or method is missing stays null; code that
 // uses an entry which may legitimately be absent tests it.
 
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/ObjectTypes/ScriptingTypes.h"
 
 struct CommonScriptingClasses
 {

@@ -13,7 +13,7 @@
 #include "Foundation/Utilities/DynamicArray.h"
 #include "Foundation/Utilities/EngineString.h"
 #include "Kits/ScriptRuntime/ScriptingObjectLayout.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/ObjectTypes/ScriptingTypes.h"
 
 class Object;
 struct ScriptingArguments;

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "Foundation/Utilities/EngineString.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/ObjectTypes/ScriptingTypes.h"
 
 enum ScriptingArgumentKind : int32_t
 {

@@ -4,7 +4,7 @@
 // that catches it, or to the invocation that called the scripts. Raise only
 // while holding no lock and owning nothing that still needs freeing.
 
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/ObjectTypes/ScriptingTypes.h"
 
 // An exception of a core library class, the message printf-formatted into a
 // buffer of 5120 bytes.

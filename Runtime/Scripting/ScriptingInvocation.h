@@ -5,8 +5,8 @@
 // was switched off, and the result is null. The calling thread must be
 // attached to the script runtime.
 
+#include "Runtime/ObjectTypes/ScriptingTypes.h"
 #include "Runtime/Scripting/ScriptingArguments.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
 
 class Object;
 

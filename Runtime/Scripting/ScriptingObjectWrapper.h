@@ -6,7 +6,7 @@
 // may ask; the first link wins and repeated queries take no lock.
 
 #include "Runtime/ObjectTypes/Object.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/ObjectTypes/ScriptingTypes.h"
 
 // Makes the wrapper of an object that has none (GetOrCreateScriptingObject).
 ScriptingObjectPtr CreateScriptingObject(Object* object);

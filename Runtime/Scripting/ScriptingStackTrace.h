@@ -5,7 +5,7 @@
 // managed StackTraceUtility (found in the common classes).
 
 #include "Foundation/Utilities/EngineString.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/ObjectTypes/ScriptingTypes.h"
 
 // One managed exception, ready for the log's outputs.
 struct ExceptionReport

@@ -6,7 +6,7 @@
 // caller waits until one is freed: running managed code unattached would hide
 // the thread's stack from the collector. The main thread skips both calls.
 
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/ObjectTypes/ScriptingTypes.h"
 
 enum
 {

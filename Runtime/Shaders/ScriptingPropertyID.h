@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/ObjectTypes/ScriptingTypes.h"
 
 // -1 for a null string; otherwise the text interned as a property name.
 int32_t ScriptingStringToPropertyID(ScriptingStringPtr name);

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Streaming/AsyncOperation.h"
+#include "Runtime/GameCode/AsyncOperation.h"
 
 class AssetBundleCreateOperation : public AsyncOperation
 {

@@ -19,7 +19,7 @@
 #include "Foundation/Threads/Semaphore.h"
 #include "Foundation/Threads/Thread.h"
 #include "Foundation/Utilities/DynamicArray.h"
-#include "Runtime/Streaming/AsyncOperation.h"
+#include "Runtime/GameCode/AsyncOperation.h"
 
 class PreloadManagerOperation : public AsyncOperation
 {

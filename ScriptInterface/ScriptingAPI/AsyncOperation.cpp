@@ -7,8 +7,8 @@
 #include "Foundation/Threads/Mutex.h"
 #include "Kits/ScriptRuntime/ScriptRuntime.h"
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/GameCode/AsyncOperation.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
-#include "Runtime/Streaming/AsyncOperation.h"
 #include "ScriptInterface/ScriptingAPI/InternalCalls.h"
 
 namespace TavixEngine

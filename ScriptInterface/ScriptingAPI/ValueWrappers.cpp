@@ -28,6 +28,9 @@
 #include "ScriptInterface/ScriptingAPI/Texture.h"
 #include "ScriptInterface/ScriptingAPI/ValueText.h"
 
+// The GUI windows read a style's engine value from its first field.
+TAVIX_ASSERT_MANAGED_OFFSET(TavixEngine::GUIStyle, m_Ptr, kScriptingObjectHeaderSize)
+
 namespace TavixEngine
 {
 namespace

@@ -11,7 +11,7 @@
 
 #include "Foundation/Utilities/DynamicArray.h"
 #include "Runtime/ObjectModel/IAnimation.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/ObjectTypes/ScriptingTypes.h"
 
 class Transform;
 struct GenericBinding;

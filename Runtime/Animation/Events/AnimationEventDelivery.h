@@ -9,7 +9,7 @@
 
 #include "Runtime/Animation/Assets/AnimationClipRecords.h"
 #include "Runtime/Animation/Controller/AnimatorInfo.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/ObjectTypes/ScriptingTypes.h"
 
 class Component;
 

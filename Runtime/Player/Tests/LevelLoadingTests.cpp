@@ -10,6 +10,7 @@
 
 #include "Foundation/Utilities/DynamicArray.h"
 #include "Runtime/GI/GISceneManager.h"
+#include "Runtime/GameCode/AsyncOperation.h"
 #include "Runtime/GameCode/LevelLoading.h"
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
@@ -17,7 +18,6 @@
 #include "Runtime/Player/Tests/LevelLoadingFixture.h"
 #include "Runtime/Player/Tests/PlayerTestEngine.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
-#include "Runtime/Streaming/AsyncOperation.h"
 #include "Runtime/Streaming/PreloadManager.h"
 #include "Runtime/Testing/ConsoleCapture.h"
 #include "Runtime/Testing/LogCapture.h"

@@ -10,7 +10,7 @@
 #include "Kits/ClassLibrary/SystemArray.h"
 #include "Kits/ClassLibrary/SystemCollections.h"
 #include "Kits/ClassLibrary/SystemString.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/ObjectTypes/ScriptingTypes.h"
 #include "ScriptInterface/ScriptingAPI/AnimationEvent.h"
 #include "ScriptInterface/ScriptingAPI/Animator.h"
 #include "ScriptInterface/ScriptingAPI/Behaviour.h"

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "Foundation/Allocator/BaseAllocator.h"
+#include "Foundation/Allocator/MemoryManagerClass.h"
 #include "Kits/ClassLibrary/SystemString.h"
 #include "Kits/ClassLibrary/SystemType.h"
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
@@ -215,6 +217,32 @@ TEST_F(ScriptGUITest, ABehaviourDestroyedDuringAnEventIsCalledNoMore)
         EXPECT_EQ(victimCalls, itself ? 3 : 2);
         EXPECT_EQ(GetGUIManager().GetSortedCount(), 1);
     }
+}
+
+// The control state a behaviour's passes made is freed with the behaviour,
+// also when the GUI manager went first: destroying it frees more than
+// destroying a behaviour that never had a pass.
+TEST_F(ScriptGUITest, ABehaviourOutlivingTheGUIManagerFreesItsControlStateWhenDestroyed)
+{
+    MonoBehaviour& drawn = NewScript("drawn", "Panel");
+    Panel::s_Body = [](Panel*) { TE::GUI::Button(R(10, 10, 80, 20), System::String::New("Go")); };
+    Send(InputEvent::kKeyDown);
+    ASSERT_NE(drawn.GUIStateSlot(), nullptr);
+    MonoBehaviour& undrawn = NewScript("undrawn", "Panel");
+    ASSERT_EQ(undrawn.GUIStateSlot(), nullptr);
+    ASSERT_TRUE(m_OwnsManager);
+    GUIManager::Destroy();
+    m_OwnsManager = false;
+
+    BaseAllocator* allocator = GetMemoryManager().GetAllocator(kMemManager);
+    const auto freedByDestroying = [&](MonoBehaviour& behaviour)
+    {
+        const int before = allocator->AllocationCount();
+        DestroyObjectImmediate(&behaviour);
+        return before - allocator->AllocationCount();
+    };
+    const int withoutState = freedByDestroying(undrawn);
+    EXPECT_GT(freedByDestroying(drawn), withoutState);
 }
 
 TEST_F(ScriptGUITest, ARepeatButtonFiresOnlyWhenReleasedOverIt)

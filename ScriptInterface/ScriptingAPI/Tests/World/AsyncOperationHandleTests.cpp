@@ -8,7 +8,7 @@
 
 #include "Kits/ScriptRuntime/ScriptRuntime.h"
 
-#include "Runtime/Streaming/AsyncOperation.h"
+#include "Runtime/GameCode/AsyncOperation.h"
 #include "ScriptInterface/ScriptingAPI/AsyncOperation.h"
 #include "ScriptInterface/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
 

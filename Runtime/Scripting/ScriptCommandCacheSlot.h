@@ -6,7 +6,7 @@
 
 #include <atomic>
 
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/ObjectTypes/ScriptingTypes.h"
 
 class SerializationCommandCache;
 

@@ -1,6 +1,7 @@
 #pragma once
 // The opaque handles through which the engine sees the script runtime. Lean:
-// include it wherever a handle is stored; the operations are in Scripting.h.
+// include it wherever a handle is stored; the operations are in
+// Runtime/Scripting/Scripting.h.
 
 #include <cstdint>
 
