@@ -112,6 +112,7 @@ GfxDevice::GfxDevice() : m_AsyncJobs(kMemGfxDevice), m_CPUFences(kMemGfxDevice)
     for (int i = 0; i < kMaxSupportedVertexLights; ++i)
         m_BuiltinVectors[kShaderVecLightPosition0 + i].x = 1.0f;
     std::memset(m_BuiltinMatrices, 0, sizeof(m_BuiltinMatrices));
+    g_ShaderPropertyCalls.Filled().makeTextureSlots(m_BuiltinTextures, kBuiltinTextureCount);
     for (const PerDrawMatrixSlot*& slots : m_StagePerDrawMatrices)
         slots = m_DefaultPerDrawMatrices;
     m_Immediate = TAVIX_NEW(ImmediateModeDrawer, kMemGfxDevice)();
@@ -130,8 +131,7 @@ GfxDevice::~GfxDevice()
     // The device's own buffer lists only hold what a device failed to delete.
     m_IndexBufferList.Unlink();
     m_VertexBufferList.Unlink();
-    g_ShaderPropertyCalls.Filled().destroyTextureSlots(m_BuiltinTextures.slots,
-                                                       kBuiltinTextureCount);
+    g_ShaderPropertyCalls.Filled().destroyTextureSlots(m_BuiltinTextures, kBuiltinTextureCount);
 }
 
 void GfxDevice::ReleaseBaseResources()

@@ -26,7 +26,6 @@
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/Shaders/TexEnv.h"
 
 class GfxComputeProgram;
 class GpuProgram;
@@ -43,8 +42,10 @@ struct TextureCombinerBinding;
 struct TextureCombinerDesc;
 namespace Shadron
 {
+class PropertySheet;
 class SubProgram;
-}
+class TexEnv;
+}  // namespace Shadron
 
 // One asynchronous vertex-filling job (GfxDevice::ExecuteAsync). The device
 // locks size bytes of the buffer at offset and hands the job the write pointer.
@@ -364,11 +365,8 @@ public:
     const Vector4f& GetBuiltinVector(int index) const { return m_BuiltinVectors[index]; }
     Matrix4x4f& GetBuiltinMatrix(int index) { return m_BuiltinMatrices[index]; }
     const Matrix4x4f& GetBuiltinMatrix(int index) const { return m_BuiltinMatrices[index]; }
-    Shadron::TexEnv& GetBuiltinTexture(int index) { return m_BuiltinTextures.slots[index]; }
-    const Shadron::TexEnv& GetBuiltinTexture(int index) const
-    {
-        return m_BuiltinTextures.slots[index];
-    }
+    Shadron::TexEnv& GetBuiltinTexture(int index) { return *m_BuiltinTextures[index]; }
+    const Shadron::TexEnv& GetBuiltinTexture(int index) const { return *m_BuiltinTextures[index]; }
     const PerDrawMatrixSlot* GetPerDrawMatrixSlots(int stage) const
     {
         return m_StagePerDrawMatrices[stage];
@@ -444,14 +442,9 @@ protected:
 
     Vector4f m_BuiltinVectors[kBuiltinVectorCount];
     Matrix4x4f m_BuiltinMatrices[kBuiltinMatrixCount];
-    // The graphics library binds textures to these slots, so it destroys them
-    // (ShaderPropertyCalls): the device's destructor hands them to it.
-    union BuiltinTextureSlots
-    {
-        BuiltinTextureSlots() : slots() {}
-        ~BuiltinTextureSlots() {}
-        Shadron::TexEnv slots[kBuiltinTextureCount];
-    } m_BuiltinTextures;
+    // The shaders' library makes and destroys these slots (ShaderPropertyCalls),
+    // whose type the device does not know.
+    Shadron::TexEnv* m_BuiltinTextures[kBuiltinTextureCount] = {};
     GfxFogParams m_FogParams;
     GfxDeviceStats m_Stats;
     GfxDeviceStats m_SavedStats;

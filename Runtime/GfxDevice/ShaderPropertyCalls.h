@@ -58,8 +58,9 @@ struct ShaderPropertyCalls
     const Matrix4x4f* (*sheetMatrix)(const Sheet& sheet, int name);
     const ComputeBufferID* (*sheetBuffer)(const Sheet& sheet, int name);
 
-    // Destroys texture slots the device made (its built-in ones).
-    void (*destroyTextureSlots)(Shadron::TexEnv* slots, int count);
+    // Makes and destroys the device's built-in texture slots, one a pointer.
+    void (*makeTextureSlots)(Shadron::TexEnv** slots, int count);
+    void (*destroyTextureSlots)(Shadron::TexEnv** slots, int count);
 
     // The device's program of a sub-program; null when it has none.
     GpuProgram* (*gpuProgram)(const Shadron::SubProgram& subProgram);

@@ -1,6 +1,7 @@
 // The device's calls into property sheets and texture slots
 // (ShaderPropertyCalls.h), installed at start-up.
 
+#include "Foundation/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/ShaderPropertyCalls.h"
 #include "Runtime/Shaders/Program.h"
 #include "Runtime/Shaders/PropertyLookup.h"
@@ -10,11 +11,20 @@
 
 namespace
 {
+void MakeDeviceTextureSlots(Shadron::TexEnv** slots, int count)
+{
+    for (int i = 0; i < count; ++i)
+        slots[i] = TAVIX_NEW(Shadron::TexEnv, kMemShader)();
+}
+
 // Last first, as an array's elements are destroyed.
-void DestroyDeviceTextureSlots(Shadron::TexEnv* slots, int count)
+void DestroyDeviceTextureSlots(Shadron::TexEnv** slots, int count)
 {
     for (int i = count - 1; i >= 0; --i)
-        slots[i].~TexEnv();
+    {
+        TAVIX_DELETE(slots[i], kMemShader);
+        slots[i] = nullptr;
+    }
 }
 
 [[maybe_unused]] const bool s_ShaderPropertyCallsInstalled =
@@ -36,7 +46,7 @@ void DestroyDeviceTextureSlots(Shadron::TexEnv* slots, int count)
           [](const Shadron::PropertySheet& sheet, int name) { return sheet.FindVector(name); },
           [](const Shadron::PropertySheet& sheet, int name) { return sheet.FindMatrix(name); },
           [](const Shadron::PropertySheet& sheet, int name) { return sheet.FindBuffer(name); },
-          &DestroyDeviceTextureSlots,
+          &MakeDeviceTextureSlots, &DestroyDeviceTextureSlots,
           [](const Shadron::SubProgram& subProgram) { return subProgram.gpuProgram; }}),
      true);
 }  // namespace
