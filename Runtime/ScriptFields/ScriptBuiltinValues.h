@@ -10,6 +10,7 @@
 
 #include "Foundation/Math/AnimationCurve.h"
 #include "Foundation/Math/Gradient.h"
+#include "Kits/ScriptRuntime/ScriptingObjectLayout.h"
 #include "Runtime/GameCode/GUIStyleValue.h"
 #include "Runtime/ScriptFields/ScriptArrays.h"
 
@@ -18,7 +19,8 @@ template <class Value>
 Value* WrappedScriptValue(ScriptingObjectPtr wrapper)
 {
     void* value;
-    std::memcpy(&value, reinterpret_cast<const uint8_t*>(wrapper) + 16, sizeof value);
+    std::memcpy(&value, reinterpret_cast<const uint8_t*>(wrapper) + kScriptingObjectHeaderSize,
+                sizeof value);
     return static_cast<Value*>(value);
 }
 

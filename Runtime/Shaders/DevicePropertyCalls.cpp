@@ -35,11 +35,7 @@ void DestroyDeviceTextureSlots(Shadron::TexEnv** slots, int count)
           &Shadron::FindPropertyValueForBinding,
           [](Shadron::TexEnv& slot, TextureBinding& binding) { slot.GetTextureBinding(binding); },
           [](const Shadron::TexEnv& slot) { return slot.dimension; },
-          [](const Shadron::TexEnv& slot)
-          {
-              return Vector4f(slot.scale[0] * slot.uvScale[0], slot.scale[1] * slot.uvScale[1],
-                              slot.offset[0], slot.offset[1]);
-          },
+          [](const Shadron::TexEnv& slot) { return slot.ScaleOffset(); },
           [](const ShaderGlobalState* state) -> const Shadron::PropertySheet*
           { return state != nullptr ? &state->globalProperties : nullptr; },
           [](const Shadron::PropertySheet& sheet, int name) { return sheet.FindFloat(name); },

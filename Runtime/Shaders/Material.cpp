@@ -434,7 +434,7 @@ void Material::SetTexture(int name, Texture* texture)
         name, m_SavedProperties.m_TexEnvs,
         [&](TavixTexEnv& saved)
         {
-            saved.m_Texture = PPtr<Texture>(
+            saved.m_Texture = PPtr<Object>(
                 texture != nullptr ? g_TextureSlotCalls.Filled().instanceID(*texture) : 0);
         },
         [&](Shadron::PropertySheet& sheet)

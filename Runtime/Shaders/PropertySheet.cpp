@@ -137,10 +137,7 @@ void PropertySheet::AddTextureDerivedProperties(int name, TextureProperty& prope
 
 void PropertySheet::UpdateScaleOffset(const TextureProperty& property)
 {
-    const TexEnv& slot = *property.texEnv;
-    *property.scaleOffset =
-        Vector4f(slot.scale[0] * slot.uvScale[0], slot.scale[1] * slot.uvScale[1], slot.offset[0],
-                 slot.offset[1]);
+    *property.scaleOffset = property.texEnv->ScaleOffset();
 }
 
 TexEnv& PropertySheet::SetTexture(int name, Texture* texture)

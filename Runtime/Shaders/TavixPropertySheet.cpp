@@ -7,11 +7,12 @@
 
 #include "Foundation/Math/ColorSpace.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
-#include "Runtime/Graphics/Texture.h"
 #include "Runtime/ObjectTypes/ObjectDefines.h"
 #include "Runtime/Serialize/StoredOrderVector.h"
+#include "Runtime/Serialize/TransferClassReference.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/TextureSlotCalls.h"
 
 namespace
 {
@@ -101,7 +102,7 @@ bool IsConvertedToLinear(const Shadron::PropertySheet& sheet, int name)
 template <class TransferFunction>
 void TavixTexEnv::Transfer(TransferFunction& transfer)
 {
-    transfer.Transfer(m_Texture, "m_Texture");
+    TransferReferenceOfClass(transfer, m_Texture, ClassID(Texture), "m_Texture");
     transfer.Transfer(m_Scale, "m_Scale", kFieldVectorOrColor);
     transfer.Transfer(m_Offset, "m_Offset", kFieldVectorOrColor);
 }
@@ -197,12 +198,9 @@ void TavixPropertySheet::ApplyToRuntimeSheet(Shadron::PropertySheet& sheet) cons
         if (saved == m_TexEnvs.end())
             continue;
         const TavixTexEnv& slot = saved->second;
-        int instanceID = slot.m_Texture.GetInstanceID();
-        Object* found = InstanceIDToObject(instanceID);
+        Object* found = InstanceIDToObject(slot.m_Texture.GetInstanceID());
         Texture* object =
-            found != nullptr && IsDerivedFromClassID(found->GetClassID(), ClassID(Texture))
-                ? static_cast<Texture*>(found)
-                : nullptr;
+            found != nullptr ? g_TextureSlotCalls.Filled().fromObject(found) : nullptr;
         sheet.SetTextureWithScaleOffset(name, object, slot.m_Scale.x, slot.m_Scale.y,
                                         slot.m_Offset.x, slot.m_Offset.y);
     }

@@ -15,8 +15,6 @@
 #include "Foundation/Utilities/STLAllocator.h"
 #include "Runtime/ObjectTypes/PPtr.h"
 
-class Texture;
-
 namespace Shadron
 {
 class PropertySheet;
@@ -26,7 +24,7 @@ struct TavixTexEnv
 {
     Vector2f m_Scale{1.0f, 1.0f};
     Vector2f m_Offset{0.0f, 0.0f};
-    PPtr<Texture> m_Texture;
+    PPtr<Object> m_Texture;  // a Texture
 
     static const char* GetTypeString() { return "TavixTexEnv"; }
     template <class TransferFunction>

@@ -183,8 +183,13 @@ void TexEnv::SetUVScale(float x, float y)
     uvScale[0] = x;
     uvScale[1] = y;
     if (stVector != nullptr)
-        *stVector = Vector4f(scale[0] * x, scale[1] * y, offset[0], offset[1]);
+        *stVector = ScaleOffset();
     MarkOwnerDirty();
+}
+
+Vector4f TexEnv::ScaleOffset() const
+{
+    return Vector4f(scale[0] * uvScale[0], scale[1] * uvScale[1], offset[0], offset[1]);
 }
 
 void TexEnv::GetTextureBinding(TextureBinding& binding)

@@ -57,6 +57,9 @@ public:
     // scale-and-offset vector.
     void SetMipBias(float bias);
     void SetUVScale(float x, float y);
+    // The scale-and-offset vector: the scale times the UV scale, then the
+    // offset.
+    Vector4f ScaleOffset() const;
 
     // The device binding. A slot with nothing bound takes the default texture
     // of its declared dimension (kept from then on) and reads as 2D when its

@@ -260,6 +260,36 @@ TEST_F(MaterialTest, ATextureIsSavedAndBoundAndReferencesAreWalkedShaderFirst)
     EXPECT_EQ(material->GetTexture(PropertyID("_MainTex")), nullptr);
 }
 
+// The saved slot holds any object's reference; only a texture is ever bound.
+TEST_F(MaterialTest, AReferenceRemappedOntoAnObjectThatIsNoTextureBindsNothing)
+{
+    auto* texture = static_cast<Texture2D*>(
+        CreateObjectFromClassID(ClassID(Texture2D), 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_TRUE(texture->InitTexture(2, 2, kTexFormatRGBA32, 0, 1, 0));
+    Material* material = NewWith(m_Lit);
+    const int name = PropertyID("_MainTex");
+    material->SetTexture(name, texture);
+
+    struct OntoShader : GenerateIDFunctor
+    {
+        int from = 0, to = 0;
+        int RemapID(int instanceID, uint32_t) override
+        {
+            return instanceID == from ? to : instanceID;
+        }
+    } onto;
+    onto.from = texture->GetInstanceID();
+    onto.to = m_Lit->GetInstanceID();
+    PPtrRemapTransfer transfer(kNoTransferOptions, true);
+    transfer.SetGenerateIDFunctor(&onto);
+    material->VirtualTransfer(transfer);
+
+    EXPECT_EQ(material->GetTexture(name), nullptr);
+    material->SetShader(m_Lit);  // builds the runtime sheet again from the saved one
+    EXPECT_EQ(material->GetRuntimeProperties()->FindTexEnv(name)->texture, nullptr);
+    DestroySingleObject(texture);
+}
+
 TEST_F(MaterialTest, KeywordsMarkTheKeysDirtyOnlyWhenTheSetChanges)
 {
     Material* material = NewWith(m_Lit);
