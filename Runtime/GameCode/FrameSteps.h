@@ -78,13 +78,13 @@
     STEP(CloudServicesUpdate)                                                                      \
     /* TavixPlayer */                                                                              \
     STEP(VRDeviceUpdate)                                                                           \
+    STEP(MouseInsideWindowUpdate) /* unless batch mode */                                          \
     /* TavixEntryPoints */                                                                         \
     STEP(PlatformEventsDeliver)     /* events queued by the front end */                           \
     STEP(ScriptMessagesDeliver)     /* messages queued by native code */                           \
     STEP(GameCenterCallbackDeliver) /* at most one queued result */                                \
     /* nobody in this build */                                                                     \
-    STEP(MouseInsideWindowUpdate) /* unless batch mode */                                          \
-    STEP(NetworkScriptsUpdate)    /* the networking scripts' static update */
+    STEP(NetworkScriptsUpdate) /* the networking scripts' static update */
 
 enum class FrameStep : uint8_t
 {

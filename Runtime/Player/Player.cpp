@@ -15,6 +15,7 @@
 #include "Foundation/Utilities/Version.h"
 #include "Kits/ScriptRuntime/ScriptRuntime.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/GameCode/FrameSteps.h"
 #include "Runtime/GameCode/LevelLoading.h"
 #include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/GameCode/TimeManager.h"
@@ -137,6 +138,23 @@ void ForEachLiveObject(const dynamic_array<int>& ids, Filter filter, Action acti
             action(object);
     }
 }
+
+// The mouse is inside the window while its position lies on the screen, the
+// edges included.
+void UpdateMouseInsideWindow()
+{
+    ScreenManager* screen = GetScreenManagerPtr();
+    const auto* input = static_cast<InputManager*>(GetManagerPtrFromContext(kInputManagerSlot));
+    if (screen == nullptr || input == nullptr)
+        return;
+    const Vector2f& mouse = input->GetMousePosition();
+    screen->SetMouseInsideWindow(mouse.x >= 0.0f && mouse.x <= float(screen->GetWidth()) &&
+                                 mouse.y >= 0.0f && mouse.y <= float(screen->GetHeight()));
+}
+
+[[maybe_unused]] const bool s_FrameStepsInstalled =
+    (InstallFrameStep(FrameStep::MouseInsideWindowUpdate, "TavixPlayer", &UpdateMouseInsideWindow),
+     true);
 }  // namespace
 
 bool PlayerInitEngineNoGraphics(const char* dataFolder, const char* applicationFolder)
@@ -277,6 +295,12 @@ void PlayerSetPauseState(int state)
     s_PauseState = state == kPlayerRunning ? kPlayerRunning : kPlayerPaused;
     if (IAudio* audio = GetIAudio())
         audio->SetPlayerPause(s_PauseState != kPlayerRunning);
+    ScreenManager* screen = GetScreenManagerPtr();
+    if (screen != nullptr && s_PauseState == kPlayerPaused)
+    {
+        screen->SetMouseInsideWindow(false);
+        screen->SetAllowCursorLock(false);
+    }
     if (IVRDevice* device = GetIVRDevice())
         device->SetPaused(s_PauseState == kPlayerPaused);
 }

@@ -9,8 +9,10 @@
 #include "Foundation/Utilities/EngineVersion.h"
 #include "Foundation/Utilities/Version.h"
 #include "Runtime/Animation/Binding/AnimationBinding.h"
+#include "Runtime/GameCode/FrameSteps.h"
 #include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/Graphics/RendererAnimationBinding.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Mono/MonoBehaviourPropertyBinding.h"
 #include "Runtime/ObjectModel/GameObject.h"
@@ -102,6 +104,48 @@ TEST(PlayerPause, WithoutBuildSettingsPauseAndFocusChangeNothing)
     EXPECT_EQ(GetPlayerPause(), kPlayerRunning);
     PlayerSetFocus(false);
     SetManagerInContext(kBuildSettingsSlot, buildSettings);
+}
+
+TEST(PlayerPause, PausingTakesTheMouseOutOfTheWindowAndForbidsTheCursorLock)
+{
+    ScreenManager& screen = GetScreenManager();
+    screen.SetMouseInsideWindow(true);
+    screen.SetAllowCursorLock(true);
+    PlayerSetPauseState(kPlayerRunning);
+    EXPECT_TRUE(screen.GetMouseInsideWindow());
+    PlayerSetPauseState(kPlayerPaused);
+    EXPECT_FALSE(screen.GetMouseInsideWindow());
+    EXPECT_FALSE(screen.GetAllowCursorLock());
+    PlayerSetPauseState(kPlayerRunning);
+    screen.SetAllowCursorLock(true);
+}
+
+TEST(PlayerMouse, TheMouseIsInsideTheWindowOnTheScreenEdgesIncluded)
+{
+    ScreenManager& screen = GetScreenManager();
+    InputManager& input = GetInputManager();
+    const Vector2f mouse = input.GetMousePosition();
+    const int width = screen.GetWidth(), height = screen.GetHeight();
+    screen.SetScreenSize(320, 200);
+    const struct
+    {
+        float x, y;
+        bool inside;
+    } cases[] = {{0, 0, true},         {320, 200, true}, {160, 100, true}, {-0.5f, 100, false},
+                 {320.5f, 100, false}, {160, -1, false}, {160, 201, false}};
+    const FrameStepCall step = GetFrameStep(FrameStep::MouseInsideWindowUpdate);
+    ASSERT_NE(step, nullptr);
+    EXPECT_STREQ(FrameStepInstaller(FrameStep::MouseInsideWindowUpdate), "TavixPlayer");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+        screen.SetMouseInsideWindow(!c.inside);
+        input.SetMousePosition(Vector2f(c.x, c.y));
+        step();
+        EXPECT_EQ(screen.GetMouseInsideWindow(), c.inside);
+    }
+    input.SetMousePosition(mouse);
+    screen.SetScreenSize(float(width), float(height));
 }
 
 TEST(PlayerFocus, OnlyBuildsNewerThanTwoSixOneGetFocusMessages)
