@@ -152,6 +152,16 @@ void UpdateMouseInsideWindow()
                                  mouse.y >= 0.0f && mouse.y <= float(screen->GetHeight()));
 }
 
+// Pause and quit: the mouse leaves the window and the cursor may not stay locked.
+void ReleaseMouseAndCursor()
+{
+    if (ScreenManager* screen = GetScreenManagerPtr())
+    {
+        screen->SetMouseInsideWindow(false);
+        screen->SetAllowCursorLock(false);
+    }
+}
+
 [[maybe_unused]] const bool s_FrameStepsInstalled =
     (InstallFrameStep(FrameStep::MouseInsideWindowUpdate, "TavixPlayer", &UpdateMouseInsideWindow),
      true);
@@ -295,12 +305,8 @@ void PlayerSetPauseState(int state)
     s_PauseState = state == kPlayerRunning ? kPlayerRunning : kPlayerPaused;
     if (IAudio* audio = GetIAudio())
         audio->SetPlayerPause(s_PauseState != kPlayerRunning);
-    ScreenManager* screen = GetScreenManagerPtr();
-    if (screen != nullptr && s_PauseState == kPlayerPaused)
-    {
-        screen->SetMouseInsideWindow(false);
-        screen->SetAllowCursorLock(false);
-    }
+    if (s_PauseState == kPlayerPaused)
+        ReleaseMouseAndCursor();
     if (IVRDevice* device = GetIVRDevice())
         device->SetPaused(s_PauseState == kPlayerPaused);
 }
@@ -332,6 +338,7 @@ bool PlayerHandleQuit(bool forced)
     for (int slot : {kNetworkManagerSlot, kMasterServerInterfaceSlot})
         if (GameManager* manager = ManagerInSlot(slot))
             manager->NetworkShutdownHook();
+    ReleaseMouseAndCursor();
     return true;
 }
 

@@ -191,8 +191,14 @@ TEST(PlayerQuit, AScriptCancelsAQuitUnlessItIsForced)
     EXPECT_EQ(PlayerTestEngine::TakeApplicationMessages(),
               std::vector<std::string>{"OnApplicationQuit"});
 
-    // Forced, or not cancelled: the quit goes ahead.
+    // Forced, or not cancelled: the quit goes ahead, and the screen lets the
+    // mouse and cursor go.
+    ScreenManager& screen = GetScreenManager();
+    screen.SetMouseInsideWindow(true);
     EXPECT_TRUE(PlayerHandleQuit(true));
+    EXPECT_FALSE(screen.GetMouseInsideWindow());
+    EXPECT_FALSE(screen.GetAllowCursorLock());
+    screen.SetAllowCursorLock(true);
     PlayerTestEngine::SetListenerCancelsQuit(false);
     EXPECT_TRUE(PlayerHandleQuit(false));
     EXPECT_TRUE(input.ShouldQuit());
