@@ -32,9 +32,9 @@ endfunction()
 
 # The layer file (Tools/layers.txt): "library | folders | stands on |
 # installed by" a line. Read once here; tavix_area and tavix_layer_links take
-# each library's folders, links and installers from it, and a configure that
-# ends with an engine library named in CMake instead (or missing from the
-# file) stops.
+# each library's folders and links from it, tavix_whole its links and
+# installers, and a configure that ends with an engine library named in CMake
+# instead (or missing from the file) stops.
 set(TAVIX_LAYER_FILE ${TAVIX_ROOT}/Tools/layers.txt)
 set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
   ${TAVIX_LAYER_FILE})
