@@ -44,12 +44,16 @@ fi
 
 # library object symbol kind: D for defined (any kind, weak included), U for
 # undefined. A library built as objects (no archive) is read from them.
+# A library that moved to another folder leaves its old archive or objects
+# behind in a build folder: the newest are the library's.
+newest() { find "$build" "$@" -printf '%T@ %p\n' | sort -rn | sed -n '1s/^[^ ]* //p'; }
 for lib in "${libs[@]}"; do
-    archive=$(find "$build" -name "lib$lib.a" -print -quit)
+    archive=$(newest -name "lib$lib.a")
     if [ -n "$archive" ]; then
         inputs=("$archive")
     else
-        mapfile -t inputs < <(find "$build" -path "*/CMakeFiles/$lib.dir/*" -name '*.o' | sort)
+        objects=$(newest -type d -name "$lib.dir" -path '*/CMakeFiles/*')
+        mapfile -t inputs < <([ -n "$objects" ] && find "$objects" -name '*.o' | sort)
         if [ ${#inputs[@]} -eq 0 ]; then
             echo "no archive lib$lib.a nor objects of $lib under $build" >>"$work/missing"
             continue
@@ -110,7 +114,7 @@ where() {
     if [ -n "$object" ]; then
         place=$("$nm" -l --undefined-only "$object" 2>/dev/null |
             awk -v symbol="$3" '$2 == symbol && NF >= 3 { print $3; exit }' |
-            sed -E 's#^.*/\.\./##; s#^/.*/((Runtime|Platform|Classes|Game|Tools|Fuzz|Benchmarks)/)#\1#')
+            sed -E 's#^.*/\.\./##; s#^/.*/((Foundation|Platform|Kits|Runtime|ScriptInterface|GameKits|Game|Classes|Tools|Fuzz|Benchmarks)/)#\1#')
     fi
     if [ -n "$place" ]; then
         echo "$2 ($place)"

@@ -7,22 +7,34 @@
 set(TAVIX_ROOT ${CMAKE_SOURCE_DIR})
 
 # tavix_whole(<target> <libs>...): links the libraries to an executable, and
-# the engine's own (Tavix*) libraries among them and their dependencies whole,
-# each once, with the libraries that install their calls (the layer file's
-# last column).
-# Later plain mentions of the same archives then add nothing. The closure is
-# taken at the end of the calling folder, so libraries defined further down
-# the same folder, and links added to a library after its definition, are
-# linked whole too.
+# the engine's own libraries among them whole, each once, with all they stand
+# on and the libraries that install their calls, all the way down: the layer
+# file's graph, whichever folder defines them. Later plain mentions of the same
+# archives then add nothing. An engine library without a line in the layer
+# file, or a second call for the same executable, stops configure. The link is
+# made at the end of the calling folder, so that links the folder adds to the
+# executable afterwards come before it.
 function(tavix_whole target)
-  tavix_whole_deferred(${CMAKE_CURRENT_SOURCE_DIR} ${target} ${ARGN})
+  get_target_property(linked ${target} TAVIX_WHOLE)
+  if(linked)
+    message(FATAL_ERROR "${target} is linked whole twice: name all its libraries in one tavix_whole")
+  endif()
+  set_property(TARGET ${target} PROPERTY TAVIX_WHOLE ON)
+  foreach(lib ${ARGN})
+    if(lib MATCHES "^Tavix" AND NOT lib IN_LIST TAVIX_LAYER_LIBRARIES)
+      message(FATAL_ERROR "${target} links ${lib} whole, which has no line in ${TAVIX_LAYER_FILE}")
+    endif()
+  endforeach()
+  # The deferred call sees no variables of this scope: expand them now.
+  cmake_language(EVAL CODE
+    "cmake_language(DEFER CALL tavix_whole_now ${target} ${ARGN})")
 endfunction()
 
 # The layer file (Tools/layers.txt): "library | folders | stands on |
 # installed by" a line. Read once here; tavix_area and tavix_layer_links take
-# each library's folders, links and installers from it, and a configure that
-# ends with an engine library named in CMake instead (or missing from the
-# file) stops.
+# each library's folders and links from it, tavix_whole its links and
+# installers, and a configure that ends with an engine library named in CMake
+# instead (or missing from the file) stops.
 set(TAVIX_LAYER_FILE ${TAVIX_ROOT}/Tools/layers.txt)
 set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
   ${TAVIX_LAYER_FILE})
@@ -76,14 +88,11 @@ function(tavix_layer_sources lib variable)
 endfunction()
 
 # tavix_layer_links(<library>): links the library to the libraries it stands
-# on, and records the higher libraries that install its calls: it does not
-# link them, as it links only downward, but every executable that links it
-# through tavix_whole links them too.
+# on. The higher libraries that install its calls are not linked to it, as it
+# links only downward, but every executable that links it through tavix_whole
+# links them too.
 function(tavix_layer_links lib)
   target_link_libraries(${lib} PUBLIC ${TAVIX_LAYER_ON_${lib}})
-  if(TAVIX_LAYER_INSTALLERS_${lib})
-    set_property(TARGET ${lib} PROPERTY TAVIX_INSTALLERS ${TAVIX_LAYER_INSTALLERS_${lib}})
-  endif()
 endfunction()
 
 # Once every folder is read: each engine library has its line, exists, and
@@ -129,36 +138,38 @@ cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL tavix_check_layers)
 # all of them that the executable links follow in the given order. Their
 # static constructors then run in the order they always did (start-up
 # callbacks of equal rank run in the order they registered).
+# Groups are named before the first folder that links an executable ends.
 function(tavix_link_together)
+  get_property(linked GLOBAL PROPERTY TAVIX_WHOLE_LINKED)
+  if(linked)
+    string(JOIN " " group ${ARGN})
+    message(FATAL_ERROR "tavix_link_together(${group}) comes after ${linked} is linked: "
+      "name the group before the folders that link executables")
+  endif()
+  foreach(lib ${ARGN})
+    if(NOT lib IN_LIST TAVIX_LAYER_LIBRARIES)
+      message(FATAL_ERROR "tavix_link_together names ${lib}, which has no line in ${TAVIX_LAYER_FILE}")
+    endif()
+  endforeach()
   string(JOIN "|" group ${ARGN})
   set_property(GLOBAL APPEND PROPERTY TAVIX_LINK_GROUPS ${group})
 endfunction()
 
-# The deferred call sees no variables of this scope: expand them now.
-function(tavix_whole_deferred dir target)
-  cmake_language(EVAL CODE
-    "cmake_language(DEFER DIRECTORY \"${dir}\" CALL tavix_whole_now ${target} ${ARGN})")
-endfunction()
-
+# The link that tavix_whole defers: the closure in the order met walking the
+# graph from the named libraries, each group in its place, then the archives.
 function(tavix_whole_now target)
   set(closure)
   set(installers)
   set(queue ${ARGN})
   while(queue)
     list(POP_FRONT queue lib)
-    if(lib MATCHES "^Tavix" AND TARGET ${lib} AND NOT lib IN_LIST closure)
+    if(lib IN_LIST TAVIX_LAYER_LIBRARIES AND NOT lib IN_LIST closure)
       list(APPEND closure ${lib})
-      get_target_property(deps ${lib} LINK_LIBRARIES)
-      if(deps)
-        list(APPEND queue ${deps})
-      endif()
-      get_target_property(installed_by ${lib} TAVIX_INSTALLERS)
-      if(installed_by)
-        list(APPEND queue ${installed_by})
-        list(APPEND installers ${installed_by})
-      endif()
+      list(APPEND queue ${TAVIX_LAYER_ON_${lib}} ${TAVIX_LAYER_INSTALLERS_${lib}})
+      list(APPEND installers ${TAVIX_LAYER_INSTALLERS_${lib}})
     endif()
   endwhile()
+  set_property(GLOBAL PROPERTY TAVIX_WHOLE_LINKED ${target})
   get_property(groups GLOBAL PROPERTY TAVIX_LINK_GROUPS)
   foreach(group ${groups})
     string(REPLACE "|" ";" members "${group}")
@@ -172,12 +183,13 @@ function(tavix_whole_now target)
       continue()
     endif()
     set(ordered)
+    set(placed OFF)
     foreach(lib ${closure})
-      if(NOT lib IN_LIST present)
+      if(NOT lib IN_LIST members)
         list(APPEND ordered ${lib})
-      elseif(present)
+      elseif(NOT placed)
         list(APPEND ordered ${present})
-        set(present)
+        set(placed ON)
       endif()
     endforeach()
     set(closure ${ordered})
@@ -443,13 +455,13 @@ function(tavix_batches target max_size alone)
   set_property(TARGET ${target} PROPERTY SOURCES ${kept})
 endfunction()
 
-# tavix_area(<name> [DEPS <libraries>] [TEST_DEPS <libraries>] [LINK_TESTS_LAST])
+# tavix_area(<name> [DEPS <libraries>] [TEST_DEPS <libraries>])
 # Builds lib<name>.a from every *.cpp directly in the library's folders, and
 # <name>Tests from every *.cpp in their Tests/ sub-folders, discovered by ctest.
 # The folders and the engine libraries it stands on come from the layer file;
 # DEPS names the other libraries (Debian's) it links.
 function(tavix_area name)
-  cmake_parse_arguments(A "LINK_TESTS_LAST" "" "DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "" "DEPS;TEST_DEPS" ${ARGN})
   foreach(dep ${A_DEPS})
     if(dep IN_LIST TAVIX_LAYER_LIBRARIES OR dep MATCHES "^Tavix")
       message(FATAL_ERROR "${name} names the engine library ${dep} in DEPS: "
@@ -471,14 +483,7 @@ function(tavix_area name)
     add_executable(${name}Tests ${tests})
     tavix_test_code(${name}Tests)
     tavix_test_pch(${name}Tests)
-    if(A_LINK_TESTS_LAST)
-      # Linked once every area exists, for areas under Platform/ that use
-      # libraries of Runtime/ (their test dependencies must be global targets).
-      tavix_whole_deferred(${CMAKE_SOURCE_DIR}
-        ${name}Tests ${name} ${A_TEST_DEPS} TavixTesting GTest::gmock)
-    else()
-      tavix_whole(${name}Tests ${name} ${A_TEST_DEPS} TavixTesting GTest::gmock)
-    endif()
+    tavix_whole(${name}Tests ${name} ${A_TEST_DEPS} TavixTesting GTest::gmock)
     gtest_discover_tests(${name}Tests DISCOVERY_TIMEOUT 120
       PROPERTIES ENVIRONMENT "TAVIX_TEST_TMP=${CMAKE_BINARY_DIR}/TestTmp")
   endif()

@@ -3,7 +3,11 @@
 # a layer file of its own configures, and stops with the reason on an engine
 # library named in DEPS, an engine link that only a CMakeLists.txt names, a
 # library without a line, a line naming a library that has none, and a line
-# of the wrong form.
+# of the wrong form. An executable in a folder read before the libraries' own
+# links whole, each once, what the layer file's graph reaches from the
+# libraries it names (with their installers, and link groups in place);
+# configure stops on an unknown engine library, a second whole link, and a
+# link group named after an executable is linked.
 set -u
 targets=$(cd "$(dirname "$0")/../.." && pwd)/cmake/TavixTargets.cmake
 tree=$(mktemp -d)
@@ -59,4 +63,47 @@ project 'tavix_area(TavixLow)' 'tavix_area(TavixHigh)'
 expect 1 "TavixHigh names TavixMiddle, which has no line"
 layers "TavixLow | Low" "TavixHigh | High | TavixLow |"
 expect 1 "not \"library | folders | stands on | installed by\": TavixLow | Low"
+
+# The executable Probe, in a folder read before the libraries' folder.
+mkdir -p "$tree/Probe" "$tree/Libs" "$tree/Top"
+echo 'int main() { return 0; }' >"$tree/Probe/Main.cpp"
+echo 'int Top() { return 2; }' >"$tree/Top/Top.cpp"
+printf '%s\n' 'tavix_area(TavixLow)' 'tavix_area(TavixHigh)' 'tavix_area(TavixTop)' >"$tree/Libs/CMakeLists.txt"
+probe() { # probe LINES...: Probe/CMakeLists.txt, after the executable
+    printf '%s\n' 'add_executable(Probe Main.cpp)' "$@" >"$tree/Probe/CMakeLists.txt"
+}
+# expect_whole ARCHIVES...: configure passes and Probe links these archives
+# whole, in this order.
+expect_whole() {
+    local output whole
+    rm -rf "$tree/build"
+    if ! output=$(cmake -S "$tree" -B "$tree/build" -G "Unix Makefiles" 2>&1); then
+        echo "expected configure to pass:"
+        echo "$output"
+        failed=1
+        return
+    fi
+    whole=$(grep -o -- '--whole-archive.*--no-whole-archive' \
+        "$tree/build/Probe/CMakeFiles/Probe.dir/link.txt" | grep -o 'lib[A-Za-z]*\.a' | xargs)
+    if [ "$whole" != "$*" ]; then
+        echo "expected Probe to link whole '$*', got '$whole'"
+        failed=1
+    fi
+}
+layers "TavixLow | Low | | TavixHigh" "TavixHigh | High | TavixLow |" "TavixTop | Top | TavixHigh |"
+project 'add_subdirectory(Probe)' 'add_subdirectory(Libs)'
+probe 'tavix_whole(Probe TavixTop)'
+expect_whole libTavixTop.a libTavixHigh.a libTavixLow.a
+probe 'tavix_whole(Probe TavixLow)'
+expect_whole libTavixLow.a libTavixHigh.a
+project 'tavix_link_together(TavixLow TavixTop)' 'add_subdirectory(Probe)' 'add_subdirectory(Libs)'
+probe 'tavix_whole(Probe TavixTop)'
+expect_whole libTavixLow.a libTavixTop.a libTavixHigh.a
+probe 'tavix_whole(Probe TavixTop TavixMissing)'
+expect 1 "Probe links TavixMissing whole, which has no line in"
+probe 'tavix_whole(Probe TavixTop)' 'tavix_whole(Probe TavixLow)'
+expect 1 "Probe is linked whole twice"
+project 'add_subdirectory(Probe)' 'add_subdirectory(Libs)' 'tavix_link_together(TavixLow TavixTop)'
+probe 'tavix_whole(Probe TavixTop)'
+expect 1 "tavix_link_together(TavixLow TavixTop) comes after Probe is linked"
 exit $failed
