@@ -1,7 +1,6 @@
 #include "Runtime/Graphics/ScreenManager.h"
 
 #include "Foundation/Allocator/MemoryManager.h"
-#include "Foundation/Utilities/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/GameCode/FrameSteps.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -16,14 +15,6 @@ ScreenManagerFactory s_Factory = nullptr;
 // Hidden, not saved, not editable, not unloaded.
 constexpr int kLowerResBlitTextureHideFlags = kHideFlagHideAndDontSave;
 
-// Cameras render in stereo while the screen is in stereo mode.
-InitCleanupRegistration s_CameraScreenStereo(
-    [](void*)
-    {
-        SetScreenStereoFunction(
-            [] { return s_ScreenManager != nullptr && s_ScreenManager->IsStereoscopic(); });
-    },
-    [](void*) { SetScreenStereoFunction(nullptr); });
 }  // namespace
 
 ScreenManager::~ScreenManager()
