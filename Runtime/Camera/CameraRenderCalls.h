@@ -3,12 +3,14 @@
 // ask of a camera's drawing members (Runtime/RenderLoops, TavixRenderLoops),
 // which install these at start-up: the reflection probes render through their
 // hidden camera, grab passes size their textures by the current camera's HDR
-// state. The last three entries are filled only while the runtime runs
+// state. The last four entries are filled only while the runtime runs
 // (between its initialisation and its clean-up); the camera goes without them
 // otherwise. Every executable with the graphics library links the render
 // loops. Main thread only.
 
 #include "Foundation/CallTable/CallTable.h"
+#include "Runtime/Camera/CameraGfxTypes.h"
+#include "Runtime/ObjectTypes/PPtr.h"
 
 class Camera;
 class Object;
@@ -30,6 +32,10 @@ struct CameraRenderCalls
     // Whether the device and the quality level give shadows (with a positive
     // shadow distance when asked); without it no camera culls shadow casters.
     bool (*shadowsAvailable)(bool requireDistance);
+    // The GPU texture ID of a lightmap reference; the built-in black
+    // texture's for one that does not resolve (without it the lightmap
+    // settings record 0).
+    TextureID (*lightmapTexture)(const PPtr<Object>& texture);
 };
 
 extern constinit CallTable<CameraRenderCalls> g_CameraRenderCalls;

@@ -181,7 +181,7 @@ bool InitializeEngine()
     CallClassInitializers();
     CreateScreenManager();
     GUIManager::Create();
-    SetActiveColorSpaceQuery(&PlayerSettingsColorSpace);
+    g_ColorSpaceCalls.Install("TavixPlayer", {&PlayerSettingsColorSpace});
     return true;
 }
 
@@ -366,7 +366,7 @@ void CleanupEngine()
     StopBatchDeleteThread();
     DestroyJobQueue();
     CleanupLogging();
-    SetActiveColorSpaceQuery(nullptr);
+    g_ColorSpaceCalls.Install("TavixPlayer", {});
 }
 
 void CleanupEngineGraphics()

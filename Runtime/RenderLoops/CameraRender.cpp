@@ -148,8 +148,8 @@ void ReleaseDestroyedCameraResources(Camera& camera)
 
 // What the graphics library under the render loops, and the camera, ask of
 // a camera's drawing members: from the start, and while the runtime runs the
-// HDR check of a loaded camera, the clean-up of a destroyed one and whether
-// shadows are available.
+// HDR check of a loaded camera, the clean-up of a destroyed one, whether
+// shadows are available and the lightmaps' texture IDs.
 void InstallCameraRenderCalls(bool runtimeRuns)
 {
     g_CameraRenderCalls.Install(
@@ -162,7 +162,8 @@ void InstallCameraRenderCalls(bool runtimeRuns)
             [](const Camera& camera) { return camera.IsHDREnabled(); },
             runtimeRuns ? &CheckLoadedCameraHDR : nullptr,
             runtimeRuns ? &ReleaseDestroyedCameraResources : nullptr,
-            runtimeRuns ? &ShadowsAvailable : nullptr});
+            runtimeRuns ? &ShadowsAvailable : nullptr,
+            runtimeRuns ? &ResolveLightmapTexture : nullptr});
 }
 
 [[maybe_unused]] const bool s_CameraRenderCallsInstalled = (InstallCameraRenderCalls(false), true);
