@@ -435,12 +435,14 @@ TEST(TargetFrameRate, StartsUnsetAndTellsTheFrontEndOfEveryChange)
 {
     EXPECT_EQ(GetTargetFrameRate(), -1);
     s_FrameRateChanges = 0;
-    SetTargetFrameRateChangedCallback([] { ++s_FrameRateChanges; });
+    const auto installed =
+        std::exchange(g_PlayerLoopFrontEndCalls.EntriesForTests().targetFrameRateChanged,
+                      [] { ++s_FrameRateChanges; });
     SetTargetFrameRate(45);
     SetTargetFrameRate(45);
     EXPECT_EQ(GetTargetFrameRate(), 45);
     EXPECT_EQ(s_FrameRateChanges, 2);
-    SetTargetFrameRateChangedCallback(nullptr);
+    g_PlayerLoopFrontEndCalls.EntriesForTests().targetFrameRateChanged = installed;
     SetTargetFrameRate(-1);
 }
 }  // namespace
