@@ -127,7 +127,7 @@ protected:
     void SetUp() override
     {
         m_SavedSteps = RecordSteps(std::make_index_sequence<std::size(kRecorded)>());
-        m_SavedDevice = g_PlayerDeviceCalls.ReplaceForTests(RecordingDevice());
+        m_SavedDevice = std::exchange(g_PlayerDeviceCalls.EntriesForTests(), RecordingDevice());
         s_DeviceValid = true;
         s_DeviceRecovers = false;
         PlayerTestEngine::UseVirtualClock();
@@ -150,7 +150,7 @@ protected:
         DestroyObjectImmediate(m_Owner);
         for (size_t i = 0; i < std::size(kRecorded); ++i)
             ReplaceFrameStepForTests(kRecorded[i], m_SavedSteps[i]);
-        g_PlayerDeviceCalls.ReplaceForTests(m_SavedDevice);
+        g_PlayerDeviceCalls.EntriesForTests() = m_SavedDevice;
     }
 
     GameObject* m_Owner = nullptr;
