@@ -10,7 +10,6 @@
 namespace
 {
 ScreenManager* s_ScreenManager = nullptr;
-ScreenManagerFactory s_Factory = nullptr;
 
 // Hidden, not saved, not editable, not unloaded.
 constexpr int kLowerResBlitTextureHideFlags = kHideFlagHideAndDontSave;
@@ -113,16 +112,15 @@ void LowerResBlitTexture::CleanupBeforeDestroy()
     Texture::CleanupBeforeDestroy();
 }
 
-void SetScreenManagerFactory(ScreenManagerFactory factory)
-{
-    s_Factory = factory;
-}
+constinit CallTable<ScreenManagerCalls> g_ScreenManagerCalls{"ScreenManagerCalls"};
 
 void CreateScreenManager()
 {
     if (s_ScreenManager != nullptr)
         return;
-    s_ScreenManager = s_Factory != nullptr ? s_Factory() : TAVIX_NEW(ScreenManager, kMemManager)();
+    const auto makeScreenManager = g_ScreenManagerCalls->makeScreenManager;
+    s_ScreenManager = makeScreenManager != nullptr ? makeScreenManager()
+                                                   : TAVIX_NEW(ScreenManager, kMemManager)();
     InstallFrameStep(FrameStep::ScreenResolutionApply, "TavixGraphics",
                      [] { GetScreenManager().ApplyRequestedResolution(); });
 }

@@ -64,7 +64,7 @@ protected:
         DisplayManager::Shutdown();
         HostResetScreens();
         ReleaseScreenManager();
-        SetScreenManagerFactory(nullptr);
+        g_ScreenManagerCalls.EntriesForTests().makeScreenManager = nullptr;
         ResetScreenManagerIPhoneState();
         ResetRenderingFlags();
         MetalDeviceTest::TearDown();
