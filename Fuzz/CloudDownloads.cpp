@@ -127,7 +127,7 @@ void Start()
         manager->OnAfterLoad(kDefaultAwakeFromLoad);
         SetManagerInContext(kCloudWebServicesManagerSlot, manager);
         static const CloudDownloadScriptCalls calls = {&Pin, &Release, &Reported};
-        g_CloudDownloadScriptCalls.ReplaceForTests(calls);
+        g_CloudDownloadScriptCalls.EntriesForTests() = calls;
         return true;
     }();
     (void)started;

@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "Benchmarks/BenchmarkCompare.h"
@@ -17,6 +18,7 @@
 #include "Foundation/Threads/JobQueue.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/CameraRenderCalls.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightRegistry.h"
 #include "Runtime/Camera/QualitySettings.h"
@@ -54,7 +56,8 @@ struct CasterScene
     CasterScene()
     {
         EnsureClassesRegistered();
-        previousShadows = SetShadowsAvailableFunction(&ShadowsOn);
+        previousShadows =
+            std::exchange(g_CameraRenderCalls.EntriesForTests().shadowsAvailable, &ShadowsOn);
         previousQuality = GetManagerPtrFromContext(kQualitySettingsSlot);
         quality = static_cast<QualitySettings*>(CreateObjectFromClassID(
             QualitySettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
@@ -111,7 +114,7 @@ struct CasterScene
             DestroyLightRegistry();
         SetManagerInContext(kQualitySettingsSlot, previousQuality);
         DestroySingleObject(quality);
-        SetShadowsAvailableFunction(previousShadows);
+        g_CameraRenderCalls.EntriesForTests().shadowsAvailable = previousShadows;
     }
 
     // The light's casters found again; their count.
@@ -125,7 +128,7 @@ struct CasterScene
                    : results.shadowCasters[0].outputs[kCullDynamicRenderers].visibleCount;
     }
 
-    ShadowsAvailableFunc previousShadows = nullptr;
+    decltype(CameraRenderCalls::shadowsAvailable) previousShadows = nullptr;
     Object* previousQuality = nullptr;
     QualitySettings* quality = nullptr;
     bool madeRegistry = false;

@@ -68,7 +68,7 @@ public:
             DisplayManager::Shutdown();
             HostResetScreens();
             ReleaseScreenManager();
-            SetScreenManagerFactory(nullptr);
+            g_ScreenManagerCalls.EntriesForTests().makeScreenManager = nullptr;
             ResetScreenManagerIPhoneState();
             ResetRenderingFlags();
             SetGfxDevice(nullptr);

@@ -6,6 +6,8 @@
 
 #include "Foundation/CallTable/CallTable.h"
 
+class HostViewController;
+
 // Rendering API values of the front end.
 enum FrontEndRenderingAPI
 {
@@ -86,5 +88,8 @@ struct FrontEndCalls
     // The interface turns to the device's orientation when the root view
     // controller now allows it (after the enabled orientations changed).
     void (*attemptRotationToDeviceOrientation)();
+    // Where the game center's screens are presented: the application
+    // controller's root view controller (null: no screens).
+    HostViewController* (*rootViewController)();
 };
 extern constinit CallTable<FrontEndCalls> g_FrontEndCalls;

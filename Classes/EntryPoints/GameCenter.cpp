@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "Classes/EntryPoints/EngineUtilities.h"
+#include "Classes/EntryPoints/FrontEndEntryPoints.h"
 #include "Foundation/Utilities/Logging.h"
 #include "Kits/GameCenterService/HostGameCenter.h"
 #include "Runtime/GameCode/FrameSteps.h"
@@ -55,7 +56,6 @@ int32_t s_ImageLoads = 0;
 bool s_ShowAchievementBanner = false;
 
 // Main thread only.
-HostViewController* (*s_RootViewController)() = nullptr;
 AchievementWrapper* s_AchievementWrapper = nullptr;
 LeaderboardWrapper* s_LeaderboardWrapper = nullptr;
 
@@ -79,7 +79,8 @@ HostGameCenter* Service()
 
 HostViewController* GetRootViewController()
 {
-    return s_RootViewController != nullptr ? s_RootViewController() : nullptr;
+    const auto rootViewController = g_FrontEndCalls->rootViewController;
+    return rootViewController != nullptr ? rootViewController() : nullptr;
 }
 
 // Compares version texts as the platform's numeric search does: runs of
@@ -971,11 +972,6 @@ bool LeaderboardLoading(GcLeaderboard* self)
     return holder != nullptr && holder->leaderboard->loading;
 }
 }  // namespace
-
-void SetGameCenterRootViewControllerQuery(HostViewController* (*rootViewController)())
-{
-    s_RootViewController = rootViewController;
-}
 
 namespace
 {

@@ -147,10 +147,6 @@ public:
 AchievementWrapper* GetSharedAchievementWrapper();
 LeaderboardWrapper* GetSharedLeaderboardWrapper();
 
-// Where the screens are presented: the application controller's root view
-// controller, which the front end tells (null: no screens).
-void SetGameCenterRootViewControllerQuery(HostViewController* (*rootViewController)());
-
 // Fills the scripts' game-center calls and makes the frame deliver results.
 void InstallGameCenter();
 // At shutdown: waits for the service's answers and drops what is queued.

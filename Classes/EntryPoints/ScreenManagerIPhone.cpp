@@ -176,8 +176,9 @@ ScreenManagerIPhone& GetScreenManagerIPhone()
 
 void InstallScreenManagerIPhone()
 {
-    SetScreenManagerFactory([]() -> ScreenManager*
-                            { return TAVIX_NEW(ScreenManagerIPhone, kMemManager)(); });
+    g_ScreenManagerCalls.Install("TavixEntryPoints", {[]() -> ScreenManager* {
+                                     return TAVIX_NEW(ScreenManagerIPhone, kMemManager)();
+                                 }});
 }
 
 void ResetScreenManagerIPhoneState()

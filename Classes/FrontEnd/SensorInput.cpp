@@ -19,6 +19,10 @@ bool s_ControllersLoaded = false;
 bool s_ControllersAvailable = false;
 bool s_PauseFlags[4] = {false, false, false, false};
 
+// The poll does nothing until the controllers are loaded.
+[[maybe_unused]] const bool s_InputFrontEndCallsInstalled =
+    (g_InputFrontEndCalls.Install("TavixFrontEnd", {&UpdateGameControllers}), true);
+
 struct Quaternion
 {
     float x, y, z, w;
@@ -179,7 +183,6 @@ void LoadGameControllerSupport()
         return;
     s_ControllersLoaded = true;
     s_ControllersAvailable = HostOpenGameControllers();
-    SetGameControllerUpdate(&UpdateGameControllers);
 }
 
 void UpdateGameControllers()

@@ -45,9 +45,11 @@ bool HostSupportsRenderingAPI(int api)
     return api == kApiOpenGLES2 || api == kApiOpenGLES3;
 }
 
+// Heard only while an application controller exists.
 void OnTargetFrameRateChanged()
 {
-    NotifyFramerateChange(GetTargetFrameRate());
+    if (s_Controller != nullptr)
+        NotifyFramerateChange(GetTargetFrameRate());
 }
 
 // The sensors are the front end's: they start with the engine's graphics and
@@ -145,9 +147,10 @@ void NotifyFramerateChange(int framesPerSecond)
 namespace
 {
 [[maybe_unused]] const bool s_FrontEndCallsInstalled =
-    (g_FrontEndCalls.Install("TavixFrontEnd",
-                             {&NotifyGfxInited, &AttemptRotationToDeviceOrientation}),
-     true);
+    (g_FrontEndCalls.Install(
+         "TavixFrontEnd",
+         {&NotifyGfxInited, &AttemptRotationToDeviceOrientation, &GetRootViewController}),
+     g_PlayerLoopFrontEndCalls.Install("TavixFrontEnd", {&OnTargetFrameRateChanged}), true);
 }  // namespace
 
 TavixAppController::TavixAppController(const FrontEndEngine& engine)
@@ -155,8 +158,6 @@ TavixAppController::TavixAppController(const FrontEndEngine& engine)
 {
     TAVIX_ASSERT(s_Controller == nullptr);
     s_Controller = this;
-    SetTargetFrameRateChangedCallback(&OnTargetFrameRateChanged);
-    SetGameCenterRootViewControllerQuery(&GetRootViewController);
 }
 
 TavixAppController::~TavixAppController()
@@ -164,7 +165,6 @@ TavixAppController::~TavixAppController()
     KeyboardDelegate::Destroy();
     HideActivityIndicator();
     HideLaunchScreen();
-    SetTargetFrameRateChangedCallback(nullptr);
     s_Controller = nullptr;
 }
 

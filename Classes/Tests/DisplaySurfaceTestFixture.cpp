@@ -53,7 +53,7 @@ void DisplaySurfaceTest::TearDown()
     if (device == nullptr)
         return;
     ReleaseScreenManager();
-    SetScreenManagerFactory(nullptr);
+    g_ScreenManagerCalls.EntriesForTests().makeScreenManager = nullptr;
     ResetScreenManagerIPhoneState();
     ResetRenderingFlags();
     SetGfxDevice(m_Previous);

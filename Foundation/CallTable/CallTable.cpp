@@ -1,5 +1,6 @@
 #include "Foundation/CallTable/CallTable.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 
@@ -21,18 +22,14 @@ void AddInstalled(CallTableInfo& info)
     s_Installed = &info;
 }
 
-void Fail(const char* format, const char* a, const char* b, const char* c)
+void Fail(const char* format, ...)
 {
-    std::fprintf(stderr, format, a, b, c);
+    va_list arguments;
+    va_start(arguments, format);
+    std::vfprintf(stderr, format, arguments);
+    va_end(arguments);
     std::fputc('\n', stderr);
     std::fflush(stderr);
     std::abort();
-}
-
-void FailEmptyEntry(const char* table, const char* installer, unsigned entry)
-{
-    char number[16];
-    std::snprintf(number, sizeof number, "%u", entry);
-    Fail("%s is installed by %s with entry %s (counting from 0) empty", table, installer, number);
 }
 }  // namespace call_table_detail

@@ -45,10 +45,8 @@ const CallTableInfo* CallTableList();
 namespace call_table_detail
 {
 void AddInstalled(CallTableInfo& info);
-// Prints the message (three strings into the format) to standard error and
-// aborts.
-[[noreturn]] void Fail(const char* format, const char* a, const char* b, const char* c);
-[[noreturn]] void FailEmptyEntry(const char* table, const char* installer, unsigned entry);
+// Prints the message (printf's format) to standard error and aborts.
+[[noreturn, gnu::format(printf, 1, 2)]] void Fail(const char* format, ...);
 }  // namespace call_table_detail
 
 template <typename Entries>
@@ -110,25 +108,18 @@ public:
     const Entries& Filled() const
     {
         if (!m_AllRequired)
-            call_table_detail::Fail("%s%s has optional entries; %s", m_Info.name, "",
-                                    "call each through TAVIX_REQUIRED_CALL or skip it when null");
+            call_table_detail::Fail(
+                "%s has optional entries; call each through TAVIX_REQUIRED_CALL or skip it "
+                "when null",
+                m_Info.name);
         if (m_Info.installer == nullptr)
-            call_table_detail::Fail("%s is called, but %s%s", m_Info.name,
-                                    "nobody installed the table", "");
+            call_table_detail::Fail("%s is called, but nobody installed the table", m_Info.name);
         return m_Entries;
     }
 
-    // Tests only: the entries, to change one in place (the installer stays).
+    // Tests only: the entries, to change one or all in place (the installer
+    // stays); std::exchange keeps the installed ones for the test to put back.
     Entries& EntriesForTests() { return m_Entries; }
-
-    // Tests only: puts other entries in place of the installed ones (the
-    // installer stays) and returns those, for the test to put back.
-    Entries ReplaceForTests(const Entries& entries)
-    {
-        Entries previous = m_Entries;
-        m_Entries = entries;
-        return previous;
-    }
 
 private:
     // The entries are function pointers alone, so the table reads as an array
@@ -143,7 +134,9 @@ private:
         std::memcpy(calls, &entries, sizeof calls);
         for (unsigned i = 0; i < sizeof(Entries) / sizeof(AnyCall); ++i)
             if (calls[i] == nullptr)
-                call_table_detail::FailEmptyEntry(m_Info.name, installer, i);
+                call_table_detail::Fail(
+                    "%s is installed by %s with entry %u (counting from 0) empty", m_Info.name,
+                    installer, i);
     }
 
     CallTableInfo m_Info;

@@ -2,19 +2,12 @@
 
 #include <cmath>
 
-namespace
-{
-ActiveColorSpaceQuery s_Query = nullptr;
-}
+constinit CallTable<ColorSpaceCalls> g_ColorSpaceCalls{"ColorSpaceCalls"};
 
 int32_t GetActiveColorSpace()
 {
-    return s_Query != nullptr ? s_Query() : kUninitializedColorSpace;
-}
-
-void SetActiveColorSpaceQuery(ActiveColorSpaceQuery query)
-{
-    s_Query = query;
+    const auto activeColorSpace = g_ColorSpaceCalls->activeColorSpace;
+    return activeColorSpace != nullptr ? activeColorSpace() : kUninitializedColorSpace;
 }
 
 float GammaToLinearSpace(float value)

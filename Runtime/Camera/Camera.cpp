@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Foundation/Math/Plane.h"
+#include "Runtime/Camera/CameraCalls.h"
 #include "Runtime/Camera/CameraGfxTypes.h"
 #include "Runtime/Camera/CameraRenderCalls.h"
 #include "Runtime/Camera/CommandBuffers.h"
@@ -30,13 +31,6 @@ namespace
 {
 // Only the main display exists on this platform.
 constexpr unsigned kDisplayCount = 1;
-
-RenderTextureSizeFunc s_RenderTextureSize = nullptr;
-ShaderKeywordCreateFunc s_CreateShaderKeyword = nullptr;
-ActiveRenderTextureFunc s_ActiveRenderTexture = nullptr;
-HDRSupportCheckFunc s_CheckHDRSupport = nullptr;
-CameraRenderCleanupFunc s_RenderCleanup = nullptr;
-ScreenStereoFunc s_ScreenStereo = nullptr;
 
 void OnTransformChangedMessage(Object* receiver, int, MessageData&)
 {
@@ -142,46 +136,18 @@ void DeleteUnrenderedCameraIntermediateRenderers()
 }
 
 constinit CallTable<CameraRenderCalls> g_CameraRenderCalls{"CameraRenderCalls"};
-
-void SetRenderTextureSizeFunction(RenderTextureSizeFunc function)
-{
-    s_RenderTextureSize = function;
-}
-
-void SetActiveRenderTextureFunction(ActiveRenderTextureFunc function)
-{
-    s_ActiveRenderTexture = function;
-}
-
-void SetHDRSupportCheckFunction(HDRSupportCheckFunc function)
-{
-    s_CheckHDRSupport = function;
-}
-
-void SetScreenStereoFunction(ScreenStereoFunc function)
-{
-    s_ScreenStereo = function;
-}
-
-void SetCameraRenderCleanupFunction(CameraRenderCleanupFunc function)
-{
-    s_RenderCleanup = function;
-}
-
-void SetShaderKeywordCreateFunction(ShaderKeywordCreateFunc function)
-{
-    s_CreateShaderKeyword = function;
-}
+constinit CallTable<CameraGraphicsCalls> g_CameraGraphicsCalls{"CameraGraphicsCalls"};
+constinit CallTable<CameraShaderCalls> g_CameraShaderCalls{"CameraShaderCalls"};
 
 void Camera::InitializeClass()
 {
     RegisterMessageHandler(ClassID(Camera), kOnTransformChanged, &OnTransformChangedMessage, 0);
     RegisterRenamedField("Camera", "is ortho graphic", "orthographic");
-    if (s_CreateShaderKeyword != nullptr)
+    if (auto createKeyword = g_CameraShaderCalls->createShaderKeyword)
     {
-        s_CreateShaderKeyword("SOFTPARTICLES_ON");
-        s_HDRKeyword = s_CreateShaderKeyword("TAVIX_HDR_ON");
-        s_ColorSpaceGammaKeyword = s_CreateShaderKeyword("TAVIX_COLORSPACE_GAMMA");
+        createKeyword("SOFTPARTICLES_ON");
+        s_HDRKeyword = createKeyword("TAVIX_HDR_ON");
+        s_ColorSpaceGammaKeyword = createKeyword("TAVIX_COLORSPACE_GAMMA");
     }
 }
 
@@ -284,8 +250,8 @@ void Camera::CleanupBeforeDestroy()
     m_CommandBuffers->ClearAll();
     // The memory may be freed on another thread: the one-frame renderers go now.
     ReleaseIntermediateRenderers();
-    if (s_RenderCleanup != nullptr)
-        s_RenderCleanup(*this);
+    if (auto releaseRenderResources = g_CameraRenderCalls->releaseRenderResources)
+        releaseRenderResources(*this);
     // Here, not in the destructor: the destructor may run on the delete thread
     // while the main thread culls and loads with the managers.
     RemoveCameraFromLODGroupManagers(*this);
@@ -300,8 +266,8 @@ void Camera::OnAfterLoad(AwakeMode awakeMode)
     m_DirtyWorldToCamera = m_DirtyProjection = m_DirtyWorldToClip = true;
     if (m_ImplicitAspect)
         UpdateImplicitAspect();
-    if (m_HDR && s_CheckHDRSupport != nullptr)
-        s_CheckHDRSupport(*this);
+    if (auto checkLoadedHDR = g_CameraRenderCalls->checkLoadedHDR; m_HDR && checkLoadedHDR)
+        checkLoadedHDR(*this);
 }
 
 void Camera::CheckConsistency()
@@ -371,8 +337,9 @@ Rectf Camera::GetTargetRect(bool zeroOrigin) const
     Rectf target;
     int width = 0, height = 0;
     Object* texture = m_TargetTexture;
-    if (texture != nullptr && s_RenderTextureSize != nullptr &&
-        s_RenderTextureSize(*texture, width, height))
+    const auto renderTextureSize = g_CameraGraphicsCalls->renderTextureSize;
+    if (texture != nullptr && renderTextureSize != nullptr &&
+        renderTextureSize(*texture, width, height))
         target = Rectf(0.0f, 0.0f, float(width), float(height));
     else if (m_ColorTargets[0] != nullptr && !m_ColorTargets[0]->backBuffer)
         target =
@@ -401,16 +368,19 @@ Object* Camera::GetBuiltinRenderTexture(int type) const
     if (type == 2)
         return m_CurrentTargetTexture;
     if (type == 1)
-        return s_ActiveRenderTexture != nullptr ? s_ActiveRenderTexture() : nullptr;
+    {
+        const auto activeRenderTexture = g_CameraGraphicsCalls->activeRenderTexture;
+        return activeRenderTexture != nullptr ? activeRenderTexture() : nullptr;
+    }
     return m_RenderLoop->GetTempTexture(type);
 }
 
 Rectf Camera::GetRenderRectangle() const
 {
     int width = 0, height = 0;
+    const auto renderTextureSize = g_CameraGraphicsCalls->renderTextureSize;
     if (m_CurrentTargetTexture != nullptr && m_CurrentTargetTexture != (Object*)m_TargetTexture &&
-        s_RenderTextureSize != nullptr &&
-        s_RenderTextureSize(*m_CurrentTargetTexture, width, height))
+        renderTextureSize != nullptr && renderTextureSize(*m_CurrentTargetTexture, width, height))
         return Rectf(0.0f, 0.0f, float(width), float(height));
     return GetTargetRect(false);
 }
@@ -873,7 +843,8 @@ bool Camera::GetStereoEnabled() const
 {
     if (GetTargetTexture() != nullptr && !m_IsRenderingStereo)
         return false;
-    if (s_ScreenStereo != nullptr && s_ScreenStereo())
+    if (auto isScreenStereo = g_CameraGraphicsCalls->isScreenStereo;
+        isScreenStereo && isScreenStereo())
         return true;
     IVRDevice* device = GetIVRDevice();
     return device != nullptr && device->GetStereoEnabled();

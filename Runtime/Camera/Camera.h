@@ -136,35 +136,6 @@ void Insert(CameraTempTextureMap& map, const CameraShadowRecord& record, const O
 // library, RenderLoops/CameraRender.cpp).
 void ReleaseCachedTempTextures(CameraTempTextureMap& map);
 
-// The size of a render texture, installed by the render texture code: the
-// camera reaches its target texture's size only through it.
-using RenderTextureSizeFunc = bool (*)(Object& texture, int& width, int& height);
-void SetRenderTextureSizeFunction(RenderTextureSizeFunc function);
-
-// The device's active render texture (null: the back buffer), installed by
-// the render texture code.
-using ActiveRenderTextureFunc = Object* (*)();
-void SetActiveRenderTextureFunction(ActiveRenderTextureFunc function);
-
-// The HDR warnings of a loaded camera, installed by the camera render code.
-class Camera;
-using HDRSupportCheckFunc = void (*)(const Camera& camera);
-void SetHDRSupportCheckFunction(HDRSupportCheckFunc function);
-
-// Whether the screen is in stereo mode, installed by the screen manager.
-using ScreenStereoFunc = bool (*)();
-void SetScreenStereoFunction(ScreenStereoFunc function);
-
-// The render side of a destroyed camera's clean-up (its target texture's
-// surfaces, its per-render resources), installed by the camera render code.
-using CameraRenderCleanupFunc = void (*)(Camera& camera);
-void SetCameraRenderCleanupFunction(CameraRenderCleanupFunc function);
-
-// The shader keyword registry, installed by the shader system: the index of a
-// keyword name, registered when new.
-using ShaderKeywordCreateFunc = int32_t (*)(const char* name);
-void SetShaderKeywordCreateFunction(ShaderKeywordCreateFunc function);
-
 // A ray: origin and unit direction.
 struct CameraRay
 {

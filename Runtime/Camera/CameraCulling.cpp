@@ -6,6 +6,7 @@
 #include "Foundation/Utilities/MainThread.h"
 #include "Foundation/Utilities/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraCalls.h"
 #include "Runtime/Camera/CullSceneNodes.h"
 #include "Runtime/Camera/IUmbra.h"
 #include "Runtime/Camera/LODGroupManager.h"
@@ -448,22 +449,14 @@ void ScheduleCulling(CullResults& results)
                             results.lightOffsets);
 }
 
-namespace
-{
-void (*s_CameraScriptEvent)(Camera& camera, const char* scriptEvent) = nullptr;
-}  // namespace
-
-void SetCameraScriptEventCall(void (*fire)(Camera& camera, const char* scriptEvent))
-{
-    s_CameraScriptEvent = fire;
-}
+constinit CallTable<CameraScriptingCalls> g_CameraScriptingCalls{"CameraScriptingCalls"};
 
 void SendCameraEvent(Camera& camera, const MessageIdentifier& message, const char* scriptEvent)
 {
     MessageData data;
     camera.SendMessage(message, data);
-    if (s_CameraScriptEvent != nullptr)
-        s_CameraScriptEvent(camera, scriptEvent);
+    if (auto fireScriptEvent = g_CameraScriptingCalls->fireScriptEvent)
+        fireScriptEvent(camera, scriptEvent);
 }
 
 void CustomCull(Camera& camera, const CameraCullingRequest& request, CullResults& results)

@@ -367,19 +367,14 @@ private:
 float CalculateNodeLODFade(const CullResults& results, const SceneNode& node);
 
 // The message to the camera's game object, then the script event of that
-// name on the camera ("FireOnPreCull"), when the script runtime is up.
+// name on the camera ("FireOnPreCull") through g_CameraScriptingCalls; without
+// script hosting only the message is sent.
 void SendCameraEvent(Camera& camera, const MessageIdentifier& message, const char* scriptEvent);
-// The script side of a camera event (the managed Camera class's static method
-// of that name, called with the camera), which script hosting fills in at
-// start-up; without it only the message is sent.
-void SetCameraScriptEventCall(void (*fire)(Camera& camera, const char* scriptEvent));
 
 // Whether the device and the quality level give shadows (with a positive
-// shadow distance when asked); the render loops' library installs the answer
-// at start-up (ShadowsAvailable, RenderLoops/SceneLighting.h). Without it no
-// camera culls shadow casters. Returns the function it replaces.
-using ShadowsAvailableFunc = bool (*)(bool requireDistance);
-ShadowsAvailableFunc SetShadowsAvailableFunction(ShadowsAvailableFunc available);
+// shadow distance when asked): the render loops' answer
+// (g_CameraRenderCalls.shadowsAvailable, RenderLoops/SceneLighting.h). Without
+// it no camera culls shadow casters.
 bool CameraShadowsAvailable(bool requireDistance);
 
 // The steps of a camera's cull: recursion guard, validity, "OnPreCull", the

@@ -6,6 +6,7 @@
 #include "Foundation/Math/Vector3.h"
 #include "Foundation/Math/Vector4.h"
 #include "Foundation/Utilities/Logging.h"
+#include "Runtime/Camera/CameraRenderCalls.h"
 #include "Runtime/Camera/LightProbes.h"
 #include "Runtime/ObjectModel/ClassRegistration.h"
 #include "Runtime/ObjectModel/ManagerContext.h"
@@ -13,16 +14,6 @@
 #include "Runtime/Serialize/TransferFunctions.h"
 
 TAVIX_IMPLEMENT_CLASS(LightmapSettings);
-
-namespace
-{
-LightmapTextureResolver s_TextureResolver = nullptr;
-}
-
-void SetLightmapTextureResolver(LightmapTextureResolver resolver)
-{
-    s_TextureResolver = resolver;
-}
 
 // Stored form
 
@@ -180,9 +171,10 @@ void LightmapSettings::RebuildBakedLightmapEntries()
     {
         const LightmapData& data = m_Lightmaps[i];
         BakedLightmapEntry& entry = bakedLightmapEntries[i];
-        entry.lightmap = s_TextureResolver != nullptr ? s_TextureResolver(data.m_Lightmap) : 0;
+        const auto lightmapTexture = g_CameraRenderCalls->lightmapTexture;
+        entry.lightmap = lightmapTexture != nullptr ? lightmapTexture(data.m_Lightmap) : 0;
         entry.indirectLightmap =
-            s_TextureResolver != nullptr ? s_TextureResolver(data.m_IndirectLightmap) : 0;
+            lightmapTexture != nullptr ? lightmapTexture(data.m_IndirectLightmap) : 0;
     }
 }
 

@@ -47,11 +47,6 @@ struct GISettings
 struct SphericalHarmonicsL2;
 struct Vector3f;
 
-// The GPU texture ID of a lightmap reference; the built-in black texture's
-// for one that does not resolve. Installed by the render loops' library.
-using LightmapTextureResolver = TextureID (*)(const PPtr<Object>& texture);
-void SetLightmapTextureResolver(LightmapTextureResolver resolver);
-
 class LightmapSettings : public LevelGameManager
 {
     TAVIX_DECLARE_OBJECT_CLASS(LightmapSettings, LevelGameManager)

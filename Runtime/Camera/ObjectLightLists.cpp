@@ -5,6 +5,7 @@
 
 #include "Foundation/Allocator/MemoryManager.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraCalls.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightmapSettings.h"
@@ -14,8 +15,6 @@ namespace
 // About this many node-light tests per job.
 constexpr int64_t kTestsPerJob = 500;
 constexpr uint16_t kFirstNoLightmapIndex = 0xFFFE;
-
-NodeNeedsLightListFunc s_NodeNeedsLightList = nullptr;
 
 struct LightListRange
 {
@@ -174,11 +173,6 @@ void CombineObjectLightsJob(void* userData)
 }
 }  // namespace
 
-void SetNodeNeedsLightListFunction(NodeNeedsLightListFunc function)
-{
-    s_NodeNeedsLightList = function;
-}
-
 void PrepareObjectLightLists(JobFence& fence, int renderingPath, dynamic_array<VisibleNode>& nodes,
                              const ActiveLights& lights, dynamic_array<LightPair>& pairs,
                              dynamic_array<int>& offsets)
@@ -209,9 +203,11 @@ void PrepareObjectLightLists(JobFence& fence, int renderingPath, dynamic_array<V
         renderingPath == kRenderPathPrePass || renderingPath == kRenderPathDeferred;
     for (size_t w = 0; w < words; ++w)
         data->needsList[w] = 0;
+    // Without the shader library every node gets a list.
+    const auto nodeNeedsLightList = g_CameraShaderCalls->nodeNeedsLightList;
     for (int n = 0; n < nodeCount; ++n)
-        if (!deferred || s_NodeNeedsLightList == nullptr ||
-            s_NodeNeedsLightList(*nodes[size_t(n)].renderer, renderingPath))
+        if (!deferred || nodeNeedsLightList == nullptr ||
+            nodeNeedsLightList(*nodes[size_t(n)].renderer, renderingPath))
             data->needsList[n >> 5] |= 1u << (n & 31);
 
     // The product in 64 bits: many nodes times many lights must not wrap.

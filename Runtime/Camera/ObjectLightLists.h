@@ -15,9 +15,3 @@
 void PrepareObjectLightLists(JobFence& fence, int renderingPath, dynamic_array<VisibleNode>& nodes,
                              const ActiveLights& lights, dynamic_array<LightPair>& pairs,
                              dynamic_array<int>& offsets);
-
-// On the deferred paths (2 and 3), whether a renderer still needs a light
-// list: a material above queue 2500 or a shader without the path's deferred
-// pass. Installed by the shader library; without it every node gets a list.
-using NodeNeedsLightListFunc = bool (*)(const BaseRenderer& renderer, int renderingPath);
-void SetNodeNeedsLightListFunction(NodeNeedsLightListFunc function);

@@ -7,6 +7,7 @@
 #include "Foundation/Math/Matrix4x4.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/CameraRenderCalls.h"
 #include "Runtime/Camera/CullSceneNodes.h"
 #include "Runtime/Camera/IUmbra.h"
 #include "Runtime/Camera/Light.h"
@@ -16,8 +17,6 @@
 namespace
 {
 constexpr int kMinimumCastersPerJob = 4096;
-
-ShadowsAvailableFunc s_ShadowsAvailable = nullptr;
 
 // The frustum's side edges run through the eye (within 1 % of each edge's
 // squared length): no oblique or off-axis projection.
@@ -272,16 +271,10 @@ void ScheduleLightCasterJobs(int firstLight, int endLight, CullResults& results,
 }
 }  // namespace
 
-ShadowsAvailableFunc SetShadowsAvailableFunction(ShadowsAvailableFunc available)
-{
-    const ShadowsAvailableFunc previous = s_ShadowsAvailable;
-    s_ShadowsAvailable = available;
-    return previous;
-}
-
 bool CameraShadowsAvailable(bool requireDistance)
 {
-    return s_ShadowsAvailable != nullptr && s_ShadowsAvailable(requireDistance);
+    const auto shadowsAvailable = g_CameraRenderCalls->shadowsAvailable;
+    return shadowsAvailable != nullptr && shadowsAvailable(requireDistance);
 }
 
 void PrepareShadowCullData(Camera& camera, const Vector3f& eye, Object* replacementShader,

@@ -312,7 +312,7 @@ void PhysicsManager::InitializeClass()
     InstallFrameStep(FrameStep::PhysicsResetInterpolatedTransforms, "TavixDynamics",
                      &PhysicsResetInterpolationHook);
     GetGlobalCallbacks().didUnloadScene.Register(&PhysicsManager::RecreateEmptyScene);
-    MonoBehaviour::SetCollisionConverter(&CollisionForScripts);
+    g_ScriptCollisionCalls.Install("TavixDynamics", {&CollisionForScripts});
 }
 
 void PhysicsManager::CleanupClass()
@@ -322,7 +322,7 @@ void PhysicsManager::CleanupClass()
     RemoveFrameStep(FrameStep::PhysicsClothUpdate, "TavixDynamics");
     RemoveFrameStep(FrameStep::PhysicsResetInterpolatedTransforms, "TavixDynamics");
     GetGlobalCallbacks().didUnloadScene.Unregister(&PhysicsManager::RecreateEmptyScene);
-    MonoBehaviour::SetCollisionConverter(nullptr);
+    g_ScriptCollisionCalls.Install("TavixDynamics", {});
     if (s_Raycast != nullptr)
     {
         SetIRaycast(nullptr);

@@ -14,7 +14,6 @@ namespace
 PlayerLoopTimings s_Timings;
 bool s_PlayerLoopRunning = false;
 int s_TargetFrameRate = -1;
-TargetFrameRateChangedCallback s_TargetFrameRateChanged = nullptr;
 
 const PlayerDeviceCalls& Device()
 {
@@ -253,11 +252,8 @@ int GetTargetFrameRate()
 void SetTargetFrameRate(int rate)
 {
     s_TargetFrameRate = rate;
-    if (s_TargetFrameRateChanged != nullptr)
-        s_TargetFrameRateChanged();
+    if (auto targetFrameRateChanged = g_PlayerLoopFrontEndCalls->targetFrameRateChanged)
+        targetFrameRateChanged();
 }
 
-void SetTargetFrameRateChangedCallback(TargetFrameRateChangedCallback callback)
-{
-    s_TargetFrameRateChanged = callback;
-}
+constinit CallTable<PlayerLoopFrontEndCalls> g_PlayerLoopFrontEndCalls{"PlayerLoopFrontEndCalls"};

@@ -63,8 +63,15 @@ void PlayerEndOfFrame();
 // Presents, then clears the timings.
 void PlayerPresentFrame();
 
-// The scripts' target frame rate, -1 until set. Setting it tells the front end.
+// The scripts' target frame rate, -1 until set. Setting it tells the front end
+// (g_PlayerLoopFrontEndCalls).
 int GetTargetFrameRate();
 void SetTargetFrameRate(int rate);
-using TargetFrameRateChangedCallback = void (*)();
-void SetTargetFrameRateChangedCallback(TargetFrameRateChangedCallback callback);
+
+// What the front end (TavixFrontEnd) hears of the player loop.
+struct PlayerLoopFrontEndCalls
+{
+    // The scripts set the target frame rate (even to the same value).
+    void (*targetFrameRateChanged)();
+};
+extern constinit CallTable<PlayerLoopFrontEndCalls> g_PlayerLoopFrontEndCalls;

@@ -23,7 +23,6 @@ GfxDeviceFactory g_DeviceFactory = nullptr;
 // initialised, so that backends may register from their static constructors.
 constexpr int kRendererCodes = 32;
 GfxBackendDeviceMaker s_BackendDevices[kRendererCodes] = {};
-MetalPlaceholderAttacher s_MetalPlaceholderAttacher = nullptr;
 
 // The devices this build's backends registered: OpenGL ES (8, 11), desktop GL
 // (17) and Metal (16), which answers null without the front end's Metal device.
@@ -99,17 +98,12 @@ void RegisterGfxBackendDevice(GfxDeviceRenderer renderer, GfxBackendDeviceMaker 
     s_BackendDevices[int(renderer)] = make;
 }
 
-MetalPlaceholderAttacher RegisterMetalPlaceholderAttacher(MetalPlaceholderAttacher attach)
-{
-    const MetalPlaceholderAttacher previous = s_MetalPlaceholderAttacher;
-    s_MetalPlaceholderAttacher = attach;
-    return previous;
-}
+constinit CallTable<MetalPlaceholderCalls> g_MetalPlaceholderCalls{"MetalPlaceholderCalls"};
 
 void MetalAttachPlaceholderTexture(TextureID texture)
 {
-    if (s_MetalPlaceholderAttacher != nullptr)
-        s_MetalPlaceholderAttacher(texture);
+    if (auto attachPlaceholderTexture = g_MetalPlaceholderCalls->attachPlaceholderTexture)
+        attachPlaceholderTexture(texture);
 }
 
 void SetGfxDeviceFactory(GfxDeviceFactory factory)

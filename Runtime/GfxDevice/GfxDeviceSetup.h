@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "Foundation/CallTable/CallTable.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
 class GfxDevice;
@@ -31,12 +32,15 @@ GfxDeviceRenderer RendererForRenderingAPI(int api);
 using GfxBackendDeviceMaker = GfxDevice* (*)();
 void RegisterGfxBackendDevice(GfxDeviceRenderer renderer, GfxBackendDeviceMaker make);
 
-// The Metal backend registers how it attaches its placeholder texture (one
-// 4 x 4 BGRA texture, made once) to a texture ID whose frames come later;
-// MetalAttachPlaceholderTexture does nothing in a build without it. Returns
-// the attacher registered before.
-using MetalPlaceholderAttacher = void (*)(TextureID texture);
-MetalPlaceholderAttacher RegisterMetalPlaceholderAttacher(MetalPlaceholderAttacher attach);
+// What the Metal backend (TavixGfxMetal) installs at start-up.
+struct MetalPlaceholderCalls
+{
+    // Attaches its placeholder texture (one 4 x 4 BGRA texture, made once) to
+    // a texture ID whose frames come later.
+    void (*attachPlaceholderTexture)(TextureID texture);
+};
+extern constinit CallTable<MetalPlaceholderCalls> g_MetalPlaceholderCalls;
+// Does nothing in a build without the Metal backend.
 void MetalAttachPlaceholderTexture(TextureID texture);
 
 // Makes the device for a renderer code, or null when the code has none.

@@ -20,7 +20,7 @@ namespace
 {
 [[maybe_unused]] const bool s_BackendRegistered =
     (RegisterGfxBackendDevice(kGfxRendererMetal, &CreateGfxDeviceMetal),
-     RegisterMetalPlaceholderAttacher(&CreatePlaceholderTextureMetal), true);
+     g_MetalPlaceholderCalls.Install("TavixGfxMetal", {&CreatePlaceholderTextureMetal}), true);
 }  // namespace
 
 GfxDevice* CreateGfxDeviceMetal()

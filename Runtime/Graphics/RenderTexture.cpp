@@ -9,6 +9,7 @@
 #include "Foundation/Utilities/Logging.h"
 #include "Foundation/Utilities/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraCalls.h"
 #include "Runtime/Camera/RenderRegistry.h"
 #include "Runtime/GfxDevice/DeviceMatrices.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -53,17 +54,20 @@ Object* ActiveRenderTexture()
     return RenderTexture::GetActive();
 }
 
-InitCleanupRegistration s_CameraTargetTextureSize(
+// Cameras render in stereo while the screen is in stereo mode.
+bool IsScreenStereo()
+{
+    const ScreenManager* screen = GetScreenManagerPtr();
+    return screen != nullptr && screen->IsStereoscopic();
+}
+
+InitCleanupRegistration s_CameraGraphicsCalls(
     [](void*)
     {
-        SetRenderTextureSizeFunction(&CameraTargetTextureSize);
-        SetActiveRenderTextureFunction(&ActiveRenderTexture);
+        g_CameraGraphicsCalls.Install(
+            "TavixGraphics", {&CameraTargetTextureSize, &ActiveRenderTexture, &IsScreenStereo});
     },
-    [](void*)
-    {
-        SetRenderTextureSizeFunction(nullptr);
-        SetActiveRenderTextureFunction(nullptr);
-    });
+    [](void*) { g_CameraGraphicsCalls.Install("TavixGraphics", {}); });
 
 // Formats that lose filtering where half floats cannot be filtered.
 bool NeedsFilterCapability(int format)

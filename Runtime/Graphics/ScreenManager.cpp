@@ -1,7 +1,6 @@
 #include "Runtime/Graphics/ScreenManager.h"
 
 #include "Foundation/Allocator/MemoryManager.h"
-#include "Foundation/Utilities/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/GameCode/FrameSteps.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -11,19 +10,10 @@
 namespace
 {
 ScreenManager* s_ScreenManager = nullptr;
-ScreenManagerFactory s_Factory = nullptr;
 
 // Hidden, not saved, not editable, not unloaded.
 constexpr int kLowerResBlitTextureHideFlags = kHideFlagHideAndDontSave;
 
-// Cameras render in stereo while the screen is in stereo mode.
-InitCleanupRegistration s_CameraScreenStereo(
-    [](void*)
-    {
-        SetScreenStereoFunction(
-            [] { return s_ScreenManager != nullptr && s_ScreenManager->IsStereoscopic(); });
-    },
-    [](void*) { SetScreenStereoFunction(nullptr); });
 }  // namespace
 
 ScreenManager::~ScreenManager()
@@ -122,16 +112,15 @@ void LowerResBlitTexture::CleanupBeforeDestroy()
     Texture::CleanupBeforeDestroy();
 }
 
-void SetScreenManagerFactory(ScreenManagerFactory factory)
-{
-    s_Factory = factory;
-}
+constinit CallTable<ScreenManagerCalls> g_ScreenManagerCalls{"ScreenManagerCalls"};
 
 void CreateScreenManager()
 {
     if (s_ScreenManager != nullptr)
         return;
-    s_ScreenManager = s_Factory != nullptr ? s_Factory() : TAVIX_NEW(ScreenManager, kMemManager)();
+    const auto makeScreenManager = g_ScreenManagerCalls->makeScreenManager;
+    s_ScreenManager = makeScreenManager != nullptr ? makeScreenManager()
+                                                   : TAVIX_NEW(ScreenManager, kMemManager)();
     InstallFrameStep(FrameStep::ScreenResolutionApply, "TavixGraphics",
                      [] { GetScreenManager().ApplyRequestedResolution(); });
 }

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "Foundation/CallTable/CallTable.h"
 #include "Runtime/Graphics/Texture.h"
 
 // Orientation codes: 1 portrait, 2 upside down, 3 landscape left, 4 landscape
@@ -156,9 +157,14 @@ private:
     int m_Height = 0;
 };
 
-// The platform's manager; null installs none (the base is made).
-using ScreenManagerFactory = ScreenManager* (*)();
-void SetScreenManagerFactory(ScreenManagerFactory factory);
+// What the platform's entry points (TavixEntryPoints) install when the
+// application starts.
+struct ScreenManagerCalls
+{
+    // Makes the platform's manager (without it the base is made).
+    ScreenManager* (*makeScreenManager)();
+};
+extern constinit CallTable<ScreenManagerCalls> g_ScreenManagerCalls;
 // At engine initialisation and clean-up.
 void CreateScreenManager();
 void ReleaseScreenManager();

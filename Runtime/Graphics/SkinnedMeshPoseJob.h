@@ -1,11 +1,12 @@
 #pragma once
-// The skinned mesh renderer's pose job slot: the animation module puts its
-// pose job here while it is present (null otherwise). A skinned mesh whose
+// The skinned mesh renderer's pose job: the animation module (TavixAnimator)
+// installs it while it is present (null otherwise). A skinned mesh whose
 // bones have no transforms fills a record and schedules the job into its
 // animator's fence; the job fills one matrix per bone and frees the record.
 
 #include <cstdint>
 
+#include "Foundation/CallTable/CallTable.h"
 #include "Foundation/Math/Matrix4x4.h"
 
 class Animator;
@@ -24,8 +25,9 @@ struct SkinnedMeshPoseJobRecord
     Matrix4x4f* outMatrices = nullptr;  // boneCount of them
 };
 
-// The record was allocated with the TempJobAlloc label; the job frees it.
-using SkinnedMeshPoseJobFunc = void (*)(void* record);
-
-SkinnedMeshPoseJobFunc GetSkinnedMeshPoseJobHook();
-void SetSkinnedMeshPoseJobHook(SkinnedMeshPoseJobFunc job);
+struct SkinnedMeshAnimatorCalls
+{
+    // The record was allocated with the TempJobAlloc label; the job frees it.
+    void (*poseJob)(void* record);
+};
+extern constinit CallTable<SkinnedMeshAnimatorCalls> g_SkinnedMeshAnimatorCalls;

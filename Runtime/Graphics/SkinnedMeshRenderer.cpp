@@ -315,7 +315,7 @@ bool SkinnedMeshRenderer::RequestAnimatorSkinMatrices(Matrix4x4f* matrices, int 
                                                       bool withBindPoses, JobFence* fence)
 {
     IAnimation* animation = GetIAnimation();
-    const SkinnedMeshPoseJobFunc job = GetSkinnedMeshPoseJobHook();
+    const auto job = g_SkinnedMeshAnimatorCalls->poseJob;
     if (m_BoundAnimator == nullptr || m_SkeletonIndices.empty() || animation == nullptr ||
         job == nullptr || m_CachedMesh == nullptr)
         return false;

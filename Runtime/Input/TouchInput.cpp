@@ -42,8 +42,6 @@ struct TouchPool
     int previousLive = 0;
     Vector2f previousMean{0.0f, 0.0f};
     bool buttonDown[2] = {false, false};
-
-    void (*updateGameControllers)() = nullptr;
 };
 
 TouchPool s_Pool;
@@ -381,8 +379,8 @@ void AdvanceTouchFrame()
     pool.snapshotCount = count;
     ++pool.frame;
     EmulateMouseFromTouches();
-    if (pool.updateGameControllers != nullptr)
-        pool.updateGameControllers();
+    if (auto updateGameControllers = g_InputFrontEndCalls->updateGameControllers)
+        updateGameControllers();
 }
 
 void ResetTouches()
@@ -573,7 +571,4 @@ void SetJoystickKey(int keyCode, bool down)
         input->SetKeyState(keyCode, down);
 }
 
-void SetGameControllerUpdate(void (*update)())
-{
-    s_Pool.updateGameControllers = update;
-}
+constinit CallTable<InputFrontEndCalls> g_InputFrontEndCalls{"InputFrontEndCalls"};

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Foundation/CallTable/CallTable.h"
 #include "Foundation/Math/Vector2.h"
 
 enum TouchPhase
@@ -135,5 +136,11 @@ const SensorSamples& GetSensorSamples();
 // Game controllers, through the input manager.
 void SetJoystickAxis(int joystick, int axis, float value);
 void SetJoystickKey(int keyCode, bool down);
-// The front end's controller poll, run at the end of each frame advance.
-void SetGameControllerUpdate(void (*update)());
+
+// What the front end (TavixFrontEnd) does for the touch input.
+struct InputFrontEndCalls
+{
+    // The controller poll, run at the end of each frame advance.
+    void (*updateGameControllers)();
+};
+extern constinit CallTable<InputFrontEndCalls> g_InputFrontEndCalls;

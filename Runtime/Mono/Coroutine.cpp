@@ -59,7 +59,6 @@ void FreeRecord(Coroutine* record)
     else
         TAVIX_DELETE(record, kMemMono);
 }
-CoroutineWebRequestWait s_WebRequestWait = nullptr;
 
 void LogPlain(const char* text, int instanceID)
 {
@@ -132,14 +131,15 @@ void WaitForOperation(Coroutine& coroutine, AsyncOperation* operation)
 // waits for the next frame.
 void WaitForRequest(Coroutine& coroutine, void* request)
 {
-    if (request == nullptr || s_WebRequestWait == nullptr)
+    const auto waitForRequest = g_CoroutineWebRequestCalls->waitForRequest;
+    if (request == nullptr || waitForRequest == nullptr)
     {
         ScheduleContinuation(coroutine, kNextFrameMode, 0.0f);
         return;
     }
     ++coroutine.refCount;
-    s_WebRequestWait(request, coroutine.behaviour, &coroutine, &Coroutine::ContinueCallback,
-                     &Coroutine::Release);
+    waitForRequest(request, coroutine.behaviour, &coroutine, &Coroutine::ContinueCallback,
+                   &Coroutine::Release);
 }
 
 // Schedules the coroutine by what it yielded.
@@ -198,10 +198,8 @@ bool MatchesEnumerator(void* callUserData, void* enumerator)
 }
 }  // namespace
 
-void SetCoroutineWebRequestWait(CoroutineWebRequestWait wait)
-{
-    s_WebRequestWait = wait;
-}
+constinit CallTable<CoroutineWebRequestCalls> g_CoroutineWebRequestCalls{
+    "CoroutineWebRequestCalls"};
 
 // --- The list ---
 

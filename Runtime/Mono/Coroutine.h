@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "Foundation/CallTable/CallTable.h"
 #include "Runtime/ObjectTypes/ScriptingTypes.h"
 
 class AsyncOperation;
@@ -88,13 +89,17 @@ struct Coroutine
     static int32_t GetLiveCount();
 };
 
-// Starts the wait of a coroutine for a web request (the engine object of a
-// yielded WWW): the request calls the continuation with the cleanup when it is
-// done. Set by the web request bindings; without it such a coroutine resumes
-// in the next frame.
-using CoroutineWebRequestWait = void (*)(void* request, Object* behaviour, Coroutine* coroutine,
-                                         void (*resume)(Object*, void*), void (*cleanup)(void*));
-void SetCoroutineWebRequestWait(CoroutineWebRequestWait wait);
+// What the web request bindings (TavixScriptingAPI) fill in while the runtime
+// runs, empty otherwise.
+struct CoroutineWebRequestCalls
+{
+    // Starts the wait of a coroutine for a web request (the engine object of
+    // a yielded WWW): the request calls the continuation with the cleanup
+    // when it is done. Without it such a coroutine resumes in the next frame.
+    void (*waitForRequest)(void* request, Object* behaviour, Coroutine* coroutine,
+                           void (*resume)(Object*, void*), void (*cleanup)(void*));
+};
+extern constinit CallTable<CoroutineWebRequestCalls> g_CoroutineWebRequestCalls;
 
 // The managed Coroutine object for the record (null for null); marks the record
 // as managed-owned.

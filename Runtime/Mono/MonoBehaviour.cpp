@@ -34,7 +34,6 @@ TAVIX_IMPLEMENT_CLASS(MonoBehaviour);
 
 namespace
 {
-MonoBehaviour::CollisionConverter s_CollisionConverter = nullptr;
 
 // The delayed start runs in the first input, fixed-step or update pass.
 const int kStartCallMode = kDelayedCallFixedStep | kDelayedCallUpdate | kDelayedCallAfterInput;
@@ -106,6 +105,7 @@ const ScriptComponentHooks kComponentHooks = {
                static_cast<const MonoBehaviour&>(component).IsDestroying();
     },
     &CheckAddScriptComponent,
+    &ExecutionOrderOf,
 };
 
 EngineString ClassFullName(ScriptingClassPtr klass)
@@ -133,6 +133,7 @@ MonoBehaviour::MonoBehaviour(MemLabelIdentifier label, ObjectCreationMode mode)
 }
 
 constinit CallTable<ScriptGUIHooks> g_ScriptGUIHooks{"ScriptGUIHooks"};
+constinit CallTable<ScriptCollisionCalls> g_ScriptCollisionCalls{"ScriptCollisionCalls"};
 
 // The GUI node and state went back on the main thread, in CleanupBeforeDestroy.
 MonoBehaviour::~MonoBehaviour() = default;
@@ -143,14 +144,12 @@ void MonoBehaviour::InitializeClass()
     // A skin's own fields are read under the script component's stored type.
     RegisterRenamedField("MonoBehaviour", "customStyles", "m_CustomStyles");
     RegisterRenamedField("MonoBehaviour", "m_EditorClassIdentifier", "m_ScriptingClassIdentifier");
-    SetScriptComponentProducer(&ProduceForLoad);
-    SetScriptComponentScriptQuery(
-        [](Object& object)
-        {
-            MonoBehaviour* behaviour = FromObject(&object);
-            return behaviour != nullptr ? behaviour->GetScript().GetInstanceID() : 0;
-        });
-    SetScriptExecutionOrderProvider(&ExecutionOrderOf);
+    g_ScriptComponentLoadCalls.Install(
+        "TavixMono", {&ProduceForLoad, [](Object& object)
+                      {
+                          MonoBehaviour* behaviour = FromObject(&object);
+                          return behaviour != nullptr ? behaviour->GetScript().GetInstanceID() : 0;
+                      }});
     g_UnloadScriptingHooks.Install("TavixMono", kUnloadHooks);
     g_ScriptComponentHooks.Install("TavixMono", kComponentHooks);
     RegisterMonoBehaviourPropertyBinding();
@@ -160,9 +159,7 @@ void MonoBehaviour::CleanupClass()
 {
     g_ScriptComponentHooks.Install("TavixMono", {});
     g_UnloadScriptingHooks.Install("TavixMono", {});
-    SetScriptExecutionOrderProvider(nullptr);
-    SetScriptComponentScriptQuery(nullptr);
-    SetScriptComponentProducer(nullptr);
+    g_ScriptComponentLoadCalls.Install("TavixMono", {});
 }
 
 // --- The managed instance ---
@@ -945,9 +942,12 @@ void MonoBehaviour::DispatchEngineMessage(Object* receiver, int messageID, Messa
             break;
         }
         case kMessageParameterCollision:
-            invocation.AddObject(s_CollisionConverter != nullptr ? s_CollisionConverter(data)
-                                                                 : nullptr);
-            break;
+        {
+            const auto collisionForScripts = g_ScriptCollisionCalls->collisionForScripts;
+            invocation.AddObject(collisionForScripts != nullptr ? collisionForScripts(data)
+                                                                : nullptr);
+        }
+        break;
         case kMessageParameterCollision2D:
         {
             IPhysics2D* physics = GetIPhysics2D();
@@ -963,11 +963,6 @@ void MonoBehaviour::DispatchEngineMessage(Object* receiver, int messageID, Messa
     ScriptingObjectPtr result = invocation.Invoke();
     if (invocation.exception == nullptr && result != nullptr && IsInstanceAlive(instance))
         behaviour.StartCoroutineFromResult(method, result);
-}
-
-void MonoBehaviour::SetCollisionConverter(CollisionConverter converter)
-{
-    s_CollisionConverter = converter;
 }
 
 bool MonoBehaviour::CanHandleEngineMessage(Object* receiver, int messageID)

@@ -117,10 +117,6 @@ public:
 
     // The handler pair for engine messages of class 114.
     static void DispatchEngineMessage(Object* receiver, int messageID, MessageData& data);
-    // The script object a 3D collision message carries, made by the physics
-    // module that installs it (null: scripts get none).
-    using CollisionConverter = ScriptingObjectPtr (*)(const MessageData& data);
-    static void SetCollisionConverter(CollisionConverter converter);
     static bool CanHandleEngineMessage(Object* receiver, int messageID);
 
     // Coroutines (Coroutine.cpp).
@@ -209,6 +205,16 @@ struct ScriptGUIHooks
     void (*freeObjectState)(ObjectGUIState* objectState);
 };
 extern constinit CallTable<ScriptGUIHooks> g_ScriptGUIHooks;
+
+// What the 3D physics module (TavixDynamics) lends script components while its
+// class is initialised, empty otherwise.
+struct ScriptCollisionCalls
+{
+    // The script object a 3D collision message carries (without it scripts get
+    // none).
+    ScriptingObjectPtr (*collisionForScripts)(const MessageData& data);
+};
+extern constinit CallTable<ScriptCollisionCalls> g_ScriptCollisionCalls;
 
 // The queued first call of Main and Start (a delayed call of the behaviour).
 void MonoBehaviourStartFromDelayedCall(Object* behaviour, void* userData);

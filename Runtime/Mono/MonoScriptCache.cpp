@@ -47,8 +47,6 @@ namespace
 constexpr uint32_t kClassKeySeed = 0xD00DD00Du;
 const char* const kReportFile = "Runtime/Mono/MonoScriptCache";
 
-ScriptRPCHook s_RPCHook = nullptr;
-
 void Report(const EngineString& text, int32_t ownerInstanceID)
 {
     LogMessage(text.c_str(), 0, kReportFile, 0, kModeScriptSignature, ownerInstanceID, 0, 0);
@@ -177,10 +175,7 @@ bool AcceptsMessageParameter(const MessageIdentifier& message, ScriptingClassPtr
 }
 }  // namespace
 
-void SetScriptRPCHook(ScriptRPCHook hook)
-{
-    s_RPCHook = hook;
-}
+constinit CallTable<ScriptRPCCalls> g_ScriptRPCCalls{"ScriptRPCCalls"};
 
 EngineString GetScriptClassKey(ScriptingClassPtr klass)
 {
@@ -399,14 +394,14 @@ void MonoScriptCache::Build(int32_t ownerInstanceID)
         m_Methods[size_t(kScriptMessageCount + j)] = ScriptingMethodRef{method, 0};
     }
 
-    if (s_RPCHook != nullptr && common.rpc != nullptr)
+    if (auto registerRPCName = g_ScriptRPCCalls->registerRPCName; registerRPCName && common.rpc)
     {
         dynamic_array<ScriptingMethodPtr> all(kMemTempAlloc);
         CollectMethods(m_Class, common.engineObject, all);
         for (ScriptingMethodPtr method : all)
             if (ScriptingMethodIsInstance(method) &&
                 ScriptingMethodHasAttribute(method, common.rpc))
-                s_RPCHook(ScriptingMethodGetName(method));
+                registerRPCName(ScriptingMethodGetName(method));
     }
 
     m_IsStateMachineScript = IsOrDerives(m_Class, common.stateMachineBehaviour);

@@ -9,6 +9,7 @@
 
 #include <atomic>
 
+#include "Foundation/CallTable/CallTable.h"
 #include "Foundation/Utilities/DynamicArray.h"
 #include "Foundation/Utilities/EngineString.h"
 #include "Runtime/ObjectTypes/ScriptingTypes.h"
@@ -72,9 +73,15 @@ inline bool IsValidScriptType(int32_t type)
     return type >= kScriptTypeMonoBehaviour && type <= kScriptTypeEditorScriptableObject;
 }
 
-// Receives the name of every instance method that carries the RPC attribute.
-using ScriptRPCHook = void (*)(const char* methodName);
-void SetScriptRPCHook(ScriptRPCHook hook);
+// What the network views (TavixNetwork) ask of the script caches while their
+// class is initialised, empty otherwise.
+struct ScriptRPCCalls
+{
+    // Receives the name of every instance method that carries the RPC
+    // attribute.
+    void (*registerRPCName)(const char* methodName);
+};
+extern constinit CallTable<ScriptRPCCalls> g_ScriptRPCCalls;
 
 // "assembly:namespace:name" of the class.
 EngineString GetScriptClassKey(ScriptingClassPtr klass);

@@ -105,11 +105,11 @@ void SerializeScript(StatePacker& packer, MonoBehaviour& script, const NetworkMe
 void NetworkView::InitializeClass()
 {
     MarkClassInfoFlag3(ClassID(NetworkView));
-    SetScriptRPCHook(&RegisterRPCName);
+    g_ScriptRPCCalls.Install("TavixNetwork", {&RegisterRPCName});
 }
 void NetworkView::CleanupClass()
 {
-    SetScriptRPCHook(nullptr);
+    g_ScriptRPCCalls.Install("TavixNetwork", {});
 }
 
 NetworkView::NetworkView(MemLabelIdentifier label, ObjectCreationMode mode) : Behaviour(label, mode)

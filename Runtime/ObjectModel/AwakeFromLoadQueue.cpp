@@ -3,13 +3,12 @@
 #include <algorithm>
 
 #include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/ObjectModel/Transform.h"
 #include "Runtime/ObjectTypes/PPtr.h"
 
 namespace
 {
-ScriptExecutionOrderProvider s_ExecutionOrder = nullptr;
-
 // The repairs every object read from a file gets before any of them wakes, in
 // this order over the whole load: each component is listed by the game object
 // it names; each transform drops dangling links to its children and is listed
@@ -70,18 +69,14 @@ int GetAwakeBucketForClass(int classID)
     return 1;
 }
 
-void SetScriptExecutionOrderProvider(ScriptExecutionOrderProvider provider)
-{
-    s_ExecutionOrder = provider;
-}
-
 int GetScriptExecutionOrder(int instanceID)
 {
     Object* object = InstanceIDToObject(instanceID);
-    if (object == nullptr || s_ExecutionOrder == nullptr ||
+    const auto executionOrder = g_ScriptComponentHooks->executionOrder;
+    if (object == nullptr || executionOrder == nullptr ||
         !IsDerivedFromClassID(object->GetClassID(), ClassID(MonoBehaviour)))
         return 0;
-    return s_ExecutionOrder(*object);
+    return executionOrder(*object);
 }
 
 AwakeFromLoadQueue::AwakeFromLoadQueue(MemLabelIdentifier label)

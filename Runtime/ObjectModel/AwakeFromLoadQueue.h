@@ -24,10 +24,9 @@ class Object;
 
 int GetAwakeBucketForClass(int classID);
 
-// A script component's script execution order; installed by script hosting.
-using ScriptExecutionOrderProvider = int (*)(Object& scriptComponent);
-void SetScriptExecutionOrderProvider(ScriptExecutionOrderProvider provider);
-// 0 unless the ID names a live script component whose script gives an order.
+// A script component's script execution order, from script hosting
+// (g_ScriptComponentHooks): 0 unless the ID names a live script component
+// whose script gives an order.
 int GetScriptExecutionOrder(int instanceID);
 
 class AwakeFromLoadQueue final : public LoadedObjectQueue

@@ -50,6 +50,8 @@ struct ScriptComponentHooks
     // (planned through CheckAddRequiredComponent). A refusal writes error.
     bool (*checkAddScript)(GameObject& gameObject, ScriptingClassPtr scriptClass,
                            ComponentPlan& addList, ComponentPlan& pending, EngineString* error);
+    // A script component's script execution order (GetScriptExecutionOrder).
+    int (*executionOrder)(Object& scriptComponent);
 };
 extern constinit CallTable<ScriptComponentHooks> g_ScriptComponentHooks;
 // Whether a component of the class may join the game object. On success the

@@ -12,8 +12,6 @@ TAVIX_IMPLEMENT_CLASS(RectTransform);
 
 namespace
 {
-RectTransform::ReapplyDrivenPropertiesHandler s_ReapplyDrivenProperties = nullptr;
-
 bool ApproximatelyEqual(float a, float b)
 {
     return std::fabs(b - a) < std::max(0.000001f * std::max(std::fabs(a), std::fabs(b)), 0.00008f);
@@ -187,15 +185,13 @@ void RectTransform::RestoreAfterParentChange(const ParentChangeRecord& record)
     UpdateRectTransform();
 }
 
+constinit CallTable<RectTransformScriptCalls> g_RectTransformScriptCalls{
+    "RectTransformScriptCalls"};
+
 void RectTransform::SendReapplyDrivenProperties()
 {
-    if (s_ReapplyDrivenProperties != nullptr)
-        s_ReapplyDrivenProperties(*this);
-}
-
-void RectTransform::SetReapplyDrivenPropertiesHandler(ReapplyDrivenPropertiesHandler handler)
-{
-    s_ReapplyDrivenProperties = handler;
+    if (auto reapplyDrivenProperties = g_RectTransformScriptCalls->reapplyDrivenProperties)
+        reapplyDrivenProperties(*this);
 }
 
 void RectTransform::SetValue(Vector2f& field, const Vector2f& value)

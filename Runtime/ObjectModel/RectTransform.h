@@ -5,6 +5,7 @@
 // the local x and y (the pivot's place in the parent rectangle) and its own
 // rectangle relative to the pivot, and keeps both up to date.
 
+#include "Foundation/CallTable/CallTable.h"
 #include "Foundation/Math/Rect.h"
 #include "Foundation/Math/Vector2.h"
 #include "Runtime/ObjectModel/Transform.h"
@@ -55,11 +56,9 @@ public:
     ParentChangeRecord RecordBeforeParentChange();
     void RestoreAfterParentChange(const ParentChangeRecord& record);
 
-    // Asks the managed side to re-apply the values it drives, through the
-    // handler the scripting layer installs while its script manager exists.
+    // Asks the managed side to re-apply the values it drives, through
+    // g_RectTransformScriptCalls.
     void SendReapplyDrivenProperties();
-    using ReapplyDrivenPropertiesHandler = void (*)(RectTransform& rectTransform);
-    static void SetReapplyDrivenPropertiesHandler(ReapplyDrivenPropertiesHandler handler);
 
     // Used by the canvas for the rect transform of a root canvas; they keep nothing.
     void SetDrivingObject(Object* driver) { (void)driver; }
@@ -95,3 +94,12 @@ private:
     Vector2f m_SizeDelta;
     Vector2f m_Pivot;
 };
+
+// What the scripting interface (TavixScriptingAPI) fills in while the script
+// runtime runs, empty otherwise.
+struct RectTransformScriptCalls
+{
+    // Asks the managed side to re-apply the values it drives.
+    void (*reapplyDrivenProperties)(RectTransform& rectTransform);
+};
+extern constinit CallTable<RectTransformScriptCalls> g_RectTransformScriptCalls;

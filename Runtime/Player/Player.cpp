@@ -209,7 +209,7 @@ bool InitializeEngine()
     CallClassInitializers();
     CreateScreenManager();
     GUIManager::Create();
-    SetActiveColorSpaceQuery(&PlayerSettingsColorSpace);
+    g_ColorSpaceCalls.Install("TavixPlayer", {&PlayerSettingsColorSpace});
     return true;
 }
 
@@ -397,7 +397,7 @@ void CleanupEngine()
     StopBatchDeleteThread();
     DestroyJobQueue();
     CleanupLogging();
-    SetActiveColorSpaceQuery(nullptr);
+    g_ColorSpaceCalls.Install("TavixPlayer", {});
 }
 
 void CleanupEngineGraphics()

@@ -146,32 +146,38 @@ void ReleaseDestroyedCameraResources(Camera& camera)
     ReleaseCachedTempTextures(camera.GetTempTextureMap());
 }
 
-// What the graphics library under the render loops asks of a camera.
-[[maybe_unused]] const bool s_CameraRenderCallsInstalled =
-    (g_CameraRenderCalls.Install(
-         "TavixRenderLoops",
-         CameraRenderCalls{
-             [](Camera& camera, int flags, Object* replacementShader, const char* replacementTag)
-             { camera.StandaloneRender(flags, replacementShader, replacementTag); },
-             [](Camera& camera, Object* texture, int faceMask)
-             { return camera.RenderToCubemap(texture, faceMask); },
-             [](const Camera& camera) { return camera.IsHDREnabled(); }}),
-     true);
+// What the graphics library under the render loops, and the camera, ask of
+// a camera's drawing members: from the start, and while the runtime runs the
+// HDR check of a loaded camera, the clean-up of a destroyed one, whether
+// shadows are available and the lightmaps' texture IDs.
+void InstallCameraRenderCalls(bool runtimeRuns)
+{
+    g_CameraRenderCalls.Install(
+        "TavixRenderLoops",
+        CameraRenderCalls{
+            [](Camera& camera, int flags, Object* replacementShader, const char* replacementTag)
+            { camera.StandaloneRender(flags, replacementShader, replacementTag); },
+            [](Camera& camera, Object* texture, int faceMask)
+            { return camera.RenderToCubemap(texture, faceMask); },
+            [](const Camera& camera) { return camera.IsHDREnabled(); },
+            runtimeRuns ? &CheckLoadedCameraHDR : nullptr,
+            runtimeRuns ? &ReleaseDestroyedCameraResources : nullptr,
+            runtimeRuns ? &ShadowsAvailable : nullptr,
+            runtimeRuns ? &ResolveLightmapTexture : nullptr});
+}
+
+[[maybe_unused]] const bool s_CameraRenderCallsInstalled = (InstallCameraRenderCalls(false), true);
 
 InitCleanupRegistration s_CameraRenderRegistration(
     [](void*)
     {
-        SetHDRSupportCheckFunction(&CheckLoadedCameraHDR);
-        SetCameraRenderCleanupFunction(&ReleaseDestroyedCameraResources);
-        SetShadowsAvailableFunction(&ShadowsAvailable);
+        InstallCameraRenderCalls(true);
         InstallFrameStep(FrameStep::RenderCameras, "TavixRenderLoops", &RenderAllCameras);
     },
     [](void*)
     {
         RemoveFrameStep(FrameStep::RenderCameras, "TavixRenderLoops");
-        SetHDRSupportCheckFunction(nullptr);
-        SetCameraRenderCleanupFunction(nullptr);
-        SetShadowsAvailableFunction(nullptr);
+        InstallCameraRenderCalls(false);
     });
 }  // namespace
 

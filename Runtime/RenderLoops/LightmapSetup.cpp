@@ -20,6 +20,14 @@
 #include "Runtime/RenderLoops/SceneLighting.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"
 
+TextureID ResolveLightmapTexture(const PPtr<Object>& reference)
+{
+    Object* object = reference;
+    if (object != nullptr && IsDerivedFromClassID(object->GetClassID(), ClassID(Texture2D)))
+        return static_cast<Texture2D*>(object)->GetTextureID();
+    return GetBlackTextureID();
+}
+
 namespace
 {
 const uint16_t kNoBakedLightmap = 0xFFFE;
@@ -27,14 +35,6 @@ const uint16_t kNoBakedLightmap = 0xFFFE;
 bool IsNoLightmap(uint16_t index)
 {
     return index >= kNoBakedLightmap;
-}
-
-TextureID ResolveLightmapTexture(const PPtr<Object>& reference)
-{
-    Object* object = reference;
-    if (object != nullptr && IsDerivedFromClassID(object->GetClassID(), ClassID(Texture2D)))
-        return static_cast<Texture2D*>(object)->GetTextureID();
-    return GetBlackTextureID();
 }
 
 void Bind2D(GfxDevice& device, int slot, TextureID texture)
@@ -93,7 +93,6 @@ void MergeAdditiveLightmapSettings(const char*, AwakeFromLoadQueue& queue, int l
 InitCleanupRegistration s_LightmapSetup(
     [](void*)
     {
-        SetLightmapTextureResolver(&ResolveLightmapTexture);
         CallbackArray<void(const char*, AwakeFromLoadQueue&, int)>& afterAwake =
             GetGlobalCallbacks().didAwakeLoadedObjects;
         for (int slot = 0; slot < kCallbackArraySize; ++slot)
@@ -102,10 +101,7 @@ InitCleanupRegistration s_LightmapSetup(
         afterAwake.Register(&MergeAdditiveLightmapSettings);
     },
     [](void*)
-    {
-        SetLightmapTextureResolver(nullptr);
-        GetGlobalCallbacks().didAwakeLoadedObjects.Unregister(&MergeAdditiveLightmapSettings);
-    });
+    { GetGlobalCallbacks().didAwakeLoadedObjects.Unregister(&MergeAdditiveLightmapSettings); });
 }  // namespace
 
 bool HasLightmapTexture(const LightmapSettings* settings, uint16_t staticIndex)

@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Graphics/ObjectDrawState.h"
 #include "Runtime/Graphics/ReflectionProbes.h"
+#include "Runtime/ObjectTypes/PPtr.h"
 
 class BaseRenderer;
 struct AABB;
@@ -146,6 +147,9 @@ bool SoftShadowFilterAllowed();
 // shadow-map flag, non-power-of-two render textures) and the quality level
 // has shadows, and with requireDistance a shadow distance above 0.
 bool ShadowsAvailable(bool requireDistance);
+// The GPU texture ID of a lightmap reference (a 2D texture); the built-in
+// black texture's for one that does not resolve.
+TextureID ResolveLightmapTexture(const PPtr<Object>& reference);
 // The light's shadow fade ("_LightShadowData"): x = 1 - strength; with a
 // sphere radius above 0, y = far / shadow distance and z, w fade the shadow
 // over the outer fifth of the shadow distance (z · d + w); else y = +infinity,

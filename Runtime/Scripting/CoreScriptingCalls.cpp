@@ -3,7 +3,7 @@
 // script side of camera events and the cloud client's download reports.
 
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/CameraCalls.h"
 #include "Runtime/CloudWebService/CloudServiceHandlerBehaviour.h"
 #include "Runtime/GameCode/UnloadUnusedAssets.h"
 #include "Runtime/Scripting/Scripting.h"
@@ -48,6 +48,6 @@ const CloudDownloadScriptCalls kCloudDownloadScriptCalls = {
                                        {&ScriptingLivenessBegin, &ScriptingLivenessFromStatics,
                                         &ScriptingLivenessFromRoot, &ScriptingLivenessEnd,
                                         &ScriptingObjectGetInstanceID}),
-     SetCameraScriptEventCall(&FireCameraScriptEvent),
+     g_CameraScriptingCalls.Install("TavixScripting", {&FireCameraScriptEvent}),
      g_CloudDownloadScriptCalls.Install("TavixScripting", kCloudDownloadScriptCalls), true);
 }  // namespace

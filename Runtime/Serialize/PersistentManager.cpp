@@ -20,8 +20,6 @@
 namespace
 {
 PersistentManager* s_PersistentManager = nullptr;
-ScriptComponentProducer s_ScriptComponentProducer = nullptr;
-ScriptComponentScriptQuery s_ScriptComponentScriptQuery = nullptr;
 
 const int kScriptComponentClassID = 114;
 const int kScriptAssetClassID = 115;
@@ -70,25 +68,19 @@ ResourceImage* OpenResourceImage(const EngineString& path, bool streamed)
 }
 }  // namespace
 
-void SetScriptComponentProducer(ScriptComponentProducer producer)
-{
-    s_ScriptComponentProducer = producer;
-}
+constinit CallTable<ScriptComponentLoadCalls> g_ScriptComponentLoadCalls{
+    "ScriptComponentLoadCalls"};
 
 void ProduceScriptComponent(Object& component, int scriptInstanceID, Object* script)
 {
-    if (s_ScriptComponentProducer != nullptr)
-        s_ScriptComponentProducer(component, scriptInstanceID, script);
-}
-
-void SetScriptComponentScriptQuery(ScriptComponentScriptQuery query)
-{
-    s_ScriptComponentScriptQuery = query;
+    if (auto produce = g_ScriptComponentLoadCalls->produce)
+        produce(component, scriptInstanceID, script);
 }
 
 int GetScriptComponentScriptInstanceID(Object& component)
 {
-    return s_ScriptComponentScriptQuery != nullptr ? s_ScriptComponentScriptQuery(component) : 0;
+    const auto scriptInstanceID = g_ScriptComponentLoadCalls->scriptInstanceID;
+    return scriptInstanceID != nullptr ? scriptInstanceID(component) : 0;
 }
 
 // Remapper

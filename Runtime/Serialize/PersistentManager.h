@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Foundation/Allocator/MemoryLabels.h"
+#include "Foundation/CallTable/CallTable.h"
 #include "Foundation/Threads/Mutex.h"
 #include "Foundation/Utilities/Annotations.h"
 #include "Foundation/Utilities/DenseHashMap.h"
@@ -297,22 +298,27 @@ private:
     ActivationQueue* m_ActivationQueue = nullptr;  // 32 buckets when empty
 };
 
-// Called when a script component is produced, before its data is read: the
-// script's instance ID (from the component's stored script reference) and the
-// script asset when it is queued or live (null otherwise). Script hosting
-// installs it to make the component's managed instance.
-using ScriptComponentProducer = void (*)(Object& component, int scriptInstanceID, Object* script);
-void SetScriptComponentProducer(ScriptComponentProducer producer);
+// What only script hosting knows of script components while they load;
+// installed by the script component class (TavixMono) and emptied at its
+// clean-up.
+struct ScriptComponentLoadCalls
+{
+    // Called when a script component is produced, before its data is read:
+    // the script's instance ID (from the component's stored script reference)
+    // and the script asset when it is queued or live (null otherwise); makes
+    // the component's managed instance.
+    void (*produce)(Object& component, int scriptInstanceID, Object* script);
+    // The instance ID of a script component's script (0 for none or another
+    // class). The file writer records it in the object table, where the
+    // producer above finds it.
+    int (*scriptInstanceID)(Object& component);
+};
+extern constinit CallTable<ScriptComponentLoadCalls> g_ScriptComponentLoadCalls;
+
 // Runs the installed producer (nothing without one) on a component made
 // before its data is read, as a copy made at run time is.
 void ProduceScriptComponent(Object& component, int scriptInstanceID, Object* script);
-
-// The instance ID of a script component's script (0 for none or another
-// class). Script hosting installs the query; the file writer records the
-// answer in the object table, where the producer above finds it.
-using ScriptComponentScriptQuery = int (*)(Object& component);
-void SetScriptComponentScriptQuery(ScriptComponentScriptQuery query);
-int GetScriptComponentScriptInstanceID(Object& component);  // 0 without a query
+int GetScriptComponentScriptInstanceID(Object& component);  // 0 without the query
 
 class PathNamePersistentManager : public PersistentManager
 {

@@ -1,17 +1,14 @@
-// Which renderers the deferred paths light completely: the light lists leave
-// out those whose materials are all opaque and whose shaders have the path's
-// deferred pass.
+#include "Runtime/Shaders/LightListMaterialTest.h"
 
-#include "Foundation/Utilities/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/ObjectLightLists.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 
 namespace
 {
 constexpr int kLastOpaqueQueue = 2500;
+}  // namespace
 
 bool NodeNeedsLightList(const BaseRenderer& renderer, int renderingPath)
 {
@@ -35,8 +32,3 @@ bool NodeNeedsLightList(const BaseRenderer& renderer, int renderingPath)
     }
     return false;
 }
-
-InitCleanupRegistration
-    s_NodeNeedsLightList([](void*) { SetNodeNeedsLightListFunction(&NodeNeedsLightList); },
-                         [](void*) { SetNodeNeedsLightListFunction(nullptr); });
-}  // namespace

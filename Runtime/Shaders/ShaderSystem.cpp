@@ -1,10 +1,12 @@
 // The shader system's start-up and clean-up: the keyword and tag registries
-// (the keyword registry also handed to the camera class), the shader reader's
-// state stack, and the frame hook that resolves queued shader changes.
+// (the keyword registry and the light lists' material test also handed to the
+// camera library), the shader reader's state stack, and the frame hook that
+// resolves queued shader changes.
 
 #include "Foundation/Utilities/RuntimeInitializeAndCleanup.h"
-#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraCalls.h"
 #include "Runtime/GameCode/FrameSteps.h"
+#include "Runtime/Shaders/LightListMaterialTest.h"
 #include "Runtime/Shaders/Reader/ShaderParser.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
@@ -15,7 +17,7 @@ namespace
 void InitializeShaderSystem(void*)
 {
     ShaderKeyword::InitializeBuiltinKeywords();
-    SetShaderKeywordCreateFunction(&ShaderKeyword::Create);
+    g_CameraShaderCalls.Install("TavixShaders", {&ShaderKeyword::Create, &NodeNeedsLightList});
     ShaderTagName::InitializeBuiltinTags();
     ShaderParser::InitializeStateStack();
     InstallFrameStep(FrameStep::ShaderChangesResolve, "TavixShaders",
@@ -26,7 +28,7 @@ void CleanupShaderSystem(void*)
 {
     RemoveFrameStep(FrameStep::ShaderChangesResolve, "TavixShaders");
     ShaderParser::CleanupStateStack();
-    SetShaderKeywordCreateFunction(nullptr);
+    g_CameraShaderCalls.Install("TavixShaders", {});
     ShaderKeyword::Cleanup();
     ShaderTagName::Cleanup();
 }

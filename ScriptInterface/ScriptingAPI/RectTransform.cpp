@@ -155,8 +155,8 @@ void ReapplyDrivenPropertiesFromEngine(::RectTransform& rectTransform)
 
 void InstallReapplyDrivenPropertiesHandler(bool installed)
 {
-    ::RectTransform::SetReapplyDrivenPropertiesHandler(
-        installed ? &ReapplyDrivenPropertiesFromEngine : nullptr);
+    g_RectTransformScriptCalls.Install("TavixScriptingAPI",
+                                       {installed ? &ReapplyDrivenPropertiesFromEngine : nullptr});
 }
 
 namespace RectTransformInternalCalls

@@ -250,8 +250,10 @@ void WaitForRequest(void* request, ::Object* behaviour, ::Coroutine* coroutine,
     static_cast<::WWW*>(request)->ResumeCoroutineWhenDone(resume, behaviour, coroutine, cleanup);
 }
 
-InitCleanupRegistration s_CoroutineWait([](void*) { SetCoroutineWebRequestWait(&WaitForRequest); },
-                                        [](void*) { SetCoroutineWebRequestWait(nullptr); });
+InitCleanupRegistration
+    s_CoroutineWait([](void*)
+                    { g_CoroutineWebRequestCalls.Install("TavixScriptingAPI", {&WaitForRequest}); },
+                    [](void*) { g_CoroutineWebRequestCalls.Install("TavixScriptingAPI", {}); });
 }  // namespace
 
 namespace WWWInternalCalls

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Classes/EntryPoints/FrontEndEntryPoints.h"
@@ -52,17 +53,18 @@ protected:
         main = DisplayManager::Instance().MainDisplay();
         main->CreateWithLayer(&layer);
         SetStartFrameRenderingHook(&StartFrameRenderingOnDisplays);
-        m_SavedPresent = g_DisplayPresentCalls.ReplaceForTests(
-            {[](const PresentedFrame&) { DisplayManager::Instance().Present(); }});
+        m_SavedPresent =
+            std::exchange(g_DisplayPresentCalls.EntriesForTests(),
+                          {[](const PresentedFrame&) { DisplayManager::Instance().Present(); }});
     }
     void TearDown() override
     {
-        g_DisplayPresentCalls.ReplaceForTests(m_SavedPresent);
+        g_DisplayPresentCalls.EntriesForTests() = m_SavedPresent;
         SetStartFrameRenderingHook(nullptr);
         DisplayManager::Shutdown();
         HostResetScreens();
         ReleaseScreenManager();
-        SetScreenManagerFactory(nullptr);
+        g_ScreenManagerCalls.EntriesForTests().makeScreenManager = nullptr;
         ResetScreenManagerIPhoneState();
         ResetRenderingFlags();
         MetalDeviceTest::TearDown();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 
 #include "Foundation/CallTable/CallTable.h"
 
@@ -51,9 +52,9 @@ TEST(CallTable, ReplacingForTestsKeepsTheInstaller)
 {
     static constinit CallTable<ProbeCalls> table{"ReplacedCalls"};
     table.Install("ProbeInstaller", {&FortyTwo, nullptr});
-    const ProbeCalls previous = table.ReplaceForTests({&Seven, nullptr});
+    const ProbeCalls previous = std::exchange(table.EntriesForTests(), {&Seven, nullptr});
     EXPECT_EQ(TAVIX_REQUIRED_CALL(table, answer)(), 7);
-    table.ReplaceForTests(previous);
+    table.EntriesForTests() = previous;
     EXPECT_EQ(TAVIX_REQUIRED_CALL(table, answer)(), 42);
     table.EntriesForTests().answer = &Seven;
     EXPECT_EQ(TAVIX_REQUIRED_CALL(table, answer)(), 7);

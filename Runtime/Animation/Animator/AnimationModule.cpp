@@ -126,7 +126,7 @@ void InitializeAnimationModule()
 {
     if (s_Animation != nullptr)
         return;
-    SetSkinnedMeshPoseJobHook(&AnimatorSkinningPoseJob);
+    g_SkinnedMeshAnimatorCalls.Install("TavixAnimator", {&AnimatorSkinningPoseJob});
     void* memory = TAVIX_MALLOC_ALIGNED(kMemAnimation, sizeof(MoviraAnimation), 16);
     s_Animation = new (memory) MoviraAnimation();
     SetIAnimation(s_Animation);
@@ -136,7 +136,7 @@ void CleanupAnimationModule()
 {
     if (s_Animation == nullptr)
         return;
-    SetSkinnedMeshPoseJobHook(nullptr);
+    g_SkinnedMeshAnimatorCalls.Install("TavixAnimator", {});
     s_Animation->~MoviraAnimation();
     TAVIX_FREE(kMemAnimation, s_Animation);
     s_Animation = nullptr;

@@ -23,7 +23,6 @@ namespace
 {
 const std::pair<float, float> kRangeNotComputed(std::numeric_limits<float>::infinity(),
                                                 -std::numeric_limits<float>::infinity());
-AnimationClip::DidModifyClipCallback s_DidModifyClip = nullptr;
 
 // Value-table ids of the first component of a transform's position,
 // rotation and scale.
@@ -86,10 +85,8 @@ void AnimationClip::CleanupClass()
     movira::ClearMuscleCurveTable();
 }
 
-void AnimationClip::SetDidModifyClipCallback(DidModifyClipCallback callback)
-{
-    s_DidModifyClip = callback;
-}
+constinit CallTable<AnimationClipLegacyCalls> g_AnimationClipLegacyCalls{
+    "AnimationClipLegacyCalls"};
 
 void AnimationClip::AddState(StateLink& link)
 {
@@ -233,8 +230,8 @@ void AnimationClip::OnAfterLoad(AwakeMode mode)
     Super::OnAfterLoad(mode);
     m_UserList.SendMessage(kOnDidModifyMotion);
     m_CachedRange = kRangeNotComputed;
-    if (s_DidModifyClip != nullptr)
-        s_DidModifyClip(this, m_States);
+    if (auto didModifyClip = g_AnimationClipLegacyCalls->didModifyClip)
+        didModifyClip(this, m_States);
 }
 
 void AnimationClip::SetName(const char* name)
@@ -247,8 +244,8 @@ void AnimationClip::SetName(const char* name)
 
 void AnimationClip::CleanupBeforeDestroy()
 {
-    if (s_DidModifyClip != nullptr)
-        s_DidModifyClip(nullptr, m_States);
+    if (auto didModifyClip = g_AnimationClipLegacyCalls->didModifyClip)
+        didModifyClip(nullptr, m_States);
     // Whatever the callback left is unlinked here.
     for (StateLink* link = m_States.next; link != &m_States;)
     {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "Foundation/CallTable/CallTable.h"
 #include "Foundation/Math/AABB.h"
 #include "Foundation/Math/Vector3.h"
 #include "Runtime/Animation/Assets/AnimationClipRecords.h"
@@ -68,10 +69,8 @@ public:
         StateLink* next = nullptr;
         AnimationState* state = nullptr;
     };
-    // Called with the clip after it loads, and with null when it goes away:
-    // the states take the change and, in the second case, leave the list.
-    using DidModifyClipCallback = void (*)(AnimationClip* clip, StateLink& states);
-    static void SetDidModifyClipCallback(DidModifyClipCallback callback);
+    // The states of the clip, told of its changes through
+    // g_AnimationClipLegacyCalls.
     // Links a state's node at the end of the list.
     void AddState(StateLink& link);
     StateLink& GetStates() { return m_States; }
@@ -161,3 +160,13 @@ private:
     std::pair<float, float> m_CachedRange;
     AABB m_Bounds = AABB::zero;
 };
+
+// What the legacy animation component (TavixAnimationLegacy) asks of clips
+// while its class is initialised, empty otherwise.
+struct AnimationClipLegacyCalls
+{
+    // Called with the clip after it loads, and with null when it goes away:
+    // the states take the change and, in the second case, leave the list.
+    void (*didModifyClip)(AnimationClip* clip, AnimationClip::StateLink& states);
+};
+extern constinit CallTable<AnimationClipLegacyCalls> g_AnimationClipLegacyCalls;

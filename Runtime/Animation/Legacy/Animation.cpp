@@ -262,7 +262,7 @@ Animation::~Animation()
 
 void Animation::InitializeClass()
 {
-    AnimationClip::SetDidModifyClipCallback(&AnimationManager::DidModifyClip);
+    g_AnimationClipLegacyCalls.Install("TavixAnimationLegacy", {&AnimationManager::DidModifyClip});
     InitializeAnimationManager();
     RegisterRenamedField("Animation", "m_PlayFixedFrameRate", "m_AnimatePhysics");
     RegisterRenamedField("Animation", "m_AnimateIfVisible", "m_AnimateOnlyIfVisible");
@@ -270,7 +270,7 @@ void Animation::InitializeClass()
 
 void Animation::CleanupClass()
 {
-    AnimationClip::SetDidModifyClipCallback(nullptr);
+    g_AnimationClipLegacyCalls.Install("TavixAnimationLegacy", {});
     CleanupAnimationManager();
 }
 

@@ -2,7 +2,7 @@
 // The legacy animation's manager: the components updated once per frame and
 // those updated once per fixed step (they animate physics), each in a list
 // in joining order, and the callback through which clips update the legacy
-// states that play them (installed with AnimationClip::SetDidModifyClipCallback).
+// states that play them (installed in g_AnimationClipLegacyCalls).
 // Main thread only.
 
 #include "Runtime/Animation/Assets/AnimationClip.h"

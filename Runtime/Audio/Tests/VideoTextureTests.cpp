@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Foundation/Allocator/BaseAllocator.h"
@@ -373,8 +374,9 @@ TEST_F(VideoTextureTest, OnMetalAStartedCaptureAttachesThePlaceholder)
 {
     static std::vector<TextureID> s_Attached;
     s_Attached.clear();
-    const MetalPlaceholderAttacher saved =
-        RegisterMetalPlaceholderAttacher([](TextureID texture) { s_Attached.push_back(texture); });
+    const auto saved =
+        std::exchange(g_MetalPlaceholderCalls.EntriesForTests().attachPlaceholderTexture,
+                      [](TextureID texture) { s_Attached.push_back(texture); });
     const int savedAPI = TavixSelectedRenderingAPI();
     cameras.names = {"Back"};
     struct Case
@@ -402,7 +404,7 @@ TEST_F(VideoTextureTest, OnMetalAStartedCaptureAttachesThePlaceholder)
         camera.Stop();
     }
     SetTavixSelectedRenderingAPI(savedAPI);
-    RegisterMetalPlaceholderAttacher(saved);
+    g_MetalPlaceholderCalls.EntriesForTests().attachPlaceholderTexture = saved;
 }
 
 TEST_F(VideoTextureTest, RotationAndMirroringWaitForTheCapture)

@@ -27,13 +27,13 @@ protected:
     LightProbesTest()
     {
         s_ProbeColorSpace = kLinearColorSpace;
-        SetActiveColorSpaceQuery([] { return s_ProbeColorSpace; });
+        g_ColorSpaceCalls.EntriesForTests().activeColorSpace = [] { return s_ProbeColorSpace; };
         m_Probes = NewObjectOfClass<LightProbes>();
     }
     ~LightProbesTest() override
     {
         DestroySingleObject(m_Probes);
-        SetActiveColorSpaceQuery(nullptr);
+        g_ColorSpaceCalls.EntriesForTests().activeColorSpace = nullptr;
     }
 
     LightProbes* m_Probes = nullptr;

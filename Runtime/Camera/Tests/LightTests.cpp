@@ -23,9 +23,9 @@ protected:
     void SetUp() override
     {
         s_ColorSpace = kGammaColorSpace;
-        SetActiveColorSpaceQuery([] { return s_ColorSpace; });
+        g_ColorSpaceCalls.EntriesForTests().activeColorSpace = [] { return s_ColorSpace; };
     }
-    void TearDown() override { SetActiveColorSpaceQuery(nullptr); }
+    void TearDown() override { g_ColorSpaceCalls.EntriesForTests().activeColorSpace = nullptr; }
 
     TestLights lights;
 };

@@ -335,7 +335,8 @@ TEST(LightmapSettings, OlderVersionsAreUpgradedWhenReadByTheirTrees)
 
 TEST(LightmapSettings, LightProbeQuestionsGoToTheSceneProbes)
 {
-    SetActiveColorSpaceQuery([] { return int32_t(kLinearColorSpace); });
+    g_ColorSpaceCalls.EntriesForTests().activeColorSpace = []
+    { return int32_t(kLinearColorSpace); };
     LightmapSettings* settings = NewSettings();
     int hint = 3;
     SphericalHarmonicsL2 sh;
@@ -369,5 +370,5 @@ TEST(LightmapSettings, LightProbeQuestionsGoToTheSceneProbes)
     }
     DestroySingleObject(settings);
     DestroySingleObject(probes);
-    SetActiveColorSpaceQuery(nullptr);
+    g_ColorSpaceCalls.EntriesForTests().activeColorSpace = nullptr;
 }

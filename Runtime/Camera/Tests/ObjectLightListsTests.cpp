@@ -5,10 +5,12 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "Foundation/Math/Quaternion.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraCalls.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightmapSettings.h"
@@ -248,8 +250,10 @@ TEST_F(ObjectLightListsTest, DeferredPathsWithoutTheMaterialTestListEveryNode)
     LightSet lights;
     lights.Add(kDirectionalLights, lights.NewLight(kLightDirectional), 1.0f);
     std::vector<VisibleNode> nodes = {UnitNodeAt(r, Vector3f(0, 0, 0))};
-    SetNodeNeedsLightListFunction(nullptr);
+    const auto installed =
+        std::exchange(g_CameraShaderCalls.EntriesForTests().nodeNeedsLightList, nullptr);
     EXPECT_EQ(Compute(kRenderPathDeferred, nodes, lights.active).Of(0), std::vector<int>{0});
+    g_CameraShaderCalls.EntriesForTests().nodeNeedsLightList = installed;
 }
 
 // Many nodes and every group: the jobs split the nodes, the combine step

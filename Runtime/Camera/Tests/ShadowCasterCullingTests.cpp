@@ -5,10 +5,12 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "Foundation/Math/Rotations.h"
 #include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/CameraRenderCalls.h"
 #include "Runtime/Camera/CullSceneNodes.h"
 #include "Runtime/Camera/LightRegistry.h"
 #include "Runtime/Camera/SceneSettings.h"
@@ -81,7 +83,9 @@ private:
 class ShadowCasterCullingTest : public CameraQualityScene
 {
 protected:
-    ShadowCasterCullingTest() : m_PreviousShadows(SetShadowsAvailableFunction(&AlwaysShadows))
+    ShadowCasterCullingTest()
+        : m_PreviousShadows(
+              std::exchange(g_CameraRenderCalls.EntriesForTests().shadowsAvailable, &AlwaysShadows))
     {
         if (GetLightRegistryPtr() == nullptr)
         {
@@ -102,7 +106,7 @@ protected:
         m_GameObjects.clear();
         if (m_MadeRegistry)
             DestroyLightRegistry();
-        SetShadowsAvailableFunction(m_PreviousShadows);
+        g_CameraRenderCalls.EntriesForTests().shadowsAvailable = m_PreviousShadows;
     }
 
     Camera& NewViewCamera()
@@ -164,7 +168,7 @@ protected:
     std::vector<AABB> m_Bounds;
 
 private:
-    ShadowsAvailableFunc m_PreviousShadows;
+    decltype(CameraRenderCalls::shadowsAvailable) m_PreviousShadows;
     bool m_MadeRegistry = false;
 };
 
@@ -321,11 +325,11 @@ TEST_F(ShadowCasterCullingTest, NoShadowsWithoutTheDeviceOrAShadowedLight)
                          Facing(Vector3f(0.0f, -1.0f, 0.0f), Vector3f(0.0f, 0.0f, 1.0f)));
     AddSceneBox(Vector3f(0.0f, 0.0f, 20.0f));
     {
-        SetShadowsAvailableFunction(nullptr);
+        g_CameraRenderCalls.EntriesForTests().shadowsAvailable = nullptr;
         CullResults results;
         camera.Cull(results);
         EXPECT_TRUE(results.shadowCasters.empty());
-        SetShadowsAvailableFunction(&AlwaysShadows);
+        g_CameraRenderCalls.EntriesForTests().shadowsAvailable = &AlwaysShadows;
     }
     light.SetShadows(0);
     CullResults results;

@@ -37,7 +37,7 @@ protected:
     GIEnvironmentCapture()
     {
         s_ColorSpace = kGammaColorSpace;
-        SetActiveColorSpaceQuery([] { return s_ColorSpace; });
+        g_ColorSpaceCalls.EntriesForTests().activeColorSpace = [] { return s_ColorSpace; };
         m_Settings = NewObjectOfClass<RenderSettings>();
         m_Settings->Reset();
         SetManagerInContext(kRenderSettingsSlot, m_Settings);
@@ -46,7 +46,7 @@ protected:
     {
         SetManagerInContext(kRenderSettingsSlot, nullptr);
         DestroySingleObject(m_Settings);
-        SetActiveColorSpaceQuery(nullptr);
+        g_ColorSpaceCalls.EntriesForTests().activeColorSpace = nullptr;
     }
     std::vector<float> Capture()
     {

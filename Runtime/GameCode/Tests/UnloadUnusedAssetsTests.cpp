@@ -144,7 +144,7 @@ protected:
 
     void TearDown() override
     {
-        g_UnloadScriptingHooks.ReplaceForTests({});
+        g_UnloadScriptingHooks.EntriesForTests() = {};
         if (GetParam())
             StopBatchDeleteThread();
         for (const auto& [instanceID, hideFlags] : m_Protected)
@@ -388,8 +388,8 @@ TEST_P(UnloadUnusedAssetsTest, ScriptsKeepWhatTheyReach)
 {
     ScriptWorld world;
     ScriptWorld::Current() = &world;
-    g_UnloadScriptingHooks.ReplaceForTests(kUnloadHooks);
-    g_ScriptingHooks.ReplaceForTests(kWrapperHooks);
+    g_UnloadScriptingHooks.EntriesForTests() = kUnloadHooks;
+    g_ScriptingHooks.EntriesForTests() = kWrapperHooks;
 
     // Reached from static fields: an asset and a detached script component.
     TestAsset& staticTexture = NewAsset(ClassID(Texture2D), "Static texture");
@@ -427,7 +427,7 @@ TEST_P(UnloadUnusedAssetsTest, ScriptsKeepWhatTheyReach)
     EngineObject::s_Behaviour = nullptr;
     ScriptingGCHandleFree(world.coroutine);
     DestroyObjectImmediate(&scene);
-    g_ScriptingHooks.ReplaceForTests({});
+    g_ScriptingHooks.EntriesForTests() = {};
     ScriptWorld::Current() = nullptr;
 }
 

@@ -43,7 +43,7 @@ protected:
             SetGfxDevice(nullptr);
             TAVIX_DELETE(device, kMemGfxDevice);
         }
-        g_PlayerDeviceCalls.ReplaceForTests(PlayerDeviceCalls{});
+        g_PlayerDeviceCalls.EntriesForTests() = PlayerDeviceCalls{};
         SetGfxDeviceFactory(nullptr);
         SetTavixSelectedRenderingAPI(kRenderingAPIOpenGLES3);
         gGraphicsCaps = m_SavedCaps;

@@ -34,7 +34,7 @@ protected:
             DestroySingleObject(material);
         for (TextureID texture : m_Textures)
             device->DeleteTexture(texture);
-        SetActiveColorSpaceQuery(nullptr);
+        g_ColorSpaceCalls.EntriesForTests().activeColorSpace = nullptr;
         ShaderAssetsGLESTest::TearDown();
     }
 
@@ -58,7 +58,7 @@ protected:
     static void UseColorSpace(int32_t colorSpace)
     {
         s_ColorSpace = colorSpace;
-        SetActiveColorSpaceQuery([] { return s_ColorSpace; });
+        g_ColorSpaceCalls.EntriesForTests().activeColorSpace = [] { return s_ColorSpace; };
     }
 
     ShaderGlobalState m_Global;

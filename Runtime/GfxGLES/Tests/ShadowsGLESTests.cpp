@@ -8,10 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Foundation/Math/Rotations.h"
 #include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/CameraRenderCalls.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightRegistry.h"
 #include "Runtime/Camera/QualitySettings.h"
@@ -215,7 +217,8 @@ protected:
         if (device == nullptr)
             return;
         ASSERT_TRUE(device->CreateOffscreenDisplay(kShadowFrameSize, kShadowFrameSize));
-        m_PreviousShadows = SetShadowsAvailableFunction(&ShadowsAvailable);
+        m_PreviousShadows = std::exchange(g_CameraRenderCalls.EntriesForTests().shadowsAvailable,
+                                          &ShadowsAvailable);
         m_PreviousQuality = GetManagerPtrFromContext(kQualitySettingsSlot);
         m_Quality = NewObjectOfClass<QualitySettings>();
         m_Quality->Reset();
@@ -242,7 +245,7 @@ protected:
                 DestroyLightRegistry();
             SetManagerInContext(kQualitySettingsSlot, m_PreviousQuality);
             DestroySingleObject(m_Quality);
-            SetShadowsAvailableFunction(m_PreviousShadows);
+            g_CameraRenderCalls.EntriesForTests().shadowsAvailable = m_PreviousShadows;
         }
         CameraFrameGLESTest::TearDown();
     }
@@ -357,7 +360,7 @@ protected:
     MinMaxAABB m_Bounds{Vector3f(1e30f, 1e30f, 1e30f), Vector3f(-1e30f, -1e30f, -1e30f)};
 
 private:
-    ShadowsAvailableFunc m_PreviousShadows = nullptr;
+    decltype(CameraRenderCalls::shadowsAvailable) m_PreviousShadows = nullptr;
     Object* m_PreviousQuality = nullptr;
     QualitySettings* m_Quality = nullptr;
     bool m_MadeRegistry = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Foundation/Allocator/MemoryManager.h"
@@ -22,13 +23,13 @@ class ScopedPresent
 {
 public:
     explicit ScopedPresent(std::function<void(const PresentedFrame&)> present)
-        : m_Saved(g_DisplayPresentCalls.ReplaceForTests({&Run}))
+        : m_Saved(std::exchange(g_DisplayPresentCalls.EntriesForTests(), {&Run}))
     {
         s_Present = std::move(present);
     }
     ~ScopedPresent()
     {
-        g_DisplayPresentCalls.ReplaceForTests(m_Saved);
+        g_DisplayPresentCalls.EntriesForTests() = m_Saved;
         s_Present = nullptr;
     }
     ScopedPresent(const ScopedPresent&) = delete;

@@ -141,13 +141,13 @@ TEST_F(CubemapTest, UploadsHandTheSixFacesWithFlagsForFirstLaterAndForcedUploads
 TEST_F(CubemapTest, TheColourSpaceFlagGoesOnlyInLinearSpace)
 {
     static int32_t s_Space = kGammaColorSpace;
-    SetActiveColorSpaceQuery([] { return s_Space; });
+    g_ColorSpaceCalls.EntriesForTests().activeColorSpace = [] { return s_Space; };
     Cubemap& cube = NewCubemap(2, kTexFormatRGBA32, false);
     cube.SetStoredColorSpaceNoApply(1);
     cube.UploadTexture(false);
     s_Space = kLinearColorSpace;
     cube.UploadTexture(false);
-    SetActiveColorSpaceQuery(nullptr);
+    g_ColorSpaceCalls.EntriesForTests().activeColorSpace = nullptr;
     EXPECT_EQ(m_Device.cubeColorSpaces, (std::vector<int>{0, 1}));
 }
 

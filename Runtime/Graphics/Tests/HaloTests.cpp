@@ -285,11 +285,12 @@ TEST_F(HaloTest, LayersReplacementShadersAndTheCap)
 
 TEST_F(HaloTest, ColoursAreLinearisedInLinearSpace)
 {
-    SetActiveColorSpaceQuery([] { return int32_t(kLinearColorSpace); });
+    g_ColorSpaceCalls.EntriesForTests().activeColorSpace = []
+    { return int32_t(kLinearColorSpace); };
     Camera& camera = NewCamera();
     AddAt(10.0f, 1.0f, ColorRGBA32(128, 255, 0, 128));
     Draw(camera);
-    SetActiveColorSpaceQuery(nullptr);
+    g_ColorSpaceCalls.EntriesForTests().activeColorSpace = nullptr;
     ColorRGBA32 expected;
     ConvertColorToColor32(expected,
                           ColorRGBA(GammaToLinearSpace(128 / 255.0f), 1.0f, 0.0f, 128 / 255.0f));

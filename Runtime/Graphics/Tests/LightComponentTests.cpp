@@ -56,7 +56,7 @@ protected:
     LightComponentTest()
     {
         s_LightColorSpace = kGammaColorSpace;
-        SetActiveColorSpaceQuery([] { return s_LightColorSpace; });
+        g_ColorSpaceCalls.EntriesForTests().activeColorSpace = [] { return s_LightColorSpace; };
         m_PreviousDevice = GetGfxDevicePtr();
         SetGfxDevice(&m_Device);
         if (GetLightRegistryPtr() == nullptr)
@@ -86,7 +86,7 @@ protected:
         if (m_MadeRegistry)
             DestroyLightRegistry();
         SetGfxDevice(m_PreviousDevice);
-        SetActiveColorSpaceQuery(nullptr);
+        g_ColorSpaceCalls.EntriesForTests().activeColorSpace = nullptr;
     }
 
     Light& NewLight(int type, const Vector3f& position = Vector3f(0.0f, 0.0f, 0.0f),

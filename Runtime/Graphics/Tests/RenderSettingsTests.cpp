@@ -47,7 +47,7 @@ protected:
     RenderSettingsTest()
     {
         s_ColorSpace = kGammaColorSpace;
-        SetActiveColorSpaceQuery([] { return s_ColorSpace; });
+        g_ColorSpaceCalls.EntriesForTests().activeColorSpace = [] { return s_ColorSpace; };
         m_SavedKeywords = GetShaderGlobalState().globalKeywords;
         m_SavedFogMode = GetShaderGlobalState().fogMode;
         m_Settings = NewObjectOfClass<RenderSettings>();
@@ -59,7 +59,7 @@ protected:
         GetShaderGlobalState().globalKeywords = m_SavedKeywords;
         GetShaderGlobalState().fogMode = m_SavedFogMode;
         GetReflectionProbes().SetDefaultReflection(0, 1.0f);
-        SetActiveColorSpaceQuery(nullptr);
+        g_ColorSpaceCalls.EntriesForTests().activeColorSpace = nullptr;
     }
 
     static bool KeywordOn(int keyword)

@@ -445,16 +445,17 @@ TEST_F(RenderTextureTest, SettersOfAnUncreatedTexture)
 TEST_F(RenderTextureTest, SRGBOnlyInLinearSpaceAndNotForTheHDRFormat)
 {
     RenderTexture& texture = NewTexture();
-    SetActiveColorSpaceQuery([] { return int32_t(kGammaColorSpace); });
+    g_ColorSpaceCalls.EntriesForTests().activeColorSpace = [] { return int32_t(kGammaColorSpace); };
     texture.SetSRGBReadWrite(true);
     EXPECT_FALSE(texture.GetSRGBReadWrite());
-    SetActiveColorSpaceQuery([] { return int32_t(kLinearColorSpace); });
+    g_ColorSpaceCalls.EntriesForTests().activeColorSpace = []
+    { return int32_t(kLinearColorSpace); };
     texture.SetSRGBReadWrite(true);
     EXPECT_TRUE(texture.GetSRGBReadWrite());
     texture.SetColorFormat(m_Device.GetDefaultHDRRTFormat());
     texture.SetSRGBReadWrite(true);
     EXPECT_FALSE(texture.GetSRGBReadWrite());
-    SetActiveColorSpaceQuery(nullptr);
+    g_ColorSpaceCalls.EntriesForTests().activeColorSpace = nullptr;
 }
 
 TEST_F(RenderTextureTest, SetActiveMakesTheTargetCurrent)

@@ -44,14 +44,14 @@ protected:
         Renderer::UpdateDirtyRenderers();
         for (Sprite* sprite : m_Sprites)
             DestroySingleObject(sprite);
-        SetActiveColorSpaceQuery(nullptr);
+        g_ColorSpaceCalls.EntriesForTests().activeColorSpace = nullptr;
         TextureTest::TearDown();
     }
 
     static void UseColorSpace(int32_t colorSpace)
     {
         s_ColorSpace = colorSpace;
-        SetActiveColorSpaceQuery([] { return s_ColorSpace; });
+        g_ColorSpaceCalls.EntriesForTests().activeColorSpace = [] { return s_ColorSpace; };
     }
 
     SpriteRenderer& NewRenderer(const char* name = "S")

@@ -27,13 +27,13 @@ protected:
     {
         SetGfxDevice(&m_Device);
         s_ColorSpace = kGammaColorSpace;
-        SetActiveColorSpaceQuery([] { return s_ColorSpace; });
+        g_ColorSpaceCalls.EntriesForTests().activeColorSpace = [] { return s_ColorSpace; };
     }
     ~TempRenderTexturePoolTest() override
     {
         GetRenderRegistry().SetCurrentCamera(nullptr);
         m_Pool.DestroyAllTextures();
-        SetActiveColorSpaceQuery(nullptr);
+        g_ColorSpaceCalls.EntriesForTests().activeColorSpace = nullptr;
         SetGfxDevice(m_Previous);
     }
 

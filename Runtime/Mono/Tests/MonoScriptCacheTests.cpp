@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Foundation/Utilities/HashFunctions.h"
@@ -400,9 +401,10 @@ std::vector<std::string> s_RPCNames;
 TEST(ScriptMessageCache, TheRPCHookHearsInstanceMethodsWithTheAttribute)
 {
     s_RPCNames.clear();
-    SetScriptRPCHook([](const char* name) { s_RPCNames.push_back(name); });
+    const auto installed = std::exchange(g_ScriptRPCCalls.EntriesForTests().registerRPCName,
+                                         [](const char* name) { s_RPCNames.push_back(name); });
     HeldCache cache(GameClass("Derived"));  // found through the base class
-    SetScriptRPCHook(nullptr);
+    g_ScriptRPCCalls.EntriesForTests().registerRPCName = installed;
     EXPECT_EQ(s_RPCNames, std::vector<std::string>{"Ping"});
 }
 }  // namespace

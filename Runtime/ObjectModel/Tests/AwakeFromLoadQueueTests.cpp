@@ -2,10 +2,12 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Runtime/ObjectModel/AwakeFromLoadQueue.h"
 #include "Runtime/ObjectModel/ClassRegistration.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/ObjectModel/Tests/SceneTestClasses.h"
 #include "Runtime/ObjectModel/Tests/TestClasses.h"
 
@@ -102,7 +104,8 @@ TEST(AwakeFromLoadQueue, ScriptsAwakeByExecutionOrderThenDescendingInstanceID)
                                  {newerZero.GetInstanceID(), 0},
                                  {late.GetInstanceID(), 5}};
     g_ExecutionOrders = &orders;
-    SetScriptExecutionOrderProvider(&ExecutionOrderOf);
+    const auto installed =
+        std::exchange(g_ScriptComponentHooks.EntriesForTests().executionOrder, &ExecutionOrderOf);
     EXPECT_EQ(GetScriptExecutionOrder(early.GetInstanceID()), -100);
     EXPECT_EQ(GetScriptExecutionOrder(0), 0);
 
@@ -114,8 +117,9 @@ TEST(AwakeFromLoadQueue, ScriptsAwakeByExecutionOrderThenDescendingInstanceID)
     // first.
     EXPECT_EQ(TakeSceneLog(), (Log{"early awake 8", "missing script awake 8", "older zero awake 8",
                                    "newer zero awake 8", "late awake 8"}));
-    SetScriptExecutionOrderProvider(nullptr);
+    g_ScriptComponentHooks.EntriesForTests().executionOrder = nullptr;
     EXPECT_EQ(GetScriptExecutionOrder(early.GetInstanceID()), 0);
+    g_ScriptComponentHooks.EntriesForTests().executionOrder = installed;
     for (Object* object : {&late, &olderZero, &missing, &newerZero, &early})
         DestroySingleObject(object);
 }

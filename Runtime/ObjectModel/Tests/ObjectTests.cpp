@@ -199,7 +199,7 @@ TEST(Object, DestructionRunsInOrder)
 {
     Trace trace;
     g_ScriptingTrace = &trace;
-    g_ScriptingHooks.ReplaceForTests(kScriptingDoubles);
+    g_ScriptingHooks.EntriesForTests() = kScriptingDoubles;
 
     TestBase* o = Create(kTestBaseClassID);
     const int id = o->GetInstanceID();
@@ -217,7 +217,7 @@ TEST(Object, DestructionRunsInOrder)
     { trace.steps.push_back("destructor, id " + std::to_string(self.GetInstanceID())); };
 
     DestroySingleObject(o);
-    g_ScriptingHooks.ReplaceForTests({});
+    g_ScriptingHooks.EntriesForTests() = {};
 
     EXPECT_EQ(trace.steps, (std::vector<std::string>{
                                "event 2",
@@ -237,7 +237,7 @@ TEST(Object, ReplacingTheCachedWrapperFreesTheOldHandle)
 {
     Trace trace;
     g_ScriptingTrace = &trace;
-    g_ScriptingHooks.ReplaceForTests(kScriptingDoubles);
+    g_ScriptingHooks.EntriesForTests() = kScriptingDoubles;
     TestBase* o = Create(kTestBaseClassID);
     FakeWrapper first, second;
     o->SetCachedScriptingObject(reinterpret_cast<ScriptingObject*>(&first));
@@ -245,7 +245,7 @@ TEST(Object, ReplacingTheCachedWrapperFreesTheOldHandle)
     EXPECT_EQ(o->GetScriptingObjectHandle(), 43u);
     EXPECT_EQ(o->GetCachedScriptingObject(), reinterpret_cast<ScriptingObject*>(&second));
     DestroySingleObject(o);
-    g_ScriptingHooks.ReplaceForTests({});
+    g_ScriptingHooks.EntriesForTests() = {};
     EXPECT_EQ(trace.steps, (std::vector<std::string>{"free handle 42", "wrapper id 0",
                                                      "wrapper object null", "free handle 43"}));
 }
@@ -254,11 +254,11 @@ TEST(Object, ClearingAWrapperThatIsNotCachedDoesNothing)
 {
     Trace trace;
     g_ScriptingTrace = &trace;
-    g_ScriptingHooks.ReplaceForTests(kScriptingDoubles);
+    g_ScriptingHooks.EntriesForTests() = kScriptingDoubles;
     TestBase* o = Create(kTestBaseClassID);
     o->SetCachedScriptingObject(nullptr);
     DestroySingleObject(o);
-    g_ScriptingHooks.ReplaceForTests({});
+    g_ScriptingHooks.EntriesForTests() = {};
     EXPECT_TRUE(trace.steps.empty());
 }
 

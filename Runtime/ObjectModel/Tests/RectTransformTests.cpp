@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Runtime/ObjectModel/RectTransform.h"
@@ -142,7 +143,9 @@ TEST(RectTransform, RemovalIsAnnouncedToTheWholeSubtree)
     int reapplied = 0;
     static int* s_Reapplied = nullptr;
     s_Reapplied = &reapplied;
-    RectTransform::SetReapplyDrivenPropertiesHandler([](RectTransform&) { ++*s_Reapplied; });
+    const auto installed =
+        std::exchange(g_RectTransformScriptCalls.EntriesForTests().reapplyDrivenProperties,
+                      [](RectTransform&) { ++*s_Reapplied; });
     TakeSceneLog();
 
     child.Deactivate(kWillDestroySingleComponentDeactivate);
@@ -152,7 +155,7 @@ TEST(RectTransform, RemovalIsAnnouncedToTheWholeSubtree)
     child.OnAfterLoad(kDidLoadFromDisk);
     EXPECT_TRUE(TakeSceneLog().empty());
     EXPECT_EQ(reapplied, 3);
-    RectTransform::SetReapplyDrivenPropertiesHandler(nullptr);
+    g_RectTransformScriptCalls.EntriesForTests().reapplyDrivenProperties = installed;
 }
 
 TEST(RectTransform, TheAnchoredPositionWasOnceStoredAsThePosition)

@@ -127,7 +127,7 @@ protected:
     void SetUp() override
     {
         m_SavedSteps = RecordSteps(std::make_index_sequence<std::size(kRecorded)>());
-        m_SavedDevice = g_PlayerDeviceCalls.ReplaceForTests(RecordingDevice());
+        m_SavedDevice = std::exchange(g_PlayerDeviceCalls.EntriesForTests(), RecordingDevice());
         s_DeviceValid = true;
         s_DeviceRecovers = false;
         PlayerTestEngine::UseVirtualClock();
@@ -150,7 +150,7 @@ protected:
         DestroyObjectImmediate(m_Owner);
         for (size_t i = 0; i < std::size(kRecorded); ++i)
             ReplaceFrameStepForTests(kRecorded[i], m_SavedSteps[i]);
-        g_PlayerDeviceCalls.ReplaceForTests(m_SavedDevice);
+        g_PlayerDeviceCalls.EntriesForTests() = m_SavedDevice;
     }
 
     GameObject* m_Owner = nullptr;
@@ -435,12 +435,14 @@ TEST(TargetFrameRate, StartsUnsetAndTellsTheFrontEndOfEveryChange)
 {
     EXPECT_EQ(GetTargetFrameRate(), -1);
     s_FrameRateChanges = 0;
-    SetTargetFrameRateChangedCallback([] { ++s_FrameRateChanges; });
+    const auto installed =
+        std::exchange(g_PlayerLoopFrontEndCalls.EntriesForTests().targetFrameRateChanged,
+                      [] { ++s_FrameRateChanges; });
     SetTargetFrameRate(45);
     SetTargetFrameRate(45);
     EXPECT_EQ(GetTargetFrameRate(), 45);
     EXPECT_EQ(s_FrameRateChanges, 2);
-    SetTargetFrameRateChangedCallback(nullptr);
+    g_PlayerLoopFrontEndCalls.EntriesForTests().targetFrameRateChanged = installed;
     SetTargetFrameRate(-1);
 }
 }  // namespace

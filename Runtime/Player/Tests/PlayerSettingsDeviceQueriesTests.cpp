@@ -28,7 +28,7 @@ TEST(PlayerSettingsDeviceQueries, LinearColorNeedsADeviceThatRendersIt)
     SetGfxDevice(nullptr);
     TAVIX_DELETE(device, kMemGfxDevice);
     SetGfxDeviceFactory(nullptr);
-    g_PlayerDeviceCalls.ReplaceForTests(PlayerDeviceCalls{});
+    g_PlayerDeviceCalls.EntriesForTests() = PlayerDeviceCalls{};
     gGraphicsCaps = savedCaps;
     DestroySingleObject(settings);
 }

@@ -58,7 +58,7 @@ TEST(PlayerStartup, GraphicsStartPrintsTheVersionOnceAndRefusesUnsupportedHardwa
     }
     PlayerDeviceCalls unsupported = g_PlayerDeviceCalls.Get();
     unsupported.checkGraphicsRequirements = [] { return "no fragment shaders"; };
-    g_PlayerDeviceCalls.ReplaceForTests(unsupported);
+    g_PlayerDeviceCalls.EntriesForTests() = unsupported;
     {
         ConsoleCapture console;
         EXPECT_FALSE(PlayerInitEngineGraphics());
@@ -66,7 +66,7 @@ TEST(PlayerStartup, GraphicsStartPrintsTheVersionOnceAndRefusesUnsupportedHardwa
                   (std::vector<std::string>{
                       "PlayerInitEngineGraphics: GPU not supported; no fragment shaders\n"}));
     }
-    g_PlayerDeviceCalls.ReplaceForTests(PlayerDeviceCalls{});
+    g_PlayerDeviceCalls.EntriesForTests() = PlayerDeviceCalls{};
 }
 
 TEST(PlayerStartup, TheVersionLineNamesTheEngineVersion)

@@ -205,7 +205,7 @@ protected:
         }
         SetManagerInContext(kTimeManagerSlot, m_PreviousTime);
         DestroySingleObject(m_Time);
-        SetActiveColorSpaceQuery(nullptr);
+        g_ColorSpaceCalls.EntriesForTests().activeColorSpace = nullptr;
     }
 
     Material* NewMaterial(const std::string& name, const std::string& queue,

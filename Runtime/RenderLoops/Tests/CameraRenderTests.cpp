@@ -435,7 +435,7 @@ TEST_F(CameraRenderTest, LinearSpaceClearsWithTheLinearBackground)
     Camera& camera = NewClearingCamera();
     camera.SetBackgroundColor(ColorRGBA(0.5f, 0.5f, 0.5f, 0.5f));
     ASSERT_GE(Camera::GetColorSpaceGammaKeyword(), 0);
-    SetActiveColorSpaceQuery(&LinearSpace);
+    g_ColorSpaceCalls.EntriesForTests().activeColorSpace = &LinearSpace;
     CullAndRender(camera);
     EXPECT_NEAR(device.lastClearColor.r, 0.214f, 0.0005f);
     EXPECT_NEAR(device.lastClearColor.g, 0.214f, 0.0005f);
@@ -483,7 +483,7 @@ TEST_F(CameraRenderTest, TheForwardAndVertexLitListsDrawWithTheFixedFunctionAmbi
     { seen.push_back(device.GetBuiltinVector(kShaderVecLightModelAmbient)); };
     for (const Case& c : cases)
     {
-        SetActiveColorSpaceQuery(c.space);
+        g_ColorSpaceCalls.EntriesForTests().activeColorSpace = c.space;
         camera.SetRenderingPath(c.path);
         seen.clear();
         CullAndRender(camera);

@@ -49,7 +49,7 @@ protected:
     {
         SetGfxDevice(&m_Device);
         s_SetupColorSpace = kLinearColorSpace;
-        SetActiveColorSpaceQuery([] { return s_SetupColorSpace; });
+        g_ColorSpaceCalls.EntriesForTests().activeColorSpace = [] { return s_SetupColorSpace; };
         m_SavedKeywords = GetShaderGlobalState().globalKeywords;
         m_Settings = NewObjectOfClass<LightmapSettings>();
         m_Settings->Reset();
@@ -60,7 +60,7 @@ protected:
         SetManagerInContext(kLightmapSettingsSlot, m_PreviousSettings);
         DestroySingleObject(m_Settings);
         GetShaderGlobalState().globalKeywords = m_SavedKeywords;
-        SetActiveColorSpaceQuery(nullptr);
+        g_ColorSpaceCalls.EntriesForTests().activeColorSpace = nullptr;
         SetGfxDevice(m_PreviousDevice);
     }
 

@@ -9,10 +9,12 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Foundation/Math/Rotations.h"
 #include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/CameraRenderCalls.h"
 #include "Runtime/Camera/LightRegistry.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderLoop.h"
@@ -97,7 +99,9 @@ Quaternionf Facing(const Vector3f& forward, const Vector3f& up)
 class ShadowMapRenderingTest : public CameraQualityScene
 {
 protected:
-    ShadowMapRenderingTest() : m_PreviousShadows(SetShadowsAvailableFunction(&ShadowsAvailable))
+    ShadowMapRenderingTest()
+        : m_PreviousShadows(std::exchange(g_CameraRenderCalls.EntriesForTests().shadowsAvailable,
+                                          &ShadowsAvailable))
     {
         if (GetLightRegistryPtr() == nullptr)
         {
@@ -144,7 +148,7 @@ protected:
         Material::ForgetSharedMaterials();
         if (m_MadeRegistry)
             DestroyLightRegistry();
-        SetShadowsAvailableFunction(m_PreviousShadows);
+        g_CameraRenderCalls.EntriesForTests().shadowsAvailable = m_PreviousShadows;
     }
 
     Material* NewMaterial(const char* shader)
@@ -212,7 +216,7 @@ protected:
     std::vector<std::unique_ptr<CasterRenderer>> m_Renderers;
 
 private:
-    ShadowsAvailableFunc m_PreviousShadows;
+    decltype(CameraRenderCalls::shadowsAvailable) m_PreviousShadows;
     bool m_MadeRegistry = false;
 };
 

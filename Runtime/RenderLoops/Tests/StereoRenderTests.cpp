@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "Runtime/Camera/CameraCalls.h"
 #include "Runtime/Camera/RenderRegistry.h"
 #include "Runtime/ObjectModel/GlobalCallbacks.h"
 #include "Runtime/ObjectModel/Tests/RecordingVRDevice.h"
@@ -170,7 +171,8 @@ TEST_F(StereoRenderTest, TheStereoTestOfACamera)
         {"a target texture, device in stereo", true, false, true, false},
         {"a target texture, screen in stereo", true, true, std::nullopt, false},
     };
-    SetScreenStereoFunction([] { return s_ScreenStereo; });
+    const auto installedStereo = std::exchange(
+        g_CameraGraphicsCalls.EntriesForTests().isScreenStereo, [] { return s_ScreenStereo; });
     auto* texture = NewObjectOfClass<RenderTexture>();
     m_Objects.push_back(texture);
     for (const Case& c : cases)
@@ -189,7 +191,7 @@ TEST_F(StereoRenderTest, TheStereoTestOfACamera)
         camera.SetTargetTexture(nullptr);
     }
     s_ScreenStereo = false;
-    SetScreenStereoFunction(nullptr);
+    g_CameraGraphicsCalls.EntriesForTests().isScreenStereo = installedStereo;
 }
 
 // While it renders in stereo a camera with a target texture is a stereo camera.

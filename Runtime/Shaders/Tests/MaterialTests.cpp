@@ -70,13 +70,13 @@ protected:
         for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
             DestroySingleObject(*it);
         Material::ForgetSharedMaterials();
-        SetActiveColorSpaceQuery(nullptr);
+        g_ColorSpaceCalls.EntriesForTests().activeColorSpace = nullptr;
     }
 
     static void UseColorSpace(int32_t colorSpace)
     {
         s_ColorSpace = colorSpace;
-        SetActiveColorSpaceQuery([] { return s_ColorSpace; });
+        g_ColorSpaceCalls.EntriesForTests().activeColorSpace = [] { return s_ColorSpace; };
     }
 
     Material* Track(Material* material)

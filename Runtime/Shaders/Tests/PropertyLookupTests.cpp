@@ -242,7 +242,7 @@ TEST(ShaderTimeParameters, ColorSpaceVectorsFollowTheActiveColorSpace)
     for (const Case& c : cases)
     {
         s_ColorSpace = c.colorSpace;
-        SetActiveColorSpaceQuery([] { return s_ColorSpace; });
+        g_ColorSpaceCalls.EntriesForTests().activeColorSpace = [] { return s_ColorSpace; };
         SetShaderTimeValues(1.0f, 0.02f, 0.02f);
         EXPECT_EQ(Builtin(kShaderVecColorSpaceGrey).x, c.grey) << c.colorSpace;
         EXPECT_EQ(Builtin(kShaderVecColorSpaceGrey).w, 0.5f) << c.colorSpace;
@@ -251,6 +251,6 @@ TEST(ShaderTimeParameters, ColorSpaceVectorsFollowTheActiveColorSpace)
         EXPECT_EQ(Builtin(kShaderVecLightGammaCorrectionConsts).z, c.gammaCorrectionZ)
             << c.colorSpace;
     }
-    SetActiveColorSpaceQuery(nullptr);
+    g_ColorSpaceCalls.EntriesForTests().activeColorSpace = nullptr;
 }
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraCalls.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Testing/LogCapture.h"
@@ -136,7 +137,7 @@ protected:
     }
     void TearDown() override
     {
-        SetShaderKeywordCreateFunction(&ShaderKeyword::Create);
+        g_CameraShaderCalls.EntriesForTests().createShaderKeyword = &ShaderKeyword::Create;
         ShaderKeyword::Cleanup();
         ShaderKeyword::InitializeBuiltinKeywords();
         Camera::InitializeClass();
@@ -153,7 +154,7 @@ TEST_F(CameraKeywords, CameraClassKeepsItsKeywordsFromTheInstalledRegistry)
                  "TAVIX_COLORSPACE_GAMMA");
     EXPECT_EQ(ShaderKeyword::Create("LATER"), kBuiltinKeywordCount + 2) << "one keyword was new";
 
-    SetShaderKeywordCreateFunction(nullptr);
+    g_CameraShaderCalls.EntriesForTests().createShaderKeyword = nullptr;
     Camera::CleanupClass();
     Camera::InitializeClass();
     EXPECT_EQ(Camera::GetHDRKeyword(), -1);

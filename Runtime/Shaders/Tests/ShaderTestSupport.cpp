@@ -58,11 +58,11 @@ TestTexture* NewTestTexture(int dimension, int width, int height)
 
 void ColorSpaceTest::TearDown()
 {
-    SetActiveColorSpaceQuery(nullptr);
+    g_ColorSpaceCalls.EntriesForTests().activeColorSpace = nullptr;
 }
 
 void ColorSpaceTest::UseColorSpace(int32_t colorSpace)
 {
     s_TestColorSpace = colorSpace;
-    SetActiveColorSpaceQuery([] { return s_TestColorSpace; });
+    g_ColorSpaceCalls.EntriesForTests().activeColorSpace = [] { return s_TestColorSpace; };
 }

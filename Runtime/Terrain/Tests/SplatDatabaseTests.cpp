@@ -35,12 +35,12 @@ protected:
     void SetUp() override
     {
         s_SplatTestColorSpace = kGammaColorSpace;
-        SetActiveColorSpaceQuery(&SplatTestColorSpace);
+        g_ColorSpaceCalls.EntriesForTests().activeColorSpace = &SplatTestColorSpace;
     }
     void TearDown() override
     {
         Clear();
-        SetActiveColorSpaceQuery(nullptr);
+        g_ColorSpaceCalls.EntriesForTests().activeColorSpace = nullptr;
     }
     // Destroys the terrain data and every texture made.
     void Clear()

@@ -658,9 +658,10 @@ TEST_F(TreeRendererTest, LeafMeshesLiveWhileBillboardedAndAColourSpaceChangeRebu
     pass(100.0f);
     ASSERT_NE(leaf->billboardMesh, nullptr);
     const int second = leaf->billboardMesh->GetInstanceID();
-    SetActiveColorSpaceQuery([] { return int32_t(kLinearColorSpace); });
+    g_ColorSpaceCalls.EntriesForTests().activeColorSpace = []
+    { return int32_t(kLinearColorSpace); };
     pass(100.0f);
-    SetActiveColorSpaceQuery(nullptr);
+    g_ColorSpaceCalls.EntriesForTests().activeColorSpace = nullptr;
     ASSERT_NE(leaf->billboardMesh, nullptr);
     EXPECT_NE(leaf->billboardMesh->GetInstanceID(), second);
     EXPECT_EQ(Object::IDToPointer(second), nullptr);

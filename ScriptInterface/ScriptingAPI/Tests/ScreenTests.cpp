@@ -23,14 +23,14 @@ class ScriptScreen : public ::testing::Test
 protected:
     ScriptScreen()
     {
-        SetScreenManagerFactory([]() -> ScreenManager*
-                                { return TAVIX_NEW(FixedScreenManager, kMemManager)(); });
+        g_ScreenManagerCalls.EntriesForTests().makeScreenManager = []() -> ScreenManager*
+        { return TAVIX_NEW(FixedScreenManager, kMemManager)(); };
         CreateScreenManager();
     }
     ~ScriptScreen() override
     {
         ReleaseScreenManager();
-        SetScreenManagerFactory(nullptr);
+        g_ScreenManagerCalls.EntriesForTests().makeScreenManager = nullptr;
     }
 };
 

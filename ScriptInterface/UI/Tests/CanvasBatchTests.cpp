@@ -221,7 +221,7 @@ int32_t LinearSpace()
 
 TEST_F(CanvasBatchTest, LinearColourSpaceConvertsVertexColoursAndTint)
 {
-    SetActiveColorSpaceQuery(&LinearSpace);
+    g_ColorSpaceCalls.EntriesForTests().activeColorSpace = &LinearSpace;
     Canvas& canvas = NewCanvas("Canvas");
     CanvasRenderer& r = NewQuad(Owner(canvas), 0, 0, 10, 10, 3, 0);
     std::vector<UIVertex> quad = QuadVertices(0, 0, 10, 10, ColorRGBA32(255, 128, 0, 255));
@@ -232,7 +232,7 @@ TEST_F(CanvasBatchTest, LinearColourSpaceConvertsVertexColoursAndTint)
     r.SetColor(ColorRGBA(0.5f, 1, 1, 1));  // the tint is converted as well
     canvas.UpdateBatches();
     EXPECT_EQ(ColorsOf(*canvas.GetBatchSets().at(0).mesh)[0].r, 55);
-    SetActiveColorSpaceQuery(nullptr);
+    g_ColorSpaceCalls.EntriesForTests().activeColorSpace = nullptr;
 }
 
 TEST_F(CanvasBatchTest, EmptyElementsAndMaskEndsWithoutMaterialTakeNoPartNestedCanvasesStandAlone)

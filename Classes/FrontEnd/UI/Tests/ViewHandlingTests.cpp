@@ -99,7 +99,7 @@ protected:
         app.reset();
         HostSetAssertionHandler(nullptr);
         ReleaseScreenManager();
-        SetScreenManagerFactory(nullptr);
+        g_ScreenManagerCalls.EntriesForTests().makeScreenManager = nullptr;
         ResetScreenManagerIPhoneState();
         HostResetInterface();
         HostResetScreens();

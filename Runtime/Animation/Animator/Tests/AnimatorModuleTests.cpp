@@ -65,7 +65,7 @@ void RunPoseJob(Animator& animator, const uint16_t* bones, int32_t count, Matrix
     record->boneIndices = bones;
     record->boneCount = count;
     record->outMatrices = out;
-    GetSkinnedMeshPoseJobHook()(record);
+    g_SkinnedMeshAnimatorCalls->poseJob(record);
 }
 
 TEST(AnimationModuleLifecycle, TheInterfaceAndPoseJobLiveFromInitialisationToShutdown)
@@ -74,13 +74,13 @@ TEST(AnimationModuleLifecycle, TheInterfaceAndPoseJobLiveFromInitialisationToShu
     ModuleLifecycleCallbacks lifecycle;
     InitializeModules(lifecycle);
     EXPECT_EQ(GetIAnimation(), nullptr);
-    EXPECT_EQ(GetSkinnedMeshPoseJobHook(), nullptr);
+    EXPECT_EQ(g_SkinnedMeshAnimatorCalls->poseJob, nullptr);
     lifecycle.initialize.Invoke();
     EXPECT_NE(GetIAnimation(), nullptr);
-    EXPECT_EQ(GetSkinnedMeshPoseJobHook(), &AnimatorSkinningPoseJob);
+    EXPECT_EQ(g_SkinnedMeshAnimatorCalls->poseJob, &AnimatorSkinningPoseJob);
     lifecycle.cleanup.Invoke();
     EXPECT_EQ(GetIAnimation(), nullptr);
-    EXPECT_EQ(GetSkinnedMeshPoseJobHook(), nullptr);
+    EXPECT_EQ(g_SkinnedMeshAnimatorCalls->poseJob, nullptr);
 }
 
 TEST_F(AnimatorModuleTest, SkeletonIndicesStopAtTheFirstUnknownBone)

@@ -28,7 +28,7 @@ class AnimationClipTest : public AnimationAssetTest
 protected:
     void TearDown() override
     {
-        AnimationClip::SetDidModifyClipCallback(nullptr);
+        g_AnimationClipLegacyCalls.EntriesForTests().didModifyClip = nullptr;
         AnimationAssetTest::TearDown();
     }
     template <class T = AnimationClip>
@@ -173,7 +173,8 @@ TEST_F(AnimationClipTest, DestroyingAClipEmptiesItsStatesAndTellsItsUsersBeforeU
     {
         s_Callbacks.clear();
         TestAnimationUser::Log().clear();
-        AnimationClip::SetDidModifyClipCallback(callback ? &RecordStates : nullptr);
+        g_AnimationClipLegacyCalls.EntriesForTests().didModifyClip =
+            callback ? &RecordStates : nullptr;
         AnimationClip* clip = NewAnimationObject<AnimationClip>("walk");
         TestAnimationUser* first = New<TestAnimationUser>("first");
         TestAnimationUser* second = New<TestAnimationUser>("second");

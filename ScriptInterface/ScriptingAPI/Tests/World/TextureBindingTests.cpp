@@ -239,7 +239,7 @@ protected:
             if (TavixEngine::Object::op_Implicit(texture))
                 DestroySingleObject(&Engine(texture));
         GetGraphicsCaps() = m_SavedCaps;
-        SetActiveColorSpaceQuery(nullptr);
+        g_ColorSpaceCalls.EntriesForTests().activeColorSpace = nullptr;
         TextureBindingTest::TearDown();
     }
     template <class... Args>
@@ -260,7 +260,8 @@ protected:
 
 TEST_F(RenderTextureBindingTest, ConstructorsConfigureTheEngineTexture)
 {
-    SetActiveColorSpaceQuery([] { return int32_t(kLinearColorSpace); });
+    g_ColorSpaceCalls.EntriesForTests().activeColorSpace = []
+    { return int32_t(kLinearColorSpace); };
     TavixEngine::RenderTexture* linear =
         NewRenderTexture(64, 32, 16, TavixEngine::RenderTextureFormat::RGB565);
     ::RenderTexture& engine = Engine(linear);
@@ -271,7 +272,7 @@ TEST_F(RenderTextureBindingTest, ConstructorsConfigureTheEngineTexture)
     EXPECT_TRUE(engine.GetSRGBReadWrite());
     EXPECT_FALSE(engine.IsCreated());
 
-    SetActiveColorSpaceQuery([] { return int32_t(kGammaColorSpace); });
+    g_ColorSpaceCalls.EntriesForTests().activeColorSpace = [] { return int32_t(kGammaColorSpace); };
     TavixEngine::RenderTexture* gamma = NewRenderTexture(16, 16, 0);
     EXPECT_FALSE(Engine(gamma).GetSRGBReadWrite());
     EXPECT_EQ(Engine(gamma).GetColorFormat(), m_Device.GetDefaultRTFormat());

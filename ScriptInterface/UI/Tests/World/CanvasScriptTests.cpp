@@ -58,9 +58,9 @@ protected:
     {
         LayoutTest::SetUp();
         ASSERT_EQ(GetScreenManagerPtr(), nullptr);
-        SetScreenManagerFactory(&MakeTestScreen);
+        g_ScreenManagerCalls.EntriesForTests().makeScreenManager = &MakeTestScreen;
         CreateScreenManager();
-        SetScreenManagerFactory(nullptr);
+        g_ScreenManagerCalls.EntriesForTests().makeScreenManager = nullptr;
         s_DPI = 0.0f;
         GetScreenManager().SetScreenSize(1136.0f, 640.0f);
     }

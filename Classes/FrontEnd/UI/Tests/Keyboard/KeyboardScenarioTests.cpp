@@ -342,7 +342,7 @@ TEST_F(KeyboardScenario, AnActiveKeyboardLeavesDuringATurnAndComesBack)
     EXPECT_TRUE(HostKeyboardVisible());
     app.reset();
     ReleaseScreenManager();
-    SetScreenManagerFactory(nullptr);
+    g_ScreenManagerCalls.EntriesForTests().makeScreenManager = nullptr;
     ResetScreenManagerIPhoneState();
 }
 

@@ -79,7 +79,8 @@ protected:
         StateTests::s_Lines.clear();
         StateTests::StateListener::s_Senders.clear();
         StateTests::s_OnHit = nullptr;
-        AnimationClip::SetDidModifyClipCallback(&AnimationManager::DidModifyClip);
+        g_AnimationClipLegacyCalls.EntriesForTests().didModifyClip =
+            &AnimationManager::DidModifyClip;
         const char* transform = "Transform";
         m_Host = &CreateGameObjectWithHideFlags("host", true, 0, &transform, 1);
         EngineString error;
@@ -94,7 +95,7 @@ protected:
         for (int id : m_Clips)
             DestroyObjectImmediate(Object::IDToPointer(id));
         DestroyObjectImmediate(m_Host);
-        AnimationClip::SetDidModifyClipCallback(nullptr);
+        g_AnimationClipLegacyCalls.EntriesForTests().didModifyClip = nullptr;
     }
 
     // A clip over [start, end] (a float curve keyed at both) with "Hit"

@@ -7,7 +7,7 @@ void LegacyAnimationTest::SetUp()
 {
     m_Time->ResetTime();
     // Other tests of this executable install and remove the clip callback.
-    AnimationClip::SetDidModifyClipCallback(&AnimationManager::DidModifyClip);
+    g_AnimationClipLegacyCalls.EntriesForTests().didModifyClip = &AnimationManager::DidModifyClip;
 }
 
 void LegacyAnimationTest::TearDown()
