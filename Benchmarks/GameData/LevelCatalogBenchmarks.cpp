@@ -19,6 +19,7 @@
 
 namespace
 {
+using namespace Game::Board;
 using namespace Game::Puzzle;
 
 constexpr int kGroups = 20;

@@ -28,6 +28,7 @@
 
 namespace
 {
+using namespace Game::Board;
 using namespace Game::Puzzle;
 
 constexpr int kResults = 500;

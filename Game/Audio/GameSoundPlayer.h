@@ -42,9 +42,9 @@ extern const char* const kUnknownSoundWarning;  // followed by the name
     X(Methods, EnableAll, DisableAll, SetSoundEnabled, SetMusicEnabled)                            \
     X(Events, FirstSwitchEvent, SecondSwitchEvent)
 
-class GameSoundPlayer : public SingletonBehaviour<GameSoundPlayer>
+class GameSoundPlayer : public Game::Board::SingletonBehaviour<GameSoundPlayer>
 {
-    TAVIX_MANAGED_CLASS(GameSoundPlayer, SingletonBehaviour<GameSoundPlayer>)
+    TAVIX_MANAGED_CLASS(GameSoundPlayer, Game::Board::SingletonBehaviour<GameSoundPlayer>)
 
     // Installs its clip play for the board's code (BoardSounds) and takes it away.
     void Awake();

@@ -13,6 +13,7 @@
 
 namespace Game::Puzzle
 {
+using namespace Game::Board;
 const char* const kNoVoiceError = "SoundSource: no voice to play at index ";
 
 using System::String;

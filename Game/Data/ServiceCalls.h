@@ -74,10 +74,10 @@ struct ServiceCalls
     void (*removeCoinsChanged)(System::ActionOf<int32_t>* handler);
 
     // The score manager's class-wide events.
-    void (*addScoreChanged)(ValueHandler* handler);
-    void (*removeScoreChanged)(ValueHandler* handler);
-    void (*addStarsChanged)(ValueHandler* handler);
-    void (*removeStarsChanged)(ValueHandler* handler);
+    void (*addScoreChanged)(Game::Board::ValueHandler* handler);
+    void (*removeScoreChanged)(Game::Board::ValueHandler* handler);
+    void (*addStarsChanged)(Game::Board::ValueHandler* handler);
+    void (*removeStarsChanged)(Game::Board::ValueHandler* handler);
     void (*addPointsAwarded)(PointsHandler* handler);
     void (*removePointsAwarded)(PointsHandler* handler);
 
@@ -89,8 +89,8 @@ struct ServiceCalls
     void (*setUpTriggeredScreen)(TavixEngine::MonoBehaviour* screen, PopupTrigger* trigger);
     void (*showForOrientation)(ScreenKind portrait, ScreenKind landscape, bool hideCurrent);
     // The scene transition manager's class-wide TransitionFinished event.
-    void (*addTransitionFinished)(CountHandler* handler);
-    void (*removeTransitionFinished)(CountHandler* handler);
+    void (*addTransitionFinished)(Game::Board::CountHandler* handler);
+    void (*removeTransitionFinished)(Game::Board::CountHandler* handler);
 
     // An achievement reported through the service registry.
     void (*reportAchievement)(System::String* achievementId);

@@ -18,6 +18,7 @@
 #include "ScriptInterface/ScriptingAPI/Debug.h"
 #include "ScriptInterface/ScriptingAPI/Input.h"
 
+using namespace Game::Board;
 using namespace Game::Puzzle;
 
 namespace Game::Debug

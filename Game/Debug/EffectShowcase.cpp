@@ -8,7 +8,7 @@
 #include "ScriptInterface/ScriptingAPI/Rotation.h"
 #include "ScriptInterface/ScriptingAPI/Transform.h"
 
-using namespace Game::Puzzle;
+using namespace Game::Board;
 
 namespace Game::Debug
 {

@@ -10,7 +10,7 @@
 #include "ScriptInterface/ScriptingAPI/MeshFilter.h"
 #include "ScriptInterface/ScriptingAPI/Renderer.h"
 
-using namespace Game::Puzzle;
+using namespace Game::Board;
 
 namespace Game::Debug
 {

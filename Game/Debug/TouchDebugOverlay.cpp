@@ -12,7 +12,7 @@
 #include "ScriptInterface/ScriptingAPI/Input.h"
 #include "ScriptInterface/ScriptingAPI/Transform.h"
 
-using namespace Game::Puzzle;
+using namespace Game::Board;
 
 namespace Game::Debug
 {

@@ -97,9 +97,9 @@ class MapTapReceiver : public TavixEngine::MonoBehaviour
       get_CurrentGroupId, set_CurrentGroupId)                                                      \
     X(Event, Changed)
 
-class LevelMapController : public SingletonBehaviour<LevelMapController>
+class LevelMapController : public Game::Board::SingletonBehaviour<LevelMapController>
 {
-    TAVIX_MANAGED_CLASS(LevelMapController, SingletonBehaviour<LevelMapController>)
+    TAVIX_MANAGED_CLASS(LevelMapController, Game::Board::SingletonBehaviour<LevelMapController>)
 
     static constexpr int32_t kLevelScene = 2;
     static constexpr int32_t kAllLevelsDoneScreen = 77;

@@ -21,6 +21,7 @@
 
 namespace Game::Puzzle
 {
+using namespace Game::Board;
 const char* const kGroupMusicLine = "LevelMapRoot: playing the group's music";
 const char* const kAvatarStartTrigger = "Start";
 const char* const kAvatarWalkTrigger = "Walk";

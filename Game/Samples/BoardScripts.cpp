@@ -74,7 +74,7 @@ namespace Game::Samples
 {
 void LevelStarter::Start()
 {
-    Puzzle::SwapController* controller = Puzzle::SwapController::get_Instance();
+    Game::Board::SwapController* controller = Game::Board::SwapController::get_Instance();
     if (!TavixEngine::Object::op_Implicit(controller) || !controller->SetUpBoard())
         return;
     controller->StartPlay();
@@ -100,8 +100,8 @@ namespace
 {
 void ShowPair(int32_t portrait)
 {
-    Puzzle::ScreenBase::ShowForOrientation(Puzzle::ScreenKind(portrait),
-                                           Puzzle::ScreenKind(portrait + 1), false);
+    Game::Puzzle::ScreenBase::ShowForOrientation(Game::Puzzle::ScreenKind(portrait),
+                                                 Game::Puzzle::ScreenKind(portrait + 1), false);
     TavixEngine::Debug::Log(
         System::String::New(("Level end popup " + std::to_string(portrait)).c_str()));
 }
@@ -109,10 +109,12 @@ void ShowPair(int32_t portrait)
 
 void LevelEndPopups::OnEnable()
 {
-    Puzzle::SceneControllerBase::add_Signalled(System::Action::Bind<&LevelEndPopups::OnWon>(this));
-    Puzzle::SwapController::add_LevelFailed(System::Action::Bind<&LevelEndPopups::OnFailed>(this));
-    Puzzle::ScoreManager::add_ScoreChanged(
-        Puzzle::ValueHandler::Bind<&LevelEndPopups::OnScoreChanged>(this));
+    Game::Board::SceneControllerBase::add_Signalled(
+        System::Action::Bind<&LevelEndPopups::OnWon>(this));
+    Game::Board::SwapController::add_LevelFailed(
+        System::Action::Bind<&LevelEndPopups::OnFailed>(this));
+    Game::Puzzle::ScoreManager::add_ScoreChanged(
+        Game::Board::ValueHandler::Bind<&LevelEndPopups::OnScoreChanged>(this));
 }
 
 void LevelEndPopups::OnScoreChanged(float score)
@@ -125,12 +127,12 @@ void LevelEndPopups::OnScoreChanged(float score)
 
 void LevelEndPopups::OnDisable()
 {
-    Puzzle::SceneControllerBase::remove_Signalled(
+    Game::Board::SceneControllerBase::remove_Signalled(
         System::Action::Bind<&LevelEndPopups::OnWon>(this));
-    Puzzle::SwapController::remove_LevelFailed(
+    Game::Board::SwapController::remove_LevelFailed(
         System::Action::Bind<&LevelEndPopups::OnFailed>(this));
-    Puzzle::ScoreManager::remove_ScoreChanged(
-        Puzzle::ValueHandler::Bind<&LevelEndPopups::OnScoreChanged>(this));
+    Game::Puzzle::ScoreManager::remove_ScoreChanged(
+        Game::Board::ValueHandler::Bind<&LevelEndPopups::OnScoreChanged>(this));
 }
 
 void LevelEndPopups::OnWon()

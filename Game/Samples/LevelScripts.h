@@ -18,11 +18,15 @@ namespace TavixEngine::UI
 class Text;
 }
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 class BoardCamera;
-class HudLimitDisplay;
 class TimeLimit;
+}  // namespace Game::Board
+
+namespace Game::Puzzle
+{
+class HudLimitDisplay;
 }  // namespace Game::Puzzle
 
 namespace Game::Samples
@@ -45,7 +49,7 @@ class LimitLabel : public TavixEngine::MonoBehaviour
     // Label shows the text of movesKey, stepsKey or secondsKey for the swap
     // controller's limit, once it has one, again after a language change.
     void Update();
-    void OnTick(Game::Puzzle::TimeLimit* limit);
+    void OnTick(Game::Board::TimeLimit* limit);
     void OnLanguageChanged() { shownKey = nullptr; }
 
     TAVIX_MANAGED_MEMBERS(LIMIT_LABEL_MEMBERS)

@@ -32,12 +32,12 @@ void LoaderWatch::Awake()
 
 void LoaderWatch::Update()
 {
-    Game::Puzzle::SceneLoader* loader = Game::Puzzle::SceneLoader::get_Instance();
+    Game::Board::SceneLoader* loader = Game::Board::SceneLoader::get_Instance();
     if (!Object::op_Implicit(loader))
         return;
     if (TavixEngine::Time::get_frameCount() == atFrame)
         loader->LoadLevel(firstScene);
-    if (!secondAsked && secondScene >= 0 && loader->state == Game::Puzzle::LoaderState::Loading)
+    if (!secondAsked && secondScene >= 0 && loader->state == Game::Board::LoaderState::Loading)
     {
         loader->LoadLevel(secondScene);
         secondAsked = true;
@@ -67,7 +67,7 @@ void SayTransition(const char* what, int32_t scene)
 
 void TransitionWatch::Awake()
 {
-    using Game::Puzzle::CountHandler;
+    using Game::Board::CountHandler;
     using Game::Puzzle::SceneTransitionManager;
     Object::DontDestroyOnLoad(get_gameObject());
     SceneTransitionManager::LevelLoaded =
@@ -79,7 +79,7 @@ void TransitionWatch::Awake()
 
 void TransitionWatch::OnDestroy()
 {
-    using Game::Puzzle::CountHandler;
+    using Game::Board::CountHandler;
     using Game::Puzzle::SceneTransitionManager;
     SceneTransitionManager::LevelLoaded =
         CountHandler::Remove(SceneTransitionManager::LevelLoaded,

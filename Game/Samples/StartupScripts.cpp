@@ -17,7 +17,7 @@
 
 namespace Game::Samples
 {
-using Game::Puzzle::CountHandler;
+using Game::Board::CountHandler;
 using Game::Puzzle::SceneTransitionManager;
 
 namespace

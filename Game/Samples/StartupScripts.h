@@ -14,7 +14,7 @@
 namespace Game::Puzzle
 {
 class ScreenBase;
-}
+}  // namespace Game::Puzzle
 
 namespace Game::Samples
 {

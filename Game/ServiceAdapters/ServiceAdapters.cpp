@@ -11,6 +11,7 @@
 
 namespace Game::Puzzle
 {
+using namespace Game::Board;
 const char* const kSessionApplicationKey = "tavix-session-analytics";
 const char* const kLargeDeviceModelText = "iPad";
 const char* const kLargeDeviceAdUnitId = "tavix-interstitial-large";

@@ -203,8 +203,8 @@ class SocialNetworkAdapter : public ServiceAdapter
 // empty entries without it.
 struct UserStateCalls
 {
-    void (*add)(CountHandler* handler);
-    void (*remove)(CountHandler* handler);
+    void (*add)(Game::Board::CountHandler* handler);
+    void (*remove)(Game::Board::CountHandler* handler);
 };
 extern constinit CallTable<UserStateCalls> g_UserStateCalls;
 
@@ -229,9 +229,9 @@ class AnalyticsEvents : public System::Object
     X(Field, bool, Refused, kScriptingFieldPublic)                                                 \
     X(Method, AllowsAds)
 
-class AdsGate : public SingletonBehaviour<AdsGate>
+class AdsGate : public Game::Board::SingletonBehaviour<AdsGate>
 {
-    TAVIX_MANAGED_CLASS(AdsGate, SingletonBehaviour<AdsGate>)
+    TAVIX_MANAGED_CLASS(AdsGate, Game::Board::SingletonBehaviour<AdsGate>)
 
     // Yes unless ads are refused.
     virtual bool AllowsAds() { return !Refused; }

@@ -34,6 +34,7 @@
 
 namespace Game::Puzzle
 {
+using namespace Game::Board;
 using RecordJson::BooleanText;
 using System::String;
 using TavixEngine::PlayerPrefs;

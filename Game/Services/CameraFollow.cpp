@@ -14,6 +14,7 @@
 
 namespace Game::Puzzle
 {
+using namespace Game::Board;
 const char* const kRequiredComponentWarningHead = "The camera behaviour on ";
 const char* const kRequiredComponentWarningTail =
     " needs a camera and a drag recogniser; it is switched off";

@@ -15,6 +15,7 @@
 
 namespace Game::Puzzle
 {
+using namespace Game::Board;
 using Tavix::Gestures::Gesture;
 using Tavix::Gestures::GesturePhase;
 using TavixEngine::Object;

@@ -17,6 +17,7 @@
 
 namespace Game::Puzzle
 {
+using namespace Game::Board;
 const char* const kLastLevelsReachedKey = "LastLevelsReached";
 const char* const kIntroPathPrefix = "Intros/";
 const char* const kMissingIntroFormat = "GroupTransitionScreen: no intro prefab for group {0}";

@@ -22,6 +22,7 @@
 
 namespace Game::Puzzle
 {
+using namespace Game::Board;
 const char* const kStoreFolder = "/RemoteSettings/";
 const char* const kFileExtensionText = ".json";
 const char* const kConfigFileName = "settings";
@@ -423,7 +424,7 @@ void JsonFileStore::Apply(String* document)
     UpdateNotice = nullptr;
     if (Find(section, kUpdateNoticeKey, record))
     {
-        UpdateNotice = New<Puzzle::UpdateNotice>();
+        UpdateNotice = New<Game::Puzzle::UpdateNotice>();
         UpdateNotice->Parse(Str(Write(record)));
         GameLog::Log(Str(kUpdateNoticeLogHead + Utf8(UpdateNotice->ToString()) +
                          kUpToDateLogSeparator + BoolText(UpdateNotice->IsUpToDate())));
@@ -431,14 +432,14 @@ void JsonFileStore::Apply(String* document)
     AdsConfig = nullptr;
     if (Find(section, kAdsConfigKey, record))
     {
-        AdsConfig = New<Puzzle::AdsConfig>();
+        AdsConfig = New<Game::Puzzle::AdsConfig>();
         AdsConfig->Parse(Str(Write(record)));
         GameLog::Log(Str(kAdsConfigLogHead + Utf8(AdsConfig->ToString())));
     }
     AchievementConfig = nullptr;
     if (Find(section, kAchievementConfigKey, record))
     {
-        AchievementConfig = New<Puzzle::AchievementConfig>();
+        AchievementConfig = New<Game::Puzzle::AchievementConfig>();
         AchievementConfig->Parse(Str(Write(record)));
         GameLog::Log(Str(kAchievementConfigLogHead + Utf8(AchievementConfig->ToString())));
     }

@@ -38,6 +38,8 @@
 
 namespace Game::Puzzle
 {
+using namespace Game::Board;
+using Game::Board::Board;
 const char* const kChargeCatalogPath = "Content/ChargeElements";
 const char* const kMissingCompanionWarning = "LevelController: no scene companion, one added";
 const char* const kDelayedStartMessage = "ShowLevelScreen";

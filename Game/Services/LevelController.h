@@ -24,9 +24,13 @@ class Camera;
 class Component;
 }  // namespace TavixEngine
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 class BoardCell;
+}  // namespace Game::Board
+
+namespace Game::Puzzle
+{
 class ChargeElement;
 class ChargeElementCatalog;
 class LevelMusic;
@@ -89,10 +93,10 @@ class IntroPanelComponent : public TavixEngine::MonoBehaviour
     /* The piece the collect counters launch towards themselves (a flying goal piece). */          \
     X(Field, TavixEngine::MonoBehaviour*, FlyingPiecePrefab, kScriptingFieldPublic)                \
     /* The value pieces EvaluateCellComponents gathers. */                                         \
-    X(Field, System::Collections::Generic::List<DefaultTile*>*, collectedTiles,                    \
+    X(Field, System::Collections::Generic::List<Game::Board::DefaultTile*>*, collectedTiles,       \
       kScriptingFieldPrivate)                                                                      \
     X(Static, LevelController*, Instance, kScriptingFieldPrivate)                                  \
-    X(Static, CellAction*, RefreshCallback, kScriptingFieldPrivate)                                \
+    X(Static, Game::Board::CellAction*, RefreshCallback, kScriptingFieldPrivate)                   \
     X(Constructor)                                                                                 \
     X(Methods, get_Instance, OnDestroy, OnGUI, Pause, Resume, SetUpChargeElement,                  \
       EvaluateCellComponents, RefreshValueTiles, NotifyValueTiles, GetGoalCount, SetRulesFlag,     \
@@ -101,9 +105,9 @@ class IntroPanelComponent : public TavixEngine::MonoBehaviour
       OnTutorialPopupFlag, OnTilePicked, OnGroupMatched, OnBoardChanged, CollectValueTile,         \
       RefreshCell)
 
-class LevelController : public SceneControllerBase
+class LevelController : public Game::Board::SceneControllerBase
 {
-    TAVIX_MANAGED_CLASS(LevelController, SceneControllerBase)
+    TAVIX_MANAGED_CLASS(LevelController, Game::Board::SceneControllerBase)
 
     void ctor();
 
@@ -113,7 +117,7 @@ class LevelController : public SceneControllerBase
     // The base's overrides, in its slot order.
     void Awake() override;
     void Start() override;
-    void OnLimitChanged() override { SceneControllerBase::OnLimitChanged(); }
+    void OnLimitChanged() override { Game::Board::SceneControllerBase::OnLimitChanged(); }
     void OnEnable() override;
     void OnDisable() override;
     void OnLevelCompleted() override;
@@ -121,7 +125,7 @@ class LevelController : public SceneControllerBase
     // The level screen, portrait or landscape, over the current one.
     void ShowLevelScreen() override;
     // The value of a valued group action; 0 for any other or none.
-    int32_t GetActionValue(TileGroupAction* action) override;
+    int32_t GetActionValue(Game::Board::TileGroupAction* action) override;
 
     void OnDestroy();
     // The debug buttons, while the scene overrides its level.
@@ -135,7 +139,8 @@ class LevelController : public SceneControllerBase
     // Each value piece in play gets the value of the last match holding it, or 0.
     void EvaluateCellComponents();
     static void RefreshValueTiles();
-    static void NotifyValueTiles(System::Collections::Generic::List<DefaultTile*>* tiles);
+    static void
+    NotifyValueTiles(System::Collections::Generic::List<Game::Board::DefaultTile*>* tiles);
     static int32_t GetGoalCount();
     // The Enabled flag of gated match rules.
     static void SetRulesFlag(int32_t value);
@@ -144,7 +149,8 @@ class LevelController : public SceneControllerBase
     void SetUpLevelMusic();
 
     // The hint markers' statics.
-    static void ShowHintMarkers(System::Collections::Generic::List<DefaultTile*>* pieces);
+    static void
+    ShowHintMarkers(System::Collections::Generic::List<Game::Board::DefaultTile*>* pieces);
     static void HideHintMarkers();
     static void SetHintsEnabled(bool enabled);
 
@@ -157,15 +163,16 @@ class LevelController : public SceneControllerBase
     // A tutorial popup holds the rules' hints off while it is open.
     void OnTutorialPopupShown(TutorialPopup*) { SetRulesFlag(0); }
     void OnTutorialPopupFlag(TutorialPopup*, bool) { SetRulesFlag(1); }
-    void OnTilePicked(DefaultTile* tile);
-    void OnGroupMatched(TileGroupAction*, System::Collections::Generic::List<DefaultTile*>*);
+    void OnTilePicked(Game::Board::DefaultTile* tile);
+    void OnGroupMatched(Game::Board::TileGroupAction*,
+                        System::Collections::Generic::List<Game::Board::DefaultTile*>*);
     void OnBoardChanged();
 
     TAVIX_MANAGED_MEMBERS(LEVEL_CONTROLLER_MEMBERS)
 
 private:
-    static void RefreshCell(BoardCell* cell);
-    void CollectValueTile(BoardCell* cell);
+    static void RefreshCell(Game::Board::BoardCell* cell);
+    void CollectValueTile(Game::Board::BoardCell* cell);
 };
 
 #define LEVEL_START_WATCHER_MEMBERS(X)                                                             \
@@ -174,9 +181,9 @@ private:
     X(Method, NotifyLevelStart)
 
 // Told when a level's play starts: keeps the level number.
-class LevelStartWatcher : public SingletonBehaviour<LevelStartWatcher>
+class LevelStartWatcher : public Game::Board::SingletonBehaviour<LevelStartWatcher>
 {
-    TAVIX_MANAGED_CLASS(LevelStartWatcher, SingletonBehaviour<LevelStartWatcher>)
+    TAVIX_MANAGED_CLASS(LevelStartWatcher, Game::Board::SingletonBehaviour<LevelStartWatcher>)
 
     void NotifyLevelStart(int32_t level);
 

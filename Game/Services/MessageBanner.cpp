@@ -8,6 +8,7 @@
 
 namespace Game::Puzzle
 {
+using namespace Game::Board;
 const char* const kBannerTag = "MessageBanner";
 const char* const kBannerResource = "Banners/MessageBanner";
 const char* const kBannerNextLogText = "MessageBanner: next text";

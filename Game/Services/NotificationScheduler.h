@@ -83,9 +83,10 @@ class NotificationContentFactory : public TavixEngine::MonoBehaviour
     X(Methods, Start, RegisterAndReset, ScheduleAll, Reschedule, Schedule, CancelAll,              \
       SetNotificationsEnabled, AreNotificationsEnabled, OnApplicationPause)
 
-class NotificationScheduler : public SingletonBehaviour<NotificationScheduler>
+class NotificationScheduler : public Game::Board::SingletonBehaviour<NotificationScheduler>
 {
-    TAVIX_MANAGED_CLASS(NotificationScheduler, SingletonBehaviour<NotificationScheduler>)
+    TAVIX_MANAGED_CLASS(NotificationScheduler,
+                        Game::Board::SingletonBehaviour<NotificationScheduler>)
 
     void Start();
     // Registers for alert and badge notifications (not remote), clears the

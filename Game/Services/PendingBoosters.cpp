@@ -22,6 +22,7 @@
 
 namespace Game::Puzzle
 {
+using namespace Game::Board;
 using System::String;
 using TavixEngine::Object;
 using TavixEngine::PlayerPrefs;
@@ -145,7 +146,7 @@ CellList* PendingBoosters::CollectCandidates(TutorialEntry* tutorialEntry)
     auto* collector = New<CandidateCollector>();
     collector->tutorialEntry = tutorialEntry;
     collector->candidates = New<CellList>();
-    Puzzle::Board* board = Deref(SwapController::get_Instance())->get_Board();
+    Game::Board::Board* board = Deref(SwapController::get_Instance())->get_Board();
     if (Live(board))
         board->ForEachCell(CellAction::Bind<&CandidateCollector::Visit>(collector), true);
     return collector->candidates;

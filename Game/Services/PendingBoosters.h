@@ -8,9 +8,13 @@
 #include "Game/Services/StoreManager.h"
 #include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 class BoardCell;
+}  // namespace Game::Board
+
+namespace Game::Puzzle
+{
 class TutorialEntry;
 
 extern const char* const kPendingBoosterIdsKey;
@@ -45,10 +49,10 @@ class PendingBoosters : public TavixEngine::MonoBehaviour
     static bool ApplyBooster(StoreProductRecord* product);
     static void ConsumeBooster(StoreProductRecord* product);
     static void SpawnPlacementEffect(TavixEngine::Transform* at);
-    static bool IsReservedByTutorial(BoardCell* cell, TutorialEntry* entry);
+    static bool IsReservedByTutorial(Game::Board::BoardCell* cell, TutorialEntry* entry);
     // The cells a booster may take: an ordinary piece of state 0 in an
     // ordinary cell up to the board's current row, off the tutorial's cells.
-    static System::Collections::Generic::List<BoardCell*>*
+    static System::Collections::Generic::List<Game::Board::BoardCell*>*
     CollectCandidates(TutorialEntry* tutorialEntry);
 
     TAVIX_MANAGED_MEMBERS(PENDING_BOOSTERS_MEMBERS)
@@ -56,7 +60,8 @@ class PendingBoosters : public TavixEngine::MonoBehaviour
 
 #define CANDIDATE_COLLECTOR_MEMBERS(X)                                                             \
     X(Field, TutorialEntry*, tutorialEntry, kScriptingFieldPublic)                                 \
-    X(Field, System::Collections::Generic::List<BoardCell*>*, candidates, kScriptingFieldPublic)   \
+    X(Field, System::Collections::Generic::List<Game::Board::BoardCell*>*, candidates,             \
+      kScriptingFieldPublic)                                                                       \
     X(Method, Visit)
 
 // The per-cell test of a booster's candidates.
@@ -64,7 +69,7 @@ class CandidateCollector : public System::Object
 {
     TAVIX_MANAGED_CLASS(CandidateCollector, System::Object)
 
-    void Visit(BoardCell* cell);
+    void Visit(Game::Board::BoardCell* cell);
 
     TAVIX_MANAGED_MEMBERS(CANDIDATE_COLLECTOR_MEMBERS)
 };

@@ -20,6 +20,7 @@
 
 namespace Game::Puzzle
 {
+using namespace Game::Board;
 const char* const kDefaultDigitStyle = "Default";
 const char* const kDigitTextureProperty = "_MainTex";
 const char* const kRemovePopupStep = "RemoveSelf";

@@ -16,10 +16,14 @@ class Material;
 class Texture;
 }  // namespace TavixEngine
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 class BoardCell;
 class DefaultTile;
+}  // namespace Game::Board
+
+namespace Game::Puzzle
+{
 class ElementStyleTable;
 
 // The style of a level without a power-up key or item id, the digits'
@@ -70,7 +74,8 @@ class PointsPopupSpawner : public TavixEngine::MonoBehaviour
 
     // The points of that many pieces above the cell; nothing without a
     // template, a list or a cell.
-    void ShowPoints(System::Collections::Generic::List<DefaultTile*>* tiles, BoardCell* cell);
+    void ShowPoints(System::Collections::Generic::List<Game::Board::DefaultTile*>* tiles,
+                    Game::Board::BoardCell* cell);
     // A popup of the count (with usePoints, of the points of that many
     // pieces) at the anchor; nothing for a count of 0 or less, or without a
     // template or an anchor.

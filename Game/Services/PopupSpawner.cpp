@@ -6,6 +6,7 @@
 
 namespace Game::Puzzle
 {
+using namespace Game::Board;
 const char* const kPopupCatalogResource = "Popups/PopupCatalog";
 const char* const kPopupCatalogLogText = "PopupSpawner: loading the popup catalogue";
 

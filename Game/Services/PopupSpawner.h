@@ -47,9 +47,9 @@ class PopupCatalog : public TavixEngine::ScriptableObject
     X(Field, SpawnedPopup*, currentPopup, kScriptingFieldPrivate)                                  \
     X(Methods, Awake, OnEnable, Start, LoadCatalog, Spawn, CloseCurrent)
 
-class PopupSpawner : public SingletonBehaviour<PopupSpawner>
+class PopupSpawner : public Game::Board::SingletonBehaviour<PopupSpawner>
 {
-    TAVIX_MANAGED_CLASS(PopupSpawner, SingletonBehaviour<PopupSpawner>)
+    TAVIX_MANAGED_CLASS(PopupSpawner, Game::Board::SingletonBehaviour<PopupSpawner>)
 
     void Awake() { LoadCatalog(); }
     void OnEnable();

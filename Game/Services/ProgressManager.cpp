@@ -18,6 +18,7 @@
 
 namespace Game::Puzzle
 {
+using namespace Game::Board;
 const char* const kSaveRecordKey = "SaveRecord";
 const char* const kRecordFlagKeyA = "RecordFlagA";
 const char* const kRecordFlagKeyB = "RecordFlagB";

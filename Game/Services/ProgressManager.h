@@ -42,9 +42,9 @@ extern const char* const kDefaultLanguageCode;
     X(Static, System::ActionOf<int32_t>*, CoinsChanged, kScriptingFieldPrivate)                    \
     X(Event, CoinsChanged)
 
-class ProgressManager : public SingletonBehaviour<ProgressManager>
+class ProgressManager : public Game::Board::SingletonBehaviour<ProgressManager>
 {
-    TAVIX_MANAGED_CLASS(ProgressManager, SingletonBehaviour<ProgressManager>)
+    TAVIX_MANAGED_CLASS(ProgressManager, Game::Board::SingletonBehaviour<ProgressManager>)
 
     // Stores the live record as it is (without notification) and takes the
     // board's item count query back; then the singleton's step, so that the

@@ -9,6 +9,7 @@
 
 namespace Game::Puzzle
 {
+using namespace Game::Board;
 bool LevelPromptRule::Evaluate()
 {
     const int32_t last = Deref(ProgressManager::get_Instance())->GetLastLevelNumber();

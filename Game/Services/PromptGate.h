@@ -37,9 +37,9 @@ class LevelPromptRule : public IPromptRule
     X(Constructor)                                                                                 \
     X(Methods, Init, IsDue)
 
-class PromptGate : public SingletonBehaviour<PromptGate>
+class PromptGate : public Game::Board::SingletonBehaviour<PromptGate>
 {
-    TAVIX_MANAGED_CLASS(PromptGate, SingletonBehaviour<PromptGate>)
+    TAVIX_MANAGED_CLASS(PromptGate, Game::Board::SingletonBehaviour<PromptGate>)
 
     void ctor() { Init(); }
     // A new level rule.

@@ -21,6 +21,7 @@
 
 namespace Game::Puzzle
 {
+using namespace Game::Board;
 const char* const kTransitionResourcePrefix = "Transitions/";
 const char* const kTransitionEffectNames[3] = {"Fade", "Wipe", "Curtain"};
 const char* const kTransitionLoadedLogText = "SceneTransition: loaded";

@@ -66,24 +66,26 @@ class ScreenBase : public AnimatedBehaviour
     virtual void ShowScreen(ScreenKind index, bool hideCurrent);
     virtual void ShowScreenForOrientation(ScreenKind portrait, ScreenKind landscape,
                                           bool hideCurrent, bool modeGiven,
-                                          ScreenOrientationMode mode);
+                                          Game::Board::ScreenOrientationMode mode);
     virtual void Close(bool clearHistory, AnimatedBehaviourCallback* callback);
     virtual void PlaySound(TavixEngine::AudioClip* clip);
-    virtual void PreloadFollowUpScreen(ScreenOrientationMode mode, bool useCurrentMode);
+    virtual void PreloadFollowUpScreen(Game::Board::ScreenOrientationMode mode,
+                                       bool useCurrentMode);
     virtual void PreloadScreen(ScreenKind index);
     virtual void PreloadScreenForOrientation(ScreenKind portrait, ScreenKind landscape,
-                                             ScreenOrientationMode mode, bool useCurrentMode);
+                                             Game::Board::ScreenOrientationMode mode,
+                                             bool useCurrentMode);
     virtual void OnScreenShown(ScreenBase* screen);
     virtual void OnScreenHidden(ScreenBase* screen);
-    virtual void OnOrientationChanged(ScreenOrientationMode mode);
+    virtual void OnOrientationChanged(Game::Board::ScreenOrientationMode mode);
     virtual ScreenKind GetPortraitIndex();
     virtual ScreenKind GetLandscapeIndex();
-    virtual void SwitchOrientation(ScreenOrientationMode mode);
-    virtual bool IsScreenForMode(ScreenOrientationMode mode, ScreenKind portrait,
+    virtual void SwitchOrientation(Game::Board::ScreenOrientationMode mode);
+    virtual bool IsScreenForMode(Game::Board::ScreenOrientationMode mode, ScreenKind portrait,
                                  ScreenKind landscape);
     // The layout hook of screens with HasOrientationLayout; with useCurrent
     // the watcher's orientation applies, not the mode.
-    virtual void OnOrientationLayout(ScreenOrientationMode, bool) {}
+    virtual void OnOrientationLayout(Game::Board::ScreenOrientationMode, bool) {}
 
     // The start message: with HasOrientationLayout, the layout of the
     // watcher's orientation.
@@ -91,7 +93,7 @@ class ScreenBase : public AnimatedBehaviour
     // The kind of the orientation (the watcher's with useCurrent, else the
     // mode) made or taken from the cache, inactive; other modes do nothing.
     void HideScreenForOrientation(ScreenKind portrait, ScreenKind landscape,
-                                  ScreenOrientationMode mode, bool useCurrent);
+                                  Game::Board::ScreenOrientationMode mode, bool useCurrent);
 
     void HandleScreenOpenChanged(bool open) { OnScreenOpenChanged(open); }
     // The kind this screen stands for in the watcher's orientation.

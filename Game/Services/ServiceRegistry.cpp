@@ -13,6 +13,7 @@
 
 namespace Game::Puzzle
 {
+using namespace Game::Board;
 void ServiceRegistry::OnApplicationPause(bool paused)
 {
     if (!paused)

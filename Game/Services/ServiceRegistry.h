@@ -33,9 +33,9 @@ using AdapterMap = System::Collections::Generic::Dictionary<ServiceKey, ServiceA
       ReportAchievement, SetAnalyticsContext, ReportBoosterUse, ReportBoosterUseB,                 \
       ReportRewardClaim, ReportGrant, BeginPurchase, AfterPurchase)
 
-class ServiceRegistry : public SingletonBehaviour<ServiceRegistry>
+class ServiceRegistry : public Game::Board::SingletonBehaviour<ServiceRegistry>
 {
-    TAVIX_MANAGED_CLASS(ServiceRegistry, SingletonBehaviour<ServiceRegistry>)
+    TAVIX_MANAGED_CLASS(ServiceRegistry, Game::Board::SingletonBehaviour<ServiceRegistry>)
 
     class GeneralReports;
     class UserReports;

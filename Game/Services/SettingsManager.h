@@ -44,9 +44,9 @@ class RestrictedModeHandler final : public System::TypedDelegate<RestrictedModeH
     X(Methods, get_IsOldEnough, set_IsOldEnough, get_IsEvaluated, set_IsEvaluated,                 \
       get_BirthDateEnteredThisRun, set_BirthDateEnteredThisRun)
 
-class SettingsManager : public SingletonBehaviour<SettingsManager>
+class SettingsManager : public Game::Board::SingletonBehaviour<SettingsManager>
 {
-    TAVIX_MANAGED_CLASS(SettingsManager, SingletonBehaviour<SettingsManager>)
+    TAVIX_MANAGED_CLASS(SettingsManager, Game::Board::SingletonBehaviour<SettingsManager>)
 
     void ctor() { MinimumAgeYears = 14; }
 

@@ -102,9 +102,9 @@ constexpr int32_t kTooFewCoinsLandscapeScreen = 10;
       OnServicePurchaseDone, OnScreenHiddenForPurchase)                                            \
     X(Events, PurchaseFinished, PurchaseFailed, PurchaseCancelled, RestoreFinished)
 
-class StoreManager : public SingletonBehaviour<StoreManager>
+class StoreManager : public Game::Board::SingletonBehaviour<StoreManager>
 {
-    TAVIX_MANAGED_CLASS(StoreManager, SingletonBehaviour<StoreManager>)
+    TAVIX_MANAGED_CLASS(StoreManager, Game::Board::SingletonBehaviour<StoreManager>)
 
     void ctor();
     void Awake() { Initialise(); }

@@ -46,9 +46,9 @@ using RewardList = System::Collections::Generic::List<StoreProductRecord*>;
       SetLastClaimTime, SaveLastClaimTime, IsRewardAvailable, ClaimReward, DrawRewardKind)         \
     X(Event, RewardClaimed)
 
-class TimedRewardManager : public SingletonBehaviour<TimedRewardManager>
+class TimedRewardManager : public Game::Board::SingletonBehaviour<TimedRewardManager>
 {
-    TAVIX_MANAGED_CLASS(TimedRewardManager, SingletonBehaviour<TimedRewardManager>)
+    TAVIX_MANAGED_CLASS(TimedRewardManager, Game::Board::SingletonBehaviour<TimedRewardManager>)
 
     void ctor();
     // Both reload the reward list and the last claim time (the pause only on resuming).

@@ -23,6 +23,7 @@
 
 namespace Game::Puzzle
 {
+using namespace Game::Board;
 using System::String;
 using Tavix::Gestures::Gesture;
 using Tavix::Gestures::GestureHandler;
@@ -441,7 +442,7 @@ template <class F>
 void TutorialPopup::ForEachGuidedCell(F&& visit)
 {
     SwapController* controller = SwapController::get_Instance();
-    Puzzle::Board* board = Live(controller) ? controller->get_Board() : nullptr;
+    Game::Board::Board* board = Live(controller) ? controller->get_Board() : nullptr;
     if (!Live(board) || Entry == nullptr || Entry->Positions == nullptr)
         return;
     for (int32_t i = 0; i < Entry->Positions->get_Count(); ++i)

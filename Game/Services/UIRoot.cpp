@@ -16,6 +16,7 @@
 
 namespace Game::Puzzle
 {
+using namespace Game::Board;
 const char* const kScreenPaths[kScreenKindCount] = {
     "Screens/Screen0",  "Screens/Screen1",  "Screens/Screen2",  "Screens/Screen3",
     "Screens/Screen4",  "Screens/Screen5",  "Screens/Screen6",  "Screens/Screen7",

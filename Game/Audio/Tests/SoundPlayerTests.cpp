@@ -247,7 +247,7 @@ TEST_F(SoundPlayerTest, APieceRegistersItsClipsWithTheirVoicesOnce)
 {
     GameSoundPlayer* player = GameSoundPlayer::get_Instance();
     Frame();
-    auto* piece = AddNew<Game::Puzzle::DefaultTile>("Piece");
+    auto* piece = AddNew<Game::Board::DefaultTile>("Piece");
     piece->ClearSound = NewClip("pop");
     piece->TouchSound = NewClip("tap");
     const int32_t sources = player->Sources->get_Count();

@@ -20,9 +20,8 @@
 #include "Kits/ClassLibrary/SystemException.h"
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
-
 namespace
 {
 constexpr const char* kRun = "Run";
@@ -280,19 +279,19 @@ ManagedRoutine BonusRoutineSteps::Steps()
         bonus->Finish(bonus->OnFinished);
     }
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::EndSequenceHandler, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::EndSequenceHandler, "Game.Board", "Game.Puzzle",
                                  "EndSequenceHandler", END_SEQUENCE_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LevelEndSequence, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::LevelEndSequence, "Game.Board", "Game.Puzzle",
                                  "LevelEndSequence", LEVEL_END_SEQUENCE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LevelEndBonus, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::LevelEndBonus, "Game.Board", "Game.Puzzle",
                                  "LevelEndBonus", LEVEL_END_BONUS_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::EndSequenceRoutine, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::EndSequenceRoutine, "Game.Board", "Game.Puzzle",
                                  "EndSequenceRoutine", END_SEQUENCE_ROUTINE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::BonusRoutineSteps, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::BonusRoutineSteps, "Game.Board", "Game.Puzzle",
                                  "BonusRoutineSteps", BONUS_ROUTINE_STEPS_MEMBERS);

@@ -13,7 +13,7 @@
 #include "ScriptInterface/ScriptingAPI/AudioClip.h"
 #include "ScriptInterface/ScriptingAPI/Random.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 using TileList = System::Collections::Generic::List<DefaultTile*>;
 
@@ -174,7 +174,7 @@ void BigTile::ForceClear()
     ClearAllowed = true;
     Clear(true, 0.0f);
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::BigTile, "Game.Board", "Game.Puzzle", "BigTile",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::BigTile, "Game.Board", "Game.Puzzle", "BigTile",
                                  BIG_TILE_MEMBERS);

@@ -12,6 +12,7 @@
 
 namespace Game::Puzzle
 {
+using namespace Game::Board;
 using System::String;
 using namespace TavixEngine::SocialPlatforms;
 

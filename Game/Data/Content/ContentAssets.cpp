@@ -8,6 +8,7 @@
 
 namespace Game::Puzzle
 {
+using namespace Game::Board;
 using System::String;
 
 NamedValue* NamedValueTable::Find(String* key)

@@ -11,6 +11,7 @@
 
 namespace Game::Puzzle
 {
+using namespace Game::Board;
 const char* const kChargedLogText = "ChargeElement: charged";
 const char* const kChargeChangedLogText = "ChargeElement: charge changed";
 

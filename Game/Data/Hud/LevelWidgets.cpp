@@ -20,6 +20,8 @@
 
 namespace Game::Puzzle
 {
+using namespace Game::Board;
+using Game::Board::Board;
 const char* const kMovesLabelText = "Moves";
 const char* const kSecondsSinceFirstLaunchAttr = "Seconds";
 const char* const kScoreResetText = "0";

@@ -9,6 +9,7 @@
 
 namespace Game::Puzzle
 {
+using namespace Game::Board;
 const char* const kAltPictureKeyFormat = "portrait_{0}";
 const char* const kPictureKeyFormat = "avatar_{0}";
 const char* const kAltFallbackKey = "portrait_default";

@@ -31,9 +31,9 @@ using SpriteMap = System::Collections::Generic::Dictionary<System::String*, Tavi
     X(Field, SpriteMap*, altSpriteCache, kScriptingFieldPrivate)                                   \
     X(Methods, Get, EnsureDefaults, LoadSprite)
 
-class AssetCache : public SingletonBehaviour<AssetCache>
+class AssetCache : public Game::Board::SingletonBehaviour<AssetCache>
 {
-    TAVIX_MANAGED_CLASS(AssetCache, SingletonBehaviour<AssetCache>)
+    TAVIX_MANAGED_CLASS(AssetCache, Game::Board::SingletonBehaviour<AssetCache>)
 
     TavixEngine::Sprite* Get(int32_t id, bool useAltCache, bool useAltKey);
     void EnsureDefaults();

@@ -13,6 +13,7 @@
 
 namespace Game::Puzzle
 {
+using namespace Game::Board;
 const char* const kDecorationPathPrefix = "MapDecorations/";
 const char* const kSecondDecorationPathPrefix = "MapDecorations/Second/";
 const char* const kUnlockTrigger = "Unlock";

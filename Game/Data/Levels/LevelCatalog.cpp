@@ -12,6 +12,7 @@
 
 namespace Game::Puzzle
 {
+using namespace Game::Board;
 const char* const kLevelTableFolder = "Levels";
 const char* const kLevelTableAssetName = "LevelTable";
 const char* const kLevelTableMissingError =

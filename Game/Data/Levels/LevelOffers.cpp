@@ -17,6 +17,7 @@
 
 namespace Game::Puzzle
 {
+using namespace Game::Board;
 const char* const kOfferTablePath = "Offers/OfferTable";
 const char* const kLastGrantTimeKey = "LastOfferGrantTime";
 const char* const kOfferFlagsKey = "OfferFlags";
@@ -185,8 +186,8 @@ void LevelOfferManager::OnDestroy()
 void LevelOfferManager::Init()
 {
     offerIndex = 0;
-    offerTable = As<Puzzle::OfferTable>(TavixEngine::Resources::Load(
-        String::New(kOfferTablePath), System::TypeOf<Puzzle::OfferTable>()));
+    offerTable = As<Game::Puzzle::OfferTable>(TavixEngine::Resources::Load(
+        String::New(kOfferTablePath), System::TypeOf<Game::Puzzle::OfferTable>()));
     ReadStoredTime();
     Refresh();
 }

@@ -13,6 +13,8 @@
 
 namespace Game::Puzzle
 {
+using namespace Game::Board;
+using Game::Board::Board;
 const char* const kGroupMapPathPrefix = "Maps/";
 const char* const kSetIconPathPrefix = "MapIcons/";
 const char* const kSetBackdropPathPrefix = "Backdrops/";

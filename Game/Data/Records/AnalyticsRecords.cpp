@@ -9,6 +9,7 @@
 
 namespace Game::Puzzle
 {
+using namespace Game::Board;
 const char* const kAttemptCountKey = "count";
 
 void LevelAttemptStats::Reset()

@@ -13,6 +13,7 @@
 
 namespace Game::Puzzle
 {
+using namespace Game::Board;
 const char* const kDefaultPlayerNameKey = "PLAYER_DEFAULT_NAME";
 const char* const kDefaultOwnedItemId = "unknown";
 const char* const kNoKindOneItemsError = "PlayerSaveRecord: the record holds no items of kind 1";

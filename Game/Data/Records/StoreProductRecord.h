@@ -93,8 +93,8 @@ protected:
 
 #define STORE_PRODUCT_WITH_CODES_MEMBERS(X)                                                        \
     X(Flags, kScriptingTypeSerializable)                                                           \
-    X(Field, TileKind, FirstCode, kScriptingFieldPublic)                                           \
-    X(Field, BoardCellType, SecondCode, kScriptingFieldPublic)                                     \
+    X(Field, Game::Board::TileKind, FirstCode, kScriptingFieldPublic)                              \
+    X(Field, Game::Board::BoardCellType, SecondCode, kScriptingFieldPublic)                        \
     X(Field, bool, CodeSwitch, kScriptingFieldPublic)                                              \
     X(Methods, FromJson, ToString, ToJson, Clone)
 

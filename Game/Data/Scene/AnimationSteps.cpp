@@ -13,6 +13,7 @@
 
 namespace Game::Puzzle
 {
+using namespace Game::Board;
 using System::String;
 using TavixEngine::GameObject;
 
@@ -280,6 +281,7 @@ int32_t StepGroup::FireAll(AnimationEntryList* list, int32_t index, bool random)
 }
 }  // namespace Game::Puzzle
 
+using namespace Game::Board;
 using namespace Game::Puzzle;
 
 TAVIX_MANAGED_CLASS_REGISTRATION(AnimationEntry, "Game.Data", "Game.Puzzle", "AnimationEntry",

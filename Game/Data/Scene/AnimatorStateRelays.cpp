@@ -10,6 +10,7 @@
 
 namespace Game::Puzzle
 {
+using namespace Game::Board;
 namespace
 {
 // The state both threshold relays act in when they check the name.

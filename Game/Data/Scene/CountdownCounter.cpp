@@ -8,6 +8,7 @@
 
 namespace Game::Puzzle
 {
+using namespace Game::Board;
 void StateSoundBehaviour::Arm()
 {
     nextEnterCallback = AnimatedBehaviourCallback::Bind<&StateSoundBehaviour::PlayClip>(this);

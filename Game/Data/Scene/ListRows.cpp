@@ -15,6 +15,7 @@
 
 namespace Game::Puzzle
 {
+using namespace Game::Board;
 using System::String;
 
 void ItemViewBase::Awake()

@@ -4,6 +4,7 @@
 
 namespace Game::Puzzle
 {
+using namespace Game::Board;
 const char* const kScrollLogFormat = "ListView: scrolled to (%g, %g)";
 
 void LogScroll(TavixEngine::Vector2 position)

@@ -16,6 +16,7 @@
 
 namespace Game::Puzzle
 {
+using namespace Game::Board;
 using System::String;
 using Tavix::Localisation::LanguageManager;
 using TavixEngine::GameObject;
@@ -234,6 +235,7 @@ void TypewriterText::OnDestroy()
 }
 }  // namespace Game::Puzzle
 
+using namespace Game::Board;
 using namespace Game::Puzzle;
 
 TAVIX_MANAGED_CLASS_REGISTRATION(PooledSpawner, "Game.Data", "Game.Puzzle", "PooledSpawner",

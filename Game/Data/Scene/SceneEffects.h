@@ -21,10 +21,13 @@ class Text;
 }
 }  // namespace TavixEngine
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 class BoardCamera;
+}  // namespace Game::Board
 
+namespace Game::Puzzle
+{
 // The names of the delayed steps, the material's property and the
 // typewriter's default text.
 extern const char* const kCurveStepName;
@@ -100,7 +103,7 @@ class CurveShaderValue : public TavixEngine::MonoBehaviour
     X(Field, float, introStep, kScriptingFieldPublic)                                              \
     X(Field, TavixEngine::Transform*, cameraTransform, kScriptingFieldPrivate)                     \
     X(Field, TavixEngine::Camera*, introCamera, kScriptingFieldPrivate)                            \
-    X(Field, BoardCamera*, cameraController, kScriptingFieldPrivate)                               \
+    X(Field, Game::Board::BoardCamera*, cameraController, kScriptingFieldPrivate)                  \
     X(Constructor)                                                                                 \
     X(Methods, Start, Begin, Step, OnDestroy)
 

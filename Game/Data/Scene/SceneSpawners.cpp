@@ -20,6 +20,7 @@
 
 namespace Game::Puzzle
 {
+using namespace Game::Board;
 using System::String;
 using TavixEngine::GameObject;
 using TavixEngine::Vector2;

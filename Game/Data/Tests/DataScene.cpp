@@ -11,6 +11,7 @@
 
 namespace DataTests
 {
+using namespace Game::Board;
 void DataScene::SetUp()
 {
     BoardScene::SetUp();

@@ -10,6 +10,7 @@
 
 namespace DataTests
 {
+using namespace Game::Board;
 using namespace Game::Puzzle;
 using BoardTests::BoardScene;
 

@@ -20,7 +20,7 @@ class Transform;
 namespace Game::Puzzle
 {
 class ProductItemView;
-}
+}  // namespace Game::Puzzle
 
 namespace Game::Screens
 {
@@ -41,11 +41,11 @@ extern const char* const kOfferAmountSuffix;
     X(Field, TavixEngine::GameObject*, FreeMarker, kScriptingFieldPublic)                          \
     X(Field, int32_t, Price, kScriptingFieldPublic)                                                \
     X(Field, int32_t, Amount, kScriptingFieldPublic)                                               \
-    X(Field, Puzzle::ProductOffer*, ShownOffer, kScriptingFieldPrivate)                            \
+    X(Field, Game::Puzzle::ProductOffer*, ShownOffer, kScriptingFieldPrivate)                      \
     X(Field, TavixEngine::Transform*, ItemContainer, kScriptingFieldPublic)                        \
-    X(Field, Puzzle::ProductItemView*, Kind6ItemPrefab, kScriptingFieldPublic)                     \
-    X(Field, Puzzle::ProductItemView*, Kind3ItemPrefab, kScriptingFieldPublic)                     \
-    X(Field, Puzzle::ProductItemView*, Kind2ItemPrefab, kScriptingFieldPublic)                     \
+    X(Field, Game::Puzzle::ProductItemView*, Kind6ItemPrefab, kScriptingFieldPublic)               \
+    X(Field, Game::Puzzle::ProductItemView*, Kind3ItemPrefab, kScriptingFieldPublic)               \
+    X(Field, Game::Puzzle::ProductItemView*, Kind2ItemPrefab, kScriptingFieldPublic)               \
     /* Set before the coin store opens; the store's close clears it and shows 21/22 again. */      \
     X(Static, bool, ReturnFromStore, kScriptingFieldPublic)                                        \
     X(Constructor)                                                                                 \
@@ -81,11 +81,12 @@ class LevelOfferPopup : public SteppedPopup
     void OnDecline();
     // Hidden; then the coin store, which comes back here.
     void OnStore();
-    void DeclineAfterHide(Puzzle::AnimatedBehaviour* behaviour);
-    void StoreAfterHide(Puzzle::AnimatedBehaviour* behaviour);
+    void DeclineAfterHide(Game::Puzzle::AnimatedBehaviour* behaviour);
+    void StoreAfterHide(Game::Puzzle::AnimatedBehaviour* behaviour);
     // The shown offer granted: hidden at the end of the frame, the input
     // locks cleared and play resumed.
-    void OnOfferGranted(Puzzle::LevelOfferManager* manager, Puzzle::ProductOffer* offer);
+    void OnOfferGranted(Game::Puzzle::LevelOfferManager* manager,
+                        Game::Puzzle::ProductOffer* offer);
     void FormatTexts();
     void WriteAmountLabels();
 
@@ -97,7 +98,7 @@ private:
 
 #define DEFERRED_HIDE_MEMBERS(X)                                                                   \
     X(Interface, System::Collections::IEnumerator)                                                 \
-    X(Field, Puzzle::ScreenBase*, popup, kScriptingFieldPrivate)                                   \
+    X(Field, Game::Puzzle::ScreenBase*, popup, kScriptingFieldPrivate)                             \
     X(Field, int32_t, state, kScriptingFieldPrivate)                                               \
     X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
     X(Native, ManagedRoutine, routine)                                                             \

@@ -40,12 +40,12 @@ const PowerUpInfo kPowerUpInfos[6] = {
 const char* const kAnimateChargeMethod = "AnimateCharge";
 const char* const kPowerUpSettledMethod = "OnPowerUpSettled";
 
-using Puzzle::ChargeElement;
-using Puzzle::LevelController;
-using Puzzle::Live;
-using Puzzle::PowerUp;
-using Puzzle::PowerUpCounts;
-using Puzzle::PowerUpInventory;
+using Game::Board::Live;
+using Game::Board::PowerUp;
+using Game::Board::PowerUpCounts;
+using Game::Board::PowerUpInventory;
+using Game::Puzzle::ChargeElement;
+using Game::Puzzle::LevelController;
 using System::String;
 using TavixEngine::Color;
 
@@ -54,8 +54,8 @@ namespace
 constexpr float kChargeStep = 0.01f;
 constexpr float kChargeInterval = 0.1f;
 constexpr int32_t kPurchasedItemKind = 2;
-constexpr Puzzle::ScreenKind kProductDetailPortrait = Puzzle::ScreenKind(27);
-constexpr Puzzle::ScreenKind kProductDetailLandscape = Puzzle::ScreenKind(28);
+constexpr Game::Puzzle::ScreenKind kProductDetailPortrait = Game::Puzzle::ScreenKind(27);
+constexpr Game::Puzzle::ScreenKind kProductDetailLandscape = Game::Puzzle::ScreenKind(28);
 
 void SetObjectShown(TavixEngine::GameObject* object, bool shown)
 {
@@ -65,7 +65,7 @@ void SetObjectShown(TavixEngine::GameObject* object, bool shown)
 
 Color PaletteColour(int32_t index)
 {
-    System::ArrayOf<Color>* colours = Puzzle::ColourPalette::get_Colours();
+    System::ArrayOf<Color>* colours = Game::Board::ColourPalette::get_Colours();
     return colours != nullptr && index >= 0 && index < colours->get_Length() ? (*colours)[index]
                                                                              : Color{};
 }
@@ -81,7 +81,7 @@ const PowerUpInfo* InfoOf(String* id)
 
 PowerUpCounts* PowerUpButton::CountsWithKey()
 {
-    PowerUpInventory* inventory = Puzzle::CurrentPowerUps();
+    PowerUpInventory* inventory = Game::Puzzle::CurrentPowerUps();
     PowerUpCounts* counts = inventory != nullptr ? inventory->Counts : nullptr;
     return counts != nullptr && Id != nullptr && counts->ContainsKey(Id) ? counts : nullptr;
 }
@@ -99,7 +99,7 @@ void PowerUpButton::SetButtonEnabled(bool enabled)
 
 void PowerUpButton::SetUp()
 {
-    Puzzle::PowerUpButton::SetUp();
+    Game::Puzzle::PowerUpButton::SetUp();
     SetObjectShown(InfoPanel, false);
 }
 
@@ -111,55 +111,60 @@ void PowerUpButton::Refresh()
     UpdateCount();
     UpdateIcon();
     LevelController* level = LevelController::get_Instance();
-    if (Live(level) && level->State == Puzzle::LevelState::Playing)
+    if (Live(level) && level->State == Game::Puzzle::LevelState::Playing)
         Ready = true;
 }
 
 void PowerUpButton::OnEnable()
 {
-    using Puzzle::SwapController;
+    using Game::Board::SwapController;
     SwapController::add_InputLockSet(System::Action::Bind<&PowerUpButton::OnInputLocked>(this));
     SwapController::add_PlayStarted(System::Action::Bind<&PowerUpButton::OnPlayBegan>(this));
     SwapController::add_PlayResumed(System::Action::Bind<&PowerUpButton::OnPlayBegan>(this));
-    Puzzle::UIRoot::add_ScreenHidden(
-        Puzzle::ScreenHandler::Bind<&PowerUpButton::OnScreenHidden>(this));
-    PowerUp::add_Activated(Puzzle::PowerUpHandler::Bind<&PowerUpButton::OnPowerUpStarted>(this));
-    PowerUp::add_Cancelled(Puzzle::PowerUpHandler::Bind<&PowerUpButton::OnPowerUpCancelled>(this));
-    PowerUp::add_Finished(Puzzle::PowerUpHandler::Bind<&PowerUpButton::OnPowerUpFinished>(this));
+    Game::Puzzle::UIRoot::add_ScreenHidden(
+        Game::Puzzle::ScreenHandler::Bind<&PowerUpButton::OnScreenHidden>(this));
+    PowerUp::add_Activated(
+        Game::Board::PowerUpHandler::Bind<&PowerUpButton::OnPowerUpStarted>(this));
+    PowerUp::add_Cancelled(
+        Game::Board::PowerUpHandler::Bind<&PowerUpButton::OnPowerUpCancelled>(this));
+    PowerUp::add_Finished(
+        Game::Board::PowerUpHandler::Bind<&PowerUpButton::OnPowerUpFinished>(this));
     ChargeElement::add_ChargeChanged(
-        Puzzle::ChargeRatioHandler::Bind<&PowerUpButton::OnChargeChanged>(this));
+        Game::Puzzle::ChargeRatioHandler::Bind<&PowerUpButton::OnChargeChanged>(this));
     ChargeElement::add_Charged(
-        Puzzle::ChargeElementHandler::Bind<&PowerUpButton::OnChargeFull>(this));
-    Puzzle::StoreManager::add_PurchaseFinished(
-        Puzzle::PurchaseFinishedHandler::Bind<&PowerUpButton::OnPurchaseFinished>(this));
-    Puzzle::TutorialPopup::add_Opened(
-        Puzzle::TutorialPopupHandler::Bind<&PowerUpButton::OnHintShown>(this));
-    Puzzle::TutorialPopup::add_Closed(
-        Puzzle::TutorialPopupFlagHandler::Bind<&PowerUpButton::OnHintHidden>(this));
+        Game::Puzzle::ChargeElementHandler::Bind<&PowerUpButton::OnChargeFull>(this));
+    Game::Puzzle::StoreManager::add_PurchaseFinished(
+        Game::Puzzle::PurchaseFinishedHandler::Bind<&PowerUpButton::OnPurchaseFinished>(this));
+    Game::Puzzle::TutorialPopup::add_Opened(
+        Game::Puzzle::TutorialPopupHandler::Bind<&PowerUpButton::OnHintShown>(this));
+    Game::Puzzle::TutorialPopup::add_Closed(
+        Game::Puzzle::TutorialPopupFlagHandler::Bind<&PowerUpButton::OnHintHidden>(this));
 }
 
 void PowerUpButton::OnDisable()
 {
-    using Puzzle::SwapController;
+    using Game::Board::SwapController;
     SwapController::remove_InputLockSet(System::Action::Bind<&PowerUpButton::OnInputLocked>(this));
     SwapController::remove_PlayStarted(System::Action::Bind<&PowerUpButton::OnPlayBegan>(this));
     SwapController::remove_PlayResumed(System::Action::Bind<&PowerUpButton::OnPlayBegan>(this));
-    Puzzle::UIRoot::remove_ScreenHidden(
-        Puzzle::ScreenHandler::Bind<&PowerUpButton::OnScreenHidden>(this));
-    PowerUp::remove_Activated(Puzzle::PowerUpHandler::Bind<&PowerUpButton::OnPowerUpStarted>(this));
+    Game::Puzzle::UIRoot::remove_ScreenHidden(
+        Game::Puzzle::ScreenHandler::Bind<&PowerUpButton::OnScreenHidden>(this));
+    PowerUp::remove_Activated(
+        Game::Board::PowerUpHandler::Bind<&PowerUpButton::OnPowerUpStarted>(this));
     PowerUp::remove_Cancelled(
-        Puzzle::PowerUpHandler::Bind<&PowerUpButton::OnPowerUpCancelled>(this));
-    PowerUp::remove_Finished(Puzzle::PowerUpHandler::Bind<&PowerUpButton::OnPowerUpFinished>(this));
+        Game::Board::PowerUpHandler::Bind<&PowerUpButton::OnPowerUpCancelled>(this));
+    PowerUp::remove_Finished(
+        Game::Board::PowerUpHandler::Bind<&PowerUpButton::OnPowerUpFinished>(this));
     ChargeElement::remove_ChargeChanged(
-        Puzzle::ChargeRatioHandler::Bind<&PowerUpButton::OnChargeChanged>(this));
+        Game::Puzzle::ChargeRatioHandler::Bind<&PowerUpButton::OnChargeChanged>(this));
     ChargeElement::remove_Charged(
-        Puzzle::ChargeElementHandler::Bind<&PowerUpButton::OnChargeFull>(this));
-    Puzzle::StoreManager::remove_PurchaseFinished(
-        Puzzle::PurchaseFinishedHandler::Bind<&PowerUpButton::OnPurchaseFinished>(this));
-    Puzzle::TutorialPopup::remove_Opened(
-        Puzzle::TutorialPopupHandler::Bind<&PowerUpButton::OnHintShown>(this));
-    Puzzle::TutorialPopup::remove_Closed(
-        Puzzle::TutorialPopupFlagHandler::Bind<&PowerUpButton::OnHintHidden>(this));
+        Game::Puzzle::ChargeElementHandler::Bind<&PowerUpButton::OnChargeFull>(this));
+    Game::Puzzle::StoreManager::remove_PurchaseFinished(
+        Game::Puzzle::PurchaseFinishedHandler::Bind<&PowerUpButton::OnPurchaseFinished>(this));
+    Game::Puzzle::TutorialPopup::remove_Opened(
+        Game::Puzzle::TutorialPopupHandler::Bind<&PowerUpButton::OnHintShown>(this));
+    Game::Puzzle::TutorialPopup::remove_Closed(
+        Game::Puzzle::TutorialPopupFlagHandler::Bind<&PowerUpButton::OnHintHidden>(this));
 }
 
 void PowerUpButton::UpdateAvailability()
@@ -230,7 +235,8 @@ void PowerUpButton::SetCharge(ChargeElement* meter, float fraction)
         Charged = true;
         SetObjectShown(ChargeBar, false);
         if (Live(ChargedMark) && !ChargedMark->get_activeInHierarchy() && Live(ChargedSound))
-            if (Puzzle::GameSoundPlayer* sounds = Puzzle::GameSoundPlayer::get_Instance())
+            if (Game::Puzzle::GameSoundPlayer* sounds =
+                    Game::Puzzle::GameSoundPlayer::get_Instance())
                 sounds->PlayClip(ChargedSound);
         SetObjectShown(ChargedMark, true);
     }
@@ -259,10 +265,10 @@ void PowerUpButton::AnimateCharge()
 
 void PowerUpButton::OnClick()
 {
-    Puzzle::TutorialManager* tutorial = Puzzle::TutorialManager::get_Instance();
+    Game::Puzzle::TutorialManager* tutorial = Game::Puzzle::TutorialManager::get_Instance();
     if (Busy || (Live(tutorial) && Live(tutorial->Popup)) || !Ready)
         return;
-    PowerUpInventory* inventory = Puzzle::CurrentPowerUps();
+    PowerUpInventory* inventory = Game::Puzzle::CurrentPowerUps();
     if (((Count > 0 && ShowCount) || Charged) && inventory != nullptr)
     {
         if (PowerUp* selected = inventory->get_Selected(); Live(selected))
@@ -285,11 +291,11 @@ void PowerUpButton::OnClick()
     }
     if (Count == 0 && ShowCount && ProductId != nullptr && ProductId->get_Length() > 0)
     {
-        Puzzle::StoreManager* store = Puzzle::StoreManager::get_Instance();
+        Game::Puzzle::StoreManager* store = Game::Puzzle::StoreManager::get_Instance();
         ProductDetailPopup::SelectedProduct =
             store != nullptr ? store->GetProduct(ProductId) : nullptr;
-        Puzzle::ScreenBase::ShowForOrientation(kProductDetailPortrait, kProductDetailLandscape,
-                                               false);
+        Game::Puzzle::ScreenBase::ShowForOrientation(kProductDetailPortrait,
+                                                     kProductDetailLandscape, false);
     }
 }
 
@@ -333,14 +339,14 @@ void PowerUpButton::OnInputLocked()
 
 void PowerUpButton::OnPlayBegan()
 {
-    Puzzle::SwapController::remove_PlayStarted(
+    Game::Board::SwapController::remove_PlayStarted(
         System::Action::Bind<&PowerUpButton::OnPlayBegan>(this));
-    Puzzle::SwapController::remove_PlayResumed(
+    Game::Board::SwapController::remove_PlayResumed(
         System::Action::Bind<&PowerUpButton::OnPlayBegan>(this));
     Refresh();
 }
 
-void PowerUpButton::OnScreenHidden(Puzzle::ScreenBase* screen)
+void PowerUpButton::OnScreenHidden(Game::Puzzle::ScreenBase* screen)
 {
     if (!Live(screen) || (int32_t(screen->ScreenIndex) != 1 && int32_t(screen->ScreenIndex) != 2))
         return;
@@ -377,7 +383,7 @@ void PowerUpButton::OnPowerUpFinished(PowerUp* powerUp)
     if (Live(level) && Live(level->ChargeElementInstance))
         SetCharge(level->ChargeElementInstance, level->ChargeElementInstance->GetChargeRatio());
     if (IsOwn(powerUp))
-        Puzzle::ServiceRegistry::StoreReports::ReportBoosterUse(Id);
+        Game::Puzzle::ServiceRegistry::StoreReports::ReportBoosterUse(Id);
     Invoke(String::New(kPowerUpSettledMethod), Live(powerUp) ? powerUp->DeactivateDelay : 0.0f);
 }
 
@@ -394,17 +400,18 @@ void PowerUpButton::OnChargeChanged(ChargeElement* meter, float fraction)
 
 void PowerUpButton::RestoreCount()
 {
-    Puzzle::ProgressManager* progress = Puzzle::ProgressManager::get_Instance();
-    Puzzle::OwnedItemRecord* owned = Live(progress) ? progress->FindItem(Id) : nullptr;
+    Game::Puzzle::ProgressManager* progress = Game::Puzzle::ProgressManager::get_Instance();
+    Game::Puzzle::OwnedItemRecord* owned = Live(progress) ? progress->FindItem(Id) : nullptr;
     if (owned != nullptr)
         if (PowerUpCounts* counts = CountsWithKey())
             counts->set_Item(Id, owned->Count);
 }
 
-void PowerUpButton::OnPurchaseFinished(String* productId, bool, Puzzle::PaymentKind)
+void PowerUpButton::OnPurchaseFinished(String* productId, bool, Game::Puzzle::PaymentKind)
 {
-    Puzzle::StoreManager* store = Puzzle::StoreManager::get_Instance();
-    Puzzle::StoreProductRecord* product = store != nullptr ? store->GetProduct(productId) : nullptr;
+    Game::Puzzle::StoreManager* store = Game::Puzzle::StoreManager::get_Instance();
+    Game::Puzzle::StoreProductRecord* product =
+        store != nullptr ? store->GetProduct(productId) : nullptr;
     if (product == nullptr)
         return;
     // The counts are read again from the saved items, whatever the outcome.
@@ -414,7 +421,7 @@ void PowerUpButton::OnPurchaseFinished(String* productId, bool, Puzzle::PaymentK
         UpdateCount();
         return;
     }
-    if (product->Kind != Puzzle::ProductKind::Kind5 || product->Texts == nullptr)
+    if (product->Kind != Game::Puzzle::ProductKind::Kind5 || product->Texts == nullptr)
         return;
     for (int32_t i = 0; i < product->Texts->get_Count(); ++i)
         if (SameText(product->Texts->get_Item(i), Id))
@@ -424,19 +431,19 @@ void PowerUpButton::OnPurchaseFinished(String* productId, bool, Puzzle::PaymentK
         }
 }
 
-bool PowerUpButton::PointsHere(Puzzle::TutorialPopup* hint)
+bool PowerUpButton::PointsHere(Game::Puzzle::TutorialPopup* hint)
 {
     String* target = Live(hint) && hint->Entry != nullptr ? hint->Entry->TargetId : nullptr;
     return target != nullptr && target->get_Length() > 0 && SameText(target, Id);
 }
 
-void PowerUpButton::OnHintShown(Puzzle::TutorialPopup* hint)
+void PowerUpButton::OnHintShown(Game::Puzzle::TutorialPopup* hint)
 {
     if (PointsHere(hint))
         SetObjectShown(TutorialMark, true);
 }
 
-void PowerUpButton::OnHintHidden(Puzzle::TutorialPopup* hint, bool)
+void PowerUpButton::OnHintHidden(Game::Puzzle::TutorialPopup* hint, bool)
 {
     if (PointsHere(hint))
         SetObjectShown(TutorialMark, false);

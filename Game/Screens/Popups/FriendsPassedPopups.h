@@ -20,7 +20,7 @@ class Text;
 namespace Game::Puzzle
 {
 class LevelDefinition;
-}
+}  // namespace Game::Puzzle
 
 namespace Game::Screens
 {
@@ -41,7 +41,7 @@ System::String* ConnectionTitle();
     X(Field, TavixEngine::UI::Image*, FriendPicture, kScriptingFieldPublic)                        \
     X(Field, TavixEngine::UI::Text*, Title, kScriptingFieldPublic)                                 \
     X(Field, System::String*, QuotedName, kScriptingFieldPrivate)                                  \
-    X(Field, Puzzle::LevelDefinition*, Level, kScriptingFieldPrivate)                              \
+    X(Field, Game::Puzzle::LevelDefinition*, Level, kScriptingFieldPrivate)                        \
     X(Field, Online::UserList*, PassedFriends, kScriptingFieldPrivate)                             \
     X(Field, System::String*, IdsText, kScriptingFieldPrivate)                                     \
     X(Field, int32_t, LevelNumber, kScriptingFieldPrivate)                                         \
@@ -49,14 +49,14 @@ System::String* ConnectionTitle();
     X(Methods, OnEnable, Show, Hide, OnOrientationChanged, OnSend, ReadHandover, JoinBeatenIds,    \
       StoreHandover, Refresh, CloseAfterHide)
 
-class FriendsPassedPopup : public Puzzle::ScreenBase
+class FriendsPassedPopup : public Game::Puzzle::ScreenBase
 {
-    TAVIX_MANAGED_CLASS(FriendsPassedPopup, Puzzle::ScreenBase)
+    TAVIX_MANAGED_CLASS(FriendsPassedPopup, Game::Puzzle::ScreenBase)
 
     void ctor() { LevelNumber = -1; }
 
-    Puzzle::ScreenKind GetPortraitIndex() override { return Puzzle::ScreenKind(40); }
-    Puzzle::ScreenKind GetLandscapeIndex() override { return Puzzle::ScreenKind(41); }
+    Game::Puzzle::ScreenKind GetPortraitIndex() override { return Game::Puzzle::ScreenKind(40); }
+    Game::Puzzle::ScreenKind GetLandscapeIndex() override { return Game::Puzzle::ScreenKind(41); }
     // The base's, then Show.
     void OnEnable() override;
     // The handover read, the base's, the refresh.
@@ -64,11 +64,11 @@ class FriendsPassedPopup : public Puzzle::ScreenBase
     // The base's, closing at the end; the map's current node opened at once.
     void Hide() override;
     // The base's; the handover written back, then the pair of the orientation.
-    void OnOrientationChanged(Puzzle::ScreenOrientationMode mode) override;
+    void OnOrientationChanged(Game::Board::ScreenOrientationMode mode) override;
     void OnSend();
     void ReadHandover();
     void Refresh();
-    void CloseAfterHide(Puzzle::AnimatedBehaviour*) { Close(false, nullptr); }
+    void CloseAfterHide(Game::Puzzle::AnimatedBehaviour*) { Close(false, nullptr); }
 
     // The ids of the social network's users with a result on the level
     // below the score, joined with IdSeparator; empty for none.
@@ -93,15 +93,15 @@ class FriendsPassedPopup : public Puzzle::ScreenBase
     X(Field, TavixEngine::UI::Text*, Title, kScriptingFieldPublic)                                 \
     X(Field, System::String*, QuotedName, kScriptingFieldPrivate)                                  \
     X(Field, Online::CloudUserRecord*, Friend, kScriptingFieldPrivate)                             \
-    X(Field, Puzzle::LevelDefinition*, Level, kScriptingFieldPrivate)                              \
+    X(Field, Game::Puzzle::LevelDefinition*, Level, kScriptingFieldPrivate)                        \
     X(Methods, OnEnable, Show, Hide, OnSend, ReadHandover, Refresh, OpenNodeAndClose)
 
-class FriendPassedPopup : public Puzzle::ScreenBase
+class FriendPassedPopup : public Game::Puzzle::ScreenBase
 {
-    TAVIX_MANAGED_CLASS(FriendPassedPopup, Puzzle::ScreenBase)
+    TAVIX_MANAGED_CLASS(FriendPassedPopup, Game::Puzzle::ScreenBase)
 
-    Puzzle::ScreenKind GetPortraitIndex() override { return Puzzle::ScreenKind(38); }
-    Puzzle::ScreenKind GetLandscapeIndex() override { return Puzzle::ScreenKind(39); }
+    Game::Puzzle::ScreenKind GetPortraitIndex() override { return Game::Puzzle::ScreenKind(38); }
+    Game::Puzzle::ScreenKind GetLandscapeIndex() override { return Game::Puzzle::ScreenKind(39); }
     // The base's, then Show.
     void OnEnable() override;
     // The base's, the handover read, the refresh.
@@ -111,7 +111,7 @@ class FriendPassedPopup : public Puzzle::ScreenBase
     void OnSend();
     void ReadHandover();
     void Refresh();
-    void OpenNodeAndClose(Puzzle::AnimatedBehaviour* behaviour);
+    void OpenNodeAndClose(Game::Puzzle::AnimatedBehaviour* behaviour);
 
     static const char* const PassedIdKey;
     static const char* const PassedLevelKey;

@@ -12,12 +12,12 @@ namespace Game::Screens
 {
 const char* const kOfferPurchasedKey = "OfferPurchased";
 
-using Puzzle::Deref;
-using Puzzle::PaymentKind;
-using Puzzle::ProgressManager;
-using Puzzle::PurchaseEndedHandler;
-using Puzzle::PurchaseFinishedHandler;
-using Puzzle::StoreManager;
+using Game::Board::Deref;
+using Game::Puzzle::PaymentKind;
+using Game::Puzzle::ProgressManager;
+using Game::Puzzle::PurchaseEndedHandler;
+using Game::Puzzle::PurchaseFinishedHandler;
+using Game::Puzzle::StoreManager;
 using System::String;
 using TavixEngine::Object;
 using TavixEngine::PlayerPrefs;

@@ -8,7 +8,7 @@
 namespace Game::Puzzle
 {
 class CameraFollow;
-}
+}  // namespace Game::Puzzle
 
 namespace Game::Screens
 {
@@ -24,19 +24,19 @@ extern const char* const kOverlayValueLogFormat;
 #define OVERLAY_PANEL_SCREEN_MEMBERS(X)                                                            \
     X(Field, TavixEngine::Component*, Panel, kScriptingFieldPublic)                                \
     X(Field, bool, IsOpen, kScriptingFieldPublic)                                                  \
-    X(Field, Puzzle::CameraFollow*, CameraFitter, kScriptingFieldPublic)                           \
+    X(Field, Game::Puzzle::CameraFollow*, CameraFitter, kScriptingFieldPublic)                     \
     X(Methods, PlayShowTrigger, OnShowEnded, RequestOpen, RequestClose, OpenPanel, ClosePanel,     \
       LogValue)
 
-class OverlayPanelScreen : public Puzzle::ScreenBase
+class OverlayPanelScreen : public Game::Puzzle::ScreenBase
 {
-    TAVIX_MANAGED_CLASS(OverlayPanelScreen, Puzzle::ScreenBase)
+    TAVIX_MANAGED_CLASS(OverlayPanelScreen, Game::Puzzle::ScreenBase)
 
     // The base's; the scene's camera follower; the second trigger, whose end
     // plays the third.
     void Show() override;
     void PlayShowTrigger();
-    void OnShowEnded(Puzzle::AnimatedBehaviour* behaviour);
+    void OnShowEnded(Game::Puzzle::AnimatedBehaviour* behaviour);
     // Opens the panel unless it is open.
     void RequestOpen();
     void RequestClose() { ClosePanel(); }

@@ -19,11 +19,11 @@ const char* const kTriggeredContinueName = "ContinueMap";
 const char* const kTriggeredNoTextError = ": the popup has no localised text";
 const char* const kTriggeredNoTriggerWarning = ": the popup closed without a trigger";
 
-using Puzzle::AnimatedBehaviour;
-using Puzzle::AnimatedBehaviourCallback;
-using Puzzle::GameLog;
-using Puzzle::Live;
-using Puzzle::PopupTrigger;
+using Game::Board::GameLog;
+using Game::Board::Live;
+using Game::Puzzle::AnimatedBehaviour;
+using Game::Puzzle::AnimatedBehaviourCallback;
+using Game::Puzzle::PopupTrigger;
 using System::String;
 
 void TriggeredPopup::OnEnable()
@@ -81,7 +81,7 @@ void TriggeredPopup::OnCloseButton()
 void TriggeredPopup::Hide()
 {
     ScreenBase::Hide();
-    Puzzle::ServiceRegistry::GeneralReports::ReportPopupValue(
+    Game::Puzzle::ServiceRegistry::GeneralReports::ReportPopupValue(
         Trigger != nullptr ? Trigger->get_MessageKey() : nullptr);
     nextExitCallback = AnimatedBehaviourCallback::Bind<&TriggeredPopup::OnHidden>(this);
 }
@@ -110,13 +110,14 @@ void TriggeredPopup::OnHidden(AnimatedBehaviour*)
 void TriggeredPopup::ContinueMap()
 {
     // Found, not made: outside the map scene there is nothing to continue.
-    Puzzle::LevelMapController* map = Puzzle::LevelMapController::FindExisting();
+    Game::Puzzle::LevelMapController* map = Game::Puzzle::LevelMapController::FindExisting();
     if (!Live(map))
         return;
     if (!Live(map->Avatar))
         return map->ResumeInput();
-    if (Live(map->CurrentNode) && Puzzle::ProgressManager::get_Instance()->GetCurrentLevelNumber() <
-                                      map->CurrentNode->LevelNumber)
+    if (Live(map->CurrentNode) &&
+        Game::Puzzle::ProgressManager::get_Instance()->GetCurrentLevelNumber() <
+            map->CurrentNode->LevelNumber)
     {
         map->Avatar->set_OpenOnArrival(true);
         map->Avatar->RaiseArrived();

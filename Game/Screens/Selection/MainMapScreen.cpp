@@ -41,18 +41,18 @@ const char* const kMapOfferTrigger = "Offer";
 
 MainMapScreen* MainMapScreen::Current = nullptr;
 
+using Game::Board::Deref;
+using Game::Board::Live;
+using Game::Board::ScreenOrientationMode;
+using Game::Puzzle::AchievementManager;
+using Game::Puzzle::LevelCatalog;
+using Game::Puzzle::LevelMapController;
+using Game::Puzzle::ProgressManager;
+using Game::Puzzle::ScreenBase;
+using Game::Puzzle::ScreenKind;
+using Game::Puzzle::SettingsManager;
 using Online::UserKind;
 using Online::UserRegistry;
-using Puzzle::AchievementManager;
-using Puzzle::Deref;
-using Puzzle::LevelCatalog;
-using Puzzle::LevelMapController;
-using Puzzle::Live;
-using Puzzle::ProgressManager;
-using Puzzle::ScreenBase;
-using Puzzle::ScreenKind;
-using Puzzle::ScreenOrientationMode;
-using Puzzle::SettingsManager;
 using System::String;
 using TavixEngine::PlayerPrefs;
 
@@ -100,10 +100,10 @@ bool AgeConfirmed()
 }
 
 // The map's music source, or null without a live one.
-Puzzle::SoundSource* MapMusic()
+Game::Puzzle::SoundSource* MapMusic()
 {
-    Puzzle::SoundSource* music =
-        Deref(Puzzle::GameSoundPlayer::get_Instance())->FindSource(String::New(kMapMusicName));
+    Game::Puzzle::SoundSource* music = Deref(Game::Puzzle::GameSoundPlayer::get_Instance())
+                                           ->FindSource(String::New(kMapMusicName));
     return Live(music) ? music : nullptr;
 }
 }  // namespace
@@ -118,12 +118,12 @@ void MainMapScreen::Start()
 void MainMapScreen::OnEnable()
 {
     SaveRecord = Deref(ProgressManager::get_Instance())->GetSaveRecord();
-    Puzzle::LevelMapAvatar::AddArrivedHandler(
-        Puzzle::AvatarArrivedHandler::Bind<&MainMapScreen::OnAvatarArrived>(this));
-    Puzzle::TimedRewardManager::add_RewardClaimed(
-        Puzzle::RewardClaimedHandler::Bind<&MainMapScreen::OnTimedRewardChanged>(this));
+    Game::Puzzle::LevelMapAvatar::AddArrivedHandler(
+        Game::Puzzle::AvatarArrivedHandler::Bind<&MainMapScreen::OnAvatarArrived>(this));
+    Game::Puzzle::TimedRewardManager::add_RewardClaimed(
+        Game::Puzzle::RewardClaimedHandler::Bind<&MainMapScreen::OnTimedRewardChanged>(this));
     SettingsManager::add_RestrictedModeChanged(
-        Puzzle::RestrictedModeHandler::Bind<&MainMapScreen::OnSettingsChanged>(this));
+        Game::Puzzle::RestrictedModeHandler::Bind<&MainMapScreen::OnSettingsChanged>(this));
     AchievementManager::add_SignInChanged(
         System::ActionOf<bool>::Bind<&MainMapScreen::OnAchievementsChanged>(this));
     ScreenBase::OnEnable();
@@ -132,12 +132,12 @@ void MainMapScreen::OnEnable()
 void MainMapScreen::OnDisable()
 {
     ScreenBase::OnDisable();
-    Puzzle::LevelMapAvatar::RemoveArrivedHandler(
-        Puzzle::AvatarArrivedHandler::Bind<&MainMapScreen::OnAvatarArrived>(this));
-    Puzzle::TimedRewardManager::remove_RewardClaimed(
-        Puzzle::RewardClaimedHandler::Bind<&MainMapScreen::OnTimedRewardChanged>(this));
+    Game::Puzzle::LevelMapAvatar::RemoveArrivedHandler(
+        Game::Puzzle::AvatarArrivedHandler::Bind<&MainMapScreen::OnAvatarArrived>(this));
+    Game::Puzzle::TimedRewardManager::remove_RewardClaimed(
+        Game::Puzzle::RewardClaimedHandler::Bind<&MainMapScreen::OnTimedRewardChanged>(this));
     SettingsManager::remove_RestrictedModeChanged(
-        Puzzle::RestrictedModeHandler::Bind<&MainMapScreen::OnSettingsChanged>(this));
+        Game::Puzzle::RestrictedModeHandler::Bind<&MainMapScreen::OnSettingsChanged>(this));
     AchievementManager::remove_SignInChanged(
         System::ActionOf<bool>::Bind<&MainMapScreen::OnAchievementsChanged>(this));
 }
@@ -161,10 +161,10 @@ void MainMapScreen::Show()
     SetObject(LivesNotFullMarker, lives != SaveRecord->CounterMax);
     SetText(CoinsText, DecimalText(SaveRecord->get_Coins()));
     SetObject(TimedRewardButton,
-              Deref(Puzzle::TimedRewardManager::get_Instance())->IsRewardAvailable() &&
+              Deref(Game::Puzzle::TimedRewardManager::get_Instance())->IsRewardAvailable() &&
                   progress->GetLastResultLevel() >= kFirstRewardLevel);
     ShowTip();
-    CameraScroller = TavixEngine::Object::FindObjectOfType<Puzzle::CameraFollow>();
+    CameraScroller = TavixEngine::Object::FindObjectOfType<Game::Puzzle::CameraFollow>();
     RefreshRestriction();
     RefreshAchievementButtons();
     ArrivalCounter = PlayerPrefs::GetInt(String::New(kMapArrivalCounterKey), 0);
@@ -221,7 +221,8 @@ void MainMapScreen::OnScreenOpenChanged(bool open)
 {
     if (open)
         return;
-    Puzzle::NotificationScheduler* scheduler = Puzzle::NotificationScheduler::get_Instance();
+    Game::Puzzle::NotificationScheduler* scheduler =
+        Game::Puzzle::NotificationScheduler::get_Instance();
     if (Live(scheduler) && scheduler->initialised)
         scheduler->ScheduleAll();
     else if (Live(scheduler))
@@ -237,14 +238,14 @@ void MainMapScreen::ShowPair(int32_t portrait, bool hideCurrent)
 
 void MainMapScreen::OnLives()
 {
-    Puzzle::LivesManager* lives = Deref(Puzzle::LivesManager::get_Instance());
+    Game::Puzzle::LivesManager* lives = Deref(Game::Puzzle::LivesManager::get_Instance());
     if (lives->get_Lives() < lives->get_MaxLives())
         ShowPair(kOutOfLivesPopup, true);
 }
 
 void MainMapScreen::OnAddLife()
 {
-    Deref(Puzzle::LivesManager::get_Instance())->AddLives(1);
+    Deref(Game::Puzzle::LivesManager::get_Instance())->AddLives(1);
     ShowPair(kCoinStorePopup, false);
 }
 
@@ -311,17 +312,18 @@ void MainMapScreen::OnOffer()
 
 void MainMapScreen::OnMusicUp()
 {
-    if (Puzzle::SoundSource* music = MapMusic())
+    if (Game::Puzzle::SoundSource* music = MapMusic())
         music->LayerUp();
 }
 
 void MainMapScreen::OnMusicDown()
 {
-    if (Puzzle::SoundSource* music = MapMusic())
+    if (Game::Puzzle::SoundSource* music = MapMusic())
         music->LayerDown();
 }
 
-void MainMapScreen::OnAvatarArrived(Puzzle::LevelMapAvatar* avatar, Puzzle::LevelMapNode* node)
+void MainMapScreen::OnAvatarArrived(Game::Puzzle::LevelMapAvatar* avatar,
+                                    Game::Puzzle::LevelMapNode* node)
 {
     if (Live(avatar) && avatar->get_OpenOnArrival())
         HandleArrival(node);
@@ -329,15 +331,15 @@ void MainMapScreen::OnAvatarArrived(Puzzle::LevelMapAvatar* avatar, Puzzle::Leve
         Deref(LevelMapController::get_Instance())->InputEnabled = true;
 }
 
-void MainMapScreen::HandleArrival(Puzzle::LevelMapNode* node)
+void MainMapScreen::HandleArrival(Game::Puzzle::LevelMapNode* node)
 {
     LevelMapController* map = Deref(LevelMapController::get_Instance());
     map->CurrentNode = node;
-    if (Live(Deref(Puzzle::UIRoot::get_Instance())->get_CurrentScreen()))
+    if (Live(Deref(Game::Puzzle::UIRoot::get_Instance())->get_CurrentScreen()))
         return;
     const int32_t count = ArrivalCounter;
     ArrivalCounter = count + 1;
-    Puzzle::LinkPrompt* prompt = Puzzle::LinkPrompt::get_Instance();
+    Game::Puzzle::LinkPrompt* prompt = Game::Puzzle::LinkPrompt::get_Instance();
     if (Live(node))
     {
         // Without a prompt schedule there is no prompt to make: the other checks still run.
@@ -381,7 +383,7 @@ bool MainMapScreen::CheckFriendsBeaten()
 {
     const int32_t level = CatalogLevel();
     String* ids = FriendsPassedPopup::JoinBeatenIds(
-        level, Deref(Puzzle::ScoreManager::get_Instance())->get_Score());
+        level, Deref(Game::Puzzle::ScoreManager::get_Instance())->get_Score());
     if (ids->get_Length() == 0)
         return false;
     FriendsPassedPopup::StoreHandover(ids, level);
@@ -393,7 +395,7 @@ void MainMapScreen::ForwardMapTap(Tavix::Gestures::Gesture* hit)
     Deref(LevelMapController::get_Instance())->HandleMapTap(hit);
 }
 
-void MainMapScreen::OnTimedRewardChanged(Puzzle::TimedRewardManager* manager)
+void MainMapScreen::OnTimedRewardChanged(Game::Puzzle::TimedRewardManager* manager)
 {
     if (Live(manager) && !manager->IsRewardAvailable())
         SetObject(TimedRewardButton, false);

@@ -49,8 +49,8 @@ extern const char* const kMapOfferTrigger;
     X(Field, TavixEngine::GameObject*, UnrestrictedObject, kScriptingFieldPublic)                  \
     X(Field, TavixEngine::GameObject*, LivesNotFullMarker, kScriptingFieldPublic)                  \
     X(Field, LivesWidget*, LivesTimer, kScriptingFieldPublic)                                      \
-    X(Field, Puzzle::PlayerSaveRecord*, SaveRecord, kScriptingFieldPrivate)                        \
-    X(Field, Puzzle::CameraFollow*, CameraScroller, kScriptingFieldPrivate)                        \
+    X(Field, Game::Puzzle::PlayerSaveRecord*, SaveRecord, kScriptingFieldPrivate)                  \
+    X(Field, Game::Puzzle::CameraFollow*, CameraScroller, kScriptingFieldPrivate)                  \
     X(Field, TavixEngine::GameObject*, TimedRewardButton, kScriptingFieldPublic)                   \
     X(Field, TavixEngine::GameObject*, TipRoot, kScriptingFieldPublic)                             \
     X(Field, TavixEngine::UI::Text*, TipText, kScriptingFieldPublic)                               \
@@ -69,9 +69,9 @@ extern const char* const kMapOfferTrigger;
       OnSpareA, OnSpareB, OnAvatarArrived, HandleArrival, CheckFriendPassed, CheckFriendsBeaten,   \
       ForwardMapTap, OnTimedRewardChanged, OnSettingsChanged, OnAchievementsChanged)
 
-class MainMapScreen : public Puzzle::ScreenBase
+class MainMapScreen : public Game::Puzzle::ScreenBase
 {
-    TAVIX_MANAGED_CLASS(MainMapScreen, Puzzle::ScreenBase)
+    TAVIX_MANAGED_CLASS(MainMapScreen, Game::Puzzle::ScreenBase)
 
     static constexpr int32_t kFirstTipLevel = 8;
     static constexpr int32_t kFirstRewardLevel = 8;
@@ -88,9 +88,9 @@ class MainMapScreen : public Puzzle::ScreenBase
     // the base's.
     void Show() override;
     // The level start popup of the orientation hidden.
-    void OnOrientationLayout(Puzzle::ScreenOrientationMode mode, bool useCurrent) override;
+    void OnOrientationLayout(Game::Board::ScreenOrientationMode mode, bool useCurrent) override;
     // With CheckFriendsOnHide, the friend passed popup when a friend was passed.
-    void OnScreenHidden(Puzzle::ScreenBase* screen) override;
+    void OnScreenHidden(Game::Puzzle::ScreenBase* screen) override;
     // With no screen open: the reminders scheduled (or registered for), then quit.
     void OnScreenOpenChanged(bool open) override;
 
@@ -116,10 +116,10 @@ class MainMapScreen : public Puzzle::ScreenBase
     void OnSpareB() {}
 
     // With the avatar's open-on-arrival the arrival is handled; else map input on.
-    void OnAvatarArrived(Puzzle::LevelMapAvatar* avatar, Puzzle::LevelMapNode* node);
+    void OnAvatarArrived(Game::Puzzle::LevelMapAvatar* avatar, Game::Puzzle::LevelMapNode* node);
     // The node current; with no screen open, counted, and the prompt, the
     // beaten friends, the passed friend or the level opened.
-    void HandleArrival(Puzzle::LevelMapNode* node);
+    void HandleArrival(Game::Puzzle::LevelMapNode* node);
     // The level just completed for the first time with a friend standing
     // there: the friend and the level handed to 38/39.
     static bool CheckFriendPassed();
@@ -127,7 +127,7 @@ class MainMapScreen : public Puzzle::ScreenBase
     static bool CheckFriendsBeaten();
     static void ForwardMapTap(Tavix::Gestures::Gesture* hit);
 
-    void OnTimedRewardChanged(Puzzle::TimedRewardManager* manager);
+    void OnTimedRewardChanged(Game::Puzzle::TimedRewardManager* manager);
     void OnSettingsChanged(bool);
     void OnAchievementsChanged(bool) { RefreshAchievementButtons(); }
 

@@ -9,6 +9,7 @@
 
 namespace Game::Screens
 {
+using namespace Game::Board;
 using namespace Game::Puzzle;
 
 namespace

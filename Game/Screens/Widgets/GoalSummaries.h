@@ -13,7 +13,7 @@
 namespace Game::Puzzle
 {
 class LevelDefinition;
-}
+}  // namespace Game::Puzzle
 
 namespace Game::Screens
 {

@@ -14,7 +14,7 @@ const char* const kSecondSelectableLanguage = "fr";
 const char* const kDefaultTextKey = "BUTTON_OK";
 const char* const kUnsupportedLanguageError = "LanguageSelector: the language is not supported";
 
-using Game::Puzzle::GameLog;
+using Game::Board::GameLog;
 using Game::Puzzle::ProgressManager;
 using System::String;
 using Tavix::Localisation::LanguageManager;

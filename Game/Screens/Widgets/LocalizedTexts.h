@@ -20,7 +20,7 @@ class LanguageManager;
 namespace Game::Puzzle
 {
 class PlayerSettingsRecord;
-}
+}  // namespace Game::Puzzle
 
 namespace Game::Screens
 {

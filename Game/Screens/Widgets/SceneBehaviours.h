@@ -10,7 +10,7 @@
 namespace Game::Puzzle
 {
 class LevelTable;
-}
+}  // namespace Game::Puzzle
 
 namespace Game::Screens
 {

@@ -29,6 +29,7 @@ const char* const kDebugSaveText =
     "{\"Counter\":3,\"Coins\":100,\"Lives\":5,\"LevelResults\":[{\"Level\":1,\"BestStars\":3,"
     "\"BestScore\":1500}]}";
 
+using namespace Game::Board;
 using namespace Game::Puzzle;
 using System::String;
 using TavixEngine::Object;

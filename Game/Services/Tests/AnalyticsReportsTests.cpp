@@ -28,6 +28,7 @@
 
 namespace DataTests
 {
+using namespace Game::Board;
 namespace
 {
 namespace Sdks = Tavix::ServiceSdks;

@@ -17,6 +17,7 @@
 
 namespace DataTests
 {
+using namespace Game::Board;
 namespace
 {
 constexpr float kSpacing = 0.4f;

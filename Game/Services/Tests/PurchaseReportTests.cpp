@@ -21,6 +21,7 @@
 
 namespace DataTests
 {
+using namespace Game::Board;
 namespace
 {
 using Lines = std::vector<std::string>;

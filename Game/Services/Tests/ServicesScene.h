@@ -16,6 +16,7 @@
 
 namespace DataTests
 {
+using namespace Game::Board;
 // The UI root, the orientation watcher and the screen-open notifier afresh.
 inline void ResetScreens()
 {

@@ -12,6 +12,7 @@
 
 namespace BoardTests
 {
+using namespace Game::Board;
 namespace
 {
 class BinaryRecordStoreTest : public BoardScene

@@ -15,6 +15,7 @@
 
 namespace BoardTests
 {
+using namespace Game::Board;
 namespace
 {
 class LevelStartTest : public SpawnScene

@@ -10,6 +10,7 @@
 
 namespace BoardTests
 {
+using namespace Game::Board;
 namespace
 {
 constexpr float kColumnSpacing = 2.0f;

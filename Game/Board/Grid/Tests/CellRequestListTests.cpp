@@ -4,6 +4,7 @@
 
 namespace BoardTests
 {
+using namespace Game::Board;
 namespace
 {
 using CellRequestListTest = SpawnScene;

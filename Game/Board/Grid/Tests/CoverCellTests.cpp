@@ -13,6 +13,7 @@
 
 namespace BoardTests
 {
+using namespace Game::Board;
 namespace
 {
 // The names of the clips played, in order.

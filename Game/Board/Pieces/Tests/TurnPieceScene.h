@@ -20,6 +20,7 @@
 
 namespace BoardTests
 {
+using namespace Game::Board;
 class TurnPieceScene : public SpawnScene
 {
 protected:

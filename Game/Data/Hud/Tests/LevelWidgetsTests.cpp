@@ -18,6 +18,7 @@
 
 namespace DataTests
 {
+using namespace Game::Board;
 namespace
 {
 class LevelWidgetsTest : public ServicesScene

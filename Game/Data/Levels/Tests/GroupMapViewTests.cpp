@@ -13,6 +13,7 @@
 
 namespace DataTests
 {
+using namespace Game::Board;
 namespace
 {
 class GroupMapViewTest : public LevelScene

@@ -6,6 +6,7 @@
 
 namespace DataTests
 {
+using namespace Game::Board;
 namespace
 {
 using LevelCatalogTest = LevelScene;

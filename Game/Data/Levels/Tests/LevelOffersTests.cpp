@@ -20,6 +20,7 @@
 
 namespace DataTests
 {
+using namespace Game::Board;
 namespace
 {
 System::DateTime s_Now;

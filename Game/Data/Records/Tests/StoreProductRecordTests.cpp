@@ -5,6 +5,7 @@
 
 namespace DataTests
 {
+using namespace Game::Board;
 namespace
 {
 using StoreProductRecordTest = DataScene;

@@ -19,6 +19,7 @@
 
 namespace DataTests
 {
+using namespace Game::Board;
 namespace
 {
 // What the steps fired, in order: "<object>:<entry>".

@@ -15,6 +15,7 @@
 
 namespace DataTests
 {
+using namespace Game::Board;
 namespace
 {
 // What the log below was told, in order.

@@ -40,8 +40,8 @@ protected:
     }
     static void ResetWatcher()
     {
-        Game::Puzzle::OrientationWatcher::s_Instance = nullptr;
-        Game::Puzzle::OrientationWatcher::s_Quitting = false;
+        Game::Board::OrientationWatcher::s_Instance = nullptr;
+        Game::Board::OrientationWatcher::s_Quitting = false;
     }
 
     // A rectangle of that size at the parent's origin, anchored and pivoted at

@@ -29,6 +29,7 @@
 
 namespace DataTests
 {
+using namespace Game::Board;
 namespace
 {
 using Tavix::Localisation::LanguageManager;

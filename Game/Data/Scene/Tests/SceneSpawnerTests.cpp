@@ -22,6 +22,7 @@
 
 namespace DataTests
 {
+using namespace Game::Board;
 namespace
 {
 using TavixEngine::Vector2;

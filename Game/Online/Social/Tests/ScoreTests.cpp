@@ -14,6 +14,7 @@
 
 namespace OnlineTests
 {
+using namespace Game::Board;
 namespace
 {
 using Lines = std::vector<std::string>;

@@ -79,9 +79,9 @@ void RegistryScene::SetUp()
     ResetSocialKit();
     ResetCloudKit();
     ResetRegistry();
-    Game::Puzzle::SingletonBehaviour<Game::Puzzle::LivesManager>::s_Instance = nullptr;
-    Game::Puzzle::SingletonBehaviour<Game::Puzzle::LivesManager>::s_Quitting = false;
-    Game::Puzzle::SpriteTools::AppLinkAddress = nullptr;
+    Game::Board::SingletonBehaviour<Game::Puzzle::LivesManager>::s_Instance = nullptr;
+    Game::Board::SingletonBehaviour<Game::Puzzle::LivesManager>::s_Quitting = false;
+    Game::Board::SpriteTools::AppLinkAddress = nullptr;
     OnlineStateController::InvitePreviewText = nullptr;
     m_Events = New<UserEvents>();
     m_Events->lines = New<System::Collections::Generic::List<System::String*>>();
@@ -105,7 +105,7 @@ void RegistryScene::TearDown()
 
 void RegistryScene::ResetRegistry()
 {
-    using Singleton = Game::Puzzle::SingletonBehaviour<UserRegistry>;
+    using Singleton = Game::Board::SingletonBehaviour<UserRegistry>;
     if (TavixEngine::Object::op_Implicit(Singleton::s_Instance))
     {
         if (TavixEngine::Object::op_Implicit(Singleton::s_Instance->avatarCatalog))

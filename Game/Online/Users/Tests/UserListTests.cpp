@@ -66,8 +66,8 @@ protected:
     void SetUp() override
     {
         ListScene<RegistryScene>::SetUp();
-        Game::Puzzle::SingletonBehaviour<Game::Puzzle::AssetCache>::s_Instance = nullptr;
-        Game::Puzzle::SingletonBehaviour<Game::Puzzle::AssetCache>::s_Quitting = false;
+        Game::Board::SingletonBehaviour<Game::Puzzle::AssetCache>::s_Instance = nullptr;
+        Game::Board::SingletonBehaviour<Game::Puzzle::AssetCache>::s_Quitting = false;
         Levels(20);
         Avatars({"Avatar0"});
         m_Registry = Loaded();
@@ -327,7 +327,7 @@ protected:
 
 TEST_F(UserPictureTest, WithoutAUserTheDefaultSpriteShowsInTheAvatarImage)
 {
-    ASSERT_TRUE(Game::Puzzle::Live(m_View->NetworkImage));
+    ASSERT_TRUE(Game::Board::Live(m_View->NetworkImage));
     m_View->SetUser(nullptr);
     EXPECT_EQ(m_View->AvatarImage->get_overrideSprite(), m_Default);
     EXPECT_EQ(m_View->NetworkImage->get_overrideSprite(), m_Default);

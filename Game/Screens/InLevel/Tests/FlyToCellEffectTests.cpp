@@ -68,7 +68,7 @@ protected:
         Game::Puzzle::LevelController::Instance = level;
         element = Managed(NewGameObject("Counter"))->get_transform();
         element->set_position(Vector3{1, 2, 0});
-        Game::Puzzle::Board* board = NewBoard({"#"});
+        Game::Board::Board* board = NewBoard({"#"});
         cell = board->GetCell(0, 0);
         tile = NewTile();
         cell->SetTile(tile);
@@ -108,8 +108,8 @@ protected:
 
     Game::Puzzle::LevelController* level = nullptr;
     TavixEngine::Transform* element = nullptr;
-    Game::Puzzle::BoardCell* cell = nullptr;
-    Game::Puzzle::DefaultTile* tile = nullptr;
+    Game::Board::BoardCell* cell = nullptr;
+    Game::Board::DefaultTile* tile = nullptr;
     ArrivalCounter* counter = nullptr;
     bool m_MadeScreen = false;
 };
@@ -135,10 +135,10 @@ TEST_F(FlyToCellEffectTest, TheEasedFlightReachesTheCellAfterItsDurationAndCalls
     for (int i = 0; i < 5; ++i)
         Frame(0.1);
     EXPECT_EQ(counter->count, 1);
-    EXPECT_TRUE(Game::Puzzle::Live(effect));
+    EXPECT_TRUE(Game::Board::Live(effect));
     for (int i = 0; i < 8; ++i)
         Frame(0.1);
-    EXPECT_FALSE(Game::Puzzle::Live(effect));  // about a second after its arrival
+    EXPECT_FALSE(Game::Board::Live(effect));  // about a second after its arrival
 }
 
 TEST_F(FlyToCellEffectTest, ACellWithinTwoTenthsArrivesOnTheFirstFrame)
@@ -202,7 +202,7 @@ TEST_F(FlyToCellEffectTest, AStoppedEffectSchedulesItsDestructionOnce)
         for (int i = 0; i < 30; ++i)
             Frame(0.1);
         EXPECT_EQ(g_Destructions, 1);
-        EXPECT_TRUE(Game::Puzzle::Live(effect));
+        EXPECT_TRUE(Game::Board::Live(effect));
         TavixEngine::Object::Destroy(effect->get_gameObject());
         Frame(0.1);
     }

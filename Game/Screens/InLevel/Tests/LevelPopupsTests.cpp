@@ -38,9 +38,9 @@ namespace DataTests
 #define CONTINUING_RULES_MEMBERS(X) X(Method, CheckState)
 
 // Rules that let a failed level go on.
-class ContinuingRules : public Game::Puzzle::MatchRules
+class ContinuingRules : public Game::Board::MatchRules
 {
-    TAVIX_MANAGED_CLASS(ContinuingRules, Game::Puzzle::MatchRules)
+    TAVIX_MANAGED_CLASS(ContinuingRules, Game::Board::MatchRules)
 
     bool CheckState() override { return true; }
 
@@ -55,10 +55,10 @@ namespace DataTests
 {
 namespace
 {
+using Game::Board::SwapController;
 using Game::Puzzle::LevelOfferManager;
 using Game::Puzzle::ProductOffer;
 using Game::Puzzle::ScoreManager;
-using Game::Puzzle::SwapController;
 using TavixEngine::Transform;
 using TavixEngine::UI::Text;
 
@@ -103,7 +103,7 @@ protected:
         LevelOfferManager::OfferGranted = LevelOfferManager::OfferPurchaseStarted = nullptr;
         SwapController::Current = nullptr;
         SwapController::PlayStarted = SwapController::PlayResumed = nullptr;
-        Game::Puzzle::GestureRouter::Current = nullptr;
+        Game::Board::GestureRouter::Current = nullptr;
     }
     void Frames(int count)
     {
@@ -120,7 +120,7 @@ protected:
     {
         return Managed(NewGameObject(name, active));
     }
-    SwapController* ControllerWith(Game::Puzzle::LevelLimit* limit)
+    SwapController* ControllerWith(Game::Board::LevelLimit* limit)
     {
         SwapController* controller = NewController();
         controller->Limit = limit;
@@ -631,7 +631,7 @@ TEST_F(LevelPopupsTest, OnlyTheShownOffersGrantHidesThePopupClearsTheLocksAndRes
 {
     SwapController* controller = NewController();
     controller->set_Rules(AddNew<ContinuingRules>("Rules"));
-    auto* router = AddNew<Game::Puzzle::GestureRouter>("Router");
+    auto* router = AddNew<Game::Board::GestureRouter>("Router");
     router->Lock();
     router->Lock();
     Bundle("offer", "10", {"x"});
@@ -958,20 +958,20 @@ protected:
         for (int32_t kind : {1, 3, 5, 17, 21, 25, 29, 40})
             Placeholder(kind);
         controller = NewController();
-        router = AddNew<Game::Puzzle::GestureRouter>("Router");
+        router = AddNew<Game::Board::GestureRouter>("Router");
         screen = AddNew<InLevelScreen>("InLevel");
     }
     void TearDown() override
     {
-        Game::Puzzle::SceneControllerBase::Signalled = nullptr;
+        Game::Board::SceneControllerBase::Signalled = nullptr;
         SwapController::LevelFailed = SwapController::RecordSignal = nullptr;
-        Game::Puzzle::BoardShuffler::ShuffleStarted = nullptr;
-        Game::Puzzle::SpecialTileEvents::KindAppeared = nullptr;
+        Game::Board::BoardShuffler::ShuffleStarted = nullptr;
+        Game::Board::SpecialTileEvents::KindAppeared = nullptr;
         LevelPopupsTest::TearDown();
     }
 
     SwapController* controller = nullptr;
-    Game::Puzzle::GestureRouter* router = nullptr;
+    Game::Board::GestureRouter* router = nullptr;
     InLevelScreen* screen = nullptr;
 };
 
@@ -1001,20 +1001,20 @@ TEST_F(InLevelScreenTest, OnlyTheScreensThatLockedTheBoardsGesturesUnlockThemWhe
 TEST_F(InLevelScreenTest, TappingTheSelectedPowerUpAgainDeselectsIt)
 {
     controller->Board = NewBoard({"#"});
-    auto* inventory = AddNew<Game::Puzzle::PowerUpInventory>("Inventory");
+    auto* inventory = AddNew<Game::Board::PowerUpInventory>("Inventory");
     controller->Board->set_PowerUps(inventory);
-    inventory->Items = New<System::Collections::Generic::List<Game::Puzzle::PowerUp*>>();
-    inventory->Counts = New<Game::Puzzle::PowerUpCounts>();
+    inventory->Items = New<System::Collections::Generic::List<Game::Board::PowerUp*>>();
+    inventory->Counts = New<Game::Board::PowerUpCounts>();
     for (const char* id : {"hammer", "bomb"})
     {
-        auto* item = AddScripted<Game::Puzzle::PowerUp>(NewGameObject(id, false));
+        auto* item = AddScripted<Game::Board::PowerUp>(NewGameObject(id, false));
         item->Id = Str(id);
         inventory->Items->Add(item);
         inventory->Counts->set_Item(Str(id), 2);
     }
     auto selected = [&]
     {
-        Game::Puzzle::PowerUp* item = inventory->get_Selected();
+        Game::Board::PowerUp* item = inventory->get_Selected();
         return item != nullptr ? Utf8(item->Id) : std::string("none");
     };
     struct Tap
@@ -1072,7 +1072,7 @@ TEST_F(InLevelScreenTest, AWinOpensTheDelayedNoticeOverTheScreenAndThenTheResult
     Placeholder(13);
     Prefab<DelayedNoticePopup>(15);
     Show<ScreenBase>(3);
-    Game::Puzzle::SceneControllerBase::Signalled->Invoke();
+    Game::Board::SceneControllerBase::Signalled->Invoke();
     EXPECT_TRUE(screen->LevelEnded);
     EXPECT_EQ(Current(), 15);
     EXPECT_EQ(UIRoot::get_Instance()->History->get_Count(), 1);  // the pause hidden
@@ -1151,7 +1151,7 @@ TEST_F(InLevelScreenTest, TheBackgroundIsTheLevelsElseItsSetsWithTheVariantSuffi
 TEST_F(InLevelScreenTest, TheBoardsSituationsShowTheirHintsAndOtherKindsNothing)
 {
     Prefab<HintPopup>(35);
-    Game::Puzzle::BoardShuffler::ShuffleStarted->Invoke();
+    Game::Board::BoardShuffler::ShuffleStarted->Invoke();
     EXPECT_EQ(Current(), 35);
     struct Case
     {
@@ -1161,7 +1161,7 @@ TEST_F(InLevelScreenTest, TheBoardsSituationsShowTheirHintsAndOtherKindsNothing)
     for (const Case& c : {Case{1, true}, Case{2, false}, Case{14, true}, Case{15, false}})
     {
         UIRoot::get_Instance()->HideAllScreens();
-        Game::Puzzle::SpecialTileEvents::RaiseKindAppeared(nullptr, c.kind);
+        Game::Board::SpecialTileEvents::RaiseKindAppeared(nullptr, c.kind);
         EXPECT_EQ(Current(), c.hinted ? 35 : 0) << c.kind;
     }
 }
@@ -1170,13 +1170,13 @@ TEST_F(InLevelScreenTest, TheBoardsSituationsShowTheirHintsAndOtherKindsNothing)
 // popup; a kind's later firings in the level do not.
 TEST_F(InLevelScreenTest, EachSpecialKindsFirstFiringInALevelShowsTheHintOnce)
 {
-    using Game::Puzzle::SpecialTileEvents;
+    using Game::Board::SpecialTileEvents;
     Prefab<HintPopup>(35);
     SpecialTileEvents::BeginLevel();
     struct Case
     {
         const char* name;
-        void (*fire)(Game::Puzzle::DefaultTile*);
+        void (*fire)(Game::Board::DefaultTile*);
         bool hinted;
     };
     const Case cases[] = {{"first bomb", &SpecialTileEvents::NoteBombFired, true},
@@ -1195,7 +1195,7 @@ TEST_F(InLevelScreenTest, EachSpecialKindsFirstFiringInALevelShowsTheHintOnce)
 
 TEST_F(InLevelScreenTest, AShowResetsTheTextAndShowsTheHudsElementsWithTheLimitLeft)
 {
-    auto* limit = AddNew<Game::Puzzle::MoveLimit>("Moves");
+    auto* limit = AddNew<Game::Board::MoveLimit>("Moves");
     limit->MovesLeft = 7;
     controller->Limit = limit;
     auto* display = AddNew<Game::Puzzle::HudLimitDisplay>("Limit");

@@ -21,6 +21,7 @@
 
 namespace DataTests
 {
+using namespace Game::Board;
 namespace
 {
 using Game::Screens::OfferScreen;

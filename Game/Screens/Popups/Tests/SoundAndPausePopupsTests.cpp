@@ -49,12 +49,12 @@ namespace DataTests
 {
 namespace
 {
+using Game::Board::GestureRouter;
+using Game::Board::SwapController;
 using Game::Puzzle::GameSoundPlayer;
-using Game::Puzzle::GestureRouter;
 using Game::Puzzle::LevelController;
 using Game::Puzzle::ServiceKey;
 using Game::Puzzle::ServiceRegistry;
-using Game::Puzzle::SwapController;
 using TavixEngine::UI::Toggle;
 using ToggleAction = TavixEngine::Events::EventAction<bool>;
 
@@ -114,7 +114,7 @@ protected:
     {
         swaps = AddNew<SwapController>("Swaps");
         if (timed)
-            swaps->Limit = AddNew<Game::Puzzle::TimeLimit>("Limit");
+            swaps->Limit = AddNew<Game::Board::TimeLimit>("Limit");
         router = AddNew<GestureRouter>("Hub");
         LevelController::Instance = Add<LevelController>(NewGameObject("Level", false));
     }

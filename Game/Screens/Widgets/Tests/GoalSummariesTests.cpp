@@ -15,6 +15,7 @@ namespace ScreenTests
 {
 namespace
 {
+using namespace Game::Board;
 using namespace Game::Puzzle;
 
 class GoalSummariesTest : public ScreenScene

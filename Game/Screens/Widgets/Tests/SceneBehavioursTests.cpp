@@ -17,6 +17,7 @@
 
 namespace DataTests
 {
+using namespace Game::Board;
 namespace
 {
 using namespace Game::Screens;

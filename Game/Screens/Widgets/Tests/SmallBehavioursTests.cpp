@@ -21,10 +21,11 @@
 
 namespace DataTests
 {
+using namespace Game::Board;
 namespace
 {
+using Game::Board::SpriteTools;
 using Game::Online::UserList;
-using Game::Puzzle::SpriteTools;
 using TavixEngine::Sprite;
 using TavixEngine::Texture2D;
 using ManagedObject = TavixEngine::GameObject;

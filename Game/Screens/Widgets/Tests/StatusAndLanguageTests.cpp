@@ -24,6 +24,7 @@
 
 namespace DataTests
 {
+using namespace Game::Board;
 namespace
 {
 using namespace Game::Screens;
@@ -112,9 +113,8 @@ TEST_F(StatusWidgetTest, TheLivesWidgetShowsTheTimerOnlyWhileALifeRefills)
     SingletonBehaviour<LivesManager>::s_Instance = nullptr;
     SingletonBehaviour<LivesManager>::s_Quitting = true;
     for (int asked = 0; asked < 3; ++asked)
-        TestLog::ExpectWarning(std::string(Game::Puzzle::kSingletonQuitWarningHead) +
-                               "Game.Puzzle.LivesManager" +
-                               Game::Puzzle::kSingletonQuitWarningTail);
+        TestLog::ExpectWarning(std::string(Game::Board::kSingletonQuitWarningHead) +
+                               "Game.Puzzle.LivesManager" + Game::Board::kSingletonQuitWarningTail);
     widget->Refresh();
     widget->Tick();
     EXPECT_EQ(widget->Lives, 3);
@@ -147,8 +147,8 @@ TEST_F(StatusWidgetTest, TheStarIconsTriggerFollowsTheLevelsBestStars)
 
     // Once the progress manager is gone (the game quitting) no star is known.
     TavixEngine::Object::DestroyImmediate(ProgressManager::get_Instance()->get_gameObject());
-    TestLog::ExpectWarning(std::string(Game::Puzzle::kSingletonQuitWarningHead) +
-                           "Game.Puzzle.ProgressManager" + Game::Puzzle::kSingletonQuitWarningTail);
+    TestLog::ExpectWarning(std::string(Game::Board::kSingletonQuitWarningHead) +
+                           "Game.Puzzle.ProgressManager" + Game::Board::kSingletonQuitWarningTail);
     EXPECT_STREQ(LevelStarIcon::TriggerFor(1), kNoStarTrigger);
 }
 
