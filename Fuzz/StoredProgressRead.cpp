@@ -13,6 +13,8 @@
 #include "Game/Services/ProgressManager.h"
 #include "Kits/ScriptRuntime/ScriptRuntime.h"
 
+using namespace Game::Puzzle;
+
 namespace
 {
 using Game::Puzzle::LevelResultList;

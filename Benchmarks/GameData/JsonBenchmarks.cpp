@@ -14,9 +14,11 @@
 #include "Game/Data/Records/PlayerSaveRecord.h"
 #include "Game/Json/JsonNode.h"
 
+using namespace Game::Json;
+
 namespace
 {
-using Game::Puzzle::JsonNode;
+using Game::Json::JsonNode;
 
 // A save record as the game writes it, with n level results.
 std::string SaveRecordText(int n)

@@ -5,7 +5,7 @@
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "ScriptInterface/ScriptingAPI/AudioClip.h"
 
-namespace Game::Puzzle
+namespace Game::Audio
 {
 using namespace Game::Board;
 const char* const kOneShotEntryName = "OneShot";
@@ -299,13 +299,13 @@ void SoundList::Start()
     }
     Object::Destroy(this);
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Audio
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::GameSoundPlayer, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Audio::GameSoundPlayer, "Game.Data", "Game.Puzzle",
                                  "GameSoundPlayer", GAME_SOUND_PLAYER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SoundSwitchHandler, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Audio::SoundSwitchHandler, "Game.Data", "Game.Puzzle",
                                  "SoundSwitchHandler", SOUND_SWITCH_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SoundList, "Game.Data", "Game.Puzzle", "SoundList",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Audio::SoundList, "Game.Data", "Game.Puzzle", "SoundList",
                                  SOUND_LIST_MEMBERS);

@@ -9,7 +9,7 @@
 #include "Game/Board/Shared/SingletonBehaviour.h"
 #include "Kits/ClassLibrary/GenericDictionary.h"
 
-namespace Game::Puzzle
+namespace Game::Audio
 {
 class SoundSwitchHandler;
 using SoundEntryList = System::Collections::Generic::List<SoundEntry*>;
@@ -122,4 +122,4 @@ class SoundList : public TavixEngine::MonoBehaviour
 
     TAVIX_MANAGED_MEMBERS(SOUND_LIST_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Audio

@@ -19,7 +19,7 @@ class LevelLimit;
 class TimeLimit;
 }  // namespace Game::Board
 
-namespace Game::Puzzle
+namespace Game::Audio
 {
 class LayeredSoundEntry;
 class LayeredSoundSource;
@@ -108,4 +108,4 @@ private:
     void OnGoalChanged(Game::Board::LevelGoal*, bool) { UpdateStage(); }
     void OnTimeTick(Game::Board::TimeLimit*) { UpdateStage(); }
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Audio

@@ -21,6 +21,8 @@
 
 namespace Game::Puzzle
 {
+using namespace Game::Audio;
+using namespace Game::ServiceAdapters;
 using namespace Game::Board;
 const char* const kGroupMusicLine = "LevelMapRoot: playing the group's music";
 const char* const kAvatarStartTrigger = "Start";

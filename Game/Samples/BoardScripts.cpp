@@ -43,7 +43,7 @@ void SoundCue::Update()
     const int32_t frame = TavixEngine::Time::get_frameCount();
     if (frame != atFrame || soundName == nullptr)
         return;
-    Game::Puzzle::GameSoundPlayer* player = Game::Puzzle::GameSoundPlayer::get_Instance();
+    Game::Audio::GameSoundPlayer* player = Game::Audio::GameSoundPlayer::get_Instance();
     if (player == nullptr)
         return;
     if (music)

@@ -34,6 +34,8 @@
 
 namespace Game::Puzzle
 {
+using namespace Game::Json;
+using namespace Game::ServiceAdapters;
 using namespace Game::Board;
 using RecordJson::BooleanText;
 using System::String;

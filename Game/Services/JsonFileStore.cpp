@@ -22,6 +22,7 @@
 
 namespace Game::Puzzle
 {
+using namespace Game::ServiceAdapters;
 using namespace Game::Board;
 const char* const kStoreFolder = "/RemoteSettings/";
 const char* const kFileExtensionText = ".json";

@@ -29,11 +29,15 @@ namespace Game::Board
 class BoardCell;
 }  // namespace Game::Board
 
+namespace Game::Audio
+{
+class LevelMusic;
+}  // namespace Game::Audio
+
 namespace Game::Puzzle
 {
 class ChargeElement;
 class ChargeElementCatalog;
-class LevelMusic;
 class ScreenBase;
 class TutorialPopup;
 
@@ -82,7 +86,7 @@ class IntroPanelComponent : public TavixEngine::MonoBehaviour
     X(Field, TavixEngine::GameObject*, IntroPanelPrefab, kScriptingFieldPublic)                    \
     X(Field, bool, TutorialEnabled, kScriptingFieldPublic)                                         \
     X(Field, LevelState, State, kScriptingFieldPublic)                                             \
-    X(Field, LevelMusic*, MusicInstance, kScriptingFieldPublic)                                    \
+    X(Field, Game::Audio::LevelMusic*, MusicInstance, kScriptingFieldPublic)                       \
     X(Field, ChargeElement*, ChargeElementInstance, kScriptingFieldPublic)                         \
     X(Field, TavixEngine::MonoBehaviour*, PopupSpawner, kScriptingFieldPublic)                     \
     X(Field, TavixEngine::MonoBehaviour*, FlyEffectPrefab, kScriptingFieldPublic)                  \

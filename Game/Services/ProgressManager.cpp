@@ -18,6 +18,8 @@
 
 namespace Game::Puzzle
 {
+using namespace Game::Audio;
+using namespace Game::Json;
 using namespace Game::Board;
 const char* const kSaveRecordKey = "SaveRecord";
 const char* const kRecordFlagKeyA = "RecordFlagA";

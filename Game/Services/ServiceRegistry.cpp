@@ -13,6 +13,8 @@
 
 namespace Game::Puzzle
 {
+using namespace Game::Json;
+using namespace Game::ServiceAdapters;
 using namespace Game::Board;
 void ServiceRegistry::OnApplicationPause(bool paused)
 {

@@ -20,7 +20,8 @@ class AnalyticsRecords;
 class LevelResultRecord;
 class StoreProductRecord;
 
-using AdapterMap = System::Collections::Generic::Dictionary<ServiceKey, ServiceAdapter*>;
+using AdapterMap = System::Collections::Generic::Dictionary<Game::ServiceAdapters::ServiceKey,
+                                                            Game::ServiceAdapters::ServiceAdapter*>;
 
 #define SERVICE_REGISTRY_MEMBERS(X)                                                                \
     X(Field, AnalyticsRecords*, Context, kScriptingFieldPublic)                                    \
@@ -54,8 +55,8 @@ class ServiceRegistry : public Game::Board::SingletonBehaviour<ServiceRegistry>
     void InitialiseAdapters();
     void ResumeAdapters();
     // Null for a key without an adapter.
-    ServiceAdapter* Get(ServiceKey key);
-    void ConfigureAdapters(JsonNode* config);
+    Game::ServiceAdapters::ServiceAdapter* Get(Game::ServiceAdapters::ServiceKey key);
+    void ConfigureAdapters(Game::Json::JsonNode* config);
     void NotifyAdapters(System::Object* first, System::Object* second);
 
     // A fresh level attempt with the level's limit at its start.

@@ -8,6 +8,7 @@
 
 namespace Game::Puzzle
 {
+using namespace Game::Json;
 using namespace Game::Board;
 using System::DateTime;
 using System::String;

@@ -10,10 +10,13 @@
 #include "Kits/ClassLibrary/SystemDateTime.h"
 #include "Kits/ClassLibrary/SystemDelegate.h"
 
-namespace Game::Puzzle
+namespace Game::Json
 {
 class JsonNode;
+}  // namespace Game::Json
 
+namespace Game::Puzzle
+{
 extern const char* const kRestrictedModeKey;
 extern const char* const kBirthDateKey;
 // Logged at error level with the switch's new value ("True" or "False").
@@ -65,7 +68,7 @@ class SettingsManager : public Game::Board::SingletonBehaviour<SettingsManager>
     static System::DateTime GetBirthDate();
     // Deletes the stored date; nothing is evaluated.
     static void ClearBirthDate();
-    static bool HasNode(JsonNode* node);
+    static bool HasNode(Game::Json::JsonNode* node);
 
     static void add_RestrictedModeChanged(RestrictedModeHandler* handler);
     static void remove_RestrictedModeChanged(RestrictedModeHandler* handler);

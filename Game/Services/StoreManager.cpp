@@ -23,6 +23,7 @@
 
 namespace Game::Puzzle
 {
+using namespace Game::Json;
 using namespace Game::Board;
 const char* const kStoreManagerLabelText = "StoreManager";
 const char* const kStoreCatalogPath = "Store/StoreCatalog";

@@ -21,10 +21,14 @@
 #include "Kits/ClassLibrary/SystemDelegate.h"
 #include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
+namespace Game::Json
+{
+class JsonNode;
+}  // namespace Game::Json
+
 namespace Game::Puzzle
 {
 class AnimatedBehaviour;
-class JsonNode;
 class OwnedItemRecord;
 class StoreProductInfo;
 class StoreService;
@@ -134,7 +138,7 @@ class StoreManager : public Game::Board::SingletonBehaviour<StoreManager>
     // The asset's first four lists rebuilt from the dictionary by record class.
     void RebuildCatalogueLists();
     // Adds the products of a catalogue document's four lists.
-    void MergeCatalogueJson(JsonNode* document);
+    void MergeCatalogueJson(Game::Json::JsonNode* document);
 
     // A new list of the stored records of the kind, in catalogue order; null
     // when the catalogue is missing or empty.

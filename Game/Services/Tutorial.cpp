@@ -23,6 +23,7 @@
 
 namespace Game::Puzzle
 {
+using namespace Game::ServiceAdapters;
 using namespace Game::Board;
 using System::String;
 using Tavix::Gestures::Gesture;

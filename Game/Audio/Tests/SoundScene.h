@@ -10,6 +10,8 @@
 
 namespace DataTests
 {
+using namespace Game::Puzzle;
+using namespace Game::Audio;
 using namespace Game::Board;
 class SoundScene : public DataScene
 {

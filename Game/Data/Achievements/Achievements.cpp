@@ -19,6 +19,7 @@
 
 namespace Game::Puzzle
 {
+using namespace Game::ServiceAdapters;
 using namespace Game::Board;
 const char* const kAchievementFolder = "Achievements";
 const char* const kAchievementAssetName = "AchievementTable";

@@ -9,6 +9,7 @@
 
 namespace Game::Puzzle
 {
+using namespace Game::Json;
 using namespace Game::Board;
 const char* const kAttemptCountKey = "count";
 

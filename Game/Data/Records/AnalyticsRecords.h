@@ -12,9 +12,13 @@
 #include "Kits/ClassLibrary/SystemDateTime.h"
 #include "Kits/ClassLibrary/SystemString.h"
 
-namespace Game::Puzzle
+namespace Game::Json
 {
 class JsonNode;
+}  // namespace Game::Json
+
+namespace Game::Puzzle
+{
 class LevelDefinition;
 class StoreProductRecord;
 
@@ -91,7 +95,7 @@ class AttemptCounter : public System::Object
     // The new count.
     int32_t Increment() { return ++count; }
     // Null for a missing node; a node without the member gives count 0.
-    static AttemptCounter* FromJson(JsonNode* node);
+    static AttemptCounter* FromJson(Game::Json::JsonNode* node);
     static System::String* ToJson(AttemptCounter* counter);
 
     TAVIX_MANAGED_MEMBERS(ATTEMPT_COUNTER_MEMBERS)

@@ -13,6 +13,7 @@
 
 namespace Game::Puzzle
 {
+using namespace Game::Json;
 using namespace Game::Board;
 const char* const kDefaultPlayerNameKey = "PLAYER_DEFAULT_NAME";
 const char* const kDefaultOwnedItemId = "unknown";

@@ -6,6 +6,7 @@
 
 namespace Game::Puzzle
 {
+using namespace Game::Json;
 using namespace Game::Board;
 const char* const kRecordKeyId = "id";
 const char* const kRecordKeyName = "name";

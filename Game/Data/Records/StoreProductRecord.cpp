@@ -8,6 +8,7 @@
 
 namespace Game::Puzzle
 {
+using namespace Game::Json;
 using namespace Game::Board;
 const char* const kProductMarkerText = "[timed]";
 const char* const kProductDisplayPrefix = "+";

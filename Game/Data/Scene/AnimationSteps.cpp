@@ -13,6 +13,8 @@
 
 namespace Game::Puzzle
 {
+using namespace Game::Audio;
+using namespace Game::ServiceAdapters;
 using namespace Game::Board;
 using System::String;
 using TavixEngine::GameObject;
@@ -282,6 +284,8 @@ int32_t StepGroup::FireAll(AnimationEntryList* list, int32_t index, bool random)
 }  // namespace Game::Puzzle
 
 using namespace Game::Board;
+using namespace Game::Audio;
+using namespace Game::ServiceAdapters;
 using namespace Game::Puzzle;
 
 TAVIX_MANAGED_CLASS_REGISTRATION(AnimationEntry, "Game.Data", "Game.Puzzle", "AnimationEntry",

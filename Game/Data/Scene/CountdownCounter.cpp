@@ -8,6 +8,7 @@
 
 namespace Game::Puzzle
 {
+using namespace Game::Audio;
 using namespace Game::Board;
 void StateSoundBehaviour::Arm()
 {

@@ -22,6 +22,7 @@ extern "C" __attribute__((weak)) void PickerPluginShowDatePicker(const char* met
 
 namespace Game::Puzzle
 {
+using namespace Game::Audio;
 using namespace Game::Board;
 using System::String;
 

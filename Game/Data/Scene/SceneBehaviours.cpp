@@ -17,6 +17,7 @@
 
 namespace Game::Puzzle
 {
+using namespace Game::ServiceAdapters;
 using namespace Game::Board;
 using System::String;
 using TavixEngine::GameObject;
@@ -282,6 +283,7 @@ void StoredPowerUpInventory::OnItemConsumed(PowerUp* item)
 }  // namespace Game::Puzzle
 
 using namespace Game::Board;
+using namespace Game::ServiceAdapters;
 using namespace Game::Puzzle;
 
 TAVIX_MANAGED_CLASS_REGISTRATION(ValueReceiver, "Game.Data", "Game.Puzzle", "ValueReceiver",

@@ -20,6 +20,7 @@
 
 namespace Game::Puzzle
 {
+using namespace Game::Audio;
 using namespace Game::Board;
 using System::String;
 using TavixEngine::GameObject;

@@ -11,6 +11,9 @@
 
 namespace DataTests
 {
+using namespace Game::Audio;
+using namespace Game::Json;
+using namespace Game::Puzzle;
 using namespace Game::Board;
 void DataScene::SetUp()
 {

@@ -11,7 +11,7 @@
 namespace DataTests
 {
 using namespace Game::Board;
-using namespace Game::Puzzle;
+using namespace Game::Json;
 using BoardTests::BoardScene;
 
 class DataScene : public BoardScene

@@ -2,6 +2,8 @@
 
 #include "Game/Data/ServiceCalls.h"
 
+using namespace Game::Puzzle;
+
 namespace
 {
 // The services sit above the data and install their calls from a static

@@ -54,6 +54,7 @@ using namespace Game::Debug;
 
 namespace BoardTests
 {
+using namespace Game::Puzzle;
 using namespace Game::Board;
 namespace
 {

@@ -16,6 +16,7 @@
 
 namespace DataTests
 {
+using namespace Game::Puzzle;
 namespace
 {
 using TavixEngine::Vector3;

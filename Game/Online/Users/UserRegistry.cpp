@@ -43,11 +43,11 @@ constexpr const char* kSendCountKey = "Count";
 
 void ReportSend(UserKind kind, int32_t count)
 {
-    auto* attributes = New<Game::Puzzle::TextMap>();
+    auto* attributes = New<Game::ServiceAdapters::TextMap>();
     attributes->set_Item(String::New(kSendKindKey),
                          String::New(std::to_string(static_cast<int32_t>(kind)).c_str()));
     attributes->set_Item(String::New(kSendCountKey), String::New(std::to_string(count).c_str()));
-    Game::Puzzle::AnalyticsService::TagEvent(String::New(kSendEventName), attributes);
+    Game::ServiceAdapters::AnalyticsService::TagEvent(String::New(kSendEventName), attributes);
 }
 
 void ReportAction(const char* action)
@@ -718,7 +718,7 @@ void UserRegistry::RaiseStateChanged(int32_t state)
 namespace
 {
 [[maybe_unused]] const bool s_UserStateCallsInstalled =
-    (Game::Puzzle::g_UserStateCalls.Install(
+    (Game::ServiceAdapters::g_UserStateCalls.Install(
          "TavixGameOnline", {&UserRegistry::add_StateChanged, &UserRegistry::remove_StateChanged}),
      true);
 }  // namespace

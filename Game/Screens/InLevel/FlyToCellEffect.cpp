@@ -17,9 +17,9 @@
 
 namespace Game::Screens
 {
+using Game::Audio::GameSoundPlayer;
 using Game::Board::Deref;
 using Game::Board::Live;
-using Game::Puzzle::GameSoundPlayer;
 using Game::Puzzle::LevelController;
 using TavixEngine::Vector3;
 

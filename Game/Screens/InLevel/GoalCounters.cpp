@@ -337,7 +337,7 @@ void CollectGoalCounter::ApplyCount(LevelGoal* goal, bool decrement)
     if (decrement && Live(CountLabel) && ShowsNumber(CountLabel, &shown))
         Count = shown - 1;
     if (old != 0 && Count == 0 && Live(CompletedSound))
-        if (Game::Puzzle::GameSoundPlayer* sounds = Game::Puzzle::GameSoundPlayer::get_Instance())
+        if (Game::Audio::GameSoundPlayer* sounds = Game::Audio::GameSoundPlayer::get_Instance())
             sounds->PlayClip(CompletedSound);
     const bool done = ShowDoneMark && Count < 1;
     const bool open = ShowIconWhileOpen && Count > 0;

@@ -44,11 +44,11 @@ const char* const kMascotState8Trigger = "Farewell";
 const char* const kStarBarMaxScoreWarning =
     "The level's third star score is above its maximum score; the maximum becomes the third";
 
+using Game::Audio::GameSoundPlayer;
 using Game::Board::Deref;
 using Game::Board::GameLog;
 using Game::Board::Live;
 using Game::Board::SwapController;
-using Game::Puzzle::GameSoundPlayer;
 using Game::Puzzle::LevelController;
 using System::String;
 using TavixEngine::Object;

@@ -359,7 +359,7 @@ void PieceDropObjective::BeginDrop()
 {
     OnDropStarting();
     if (Live(startSound))
-        if (Game::Puzzle::GameSoundPlayer* sounds = Game::Puzzle::GameSoundPlayer::get_Instance())
+        if (Game::Audio::GameSoundPlayer* sounds = Game::Audio::GameSoundPlayer::get_Instance())
             sounds->PlayClip(startSound);
     if (currentStage == nullptr)
         SetUp(0, screenTarget);
@@ -503,7 +503,7 @@ void PieceDropObjective::PlacePiece(Game::Board::BoardCell* cell, Game::Board::D
     piece->RefreshMoveRoutine();
     Game::Puzzle::PendingBoosters::SpawnPlacementEffect(cell->get_transform());
     if (Live(placeSound))
-        if (Game::Puzzle::GameSoundPlayer* sounds = Game::Puzzle::GameSoundPlayer::get_Instance())
+        if (Game::Audio::GameSoundPlayer* sounds = Game::Audio::GameSoundPlayer::get_Instance())
             sounds->PlayClip(placeSound);
     if (Game::Puzzle::LevelController* level = Game::Puzzle::LevelController::get_Instance();
         Live(level))

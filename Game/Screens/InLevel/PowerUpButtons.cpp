@@ -235,8 +235,7 @@ void PowerUpButton::SetCharge(ChargeElement* meter, float fraction)
         Charged = true;
         SetObjectShown(ChargeBar, false);
         if (Live(ChargedMark) && !ChargedMark->get_activeInHierarchy() && Live(ChargedSound))
-            if (Game::Puzzle::GameSoundPlayer* sounds =
-                    Game::Puzzle::GameSoundPlayer::get_Instance())
+            if (Game::Audio::GameSoundPlayer* sounds = Game::Audio::GameSoundPlayer::get_Instance())
                 sounds->PlayClip(ChargedSound);
         SetObjectShown(ChargedMark, true);
     }

@@ -46,8 +46,8 @@ bool& SwitchOf(Game::Puzzle::PlayerSettingsRecord* settings, bool music)
 
 void ApplySwitch(bool music, bool on)
 {
-    Game::Puzzle::GameSoundPlayer* player =
-        Game::Board::Deref(Game::Puzzle::GameSoundPlayer::get_Instance());
+    Game::Audio::GameSoundPlayer* player =
+        Game::Board::Deref(Game::Audio::GameSoundPlayer::get_Instance());
     if (music)
         player->SetMusicEnabled(on);
     else
@@ -76,18 +76,18 @@ using Game::Puzzle::RecordJson::BooleanText;
 bool ReportSwitch(const char* eventName, bool value)
 {
     Game::Puzzle::ServiceRegistry* services = Game::Puzzle::ServiceRegistry::get_Instance();
-    auto* analytics =
-        services != nullptr
-            ? As<Game::Puzzle::AnalyticsService>(services->Get(Game::Puzzle::ServiceKey::Analytics))
-            : nullptr;
+    auto* analytics = services != nullptr
+                          ? As<Game::ServiceAdapters::AnalyticsService>(
+                                services->Get(Game::ServiceAdapters::ServiceKey::Analytics))
+                          : nullptr;
     if (analytics == nullptr)
     {
         GameLog::LogWarning(kNoAnalyticsWarning);
         return false;
     }
-    auto* attributes = New<Game::Puzzle::TextMap>();
+    auto* attributes = New<Game::ServiceAdapters::TextMap>();
     attributes->set_Item(String::New(kSwitchAttributeKey), BooleanText(value));
-    Game::Puzzle::AnalyticsService::TagEvent(String::New(eventName), attributes);
+    Game::ServiceAdapters::AnalyticsService::TagEvent(String::New(eventName), attributes);
     return true;
 }
 

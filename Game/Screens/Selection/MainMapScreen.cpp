@@ -100,10 +100,10 @@ bool AgeConfirmed()
 }
 
 // The map's music source, or null without a live one.
-Game::Puzzle::SoundSource* MapMusic()
+Game::Audio::SoundSource* MapMusic()
 {
-    Game::Puzzle::SoundSource* music = Deref(Game::Puzzle::GameSoundPlayer::get_Instance())
-                                           ->FindSource(String::New(kMapMusicName));
+    Game::Audio::SoundSource* music =
+        Deref(Game::Audio::GameSoundPlayer::get_Instance())->FindSource(String::New(kMapMusicName));
     return Live(music) ? music : nullptr;
 }
 }  // namespace
@@ -312,13 +312,13 @@ void MainMapScreen::OnOffer()
 
 void MainMapScreen::OnMusicUp()
 {
-    if (Game::Puzzle::SoundSource* music = MapMusic())
+    if (Game::Audio::SoundSource* music = MapMusic())
         music->LayerUp();
 }
 
 void MainMapScreen::OnMusicDown()
 {
-    if (Game::Puzzle::SoundSource* music = MapMusic())
+    if (Game::Audio::SoundSource* music = MapMusic())
         music->LayerDown();
 }
 

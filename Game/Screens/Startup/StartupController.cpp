@@ -307,11 +307,12 @@ void StartupController::FinishStartup()
     EnterGame();
     const int32_t count = StoredInt(kLaunchCountKey, 1);
     PlayerPrefs::SetInt(Str(kLaunchCountKey), count + 1);
-    auto* attributes = New<Game::Puzzle::TextMap>();
+    auto* attributes = New<Game::ServiceAdapters::TextMap>();
     attributes->set_Item(Str(Game::Puzzle::AnalyticsNames::kLaunchCountAttribute),
                          String::New(std::to_string(StoredInt(kLaunchCountKey, 0)).c_str()));
-    if (Deref(ServiceRegistry::get_Instance())->Get(Game::Puzzle::ServiceKey::Analytics) != nullptr)
-        Game::Puzzle::AnalyticsService::TagEvent(
+    if (Deref(ServiceRegistry::get_Instance())->Get(Game::ServiceAdapters::ServiceKey::Analytics) !=
+        nullptr)
+        Game::ServiceAdapters::AnalyticsService::TagEvent(
             Str(Game::Puzzle::AnalyticsNames::kLaunchEventName), attributes);
 }
 

@@ -30,6 +30,7 @@ const char* const kDebugSaveText =
     "\"BestScore\":1500}]}";
 
 using namespace Game::Board;
+using namespace Game::Audio;
 using namespace Game::Puzzle;
 using System::String;
 using TavixEngine::Object;

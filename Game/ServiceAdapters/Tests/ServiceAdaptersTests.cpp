@@ -14,6 +14,8 @@
 
 namespace DataTests
 {
+using namespace Game::ServiceAdapters;
+using namespace Game::Puzzle;
 using namespace Game::Board;
 namespace
 {

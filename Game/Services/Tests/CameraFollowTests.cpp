@@ -17,6 +17,7 @@
 
 namespace DataTests
 {
+using namespace Game::Puzzle;
 namespace
 {
 using TavixEngine::Vector3;

@@ -27,6 +27,7 @@
 
 namespace DataTests
 {
+using namespace Game::Json;
 using namespace Game::Board;
 #define COUNTING_DIRECTORY_MEMBERS(X)                                                              \
     X(Field, int32_t, published, kScriptingFieldPublic)                                            \

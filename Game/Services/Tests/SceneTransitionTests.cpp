@@ -18,6 +18,7 @@
 
 namespace DataTests
 {
+using namespace Game::Puzzle;
 using namespace Game::Board;
 #define COUNTING_EFFECT_MEMBERS(X) X(Field, int32_t, shown, kScriptingFieldPublic)
 

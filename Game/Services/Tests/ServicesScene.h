@@ -16,6 +16,8 @@
 
 namespace DataTests
 {
+using namespace Game::ServiceAdapters;
+using namespace Game::Puzzle;
 using namespace Game::Board;
 // The UI root, the orientation watcher and the screen-open notifier afresh.
 inline void ResetScreens()

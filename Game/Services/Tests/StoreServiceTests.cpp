@@ -11,6 +11,7 @@
 
 namespace DataTests
 {
+using namespace Game::Puzzle;
 namespace
 {
 using Lines = std::vector<std::string>;

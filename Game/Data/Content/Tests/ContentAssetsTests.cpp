@@ -13,6 +13,7 @@
 
 namespace DataTests
 {
+using namespace Game::Puzzle;
 namespace
 {
 using ContentAssetsTest = LevelScene;

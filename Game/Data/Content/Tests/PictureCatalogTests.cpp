@@ -9,6 +9,7 @@
 
 namespace DataTests
 {
+using namespace Game::Puzzle;
 namespace
 {
 using PictureCatalogTest = LevelScene;

@@ -6,6 +6,7 @@
 
 namespace DataTests
 {
+using namespace Game::Puzzle;
 using namespace Game::Board;
 namespace
 {

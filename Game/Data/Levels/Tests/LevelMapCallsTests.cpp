@@ -3,6 +3,8 @@
 #include "Game/Data/Levels/LevelMapCalls.h"
 #include "Game/Map/LevelMapNode.h"
 
+using namespace Game::Puzzle;
+
 namespace
 {
 using Game::Puzzle::LevelMapNode;

@@ -10,6 +10,8 @@
 
 namespace DataTests
 {
+using namespace Game::Json;
+using namespace Game::Puzzle;
 namespace
 {
 using PlayerSaveRecordTest = DataScene;

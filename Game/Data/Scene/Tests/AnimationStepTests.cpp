@@ -19,6 +19,8 @@
 
 namespace DataTests
 {
+using namespace Game::Audio;
+using namespace Game::Puzzle;
 using namespace Game::Board;
 namespace
 {

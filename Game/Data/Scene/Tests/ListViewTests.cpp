@@ -11,6 +11,7 @@
 
 namespace DataTests
 {
+using namespace Game::Puzzle;
 using namespace Game::Board;
 namespace
 {

@@ -40,6 +40,8 @@ extern "C" void PickerPluginShowDatePicker(const char* methodName, const char* i
 
 namespace DataTests
 {
+using namespace Game::Audio;
+using namespace Game::Puzzle;
 using namespace Game::Board;
 #define PICKED_DATE_LOG_MEMBERS(X)                                                                 \
     X(Field, System::Collections::Generic::List<System::String*>*, dates, kScriptingFieldPublic)   \

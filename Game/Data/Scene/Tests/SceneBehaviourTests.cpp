@@ -22,6 +22,7 @@
 
 namespace DataTests
 {
+using namespace Game::Puzzle;
 using namespace Game::Board;
 #define RECORDING_RECEIVER_MEMBERS(X)                                                              \
     X(Field, System::Collections::Generic::List<int32_t>*, heard, kScriptingFieldPublic)

@@ -29,6 +29,7 @@
 
 namespace DataTests
 {
+using namespace Game::Puzzle;
 using namespace Game::Board;
 namespace
 {

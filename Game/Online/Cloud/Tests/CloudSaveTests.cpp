@@ -13,6 +13,7 @@
 
 namespace OnlineTests
 {
+using namespace Game::Puzzle;
 namespace
 {
 using Lines = std::vector<std::string>;

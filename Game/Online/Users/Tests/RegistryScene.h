@@ -19,6 +19,7 @@
 
 namespace OnlineTests
 {
+using namespace Game::Puzzle;
 using Game::Puzzle::AvatarCatalog;
 using Game::Puzzle::NamedPicture;
 using Game::Puzzle::ProgressManager;

@@ -49,7 +49,7 @@ TEST_F(UserRegistryTest, TheSocialAdapterHearsTheRegistrysStatesWhileSubscribed)
     UserRegistry::StateChanged = nullptr;
     Sdks::SocialNetwork().initialised = true;
     const int32_t before = Sdks::SocialNetwork().activations;
-    auto* social = New<Game::Puzzle::SocialNetworkAdapter>();
+    auto* social = New<Game::ServiceAdapters::SocialNetworkAdapter>();
     social->SubscribeUserState();
     UserRegistry::RaiseStateChanged(1);
     UserRegistry::RaiseStateChanged(0);

@@ -34,6 +34,7 @@
 
 namespace DataTests
 {
+using namespace Game::Audio;
 #define LANDING_COUNTER_MEMBERS(X) X(Field, int32_t, count, kScriptingFieldPublic)
 
 class LandingCounter : public System::Object

@@ -52,6 +52,7 @@
 
 namespace DataTests
 {
+using namespace Game::Puzzle;
 using namespace Game::Board;
 #define TEST_USER_SOURCE_MEMBERS(X)                                                                \
     X(Field, Game::Online::UserList*, requested, kScriptingFieldPublic)                            \

@@ -16,6 +16,8 @@
 
 namespace DataTests
 {
+using namespace Game::Audio;
+using namespace Game::ServiceAdapters;
 #define SWITCH_PROBE_MEMBERS(X)                                                                    \
     X(Field, int32_t, sounds, kScriptingFieldPublic)                                               \
     X(Field, int32_t, musics, kScriptingFieldPublic)                                               \
@@ -49,12 +51,12 @@ namespace DataTests
 {
 namespace
 {
+using Game::Audio::GameSoundPlayer;
 using Game::Board::GestureRouter;
 using Game::Board::SwapController;
-using Game::Puzzle::GameSoundPlayer;
 using Game::Puzzle::LevelController;
-using Game::Puzzle::ServiceKey;
 using Game::Puzzle::ServiceRegistry;
+using Game::ServiceAdapters::ServiceKey;
 using TavixEngine::UI::Toggle;
 using ToggleAction = TavixEngine::Events::EventAction<bool>;
 
@@ -68,9 +70,9 @@ protected:
         probe = New<SwitchProbe>();
         GameSoundPlayer* player = GameSoundPlayer::get_Instance();
         player->add_FirstSwitchEvent(
-            Game::Puzzle::SoundSwitchHandler::Bind<&SwitchProbe::Sound>(probe));
+            Game::Audio::SoundSwitchHandler::Bind<&SwitchProbe::Sound>(probe));
         player->add_SecondSwitchEvent(
-            Game::Puzzle::SoundSwitchHandler::Bind<&SwitchProbe::Music>(probe));
+            Game::Audio::SoundSwitchHandler::Bind<&SwitchProbe::Music>(probe));
         Settings()->MusicEnabled = Settings()->SoundEnabled = true;
     }
     void TearDown() override

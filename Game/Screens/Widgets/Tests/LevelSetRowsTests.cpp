@@ -14,6 +14,7 @@
 
 namespace DataTests
 {
+using namespace Game::Puzzle;
 namespace
 {
 using TavixEngine::Sprite;

@@ -24,6 +24,7 @@
 
 namespace DataTests
 {
+using namespace Game::Puzzle;
 using namespace Game::Board;
 namespace
 {

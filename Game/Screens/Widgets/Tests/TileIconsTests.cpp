@@ -11,6 +11,7 @@
 
 namespace ScreenTests
 {
+using namespace Game::Puzzle;
 namespace
 {
 using TileIconsTest = ScreenScene;
