@@ -13,12 +13,12 @@
 #include "Game/Services/ProgressManager.h"
 #include "Kits/ScriptRuntime/ScriptRuntime.h"
 
-using namespace Game::Puzzle;
+using namespace Game::Data;
 
 namespace
 {
-using Game::Puzzle::LevelResultList;
-using Game::Puzzle::PlayerSaveRecord;
+using Game::Data::LevelResultList;
+using Game::Data::PlayerSaveRecord;
 
 void Check(PlayerSaveRecord* record)
 {
@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try
     {
         Check(Game::Puzzle::ProgressManager::ReadStoredText(text));
-        Check(PlayerSaveRecord::FromJson(Game::Puzzle::RecordJson::ParseOrNull(text)));
+        Check(PlayerSaveRecord::FromJson(Game::Data::RecordJson::ParseOrNull(text)));
     }
     catch (const ScriptingThrownException&)
     {

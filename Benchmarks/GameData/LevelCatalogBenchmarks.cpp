@@ -20,6 +20,7 @@
 namespace
 {
 using namespace Game::Board;
+using namespace Game::Data;
 using namespace Game::Puzzle;
 
 constexpr int kGroups = 20;

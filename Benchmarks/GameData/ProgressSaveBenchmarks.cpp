@@ -29,6 +29,7 @@
 namespace
 {
 using namespace Game::Board;
+using namespace Game::Data;
 using namespace Game::Puzzle;
 
 constexpr int kResults = 500;

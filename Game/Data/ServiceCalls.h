@@ -28,22 +28,26 @@ class MonoBehaviour;
 
 namespace Game::Puzzle
 {
+class ProgressManager;
+class StoreManager;
+enum class ScreenKind : int32_t;
+}  // namespace Game::Puzzle
+
+namespace Game::Data
+{
 class OwnedItemRecord;
 class PlayerSettingsRecord;
 class PopupTrigger;
-class ProgressManager;
-class StoreManager;
 // The UI root's screens, by number (Game/Services/UIRoot.h).
-enum class ScreenKind : int32_t;
 
 struct ServiceCalls
 {
     // The store: the getter, a product by id (null when unknown), the
     // products of a kind, and a purchase started.
-    StoreManager* (*store)();
-    StoreProductRecord* (*product)(StoreManager* store, System::String* productId);
-    ProductList* (*productsOfKind)(StoreManager* store, ProductKind kind);
-    void (*purchase)(StoreManager* store, System::String* productId, bool callerFlag,
+    Game::Puzzle::StoreManager* (*store)();
+    StoreProductRecord* (*product)(Game::Puzzle::StoreManager* store, System::String* productId);
+    ProductList* (*productsOfKind)(Game::Puzzle::StoreManager* store, ProductKind kind);
+    void (*purchase)(Game::Puzzle::StoreManager* store, System::String* productId, bool callerFlag,
                      bool reportFlag);
     // A price text read the one way the store reads prices; false when it
     // cannot be read.
@@ -57,18 +61,18 @@ struct ServiceCalls
     void (*removePurchaseCancelled)(PurchaseEndedHandler* handler);
 
     // The progress: the getter and its queries.
-    ProgressManager* (*progress)();
-    PlayerSettingsRecord* (*settings)(ProgressManager* progress);
-    int32_t (*nextLevelNumber)(ProgressManager* progress);
-    int32_t (*currentLevelNumber)(ProgressManager* progress);
-    float (*bestScore)(ProgressManager* progress, int32_t level);
-    int32_t (*bestStars)(ProgressManager* progress, int32_t level);
-    float (*totalScore)(ProgressManager* progress);
-    int32_t (*coins)(ProgressManager* progress);
-    int32_t (*itemCount)(ProgressManager* progress, System::String* id);
-    void (*setItemCount)(ProgressManager* progress, System::String* id, int32_t count,
+    Game::Puzzle::ProgressManager* (*progress)();
+    PlayerSettingsRecord* (*settings)(Game::Puzzle::ProgressManager* progress);
+    int32_t (*nextLevelNumber)(Game::Puzzle::ProgressManager* progress);
+    int32_t (*currentLevelNumber)(Game::Puzzle::ProgressManager* progress);
+    float (*bestScore)(Game::Puzzle::ProgressManager* progress, int32_t level);
+    int32_t (*bestStars)(Game::Puzzle::ProgressManager* progress, int32_t level);
+    float (*totalScore)(Game::Puzzle::ProgressManager* progress);
+    int32_t (*coins)(Game::Puzzle::ProgressManager* progress);
+    int32_t (*itemCount)(Game::Puzzle::ProgressManager* progress, System::String* id);
+    void (*setItemCount)(Game::Puzzle::ProgressManager* progress, System::String* id, int32_t count,
                          bool addIfMissing);
-    void (*addItem)(ProgressManager* progress, OwnedItemRecord* item);
+    void (*addItem)(Game::Puzzle::ProgressManager* progress, OwnedItemRecord* item);
     // The class-wide coins event.
     void (*addCoinsChanged)(System::ActionOf<int32_t>* handler);
     void (*removeCoinsChanged)(System::ActionOf<int32_t>* handler);
@@ -85,9 +89,10 @@ struct ServiceCalls
     // exceptions pass through; null when none is shown), a shown screen set
     // up by the trigger when it is a triggered screen, and a screen shown in
     // the variant of the current orientation.
-    TavixEngine::MonoBehaviour* (*showScreen)(ScreenKind kind, bool hideCurrent);
+    TavixEngine::MonoBehaviour* (*showScreen)(Game::Puzzle::ScreenKind kind, bool hideCurrent);
     void (*setUpTriggeredScreen)(TavixEngine::MonoBehaviour* screen, PopupTrigger* trigger);
-    void (*showForOrientation)(ScreenKind portrait, ScreenKind landscape, bool hideCurrent);
+    void (*showForOrientation)(Game::Puzzle::ScreenKind portrait,
+                               Game::Puzzle::ScreenKind landscape, bool hideCurrent);
     // The scene transition manager's class-wide TransitionFinished event.
     void (*addTransitionFinished)(Game::Board::CountHandler* handler);
     void (*removeTransitionFinished)(Game::Board::CountHandler* handler);
@@ -103,4 +108,4 @@ struct ServiceCalls
 };
 
 extern constinit CallTable<ServiceCalls> g_ServiceCalls;
-}  // namespace Game::Puzzle
+}  // namespace Game::Data

@@ -22,6 +22,7 @@
 
 namespace Game::Puzzle
 {
+using namespace Game::Data;
 using namespace Game::Audio;
 using namespace Game::Board;
 const char* const kMapPendingSetKey = "MapPendingSet";

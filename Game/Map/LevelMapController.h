@@ -22,13 +22,17 @@ namespace TavixEngine
 class AudioClip;
 }
 
+namespace Game::Data
+{
+class LevelResultRecord;
+}  // namespace Game::Data
+
 namespace Game::Puzzle
 {
 class CameraFollow;
 class LevelMapAvatar;
 class LevelMapNode;
 class LevelMapRoot;
-class LevelResultRecord;
 class MapCameraPlacer;
 class ScreenBase;
 using GroupPathMap = System::Collections::Generic::Dictionary<int32_t, System::String*>;
@@ -155,8 +159,8 @@ class LevelMapController : public Game::Board::SingletonBehaviour<LevelMapContro
     void JumpCameraTo(LevelMapNode* node);
     // The first node of the scene with the level; null when none.
     static LevelMapNode* FindNode(int32_t level);
-    static LevelResultRecord* GetLevelRecord(int32_t level);
-    static LevelResultRecord* GetLastLevelRecord();
+    static Game::Data::LevelResultRecord* GetLevelRecord(int32_t level);
+    static Game::Data::LevelResultRecord* GetLastLevelRecord();
 
     // The arrival sequences.
     void PlaySetIntroduction(int32_t set);

@@ -19,6 +19,7 @@
 
 namespace Game::Puzzle
 {
+using namespace Game::Data;
 using namespace Game::Audio;
 const char* const kNodeLockedTrigger = "Locked";
 const char* const kNodeCurrentTrigger = "Current";

@@ -21,6 +21,7 @@
 
 namespace Game::Puzzle
 {
+using namespace Game::Data;
 using namespace Game::Audio;
 using namespace Game::ServiceAdapters;
 using namespace Game::Board;

@@ -12,6 +12,7 @@
 
 namespace Game::Puzzle
 {
+using namespace Game::Data;
 using namespace Game::Board;
 using System::String;
 using TavixEngine::Object;

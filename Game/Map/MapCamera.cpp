@@ -11,6 +11,7 @@
 
 namespace Game::Puzzle
 {
+using namespace Game::Data;
 using namespace Game::Board;
 const char* const kNoCameraAnchorWarning = "MapCameraPlacer: no camera anchor covers level ";
 const char* const kNoCameraAnchorWarningEnd = "; the first one is used";

@@ -59,7 +59,7 @@ void MapOpener::Update()
 {
     if (TavixEngine::Time::get_frameCount() != atFrame)
         return;
-    Game::Puzzle::LevelCatalog* catalog = Game::Puzzle::LevelCatalog::get_Instance();
+    Game::Data::LevelCatalog* catalog = Game::Data::LevelCatalog::get_Instance();
     Game::Puzzle::LevelMapController* map = Game::Puzzle::LevelMapController::get_Instance();
     Game::Puzzle::ProgressManager* progress = Game::Puzzle::ProgressManager::get_Instance();
     if (catalog == nullptr || map == nullptr || progress == nullptr)

@@ -24,16 +24,16 @@ class BoardCamera;
 class TimeLimit;
 }  // namespace Game::Board
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 class HudLimitDisplay;
-}  // namespace Game::Puzzle
+}  // namespace Game::Data
 
 namespace Game::Samples
 {
 #define LIMIT_LABEL_MEMBERS(X)                                                                     \
     X(Field, TavixEngine::UI::Text*, Label, kScriptingFieldPublic)                                 \
-    X(Field, Game::Puzzle::HudLimitDisplay*, Display, kScriptingFieldPublic)                       \
+    X(Field, Game::Data::HudLimitDisplay*, Display, kScriptingFieldPublic)                         \
     X(Field, System::String*, movesKey, kScriptingFieldPublic)                                     \
     X(Field, System::String*, stepsKey, kScriptingFieldPublic)                                     \
     X(Field, System::String*, secondsKey, kScriptingFieldPublic)                                   \

@@ -21,7 +21,7 @@ using System::String;
 void MapProgress::Awake()
 {
     Game::Puzzle::ProgressManager* progress = Game::Puzzle::ProgressManager::get_Instance();
-    Game::Puzzle::PlayerSaveRecord* record = progress->GetSaveRecord();
+    Game::Data::PlayerSaveRecord* record = progress->GetSaveRecord();
     for (int32_t level = 1; level <= completedLevels; ++level)
         progress->SetLevelResult(level, 3 - (level - 1) % 3, 1000.0f * float(level));
     record->CounterMax = maxLives;
@@ -41,7 +41,7 @@ void MapStarter::Start()
 
 void MapStarter::OpenShop()
 {
-    Game::Puzzle::CoinsLabel::OpenShop();
+    Game::Data::CoinsLabel::OpenShop();
 }
 
 void MapTapForwarder::Start()

@@ -16,8 +16,8 @@
 
 namespace Game::Samples
 {
-using Game::Puzzle::DateChosenHandler;
-using Game::Puzzle::DatePicker;
+using Game::Data::DateChosenHandler;
+using Game::Data::DatePicker;
 
 void DateSample::OnEnable()
 {
@@ -63,7 +63,7 @@ void RankingSample::Update()
     std::string text = "Rows shown";
     for (int32_t i = 0; TavixEngine::Object::op_Implicit(Rows) && i < Rows->get_childCount(); ++i)
     {
-        auto* row = Rows->GetChild(i)->GetComponent<Game::Puzzle::ItemViewBase>();
+        auto* row = Rows->GetChild(i)->GetComponent<Game::Data::ItemViewBase>();
         if (TavixEngine::Object::op_Implicit(row) &&
             TavixEngine::Object::op_Implicit(row->contentRoot) &&
             row->contentRoot->get_activeSelf())

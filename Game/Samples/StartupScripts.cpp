@@ -82,7 +82,7 @@ void StartupWatch::OnFinished(int32_t scene)
                   TavixEngine::Time::get_frameCount(), scene, double(TavixEngine::Time::get_time()),
                   Stored(Game::Puzzle::AnalyticsNames::kFirstLaunchKey),
                   Stored(Game::Puzzle::AnalyticsNames::kLaunchCountKey),
-                  Game::Puzzle::LevelCatalog::get_Instance()->get_CurrentLevel());
+                  Game::Data::LevelCatalog::get_Instance()->get_CurrentLevel());
     Say(line);
     const auto& events = Tavix::ServiceSdks::Analytics().events;
     for (; eventsLogged < int32_t(events.size()); ++eventsLogged)

@@ -34,6 +34,7 @@
 
 namespace Game::Puzzle
 {
+using namespace Game::Data;
 using namespace Game::Json;
 using namespace Game::ServiceAdapters;
 using namespace Game::Board;

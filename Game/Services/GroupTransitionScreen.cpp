@@ -17,6 +17,7 @@
 
 namespace Game::Puzzle
 {
+using namespace Game::Data;
 using namespace Game::Audio;
 using namespace Game::Board;
 const char* const kLastLevelsReachedKey = "LastLevelsReached";

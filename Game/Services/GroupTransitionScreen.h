@@ -61,8 +61,8 @@ class GroupTransitionScreen : public ScreenBase
     void Start() { Show(); }
     // Once the preload is done: the move, then the close.
     void Update();
-    void RequestGoToGroup(AnimatedBehaviour* behaviour);
-    void RequestClose(AnimatedBehaviour* behaviour);
+    void RequestGoToGroup(Game::Data::AnimatedBehaviour* behaviour);
+    void RequestClose(Game::Data::AnimatedBehaviour* behaviour);
     // The map moved to the pending group (or its own) without a transition.
     void RunGoToGroup();
     // Hidden, closed with the history cleared, unused assets unloaded.

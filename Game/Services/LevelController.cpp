@@ -38,6 +38,7 @@
 
 namespace Game::Puzzle
 {
+using namespace Game::Data;
 using namespace Game::Audio;
 using namespace Game::Board;
 using Game::Board::Board;

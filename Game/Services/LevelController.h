@@ -34,10 +34,14 @@ namespace Game::Audio
 class LevelMusic;
 }  // namespace Game::Audio
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 class ChargeElement;
 class ChargeElementCatalog;
+}  // namespace Game::Data
+
+namespace Game::Puzzle
+{
 class ScreenBase;
 class TutorialPopup;
 
@@ -79,7 +83,7 @@ class IntroPanelComponent : public TavixEngine::MonoBehaviour
 };
 
 #define LEVEL_CONTROLLER_MEMBERS(X)                                                                \
-    X(Field, ChargeElementCatalog*, ChargeCatalog, kScriptingFieldPublic)                          \
+    X(Field, Game::Data::ChargeElementCatalog*, ChargeCatalog, kScriptingFieldPublic)              \
     X(Field, TavixEngine::Component*, SignalEffect, kScriptingFieldPublic)                         \
     X(Field, TavixEngine::GameObject*, PlacementEffectPrefab, kScriptingFieldPublic)               \
     X(Field, IntroPanelComponent*, IntroPanel, kScriptingFieldPublic)                              \
@@ -87,7 +91,7 @@ class IntroPanelComponent : public TavixEngine::MonoBehaviour
     X(Field, bool, TutorialEnabled, kScriptingFieldPublic)                                         \
     X(Field, LevelState, State, kScriptingFieldPublic)                                             \
     X(Field, Game::Audio::LevelMusic*, MusicInstance, kScriptingFieldPublic)                       \
-    X(Field, ChargeElement*, ChargeElementInstance, kScriptingFieldPublic)                         \
+    X(Field, Game::Data::ChargeElement*, ChargeElementInstance, kScriptingFieldPublic)             \
     X(Field, TavixEngine::MonoBehaviour*, PopupSpawner, kScriptingFieldPublic)                     \
     X(Field, TavixEngine::MonoBehaviour*, FlyEffectPrefab, kScriptingFieldPublic)                  \
     X(Field, TavixEngine::Camera*, InterfaceCamera, kScriptingFieldPublic)                         \

@@ -10,6 +10,7 @@
 
 namespace Game::Puzzle
 {
+using namespace Game::Data;
 using namespace Game::Board;
 using System::DateTime;
 using System::String;

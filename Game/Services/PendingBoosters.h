@@ -35,19 +35,20 @@ class PendingBoosters : public TavixEngine::MonoBehaviour
     TAVIX_MANAGED_CLASS(PendingBoosters, TavixEngine::MonoBehaviour)
 
     // The products' ids joined with ","; the empty text for none.
-    static void SavePending(ProductList* products);
+    static void SavePending(Game::Data::ProductList* products);
     // The stored ids split at every ",", empty parts kept; null for none.
     static TextList* LoadPendingIds();
     static void ClearPending();
-    static ProductList* GetBoosterProducts();
-    static StoreProductRecord* FindProduct(System::String* id, ProductList* products);
+    static Game::Data::ProductList* GetBoosterProducts();
+    static Game::Data::StoreProductRecord* FindProduct(System::String* id,
+                                                       Game::Data::ProductList* products);
     // Places each stored booster in order; only a placed one is taken from
     // the stock. An id of no booster is logged and skipped. The stored ids
     // are cleared in every case.
     static void ApplyPending();
     // True when the booster turned a piece into its special piece.
-    static bool ApplyBooster(StoreProductRecord* product);
-    static void ConsumeBooster(StoreProductRecord* product);
+    static bool ApplyBooster(Game::Data::StoreProductRecord* product);
+    static void ConsumeBooster(Game::Data::StoreProductRecord* product);
     static void SpawnPlacementEffect(TavixEngine::Transform* at);
     static bool IsReservedByTutorial(Game::Board::BoardCell* cell, TutorialEntry* entry);
     // The cells a booster may take: an ordinary piece of state 0 in an

@@ -20,6 +20,7 @@
 
 namespace Game::Puzzle
 {
+using namespace Game::Data;
 using namespace Game::Board;
 const char* const kDefaultDigitStyle = "Default";
 const char* const kDigitTextureProperty = "_MainTex";

@@ -22,10 +22,13 @@ class BoardCell;
 class DefaultTile;
 }  // namespace Game::Board
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 class ElementStyleTable;
+}  // namespace Game::Data
 
+namespace Game::Puzzle
+{
 // The style of a level without a power-up key or item id, the digits'
 // texture property, and the name the popup removes itself by.
 extern const char* const kDefaultDigitStyle;
@@ -33,7 +36,7 @@ extern const char* const kDigitTextureProperty;
 extern const char* const kRemovePopupStep;
 
 #define POINTS_POPUP_MEMBERS(X)                                                                    \
-    X(Field, ElementStyleTable*, DigitSet, kScriptingFieldPublic)                                  \
+    X(Field, Game::Data::ElementStyleTable*, DigitSet, kScriptingFieldPublic)                      \
     X(Field, TavixEngine::Texture*, DigitTexture, kScriptingFieldPrivate)                          \
     X(Field, float, DigitSpacing, kScriptingFieldPublic)                                           \
     X(Field, TavixEngine::Material*, DigitMaterial, kScriptingFieldPublic)                         \

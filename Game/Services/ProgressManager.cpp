@@ -18,6 +18,7 @@
 
 namespace Game::Puzzle
 {
+using namespace Game::Data;
 using namespace Game::Audio;
 using namespace Game::Json;
 using namespace Game::Board;

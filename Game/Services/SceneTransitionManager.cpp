@@ -21,6 +21,7 @@
 
 namespace Game::Puzzle
 {
+using namespace Game::Data;
 using namespace Game::Board;
 const char* const kTransitionResourcePrefix = "Transitions/";
 const char* const kTransitionEffectNames[3] = {"Fade", "Wipe", "Curtain"};

@@ -16,6 +16,7 @@
 
 namespace Game::Puzzle
 {
+using namespace Game::Data;
 using namespace Game::Board;
 const char* const kScoreResetLogText = "ScoreManager: reset for the level";
 const char* const kScoreLogText = "ScoreManager: special piece points ";

@@ -32,12 +32,12 @@ extern const char* const kScoreLogText;
     X(Field, int32_t, Stars, kScriptingFieldPublic)                                                \
     X(Field, float, LastPoints, kScriptingFieldPublic)                                             \
     X(Field, int32_t, CollectedCount, kScriptingFieldPublic)                                       \
-    X(Field, ScoreEntryList*, Entries, kScriptingFieldPublic)                                      \
+    X(Field, Game::Data::ScoreEntryList*, Entries, kScriptingFieldPublic)                          \
     /* One, two and three stars, in that order. */                                                 \
     X(Field, System::ArrayOf<float>*, StarThresholds, kScriptingFieldPublic)                       \
     X(Static, Game::Board::ValueHandler*, ScoreChanged, kScriptingFieldPrivate)                    \
     X(Static, Game::Board::ValueHandler*, StarsChanged, kScriptingFieldPrivate)                    \
-    X(Static, PointsHandler*, PointsAwarded, kScriptingFieldPrivate)                               \
+    X(Static, Game::Data::PointsHandler*, PointsAwarded, kScriptingFieldPrivate)                   \
     X(Constructor)                                                                                 \
     X(Methods, Start, OnDestroy, get_Score, set_Score, ResetForLevel, ResetScore, AddPoints,       \
       UpdateStars, PointsForGroup, CollectTile, AddCollectedTile, AwardCollectedTiles,             \
@@ -87,16 +87,16 @@ class ScoreManager : public Game::Board::SingletonBehaviour<ScoreManager>
     static void remove_ScoreChanged(Game::Board::ValueHandler* handler);
     static void add_StarsChanged(Game::Board::ValueHandler* handler);
     static void remove_StarsChanged(Game::Board::ValueHandler* handler);
-    static void add_PointsAwarded(PointsHandler* handler);
-    static void remove_PointsAwarded(PointsHandler* handler);
+    static void add_PointsAwarded(Game::Data::PointsHandler* handler);
+    static void remove_PointsAwarded(Game::Data::PointsHandler* handler);
 
     TAVIX_MANAGED_MEMBERS(SCORE_MANAGER_MEMBERS)
 
 private:
     void Award(float points);
     void RaiseScoreChanged();
-    void RaisePointsAwarded(float points, ScoreEntryList* entries);
-    static ScoreEntry* EntryOf(Game::Board::DefaultTile* tile);
+    void RaisePointsAwarded(float points, Game::Data::ScoreEntryList* entries);
+    static Game::Data::ScoreEntry* EntryOf(Game::Board::DefaultTile* tile);
     // Adds (or removes) every handler Start subscribes.
     void Subscribe(bool add);
 };

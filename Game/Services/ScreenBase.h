@@ -44,9 +44,9 @@ extern const char* const kScreenHideTrigger;
       GetCurrentIndex, OnShowFinished, OnHideFinished, ShowForOrientation, SyncLanguage,           \
       get_IsReused, set_IsReused)
 
-class ScreenBase : public AnimatedBehaviour
+class ScreenBase : public Game::Data::AnimatedBehaviour
 {
-    TAVIX_MANAGED_CLASS(ScreenBase, AnimatedBehaviour)
+    TAVIX_MANAGED_CLASS(ScreenBase, Game::Data::AnimatedBehaviour)
 
     void ctor();
 
@@ -67,7 +67,7 @@ class ScreenBase : public AnimatedBehaviour
     virtual void ShowScreenForOrientation(ScreenKind portrait, ScreenKind landscape,
                                           bool hideCurrent, bool modeGiven,
                                           Game::Board::ScreenOrientationMode mode);
-    virtual void Close(bool clearHistory, AnimatedBehaviourCallback* callback);
+    virtual void Close(bool clearHistory, Game::Data::AnimatedBehaviourCallback* callback);
     virtual void PlaySound(TavixEngine::AudioClip* clip);
     virtual void PreloadFollowUpScreen(Game::Board::ScreenOrientationMode mode,
                                        bool useCurrentMode);
@@ -98,8 +98,8 @@ class ScreenBase : public AnimatedBehaviour
     void HandleScreenOpenChanged(bool open) { OnScreenOpenChanged(open); }
     // The kind this screen stands for in the watcher's orientation.
     ScreenKind GetCurrentIndex();
-    void OnShowFinished(AnimatedBehaviour* behaviour);
-    void OnHideFinished(AnimatedBehaviour* behaviour);
+    void OnShowFinished(Game::Data::AnimatedBehaviour* behaviour);
+    void OnHideFinished(Game::Data::AnimatedBehaviour* behaviour);
     static void ShowForOrientation(ScreenKind portrait, ScreenKind landscape, bool hideCurrent);
     // The player's stored language made the localisation kit's current one.
     static void SyncLanguage();
@@ -113,8 +113,8 @@ class ScreenBase : public AnimatedBehaviour
 namespace Game::Puzzle
 {
 // The state event behaviour of the screens' animator states.
-class ScreenStateEvents : public StateEventBehaviour<ScreenBase>
+class ScreenStateEvents : public Game::Data::StateEventBehaviour<ScreenBase>
 {
-    TAVIX_MANAGED_CLASS(ScreenStateEvents, StateEventBehaviour<ScreenBase>)
+    TAVIX_MANAGED_CLASS(ScreenStateEvents, Game::Data::StateEventBehaviour<ScreenBase>)
 };
 }  // namespace Game::Puzzle

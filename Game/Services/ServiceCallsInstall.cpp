@@ -15,6 +15,7 @@
 
 namespace Game::Puzzle
 {
+using namespace Game::Data;
 namespace
 {
 bool AchievementSwitch(bool* enabled)

@@ -23,6 +23,7 @@
 
 namespace Game::Puzzle
 {
+using namespace Game::Data;
 using namespace Game::Json;
 using namespace Game::Board;
 const char* const kStoreManagerLabelText = "StoreManager";

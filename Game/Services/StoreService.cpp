@@ -10,6 +10,7 @@
 
 namespace Game::Puzzle
 {
+using namespace Game::Data;
 using namespace Game::Board;
 const char* const kProductInfoFormat =
     "StoreProductInfo [store id {0}, title {1}, price {2}, description {3}, currency {4}]";

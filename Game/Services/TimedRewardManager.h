@@ -33,7 +33,7 @@ class RewardClaimedHandler final
     TAVIX_MANAGED_MEMBERS(REWARD_CLAIMED_HANDLER_MEMBERS)
 };
 
-using RewardList = System::Collections::Generic::List<StoreProductRecord*>;
+using RewardList = System::Collections::Generic::List<Game::Data::StoreProductRecord*>;
 
 #define TIMED_REWARD_MANAGER_MEMBERS(X)                                                            \
     X(Field, System::String*, lastClaimText, kScriptingFieldPrivate)                               \
@@ -67,7 +67,7 @@ class TimedRewardManager : public Game::Board::SingletonBehaviour<TimedRewardMan
     bool IsRewardAvailable();
     // Draws, buys, records and announces a reward; none without rewards,
     // while the store is busy, or for a drawn kind beyond the list.
-    StoreProductRecord* ClaimReward();
+    Game::Data::StoreProductRecord* ClaimReward();
     // The reward kind for the player's progress, from one draw.
     static int32_t DrawRewardKind();
     // The kind that a draw r gives at progress P, and the end (excluded) of

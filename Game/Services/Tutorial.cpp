@@ -23,6 +23,7 @@
 
 namespace Game::Puzzle
 {
+using namespace Game::Data;
 using namespace Game::ServiceAdapters;
 using namespace Game::Board;
 using System::String;

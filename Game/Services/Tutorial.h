@@ -199,9 +199,9 @@ private:
       CloseAfterDelay)                                                                             \
     X(Events, Opened, Notified, Closed, Finished)
 
-class TutorialPopup : public AnimatedBehaviour
+class TutorialPopup : public Game::Data::AnimatedBehaviour
 {
-    TAVIX_MANAGED_CLASS(TutorialPopup, AnimatedBehaviour)
+    TAVIX_MANAGED_CLASS(TutorialPopup, Game::Data::AnimatedBehaviour)
 
     void ctor();
 
@@ -262,9 +262,9 @@ private:
     X(Field, TavixEngine::Animator*, PointerAnimator, kScriptingFieldPrivate)                      \
     X(Methods, Awake, SetPosition, Hide, OnAnimatorStateExit)
 
-class TutorialPointer : public AnimatedBehaviour
+class TutorialPointer : public Game::Data::AnimatedBehaviour
 {
-    TAVIX_MANAGED_CLASS(TutorialPointer, AnimatedBehaviour)
+    TAVIX_MANAGED_CLASS(TutorialPointer, Game::Data::AnimatedBehaviour)
 
     void Awake();
     void SetPosition(float x, float y);
@@ -326,9 +326,9 @@ class TutorialHintFlagHandler final
     X(Methods, Start, StartStep, Show, Hide, Dismiss, OnHidden, DestroySelf)                       \
     X(Events, Shown, Hidden)
 
-class TutorialHint : public AnimatedBehaviour
+class TutorialHint : public Game::Data::AnimatedBehaviour
 {
-    TAVIX_MANAGED_CLASS(TutorialHint, AnimatedBehaviour)
+    TAVIX_MANAGED_CLASS(TutorialHint, Game::Data::AnimatedBehaviour)
 
     void Start() { StartStep(); }
 
@@ -341,9 +341,9 @@ class TutorialHint : public AnimatedBehaviour
     virtual void Dismiss();
 
     // Raises Hidden (with whether the hint was dismissed) and deactivates the hint.
-    void OnHidden(AnimatedBehaviour*);
+    void OnHidden(Game::Data::AnimatedBehaviour*);
     // The hint's object destroyed.
-    void DestroySelf(AnimatedBehaviour*);
+    void DestroySelf(Game::Data::AnimatedBehaviour*);
 
     static void add_Shown(TutorialHintHandler* handler);
     static void remove_Shown(TutorialHintHandler* handler);

@@ -10,6 +10,7 @@
 
 namespace DataTests
 {
+using namespace Game::Data;
 using namespace Game::Puzzle;
 using namespace Game::Audio;
 using namespace Game::Board;

@@ -21,7 +21,7 @@ namespace TavixEngine
 class Renderer;
 }
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 class AchievementPlatform;
 class SceneAnnouncer;
@@ -203,4 +203,4 @@ class CollectibleObject : public CollectNotifier
 
     TAVIX_MANAGED_MEMBERS(COLLECTIBLE_OBJECT_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Data

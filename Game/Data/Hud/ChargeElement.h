@@ -17,7 +17,7 @@ namespace Game::Board
 class PowerUp;
 }  // namespace Game::Board
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 class ChargeElement;
 class PowerUpButton;
@@ -135,4 +135,4 @@ class ConfigurableChargeElement : public ChargeElement
 
     TAVIX_MANAGED_MEMBERS(CONFIGURABLE_CHARGE_ELEMENT_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Data

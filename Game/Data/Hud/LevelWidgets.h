@@ -36,7 +36,7 @@ class PowerUpInventory;
 class TimeLimit;
 }  // namespace Game::Board
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 class ChargeElement;
 
@@ -243,7 +243,7 @@ class PowerUpBar : public TavixEngine::MonoBehaviour
 
 #define SCORE_PANEL_MEMBERS(X)                                                                     \
     X(Field, TavixEngine::UI::Text*, ScoreText, kScriptingFieldPublic)                             \
-    X(Field, Game::Puzzle::ScoreBar*, ScoreBar, kScriptingFieldPublic)                             \
+    X(Field, Game::Data::ScoreBar*, ScoreBar, kScriptingFieldPublic)                               \
     X(Field, TavixEngine::AudioClip*, StarClip, kScriptingFieldPublic)                             \
     X(Methods, Start, OnEnable, OnDisable, Subscribe, Unsubscribe, OnScoreChanged, OnStarsChanged, \
       ResetView)
@@ -319,4 +319,4 @@ class HudLimitDisplay : public HudElement
 
     TAVIX_MANAGED_MEMBERS(HUD_LIMIT_DISPLAY_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Data

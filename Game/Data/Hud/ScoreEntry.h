@@ -8,7 +8,7 @@
 #include "Kits/ClassLibrary/GenericList.h"
 #include "Kits/ClassLibrary/SystemDelegate.h"
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 #define SCORE_ENTRY_MEMBERS(X)                                                                     \
     X(Field, int32_t, State, kScriptingFieldPublic)                                                \
@@ -43,4 +43,4 @@ class PointsHandler final
 
     TAVIX_MANAGED_MEMBERS(POINTS_HANDLER_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Data

@@ -7,7 +7,7 @@
 #include "ScriptInterface/ScriptingAPI/Resources.h"
 #include "ScriptInterface/ScriptingAPI/Sprite.h"
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 using namespace Game::Board;
 const char* const kAltPictureKeyFormat = "portrait_{0}";
@@ -94,7 +94,7 @@ Sprite* AssetCache::LoadSprite(String* key, bool useAltCache)
         return fallback;
     }
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Data
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::AssetCache, "Game.Data", "Game.Puzzle", "AssetCache",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::AssetCache, "Game.Data", "Game.Puzzle", "AssetCache",
                                  ASSET_CACHE_MEMBERS);

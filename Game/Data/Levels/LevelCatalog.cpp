@@ -10,8 +10,10 @@
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "ScriptInterface/ScriptingAPI/Resources.h"
 
-namespace Game::Puzzle
+namespace Game::Data
 {
+using namespace Game::Data;
+using namespace Game::Puzzle;
 using namespace Game::Board;
 const char* const kLevelTableFolder = "Levels";
 const char* const kLevelTableAssetName = "LevelTable";
@@ -280,7 +282,7 @@ bool LevelCatalog::PlayNextSetUnlock(LevelDefinition* level)
     }
     return false;
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Data
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LevelCatalog, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::LevelCatalog, "Game.Data", "Game.Puzzle",
                                  "LevelCatalog", LEVEL_CATALOG_MEMBERS);

@@ -10,7 +10,7 @@
 #include "Game/Board/Controller/LevelCatalogBase.h"
 #include "Game/Data/Levels/LevelTable.h"
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 // The two parts of the table's resource path.
 extern const char* const kLevelTableFolder;
@@ -81,4 +81,4 @@ class LevelCatalog : public Game::Board::LevelCatalogBase
 
     TAVIX_MANAGED_MEMBERS(LEVEL_CATALOG_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Data

@@ -23,7 +23,7 @@ class LevelGoal;
 class LevelLimit;
 }  // namespace Game::Board
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 class LevelDefinition;
 class LevelGroup;
@@ -232,4 +232,4 @@ class LevelTable : public TavixEngine::ScriptableObject
 
     TAVIX_MANAGED_MEMBERS(LEVEL_TABLE_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Data

@@ -17,7 +17,7 @@ namespace Game::Json
 class JsonNode;
 }  // namespace Game::Json
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 class LevelDefinition;
 class StoreProductRecord;
@@ -39,7 +39,7 @@ extern const char* const kAttemptCountKey;
     X(Field, System::DateTime, startTime, kScriptingFieldPublic)                                   \
     X(MethodAs, ".ctor", static_cast<void (LevelAttemptStats::*)()>(&LevelAttemptStats::ctor))     \
     X(MethodAs, ".ctor",                                                                           \
-      static_cast<void (LevelAttemptStats::*)(Game::Puzzle::LevelDefinition*)>(                    \
+      static_cast<void (LevelAttemptStats::*)(Game::Data::LevelDefinition*)>(                      \
           &LevelAttemptStats::ctor))                                                               \
     X(Methods, Reset, SetLimitStart, SetSourceText, CountMove, CountOffer)
 
@@ -132,4 +132,4 @@ class AnalyticsRecords : public System::Object
 
     TAVIX_MANAGED_MEMBERS(ANALYTICS_RECORDS_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Data

@@ -11,7 +11,7 @@
 #include "GameKits/Localisation/LanguageManager.h"
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 using namespace Game::Json;
 using namespace Game::Board;
@@ -562,16 +562,16 @@ String* PlayerSaveRecord::LevelResultsToJson(PlayerSaveRecord* record)
 }
 
 TAVIX_MANAGED_ENUM_METADATA(OwnedItemKind, "Game.Data", "Game.Puzzle", "OwnedItemKind");
-}  // namespace Game::Puzzle
+}  // namespace Game::Data
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PlayerSettingsRecord, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::PlayerSettingsRecord, "Game.Data", "Game.Puzzle",
                                  "PlayerSettingsRecord", PLAYER_SETTINGS_RECORD_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LevelResultRecord, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::LevelResultRecord, "Game.Data", "Game.Puzzle",
                                  "LevelResultRecord", LEVEL_RESULT_RECORD_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::OwnedItemRecord, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::OwnedItemRecord, "Game.Data", "Game.Puzzle",
                                  "OwnedItemRecord", OWNED_ITEM_RECORD_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PlayerSaveRecord, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::PlayerSaveRecord, "Game.Data", "Game.Puzzle",
                                  "PlayerSaveRecord", PLAYER_SAVE_RECORD_MEMBERS);

@@ -17,7 +17,7 @@ class JsonNode;
 class JsonObject;
 }  // namespace Game::Json
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 class StoreProductRecord;
 
@@ -88,10 +88,10 @@ class LevelResultRecord : public System::Object
     X(Field, int32_t, Count, kScriptingFieldPublic)                                                \
     X(MethodAs, ".ctor", static_cast<void (OwnedItemRecord::*)()>(&OwnedItemRecord::ctor))         \
     X(MethodAs, ".ctor",                                                                           \
-      static_cast<void (OwnedItemRecord::*)(Game::Puzzle::OwnedItemKind)>(&OwnedItemRecord::ctor)) \
+      static_cast<void (OwnedItemRecord::*)(Game::Data::OwnedItemKind)>(&OwnedItemRecord::ctor))   \
     X(MethodAs, ".ctor",                                                                           \
-      static_cast<void (OwnedItemRecord::*)(System::String*, Game::Puzzle::OwnedItemKind,          \
-                                            int32_t)>(&OwnedItemRecord::ctor))                     \
+      static_cast<void (OwnedItemRecord::*)(System::String*, Game::Data::OwnedItemKind, int32_t)>( \
+          &OwnedItemRecord::ctor))                                                                 \
     X(Methods, FromJson, FromStoreEntry, ToJson)
 
 class OwnedItemRecord : public System::Object
@@ -139,7 +139,7 @@ using OwnedItemMap = System::Collections::Generic::Dictionary<OwnedItemKind, Own
     X(MethodAs, "ConsumeItem",                                                                     \
       static_cast<bool (PlayerSaveRecord::*)(System::String*)>(&PlayerSaveRecord::ConsumeItem))    \
     X(MethodAs, "ConsumeItem",                                                                     \
-      static_cast<bool (PlayerSaveRecord::*)(Game::Puzzle::OwnedItemKind, System::String*)>(       \
+      static_cast<bool (PlayerSaveRecord::*)(Game::Data::OwnedItemKind, System::String*)>(         \
           &PlayerSaveRecord::ConsumeItem))                                                         \
     X(Methods, GetItemsOfKindZero, GetItemsOfKindOne, GetItems, GetItemCount, FindItem, MergeItem, \
       GetFinalLevelResult, get_Counter, set_Counter, get_Coins, set_Coins, get_Settings,           \
@@ -198,4 +198,4 @@ private:
     void SortLevelResults();
     void UpdateHighestLevel();
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Data

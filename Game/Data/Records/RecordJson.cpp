@@ -4,7 +4,7 @@
 #include "Kits/ClassLibrary/SystemException.h"
 #include "Kits/ClassLibrary/SystemNumber.h"
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 using namespace Game::Json;
 using namespace Game::Board;
@@ -76,4 +76,4 @@ System::String* Text(const std::string& text)
     return System::String::New(text.c_str(), text.size());
 }
 }  // namespace RecordJson
-}  // namespace Game::Puzzle
+}  // namespace Game::Data

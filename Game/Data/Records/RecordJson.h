@@ -6,7 +6,7 @@
 
 #include "Game/Json/JsonNode.h"
 
-namespace Game::Puzzle::RecordJson
+namespace Game::Data::RecordJson
 {
 // Whether the member is there (a pending node is not).
 bool Has(Game::Json::JsonNode* node, const char* key);
@@ -25,4 +25,4 @@ System::String* BooleanText(bool value);
 // formed (the parse error is dropped).
 Game::Json::JsonNode* ParseOrNull(System::String* text);
 System::String* Text(const std::string& text);
-}  // namespace Game::Puzzle::RecordJson
+}  // namespace Game::Data::RecordJson

@@ -17,7 +17,7 @@ namespace Game::Json
 class JsonNode;
 }  // namespace Game::Json
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 // A product's kind. Kinds 2 and 3 become starter items (owned item kinds 1
 // and 0); 5 and 7 answer IsKindFiveOrSeven; 5 is searched for the marker.
@@ -151,4 +151,4 @@ class StoreProductWithTexts : public StoreProductRecord
 
     TAVIX_MANAGED_MEMBERS(STORE_PRODUCT_WITH_TEXTS_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Data

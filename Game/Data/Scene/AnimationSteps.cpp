@@ -11,7 +11,7 @@
 #include "ScriptInterface/ScriptingAPI/Random.h"
 #include "ScriptInterface/ScriptingAPI/Transform.h"
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 using namespace Game::Audio;
 using namespace Game::ServiceAdapters;
@@ -281,12 +281,12 @@ int32_t StepGroup::FireAll(AnimationEntryList* list, int32_t index, bool random)
             step->FireNextEntry(list, index, random);
     return index;
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Data
 
 using namespace Game::Board;
 using namespace Game::Audio;
 using namespace Game::ServiceAdapters;
-using namespace Game::Puzzle;
+using namespace Game::Data;
 
 TAVIX_MANAGED_CLASS_REGISTRATION(AnimationEntry, "Game.Data", "Game.Puzzle", "AnimationEntry",
                                  ANIMATION_ENTRY_MEMBERS);

@@ -17,7 +17,7 @@ class BoardCell;
 class DefaultTile;
 }  // namespace Game::Board
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 #define THRESHOLD_STATE_RELAY_MEMBERS(X)                                                           \
     X(GenericArgument, ScriptingClassOfType<T>)                                                    \
@@ -112,4 +112,4 @@ class FlyerStateRelay : public TavixEngine::StateMachineBehaviour
 
     TAVIX_MANAGED_MEMBERS(FLYER_STATE_RELAY_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Data

@@ -6,7 +6,7 @@
 #include "ScriptInterface/ScriptingAPI/Animator.h"
 #include "ScriptInterface/ScriptingAPI/AudioClip.h"
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 using namespace Game::Audio;
 using namespace Game::Board;
@@ -29,13 +29,13 @@ void StateSoundBehaviour::PlayClip(AnimatedBehaviour*)
     if (Live(clip) && player != nullptr)
         player->PlayClip(clip);
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Data
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::CountdownCounter, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::CountdownCounter, "Game.Data", "Game.Puzzle",
                                  "CountdownCounter", COUNTDOWN_COUNTER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::StateSoundRelay, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::StateSoundRelay, "Game.Data", "Game.Puzzle",
                                  "StateSoundRelay", TAVIX_NO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::StateSoundBehaviour, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::StateSoundBehaviour, "Game.Data", "Game.Puzzle",
                                  "StateSoundBehaviour", STATE_SOUND_BEHAVIOUR_MEMBERS);

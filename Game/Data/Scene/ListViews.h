@@ -16,7 +16,7 @@
 #include "ScriptInterface/ScriptingAPI/RectTransform.h"
 #include "ScriptInterface/UI/ScrollRect.h"
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 // The log line of a scroll (the position's two coordinates follow).
 extern const char* const kScrollLogFormat;
@@ -221,4 +221,4 @@ class SimpleListView : public SimpleListViewBase
 {
     TAVIX_MANAGED_CLASS(SimpleListView, SimpleListViewBase)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Data

@@ -15,8 +15,9 @@
 #include "ScriptInterface/ScriptingAPI/Animator.h"
 #include "ScriptInterface/ScriptingAPI/Sprite.h"
 
-namespace Game::Puzzle
+namespace Game::Data
 {
+using namespace Game::Puzzle;
 using namespace Game::ServiceAdapters;
 using namespace Game::Board;
 using System::String;
@@ -280,10 +281,11 @@ void StoredPowerUpInventory::OnItemConsumed(PowerUp* item)
         services.setItemCount(services.progress(), item->Id, count, true);
     }
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Data
 
 using namespace Game::Board;
 using namespace Game::ServiceAdapters;
+using namespace Game::Data;
 using namespace Game::Puzzle;
 
 TAVIX_MANAGED_CLASS_REGISTRATION(ValueReceiver, "Game.Data", "Game.Puzzle", "ValueReceiver",

@@ -20,7 +20,7 @@ class GameObject;
 class Sprite;
 }  // namespace TavixEngine
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 // The names the components reach by delayed call and the trigger they fire.
 extern const char* const kTriggerOnEventName;
@@ -295,4 +295,4 @@ class StoredPowerUpInventory : public Game::Board::PowerUpInventory
 
     TAVIX_MANAGED_MEMBERS(STORED_POWER_UP_INVENTORY_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Data

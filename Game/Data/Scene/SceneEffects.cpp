@@ -14,7 +14,7 @@
 #include "ScriptInterface/ScriptingAPI/ValueWrappers.h"
 #include "ScriptInterface/UI/Text.h"
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 using namespace Game::Board;
 using System::String;
@@ -233,10 +233,10 @@ void TypewriterText::OnDestroy()
         LanguageManager::remove_LanguageChanged(
             System::Action::Bind<&TypewriterText::LoadText>(this));
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Data
 
 using namespace Game::Board;
-using namespace Game::Puzzle;
+using namespace Game::Data;
 
 TAVIX_MANAGED_CLASS_REGISTRATION(PooledSpawner, "Game.Data", "Game.Puzzle", "PooledSpawner",
                                  POOLED_SPAWNER_MEMBERS);

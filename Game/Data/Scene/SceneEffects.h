@@ -26,7 +26,7 @@ namespace Game::Board
 class BoardCamera;
 }  // namespace Game::Board
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 // The names of the delayed steps, the material's property and the
 // typewriter's default text.
@@ -148,4 +148,4 @@ class TypewriterText : public TavixEngine::MonoBehaviour
 
     TAVIX_MANAGED_MEMBERS(TYPEWRITER_TEXT_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Data

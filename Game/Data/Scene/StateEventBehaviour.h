@@ -10,7 +10,7 @@
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "ScriptInterface/ScriptingAPI/Animator.h"
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 // The state the behaviour acts in unless its stateName is set otherwise.
 extern const char* const kStateEventDefaultStateName;
@@ -107,4 +107,4 @@ private:
         return checkStateName && !stateInfo.MatchesName(stateName);
     }
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Data

@@ -2,7 +2,7 @@
 
 #include "Game/Data/ServiceCalls.h"
 
-using namespace Game::Puzzle;
+using namespace Game::Data;
 
 namespace
 {
@@ -12,6 +12,6 @@ namespace
 // the data would stop on the uninstalled table.
 TEST(ServiceCalls, TheServicesFillEveryEntryAtStartUp)
 {
-    EXPECT_STREQ(Game::Puzzle::g_ServiceCalls.Installer(), "TavixGameServices");
+    EXPECT_STREQ(Game::Data::g_ServiceCalls.Installer(), "TavixGameServices");
 }
 }  // namespace

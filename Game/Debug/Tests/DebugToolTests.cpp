@@ -187,7 +187,7 @@ TEST_F(DebugToolTest, SetOneLifeStoresOneLife)
     using Game::Puzzle::ProgressManager;
     SingletonBehaviour<ProgressManager>::s_Instance = nullptr;
     SingletonBehaviour<ProgressManager>::s_Quitting = false;
-    auto* record = New<Game::Puzzle::PlayerSaveRecord>();
+    auto* record = New<Game::Data::PlayerSaveRecord>();
     record->Initialise();
     ProgressManager::get_Instance()->Record = record;
     Game::Debug::LivesDebug::SetOneLife();

@@ -19,6 +19,7 @@
 
 namespace DataTests
 {
+using namespace Game::Data;
 using namespace Game::Board;
 namespace
 {

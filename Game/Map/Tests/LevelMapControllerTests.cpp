@@ -22,6 +22,7 @@
 
 namespace DataTests
 {
+using namespace Game::Data;
 namespace
 {
 using TavixEngine::PlayerPrefs;

@@ -22,6 +22,7 @@
 
 namespace DataTests
 {
+using namespace Game::Data;
 using namespace Game::Puzzle;
 using namespace Game::Board;
 class MapScene : public LevelScene

@@ -214,7 +214,7 @@ void CloudSaveManager::SaveLeaderboardRecord(CloudUserRecord* record, CloudResul
     {
         auto* summary = New<LeaderboardRecord>();
         summary->UserId = record->Id;
-        summary->Levels = Game::Puzzle::PlayerSaveRecord::LevelResultsToJson(record->Progress);
+        summary->Levels = Game::Data::PlayerSaveRecord::LevelResultsToJson(record->Progress);
         summary->PictureId = record->Progress->ChoiceIndex;
         context->SaveAsync(Text(kLeaderboardTable), Text(kCloudRecordIdAttribute),
                            LeaderboardRecordToItem(summary),

@@ -87,7 +87,7 @@ String* RequestDecimal(int64_t number)
 // The language of the player's settings, then the key's text.
 void SetLanguage()
 {
-    Game::Puzzle::PlayerSaveRecord* record =
+    Game::Data::PlayerSaveRecord* record =
         Game::Puzzle::ProgressManager::get_Instance()->GetSaveRecord();
     Tavix::Localisation::LanguageManager::get_Instance()->ChangeLanguage(
         record->get_Settings()->Text);
@@ -366,7 +366,7 @@ void OnlineStateController::PublishResultStory(int32_t number, int32_t secondNum
         description = String::New(text.c_str());
     }
     fields->set_Item(RequestText(kDescriptionKey), description);
-    fields->set_Item(RequestText(Game::Puzzle::kRecordKeyId), RequestDecimal(secondNumber));
+    fields->set_Item(RequestText(Game::Data::kRecordKeyId), RequestDecimal(secondNumber));
     fields->set_Item(RequestText(kValueKey), NumberedValue(number));
     auto* result = New<StoryResult>();
     result->RememberResult = rememberResult;

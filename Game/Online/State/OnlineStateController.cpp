@@ -27,7 +27,7 @@ namespace
 {
 using namespace OnlineTexts;
 using Game::Board::GameLog;
-using Game::Puzzle::PlayerSaveRecord;
+using Game::Data::PlayerSaveRecord;
 using Game::Puzzle::ProgressManager;
 using System::String;
 using TavixEngine::PlayerPrefs;
@@ -74,7 +74,7 @@ void ApplySummary(PlayerSaveRecord* save, LeaderboardRecord* record)
 {
     if (save == nullptr || record == nullptr)
         return;
-    PlayerSaveRecord::ReadLevelResults(save, Game::Puzzle::RecordJson::ParseOrNull(record->Levels));
+    PlayerSaveRecord::ReadLevelResults(save, Game::Data::RecordJson::ParseOrNull(record->Levels));
     save->ChoiceIndex = record->PictureId;
 }
 }  // namespace

@@ -25,7 +25,7 @@ const char* const kSecondRequestId = "2";
 
 using namespace GeneratedTexts;
 using Game::Board::GameLog;
-using Game::Puzzle::PlayerSaveRecord;
+using Game::Data::PlayerSaveRecord;
 using Game::Puzzle::ProgressManager;
 using System::String;
 
@@ -77,7 +77,7 @@ void GeneratedUserSource::ctor(bool enabled)
 void GeneratedUserSource::Initialize()
 {
     MinLevel = 1;
-    Game::Puzzle::LevelCatalog* catalog = Game::Puzzle::LevelCatalog::get_Instance();
+    Game::Data::LevelCatalog* catalog = Game::Data::LevelCatalog::get_Instance();
     catalog->EnsureLoaded();
     MaxLevel = catalog->levelBound - 1;
 }
@@ -100,7 +100,7 @@ UserList* GeneratedUserSource::GetFriends()
     if (!GeneratePlayers)
         return players;
     UserRegistry* registry = UserRegistry::get_Instance();
-    Game::Puzzle::TextList* names =
+    Game::Data::TextList* names =
         registry != nullptr && TavixEngine::Object::op_Implicit(registry->userPictureCatalog)
             ? registry->userPictureCatalog->GetKeys()
             : nullptr;

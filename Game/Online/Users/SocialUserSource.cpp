@@ -25,7 +25,7 @@ const char* const kSourceInitWarningText =
 
 using namespace SocialSourceTexts;
 using Game::Board::GameLog;
-using Game::Puzzle::PlayerSaveRecord;
+using Game::Data::PlayerSaveRecord;
 using Game::Puzzle::ProgressManager;
 using System::String;
 using TavixEngine::PlayerPrefs;
@@ -203,7 +203,7 @@ void SocialUserSource::SyncProgress()
         return;
     ProgressManager* progress = ProgressManager::get_Instance();
     const int32_t local = progress->GetLastResultLevel();
-    Game::Puzzle::LevelResultRecord* latest =
+    Game::Data::LevelResultRecord* latest =
         user->Progress != nullptr ? user->Progress->GetLastLevelResult() : nullptr;
     const int32_t remote = latest != nullptr ? latest->Level : -1;
     if (local < remote)

@@ -126,7 +126,7 @@ void RankingListView::AddLocalEntry()
     entry->LocalUser = network;
     entry->Index =
         registry->IndexOfUser(UserKind::SocialNetwork, user,
-                              Game::Puzzle::LevelCatalog::get_Instance()->get_CurrentLevel());
+                              Game::Data::LevelCatalog::get_Instance()->get_CurrentLevel());
     CreateView(entry, true, content, localRowPrefab);
 }
 
@@ -259,8 +259,7 @@ void UserPictureView::SetFrame(CloudUserRecord* user, bool connected, bool isLoc
     if (!Live(FrameImage) || user == nullptr || user->Progress == nullptr)
         return;
     const int32_t id = connected ? user->Progress->ChoiceIndex : -1;
-    FrameImage->set_overrideSprite(
-        Game::Puzzle::AssetCache::get_Instance()->Get(id, true, isLocal));
+    FrameImage->set_overrideSprite(Game::Data::AssetCache::get_Instance()->Get(id, true, isLocal));
 }
 
 void UserPictureView::OnUserPictureReady(CloudUserRecord* user)

@@ -26,7 +26,7 @@ const char* const kNoAvatars = "UserRegistry: the avatar catalogue has no avatar
 }  // namespace RegistryTexts
 
 using namespace RegistryTexts;
-using Game::Puzzle::PlayerSaveRecord;
+using Game::Data::PlayerSaveRecord;
 using System::String;
 
 namespace
@@ -59,17 +59,17 @@ void ReportAction(const char* action)
 #define REGISTRY_DIRECTORY_MEMBERS(X) X(Field, UserRegistry*, Registry, kScriptingFieldPublic)
 
 // What the data layer asks of the registry (progress saves, the level sets' friends).
-class RegistryDirectory : public Game::Puzzle::UserDirectory
+class RegistryDirectory : public Game::Data::UserDirectory
 {
-    TAVIX_MANAGED_CLASS(RegistryDirectory, Game::Puzzle::UserDirectory)
+    TAVIX_MANAGED_CLASS(RegistryDirectory, Game::Data::UserDirectory)
 
     bool HasKind(int32_t kind) override { return Registry->HasSource(static_cast<UserKind>(kind)); }
-    Game::Puzzle::ObjectList* GetUsersAtLevel(int32_t kind, int32_t level) override
+    Game::Data::ObjectList* GetUsersAtLevel(int32_t kind, int32_t level) override
     {
         UserList* users = Registry->GetUsersAtLevel(static_cast<UserKind>(kind), level);
         if (users == nullptr)
             return nullptr;
-        auto* list = New<Game::Puzzle::ObjectList>();
+        auto* list = New<Game::Data::ObjectList>();
         for (int32_t i = 0; i < users->get_Count(); ++i)
             list->Add(users->get_Item(i));
         return list;
@@ -128,20 +128,20 @@ void UserRegistry::Awake()
 {
     auto* directory = New<RegistryDirectory>();
     directory->Registry = this;
-    Game::Puzzle::UserDirectory::Current = directory;
+    Game::Data::UserDirectory::Current = directory;
 }
 
 void UserRegistry::OnDestroy()
 {
-    if (auto* directory = As<RegistryDirectory>(Game::Puzzle::UserDirectory::Current);
+    if (auto* directory = As<RegistryDirectory>(Game::Data::UserDirectory::Current);
         directory != nullptr && directory->Registry == this)
-        Game::Puzzle::UserDirectory::Current = nullptr;
+        Game::Data::UserDirectory::Current = nullptr;
     SingletonBehaviour<UserRegistry>::OnDestroy();
 }
 
 void UserRegistry::Load()
 {
-    avatarCatalog = As<Game::Puzzle::AvatarCatalog>(TavixEngine::Object::Instantiate(
+    avatarCatalog = As<Game::Data::AvatarCatalog>(TavixEngine::Object::Instantiate(
         TavixEngine::Resources::Load(String::New(kAvatarCatalogPath))));
     CreateSources();
     ResolveLocalUser();
@@ -213,10 +213,10 @@ void UserRegistry::RebuildIndex()
     const int32_t index = PickAvatar();
     if (index < 0)
         return;
-    if (Game::Puzzle::TextList* keys = avatarCatalog->GetKeys())
+    if (Game::Data::TextList* keys = avatarCatalog->GetKeys())
         LocalUser->Id = keys->get_Item(index);
     LocalUser->Progress = record;
-    if (Game::Puzzle::NamedPicture* entry = avatarCatalog->Entries->Data()[index];
+    if (Game::Data::NamedPicture* entry = avatarCatalog->Entries->Data()[index];
         entry != nullptr && record != nullptr)
     {
         record->PlayerName = entry->Key;
@@ -233,7 +233,7 @@ void UserRegistry::EnsureLocalUser()
         if (TavixEngine::Object::op_Implicit(avatarCatalog))
         {
             const int32_t index = PickAvatar();
-            Game::Puzzle::TextList* keys = avatarCatalog->GetKeys();
+            Game::Data::TextList* keys = avatarCatalog->GetKeys();
             if (index >= 0 && keys != nullptr)
                 LocalUser->Id = keys->get_Item(index);
         }
@@ -338,7 +338,7 @@ UserList* UserRegistry::GetUsersAtLevel(UserKind kind, int32_t level)
     for (int32_t i = 0; i < friends->get_Count(); ++i)
     {
         CloudUserRecord* user = friends->get_Item(i);
-        Game::Puzzle::LevelResultRecord* latest =
+        Game::Data::LevelResultRecord* latest =
             user->Progress != nullptr ? user->Progress->GetLastLevelResult() : nullptr;
         if (latest != nullptr && latest->Level == level)
             users->Add(user);
@@ -726,7 +726,7 @@ namespace
 void UserRegistry::RaiseRecordUpdated(CloudUserRecord* user)
 {
     TAVIX_RAISE(UserPictureReady, user)
-    Game::Puzzle::UserDirectory::RaisePictureReady(user);
+    Game::Data::UserDirectory::RaisePictureReady(user);
 }
 #undef TAVIX_RAISE
 }  // namespace Game::Online

@@ -16,11 +16,11 @@
 #include "Kits/ClassLibrary/GenericDictionary.h"
 #include "Kits/ClassLibrary/SystemAction.h"
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 class AvatarCatalog;
 class UserPictureCatalog;
-}  // namespace Game::Puzzle
+}  // namespace Game::Data
 
 namespace Game::Online
 {
@@ -109,8 +109,8 @@ class UserHandler final : public System::TypedDelegate<UserHandler, void(CloudUs
     X(Field, CloudUserRecord*, LocalUser, kScriptingFieldPublic)                                   \
     X(Field, UserMap*, usersById, kScriptingFieldPrivate)                                          \
     X(Field, SourceMap*, sources, kScriptingFieldPrivate)                                          \
-    X(Field, Game::Puzzle::UserPictureCatalog*, userPictureCatalog, kScriptingFieldPublic)         \
-    X(Field, Game::Puzzle::AvatarCatalog*, avatarCatalog, kScriptingFieldPrivate)                  \
+    X(Field, Game::Data::UserPictureCatalog*, userPictureCatalog, kScriptingFieldPublic)           \
+    X(Field, Game::Data::AvatarCatalog*, avatarCatalog, kScriptingFieldPrivate)                    \
     X(Field, UserListMap*, friendsByKind, kScriptingFieldPrivate)                                  \
     X(Field, UserListMap*, othersByKind, kScriptingFieldPrivate)                                   \
     X(Field, bool, IsLoaded, kScriptingFieldPrivate)                                               \
@@ -170,8 +170,8 @@ class UserRegistry : public Game::Board::SingletonBehaviour<UserRegistry>
     // The users with a score of the level, and the local user with one above 0.
     virtual UserList* GetLevelLeaderboard(UserKind kind, int32_t level);
     virtual int32_t IndexOfUser(UserKind kind, CloudUserRecord* user, int32_t level);
-    virtual void PublishProgressToAll(Game::Puzzle::PlayerSaveRecord* record);
-    virtual void PublishProgress(UserKind kind, Game::Puzzle::PlayerSaveRecord* record);
+    virtual void PublishProgressToAll(Game::Data::PlayerSaveRecord* record);
+    virtual void PublishProgress(UserKind kind, Game::Data::PlayerSaveRecord* record);
     virtual void SyncProgress(UserKind kind);
     virtual UserRequestList* GetRequests(UserKind kind);
     virtual UserRequestList* GetRequestsOfType(UserKind kind, int32_t type);

@@ -65,7 +65,7 @@ void ShowAvatars(TavixEngine::UI::Image* a, TavixEngine::UI::Image* b, CloudUser
 TavixEngine::Sprite* FrameOf(CloudUserRecord* user, bool shown, bool own)
 {
     const int32_t id = shown ? user->Progress->ChoiceIndex : -1;
-    return Game::Puzzle::AssetCache::get_Instance()->Get(id, true, own);
+    return Game::Data::AssetCache::get_Instance()->Get(id, true, own);
 }
 }  // namespace
 
@@ -128,7 +128,7 @@ CloudUserRecord* UserItemView::RowUser()
     return entry != nullptr ? entry->User : nullptr;
 }
 
-void UserItemView::SetData(Game::Puzzle::ListItemBase* entry)
+void UserItemView::SetData(Game::Data::ListItemBase* entry)
 {
     ItemViewBase::SetData(entry);
     CloudUserRecord* user = RowUser();
@@ -171,7 +171,7 @@ CloudUserRecord* UserEventItemView::RowUser()
     return entry != nullptr && entry->Event != nullptr ? entry->Event->User : nullptr;
 }
 
-void UserEventItemView::SetData(Game::Puzzle::ListItemBase* entry)
+void UserEventItemView::SetData(Game::Data::ListItemBase* entry)
 {
     ItemViewBase::SetData(entry);
     Refresh(RowUser());
@@ -186,7 +186,7 @@ String* UserEventItemView::EventText(int32_t n)
     auto* entry = As<UserEventEntry>(Item);
     if (!Live(Texts) || entry == nullptr || entry->Event == nullptr)
         return nullptr;
-    Game::Puzzle::MessageTextEntry* keys = Texts->Find(entry->Event->Kind);
+    Game::Data::MessageTextEntry* keys = Texts->Find(entry->Event->Kind);
     if (keys == nullptr)
         return nullptr;
     String* text = Tavix::Localisation::LanguageManager::get_Instance()->GetTextValue(
@@ -214,7 +214,7 @@ void RankingItemView::Unsubscribe()
     UserRegistry::remove_UserPictureReady(UserHandler::Bind<&RankingItemView::OnUserUpdated>(this));
 }
 
-void RankingItemView::SetData(Game::Puzzle::ListItemBase* entry)
+void RankingItemView::SetData(Game::Data::ListItemBase* entry)
 {
     ItemViewBase::SetData(entry);
     auto* ranking = As<RankingEntry>(entry);

@@ -45,10 +45,10 @@ class PieceGoal;
 class TemplatePieceGoal;
 }  // namespace Game::Board
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 class LevelGoalDescriptor;
-}  // namespace Game::Puzzle
+}  // namespace Game::Data
 
 namespace Game::Screens
 {
@@ -216,7 +216,7 @@ class CollectGoalCounter : public GoalWatcher
 };
 
 #define GOAL_PREVIEW_ITEM_MEMBERS(X)                                                               \
-    X(Field, Game::Puzzle::LevelGoalDescriptor*, Descriptor, kScriptingFieldPublic)                \
+    X(Field, Game::Data::LevelGoalDescriptor*, Descriptor, kScriptingFieldPublic)                  \
     X(Field, TavixEngine::UI::Image*, Icon, kScriptingFieldPublic)                                 \
     X(Field, TavixEngine::UI::Text*, CountLabel, kScriptingFieldPublic)                            \
     X(Methods, Start, OnEnable, Show)

@@ -75,9 +75,8 @@ GoalViewKind LevelGoalPanel::KindOf(LevelGoal* goal)
 void LevelGoalPanel::Start()
 {
     SwapController* controller = SwapController::get_Instance();
-    Game::Puzzle::LevelCatalog* catalog = Game::Puzzle::LevelCatalog::get_Instance();
-    Game::Puzzle::LevelDefinition* level =
-        catalog != nullptr ? catalog->GetCurrentLevel() : nullptr;
+    Game::Data::LevelCatalog* catalog = Game::Data::LevelCatalog::get_Instance();
+    Game::Data::LevelDefinition* level = catalog != nullptr ? catalog->GetCurrentLevel() : nullptr;
     if (!Live(controller) || level == nullptr)
     {
         GameLog::LogWarning(kGoalPanelNoLevelWarning);
@@ -248,8 +247,8 @@ void LevelGoalPanel::CreateViews()
 
 void LevelGoalPreviewPanel::Start()
 {
-    Game::Puzzle::LevelCatalog* catalog = Game::Puzzle::LevelCatalog::get_Instance();
-    Game::Puzzle::LevelDefinition* level =
+    Game::Data::LevelCatalog* catalog = Game::Data::LevelCatalog::get_Instance();
+    Game::Data::LevelDefinition* level =
         catalog != nullptr ? catalog->GetLevel(LevelNumber) : nullptr;
     if (level == nullptr)
         return;

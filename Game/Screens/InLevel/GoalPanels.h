@@ -20,10 +20,10 @@ class LevelGoal;
 class LevelLimit;
 }  // namespace Game::Board
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 class LevelGoalDescriptor;
-}  // namespace Game::Puzzle
+}  // namespace Game::Data
 
 namespace Game::Screens
 {
@@ -77,7 +77,7 @@ using GoalList = System::Collections::Generic::List<Game::Board::LevelGoal*>;
 using GameObjectList = System::Collections::Generic::List<TavixEngine::GameObject*>;
 using GoalWatcherList = System::Collections::Generic::List<GoalWatcher*>;
 using GoalViewMap = System::Collections::Generic::Dictionary<GoalViewKind, GoalViewEntry*>;
-using GoalDescriptors = System::Collections::Generic::List<Game::Puzzle::LevelGoalDescriptor*>;
+using GoalDescriptors = System::Collections::Generic::List<Game::Data::LevelGoalDescriptor*>;
 
 #define LEVEL_GOAL_PANEL_MEMBERS(X)                                                                \
     X(Field, TavixEngine::Transform*, FirstRow, kScriptingFieldPublic)                             \

@@ -44,7 +44,7 @@ using Game::Board::OrientationHandler;
 using Game::Board::OrientationWatcher;
 using Game::Board::ScreenOrientationMode;
 using Game::Board::SwapController;
-using Game::Puzzle::LevelCatalog;
+using Game::Data::LevelCatalog;
 using Game::Puzzle::ScreenBase;
 using Game::Puzzle::ScreenKind;
 using System::String;
@@ -109,9 +109,9 @@ void InLevelScreen::OnEnable()
         Game::Board::TileHandler::Bind<&InLevelScreen::OnColourActivated>(this));
     Game::Board::SpecialTileEvents::add_KindAppeared(
         Game::Board::TileKindHandler::Bind<&InLevelScreen::OnKindAppeared>(this));
-    for (Game::Puzzle::HudElement* element :
-         {HudA, static_cast<Game::Puzzle::HudElement*>(LimitDisplay), HudC,
-          static_cast<Game::Puzzle::HudElement*>(TextElement)})
+    for (Game::Data::HudElement* element :
+         {HudA, static_cast<Game::Data::HudElement*>(LimitDisplay), HudC,
+          static_cast<Game::Data::HudElement*>(TextElement)})
         if (Live(element))
             element->Attach();
     if (Live(HudE))
@@ -139,9 +139,9 @@ void InLevelScreen::OnDisable()
         Game::Board::TileHandler::Bind<&InLevelScreen::OnColourActivated>(this));
     Game::Board::SpecialTileEvents::remove_KindAppeared(
         Game::Board::TileKindHandler::Bind<&InLevelScreen::OnKindAppeared>(this));
-    for (Game::Puzzle::HudElement* element :
-         {HudA, static_cast<Game::Puzzle::HudElement*>(LimitDisplay), HudC,
-          static_cast<Game::Puzzle::HudElement*>(TextElement)})
+    for (Game::Data::HudElement* element :
+         {HudA, static_cast<Game::Data::HudElement*>(LimitDisplay), HudC,
+          static_cast<Game::Data::HudElement*>(TextElement)})
         if (Live(element))
             element->Detach();
     ScreenBase::OnDisable();
@@ -226,13 +226,13 @@ void InLevelScreen::LoadBackground(bool variant)
     if (!Live(BackgroundParent) || Live(Background))
         return;
     LevelCatalog* catalog = LevelCatalog::get_Instance();
-    Game::Puzzle::LevelDefinition* level = Live(catalog) ? catalog->GetCurrentLevel() : nullptr;
+    Game::Data::LevelDefinition* level = Live(catalog) ? catalog->GetCurrentLevel() : nullptr;
     if (level == nullptr)
         return;
     String* path = level->GetBackdropPath();
     if (!HasText(path))
     {
-        Game::Puzzle::LevelSet* set = catalog->GetSet(level->groupId, level->setIndex);
+        Game::Data::LevelSet* set = catalog->GetSet(level->groupId, level->setIndex);
         path = set != nullptr ? set->GetBackdropPath() : nullptr;
     }
     if (!HasText(path))

@@ -20,12 +20,12 @@ namespace Game::Board
 class DefaultTile;
 }  // namespace Game::Board
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 class HudElement;
 class HudLimitDisplay;
 class HudTextElement;
-}  // namespace Game::Puzzle
+}  // namespace Game::Data
 
 namespace Game::Screens
 {
@@ -43,11 +43,11 @@ extern const char* const kWonLevelContext;
 extern const char* const kFriendsBeatenShownKey;
 
 #define IN_LEVEL_SCREEN_MEMBERS(X)                                                                 \
-    X(Field, Game::Puzzle::HudElement*, HudA, kScriptingFieldPublic)                               \
-    X(Field, Game::Puzzle::HudLimitDisplay*, LimitDisplay, kScriptingFieldPublic)                  \
-    X(Field, Game::Puzzle::HudElement*, HudC, kScriptingFieldPublic)                               \
-    X(Field, Game::Puzzle::HudTextElement*, TextElement, kScriptingFieldPublic)                    \
-    X(Field, Game::Puzzle::HudElement*, HudE, kScriptingFieldPublic)                               \
+    X(Field, Game::Data::HudElement*, HudA, kScriptingFieldPublic)                                 \
+    X(Field, Game::Data::HudLimitDisplay*, LimitDisplay, kScriptingFieldPublic)                    \
+    X(Field, Game::Data::HudElement*, HudC, kScriptingFieldPublic)                                 \
+    X(Field, Game::Data::HudTextElement*, TextElement, kScriptingFieldPublic)                      \
+    X(Field, Game::Data::HudElement*, HudE, kScriptingFieldPublic)                                 \
     X(Field, TavixEngine::Transform*, BackgroundParent, kScriptingFieldPublic)                     \
     X(Field, bool, BackgroundVariant, kScriptingFieldPublic)                                       \
     X(Field, TavixEngine::GameObject*, Background, kScriptingFieldPrivate)                         \

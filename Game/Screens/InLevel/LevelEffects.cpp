@@ -201,7 +201,7 @@ void LevelMascot::Start()
 void LevelMascot::OnEnable()
 {
     Game::Puzzle::ScoreManager::add_PointsAwarded(
-        Game::Puzzle::PointsHandler::Bind<&LevelMascot::OnGroupScored>(this));
+        Game::Data::PointsHandler::Bind<&LevelMascot::OnGroupScored>(this));
     StartCoroutine(Poll());
     SwapController::add_RecordSignal(System::Action::Bind<&LevelMascot::OnRecordSignal>(this));
 }
@@ -209,7 +209,7 @@ void LevelMascot::OnEnable()
 void LevelMascot::OnDisable()
 {
     Game::Puzzle::ScoreManager::remove_PointsAwarded(
-        Game::Puzzle::PointsHandler::Bind<&LevelMascot::OnGroupScored>(this));
+        Game::Data::PointsHandler::Bind<&LevelMascot::OnGroupScored>(this));
     StopAllCoroutines();
     SwapController::remove_RecordSignal(System::Action::Bind<&LevelMascot::OnRecordSignal>(this));
 }
@@ -231,7 +231,7 @@ void LevelMascot::Update()
         SetState(0);
 }
 
-void LevelMascot::OnGroupScored(float, Game::Puzzle::ScoreEntryList* tiles)
+void LevelMascot::OnGroupScored(float, Game::Data::ScoreEntryList* tiles)
 {
     LastGroupSize = tiles != nullptr ? tiles->get_Count() : 0;
     Evaluate(0);
@@ -354,7 +354,7 @@ void StarProgressBar::Start()
     for (int32_t i = 0; MarkerImages != nullptr && i < MarkerImages->get_Length(); ++i)
         if (Live((*MarkerImages)[i]))
             (*MarkerImages)[i]->set_overrideSprite(MarkerSprite);
-    Game::Puzzle::LevelCatalog* catalog = Game::Puzzle::LevelCatalog::get_Instance();
+    Game::Data::LevelCatalog* catalog = Game::Data::LevelCatalog::get_Instance();
     Level = catalog != nullptr
                 ? catalog->GetLevelInGroup(catalog->get_CurrentGroup(), catalog->get_CurrentLevel())
                 : nullptr;

@@ -35,12 +35,12 @@ class DefaultTile;
 class LevelLimit;
 }  // namespace Game::Board
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 class LevelDefinition;
 class ScoreEntry;
 using ScoreEntryList = System::Collections::Generic::List<ScoreEntry*>;
-}  // namespace Game::Puzzle
+}  // namespace Game::Data
 
 namespace Game::Screens
 {
@@ -146,7 +146,7 @@ class LevelMascot : public TavixEngine::MonoBehaviour
     void Evaluate(int32_t mode);
     // The used share of the limit's allowance; 0 without one.
     float GetLimitProgress();
-    void OnGroupScored(float points, Game::Puzzle::ScoreEntryList* tiles);
+    void OnGroupScored(float points, Game::Data::ScoreEntryList* tiles);
     void OnRecordSignal() { SetState(5); }
     System::Collections::IEnumerator* Poll();
 
@@ -168,7 +168,7 @@ private:
     X(Field, TavixEngine::Sprite*, StarEmptySprite, kScriptingFieldPublic)                         \
     X(Field, System::ArrayOf<float>*, Thresholds, kScriptingFieldPublic)                           \
     X(Field, float, MaxScore, kScriptingFieldPublic)                                               \
-    X(Field, Game::Puzzle::LevelDefinition*, Level, kScriptingFieldPrivate)                        \
+    X(Field, Game::Data::LevelDefinition*, Level, kScriptingFieldPrivate)                          \
     X(Field, bool, Animating, kScriptingFieldPrivate)                                              \
     X(Field, float, TargetFill, kScriptingFieldPrivate)                                            \
     X(Field, float, FillStep, kScriptingFieldPublic)                                               \

@@ -33,13 +33,13 @@ using Game::Board::Deref;
 using Game::Board::Live;
 using Game::Board::ScreenOrientationMode;
 using Game::Board::SwapController;
-using Game::Puzzle::AnimatedBehaviour;
-using Game::Puzzle::AnimatedBehaviourCallback;
-using Game::Puzzle::LevelOfferManager;
-using Game::Puzzle::ProductOffer;
+using Game::Data::AnimatedBehaviour;
+using Game::Data::AnimatedBehaviourCallback;
+using Game::Data::LevelOfferManager;
+using Game::Data::ProductOffer;
+using Game::Data::StoreProductRecord;
 using Game::Puzzle::ScreenKind;
 using Game::Puzzle::StoreManager;
-using Game::Puzzle::StoreProductRecord;
 using System::String;
 
 namespace
@@ -80,7 +80,7 @@ void LevelOfferPopup::OnEnable()
         controller->SetBoardEnabled(false);
     }
     LevelOfferManager::add_OfferGranted(
-        Game::Puzzle::OfferHandler::Bind<&LevelOfferPopup::OnOfferGranted>(this));
+        Game::Data::OfferHandler::Bind<&LevelOfferPopup::OnOfferGranted>(this));
     Show();
 }
 
@@ -88,7 +88,7 @@ void LevelOfferPopup::OnDisable()
 {
     ScreenBase::OnDisable();
     LevelOfferManager::remove_OfferGranted(
-        Game::Puzzle::OfferHandler::Bind<&LevelOfferPopup::OnOfferGranted>(this));
+        Game::Data::OfferHandler::Bind<&LevelOfferPopup::OnOfferGranted>(this));
 }
 
 void LevelOfferPopup::Show()
@@ -125,8 +125,8 @@ void LevelOfferPopup::RunShowStep(int32_t step)
 
 void LevelOfferPopup::WriteLimitText()
 {
-    Game::Puzzle::LevelDefinition* level =
-        Deref(Game::Puzzle::LevelCatalog::get_Instance())->GetCurrentLevel();
+    Game::Data::LevelDefinition* level =
+        Deref(Game::Data::LevelCatalog::get_Instance())->GetCurrentLevel();
     Game::Board::LevelLimit* limit = level != nullptr ? level->GetLimit() : nullptr;
     if (!Live(limit) || !Live(LimitText))
         return;
@@ -174,16 +174,16 @@ void LevelOfferPopup::RefreshOffer()
         StoreProductRecord* item = store->GetProduct(product->Texts->get_Item(i));
         if (item == nullptr)
             continue;
-        Game::Puzzle::ProductItemView* prefab = nullptr;
+        Game::Data::ProductItemView* prefab = nullptr;
         switch (item->Kind)
         {
-            case Game::Puzzle::ProductKind::Kind2:
+            case Game::Data::ProductKind::Kind2:
                 prefab = Kind2ItemPrefab;
                 break;
-            case Game::Puzzle::ProductKind::Kind3:
+            case Game::Data::ProductKind::Kind3:
                 prefab = Kind3ItemPrefab;
                 break;
-            case Game::Puzzle::ProductKind::Kind6:
+            case Game::Data::ProductKind::Kind6:
                 prefab = Kind6ItemPrefab;
                 break;
             default:
@@ -194,7 +194,7 @@ void LevelOfferPopup::RefreshOffer()
         auto* view = TavixEngine::Object::Instantiate(prefab);
         view->get_transform()->SetParent(ItemContainer, true);
         view->get_transform()->set_localScale({1.0f, 1.0f, 1.0f});
-        auto* entry = New<Game::Puzzle::ProductEntry>();
+        auto* entry = New<Game::Data::ProductEntry>();
         entry->Product = item;
         view->SetData(entry);
     }

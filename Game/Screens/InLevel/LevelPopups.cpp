@@ -36,9 +36,9 @@ const char* const kNoSwapControllerWarning = "The level result popup opened outs
 using Game::Board::Deref;
 using Game::Board::Live;
 using Game::Board::ScreenOrientationMode;
-using Game::Puzzle::AnimatedBehaviour;
-using Game::Puzzle::AnimatedBehaviourCallback;
-using Game::Puzzle::LevelCatalog;
+using Game::Data::AnimatedBehaviour;
+using Game::Data::AnimatedBehaviourCallback;
+using Game::Data::LevelCatalog;
 using Game::Puzzle::ScreenKind;
 using Online::UserKind;
 using Online::UserRegistry;
@@ -300,7 +300,7 @@ void LevelResultPopup::RunShowStep(int32_t step)
     }
 }
 
-int32_t LevelResultPopup::PictureFor(Game::Puzzle::LevelDefinition* level)
+int32_t LevelResultPopup::PictureFor(Game::Data::LevelDefinition* level)
 {
     if (level == nullptr)
         return 1;

@@ -31,9 +31,9 @@ const char* const kLevelKindKey = "LevelKind";
 using Game::Board::Deref;
 using Game::Board::Live;
 using Game::Board::ScreenOrientationMode;
-using Game::Puzzle::AnimatedBehaviour;
-using Game::Puzzle::AnimatedBehaviourCallback;
-using Game::Puzzle::LevelCatalog;
+using Game::Data::AnimatedBehaviour;
+using Game::Data::AnimatedBehaviourCallback;
+using Game::Data::LevelCatalog;
 using Game::Puzzle::ScreenKind;
 using Online::UserKind;
 using Online::UserRegistry;
@@ -108,7 +108,7 @@ void LevelStartPopup::RunShowStep(int32_t step)
             }
             break;
         case 3:
-            if (Game::Puzzle::LevelDefinition* level =
+            if (Game::Data::LevelDefinition* level =
                     Deref(LevelCatalog::get_Instance())->GetLevel(LevelNumber))
             {
                 const bool boosters = level->get_ShowsBoosters();
@@ -181,7 +181,7 @@ void LevelStartPopup::StartLevel(AnimatedBehaviour*)
         return;
     LevelCatalog* catalog = Deref(LevelCatalog::get_Instance());
     catalog->SelectLevel(LevelNumber);
-    Game::Puzzle::LevelDefinition* level = catalog->GetLevel(LevelNumber);
+    Game::Data::LevelDefinition* level = catalog->GetLevel(LevelNumber);
     TavixEngine::PlayerPrefs::SetInt(String::New(kLevelKindKey),
                                      level != nullptr ? level->get_Kind() : 0);
     LeaveForScene(this, Game::Puzzle::SceneTransitionManager::kLevelSceneIndex);

@@ -26,10 +26,10 @@ class PieceSpec;
 class PowerUp;
 }  // namespace Game::Board
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 class CountdownCounter;
-}  // namespace Game::Puzzle
+}  // namespace Game::Data
 
 namespace Game::Screens
 {
@@ -105,7 +105,7 @@ class ObjectiveBase : public TavixEngine::MonoBehaviour
 };
 
 #define BOARD_EVENT_OBJECTIVE_MEMBERS(X)                                                           \
-    X(Field, Game::Puzzle::CountdownCounter*, progressDisplay, kScriptingFieldPublic)              \
+    X(Field, Game::Data::CountdownCounter*, progressDisplay, kScriptingFieldPublic)                \
     X(Field, TavixEngine::Component*, screenTarget, kScriptingFieldPublic)                         \
     X(Field, int32_t, stageKey, kScriptingFieldPublic)                                             \
     X(Static, BoardEventObjectiveHandler*, DropStarted, kScriptingFieldPrivate)                    \

@@ -44,7 +44,7 @@ using Game::Board::Live;
 using Game::Board::PowerUp;
 using Game::Board::PowerUpCounts;
 using Game::Board::PowerUpInventory;
-using Game::Puzzle::ChargeElement;
+using Game::Data::ChargeElement;
 using Game::Puzzle::LevelController;
 using System::String;
 using TavixEngine::Color;
@@ -81,7 +81,7 @@ const PowerUpInfo* InfoOf(String* id)
 
 PowerUpCounts* PowerUpButton::CountsWithKey()
 {
-    PowerUpInventory* inventory = Game::Puzzle::CurrentPowerUps();
+    PowerUpInventory* inventory = Game::Data::CurrentPowerUps();
     PowerUpCounts* counts = inventory != nullptr ? inventory->Counts : nullptr;
     return counts != nullptr && Id != nullptr && counts->ContainsKey(Id) ? counts : nullptr;
 }
@@ -99,7 +99,7 @@ void PowerUpButton::SetButtonEnabled(bool enabled)
 
 void PowerUpButton::SetUp()
 {
-    Game::Puzzle::PowerUpButton::SetUp();
+    Game::Data::PowerUpButton::SetUp();
     SetObjectShown(InfoPanel, false);
 }
 
@@ -130,11 +130,11 @@ void PowerUpButton::OnEnable()
     PowerUp::add_Finished(
         Game::Board::PowerUpHandler::Bind<&PowerUpButton::OnPowerUpFinished>(this));
     ChargeElement::add_ChargeChanged(
-        Game::Puzzle::ChargeRatioHandler::Bind<&PowerUpButton::OnChargeChanged>(this));
+        Game::Data::ChargeRatioHandler::Bind<&PowerUpButton::OnChargeChanged>(this));
     ChargeElement::add_Charged(
-        Game::Puzzle::ChargeElementHandler::Bind<&PowerUpButton::OnChargeFull>(this));
+        Game::Data::ChargeElementHandler::Bind<&PowerUpButton::OnChargeFull>(this));
     Game::Puzzle::StoreManager::add_PurchaseFinished(
-        Game::Puzzle::PurchaseFinishedHandler::Bind<&PowerUpButton::OnPurchaseFinished>(this));
+        Game::Data::PurchaseFinishedHandler::Bind<&PowerUpButton::OnPurchaseFinished>(this));
     Game::Puzzle::TutorialPopup::add_Opened(
         Game::Puzzle::TutorialPopupHandler::Bind<&PowerUpButton::OnHintShown>(this));
     Game::Puzzle::TutorialPopup::add_Closed(
@@ -156,11 +156,11 @@ void PowerUpButton::OnDisable()
     PowerUp::remove_Finished(
         Game::Board::PowerUpHandler::Bind<&PowerUpButton::OnPowerUpFinished>(this));
     ChargeElement::remove_ChargeChanged(
-        Game::Puzzle::ChargeRatioHandler::Bind<&PowerUpButton::OnChargeChanged>(this));
+        Game::Data::ChargeRatioHandler::Bind<&PowerUpButton::OnChargeChanged>(this));
     ChargeElement::remove_Charged(
-        Game::Puzzle::ChargeElementHandler::Bind<&PowerUpButton::OnChargeFull>(this));
+        Game::Data::ChargeElementHandler::Bind<&PowerUpButton::OnChargeFull>(this));
     Game::Puzzle::StoreManager::remove_PurchaseFinished(
-        Game::Puzzle::PurchaseFinishedHandler::Bind<&PowerUpButton::OnPurchaseFinished>(this));
+        Game::Data::PurchaseFinishedHandler::Bind<&PowerUpButton::OnPurchaseFinished>(this));
     Game::Puzzle::TutorialPopup::remove_Opened(
         Game::Puzzle::TutorialPopupHandler::Bind<&PowerUpButton::OnHintShown>(this));
     Game::Puzzle::TutorialPopup::remove_Closed(
@@ -267,7 +267,7 @@ void PowerUpButton::OnClick()
     Game::Puzzle::TutorialManager* tutorial = Game::Puzzle::TutorialManager::get_Instance();
     if (Busy || (Live(tutorial) && Live(tutorial->Popup)) || !Ready)
         return;
-    PowerUpInventory* inventory = Game::Puzzle::CurrentPowerUps();
+    PowerUpInventory* inventory = Game::Data::CurrentPowerUps();
     if (((Count > 0 && ShowCount) || Charged) && inventory != nullptr)
     {
         if (PowerUp* selected = inventory->get_Selected(); Live(selected))
@@ -400,16 +400,16 @@ void PowerUpButton::OnChargeChanged(ChargeElement* meter, float fraction)
 void PowerUpButton::RestoreCount()
 {
     Game::Puzzle::ProgressManager* progress = Game::Puzzle::ProgressManager::get_Instance();
-    Game::Puzzle::OwnedItemRecord* owned = Live(progress) ? progress->FindItem(Id) : nullptr;
+    Game::Data::OwnedItemRecord* owned = Live(progress) ? progress->FindItem(Id) : nullptr;
     if (owned != nullptr)
         if (PowerUpCounts* counts = CountsWithKey())
             counts->set_Item(Id, owned->Count);
 }
 
-void PowerUpButton::OnPurchaseFinished(String* productId, bool, Game::Puzzle::PaymentKind)
+void PowerUpButton::OnPurchaseFinished(String* productId, bool, Game::Data::PaymentKind)
 {
     Game::Puzzle::StoreManager* store = Game::Puzzle::StoreManager::get_Instance();
-    Game::Puzzle::StoreProductRecord* product =
+    Game::Data::StoreProductRecord* product =
         store != nullptr ? store->GetProduct(productId) : nullptr;
     if (product == nullptr)
         return;
@@ -420,7 +420,7 @@ void PowerUpButton::OnPurchaseFinished(String* productId, bool, Game::Puzzle::Pa
         UpdateCount();
         return;
     }
-    if (product->Kind != Game::Puzzle::ProductKind::Kind5 || product->Texts == nullptr)
+    if (product->Kind != Game::Data::ProductKind::Kind5 || product->Texts == nullptr)
         return;
     for (int32_t i = 0; i < product->Texts->get_Count(); ++i)
         if (SameText(product->Texts->get_Item(i), Id))

@@ -86,9 +86,9 @@ extern const char* const kPowerUpSettledMethod;
     X(Methods, OnEnable, OnDisable, UpdateAvailability, UpdateCount, UpdateIcon, SetCharge,        \
       AnimateCharge, RestoreCount, ShowInfo, HideHighlights, OnClick, OnPowerUpSettled)
 
-class PowerUpButton : public Game::Puzzle::PowerUpButton
+class PowerUpButton : public Game::Data::PowerUpButton
 {
-    TAVIX_MANAGED_CLASS(PowerUpButton, Game::Puzzle::PowerUpButton)
+    TAVIX_MANAGED_CLASS(PowerUpButton, Game::Data::PowerUpButton)
 
     void ctor() { ShowCount = true; }
 
@@ -104,7 +104,7 @@ class PowerUpButton : public Game::Puzzle::PowerUpButton
     void UpdateIcon();
     // The fill moves towards this item's meter's fraction (a lower one at
     // once), with the charged mark when full.
-    void SetCharge(Game::Puzzle::ChargeElement* meter, float fraction);
+    void SetCharge(Game::Data::ChargeElement* meter, float fraction);
     // One step of 0.01 of the fill, never past the target.
     void AnimateCharge();
     void RestoreCount();
@@ -119,10 +119,10 @@ class PowerUpButton : public Game::Puzzle::PowerUpButton
     void OnPowerUpCancelled(Game::Board::PowerUp* powerUp);
     void OnPowerUpFinished(Game::Board::PowerUp* powerUp);
     void OnPowerUpSettled();
-    void OnChargeChanged(Game::Puzzle::ChargeElement* meter, float fraction);
-    void OnChargeFull(Game::Puzzle::ChargeElement* meter) { SetCharge(meter, 1.0f); }
+    void OnChargeChanged(Game::Data::ChargeElement* meter, float fraction);
+    void OnChargeFull(Game::Data::ChargeElement* meter) { SetCharge(meter, 1.0f); }
     void OnPurchaseFinished(System::String* productId, bool success,
-                            Game::Puzzle::PaymentKind payment);
+                            Game::Data::PaymentKind payment);
     void OnHintShown(Game::Puzzle::TutorialPopup* hint);
     void OnHintHidden(Game::Puzzle::TutorialPopup* hint, bool flag);
 

@@ -47,11 +47,11 @@ constexpr int32_t kMapSceneIndex = 1;
 using Game::Board::Deref;
 using Game::Board::GameLog;
 using Game::Board::ScreenOrientationMode;
-using Game::Puzzle::AnimatedBehaviour;
-using Game::Puzzle::AnimatedBehaviourCallback;
-using Game::Puzzle::PaymentKind;
+using Game::Data::AnimatedBehaviour;
+using Game::Data::AnimatedBehaviourCallback;
+using Game::Data::PaymentKind;
+using Game::Data::PurchaseFinishedHandler;
 using Game::Puzzle::ProgressManager;
-using Game::Puzzle::PurchaseFinishedHandler;
 using Game::Puzzle::ScreenKind;
 using Game::Puzzle::SettingsManager;
 using Game::Puzzle::StoreManager;
@@ -110,7 +110,7 @@ void OutOfLivesPopup::Show()
     {
         // A price that is no whole number is shown as it is stored, so that
         // the popup still opens.
-        Game::Puzzle::StoreProductRecord* product =
+        Game::Data::StoreProductRecord* product =
             Deref(StoreManager::get_Instance())->GetProduct(String::New(kDefaultLivesProductId));
         String* price = product != nullptr ? product->PriceText : nullptr;
         const std::string text = price != nullptr ? price->ToUTF8() : std::string();

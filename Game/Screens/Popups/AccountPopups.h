@@ -44,7 +44,7 @@ class ClosingPopup : public Game::Puzzle::ScreenBase
     // The base's, then Show.
     void OnEnable() override;
     void Hide() override;
-    void CloseQuietly(Game::Puzzle::AnimatedBehaviour* behaviour);
+    void CloseQuietly(Game::Data::AnimatedBehaviour* behaviour);
 
     TAVIX_MANAGED_MEMBERS(CLOSING_POPUP_MEMBERS)
 };
@@ -79,9 +79,9 @@ class OutOfLivesPopup : public ClosingPopup
     void OnBuy();
     void OnAskFriends();
     // Friend requests when connected, else the connection or the birth date.
-    void AskFriends(Game::Puzzle::AnimatedBehaviour* behaviour);
+    void AskFriends(Game::Data::AnimatedBehaviour* behaviour);
     void OnPurchaseFinished(System::String* productId, bool success,
-                            Game::Puzzle::PaymentKind payment);
+                            Game::Data::PaymentKind payment);
 
     TAVIX_MANAGED_MEMBERS(OUT_OF_LIVES_POPUP_MEMBERS)
 };
@@ -110,8 +110,8 @@ class SocialConnectPopup : public ClosingPopup
     void OnFriendsLoaded(Online::UserKind kind, Online::UserList* users);
     void ShowConnectFailed();
     void ShowConnected();
-    void ShowFailedAfterHide(Game::Puzzle::AnimatedBehaviour* behaviour);
-    void ShowConnectedAfterHide(Game::Puzzle::AnimatedBehaviour* behaviour);
+    void ShowFailedAfterHide(Game::Data::AnimatedBehaviour* behaviour);
+    void ShowConnectedAfterHide(Game::Data::AnimatedBehaviour* behaviour);
 
     static const char* const ConnectAttemptKey;
     static const char* const RewardGivenKey;
@@ -155,7 +155,7 @@ class LogoutPopup : public ClosingPopup
     // Logs out (with the flag: restricted, birth date forgotten), then restart.
     void OnLogout();
     void ShowRestart();
-    void CloseAllAndRestart(Game::Puzzle::AnimatedBehaviour* behaviour);
+    void CloseAllAndRestart(Game::Data::AnimatedBehaviour* behaviour);
     void EmptyHook() {}
 
     TAVIX_MANAGED_MEMBERS(LOGOUT_POPUP_MEMBERS)
@@ -188,7 +188,7 @@ class TermsConsentPopup : public Game::Puzzle::ScreenBase
     void OnLink();
     // Accept: stored, hidden. Decline: stored, the record saved, the game quits.
     void Answer(bool accept);
-    void OnClosed(Game::Puzzle::AnimatedBehaviour* behaviour);
+    void OnClosed(Game::Data::AnimatedBehaviour* behaviour);
 
     static const char* const ConsentKey;
 

@@ -31,10 +31,10 @@ constexpr int32_t kConnectScreen = 44;
 
 using Game::Board::Deref;
 using Game::Board::GameLog;
-using Game::Puzzle::AnimatedBehaviour;
-using Game::Puzzle::AnimatedBehaviourCallback;
-using Game::Puzzle::DateChosenHandler;
-using Game::Puzzle::DatePicker;
+using Game::Data::AnimatedBehaviour;
+using Game::Data::AnimatedBehaviourCallback;
+using Game::Data::DateChosenHandler;
+using Game::Data::DatePicker;
 using Game::Puzzle::ScreenKind;
 using Game::Puzzle::SettingsManager;
 using System::DateTime;

@@ -122,7 +122,7 @@ void FriendInviteScreen::BuildEntries()
         Deref(UserRegistry::get_Instance())->GetUsersOfKind(UserKind::SocialNetwork);
     for (int32_t i = 0; friends != nullptr && i < friends->get_Count(); ++i)
     {
-        Game::Puzzle::PlayerSaveRecord* progress = friends->get_Item(i)->Progress;
+        Game::Data::PlayerSaveRecord* progress = friends->get_Item(i)->Progress;
         Entries->Add(New<InviteEntry>(progress != nullptr ? progress->PlayerName : nullptr));
     }
     const int32_t fixed = FirstTabActive ? kFirstTabEntries : kSecondTabEntries;

@@ -42,7 +42,7 @@ const char* const kScoreFormat = "{0}";
 
 using Game::Board::Deref;
 using Game::Board::Live;
-using Game::Puzzle::AnimatedBehaviourCallback;
+using Game::Data::AnimatedBehaviourCallback;
 using Online::CloudUserRecord;
 using Online::UserKind;
 using Online::UserRegistry;
@@ -191,7 +191,7 @@ void FriendsPassedPopup::ReadHandover()
         PassedFriends->Sort(New<Online::LevelScoreComparer>(LevelNumber)->AsComparison());
     }
     if (LevelNumber >= 0)
-        Level = Deref(Game::Puzzle::LevelCatalog::get_Instance())->GetLevel(LevelNumber);
+        Level = Deref(Game::Data::LevelCatalog::get_Instance())->GetLevel(LevelNumber);
 }
 
 void FriendsPassedPopup::Refresh()
@@ -276,7 +276,7 @@ void FriendPassedPopup::ReadHandover()
     const int32_t level = TakeLevel(PassedLevelKey);
     Friend = IsSet(id) ? Registry()->FindUser(UserKind::SocialNetwork, id) : nullptr;
     Level =
-        level != -1 ? Deref(Game::Puzzle::LevelCatalog::get_Instance())->GetLevel(level) : nullptr;
+        level != -1 ? Deref(Game::Data::LevelCatalog::get_Instance())->GetLevel(level) : nullptr;
 }
 
 void FriendPassedPopup::Refresh()
@@ -302,7 +302,7 @@ void FriendPassedPopup::Hide()
     nextExitCallback = AnimatedBehaviourCallback::Bind<&FriendPassedPopup::OpenNodeAndClose>(this);
 }
 
-void FriendPassedPopup::OpenNodeAndClose(Game::Puzzle::AnimatedBehaviour*)
+void FriendPassedPopup::OpenNodeAndClose(Game::Data::AnimatedBehaviour*)
 {
     OpenCurrentNode();
     Close(false, nullptr);

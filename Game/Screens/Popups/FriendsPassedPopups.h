@@ -17,10 +17,10 @@ class Image;
 class Text;
 }  // namespace TavixEngine::UI
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 class LevelDefinition;
-}  // namespace Game::Puzzle
+}  // namespace Game::Data
 
 namespace Game::Screens
 {
@@ -41,7 +41,7 @@ System::String* ConnectionTitle();
     X(Field, TavixEngine::UI::Image*, FriendPicture, kScriptingFieldPublic)                        \
     X(Field, TavixEngine::UI::Text*, Title, kScriptingFieldPublic)                                 \
     X(Field, System::String*, QuotedName, kScriptingFieldPrivate)                                  \
-    X(Field, Game::Puzzle::LevelDefinition*, Level, kScriptingFieldPrivate)                        \
+    X(Field, Game::Data::LevelDefinition*, Level, kScriptingFieldPrivate)                          \
     X(Field, Online::UserList*, PassedFriends, kScriptingFieldPrivate)                             \
     X(Field, System::String*, IdsText, kScriptingFieldPrivate)                                     \
     X(Field, int32_t, LevelNumber, kScriptingFieldPrivate)                                         \
@@ -68,7 +68,7 @@ class FriendsPassedPopup : public Game::Puzzle::ScreenBase
     void OnSend();
     void ReadHandover();
     void Refresh();
-    void CloseAfterHide(Game::Puzzle::AnimatedBehaviour*) { Close(false, nullptr); }
+    void CloseAfterHide(Game::Data::AnimatedBehaviour*) { Close(false, nullptr); }
 
     // The ids of the social network's users with a result on the level
     // below the score, joined with IdSeparator; empty for none.
@@ -93,7 +93,7 @@ class FriendsPassedPopup : public Game::Puzzle::ScreenBase
     X(Field, TavixEngine::UI::Text*, Title, kScriptingFieldPublic)                                 \
     X(Field, System::String*, QuotedName, kScriptingFieldPrivate)                                  \
     X(Field, Online::CloudUserRecord*, Friend, kScriptingFieldPrivate)                             \
-    X(Field, Game::Puzzle::LevelDefinition*, Level, kScriptingFieldPrivate)                        \
+    X(Field, Game::Data::LevelDefinition*, Level, kScriptingFieldPrivate)                          \
     X(Methods, OnEnable, Show, Hide, OnSend, ReadHandover, Refresh, OpenNodeAndClose)
 
 class FriendPassedPopup : public Game::Puzzle::ScreenBase
@@ -111,7 +111,7 @@ class FriendPassedPopup : public Game::Puzzle::ScreenBase
     void OnSend();
     void ReadHandover();
     void Refresh();
-    void OpenNodeAndClose(Game::Puzzle::AnimatedBehaviour* behaviour);
+    void OpenNodeAndClose(Game::Data::AnimatedBehaviour* behaviour);
 
     static const char* const PassedIdKey;
     static const char* const PassedLevelKey;

@@ -31,8 +31,8 @@ const char* const kRefreshMessage = "Refresh";
 using Game::Board::Deref;
 using Game::Board::GameLog;
 using Game::Board::Live;
-using Game::Puzzle::AnimatedBehaviour;
-using Game::Puzzle::AnimatedBehaviourCallback;
+using Game::Data::AnimatedBehaviour;
+using Game::Data::AnimatedBehaviourCallback;
 
 void GoalBanner::ctor()
 {

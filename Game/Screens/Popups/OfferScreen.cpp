@@ -13,10 +13,10 @@ namespace Game::Screens
 const char* const kOfferPurchasedKey = "OfferPurchased";
 
 using Game::Board::Deref;
-using Game::Puzzle::PaymentKind;
+using Game::Data::PaymentKind;
+using Game::Data::PurchaseEndedHandler;
+using Game::Data::PurchaseFinishedHandler;
 using Game::Puzzle::ProgressManager;
-using Game::Puzzle::PurchaseEndedHandler;
-using Game::Puzzle::PurchaseFinishedHandler;
 using Game::Puzzle::StoreManager;
 using System::String;
 using TavixEngine::Object;

@@ -33,7 +33,7 @@ constexpr int32_t kOfferLandscapeScreen = 74;
 #define OFFER_SCREEN_MEMBERS(X)                                                                    \
     X(Field, int32_t, MinimumLevel, kScriptingFieldPublic)                                         \
     X(Field, TavixEngine::GameObject*, OfferObject, kScriptingFieldPublic)                         \
-    X(Field, Game::Puzzle::StoreProductRecord*, Bundle, kScriptingFieldPublic)                     \
+    X(Field, Game::Data::StoreProductRecord*, Bundle, kScriptingFieldPublic)                       \
     X(Field, PageCarousel*, Carousel, kScriptingFieldPublic)                                       \
     /* Its name hides the type's, hence the class keyword. */                                      \
     X(Field, class PriceLabel*, PriceLabel, kScriptingFieldPublic)                                 \
@@ -70,7 +70,7 @@ class OfferScreen : public Game::Puzzle::ScreenBase
     void OnOfferPurchaseEnded(System::String* error);
     // For the offer product only: bought flag, avatar, save, hide.
     void OnOfferPurchaseFinished(System::String* productId, bool callerFlag,
-                                 Game::Puzzle::PaymentKind payment);
+                                 Game::Data::PaymentKind payment);
     static void SetOfferPurchased(int32_t value);
 
     TAVIX_MANAGED_MEMBERS(OFFER_SCREEN_MEMBERS)

@@ -19,7 +19,7 @@ const char* const kOverlayValueLogFormat = "Overlay panel: value %d";
 
 using Game::Board::GameLog;
 using Game::Board::Live;
-using Game::Puzzle::AnimatedBehaviourCallback;
+using Game::Data::AnimatedBehaviourCallback;
 using System::String;
 using TavixEngine::Object;
 
@@ -39,7 +39,7 @@ void OverlayPanelScreen::PlayShowTrigger()
     nextExitCallback = AnimatedBehaviourCallback::Bind<&OverlayPanelScreen::OnShowEnded>(this);
 }
 
-void OverlayPanelScreen::OnShowEnded(Game::Puzzle::AnimatedBehaviour*)
+void OverlayPanelScreen::OnShowEnded(Game::Data::AnimatedBehaviour*)
 {
     if (Live(screenAnimator))
         screenAnimator->SetTrigger(String::New(kOverlayThirdTrigger));

@@ -36,7 +36,7 @@ class OverlayPanelScreen : public Game::Puzzle::ScreenBase
     // plays the third.
     void Show() override;
     void PlayShowTrigger();
-    void OnShowEnded(Game::Puzzle::AnimatedBehaviour* behaviour);
+    void OnShowEnded(Game::Data::AnimatedBehaviour* behaviour);
     // Opens the panel unless it is open.
     void RequestOpen();
     void RequestClose() { ClosePanel(); }

@@ -79,11 +79,11 @@ void ShowPair(Game::Puzzle::ScreenBase* screen, int32_t portrait, bool hideCurre
 using Game::Board::Deref;
 using Game::Board::GameLog;
 using Game::Board::Live;
-using Game::Puzzle::AchievementManager;
-using Game::Puzzle::AnimatedBehaviour;
-using Game::Puzzle::AnimatedBehaviourCallback;
+using Game::Data::AchievementManager;
+using Game::Data::AnimatedBehaviour;
+using Game::Data::AnimatedBehaviourCallback;
+using Game::Data::RestoreEndedHandler;
 using Game::Puzzle::NotificationScheduler;
-using Game::Puzzle::RestoreEndedHandler;
 using Game::Puzzle::RestrictedModeHandler;
 using Game::Puzzle::SettingsManager;
 using Game::Puzzle::StoreManager;

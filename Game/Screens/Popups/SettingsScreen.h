@@ -74,8 +74,8 @@ class SettingsScreen : public Game::Puzzle::ScreenBase
     void OnRestoreFinished(bool success, System::String* text);
 
     // The hides' ends.
-    void SocialContinuation(Game::Puzzle::AnimatedBehaviour* behaviour);
-    void LogoutThenRestrict(Game::Puzzle::AnimatedBehaviour* behaviour);
+    void SocialContinuation(Game::Data::AnimatedBehaviour* behaviour);
+    void LogoutThenRestrict(Game::Data::AnimatedBehaviour* behaviour);
 
     void RefreshLoginLabels();
     void RefreshNotificationObjects();
@@ -97,7 +97,7 @@ class GameServiceStep : public System::Object
 
     // The service's own view, or the birth date, or a sign-in; then every
     // screen closed.
-    void Run(Game::Puzzle::AnimatedBehaviour* behaviour);
+    void Run(Game::Data::AnimatedBehaviour* behaviour);
 
     TAVIX_MANAGED_MEMBERS(GAME_SERVICE_STEP_MEMBERS)
 };

@@ -29,7 +29,7 @@ const char* const kLinkPopupUrl = "https://tavix.example/news";
 using Game::Board::Deref;
 using Game::Board::Live;
 using Game::Board::ScreenOrientationMode;
-using Game::Puzzle::AnimatedBehaviourCallback;
+using Game::Data::AnimatedBehaviourCallback;
 using Game::Puzzle::ScreenKind;
 using System::String;
 
@@ -70,7 +70,7 @@ void RewardChestPopup::OnChest(int32_t chest)
         ChestAnimator->SetTrigger(String::New(Game::Puzzle::kScreenHideTrigger));
     Game::Puzzle::TimedRewardManager* rewards =
         Deref(Game::Puzzle::TimedRewardManager::get_Instance());
-    Game::Puzzle::StoreProductRecord* reward = rewards->ClaimReward();
+    Game::Data::StoreProductRecord* reward = rewards->ClaimReward();
     // Without a reward there is nothing to report.
     if (reward == nullptr)
         return;
@@ -118,7 +118,7 @@ void DelayedNoticePopup::Hide()
     nextExitCallback = AnimatedBehaviourCallback::Bind<&DelayedNoticePopup::ResultAfterHide>(this);
 }
 
-void DelayedNoticePopup::ResultAfterHide(Game::Puzzle::AnimatedBehaviour*)
+void DelayedNoticePopup::ResultAfterHide(Game::Data::AnimatedBehaviour*)
 {
     Invoke(String::New(kNoticeResultMethod), kNoticeResultDelay);
 }
@@ -158,7 +158,7 @@ void HintPopup::ShowHint(String* key)
         return;
     for (int32_t i = 0; i < Pictures->Entries->get_Length(); ++i)
     {
-        Game::Puzzle::NamedPicture* entry = (*Pictures->Entries)[i];
+        Game::Data::NamedPicture* entry = (*Pictures->Entries)[i];
         if (entry == nullptr || entry->Key == nullptr || !entry->Key->Equals(key))
             continue;
         if (Live(PictureImage))

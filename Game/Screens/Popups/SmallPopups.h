@@ -22,10 +22,10 @@ class Text;
 }  // namespace UI
 }  // namespace TavixEngine
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 class PictureCatalog;
-}  // namespace Game::Puzzle
+}  // namespace Game::Data
 
 namespace Game::Screens
 {
@@ -95,7 +95,7 @@ class DelayedNoticePopup : public Game::Puzzle::ScreenBase
     void Show() override;
     // The base's; at its end the level result 0.3 s later.
     void Hide() override;
-    void ResultAfterHide(Game::Puzzle::AnimatedBehaviour* behaviour);
+    void ResultAfterHide(Game::Data::AnimatedBehaviour* behaviour);
     void HideNotice() { Hide(); }
     // The level result popup (13/14) in place of this one.
     void ShowResult();
@@ -125,7 +125,7 @@ class AutoClosePopup : public Game::Puzzle::ScreenBase
 };
 
 #define HINT_POPUP_MEMBERS(X)                                                                      \
-    X(Field, Game::Puzzle::PictureCatalog*, Pictures, kScriptingFieldPublic)                       \
+    X(Field, Game::Data::PictureCatalog*, Pictures, kScriptingFieldPublic)                         \
     X(Field, TavixEngine::UI::Image*, PictureImage, kScriptingFieldPublic)                         \
     X(Methods, OnClose, HideHint, ShowHint)
 

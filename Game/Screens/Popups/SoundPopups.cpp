@@ -39,7 +39,7 @@ constexpr int32_t kPauseScreen = 3;
 constexpr int32_t kLevelFailedScreen = 5;
 
 // The stored switch of the settings, music or sound effects.
-bool& SwitchOf(Game::Puzzle::PlayerSettingsRecord* settings, bool music)
+bool& SwitchOf(Game::Data::PlayerSettingsRecord* settings, bool music)
 {
     return music ? settings->MusicEnabled : settings->SoundEnabled;
 }
@@ -68,10 +68,10 @@ Game::Puzzle::ScreenKind Kind(int32_t index)
 using Game::Board::GameLog;
 using Game::Board::Live;
 using Game::Board::ScreenOrientationMode;
-using Game::Puzzle::AnimatedBehaviour;
-using Game::Puzzle::AnimatedBehaviourCallback;
+using Game::Data::AnimatedBehaviour;
+using Game::Data::AnimatedBehaviourCallback;
+using Game::Data::RecordJson::BooleanText;
 using Game::Puzzle::ProgressManager;
-using Game::Puzzle::RecordJson::BooleanText;
 
 bool ReportSwitch(const char* eventName, bool value)
 {
@@ -102,7 +102,7 @@ void SoundSettingsPopup::Show()
 {
     if (SaveRecord == nullptr)
         SaveRecord = ProgressManager::get_Instance()->GetSaveRecord();
-    Game::Puzzle::PlayerSettingsRecord* settings = SaveRecord->get_Settings();
+    Game::Data::PlayerSettingsRecord* settings = SaveRecord->get_Settings();
     if (Live(MusicToggle))
         MusicToggle->set_isOn(settings->MusicEnabled);
     if (Live(SoundToggle))
@@ -153,7 +153,7 @@ void SoundSettingsPopup::OnSoundChanged(bool value)
 
 void SoundSettingsPopup::ChangeSwitch(bool music, bool value)
 {
-    Game::Puzzle::PlayerSettingsRecord* settings =
+    Game::Data::PlayerSettingsRecord* settings =
         SaveRecord != nullptr ? SaveRecord->get_Settings() : nullptr;
     if (settings != nullptr)
     {
@@ -186,7 +186,7 @@ void GameSoundPopup::Show()
 
 void GameSoundPopup::Refresh()
 {
-    Game::Puzzle::PlayerSettingsRecord* settings = Game::Board::Deref(Settings);
+    Game::Data::PlayerSettingsRecord* settings = Game::Board::Deref(Settings);
     GameLog::Log(String::Concat(
         String::Concat(String::New(kGameSoundRefreshLogText), BooleanText(settings->SoundEnabled)),
         String::Concat(String::New(kGameSoundRefreshMusicText),

@@ -14,11 +14,11 @@ namespace TavixEngine::UI
 class Toggle;
 }
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 class PlayerSaveRecord;
 class PlayerSettingsRecord;
-}  // namespace Game::Puzzle
+}  // namespace Game::Data
 
 namespace Game::Screens
 {
@@ -42,7 +42,7 @@ bool ReportSwitch(const char* eventName, bool value);
     X(Field, TavixEngine::UI::Toggle*, SoundToggle, kScriptingFieldPublic)                         \
     X(Field, TavixEngine::UI::Toggle*, MusicToggle, kScriptingFieldPublic)                         \
     X(Field, SocialConnectButton*, ConnectButton, kScriptingFieldPublic)                           \
-    X(Field, Game::Puzzle::PlayerSaveRecord*, SaveRecord, kScriptingFieldPublic)                   \
+    X(Field, Game::Data::PlayerSaveRecord*, SaveRecord, kScriptingFieldPublic)                     \
     X(Methods, OnSettingsButton, OnFriendsButton, ShowSettings, ShowFriends, OnMusicChanged,       \
       OnSoundChanged)
 
@@ -58,8 +58,8 @@ class SoundSettingsPopup : public ClosingPopup
     // Replaced by the settings screen (23/24) or the friend selection (53/54).
     void OnSettingsButton();
     void OnFriendsButton();
-    void ShowSettings(Game::Puzzle::AnimatedBehaviour* behaviour);
-    void ShowFriends(Game::Puzzle::AnimatedBehaviour* behaviour);
+    void ShowSettings(Game::Data::AnimatedBehaviour* behaviour);
+    void ShowFriends(Game::Data::AnimatedBehaviour* behaviour);
     void OnMusicChanged(bool value);
     void OnSoundChanged(bool value);
 
@@ -74,7 +74,7 @@ private:
     X(Field, TavixEngine::UI::Toggle*, MusicToggle, kScriptingFieldPublic)                         \
     X(Field, bool, MusicOn, kScriptingFieldPublic)                                                 \
     X(Field, bool, SoundOn, kScriptingFieldPublic)                                                 \
-    X(Field, Game::Puzzle::PlayerSettingsRecord*, Settings, kScriptingFieldPublic)                 \
+    X(Field, Game::Data::PlayerSettingsRecord*, Settings, kScriptingFieldPublic)                   \
     X(Constructor)                                                                                 \
     X(Methods, Refresh, OnMusicChanged, OnSoundChanged, OnClose, ReturnToPause)
 
@@ -91,7 +91,7 @@ class GameSoundPopup : public ShownOnEnable
     void OnSoundChanged(bool value);
     // Back to the pause popup once hidden.
     void OnClose();
-    void ReturnToPause(Game::Puzzle::AnimatedBehaviour* behaviour);
+    void ReturnToPause(Game::Data::AnimatedBehaviour* behaviour);
 
     TAVIX_MANAGED_MEMBERS(GAME_SOUND_POPUP_MEMBERS)
 
@@ -116,12 +116,12 @@ class PausePopup : public Game::Puzzle::ScreenBase
     // The back key: the resume step at once.
     void OnScreenOpenChanged(bool open) override;
     // Closed, the board unpaused and its play on.
-    void ResumeStep(Game::Puzzle::AnimatedBehaviour* behaviour);
+    void ResumeStep(Game::Data::AnimatedBehaviour* behaviour);
     // Closed, the level failed popup (5/6), a life spent.
-    void QuitStep(Game::Puzzle::AnimatedBehaviour* behaviour);
+    void QuitStep(Game::Data::AnimatedBehaviour* behaviour);
 
 private:
-    void HideByAnimator(Game::Puzzle::AnimatedBehaviourCallback* then);
+    void HideByAnimator(Game::Data::AnimatedBehaviourCallback* then);
 
     TAVIX_MANAGED_MEMBERS(PAUSE_POPUP_MEMBERS)
 };

@@ -25,20 +25,20 @@ const char* const kProductAmountFormat = "x%d";
 const char* const kProductPreviewFolder = "Store/Previews/";
 const char* const CoinStorePopup::PendingPurchaseKey = Game::Puzzle::kPendingPurchaseKey;
 
-Game::Puzzle::StoreProductRecord* ProductDetailPopup::SelectedProduct = nullptr;
-Game::Puzzle::AnimatedBehaviourCallback* ProductDetailPopup::ReturnToStoreCallback = nullptr;
+Game::Data::StoreProductRecord* ProductDetailPopup::SelectedProduct = nullptr;
+Game::Data::AnimatedBehaviourCallback* ProductDetailPopup::ReturnToStoreCallback = nullptr;
 
 using Game::Board::Deref;
 using Game::Board::GameLog;
-using Game::Puzzle::AnimatedBehaviour;
-using Game::Puzzle::AnimatedBehaviourCallback;
-using Game::Puzzle::PaymentKind;
+using Game::Data::AnimatedBehaviour;
+using Game::Data::AnimatedBehaviourCallback;
+using Game::Data::PaymentKind;
+using Game::Data::PurchaseEndedHandler;
+using Game::Data::PurchaseFinishedHandler;
+using Game::Data::StoreProductRecord;
 using Game::Puzzle::ProgressManager;
-using Game::Puzzle::PurchaseEndedHandler;
-using Game::Puzzle::PurchaseFinishedHandler;
 using Game::Puzzle::ScreenKind;
 using Game::Puzzle::StoreManager;
-using Game::Puzzle::StoreProductRecord;
 using System::String;
 using TavixEngine::Object;
 using TavixEngine::PlayerPrefs;
@@ -202,7 +202,7 @@ void ProductDetailPopup::RefreshPreview()
 
 int32_t ProductDetailPopup::ShownAmount(StoreProductRecord* product)
 {
-    if (product->Kind == Game::Puzzle::ProductKind::Kind5)
+    if (product->Kind == Game::Data::ProductKind::Kind5)
         return product->Texts != nullptr ? product->Texts->get_Count() : 0;
     return product->Quantity;
 }

@@ -20,10 +20,10 @@ class Text;
 }
 }  // namespace TavixEngine
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 class ProductListView;
-}  // namespace Game::Puzzle
+}  // namespace Game::Data
 
 namespace Game::Screens
 {
@@ -40,7 +40,7 @@ extern const char* const kProductPreviewFolder;
 
 #define COIN_STORE_POPUP_MEMBERS(X)                                                                \
     X(Field, TavixEngine::UI::Text*, CoinText, kScriptingFieldPublic)                              \
-    X(Field, Game::Puzzle::ProductListView*, ProductList, kScriptingFieldPublic)                   \
+    X(Field, Game::Data::ProductListView*, ProductList, kScriptingFieldPublic)                     \
     X(Methods, OnPurchaseFinished, OnPurchaseErrorText, OnPurchaseNoticeText, OnClosed)
 
 class CoinStorePopup : public Game::Puzzle::ScreenBase
@@ -64,12 +64,12 @@ class CoinStorePopup : public Game::Puzzle::ScreenBase
     void Hide() override;
 
     void OnPurchaseFinished(System::String* productId, bool success,
-                            Game::Puzzle::PaymentKind payment);
+                            Game::Data::PaymentKind payment);
     void OnPurchaseErrorText(System::String* text);
     void OnPurchaseNoticeText(System::String* text);
     // Closed; the waiting product bought when affordable, its key deleted;
     // back to the level offer when it asked.
-    void OnClosed(Game::Puzzle::AnimatedBehaviour* behaviour);
+    void OnClosed(Game::Data::AnimatedBehaviour* behaviour);
 
     // The preference of the product that waits for coins.
     static const char* const PendingPurchaseKey;
@@ -86,8 +86,8 @@ class CoinStorePopup : public Game::Puzzle::ScreenBase
     X(Field, TavixEngine::UI::Text*, DescriptionText, kScriptingFieldPublic)                       \
     X(Field, TavixEngine::UI::Text*, PriceText, kScriptingFieldPublic)                             \
     X(Field, bool, BuyOpensScreen, kScriptingFieldPublic)                                          \
-    X(Static, Game::Puzzle::StoreProductRecord*, SelectedProduct, kScriptingFieldPublic)           \
-    X(Static, Game::Puzzle::AnimatedBehaviourCallback*, ReturnToStoreCallback,                     \
+    X(Static, Game::Data::StoreProductRecord*, SelectedProduct, kScriptingFieldPublic)             \
+    X(Static, Game::Data::AnimatedBehaviourCallback*, ReturnToStoreCallback,                       \
       kScriptingFieldPublic)                                                                       \
     X(Methods, RefreshTitle, RefreshPreview, RefreshTexts, RefreshCoins, OnPurchaseFinished,       \
       OnBuy, OnCoins, OnClosed, ReturnToStore)
@@ -111,7 +111,7 @@ class ProductDetailPopup : public Game::Puzzle::ScreenBase
     void Show() override;
     void Hide() override;
     // The base's, then no product selected.
-    void Close(bool clearHistory, Game::Puzzle::AnimatedBehaviourCallback* callback) override;
+    void Close(bool clearHistory, Game::Data::AnimatedBehaviourCallback* callback) override;
 
     // Virtual operations, in their slot order.
     virtual void RefreshTitle();
@@ -121,21 +121,21 @@ class ProductDetailPopup : public Game::Puzzle::ScreenBase
     virtual void RefreshCoins();
     // Hides on the selected product's id only.
     virtual void OnPurchaseFinished(System::String* productId, bool success,
-                                    Game::Puzzle::PaymentKind payment);
+                                    Game::Data::PaymentKind payment);
 
     void OnBuy();
     void OnCoins();
-    void OnClosed(Game::Puzzle::AnimatedBehaviour* behaviour);
+    void OnClosed(Game::Data::AnimatedBehaviour* behaviour);
     // One input lock released (a failure logged), then the coin store.
-    static void ReturnToStore(Game::Puzzle::AnimatedBehaviour* behaviour);
+    static void ReturnToStore(Game::Data::AnimatedBehaviour* behaviour);
     // The amount a product shows: a bundle's item count, else its quantity.
-    static int32_t ShownAmount(Game::Puzzle::StoreProductRecord* product);
+    static int32_t ShownAmount(Game::Data::StoreProductRecord* product);
 
     TAVIX_MANAGED_MEMBERS(PRODUCT_DETAIL_POPUP_MEMBERS)
 
 private:
     void HandlePurchaseFinished(System::String* productId, bool success,
-                                Game::Puzzle::PaymentKind payment)
+                                Game::Data::PaymentKind payment)
     {
         OnPurchaseFinished(productId, success, payment);
     }

@@ -28,7 +28,7 @@ void SupportPromptPopup::Show()
         ->add_Requested(System::Action::Bind<&SupportPromptPopup::OnCloseRequested>(this));
 }
 
-void SupportPromptPopup::Close(bool clearHistory, Game::Puzzle::AnimatedBehaviourCallback* callback)
+void SupportPromptPopup::Close(bool clearHistory, Game::Data::AnimatedBehaviourCallback* callback)
 {
     if (LinkPrompt* prompt = LinkPrompt::get_Instance())
         prompt->remove_Requested(System::Action::Bind<&SupportPromptPopup::OnCloseRequested>(this));

@@ -24,7 +24,7 @@ class SupportPromptPopup : public ClosingPopup
     // The base's, then the prompt's close request heard.
     void Show() override;
     // The request no longer heard, then the base's.
-    void Close(bool clearHistory, Game::Puzzle::AnimatedBehaviourCallback* callback) override;
+    void Close(bool clearHistory, Game::Data::AnimatedBehaviourCallback* callback) override;
     // The base's, then shown again as the screen of the new orientation.
     void OnOrientationChanged(Game::Board::ScreenOrientationMode mode) override;
 

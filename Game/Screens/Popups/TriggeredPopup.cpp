@@ -21,9 +21,9 @@ const char* const kTriggeredNoTriggerWarning = ": the popup closed without a tri
 
 using Game::Board::GameLog;
 using Game::Board::Live;
-using Game::Puzzle::AnimatedBehaviour;
-using Game::Puzzle::AnimatedBehaviourCallback;
-using Game::Puzzle::PopupTrigger;
+using Game::Data::AnimatedBehaviour;
+using Game::Data::AnimatedBehaviourCallback;
+using Game::Data::PopupTrigger;
 using System::String;
 
 void TriggeredPopup::OnEnable()

@@ -24,7 +24,7 @@ const char* const kLevelListPrefabNames[8] = {
 
 using Game::Board::Deref;
 using Game::Board::Live;
-using Game::Puzzle::LevelSet;
+using Game::Data::LevelSet;
 using Online::UserKind;
 using Online::UserList;
 using System::String;
@@ -122,7 +122,7 @@ void LevelListScreen::GroupFriends()
         Online::CloudUserRecord* user = Friends->get_Item(i);
         if (user == nullptr || user->Progress == nullptr)
             continue;
-        Game::Puzzle::LevelResultRecord* latest = user->Progress->GetLastLevelResult();
+        Game::Data::LevelResultRecord* latest = user->Progress->GetLastLevelResult();
         if (latest == nullptr)
             continue;
         UserList* atLevel = nullptr;
@@ -141,10 +141,10 @@ void LevelListScreen::SelectGroup(int32_t group, int32_t set)
     SelectedSet = set;
     Hide();
     nextExitCallback =
-        Game::Puzzle::AnimatedBehaviourCallback::Bind<&LevelListScreen::CloseAndOpenGroup>(this);
+        Game::Data::AnimatedBehaviourCallback::Bind<&LevelListScreen::CloseAndOpenGroup>(this);
 }
 
-void LevelListScreen::CloseAndOpenGroup(Game::Puzzle::AnimatedBehaviour*)
+void LevelListScreen::CloseAndOpenGroup(Game::Data::AnimatedBehaviour*)
 {
     Close(false, nullptr);
     Deref(Game::Puzzle::LevelMapController::get_Instance())
@@ -208,11 +208,11 @@ ManagedRoutine LevelListRowBuilder::Steps()
         co_return;
     }
     sets = New<System::Collections::Generic::List<LevelSet*>>();
-    Game::Puzzle::LevelGroupList* groups =
-        Deref(Game::Puzzle::LevelCatalog::get_Instance())->GetGroupsSorted();
+    Game::Data::LevelGroupList* groups =
+        Deref(Game::Data::LevelCatalog::get_Instance())->GetGroupsSorted();
     for (int32_t g = 0; groups != nullptr && g < groups->get_Count(); ++g)
     {
-        Game::Puzzle::LevelSetList* groupSets = Deref(groups->get_Item(g))->levelSets;
+        Game::Data::LevelSetList* groupSets = Deref(groups->get_Item(g))->levelSets;
         for (int32_t s = 0; groupSets != nullptr && s < groupSets->get_Count(); ++s)
             sets->Add(groupSets->get_Item(s));
     }

@@ -18,10 +18,10 @@ namespace TavixEngine::UI
 class ScrollRect;
 }
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 class LevelSet;
-}  // namespace Game::Puzzle
+}  // namespace Game::Data
 
 namespace Game::Screens
 {
@@ -76,7 +76,7 @@ class LevelListScreen : public Game::Puzzle::ScreenBase
     TavixEngine::GameObject* GetPrefab(int32_t index);
     // A row of the prefab under the content, first sibling, set up with the
     // set (none for the cap row) and the decorations.
-    LevelSetRow* AddRow(Game::Puzzle::LevelSet* set, TavixEngine::GameObject* prefab);
+    LevelSetRow* AddRow(Game::Data::LevelSet* set, TavixEngine::GameObject* prefab);
     // The content's children destroyed, last first, unless it holds one or none.
     void ClearRows();
     // The friends of the social network, else the generated players with no
@@ -84,7 +84,7 @@ class LevelListScreen : public Game::Puzzle::ScreenBase
     void GroupFriends();
     // Hidden, then closed and the map moved to the group or set.
     void SelectGroup(int32_t group, int32_t set);
-    void CloseAndOpenGroup(Game::Puzzle::AnimatedBehaviour*);
+    void CloseAndOpenGroup(Game::Data::AnimatedBehaviour*);
 
     TAVIX_MANAGED_MEMBERS(LEVEL_LIST_SCREEN_MEMBERS)
 };
@@ -96,13 +96,13 @@ class LevelListScreen : public Game::Puzzle::ScreenBase
 // The badge of a row of the level list, set up by the row's set button with
 // the set's group and index; its button's stored call, which passes no
 // values, chooses them on the list screen above it.
-class LevelListBadge : public Game::Puzzle::LevelSetBadge
+class LevelListBadge : public Game::Data::LevelSetBadge
 {
-    TAVIX_MANAGED_CLASS(LevelListBadge, Game::Puzzle::LevelSetBadge)
+    TAVIX_MANAGED_CLASS(LevelListBadge, Game::Data::LevelSetBadge)
 
     void ctor()
     {
-        Game::Puzzle::LevelSetBadge::ctor();
+        Game::Data::LevelSetBadge::ctor();
         GroupId = -1;
     }
 
@@ -143,9 +143,9 @@ class LevelListShowRoutine : public System::Object, public System::Collections::
 #define LEVEL_LIST_ROW_BUILDER_MEMBERS(X)                                                          \
     X(Interface, System::Collections::IEnumerator)                                                 \
     X(Field, LevelListScreen*, screen, kScriptingFieldPrivate)                                     \
-    X(Field, System::Collections::Generic::List<Game::Puzzle::LevelSet*>*, sets,                   \
+    X(Field, System::Collections::Generic::List<Game::Data::LevelSet*>*, sets,                     \
       kScriptingFieldPrivate)                                                                      \
-    X(Field, Game::Puzzle::LevelSet*, firstSet, kScriptingFieldPrivate)                            \
+    X(Field, Game::Data::LevelSet*, firstSet, kScriptingFieldPrivate)                              \
     X(Field, int32_t, next, kScriptingFieldPrivate)                                                \
     X(Field, bool, alternate, kScriptingFieldPrivate)                                              \
     X(Field, int32_t, step, kScriptingFieldPrivate)                                                \

@@ -22,12 +22,16 @@ class Text;
 }
 }  // namespace TavixEngine
 
+namespace Game::Data
+{
+class PlayerSaveRecord;
+}  // namespace Game::Data
+
 namespace Game::Puzzle
 {
 class CameraFollow;
 class LevelMapAvatar;
 class LevelMapNode;
-class PlayerSaveRecord;
 class TimedRewardManager;
 }  // namespace Game::Puzzle
 
@@ -49,7 +53,7 @@ extern const char* const kMapOfferTrigger;
     X(Field, TavixEngine::GameObject*, UnrestrictedObject, kScriptingFieldPublic)                  \
     X(Field, TavixEngine::GameObject*, LivesNotFullMarker, kScriptingFieldPublic)                  \
     X(Field, LivesWidget*, LivesTimer, kScriptingFieldPublic)                                      \
-    X(Field, Game::Puzzle::PlayerSaveRecord*, SaveRecord, kScriptingFieldPrivate)                  \
+    X(Field, Game::Data::PlayerSaveRecord*, SaveRecord, kScriptingFieldPrivate)                    \
     X(Field, Game::Puzzle::CameraFollow*, CameraScroller, kScriptingFieldPrivate)                  \
     X(Field, TavixEngine::GameObject*, TimedRewardButton, kScriptingFieldPublic)                   \
     X(Field, TavixEngine::GameObject*, TipRoot, kScriptingFieldPublic)                             \

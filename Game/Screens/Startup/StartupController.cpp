@@ -285,7 +285,7 @@ void StartupController::EnterGame()
     if (IsFirstLaunch())
     {
         ServiceRegistry::GeneralReports::ReportStep(Str(kFirstGameStepName));
-        Deref(Game::Puzzle::LevelCatalog::get_Instance())->SelectLevel(1);
+        Deref(Game::Data::LevelCatalog::get_Instance())->SelectLevel(1);
         transitions->LoadLevel(kLevelScene, false);
         PlayerPrefs::SetInt(Str(kFirstLaunchKey), 1);
         return;
@@ -329,7 +329,7 @@ ManagedRoutine StartupController::BootRoutine::Steps()
     StartOverlayManager::SetShown(0);
     Game::Puzzle::ScreenOpenNotifier::get_Instance();
     co_yield New<TavixEngine::WaitForEndOfFrame>();
-    Deref(Game::Puzzle::LevelCatalog::get_Instance())->EnsureLoaded();
+    Deref(Game::Data::LevelCatalog::get_Instance())->EnsureLoaded();
     co_yield New<TavixEngine::WaitForEndOfFrame>();
     Deref(Game::Puzzle::ProgressManager::get_Instance())->Initialise();
     co_yield New<TavixEngine::WaitForEndOfFrame>();
@@ -348,7 +348,7 @@ ManagedRoutine StartupController::BootRoutine::Steps()
     co_yield New<TavixEngine::WaitForEndOfFrame>();
     Deref(SettingsManager::get_Instance())->ResetEntryFlag();
     co_yield New<TavixEngine::WaitForEndOfFrame>();
-    Deref(Game::Puzzle::AchievementManager::get_Instance())->Initialize();
+    Deref(Game::Data::AchievementManager::get_Instance())->Initialize();
     co_yield New<TavixEngine::WaitForEndOfFrame>();
     Deref(ServiceRegistry::get_Instance())->Initialise();
     co_yield New<TavixEngine::WaitForEndOfFrame>();

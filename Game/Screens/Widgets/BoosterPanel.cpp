@@ -26,12 +26,12 @@ const char* const kUnownedBoosterWarning = "The player owns no booster ";
 using Game::Board::Deref;
 using Game::Board::GameLog;
 using Game::Board::Live;
-using Game::Puzzle::AnimatedBehaviourCallback;
+using Game::Data::AnimatedBehaviourCallback;
+using Game::Data::ProductKind;
+using Game::Data::ProductList;
+using Game::Data::StoreProductRecord;
 using Game::Puzzle::PendingBoosters;
-using Game::Puzzle::ProductKind;
-using Game::Puzzle::ProductList;
 using Game::Puzzle::StoreManager;
-using Game::Puzzle::StoreProductRecord;
 using System::String;
 
 namespace
@@ -40,7 +40,7 @@ namespace
 int32_t OwnedCount(String* productId)
 {
     Game::Puzzle::ProgressManager* progress = Game::Puzzle::ProgressManager::get_Instance();
-    Game::Puzzle::OwnedItemRecord* item =
+    Game::Data::OwnedItemRecord* item =
         progress != nullptr ? progress->FindItem(productId) : nullptr;
     return item != nullptr ? item->Count : 0;
 }
@@ -53,7 +53,7 @@ void BoosterPanel::Setup(int32_t levelNumber, TavixEngine::MonoBehaviour* owner)
     Selected = New<ProductList>();
     StoreManager* store = StoreManager::get_Instance();
     BoosterProducts = store != nullptr ? store->GetProductsOfKind(ProductKind::Kind3) : nullptr;
-    Game::Puzzle::LevelCatalog* catalog = Game::Puzzle::LevelCatalog::get_Instance();
+    Game::Data::LevelCatalog* catalog = Game::Data::LevelCatalog::get_Instance();
     Level = catalog != nullptr ? catalog->GetLevel(levelNumber) : nullptr;
     ItemViews = New<BoosterViewList>();
     auto* views = get_gameObject()->GetComponentsInChildren<BoosterItemView>(true);
@@ -120,7 +120,7 @@ void BoosterPanel::ShowState(bool open)
     SetShown(Decoration, false);
 }
 
-void BoosterPanel::OnHideFinished(Game::Puzzle::AnimatedBehaviour*)
+void BoosterPanel::OnHideFinished(Game::Data::AnimatedBehaviour*)
 {
     if (Live(Owner))
         Owner->get_gameObject()->SendMessage(String::New(kBoosterPanelClosedMessage), this,

@@ -15,9 +15,13 @@ class Animator;
 class GameObject;
 }  // namespace TavixEngine
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 class AnimatedBehaviour;
+}  // namespace Game::Data
+
+namespace Game::Puzzle
+{
 class LevelMapRoot;
 class ScreenBase;
 }  // namespace Game::Puzzle
@@ -93,7 +97,7 @@ class SocialConnectButton : public TavixEngine::MonoBehaviour
     // enough, else the birth date (33/34); after the hide animation when the
     // owner has an animator.
     void StartConnect();
-    void ShowNextAfterHide(Game::Puzzle::AnimatedBehaviour* behaviour);
+    void ShowNextAfterHide(Game::Data::AnimatedBehaviour* behaviour);
 
     TAVIX_MANAGED_MEMBERS(SOCIAL_CONNECT_BUTTON_MEMBERS)
 

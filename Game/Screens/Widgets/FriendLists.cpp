@@ -21,7 +21,7 @@ const char* const kChecklistDetailChild = "Detail";
 
 using Game::Board::GameLog;
 using Game::Board::Live;
-using Game::Puzzle::ItemViewBase;
+using Game::Data::ItemViewBase;
 using Online::CloudUserRecord;
 using Online::UserKind;
 using Online::UserList;

@@ -39,9 +39,9 @@ extern const char* const kChecklistDetailChild;
           &FriendListItem::ctor))                                                                  \
     X(Method, CompareTo)
 
-class FriendListItem : public Game::Puzzle::ListItemBase
+class FriendListItem : public Game::Data::ListItemBase
 {
-    TAVIX_MANAGED_CLASS(FriendListItem, Game::Puzzle::ListItemBase)
+    TAVIX_MANAGED_CLASS(FriendListItem, Game::Data::ListItemBase)
 
     void ctor() {}
     void ctor(Online::CloudUserRecord* record);
@@ -52,8 +52,8 @@ class FriendListItem : public Game::Puzzle::ListItemBase
 };
 
 using FriendItemList = System::Collections::Generic::List<FriendListItem*>;
-using FriendPickerBase = Game::Puzzle::ListViewBase<FriendListItem, Game::Puzzle::ItemViewBase>;
-using FriendViewList = System::Collections::Generic::List<Game::Puzzle::ItemViewBase*>;
+using FriendPickerBase = Game::Data::ListViewBase<FriendListItem, Game::Data::ItemViewBase>;
+using FriendViewList = System::Collections::Generic::List<Game::Data::ItemViewBase*>;
 
 #define FRIEND_PICKER_LIST_MEMBERS(X)                                                              \
     X(Methods, LoadItems, SetAllSelected, SendToSelected, SendToFriend, GetSelectedViews,          \
@@ -71,7 +71,7 @@ class FriendPickerList : public FriendPickerBase
     void SendToSelected();
     void SendToFriend(Online::CloudUserRecord* record);
     FriendViewList* GetSelectedViews();
-    static bool IsViewSelected(Game::Puzzle::ItemViewBase* view);
+    static bool IsViewSelected(Game::Data::ItemViewBase* view);
 
     FriendItemList* get_Items() { return items; }
 

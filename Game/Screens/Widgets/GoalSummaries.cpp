@@ -10,7 +10,7 @@
 namespace Game::Screens
 {
 using namespace Game::Board;
-using namespace Game::Puzzle;
+using namespace Game::Data;
 
 namespace
 {

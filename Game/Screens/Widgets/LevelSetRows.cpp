@@ -19,8 +19,8 @@
 
 namespace Game::Screens
 {
-using Game::Puzzle::LevelCatalog;
-using Game::Puzzle::LevelSet;
+using Game::Data::LevelCatalog;
+using Game::Data::LevelSet;
 using Game::Puzzle::ProgressManager;
 using TavixEngine::GameObject;
 using TavixEngine::Object;
@@ -179,7 +179,7 @@ void LevelSpot::ShowSign()
 {
     if (!Object::op_Implicit(SignPrefab))
         return;
-    Game::Puzzle::LevelDefinition* level =
+    Game::Data::LevelDefinition* level =
         Game::Board::Deref(LevelCatalog::get_Instance())->GetLevel(LevelNumber);
     const int32_t stars =
         Game::Board::Deref(ProgressManager::get_Instance())->GetBestStars(LevelNumber);

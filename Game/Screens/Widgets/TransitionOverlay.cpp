@@ -62,10 +62,10 @@ void TransitionOverlay::Hide()
     }
     OverlayAnimator->SetTrigger(String::New(Game::Puzzle::kScreenHideTrigger));
     nextExitCallback =
-        Game::Puzzle::AnimatedBehaviourCallback::Bind<&TransitionOverlay::OnHidden>(this);
+        Game::Data::AnimatedBehaviourCallback::Bind<&TransitionOverlay::OnHidden>(this);
 }
 
-void TransitionOverlay::OnHidden(Game::Puzzle::AnimatedBehaviour*)
+void TransitionOverlay::OnHidden(Game::Data::AnimatedBehaviour*)
 {
     GameLog::Log(kOverlayHiddenLog);
     FindAnimator();
@@ -117,8 +117,7 @@ void TextTutorialHint::Show()
     HintAnimator->set_enabled(true);
     HintAnimator->SetTrigger(String::New(Game::Puzzle::kScreenShowTrigger));
     nextExitCallback =
-        Game::Puzzle::AnimatedBehaviourCallback::Bind<&Game::Puzzle::TutorialHint::DestroySelf>(
-            this);
+        Game::Data::AnimatedBehaviourCallback::Bind<&Game::Puzzle::TutorialHint::DestroySelf>(this);
 }
 
 void TextTutorialHint::Hide()
@@ -131,7 +130,7 @@ void TextTutorialHint::Hide()
     HintAnimator->set_enabled(true);
     HintAnimator->SetTrigger(String::New(Game::Puzzle::kScreenHideTrigger));
     nextExitCallback =
-        Game::Puzzle::AnimatedBehaviourCallback::Bind<&Game::Puzzle::TutorialHint::OnHidden>(this);
+        Game::Data::AnimatedBehaviourCallback::Bind<&Game::Puzzle::TutorialHint::OnHidden>(this);
 }
 
 void TextTutorialHint::SetText(String* key)

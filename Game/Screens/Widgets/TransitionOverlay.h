@@ -23,9 +23,9 @@ extern const char* const kTextHintLog;
     X(Field, TavixEngine::Animator*, OverlayAnimator, kScriptingFieldPrivate)                      \
     X(Methods, Awake, FindAnimator, Show, Hide, OnHidden, PlaceInFrontOfCamera, LogProgress)
 
-class TransitionOverlay : public Game::Puzzle::AnimatedBehaviour
+class TransitionOverlay : public Game::Data::AnimatedBehaviour
 {
-    TAVIX_MANAGED_CLASS(TransitionOverlay, Game::Puzzle::AnimatedBehaviour)
+    TAVIX_MANAGED_CLASS(TransitionOverlay, Game::Data::AnimatedBehaviour)
 
     // Kept across loads; the animator found.
     void Awake();
@@ -36,7 +36,7 @@ class TransitionOverlay : public Game::Puzzle::AnimatedBehaviour
     // The hide trigger, hidden when its animation ends; hidden at once without an animator.
     void Hide();
     // The animator off and the object inactive.
-    void OnHidden(Game::Puzzle::AnimatedBehaviour* = nullptr);
+    void OnHidden(Game::Data::AnimatedBehaviour* = nullptr);
     // At the main camera's position, then 12 units further along world z.
     void PlaceInFrontOfCamera();
     // "<prefix><fraction x 100><suffix>" in the game log.

@@ -31,6 +31,7 @@ const char* const kDebugSaveText =
 
 using namespace Game::Board;
 using namespace Game::Audio;
+using namespace Game::Data;
 using namespace Game::Puzzle;
 using System::String;
 using TavixEngine::Object;

@@ -29,6 +29,7 @@
 namespace DataTests
 {
 using namespace Game::Json;
+using namespace Game::Data;
 using namespace Game::Puzzle;
 using namespace Game::Board;
 namespace

@@ -41,6 +41,7 @@
 
 namespace DataTests
 {
+using namespace Game::Data;
 using namespace Game::Audio;
 using namespace Game::Board;
 // The level screen: kind 1 in portrait, 2 in landscape; another kind is

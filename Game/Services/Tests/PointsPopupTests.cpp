@@ -17,6 +17,7 @@
 
 namespace DataTests
 {
+using namespace Game::Data;
 using namespace Game::Board;
 namespace
 {

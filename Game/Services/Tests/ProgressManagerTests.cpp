@@ -27,6 +27,7 @@
 
 namespace DataTests
 {
+using namespace Game::Data;
 using namespace Game::Json;
 using namespace Game::Board;
 #define COUNTING_DIRECTORY_MEMBERS(X)                                                              \

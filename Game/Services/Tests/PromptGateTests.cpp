@@ -13,6 +13,7 @@
 
 namespace DataTests
 {
+using namespace Game::Data;
 using namespace Game::Board;
 namespace
 {

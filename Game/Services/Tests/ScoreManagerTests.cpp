@@ -18,6 +18,7 @@
 
 namespace DataTests
 {
+using namespace Game::Data;
 using namespace Game::Board;
 #define SCORE_RECORDER_MEMBERS(X)                                                                  \
     X(Field, ScoreEntryList*, entries, kScriptingFieldPublic)                                      \

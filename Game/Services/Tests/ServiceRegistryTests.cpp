@@ -16,6 +16,7 @@
 
 namespace DataTests
 {
+using namespace Game::Data;
 using namespace Game::Board;
 #define RECORDING_ADAPTER_MEMBERS(X)                                                               \
     X(Field, int32_t, key, kScriptingFieldPublic)                                                  \

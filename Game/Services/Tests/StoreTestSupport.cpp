@@ -10,6 +10,7 @@
 
 namespace DataTests
 {
+using namespace Game::Data;
 using namespace Game::Puzzle;
 std::vector<std::string> g_StoreHeard;
 

@@ -20,6 +20,7 @@
 
 namespace DataTests
 {
+using namespace Game::Data;
 using namespace Game::Puzzle;
 using namespace Game::Board;
 #define CLAIM_COUNTER_MEMBERS(X) X(Field, int32_t, claims, kScriptingFieldPublic)

@@ -25,6 +25,7 @@
 
 namespace DataTests
 {
+using namespace Game::Data;
 using namespace Game::Audio;
 using namespace Game::Board;
 #define PROBE_SCREEN_MEMBERS(X)                                                                    \

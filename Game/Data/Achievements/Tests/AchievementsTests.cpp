@@ -28,6 +28,7 @@
 
 namespace DataTests
 {
+using namespace Game::Data;
 using namespace Game::Board;
 #define SIGN_IN_RECORDER_MEMBERS(X) X(Method, Heard)
 

@@ -13,7 +13,7 @@
 
 namespace DataTests
 {
-using namespace Game::Puzzle;
+using namespace Game::Data;
 namespace
 {
 using ContentAssetsTest = LevelScene;

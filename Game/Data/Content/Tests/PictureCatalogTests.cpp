@@ -9,7 +9,7 @@
 
 namespace DataTests
 {
-using namespace Game::Puzzle;
+using namespace Game::Data;
 namespace
 {
 using PictureCatalogTest = LevelScene;

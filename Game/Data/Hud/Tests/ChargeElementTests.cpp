@@ -15,6 +15,7 @@
 
 namespace DataTests
 {
+using namespace Game::Data;
 using namespace Game::Board;
 // The charge events heard, as "charged" and "changed R" lines (R in hundredths).
 std::vector<std::string> g_ChargeLines;

@@ -16,6 +16,7 @@
 
 namespace DataTests
 {
+using namespace Game::Data;
 using namespace Game::Puzzle;
 using namespace Game::Board;
 void LevelScene::SetUp()

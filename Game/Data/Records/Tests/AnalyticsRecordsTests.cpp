@@ -11,6 +11,7 @@
 namespace DataTests
 {
 using namespace Game::Json;
+using namespace Game::Data;
 using namespace Game::Puzzle;
 namespace
 {

@@ -6,7 +6,7 @@
 namespace DataTests
 {
 using namespace Game::Json;
-using namespace Game::Puzzle;
+using namespace Game::Data;
 using namespace Game::Board;
 namespace
 {

@@ -20,7 +20,7 @@
 namespace DataTests
 {
 using namespace Game::Audio;
-using namespace Game::Puzzle;
+using namespace Game::Data;
 using namespace Game::Board;
 namespace
 {

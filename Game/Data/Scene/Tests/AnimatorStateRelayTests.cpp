@@ -15,7 +15,7 @@
 
 namespace DataTests
 {
-using namespace Game::Puzzle;
+using namespace Game::Data;
 using namespace Game::Board;
 namespace
 {

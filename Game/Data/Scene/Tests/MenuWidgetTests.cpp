@@ -41,6 +41,7 @@ extern "C" void PickerPluginShowDatePicker(const char* methodName, const char* i
 namespace DataTests
 {
 using namespace Game::Audio;
+using namespace Game::Data;
 using namespace Game::Puzzle;
 using namespace Game::Board;
 #define PICKED_DATE_LOG_MEMBERS(X)                                                                 \

@@ -13,7 +13,7 @@
 
 namespace OnlineTests
 {
-using namespace Game::Puzzle;
+using namespace Game::Data;
 namespace
 {
 using Lines = std::vector<std::string>;

@@ -16,8 +16,8 @@
 namespace OnlineTests
 {
 using namespace Game::Board;
-using Game::Puzzle::LevelResultRecord;
-using Game::Puzzle::PlayerSaveRecord;
+using Game::Data::LevelResultRecord;
+using Game::Data::PlayerSaveRecord;
 using Tavix::Cloud::CloudKit;
 using Tavix::Cloud::CloudResult;
 

@@ -16,6 +16,7 @@
 
 namespace OnlineTests
 {
+using namespace Game::Data;
 using namespace Game::Puzzle;
 #define REGISTRY_RECORDER_MEMBERS(X)                                                               \
     X(Field, System::Collections::Generic::List<System::String*>*, lines, kScriptingFieldPublic)

@@ -20,10 +20,12 @@
 
 namespace OnlineTests
 {
+using namespace Game::Data;
+using namespace Game::Puzzle;
 namespace
 {
-using Game::Puzzle::LevelResultRecord;
-using Game::Puzzle::PlayerSaveRecord;
+using Game::Data::LevelResultRecord;
+using Game::Data::PlayerSaveRecord;
 using Lines = std::vector<std::string>;
 using Tavix::Social::ActionType;
 

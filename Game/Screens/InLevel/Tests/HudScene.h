@@ -32,6 +32,7 @@
 
 namespace DataTests
 {
+using namespace Game::Data;
 using namespace Game::Puzzle;
 using namespace Game::Board;
 class HudScene : public ServicesScene

@@ -56,8 +56,8 @@ namespace DataTests
 namespace
 {
 using Game::Board::SwapController;
-using Game::Puzzle::LevelOfferManager;
-using Game::Puzzle::ProductOffer;
+using Game::Data::LevelOfferManager;
+using Game::Data::ProductOffer;
 using Game::Puzzle::ScoreManager;
 using TavixEngine::Transform;
 using TavixEngine::UI::Text;
@@ -152,7 +152,7 @@ protected:
     ProductOffer* Offers(std::initializer_list<const char*> productIds)
     {
         LevelOfferManager* offers = LevelOfferManager::get_Instance();
-        offers->levelOffers = New<Game::Puzzle::ProductOfferList>();
+        offers->levelOffers = New<Game::Data::ProductOfferList>();
         for (const char* id : productIds)
         {
             auto* offer = New<ProductOffer>();
@@ -186,9 +186,9 @@ protected:
         popup->Kind6ItemPrefab = ItemPrefab("Kind6");
         return popup;
     }
-    Game::Puzzle::ProductItemView* ItemPrefab(const char* name)
+    Game::Data::ProductItemView* ItemPrefab(const char* name)
     {
-        return AddScripted<Game::Puzzle::ProductItemView>(NewGameObject(name));
+        return AddScripted<Game::Data::ProductItemView>(NewGameObject(name));
     }
     // The start popup cached, with its booster panel.
     LevelStartPopup* StartPopup()
@@ -452,7 +452,7 @@ TEST_F(LevelPopupsTest, TheResultPictureFollowsTheLevelsTextsAndNoneForAnUnknown
     };
     for (const Case& c : cases)
     {
-        Game::Puzzle::LevelDefinition* level = c.level ? catalog->GetLevel(1) : nullptr;
+        Game::Data::LevelDefinition* level = c.level ? catalog->GetLevel(1) : nullptr;
         if (level != nullptr)
         {
             level->powerUpPrefabKey = c.resultText != nullptr ? Str(c.resultText) : nullptr;
@@ -767,10 +767,10 @@ TEST_F(LevelPopupsTest, TheGoalPreviewHoldsOneItemPerGoalOfTheLevelShownAfterEve
 {
     const auto goals = [](std::initializer_list<int32_t> counts)
     {
-        auto* descriptors = New<Game::Puzzle::GoalDescriptorList>();
+        auto* descriptors = New<Game::Data::GoalDescriptorList>();
         for (int32_t count : counts)
         {
-            auto* descriptor = New<Game::Puzzle::LevelGoalDescriptor>();
+            auto* descriptor = New<Game::Data::LevelGoalDescriptor>();
             descriptor->assetGroup = 1;
             descriptor->spriteName = Str("Tile 2");
             descriptor->count = count;
@@ -1198,13 +1198,13 @@ TEST_F(InLevelScreenTest, AShowResetsTheTextAndShowsTheHudsElementsWithTheLimitL
     auto* limit = AddNew<Game::Board::MoveLimit>("Moves");
     limit->MovesLeft = 7;
     controller->Limit = limit;
-    auto* display = AddNew<Game::Puzzle::HudLimitDisplay>("Limit");
-    display->View = AddNew<Game::Puzzle::LimitView>("View");
+    auto* display = AddNew<Game::Data::HudLimitDisplay>("Limit");
+    display->View = AddNew<Game::Data::LimitView>("View");
     display->View->Label = NewText("");
-    auto* text = AddNew<Game::Puzzle::HudTextElement>("Text");
+    auto* text = AddNew<Game::Data::HudTextElement>("Text");
     text->Label = NewText("old");
     GameObject& hidden = NewGameObject("Element C", false);
-    auto* element = Add<Game::Puzzle::HudElement>(hidden);
+    auto* element = Add<Game::Data::HudElement>(hidden);
     auto* shown = AddNew<InLevelScreen>("Shown");
     shown->get_gameObject()->SetActive(false);
     shown->LimitDisplay = display;
@@ -1214,7 +1214,7 @@ TEST_F(InLevelScreenTest, AShowResetsTheTextAndShowsTheHudsElementsWithTheLimitL
     EXPECT_TRUE(display->Attached);
     shown->Show();
     EXPECT_EQ(Utf8(display->View->Label->get_text()), "7");
-    EXPECT_EQ(Utf8(text->Label->get_text()), Game::Puzzle::kHudTextResetText);
+    EXPECT_EQ(Utf8(text->Label->get_text()), Game::Data::kHudTextResetText);
     EXPECT_TRUE(element->get_gameObject()->get_activeSelf());
     shown->get_gameObject()->SetActive(false);
     EXPECT_FALSE(display->Attached);

@@ -120,7 +120,7 @@ TEST_F(PieceDropObjectiveTest, WithoutTheRandomSwitchADropTakesTheTableAfterTheF
 TEST_F(PieceDropObjectiveTest, TheDisplayCountsDownToTheStagesThresholdAndADropBegins)
 {
     PieceDropObjective* objective = NewObjective({0});
-    objective->progressDisplay = AddNew<Game::Puzzle::CountdownCounter>("Display");
+    objective->progressDisplay = AddNew<Game::Data::CountdownCounter>("Display");
     objective->SetUp(0, nullptr);
     EXPECT_EQ(objective->progressDisplay->current, 2);
     EXPECT_FALSE(objective->IsDropDue());

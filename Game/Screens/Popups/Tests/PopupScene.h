@@ -52,6 +52,7 @@
 
 namespace DataTests
 {
+using namespace Game::Data;
 using namespace Game::Puzzle;
 using namespace Game::Board;
 #define TEST_USER_SOURCE_MEMBERS(X)                                                                \
@@ -109,7 +110,7 @@ class TestUserRegistry : public Game::Online::UserRegistry
 
     Game::Online::UserList* GetFriends(Game::Online::UserKind) override { return friends; }
     Game::Online::UserList* GetOtherUsers(Game::Online::UserKind) override { return others; }
-    void PublishProgressToAll(Game::Puzzle::PlayerSaveRecord*) override { ++saves; }
+    void PublishProgressToAll(Game::Data::PlayerSaveRecord*) override { ++saves; }
     // A friend by id.
     Game::Online::CloudUserRecord* FindUser(Game::Online::UserKind, System::String* id) override
     {
@@ -175,7 +176,7 @@ protected:
         UserRegistry::FriendsLoaded = nullptr;
         StoreManager::PurchaseFinished = nullptr;
         StoreManager::PurchaseFailed = StoreManager::PurchaseCancelled = nullptr;
-        Game::Puzzle::DatePicker::DateChosen = nullptr;
+        Game::Data::DatePicker::DateChosen = nullptr;
         Game::Puzzle::LinkPrompt::Instance = nullptr;
         ListScene<LevelScene>::TearDown();
     }
@@ -266,7 +267,7 @@ protected:
         auto* user = New<Game::Online::CloudUserRecord>();
         user->set_Id(Str(id));
         user->set_Name(Str(id));
-        auto* result = New<Game::Puzzle::LevelResultRecord>();
+        auto* result = New<Game::Data::LevelResultRecord>();
         result->Level = level;
         result->BestScore = score;
         user->Progress->AddLevelResult(result);

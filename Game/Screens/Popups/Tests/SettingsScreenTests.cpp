@@ -19,9 +19,9 @@ namespace DataTests
 #define COUNTING_PLATFORM_MEMBERS(X) X(Field, int32_t, signIns, kScriptingFieldPublic)
 
 // Counts the sign-ins asked of the game service.
-class CountingPlatform : public Game::Puzzle::AchievementPlatform
+class CountingPlatform : public Game::Data::AchievementPlatform
 {
-    TAVIX_MANAGED_CLASS(CountingPlatform, Game::Puzzle::AchievementPlatform)
+    TAVIX_MANAGED_CLASS(CountingPlatform, Game::Data::AchievementPlatform)
 
     void Authenticate() override { ++signIns; }
 
@@ -51,7 +51,7 @@ namespace DataTests
 {
 namespace
 {
-using Game::Puzzle::AchievementManager;
+using Game::Data::AchievementManager;
 using Game::Puzzle::NotificationScheduler;
 using Game::Puzzle::RestrictedModeHandler;
 using TavixEngine::UI::Toggle;

@@ -164,12 +164,12 @@ TEST_F(SmallPopupsTest, AHintKeyOfTwoEntriesShowsTheSecondsSprite)
     auto* popup = Show<HintPopup>(35);
     popup->PictureImage = AddNew<Image>("Picture");
     popup->PictureImage->get_gameObject()->SetActive(false);
-    auto* table = TavixEngine::ScriptableObject::CreateInstance<Game::Puzzle::PictureCatalog>();
-    table->Entries = System::ArrayOf<Game::Puzzle::NamedPicture*>::New(3);
+    auto* table = TavixEngine::ScriptableObject::CreateInstance<Game::Data::PictureCatalog>();
+    table->Entries = System::ArrayOf<Game::Data::NamedPicture*>::New(3);
     const char* keys[] = {"swap", "bomb", "swap"};
     for (int32_t i = 0; i < 3; ++i)
     {
-        auto* entry = New<Game::Puzzle::NamedPicture>();
+        auto* entry = New<Game::Data::NamedPicture>();
         entry->Key = Str(keys[i]);
         entry->Picture = NewSprite();
         (*table->Entries)[i] = entry;

@@ -18,10 +18,10 @@ namespace DataTests
 {
 namespace
 {
+using Game::Data::PopupTrigger;
 using Game::Puzzle::LevelMapAvatar;
 using Game::Puzzle::LevelMapController;
 using Game::Puzzle::LevelMapNode;
-using Game::Puzzle::PopupTrigger;
 
 class TriggeredPopupTest : public PopupScene
 {

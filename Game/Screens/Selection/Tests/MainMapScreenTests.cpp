@@ -120,11 +120,11 @@ TEST_F(MainMapScreenTest, AnArrivalOpensThePromptTheBeatenFriendsThePassedFriend
         if (c.friendScore >= 0.0f)
             Friend("ann", 1, c.friendScore);
         ScoreManager::get_Instance()->set_Score(500.0f);
-        Game::Puzzle::PlayerSaveRecord* record = ProgressManager::get_Instance()->GetSaveRecord();
+        Game::Data::PlayerSaveRecord* record = ProgressManager::get_Instance()->GetSaveRecord();
         record->get_LevelResults()->Clear();
         if (c.completed)
         {
-            auto* result = New<Game::Puzzle::LevelResultRecord>();
+            auto* result = New<Game::Data::LevelResultRecord>();
             result->Level = 1;
             record->get_LevelResults()->Add(result);
         }
@@ -170,7 +170,7 @@ TEST_F(MainMapScreenTest, TheLivesButtonOpensTheOutOfLivesPopupOnlyBelowFullLive
 
 TEST_F(MainMapScreenTest, AShowFillsTheLivesAndCoinsAndHidesTheTipBelowLevelEight)
 {
-    Game::Puzzle::PlayerSaveRecord* record = ProgressManager::get_Instance()->GetSaveRecord();
+    Game::Data::PlayerSaveRecord* record = ProgressManager::get_Instance()->GetSaveRecord();
     record->Counter = 3;
     MainMapScreen::Current = nullptr;
     record->CounterMax = 5;

@@ -16,7 +16,7 @@ namespace ScreenTests
 namespace
 {
 using namespace Game::Board;
-using namespace Game::Puzzle;
+using namespace Game::Data;
 
 class GoalSummariesTest : public ScreenScene
 {

@@ -21,6 +21,7 @@
 
 namespace DataTests
 {
+using namespace Game::Data;
 using namespace Game::Puzzle;
 using namespace Game::Board;
 namespace

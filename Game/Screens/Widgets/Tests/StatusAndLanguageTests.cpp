@@ -194,7 +194,7 @@ protected:
         LevelScene::SetUp();
         LanguageManager::s_Instance = nullptr;
         LanguageManager::LanguageChanged = nullptr;
-        ProgressManager::get_Instance()->Record = New<Game::Puzzle::PlayerSaveRecord>();
+        ProgressManager::get_Instance()->Record = New<Game::Data::PlayerSaveRecord>();
     }
     void TearDown() override
     {
@@ -237,7 +237,7 @@ TEST_F(LanguageTest, AFirstStartTakesTheDevicesLanguageWhenHeldElseTheFirstAndSt
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.device);
-        ProgressManager::get_Instance()->Record = New<Game::Puzzle::PlayerSaveRecord>();
+        ProgressManager::get_Instance()->Record = New<Game::Data::PlayerSaveRecord>();
         ProgressManager::get_Instance()->GetSettings()->Text =
             c.stored != nullptr ? System::String::New(c.stored) : nullptr;
         LanguageManager::get_Instance()->ChangeLanguage(System::String::New("en"));

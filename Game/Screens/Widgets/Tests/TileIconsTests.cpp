@@ -11,7 +11,7 @@
 
 namespace ScreenTests
 {
-using namespace Game::Puzzle;
+using namespace Game::Data;
 namespace
 {
 using TileIconsTest = ScreenScene;
