@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     System::String* text = System::String::New(reinterpret_cast<const char*>(data), size);
     try
     {
-        Check(Game::Puzzle::ProgressManager::ReadStoredText(text));
+        Check(Game::Services::ProgressManager::ReadStoredText(text));
         Check(PlayerSaveRecord::FromJson(Game::Data::RecordJson::ParseOrNull(text)));
     }
     catch (const ScriptingThrownException&)

@@ -30,7 +30,7 @@ namespace
 {
 using namespace Game::Board;
 using namespace Game::Data;
-using namespace Game::Puzzle;
+using namespace Game::Services;
 
 constexpr int kResults = 500;
 

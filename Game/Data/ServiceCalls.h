@@ -26,12 +26,12 @@ namespace TavixEngine
 class MonoBehaviour;
 }  // namespace TavixEngine
 
-namespace Game::Puzzle
+namespace Game::Services
 {
 class ProgressManager;
 class StoreManager;
 enum class ScreenKind : int32_t;
-}  // namespace Game::Puzzle
+}  // namespace Game::Services
 
 namespace Game::Data
 {
@@ -44,11 +44,11 @@ struct ServiceCalls
 {
     // The store: the getter, a product by id (null when unknown), the
     // products of a kind, and a purchase started.
-    Game::Puzzle::StoreManager* (*store)();
-    StoreProductRecord* (*product)(Game::Puzzle::StoreManager* store, System::String* productId);
-    ProductList* (*productsOfKind)(Game::Puzzle::StoreManager* store, ProductKind kind);
-    void (*purchase)(Game::Puzzle::StoreManager* store, System::String* productId, bool callerFlag,
-                     bool reportFlag);
+    Game::Services::StoreManager* (*store)();
+    StoreProductRecord* (*product)(Game::Services::StoreManager* store, System::String* productId);
+    ProductList* (*productsOfKind)(Game::Services::StoreManager* store, ProductKind kind);
+    void (*purchase)(Game::Services::StoreManager* store, System::String* productId,
+                     bool callerFlag, bool reportFlag);
     // A price text read the one way the store reads prices; false when it
     // cannot be read.
     bool (*tryParsePrice)(System::String* price, float* value);
@@ -61,18 +61,18 @@ struct ServiceCalls
     void (*removePurchaseCancelled)(PurchaseEndedHandler* handler);
 
     // The progress: the getter and its queries.
-    Game::Puzzle::ProgressManager* (*progress)();
-    PlayerSettingsRecord* (*settings)(Game::Puzzle::ProgressManager* progress);
-    int32_t (*nextLevelNumber)(Game::Puzzle::ProgressManager* progress);
-    int32_t (*currentLevelNumber)(Game::Puzzle::ProgressManager* progress);
-    float (*bestScore)(Game::Puzzle::ProgressManager* progress, int32_t level);
-    int32_t (*bestStars)(Game::Puzzle::ProgressManager* progress, int32_t level);
-    float (*totalScore)(Game::Puzzle::ProgressManager* progress);
-    int32_t (*coins)(Game::Puzzle::ProgressManager* progress);
-    int32_t (*itemCount)(Game::Puzzle::ProgressManager* progress, System::String* id);
-    void (*setItemCount)(Game::Puzzle::ProgressManager* progress, System::String* id, int32_t count,
-                         bool addIfMissing);
-    void (*addItem)(Game::Puzzle::ProgressManager* progress, OwnedItemRecord* item);
+    Game::Services::ProgressManager* (*progress)();
+    PlayerSettingsRecord* (*settings)(Game::Services::ProgressManager* progress);
+    int32_t (*nextLevelNumber)(Game::Services::ProgressManager* progress);
+    int32_t (*currentLevelNumber)(Game::Services::ProgressManager* progress);
+    float (*bestScore)(Game::Services::ProgressManager* progress, int32_t level);
+    int32_t (*bestStars)(Game::Services::ProgressManager* progress, int32_t level);
+    float (*totalScore)(Game::Services::ProgressManager* progress);
+    int32_t (*coins)(Game::Services::ProgressManager* progress);
+    int32_t (*itemCount)(Game::Services::ProgressManager* progress, System::String* id);
+    void (*setItemCount)(Game::Services::ProgressManager* progress, System::String* id,
+                         int32_t count, bool addIfMissing);
+    void (*addItem)(Game::Services::ProgressManager* progress, OwnedItemRecord* item);
     // The class-wide coins event.
     void (*addCoinsChanged)(System::ActionOf<int32_t>* handler);
     void (*removeCoinsChanged)(System::ActionOf<int32_t>* handler);
@@ -89,10 +89,10 @@ struct ServiceCalls
     // exceptions pass through; null when none is shown), a shown screen set
     // up by the trigger when it is a triggered screen, and a screen shown in
     // the variant of the current orientation.
-    TavixEngine::MonoBehaviour* (*showScreen)(Game::Puzzle::ScreenKind kind, bool hideCurrent);
+    TavixEngine::MonoBehaviour* (*showScreen)(Game::Services::ScreenKind kind, bool hideCurrent);
     void (*setUpTriggeredScreen)(TavixEngine::MonoBehaviour* screen, PopupTrigger* trigger);
-    void (*showForOrientation)(Game::Puzzle::ScreenKind portrait,
-                               Game::Puzzle::ScreenKind landscape, bool hideCurrent);
+    void (*showForOrientation)(Game::Services::ScreenKind portrait,
+                               Game::Services::ScreenKind landscape, bool hideCurrent);
     // The scene transition manager's class-wide TransitionFinished event.
     void (*addTransitionFinished)(Game::Board::CountHandler* handler);
     void (*removeTransitionFinished)(Game::Board::CountHandler* handler);

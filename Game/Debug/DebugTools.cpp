@@ -19,7 +19,7 @@
 #include "ScriptInterface/ScriptingAPI/Input.h"
 
 using namespace Game::Board;
-using namespace Game::Puzzle;
+using namespace Game::Services;
 
 namespace Game::Debug
 {

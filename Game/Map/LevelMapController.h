@@ -27,14 +27,18 @@ namespace Game::Data
 class LevelResultRecord;
 }  // namespace Game::Data
 
-namespace Game::Puzzle
+namespace Game::Services
 {
 class CameraFollow;
+class ScreenBase;
+}  // namespace Game::Services
+
+namespace Game::Map
+{
 class LevelMapAvatar;
 class LevelMapNode;
 class LevelMapRoot;
 class MapCameraPlacer;
-class ScreenBase;
 using GroupPathMap = System::Collections::Generic::Dictionary<int32_t, System::String*>;
 
 // The preferences that hand the map what happened elsewhere: the set whose
@@ -77,7 +81,7 @@ class MapTapReceiver : public TavixEngine::MonoBehaviour
     X(Field, LevelMapAvatar*, Avatar, kScriptingFieldPublic)                                       \
     X(Field, GroupPathMap*, GroupMapPaths, kScriptingFieldPublic)                                  \
     X(Field, int32_t, SelectedLevel, kScriptingFieldPublic)                                        \
-    X(Field, CameraFollow*, CameraScroller, kScriptingFieldPublic)                                 \
+    X(Field, Game::Services::CameraFollow*, CameraScroller, kScriptingFieldPublic)                 \
     X(Field, MapCameraPlacer*, CameraPlacer, kScriptingFieldPublic)                                \
     X(Field, bool, LevelsRemain, kScriptingFieldPublic)                                            \
     X(Field, bool, TransitionStarted, kScriptingFieldPublic)                                       \
@@ -129,8 +133,8 @@ class LevelMapController : public Game::Board::SingletonBehaviour<LevelMapContro
     // handoff preferences ask for (each read and deleted).
     void OnMapReady(LevelMapRoot* root);
     // Input off while a screen other than 68 and 70 is shown, on when hidden.
-    void OnScreenShown(ScreenBase* screen) { FollowScreen(screen, false); }
-    void OnScreenHidden(ScreenBase* screen) { FollowScreen(screen, true); }
+    void OnScreenShown(Game::Services::ScreenBase* screen) { FollowScreen(screen, false); }
+    void OnScreenHidden(Game::Services::ScreenBase* screen) { FollowScreen(screen, true); }
 
     // The coin store for a gated node; else the camera placed and the level selected.
     void OpenLevelNode(LevelMapNode* node);
@@ -179,7 +183,7 @@ class LevelMapController : public Game::Board::SingletonBehaviour<LevelMapContro
 private:
     void FindScroller();
     // The scroller looked up again; input set unless the screen is missing or neutral.
-    void FollowScreen(ScreenBase* screen, bool inputOn);
+    void FollowScreen(Game::Services::ScreenBase* screen, bool inputOn);
     // Input and the scroller's drag switched together.
     void SetInput(bool enabled);
 };
@@ -260,4 +264,4 @@ class GroupCompletedSequence : public System::Object, public System::Collections
 
     TAVIX_MANAGED_MEMBERS(GROUP_COMPLETED_SEQUENCE_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Map

@@ -28,7 +28,7 @@ class LevelDefinition;
 class LevelResultRecord;
 }  // namespace Game::Data
 
-namespace Game::Puzzle
+namespace Game::Map
 {
 class DigitNumberDisplay;
 
@@ -152,4 +152,4 @@ class NodeDisableLater : public System::Object, public System::Collections::IEnu
 
     TAVIX_MANAGED_MEMBERS(NODE_DISABLE_LATER_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Map

@@ -19,12 +19,13 @@
 #include "ScriptInterface/ScriptingAPI/Transform.h"
 #include "ScriptInterface/UI/Image.h"
 
-namespace Game::Puzzle
+namespace Game::Map
 {
-using namespace Game::Data;
+using namespace Game::Board;
 using namespace Game::Audio;
 using namespace Game::ServiceAdapters;
-using namespace Game::Board;
+using namespace Game::Data;
+using namespace Game::Services;
 const char* const kGroupMusicLine = "LevelMapRoot: playing the group's music";
 const char* const kAvatarStartTrigger = "Start";
 const char* const kAvatarWalkTrigger = "Walk";
@@ -283,19 +284,19 @@ void LevelMapAvatar::RemoveArrivedHandler(AvatarArrivedHandler* handler)
 {
     Arrived = AvatarArrivedHandler::Remove(Arrived, handler);
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Map
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::MapReadyHandler, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Map::MapReadyHandler, "Game.Data", "Game.Puzzle",
                                  "MapReadyHandler", MAP_READY_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::AvatarArrivedHandler, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Map::AvatarArrivedHandler, "Game.Data", "Game.Puzzle",
                                  "AvatarArrivedHandler", AVATAR_ARRIVED_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LevelPathBuilder, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Map::LevelPathBuilder, "Game.Data", "Game.Puzzle",
                                  "LevelPathBuilder", LEVEL_PATH_BUILDER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LevelMapRoot, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Map::LevelMapRoot, "Game.Data", "Game.Puzzle",
                                  "LevelMapRoot", LEVEL_MAP_ROOT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LevelMapAvatar, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Map::LevelMapAvatar, "Game.Data", "Game.Puzzle",
                                  "LevelMapAvatar", LEVEL_MAP_AVATAR_MEMBERS);

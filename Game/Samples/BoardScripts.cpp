@@ -60,8 +60,8 @@ void MapOpener::Update()
     if (TavixEngine::Time::get_frameCount() != atFrame)
         return;
     Game::Data::LevelCatalog* catalog = Game::Data::LevelCatalog::get_Instance();
-    Game::Puzzle::LevelMapController* map = Game::Puzzle::LevelMapController::get_Instance();
-    Game::Puzzle::ProgressManager* progress = Game::Puzzle::ProgressManager::get_Instance();
+    Game::Map::LevelMapController* map = Game::Map::LevelMapController::get_Instance();
+    Game::Services::ProgressManager* progress = Game::Services::ProgressManager::get_Instance();
     if (catalog == nullptr || map == nullptr || progress == nullptr)
         return;
     catalog->SelectLevel(progress->GetNextLevelNumber());
@@ -100,8 +100,8 @@ namespace
 {
 void ShowPair(int32_t portrait)
 {
-    Game::Puzzle::ScreenBase::ShowForOrientation(Game::Puzzle::ScreenKind(portrait),
-                                                 Game::Puzzle::ScreenKind(portrait + 1), false);
+    Game::Services::ScreenBase::ShowForOrientation(Game::Services::ScreenKind(portrait),
+                                                   Game::Services::ScreenKind(portrait + 1), false);
     TavixEngine::Debug::Log(
         System::String::New(("Level end popup " + std::to_string(portrait)).c_str()));
 }
@@ -113,7 +113,7 @@ void LevelEndPopups::OnEnable()
         System::Action::Bind<&LevelEndPopups::OnWon>(this));
     Game::Board::SwapController::add_LevelFailed(
         System::Action::Bind<&LevelEndPopups::OnFailed>(this));
-    Game::Puzzle::ScoreManager::add_ScoreChanged(
+    Game::Services::ScoreManager::add_ScoreChanged(
         Game::Board::ValueHandler::Bind<&LevelEndPopups::OnScoreChanged>(this));
 }
 
@@ -131,7 +131,7 @@ void LevelEndPopups::OnDisable()
         System::Action::Bind<&LevelEndPopups::OnWon>(this));
     Game::Board::SwapController::remove_LevelFailed(
         System::Action::Bind<&LevelEndPopups::OnFailed>(this));
-    Game::Puzzle::ScoreManager::remove_ScoreChanged(
+    Game::Services::ScoreManager::remove_ScoreChanged(
         Game::Board::ValueHandler::Bind<&LevelEndPopups::OnScoreChanged>(this));
 }
 

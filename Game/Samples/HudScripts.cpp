@@ -8,13 +8,13 @@ namespace Game::Samples
 {
 void StarBarFeed::OnEnable()
 {
-    Game::Puzzle::ScoreManager::add_ScoreChanged(
+    Game::Services::ScoreManager::add_ScoreChanged(
         Game::Board::ValueHandler::Bind<&StarBarFeed::OnScoreChanged>(this));
 }
 
 void StarBarFeed::OnDisable()
 {
-    Game::Puzzle::ScoreManager::remove_ScoreChanged(
+    Game::Services::ScoreManager::remove_ScoreChanged(
         Game::Board::ValueHandler::Bind<&StarBarFeed::OnScoreChanged>(this));
 }
 

@@ -20,7 +20,7 @@ using System::String;
 
 void MapProgress::Awake()
 {
-    Game::Puzzle::ProgressManager* progress = Game::Puzzle::ProgressManager::get_Instance();
+    Game::Services::ProgressManager* progress = Game::Services::ProgressManager::get_Instance();
     Game::Data::PlayerSaveRecord* record = progress->GetSaveRecord();
     for (int32_t level = 1; level <= completedLevels; ++level)
         progress->SetLevelResult(level, 3 - (level - 1) % 3, 1000.0f * float(level));
@@ -53,18 +53,18 @@ void MapTapForwarder::Start()
 
 void MapTapForwarder::OnTap(Tavix::Gestures::Gesture* tap)
 {
-    if (Game::Puzzle::UIRoot::get_Instance()->get_CurrentScreen() != nullptr)
+    if (Game::Services::UIRoot::get_Instance()->get_CurrentScreen() != nullptr)
         return;
-    if (Game::Puzzle::LevelMapController* map = Game::Puzzle::LevelMapController::get_Instance())
+    if (Game::Map::LevelMapController* map = Game::Map::LevelMapController::get_Instance())
         map->HandleMapTap(tap);
 }
 
 void MapWatch::Start()
 {
-    Game::Puzzle::UIRoot::add_ScreenShown(
-        Game::Puzzle::ScreenHandler::Bind<&MapWatch::OnScreenShown>(this));
-    Game::Puzzle::LevelMapAvatar::AddArrivedHandler(
-        Game::Puzzle::AvatarArrivedHandler::Bind<&MapWatch::OnAvatarArrived>(this));
+    Game::Services::UIRoot::add_ScreenShown(
+        Game::Services::ScreenHandler::Bind<&MapWatch::OnScreenShown>(this));
+    Game::Map::LevelMapAvatar::AddArrivedHandler(
+        Game::Map::AvatarArrivedHandler::Bind<&MapWatch::OnAvatarArrived>(this));
     if (TavixEngine::Object::op_Implicit(mainScreen))
         mainScreen->Invoke(String::New("Show"), 0.0f);
     if (TavixEngine::Object::op_Implicit(livesWidget))
@@ -76,13 +76,13 @@ void MapWatch::Start()
 
 void MapWatch::OnDestroy()
 {
-    Game::Puzzle::UIRoot::remove_ScreenShown(
-        Game::Puzzle::ScreenHandler::Bind<&MapWatch::OnScreenShown>(this));
-    Game::Puzzle::LevelMapAvatar::RemoveArrivedHandler(
-        Game::Puzzle::AvatarArrivedHandler::Bind<&MapWatch::OnAvatarArrived>(this));
+    Game::Services::UIRoot::remove_ScreenShown(
+        Game::Services::ScreenHandler::Bind<&MapWatch::OnScreenShown>(this));
+    Game::Map::LevelMapAvatar::RemoveArrivedHandler(
+        Game::Map::AvatarArrivedHandler::Bind<&MapWatch::OnAvatarArrived>(this));
 }
 
-void MapWatch::OnAvatarArrived(Game::Puzzle::LevelMapAvatar*, Game::Puzzle::LevelMapNode* node)
+void MapWatch::OnAvatarArrived(Game::Map::LevelMapAvatar*, Game::Map::LevelMapNode* node)
 {
     const std::string text = "Map avatar arrived at " +
                              std::to_string(node != nullptr ? node->LevelNumber : -1) +
@@ -92,17 +92,17 @@ void MapWatch::OnAvatarArrived(Game::Puzzle::LevelMapAvatar*, Game::Puzzle::Leve
 
 void MapWatch::OpenScreen(int32_t kind)
 {
-    Game::Puzzle::UIRoot::get_Instance()->ShowScreen(Game::Puzzle::ScreenKind(kind), false);
+    Game::Services::UIRoot::get_Instance()->ShowScreen(Game::Services::ScreenKind(kind), false);
 }
 
 void MapWatch::Dismiss()
 {
-    const bool open = Game::Puzzle::UIRoot::get_Instance()->get_CurrentScreen() != nullptr;
+    const bool open = Game::Services::UIRoot::get_Instance()->get_CurrentScreen() != nullptr;
     TavixEngine::Debug::Log(String::New(open ? "Map dismiss over a screen" : "Map dismiss"));
-    Game::Puzzle::ScreenOpenNotifier::AnnounceScreenOpen();
+    Game::Services::ScreenOpenNotifier::AnnounceScreenOpen();
 }
 
-void MapWatch::OnScreenShown(Game::Puzzle::ScreenBase* screen)
+void MapWatch::OnScreenShown(Game::Services::ScreenBase* screen)
 {
     const std::string text = "Map screen shown " + std::to_string(int32_t(screen->ScreenIndex));
     TavixEngine::Debug::Log(String::New(text.c_str(), text.size()));

@@ -68,7 +68,7 @@ void SayTransition(const char* what, int32_t scene)
 void TransitionWatch::Awake()
 {
     using Game::Board::CountHandler;
-    using Game::Puzzle::SceneTransitionManager;
+    using Game::Services::SceneTransitionManager;
     Object::DontDestroyOnLoad(get_gameObject());
     SceneTransitionManager::LevelLoaded =
         CountHandler::Combine(SceneTransitionManager::LevelLoaded,
@@ -80,7 +80,7 @@ void TransitionWatch::Awake()
 void TransitionWatch::OnDestroy()
 {
     using Game::Board::CountHandler;
-    using Game::Puzzle::SceneTransitionManager;
+    using Game::Services::SceneTransitionManager;
     SceneTransitionManager::LevelLoaded =
         CountHandler::Remove(SceneTransitionManager::LevelLoaded,
                              CountHandler::Bind<&TransitionWatch::OnLevelLoaded>(this));
@@ -90,8 +90,8 @@ void TransitionWatch::OnDestroy()
 
 void TransitionWatch::Update()
 {
-    Game::Puzzle::SceneTransitionManager* manager =
-        Game::Puzzle::SceneTransitionManager::get_Instance();
+    Game::Services::SceneTransitionManager* manager =
+        Game::Services::SceneTransitionManager::get_Instance();
     const int32_t frame = TavixEngine::Time::get_frameCount();
     if (frame == shownFrame)
         manager->LoadLevel(manager->CurrentLevel, false);

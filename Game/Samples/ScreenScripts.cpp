@@ -78,40 +78,40 @@ void RankingSample::Update()
 void ScreenFlowSample::Awake()
 {
     TavixEngine::Object::DontDestroyOnLoad(get_gameObject());
-    Game::Puzzle::UIRoot::add_ScreenShown(
-        Game::Puzzle::ScreenHandler::Bind<&ScreenFlowSample::OnScreenShown>(this));
-    Game::Puzzle::SceneTransitionManager::add_TransitionFinished(
+    Game::Services::UIRoot::add_ScreenShown(
+        Game::Services::ScreenHandler::Bind<&ScreenFlowSample::OnScreenShown>(this));
+    Game::Services::SceneTransitionManager::add_TransitionFinished(
         Game::Board::CountHandler::Bind<&ScreenFlowSample::OnTransitionFinished>(this));
 }
 
 void ScreenFlowSample::OnDestroy()
 {
-    Game::Puzzle::UIRoot::remove_ScreenShown(
-        Game::Puzzle::ScreenHandler::Bind<&ScreenFlowSample::OnScreenShown>(this));
-    Game::Puzzle::SceneTransitionManager::remove_TransitionFinished(
+    Game::Services::UIRoot::remove_ScreenShown(
+        Game::Services::ScreenHandler::Bind<&ScreenFlowSample::OnScreenShown>(this));
+    Game::Services::SceneTransitionManager::remove_TransitionFinished(
         Game::Board::CountHandler::Bind<&ScreenFlowSample::OnTransitionFinished>(this));
 }
 
 void ScreenFlowSample::Update()
 {
     ++frame;
-    Game::Puzzle::UIRoot* root = Game::Puzzle::UIRoot::get_Instance();
+    Game::Services::UIRoot* root = Game::Services::UIRoot::get_Instance();
     if (frame == ShowFrame)
-        root->ShowScreen(Game::Puzzle::ScreenKind(FirstKind), true);
+        root->ShowScreen(Game::Services::ScreenKind(FirstKind), true);
     else if (frame == PopupFrame)
-        popup = root->ShowScreen(Game::Puzzle::ScreenKind(PopupKind), false);
+        popup = root->ShowScreen(Game::Services::ScreenKind(PopupKind), false);
     else if (frame == CloseFrame && TavixEngine::Object::op_Implicit(popup))
         root->CloseScreen(popup, false);
     else if (frame == ChangeFrame)
-        Game::Puzzle::SceneTransitionManager::get_Instance()->LoadLevel(TargetScene, false);
+        Game::Services::SceneTransitionManager::get_Instance()->LoadLevel(TargetScene, false);
 }
 
-void ScreenFlowSample::OnScreenShown(Game::Puzzle::ScreenBase* screen)
+void ScreenFlowSample::OnScreenShown(Game::Services::ScreenBase* screen)
 {
     TavixEngine::Debug::Log(System::String::New(
         ("Screen flow " + std::to_string(frame) + " shown " +
          std::to_string(
-             int32_t(screen != nullptr ? screen->ScreenIndex : Game::Puzzle::ScreenKind::None)))
+             int32_t(screen != nullptr ? screen->ScreenIndex : Game::Services::ScreenKind::None)))
             .c_str()));
 }
 

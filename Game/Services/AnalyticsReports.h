@@ -12,7 +12,7 @@
 #include "Game/Services/ServiceRegistry.h"
 #include "Game/Services/UIRoot.h"
 
-namespace Game::Puzzle
+namespace Game::Services
 {
 #define GENERAL_REPORTS_MEMBERS(X)                                                                 \
     X(Methods, ReportStep, ReportScreenView, ReportObjectName, ReportPopupValue, ReportPair)
@@ -94,4 +94,4 @@ class ServiceRegistry::StoreReports : public System::Object
 
     TAVIX_MANAGED_MEMBERS(STORE_REPORTS_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Services

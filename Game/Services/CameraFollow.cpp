@@ -12,7 +12,7 @@
 #include "ScriptInterface/ScriptingAPI/Time.h"
 #include "ScriptInterface/ScriptingAPI/Transform.h"
 
-namespace Game::Puzzle
+namespace Game::Services
 {
 using namespace Game::Board;
 const char* const kRequiredComponentWarningHead = "The camera behaviour on ";
@@ -187,7 +187,7 @@ void CameraFollow::LateUpdate()
         x = MaxX;
     TargetPosition.x = x;
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Services
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::CameraFollow, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::CameraFollow, "Game.Data", "Game.Puzzle",
                                  "CameraFollow", CAMERA_FOLLOW_MEMBERS);

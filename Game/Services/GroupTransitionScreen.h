@@ -14,7 +14,7 @@ class Component;
 class ResourceRequest;
 }  // namespace TavixEngine
 
-namespace Game::Puzzle
+namespace Game::Services
 {
 // The preference set at each showing (1 when the player is at the last
 // levels), the resources folder of the intros, the warning of a missing one.
@@ -74,4 +74,4 @@ class GroupTransitionScreen : public ScreenBase
 
     TAVIX_MANAGED_MEMBERS(GROUP_TRANSITION_SCREEN_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Services

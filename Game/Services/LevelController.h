@@ -40,7 +40,7 @@ class ChargeElement;
 class ChargeElementCatalog;
 }  // namespace Game::Data
 
-namespace Game::Puzzle
+namespace Game::Services
 {
 class ScreenBase;
 class TutorialPopup;
@@ -197,4 +197,4 @@ class LevelStartWatcher : public Game::Board::SingletonBehaviour<LevelStartWatch
 
     TAVIX_MANAGED_MEMBERS(LEVEL_START_WATCHER_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Services

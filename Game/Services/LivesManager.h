@@ -8,7 +8,7 @@
 #include "Game/Board/Shared/SingletonBehaviour.h"
 #include "Kits/ClassLibrary/SystemDateTime.h"
 
-namespace Game::Puzzle
+namespace Game::Services
 {
 // The preferences key of the due moment, and the format of stored local times.
 extern const char* const kNextLifeTimeKey;
@@ -61,4 +61,4 @@ class LivesManager : public Game::Board::SingletonBehaviour<LivesManager>
 
     TAVIX_MANAGED_MEMBERS(LIVES_MANAGER_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Services

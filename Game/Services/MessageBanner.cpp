@@ -6,7 +6,7 @@
 #include "ScriptInterface/ScriptingAPI/Resources.h"
 #include "ScriptInterface/UI/Text.h"
 
-namespace Game::Puzzle
+namespace Game::Services
 {
 using namespace Game::Board;
 const char* const kBannerTag = "MessageBanner";
@@ -211,10 +211,10 @@ void MessageBanner::OnViewHidden()
     if (Finished != nullptr)
         Finished->Invoke();
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Services
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::MessageBannerView, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::MessageBannerView, "Game.Data", "Game.Puzzle",
                                  "MessageBannerView", MESSAGE_BANNER_VIEW_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::MessageBanner, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::MessageBanner, "Game.Data", "Game.Puzzle",
                                  "MessageBanner", MESSAGE_BANNER_MEMBERS);

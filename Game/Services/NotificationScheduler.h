@@ -11,7 +11,7 @@
 #include "Kits/ClassLibrary/GenericDictionary.h"
 #include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
-namespace Game::Puzzle
+namespace Game::Services
 {
 enum class NotificationKind : int32_t
 {
@@ -105,4 +105,4 @@ class NotificationScheduler : public Game::Board::SingletonBehaviour<Notificatio
 
     TAVIX_MANAGED_MEMBERS(NOTIFICATION_SCHEDULER_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Services

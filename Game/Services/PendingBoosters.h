@@ -13,7 +13,7 @@ namespace Game::Board
 class BoardCell;
 }  // namespace Game::Board
 
-namespace Game::Puzzle
+namespace Game::Services
 {
 class TutorialEntry;
 
@@ -74,4 +74,4 @@ class CandidateCollector : public System::Object
 
     TAVIX_MANAGED_MEMBERS(CANDIDATE_COLLECTOR_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Services

@@ -27,7 +27,7 @@ namespace Game::Data
 class ElementStyleTable;
 }  // namespace Game::Data
 
-namespace Game::Puzzle
+namespace Game::Services
 {
 // The style of a level without a power-up key or item id, the digits'
 // texture property, and the name the popup removes itself by.
@@ -86,4 +86,4 @@ class PointsPopupSpawner : public TavixEngine::MonoBehaviour
 
     TAVIX_MANAGED_MEMBERS(POINTS_POPUP_SPAWNER_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Services

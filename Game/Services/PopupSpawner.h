@@ -6,7 +6,7 @@
 #include "Game/Board/Shared/SingletonBehaviour.h"
 #include "Kits/ClassLibrary/GenericList.h"
 
-namespace Game::Puzzle
+namespace Game::Services
 {
 // The catalogue's resource path and the line logged when it is loaded.
 extern const char* const kPopupCatalogResource;
@@ -63,4 +63,4 @@ class PopupSpawner : public Game::Board::SingletonBehaviour<PopupSpawner>
 
     TAVIX_MANAGED_MEMBERS(POPUP_SPAWNER_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Services

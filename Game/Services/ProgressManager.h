@@ -13,7 +13,7 @@
 #include "Game/Data/Records/PlayerSaveRecord.h"
 #include "Kits/ClassLibrary/SystemAction.h"
 
-namespace Game::Puzzle
+namespace Game::Services
 {
 // The player preference keys: the save record's text, the two integers that
 // set FlagD and FlagE (the record's flags A and B) of a new record, the
@@ -141,4 +141,4 @@ class ProgressManager : public Game::Board::SingletonBehaviour<ProgressManager>
 private:
     Game::Data::PlayerSaveRecord* NewRecord();
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Services

@@ -6,7 +6,7 @@
 
 #include "Game/Board/Shared/SingletonBehaviour.h"
 
-namespace Game::Puzzle
+namespace Game::Services
 {
 #define I_PROMPT_RULE_MEMBERS(X) X(Method, IsDue)
 
@@ -49,4 +49,4 @@ class PromptGate : public Game::Board::SingletonBehaviour<PromptGate>
 
     TAVIX_MANAGED_MEMBERS(PROMPT_GATE_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Services

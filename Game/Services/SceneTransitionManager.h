@@ -16,7 +16,7 @@ class Animator;
 class AsyncOperation;
 }  // namespace TavixEngine
 
-namespace Game::Puzzle
+namespace Game::Services
 {
 class TransitionEffect;
 
@@ -174,4 +174,4 @@ class TransitionTicks : public System::Object, public System::Collections::IEnum
 
     TAVIX_MANAGED_MEMBERS(TRANSITION_TICKS_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Services

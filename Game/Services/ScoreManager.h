@@ -20,7 +20,7 @@ namespace Game::Board
 class TileGroupAction;
 }  // namespace Game::Board
 
-namespace Game::Puzzle
+namespace Game::Services
 {
 // The log lines of a reset and of a special piece's award.
 extern const char* const kScoreResetLogText;
@@ -100,4 +100,4 @@ private:
     // Adds (or removes) every handler Start subscribes.
     void Subscribe(bool add);
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Services

@@ -15,7 +15,7 @@ namespace TavixEngine
 class AudioClip;
 }
 
-namespace Game::Puzzle
+namespace Game::Services
 {
 // The preference set while a screen is replaced by its other-orientation
 // counterpart, and the screens' animator triggers.
@@ -108,13 +108,13 @@ class ScreenBase : public Game::Data::AnimatedBehaviour
 
     TAVIX_MANAGED_MEMBERS(GAME_PUZZLE_SCREEN_BASE_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Services
 
-namespace Game::Puzzle
+namespace Game::Services
 {
 // The state event behaviour of the screens' animator states.
 class ScreenStateEvents : public Game::Data::StateEventBehaviour<ScreenBase>
 {
     TAVIX_MANAGED_CLASS(ScreenStateEvents, Game::Data::StateEventBehaviour<ScreenBase>)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Services

@@ -13,7 +13,7 @@
 #include "Game/Services/TriggeredScreen.h"
 #include "Game/Services/UIRoot.h"
 
-namespace Game::Puzzle
+namespace Game::Services
 {
 using namespace Game::Data;
 namespace
@@ -94,4 +94,4 @@ bool AchievementSwitch(bool* enabled)
          }),
      true);
 }  // namespace
-}  // namespace Game::Puzzle
+}  // namespace Game::Services

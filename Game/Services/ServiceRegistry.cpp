@@ -11,12 +11,12 @@
 #include "Game/Json/JsonNode.h"
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
-namespace Game::Puzzle
+namespace Game::Services
 {
-using namespace Game::Data;
+using namespace Game::Board;
 using namespace Game::Json;
 using namespace Game::ServiceAdapters;
-using namespace Game::Board;
+using namespace Game::Data;
 void ServiceRegistry::OnApplicationPause(bool paused)
 {
     if (!paused)
@@ -162,7 +162,7 @@ LevelResultRecord* ServiceRegistry::StampAttempts(LevelResultRecord* result)
     Context->attemptCounter = New<AttemptCounter>();
     return result;
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Services
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ServiceRegistry, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::ServiceRegistry, "Game.Data", "Game.Puzzle",
                                  "ServiceRegistry", SERVICE_REGISTRY_MEMBERS);

@@ -21,7 +21,7 @@ class LevelResultRecord;
 class StoreProductRecord;
 }  // namespace Game::Data
 
-namespace Game::Puzzle
+namespace Game::Services
 {
 using AdapterMap = System::Collections::Generic::Dictionary<Game::ServiceAdapters::ServiceKey,
                                                             Game::ServiceAdapters::ServiceAdapter*>;
@@ -91,4 +91,4 @@ class ServiceRegistry : public Game::Board::SingletonBehaviour<ServiceRegistry>
 
     TAVIX_MANAGED_MEMBERS(SERVICE_REGISTRY_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Services

@@ -15,7 +15,7 @@ namespace Game::Json
 class JsonNode;
 }  // namespace Game::Json
 
-namespace Game::Puzzle
+namespace Game::Services
 {
 extern const char* const kRestrictedModeKey;
 extern const char* const kBirthDateKey;
@@ -86,4 +86,4 @@ private:
     // The age rule: MinimumAgeYears * 365 days (with fractions) from the date to now.
     bool OldEnoughOn(System::DateTime date);
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Services

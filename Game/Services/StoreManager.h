@@ -32,7 +32,7 @@ class AnimatedBehaviour;
 class OwnedItemRecord;
 }  // namespace Game::Data
 
-namespace Game::Puzzle
+namespace Game::Services
 {
 class StoreProductInfo;
 class StoreService;
@@ -212,4 +212,4 @@ private:
                                                        Game::Data::ProductKind kind,
                                                        const char* idKey);
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Services

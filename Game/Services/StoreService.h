@@ -21,7 +21,7 @@ class StoreKitProduct;
 class StoreKitTransaction;
 }  // namespace Tavix::Store
 
-namespace Game::Puzzle
+namespace Game::Services
 {
 // The store's transaction state number, as the plug-in reports it.
 enum class TransactionState : int32_t
@@ -235,4 +235,4 @@ class StoreEventAdapter : public StoreService
 
     TAVIX_MANAGED_MEMBERS(STORE_EVENT_ADAPTER_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Services

@@ -14,7 +14,7 @@
 #include "Kits/ClassLibrary/SystemDateTime.h"
 #include "Kits/ClassLibrary/SystemDelegate.h"
 
-namespace Game::Puzzle
+namespace Game::Services
 {
 class TimedRewardManager;
 
@@ -80,4 +80,4 @@ class TimedRewardManager : public Game::Board::SingletonBehaviour<TimedRewardMan
 
     TAVIX_MANAGED_MEMBERS(TIMED_REWARD_MANAGER_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Services

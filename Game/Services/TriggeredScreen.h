@@ -10,7 +10,7 @@ namespace Game::Data
 class PopupTrigger;
 }  // namespace Game::Data
 
-namespace Game::Puzzle
+namespace Game::Services
 {
 #define TRIGGERED_SCREEN_MEMBERS(X) X(Method, SetUp)
 
@@ -22,4 +22,4 @@ class TriggeredScreen : public ScreenBase
 
     TAVIX_MANAGED_MEMBERS(TRIGGERED_SCREEN_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Services

@@ -31,7 +31,7 @@ class BoardCell;
 class DefaultTile;
 }  // namespace Game::Board
 
-namespace Game::Puzzle
+namespace Game::Services
 {
 class TutorialPointer;
 class TutorialPopup;
@@ -352,4 +352,4 @@ class TutorialHint : public Game::Data::AnimatedBehaviour
 
     TAVIX_MANAGED_MEMBERS(TUTORIAL_HINT_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Services

@@ -18,7 +18,7 @@ class Camera;
 class Component;
 }  // namespace TavixEngine
 
-namespace Game::Puzzle
+namespace Game::Services
 {
 class ScreenBase;
 
@@ -137,4 +137,4 @@ class ScreenOpenNotifier : public Game::Board::SingletonBehaviour<ScreenOpenNoti
 
     TAVIX_MANAGED_MEMBERS(SCREEN_OPEN_NOTIFIER_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Services

@@ -19,7 +19,7 @@ namespace TavixEngine
 class WWW;
 }
 
-namespace Game::Puzzle
+namespace Game::Services
 {
 class StoreTransaction;
 
@@ -117,4 +117,4 @@ class PurchaseReplyRoutine : public System::Object, public System::Collections::
 
     TAVIX_MANAGED_MEMBERS(PURCHASE_REPLY_ROUTINE_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Services

@@ -23,7 +23,7 @@ namespace DataTests
 using namespace Game::Board;
 using namespace Game::Audio;
 using namespace Game::Data;
-using namespace Game::Puzzle;
+using namespace Game::Services;
 #define RECORDING_SOUND_SOURCE_MEMBERS(X)                                                          \
     X(Field, System::Collections::Generic::List<float>*, delays,                                   \
       kScriptingFieldPublic) /* -1 for Play */                                                     \

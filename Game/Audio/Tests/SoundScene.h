@@ -10,10 +10,10 @@
 
 namespace DataTests
 {
-using namespace Game::Data;
-using namespace Game::Puzzle;
-using namespace Game::Audio;
 using namespace Game::Board;
+using namespace Game::Audio;
+using namespace Game::Data;
+using namespace Game::Services;
 class SoundScene : public DataScene
 {
 protected:

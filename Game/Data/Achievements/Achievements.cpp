@@ -19,8 +19,8 @@
 
 namespace Game::Data
 {
-using namespace Game::ServiceAdapters;
 using namespace Game::Board;
+using namespace Game::ServiceAdapters;
 const char* const kAchievementFolder = "Achievements";
 const char* const kAchievementAssetName = "AchievementTable";
 const char* const kMarkerAchievementId = "marker";

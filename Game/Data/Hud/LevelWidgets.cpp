@@ -20,8 +20,8 @@
 
 namespace Game::Data
 {
-using namespace Game::Audio;
 using namespace Game::Board;
+using namespace Game::Audio;
 using Game::Board::Board;
 const char* const kMovesLabelText = "Moves";
 const char* const kSecondsSinceFirstLaunchAttr = "Seconds";

@@ -17,10 +17,10 @@ class Animator;
 class ResourceRequest;
 }  // namespace TavixEngine
 
-namespace Game::Puzzle
+namespace Game::Map
 {
 class LevelMapNode;
-}  // namespace Game::Puzzle
+}  // namespace Game::Map
 
 namespace Game::Data
 {
@@ -115,7 +115,7 @@ using PathList = System::Collections::Generic::List<System::String*>;
     X(Field, int32_t, firstButtonLevel, kScriptingFieldPublic)                                     \
     X(Field, System::String*, decorationName, kScriptingFieldPublic)                               \
     X(Field, System::String*, secondDecorationName, kScriptingFieldPublic)                         \
-    X(Field, Game::Puzzle::LevelMapNode*, buttonPrefab, kScriptingFieldPublic)                     \
+    X(Field, Game::Map::LevelMapNode*, buttonPrefab, kScriptingFieldPublic)                        \
     X(Field, TavixEngine::Transform*, layoutPrefab, kScriptingFieldPublic)                         \
     X(Constructor)                                                                                 \
     X(Method, Start, kScriptingMethodPrivate)                                                      \

@@ -6,7 +6,7 @@ constinit CallTable<LevelMapCalls> g_LevelMapCalls{"LevelMapCalls", CallTableEnt
 }  // namespace Game::Data
 
 template <>
-ScriptingClass* ScriptingClassOfType<Game::Puzzle::LevelMapNode*>()
+ScriptingClass* ScriptingClassOfType<Game::Map::LevelMapNode*>()
 {
     return Game::Data::g_LevelMapCalls.Filled().buttonClass();
 }

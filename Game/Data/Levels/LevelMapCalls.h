@@ -19,10 +19,10 @@ class MonoBehaviour;
 class Object;
 }  // namespace TavixEngine
 
-namespace Game::Puzzle
+namespace Game::Map
 {
 class LevelMapNode;
-}  // namespace Game::Puzzle
+}  // namespace Game::Map
 
 namespace Game::Data
 {
@@ -33,7 +33,7 @@ struct LevelMapCalls
     // The level button's managed class.
     ScriptingClass* (*buttonClass)();
     // A button as an engine object; null for null.
-    TavixEngine::Object* (*buttonObject)(Game::Puzzle::LevelMapNode* button);
+    TavixEngine::Object* (*buttonObject)(Game::Map::LevelMapNode* button);
     // A copy of the button prefab (null when the copy is no button), and a
     // copied button given its level.
     TavixEngine::MonoBehaviour* (*copyButton)(TavixEngine::Object* prefab);
@@ -68,4 +68,4 @@ extern constinit CallTable<LevelMapCalls> g_LevelMapCalls;
 // calls, so that this layer need not see the button's definition. Declared
 // here, before any use: LevelMapNode.h includes this header.
 template <>
-ScriptingClass* ScriptingClassOfType<Game::Puzzle::LevelMapNode*>();
+ScriptingClass* ScriptingClassOfType<Game::Map::LevelMapNode*>();

@@ -17,9 +17,9 @@
 
 namespace Game::Data
 {
-using namespace Game::Data;
-using namespace Game::Puzzle;
 using namespace Game::Board;
+using namespace Game::Data;
+using namespace Game::Services;
 const char* const kOfferTablePath = "Offers/OfferTable";
 const char* const kLastGrantTimeKey = "LastOfferGrantTime";
 const char* const kOfferFlagsKey = "OfferFlags";

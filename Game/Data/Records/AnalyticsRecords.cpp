@@ -9,8 +9,8 @@
 
 namespace Game::Data
 {
-using namespace Game::Json;
 using namespace Game::Board;
+using namespace Game::Json;
 const char* const kAttemptCountKey = "count";
 
 void LevelAttemptStats::Reset()

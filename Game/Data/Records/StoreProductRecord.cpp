@@ -8,8 +8,8 @@
 
 namespace Game::Data
 {
-using namespace Game::Json;
 using namespace Game::Board;
+using namespace Game::Json;
 const char* const kProductMarkerText = "[timed]";
 const char* const kProductDisplayPrefix = "+";
 

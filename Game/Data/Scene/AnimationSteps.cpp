@@ -13,9 +13,9 @@
 
 namespace Game::Data
 {
+using namespace Game::Board;
 using namespace Game::Audio;
 using namespace Game::ServiceAdapters;
-using namespace Game::Board;
 using System::String;
 using TavixEngine::GameObject;
 

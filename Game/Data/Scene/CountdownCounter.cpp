@@ -8,8 +8,8 @@
 
 namespace Game::Data
 {
-using namespace Game::Audio;
 using namespace Game::Board;
+using namespace Game::Audio;
 void StateSoundBehaviour::Arm()
 {
     nextEnterCallback = AnimatedBehaviourCallback::Bind<&StateSoundBehaviour::PlayClip>(this);

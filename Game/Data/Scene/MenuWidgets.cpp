@@ -22,10 +22,10 @@ extern "C" __attribute__((weak)) void PickerPluginShowDatePicker(const char* met
 
 namespace Game::Data
 {
-using namespace Game::Data;
-using namespace Game::Puzzle;
-using namespace Game::Audio;
 using namespace Game::Board;
+using namespace Game::Audio;
+using namespace Game::Data;
+using namespace Game::Services;
 using System::String;
 
 const char* const kDatePickerCallbackName = "OnDateChosen";

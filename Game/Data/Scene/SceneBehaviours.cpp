@@ -17,9 +17,9 @@
 
 namespace Game::Data
 {
-using namespace Game::Puzzle;
-using namespace Game::ServiceAdapters;
 using namespace Game::Board;
+using namespace Game::ServiceAdapters;
+using namespace Game::Services;
 using System::String;
 using TavixEngine::GameObject;
 
@@ -286,7 +286,6 @@ void StoredPowerUpInventory::OnItemConsumed(PowerUp* item)
 using namespace Game::Board;
 using namespace Game::ServiceAdapters;
 using namespace Game::Data;
-using namespace Game::Puzzle;
 
 TAVIX_MANAGED_CLASS_REGISTRATION(ValueReceiver, "Game.Data", "Game.Puzzle", "ValueReceiver",
                                  VALUE_RECEIVER_MEMBERS);

@@ -20,8 +20,8 @@
 
 namespace Game::Data
 {
-using namespace Game::Audio;
 using namespace Game::Board;
+using namespace Game::Audio;
 using System::String;
 using TavixEngine::GameObject;
 using TavixEngine::Vector2;

@@ -11,10 +11,10 @@
 
 namespace DataTests
 {
+using namespace Game::Board;
 using namespace Game::Audio;
 using namespace Game::Json;
-using namespace Game::Puzzle;
-using namespace Game::Board;
+using namespace Game::Services;
 void DataScene::SetUp()
 {
     BoardScene::SetUp();

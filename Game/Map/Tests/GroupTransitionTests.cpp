@@ -19,8 +19,9 @@
 
 namespace DataTests
 {
-using namespace Game::Data;
 using namespace Game::Board;
+using namespace Game::Data;
+using namespace Game::Map;
 namespace
 {
 using TavixEngine::PlayerPrefs;

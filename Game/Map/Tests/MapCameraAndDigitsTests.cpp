@@ -17,7 +17,7 @@
 namespace DataTests
 {
 using namespace Game::Data;
-using namespace Game::Puzzle;
+using namespace Game::Map;
 namespace
 {
 using TavixEngine::Vector3;

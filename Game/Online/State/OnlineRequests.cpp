@@ -88,7 +88,7 @@ String* RequestDecimal(int64_t number)
 void SetLanguage()
 {
     Game::Data::PlayerSaveRecord* record =
-        Game::Puzzle::ProgressManager::get_Instance()->GetSaveRecord();
+        Game::Services::ProgressManager::get_Instance()->GetSaveRecord();
     Tavix::Localisation::LanguageManager::get_Instance()->ChangeLanguage(
         record->get_Settings()->Text);
 }

@@ -28,7 +28,7 @@ namespace
 using namespace OnlineTexts;
 using Game::Board::GameLog;
 using Game::Data::PlayerSaveRecord;
-using Game::Puzzle::ProgressManager;
+using Game::Services::ProgressManager;
 using System::String;
 using TavixEngine::PlayerPrefs;
 
@@ -214,8 +214,8 @@ void OnlineStateController::OnUserRecordLoaded(CloudUserRecord* record)
             save = local;
         }
         record->Progress = save;
-        save->FlagD = PlayerPrefs::GetInt(String::New(Game::Puzzle::kRecordFlagKeyA), 0) == 1;
-        save->FlagE = PlayerPrefs::GetInt(String::New(Game::Puzzle::kRecordFlagKeyB), 0) == 1;
+        save->FlagD = PlayerPrefs::GetInt(String::New(Game::Services::kRecordFlagKeyA), 0) == 1;
+        save->FlagE = PlayerPrefs::GetInt(String::New(Game::Services::kRecordFlagKeyB), 0) == 1;
         save->FlagC = true;
         CloudSaveManager::get_Instance()->LoadLeaderboardRecord(
             record->Id, LeaderboardRecordHandler::Bind<&LoginFlow::OnLeaderboardRecordLoaded>(flow),

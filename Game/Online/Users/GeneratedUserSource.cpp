@@ -26,7 +26,7 @@ const char* const kSecondRequestId = "2";
 using namespace GeneratedTexts;
 using Game::Board::GameLog;
 using Game::Data::PlayerSaveRecord;
-using Game::Puzzle::ProgressManager;
+using Game::Services::ProgressManager;
 using System::String;
 
 namespace
@@ -141,7 +141,7 @@ void GeneratedUserSource::PublishProgress(PlayerSaveRecord* record)
     {
         String* text = record->ToJson(true);
         LogGenerated(kGeneratedSaveLogText + text->ToUTF8());
-        TavixEngine::PlayerPrefs::SetString(String::New(Game::Puzzle::kSaveRecordKey), text);
+        TavixEngine::PlayerPrefs::SetString(String::New(Game::Services::kSaveRecordKey), text);
     }
     progress->Load();
     if (LocalUser != nullptr)

@@ -26,7 +26,7 @@ const char* const kSourceInitWarningText =
 using namespace SocialSourceTexts;
 using Game::Board::GameLog;
 using Game::Data::PlayerSaveRecord;
-using Game::Puzzle::ProgressManager;
+using Game::Services::ProgressManager;
 using System::String;
 using TavixEngine::PlayerPrefs;
 
@@ -307,7 +307,7 @@ void SocialUserSource::ClaimRequests(UserRequestList* requests)
             lives += value;
         RemoveRequest(request);
     }
-    Game::Puzzle::LivesManager* manager = Game::Puzzle::LivesManager::get_Instance();
+    Game::Services::LivesManager* manager = Game::Services::LivesManager::get_Instance();
     manager->Initialise();
     manager->AddLives(lives);
     OnlineStateController::ProcessRequests(requests);

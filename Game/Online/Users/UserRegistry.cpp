@@ -52,7 +52,7 @@ void ReportSend(UserKind kind, int32_t count)
 
 void ReportAction(const char* action)
 {
-    Game::Puzzle::ServiceRegistry::UserReports::ReportUserAction(String::New(action));
+    Game::Services::ServiceRegistry::UserReports::ReportUserAction(String::New(action));
 }
 }  // namespace
 
@@ -209,7 +209,7 @@ void UserRegistry::RebuildIndex()
         !(LocalUser->Id->Equals(CloudUserRecord::get_DefaultUserId()) ||
           LocalUser->Id->Equals(String::New(kDefaultUserIdAlt))))
         return;
-    PlayerSaveRecord* record = Game::Puzzle::ProgressManager::get_Instance()->GetSaveRecord();
+    PlayerSaveRecord* record = Game::Services::ProgressManager::get_Instance()->GetSaveRecord();
     const int32_t index = PickAvatar();
     if (index < 0)
         return;
@@ -220,13 +220,13 @@ void UserRegistry::RebuildIndex()
         entry != nullptr && record != nullptr)
     {
         record->PlayerName = entry->Key;
-        Game::Puzzle::ProgressManager::get_Instance()->Save(true);
+        Game::Services::ProgressManager::get_Instance()->Save(true);
     }
 }
 
 void UserRegistry::EnsureLocalUser()
 {
-    PlayerSaveRecord* record = Game::Puzzle::ProgressManager::get_Instance()->GetSaveRecord();
+    PlayerSaveRecord* record = Game::Services::ProgressManager::get_Instance()->GetSaveRecord();
     if (LocalUser == nullptr)
     {
         LocalUser = New<CloudUserRecord>();
@@ -246,14 +246,14 @@ void UserRegistry::EnsureLocalUser()
 void UserRegistry::Connect(UserKind kind)
 {
     GetLocalUser(kind);
-    ReportAction(Game::Puzzle::AnalyticsNames::kConnectActionName);
+    ReportAction(Game::Services::AnalyticsNames::kConnectActionName);
 }
 
 CloudUserRecord* UserRegistry::Login(UserKind kind)
 {
     UserSource* source = GetSource(kind);
     CloudUserRecord* user = source != nullptr ? source->Login() : nullptr;
-    ReportAction(Game::Puzzle::AnalyticsNames::kConnectActionName);
+    ReportAction(Game::Services::AnalyticsNames::kConnectActionName);
     return user;
 }
 
@@ -263,7 +263,7 @@ void UserRegistry::Disconnect(UserKind kind)
     if (source == nullptr)
         return;
     source->Logout();
-    ReportAction(Game::Puzzle::AnalyticsNames::kDisconnectActionName);
+    ReportAction(Game::Services::AnalyticsNames::kDisconnectActionName);
     for (UserListMap* cache : {friendsByKind, othersByKind})
         if (cache != nullptr && cache->ContainsKey(kind))
             cache->set_Item(kind, nullptr);
@@ -473,7 +473,7 @@ void UserRegistry::SendRequests(UserKind kind, UserList* users)
         source != nullptr && users != nullptr && users->get_Count() > 0)
     {
         source->SendRequests(users);
-        ReportAction(Game::Puzzle::AnalyticsNames::kSendRequestsActionName);
+        ReportAction(Game::Services::AnalyticsNames::kSendRequestsActionName);
     }
 }
 
@@ -482,7 +482,7 @@ void UserRegistry::NoteUser(UserKind kind, CloudUserRecord* user)
     if (UserSource* source = GetSource(kind))
     {
         source->NoteUser(user);
-        ReportAction(Game::Puzzle::AnalyticsNames::kNoteUserActionName);
+        ReportAction(Game::Services::AnalyticsNames::kNoteUserActionName);
     }
 }
 
@@ -491,7 +491,7 @@ void UserRegistry::ClaimRequests(UserKind kind, UserRequestList* requests)
     if (UserSource* source = GetSource(kind))
     {
         source->ClaimRequests(requests);
-        ReportAction(Game::Puzzle::AnalyticsNames::kClaimRequestsActionName);
+        ReportAction(Game::Services::AnalyticsNames::kClaimRequestsActionName);
     }
 }
 
@@ -500,7 +500,7 @@ void UserRegistry::Invite(UserKind kind)
     if (UserSource* source = GetSource(kind))
     {
         source->Invite();
-        ReportAction(Game::Puzzle::AnalyticsNames::kInviteActionName);
+        ReportAction(Game::Services::AnalyticsNames::kInviteActionName);
     }
 }
 
@@ -510,7 +510,7 @@ void UserRegistry::InviteUsers(UserKind kind, TextList* userIds)
     for (int32_t i = 0; source != nullptr && userIds != nullptr && i < userIds->get_Count(); ++i)
         source->InviteUser(userIds->get_Item(i));
     if (source != nullptr)
-        ReportAction(Game::Puzzle::AnalyticsNames::kInviteUsersActionName);
+        ReportAction(Game::Services::AnalyticsNames::kInviteUsersActionName);
 }
 
 UserList* UserRegistry::GetUsersOfKind(UserKind kind)
@@ -566,7 +566,7 @@ void UserRegistry::NoteText(UserKind kind, String* text)
     if (UserSource* source = GetSource(kind))
     {
         source->NoteText(text);
-        ReportAction(Game::Puzzle::AnalyticsNames::kNoteTextActionName);
+        ReportAction(Game::Services::AnalyticsNames::kNoteTextActionName);
     }
 }
 
@@ -575,7 +575,7 @@ void UserRegistry::PostLevel(UserKind kind, String* text, int32_t value)
     if (UserSource* source = GetSource(kind))
     {
         source->PostLevel(text, value);
-        ReportAction(Game::Puzzle::AnalyticsNames::kPostLevelActionName);
+        ReportAction(Game::Services::AnalyticsNames::kPostLevelActionName);
     }
 }
 
@@ -584,7 +584,7 @@ void UserRegistry::PostMilestone(UserKind kind, String* text, int32_t value)
     if (UserSource* source = GetSource(kind))
     {
         source->PostMilestone(text, value);
-        ReportAction(Game::Puzzle::AnalyticsNames::kPostMilestoneActionName);
+        ReportAction(Game::Services::AnalyticsNames::kPostMilestoneActionName);
     }
 }
 
@@ -593,7 +593,7 @@ void UserRegistry::ShareResult(UserKind kind, int32_t level, int32_t value)
     if (UserSource* source = GetSource(kind))
     {
         source->ShareResult(level, value);
-        ReportAction(Game::Puzzle::AnalyticsNames::kShareResultActionName);
+        ReportAction(Game::Services::AnalyticsNames::kShareResultActionName);
     }
 }
 

@@ -20,7 +20,7 @@ namespace Game::Screens
 using Game::Audio::GameSoundPlayer;
 using Game::Board::Deref;
 using Game::Board::Live;
-using Game::Puzzle::LevelController;
+using Game::Services::LevelController;
 using TavixEngine::Vector3;
 
 const char* const kFlyDestroyName = "DestroySelf";

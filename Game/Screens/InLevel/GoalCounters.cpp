@@ -53,7 +53,7 @@ using Game::Board::GameLog;
 using Game::Board::LevelGoal;
 using Game::Board::Live;
 using Game::Board::SwapController;
-using Game::Puzzle::LevelController;
+using Game::Services::LevelController;
 using System::String;
 using TavixEngine::GameObject;
 using TavixEngine::Object;

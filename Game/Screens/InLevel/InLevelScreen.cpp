@@ -45,8 +45,8 @@ using Game::Board::OrientationWatcher;
 using Game::Board::ScreenOrientationMode;
 using Game::Board::SwapController;
 using Game::Data::LevelCatalog;
-using Game::Puzzle::ScreenBase;
-using Game::Puzzle::ScreenKind;
+using Game::Services::ScreenBase;
+using Game::Services::ScreenKind;
 using System::String;
 using TavixEngine::PlayerPrefs;
 
@@ -157,7 +157,8 @@ void InLevelScreen::Show()
         TextElement->Reset();
     if (Live(HudC))
         HudC->ResetAndShow();
-    if (Game::Puzzle::LevelController* controller = Game::Puzzle::LevelController::get_Instance();
+    if (Game::Services::LevelController* controller =
+            Game::Services::LevelController::get_Instance();
         Live(controller))
         controller->SetUpChargeElement(ContentIndex);
 }
@@ -256,7 +257,7 @@ void InLevelScreen::ShowHint(String* key)
 {
     ShowScreenForOrientation(ScreenKind(kHintPopup), ScreenKind(kHintPopupLandscape), false, false,
                              ScreenOrientationMode(0));
-    ScreenBase* current = Deref(Game::Puzzle::UIRoot::get_Instance())->get_CurrentScreen();
+    ScreenBase* current = Deref(Game::Services::UIRoot::get_Instance())->get_CurrentScreen();
     if (!Live(current))
         return;
     if (auto* popup = current->GetComponent<HintPopup>(); Live(popup))
@@ -297,7 +298,7 @@ void InLevelScreen::OnLevelFailed()
         ShowPair(kLevelOfferPopup, false);
         return;
     }
-    Deref(Game::Puzzle::ServiceRegistry::get_Instance())
+    Deref(Game::Services::ServiceRegistry::get_Instance())
         ->SetAnalyticsContext(String::New(kFailedLevelContext));
     ShowPair(kLevelFailedPopup, false);
 }
@@ -306,7 +307,8 @@ void InLevelScreen::OnLevelWon()
 {
     LevelEnded = true;
     ShowPair(kDelayedNotice, true);
-    Game::Puzzle::ServiceRegistry* services = Deref(Game::Puzzle::ServiceRegistry::get_Instance());
+    Game::Services::ServiceRegistry* services =
+        Deref(Game::Services::ServiceRegistry::get_Instance());
     services->SetAnalyticsContext(String::New(kWonLevelContext));
     services->LevelFinished(Deref(LevelCatalog::get_Instance())->get_CurrentLevel());
 }
@@ -314,7 +316,7 @@ void InLevelScreen::OnLevelWon()
 void InLevelScreen::ShowFriendsBeaten()
 {
     const int32_t level = Deref(LevelCatalog::get_Instance())->get_CurrentLevel();
-    const float score = Deref(Game::Puzzle::ScoreManager::get_Instance())->get_Score();
+    const float score = Deref(Game::Services::ScoreManager::get_Instance())->get_Score();
     String* ids = FriendsPassedPopup::JoinBeatenIds(level, score);
     String* counterKey = String::New(kFriendsBeatenShownKey);
     const int32_t shown = PlayerPrefs::GetInt(counterKey, 0);

@@ -62,9 +62,9 @@ extern const char* const kFriendsBeatenShownKey;
       OnBombActivated, OnLineActivated, OnColourActivated, OnKindAppeared, get_LevelEnded,         \
       set_LevelEnded)
 
-class InLevelScreen : public Game::Puzzle::ScreenBase
+class InLevelScreen : public Game::Services::ScreenBase
 {
-    TAVIX_MANAGED_CLASS(InLevelScreen, Game::Puzzle::ScreenBase)
+    TAVIX_MANAGED_CLASS(InLevelScreen, Game::Services::ScreenBase)
 
     static constexpr int32_t kMaxFriendsBeatenShown = 10;
 
@@ -98,9 +98,9 @@ class InLevelScreen : public Game::Puzzle::ScreenBase
     void OnOrientationLayout(Game::Board::ScreenOrientationMode mode, bool useCurrent) override;
     // Screens other than 0 and 35 lock the board's gestures once; 1 and 2
     // also stop the sound button.
-    void OnScreenShown(Game::Puzzle::ScreenBase* screen) override;
+    void OnScreenShown(Game::Services::ScreenBase* screen) override;
     // The lock taken when the screen was shown given back.
-    void OnScreenHidden(Game::Puzzle::ScreenBase* screen) override;
+    void OnScreenHidden(Game::Services::ScreenBase* screen) override;
 
     // The level's background prefab (else its set's), the variant's suffix
     // added once, under BackgroundParent; nothing when one exists.
@@ -127,8 +127,8 @@ class InLevelScreen : public Game::Puzzle::ScreenBase
     TAVIX_MANAGED_MEMBERS(IN_LEVEL_SCREEN_MEMBERS)
 
 private:
-    static bool LocksGestures(Game::Puzzle::ScreenBase* screen);
-    static bool IsGoalBanner(Game::Puzzle::ScreenBase* screen);
+    static bool LocksGestures(Game::Services::ScreenBase* screen);
+    static bool IsGoalBanner(Game::Services::ScreenBase* screen);
     void ShowPair(int32_t portrait, bool hideCurrent);
 };
 

@@ -49,7 +49,7 @@ using Game::Board::Deref;
 using Game::Board::GameLog;
 using Game::Board::Live;
 using Game::Board::SwapController;
-using Game::Puzzle::LevelController;
+using Game::Services::LevelController;
 using System::String;
 using TavixEngine::Object;
 using TavixEngine::Random;
@@ -200,7 +200,7 @@ void LevelMascot::Start()
 
 void LevelMascot::OnEnable()
 {
-    Game::Puzzle::ScoreManager::add_PointsAwarded(
+    Game::Services::ScoreManager::add_PointsAwarded(
         Game::Data::PointsHandler::Bind<&LevelMascot::OnGroupScored>(this));
     StartCoroutine(Poll());
     SwapController::add_RecordSignal(System::Action::Bind<&LevelMascot::OnRecordSignal>(this));
@@ -208,7 +208,7 @@ void LevelMascot::OnEnable()
 
 void LevelMascot::OnDisable()
 {
-    Game::Puzzle::ScoreManager::remove_PointsAwarded(
+    Game::Services::ScoreManager::remove_PointsAwarded(
         Game::Data::PointsHandler::Bind<&LevelMascot::OnGroupScored>(this));
     StopAllCoroutines();
     SwapController::remove_RecordSignal(System::Action::Bind<&LevelMascot::OnRecordSignal>(this));
@@ -373,7 +373,7 @@ void StarProgressBar::Start()
         MaxScore = (*Thresholds)[2];
     }
     LayoutStars();
-    Game::Puzzle::ScoreManager* score = Game::Puzzle::ScoreManager::get_Instance();
+    Game::Services::ScoreManager* score = Game::Services::ScoreManager::get_Instance();
     const float current = Live(score) ? score->get_Score() : 0.0f;
     UpdateStars(current);
     SetTarget(current);

@@ -38,8 +38,8 @@ using Game::Data::AnimatedBehaviourCallback;
 using Game::Data::LevelOfferManager;
 using Game::Data::ProductOffer;
 using Game::Data::StoreProductRecord;
-using Game::Puzzle::ScreenKind;
-using Game::Puzzle::StoreManager;
+using Game::Services::ScreenKind;
+using Game::Services::StoreManager;
 using System::String;
 
 namespace
@@ -225,7 +225,7 @@ void LevelOfferPopup::DeclineAfterHide(AnimatedBehaviour*)
     Close(true, nullptr);
     ShowScreenForOrientation(ScreenKind(kFailedScreen), ScreenKind(kFailedScreen + 1), true, false,
                              ScreenOrientationMode(0));
-    Deref(Game::Puzzle::LivesManager::get_Instance())->UseLife();
+    Deref(Game::Services::LivesManager::get_Instance())->UseLife();
 }
 
 void LevelOfferPopup::OnStore()

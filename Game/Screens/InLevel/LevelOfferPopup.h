@@ -97,7 +97,7 @@ private:
 
 #define DEFERRED_HIDE_MEMBERS(X)                                                                   \
     X(Interface, System::Collections::IEnumerator)                                                 \
-    X(Field, Game::Puzzle::ScreenBase*, popup, kScriptingFieldPrivate)                             \
+    X(Field, Game::Services::ScreenBase*, popup, kScriptingFieldPrivate)                           \
     X(Field, int32_t, state, kScriptingFieldPrivate)                                               \
     X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
     X(Native, ManagedRoutine, routine)                                                             \

@@ -39,7 +39,7 @@ using Game::Board::ScreenOrientationMode;
 using Game::Data::AnimatedBehaviour;
 using Game::Data::AnimatedBehaviourCallback;
 using Game::Data::LevelCatalog;
-using Game::Puzzle::ScreenKind;
+using Game::Services::ScreenKind;
 using Online::UserKind;
 using Online::UserRegistry;
 using System::String;
@@ -61,14 +61,14 @@ int32_t CurrentLevelNumber()
 
 float LevelScore()
 {
-    return Deref(Game::Puzzle::ScoreManager::get_Instance())->get_Score();
+    return Deref(Game::Services::ScoreManager::get_Instance())->get_Score();
 }
 
 // The level's number (or the catalogue's current one) made the map's, then the map scene.
 void StoreMapLevelAndLeave(int32_t level)
 {
-    Deref(Game::Puzzle::ProgressManager::get_Instance())->SetCurrentLevelNumber(level);
-    Deref(Game::Puzzle::SceneTransitionManager::get_Instance())->LoadLevel(kMapSceneIndex, false);
+    Deref(Game::Services::ProgressManager::get_Instance())->SetCurrentLevelNumber(level);
+    Deref(Game::Services::SceneTransitionManager::get_Instance())->LoadLevel(kMapSceneIndex, false);
 }
 
 bool IsSet(String* text)
@@ -87,7 +87,7 @@ bool PausePlay()
     return true;
 }
 
-void ShowPairAfter(Game::Puzzle::ScreenBase* screen, int32_t portrait)
+void ShowPairAfter(Game::Services::ScreenBase* screen, int32_t portrait)
 {
     screen->get_gameObject()->SetActive(false);
     screen->ShowScreenForOrientation(ScreenKind(portrait), ScreenKind(portrait + 1), false, false,
@@ -183,7 +183,7 @@ void LevelFailedPopup::RunShowStep(int32_t step)
                 SocialButton->Bind(this, screenAnimator);
             break;
         case 9:
-            Deref(Game::Puzzle::ServiceRegistry::get_Instance())
+            Deref(Game::Services::ServiceRegistry::get_Instance())
                 ->LevelFinished(catalog->get_CurrentLevel());
             break;
         default:
@@ -198,7 +198,7 @@ void LevelFailedPopup::ShowMap()
 
 void LevelFailedPopup::OnRetry()
 {
-    const bool lives = Deref(Game::Puzzle::LivesManager::get_Instance())->HasLives();
+    const bool lives = Deref(Game::Services::LivesManager::get_Instance())->HasLives();
     ScreenBase::Hide();
     nextExitCallback =
         lives ? AnimatedBehaviourCallback::Bind<&LevelFailedPopup::LevelStartAfterHide>(this)
@@ -244,7 +244,7 @@ void LevelResultPopup::RunShowStep(int32_t step)
 {
     LevelCatalog* catalog = Deref(LevelCatalog::get_Instance());
     const int32_t level = catalog->get_CurrentLevel();
-    Game::Puzzle::ScoreManager* score = Deref(Game::Puzzle::ScoreManager::get_Instance());
+    Game::Services::ScoreManager* score = Deref(Game::Services::ScoreManager::get_Instance());
     switch (step)
     {
         case 1:
@@ -254,8 +254,8 @@ void LevelResultPopup::RunShowStep(int32_t step)
             Level = catalog->GetLevel(level);
             break;
         case 3:
-            Game::Puzzle::LevelMapController::StoreCompletedLevel(level);
-            Deref(Game::Puzzle::ProgressManager::get_Instance())
+            Game::Map::LevelMapController::StoreCompletedLevel(level);
+            Deref(Game::Services::ProgressManager::get_Instance())
                 ->SetLevelResult(level, score->Stars, score->get_Score());
             catalog->SelectLevel(level);
             break;
@@ -339,7 +339,7 @@ void LevelResultPopup::OnContinue()
 {
     if (Level != nullptr &&
         Deref(LevelCatalog::get_Instance())->GetGroupEndLevel(Level->groupId) != Level->levelNumber)
-        TavixEngine::PlayerPrefs::DeleteKey(String::New(Game::Puzzle::kMapCompletedLevelKey));
+        TavixEngine::PlayerPrefs::DeleteKey(String::New(Game::Map::kMapCompletedLevelKey));
     ShowMap();
 }
 
@@ -349,13 +349,13 @@ void LevelResultPopup::OnSubmit()
     if (!registry->IsConnected(UserKind::SocialNetwork))
         return ShowMap();
     registry->SubmitLevelStars(UserKind::SocialNetwork, CurrentLevelNumber(),
-                               Deref(Game::Puzzle::ScoreManager::get_Instance())->Stars);
+                               Deref(Game::Services::ScoreManager::get_Instance())->Stars);
 }
 
 void LevelResultPopup::OnFriendPassed()
 {
     const int32_t level = CurrentLevelNumber();
-    if (Deref(Game::Puzzle::ProgressManager::get_Instance())->GetNextLevelNumber() != level + 1)
+    if (Deref(Game::Services::ProgressManager::get_Instance())->GetNextLevelNumber() != level + 1)
         return;
     Online::UserList* users =
         Deref(UserRegistry::get_Instance())->GetUsersWithScore(UserKind::SocialNetwork, level);
@@ -379,7 +379,7 @@ void LevelResultPopup::ShowMap()
     StoreMapLevelAndLeave(
         Level != nullptr
             ? Level->levelNumber
-            : Deref(Game::Puzzle::ProgressManager::get_Instance())->GetLastResultLevel());
+            : Deref(Game::Services::ProgressManager::get_Instance())->GetLastResultLevel());
 }
 }  // namespace Game::Screens
 

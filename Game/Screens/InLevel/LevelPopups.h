@@ -56,9 +56,9 @@ constexpr int32_t kOutOfLivesPortraitScreen = 11;
     X(Methods, ShowStepCount, WaitsBeforeFirstStep, RunShowStep, StartShowSteps)
 
 // A popup whose show fills its widgets in numbered steps, one a frame.
-class SteppedPopup : public Game::Puzzle::ScreenBase
+class SteppedPopup : public Game::Services::ScreenBase
 {
-    TAVIX_MANAGED_CLASS(SteppedPopup, Game::Puzzle::ScreenBase)
+    TAVIX_MANAGED_CLASS(SteppedPopup, Game::Services::ScreenBase)
 
     virtual int32_t ShowStepCount() { return 0; }
     // Whether the coroutine waits a frame before the first step.

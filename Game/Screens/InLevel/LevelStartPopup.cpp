@@ -34,7 +34,7 @@ using Game::Board::ScreenOrientationMode;
 using Game::Data::AnimatedBehaviour;
 using Game::Data::AnimatedBehaviourCallback;
 using Game::Data::LevelCatalog;
-using Game::Puzzle::ScreenKind;
+using Game::Services::ScreenKind;
 using Online::UserKind;
 using Online::UserRegistry;
 using System::String;
@@ -44,13 +44,13 @@ namespace
 
 // Every screen closed and forgotten (the screens' parent made again with the
 // next one cached), then the scene.
-void LeaveForScene(Game::Puzzle::ScreenBase* screen, int32_t scene)
+void LeaveForScene(Game::Services::ScreenBase* screen, int32_t scene)
 {
     screen->Close(true, nullptr);
-    Game::Puzzle::UIRoot* root = Deref(Game::Puzzle::UIRoot::get_Instance());
+    Game::Services::UIRoot* root = Deref(Game::Services::UIRoot::get_Instance());
     root->ClearCache();
     root->ScreensRoot = nullptr;
-    Deref(Game::Puzzle::SceneTransitionManager::get_Instance())->LoadLevel(scene, true);
+    Deref(Game::Services::SceneTransitionManager::get_Instance())->LoadLevel(scene, true);
 }
 
 // The localisation kit's format of the key, else the fallback.
@@ -161,14 +161,14 @@ void LevelStartPopup::OnFriendsLoaded(UserKind, Online::UserList*)
 void LevelStartPopup::OnBack()
 {
     if (TavixEngine::Application::get_loadedLevel() ==
-        Game::Puzzle::SceneTransitionManager::kLevelSceneIndex)
+        Game::Services::SceneTransitionManager::kLevelSceneIndex)
         return LeaveForScene(this, kMapSceneIndex);
     ScreenBase::Hide();
 }
 
 void LevelStartPopup::OnPlay()
 {
-    const bool lives = Deref(Game::Puzzle::LivesManager::get_Instance())->HasLives();
+    const bool lives = Deref(Game::Services::LivesManager::get_Instance())->HasLives();
     ScreenBase::Hide();
     nextExitCallback =
         lives ? AnimatedBehaviourCallback::Bind<&LevelStartPopup::StartLevel>(this)
@@ -184,7 +184,7 @@ void LevelStartPopup::StartLevel(AnimatedBehaviour*)
     Game::Data::LevelDefinition* level = catalog->GetLevel(LevelNumber);
     TavixEngine::PlayerPrefs::SetInt(String::New(kLevelKindKey),
                                      level != nullptr ? level->get_Kind() : 0);
-    LeaveForScene(this, Game::Puzzle::SceneTransitionManager::kLevelSceneIndex);
+    LeaveForScene(this, Game::Services::SceneTransitionManager::kLevelSceneIndex);
 }
 
 void LevelStartPopup::ShowOutOfLives(AnimatedBehaviour*)
@@ -208,7 +208,7 @@ void LevelStartPopup::ShowProduct(AnimatedBehaviour*)
 {
     get_gameObject()->SetActive(false);
     ProductDetailPopup::SelectedProduct =
-        Deref(Game::Puzzle::StoreManager::get_Instance())->GetProduct(pendingProduct);
+        Deref(Game::Services::StoreManager::get_Instance())->GetProduct(pendingProduct);
     ShowForOrientation(ScreenKind(kProductDetailPortraitScreen),
                        ScreenKind(kProductDetailPortraitScreen + 1), false);
 }

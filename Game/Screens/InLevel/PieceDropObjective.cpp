@@ -55,7 +55,7 @@ float ObjectiveBase::GetProgress()
 
 void ObjectiveBase::OnEnable()
 {
-    Game::Puzzle::ScoreManager::add_ScoreChanged(
+    Game::Services::ScoreManager::add_ScoreChanged(
         Game::Board::ValueHandler::Bind<&ObjectiveBase::OnScoreChanged>(this));
     Game::Board::PowerUp::add_Finished(
         Game::Board::PowerUpHandler::Bind<&ObjectiveBase::OnPowerUpFinished>(this));
@@ -63,7 +63,7 @@ void ObjectiveBase::OnEnable()
 
 void ObjectiveBase::OnDisable()
 {
-    Game::Puzzle::ScoreManager::remove_ScoreChanged(
+    Game::Services::ScoreManager::remove_ScoreChanged(
         Game::Board::ValueHandler::Bind<&ObjectiveBase::OnScoreChanged>(this));
     Game::Board::PowerUp::remove_Finished(
         Game::Board::PowerUpHandler::Bind<&ObjectiveBase::OnPowerUpFinished>(this));
@@ -460,7 +460,7 @@ bool PieceDropObjective::IsCellEligible(Game::Board::BoardCell* cell)
 
 void PieceDropObjective::LaunchPiece(Game::Board::BoardCell* cell, Game::Board::DefaultTile* piece)
 {
-    Game::Puzzle::LevelController* level = Game::Puzzle::LevelController::get_Instance();
+    Game::Services::LevelController* level = Game::Services::LevelController::get_Instance();
     auto* prefab = Live(level) ? As<FlyToCellEffect>(level->FlyEffectPrefab) : nullptr;
     if (prefab == nullptr || !Live(cell))
     {
@@ -501,11 +501,11 @@ void PieceDropObjective::PlacePiece(Game::Board::BoardCell* cell, Game::Board::D
     piece->SetCell(cell);
     piece->set_Board(cell->get_Board());
     piece->RefreshMoveRoutine();
-    Game::Puzzle::PendingBoosters::SpawnPlacementEffect(cell->get_transform());
+    Game::Services::PendingBoosters::SpawnPlacementEffect(cell->get_transform());
     if (Live(placeSound))
         if (Game::Audio::GameSoundPlayer* sounds = Game::Audio::GameSoundPlayer::get_Instance())
             sounds->PlayClip(placeSound);
-    if (Game::Puzzle::LevelController* level = Game::Puzzle::LevelController::get_Instance();
+    if (Game::Services::LevelController* level = Game::Services::LevelController::get_Instance();
         Live(level))
         level->EvaluateCellComponents();
     RaisePiecePlaced();

@@ -45,7 +45,7 @@ using Game::Board::PowerUp;
 using Game::Board::PowerUpCounts;
 using Game::Board::PowerUpInventory;
 using Game::Data::ChargeElement;
-using Game::Puzzle::LevelController;
+using Game::Services::LevelController;
 using System::String;
 using TavixEngine::Color;
 
@@ -54,8 +54,8 @@ namespace
 constexpr float kChargeStep = 0.01f;
 constexpr float kChargeInterval = 0.1f;
 constexpr int32_t kPurchasedItemKind = 2;
-constexpr Game::Puzzle::ScreenKind kProductDetailPortrait = Game::Puzzle::ScreenKind(27);
-constexpr Game::Puzzle::ScreenKind kProductDetailLandscape = Game::Puzzle::ScreenKind(28);
+constexpr Game::Services::ScreenKind kProductDetailPortrait = Game::Services::ScreenKind(27);
+constexpr Game::Services::ScreenKind kProductDetailLandscape = Game::Services::ScreenKind(28);
 
 void SetObjectShown(TavixEngine::GameObject* object, bool shown)
 {
@@ -111,7 +111,7 @@ void PowerUpButton::Refresh()
     UpdateCount();
     UpdateIcon();
     LevelController* level = LevelController::get_Instance();
-    if (Live(level) && level->State == Game::Puzzle::LevelState::Playing)
+    if (Live(level) && level->State == Game::Services::LevelState::Playing)
         Ready = true;
 }
 
@@ -121,8 +121,8 @@ void PowerUpButton::OnEnable()
     SwapController::add_InputLockSet(System::Action::Bind<&PowerUpButton::OnInputLocked>(this));
     SwapController::add_PlayStarted(System::Action::Bind<&PowerUpButton::OnPlayBegan>(this));
     SwapController::add_PlayResumed(System::Action::Bind<&PowerUpButton::OnPlayBegan>(this));
-    Game::Puzzle::UIRoot::add_ScreenHidden(
-        Game::Puzzle::ScreenHandler::Bind<&PowerUpButton::OnScreenHidden>(this));
+    Game::Services::UIRoot::add_ScreenHidden(
+        Game::Services::ScreenHandler::Bind<&PowerUpButton::OnScreenHidden>(this));
     PowerUp::add_Activated(
         Game::Board::PowerUpHandler::Bind<&PowerUpButton::OnPowerUpStarted>(this));
     PowerUp::add_Cancelled(
@@ -133,12 +133,12 @@ void PowerUpButton::OnEnable()
         Game::Data::ChargeRatioHandler::Bind<&PowerUpButton::OnChargeChanged>(this));
     ChargeElement::add_Charged(
         Game::Data::ChargeElementHandler::Bind<&PowerUpButton::OnChargeFull>(this));
-    Game::Puzzle::StoreManager::add_PurchaseFinished(
+    Game::Services::StoreManager::add_PurchaseFinished(
         Game::Data::PurchaseFinishedHandler::Bind<&PowerUpButton::OnPurchaseFinished>(this));
-    Game::Puzzle::TutorialPopup::add_Opened(
-        Game::Puzzle::TutorialPopupHandler::Bind<&PowerUpButton::OnHintShown>(this));
-    Game::Puzzle::TutorialPopup::add_Closed(
-        Game::Puzzle::TutorialPopupFlagHandler::Bind<&PowerUpButton::OnHintHidden>(this));
+    Game::Services::TutorialPopup::add_Opened(
+        Game::Services::TutorialPopupHandler::Bind<&PowerUpButton::OnHintShown>(this));
+    Game::Services::TutorialPopup::add_Closed(
+        Game::Services::TutorialPopupFlagHandler::Bind<&PowerUpButton::OnHintHidden>(this));
 }
 
 void PowerUpButton::OnDisable()
@@ -147,8 +147,8 @@ void PowerUpButton::OnDisable()
     SwapController::remove_InputLockSet(System::Action::Bind<&PowerUpButton::OnInputLocked>(this));
     SwapController::remove_PlayStarted(System::Action::Bind<&PowerUpButton::OnPlayBegan>(this));
     SwapController::remove_PlayResumed(System::Action::Bind<&PowerUpButton::OnPlayBegan>(this));
-    Game::Puzzle::UIRoot::remove_ScreenHidden(
-        Game::Puzzle::ScreenHandler::Bind<&PowerUpButton::OnScreenHidden>(this));
+    Game::Services::UIRoot::remove_ScreenHidden(
+        Game::Services::ScreenHandler::Bind<&PowerUpButton::OnScreenHidden>(this));
     PowerUp::remove_Activated(
         Game::Board::PowerUpHandler::Bind<&PowerUpButton::OnPowerUpStarted>(this));
     PowerUp::remove_Cancelled(
@@ -159,12 +159,12 @@ void PowerUpButton::OnDisable()
         Game::Data::ChargeRatioHandler::Bind<&PowerUpButton::OnChargeChanged>(this));
     ChargeElement::remove_Charged(
         Game::Data::ChargeElementHandler::Bind<&PowerUpButton::OnChargeFull>(this));
-    Game::Puzzle::StoreManager::remove_PurchaseFinished(
+    Game::Services::StoreManager::remove_PurchaseFinished(
         Game::Data::PurchaseFinishedHandler::Bind<&PowerUpButton::OnPurchaseFinished>(this));
-    Game::Puzzle::TutorialPopup::remove_Opened(
-        Game::Puzzle::TutorialPopupHandler::Bind<&PowerUpButton::OnHintShown>(this));
-    Game::Puzzle::TutorialPopup::remove_Closed(
-        Game::Puzzle::TutorialPopupFlagHandler::Bind<&PowerUpButton::OnHintHidden>(this));
+    Game::Services::TutorialPopup::remove_Opened(
+        Game::Services::TutorialPopupHandler::Bind<&PowerUpButton::OnHintShown>(this));
+    Game::Services::TutorialPopup::remove_Closed(
+        Game::Services::TutorialPopupFlagHandler::Bind<&PowerUpButton::OnHintHidden>(this));
 }
 
 void PowerUpButton::UpdateAvailability()
@@ -264,7 +264,7 @@ void PowerUpButton::AnimateCharge()
 
 void PowerUpButton::OnClick()
 {
-    Game::Puzzle::TutorialManager* tutorial = Game::Puzzle::TutorialManager::get_Instance();
+    Game::Services::TutorialManager* tutorial = Game::Services::TutorialManager::get_Instance();
     if (Busy || (Live(tutorial) && Live(tutorial->Popup)) || !Ready)
         return;
     PowerUpInventory* inventory = Game::Data::CurrentPowerUps();
@@ -290,11 +290,11 @@ void PowerUpButton::OnClick()
     }
     if (Count == 0 && ShowCount && ProductId != nullptr && ProductId->get_Length() > 0)
     {
-        Game::Puzzle::StoreManager* store = Game::Puzzle::StoreManager::get_Instance();
+        Game::Services::StoreManager* store = Game::Services::StoreManager::get_Instance();
         ProductDetailPopup::SelectedProduct =
             store != nullptr ? store->GetProduct(ProductId) : nullptr;
-        Game::Puzzle::ScreenBase::ShowForOrientation(kProductDetailPortrait,
-                                                     kProductDetailLandscape, false);
+        Game::Services::ScreenBase::ShowForOrientation(kProductDetailPortrait,
+                                                       kProductDetailLandscape, false);
     }
 }
 
@@ -345,7 +345,7 @@ void PowerUpButton::OnPlayBegan()
     Refresh();
 }
 
-void PowerUpButton::OnScreenHidden(Game::Puzzle::ScreenBase* screen)
+void PowerUpButton::OnScreenHidden(Game::Services::ScreenBase* screen)
 {
     if (!Live(screen) || (int32_t(screen->ScreenIndex) != 1 && int32_t(screen->ScreenIndex) != 2))
         return;
@@ -382,7 +382,7 @@ void PowerUpButton::OnPowerUpFinished(PowerUp* powerUp)
     if (Live(level) && Live(level->ChargeElementInstance))
         SetCharge(level->ChargeElementInstance, level->ChargeElementInstance->GetChargeRatio());
     if (IsOwn(powerUp))
-        Game::Puzzle::ServiceRegistry::StoreReports::ReportBoosterUse(Id);
+        Game::Services::ServiceRegistry::StoreReports::ReportBoosterUse(Id);
     Invoke(String::New(kPowerUpSettledMethod), Live(powerUp) ? powerUp->DeactivateDelay : 0.0f);
 }
 
@@ -399,7 +399,7 @@ void PowerUpButton::OnChargeChanged(ChargeElement* meter, float fraction)
 
 void PowerUpButton::RestoreCount()
 {
-    Game::Puzzle::ProgressManager* progress = Game::Puzzle::ProgressManager::get_Instance();
+    Game::Services::ProgressManager* progress = Game::Services::ProgressManager::get_Instance();
     Game::Data::OwnedItemRecord* owned = Live(progress) ? progress->FindItem(Id) : nullptr;
     if (owned != nullptr)
         if (PowerUpCounts* counts = CountsWithKey())
@@ -408,7 +408,7 @@ void PowerUpButton::RestoreCount()
 
 void PowerUpButton::OnPurchaseFinished(String* productId, bool, Game::Data::PaymentKind)
 {
-    Game::Puzzle::StoreManager* store = Game::Puzzle::StoreManager::get_Instance();
+    Game::Services::StoreManager* store = Game::Services::StoreManager::get_Instance();
     Game::Data::StoreProductRecord* product =
         store != nullptr ? store->GetProduct(productId) : nullptr;
     if (product == nullptr)
@@ -430,19 +430,19 @@ void PowerUpButton::OnPurchaseFinished(String* productId, bool, Game::Data::Paym
         }
 }
 
-bool PowerUpButton::PointsHere(Game::Puzzle::TutorialPopup* hint)
+bool PowerUpButton::PointsHere(Game::Services::TutorialPopup* hint)
 {
     String* target = Live(hint) && hint->Entry != nullptr ? hint->Entry->TargetId : nullptr;
     return target != nullptr && target->get_Length() > 0 && SameText(target, Id);
 }
 
-void PowerUpButton::OnHintShown(Game::Puzzle::TutorialPopup* hint)
+void PowerUpButton::OnHintShown(Game::Services::TutorialPopup* hint)
 {
     if (PointsHere(hint))
         SetObjectShown(TutorialMark, true);
 }
 
-void PowerUpButton::OnHintHidden(Game::Puzzle::TutorialPopup* hint, bool)
+void PowerUpButton::OnHintHidden(Game::Services::TutorialPopup* hint, bool)
 {
     if (PointsHere(hint))
         SetObjectShown(TutorialMark, false);

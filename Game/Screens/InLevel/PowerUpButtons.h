@@ -33,11 +33,11 @@ namespace Game::Board
 class PowerUp;
 }  // namespace Game::Board
 
-namespace Game::Puzzle
+namespace Game::Services
 {
 class ScreenBase;
 class TutorialPopup;
-}  // namespace Game::Puzzle
+}  // namespace Game::Services
 
 namespace Game::Screens
 {
@@ -114,7 +114,7 @@ class PowerUpButton : public Game::Data::PowerUpButton
 
     void OnInputLocked();
     void OnPlayBegan();
-    void OnScreenHidden(Game::Puzzle::ScreenBase* screen);
+    void OnScreenHidden(Game::Services::ScreenBase* screen);
     void OnPowerUpStarted(Game::Board::PowerUp* powerUp);
     void OnPowerUpCancelled(Game::Board::PowerUp* powerUp);
     void OnPowerUpFinished(Game::Board::PowerUp* powerUp);
@@ -123,8 +123,8 @@ class PowerUpButton : public Game::Data::PowerUpButton
     void OnChargeFull(Game::Data::ChargeElement* meter) { SetCharge(meter, 1.0f); }
     void OnPurchaseFinished(System::String* productId, bool success,
                             Game::Data::PaymentKind payment);
-    void OnHintShown(Game::Puzzle::TutorialPopup* hint);
-    void OnHintHidden(Game::Puzzle::TutorialPopup* hint, bool flag);
+    void OnHintShown(Game::Services::TutorialPopup* hint);
+    void OnHintHidden(Game::Services::TutorialPopup* hint, bool flag);
 
     TAVIX_MANAGED_MEMBERS(GAME_SCREENS_POWER_UP_BUTTON_MEMBERS)
 
@@ -132,7 +132,7 @@ private:
     // The count dictionary of the board's inventory when it holds the key.
     Game::Board::PowerUpCounts* CountsWithKey();
     bool IsOwn(Game::Board::PowerUp* powerUp);
-    bool PointsHere(Game::Puzzle::TutorialPopup* hint);
+    bool PointsHere(Game::Services::TutorialPopup* hint);
     void SetButtonEnabled(bool enabled);
 };
 }  // namespace Game::Screens

@@ -25,7 +25,7 @@ const char* const kDefaultLivesProductId = "lives.refill";
 const char* const kTermsUrl = "https://tavix.example/terms";
 const char* const SocialConnectPopup::ConnectAttemptKey = "SocialConnectAttempt";
 const char* const SocialConnectPopup::RewardGivenKey = "SocialConnectRewardGiven";
-const char* const TermsConsentPopup::ConsentKey = Game::Puzzle::kRecordFlagKeyA;
+const char* const TermsConsentPopup::ConsentKey = Game::Services::kRecordFlagKeyA;
 bool LogoutPopup::RestrictAfterLogout = false;
 bool TermsConsentPopup::ContinueToBirthDate = true;
 
@@ -51,10 +51,10 @@ using Game::Data::AnimatedBehaviour;
 using Game::Data::AnimatedBehaviourCallback;
 using Game::Data::PaymentKind;
 using Game::Data::PurchaseFinishedHandler;
-using Game::Puzzle::ProgressManager;
-using Game::Puzzle::ScreenKind;
-using Game::Puzzle::SettingsManager;
-using Game::Puzzle::StoreManager;
+using Game::Services::ProgressManager;
+using Game::Services::ScreenKind;
+using Game::Services::SettingsManager;
+using Game::Services::StoreManager;
 using Online::CloudUserRecord;
 using Online::UserKind;
 using Online::UserRegistry;
@@ -265,7 +265,7 @@ void SocialConnectPopup::OnLoggedIn(UserKind kind, CloudUserRecord* user)
         return;
     ProgressManager* progress = Deref(ProgressManager::get_Instance());
     progress->AddCoins(kSocialConnectReward, false);
-    Game::Puzzle::ServiceRegistry::StoreReports::ReportGrant(
+    Game::Services::ServiceRegistry::StoreReports::ReportGrant(
         String::New(std::to_string(int32_t(kind)).c_str()),
         String::New(std::to_string(kSocialConnectReward).c_str()));
     PlayerPrefs::SetInt(key, 1);
@@ -290,7 +290,7 @@ void ConnectedPopup::OnButton()
     {
         nextExitCallback = nullptr;
         Close(true, nullptr);
-        Deref(Game::Puzzle::SceneTransitionManager::get_Instance())->RestartLevel();
+        Deref(Game::Services::SceneTransitionManager::get_Instance())->RestartLevel();
         return;
     }
     nextExitCallback = AnimatedBehaviourCallback::Bind<&ClosingPopup::CloseQuietly>(this);
@@ -324,7 +324,7 @@ void LogoutPopup::ShowRestart()
 void RestartPopup::Hide()
 {
     ScreenBase::Hide();
-    Deref(Game::Puzzle::SceneTransitionManager::get_Instance())->RestartLevel();
+    Deref(Game::Services::SceneTransitionManager::get_Instance())->RestartLevel();
 }
 
 void TermsConsentPopup::OnEnable()
@@ -355,7 +355,7 @@ void TermsConsentPopup::Hide()
 void TermsConsentPopup::OnLink()
 {
     if (IsFirstRun())
-        Game::Puzzle::ServiceRegistry::GeneralReports::ReportStep(String::New(kTermsLinkStep));
+        Game::Services::ServiceRegistry::GeneralReports::ReportStep(String::New(kTermsLinkStep));
     Application::OpenURL(String::New(kTermsUrl));
 }
 
@@ -377,7 +377,7 @@ void TermsConsentPopup::OnClosed(AnimatedBehaviour*)
     if (ContinueToBirthDate)
         ShowForOrientation(ScreenKind(kBirthDateScreen), ScreenKind(kBirthDateScreen + 1), true);
     if (IsFirstRun())
-        Game::Puzzle::ServiceRegistry::GeneralReports::ReportStep(String::New(kTermsCloseStep));
+        Game::Services::ServiceRegistry::GeneralReports::ReportStep(String::New(kTermsCloseStep));
     if (!ContinueToBirthDate)
         Close(true, nullptr);
 }

@@ -37,9 +37,9 @@ bool IsFirstRun();
 #define CLOSING_POPUP_MEMBERS(X) X(Method, CloseQuietly)
 
 // A screen whose hide ends in ScreenBase::Close (false, none).
-class ClosingPopup : public Game::Puzzle::ScreenBase
+class ClosingPopup : public Game::Services::ScreenBase
 {
-    TAVIX_MANAGED_CLASS(ClosingPopup, Game::Puzzle::ScreenBase)
+    TAVIX_MANAGED_CLASS(ClosingPopup, Game::Services::ScreenBase)
 
     // The base's, then Show.
     void OnEnable() override;
@@ -50,13 +50,13 @@ class ClosingPopup : public Game::Puzzle::ScreenBase
 };
 
 #define TAVIX_SCREEN_PAIR(portrait)                                                                \
-    Game::Puzzle::ScreenKind GetPortraitIndex() override                                           \
+    Game::Services::ScreenKind GetPortraitIndex() override                                         \
     {                                                                                              \
-        return Game::Puzzle::ScreenKind(portrait);                                                 \
+        return Game::Services::ScreenKind(portrait);                                               \
     }                                                                                              \
-    Game::Puzzle::ScreenKind GetLandscapeIndex() override                                          \
+    Game::Services::ScreenKind GetLandscapeIndex() override                                        \
     {                                                                                              \
-        return Game::Puzzle::ScreenKind((portrait) + 1);                                           \
+        return Game::Services::ScreenKind((portrait) + 1);                                         \
     }
 
 #define OUT_OF_LIVES_POPUP_MEMBERS(X)                                                              \
@@ -175,9 +175,9 @@ class RestartPopup : public ClosingPopup
     X(Static, bool, ContinueToBirthDate, kScriptingFieldPublic)                                    \
     X(Methods, OnLink, Answer, OnClosed)
 
-class TermsConsentPopup : public Game::Puzzle::ScreenBase
+class TermsConsentPopup : public Game::Services::ScreenBase
 {
-    TAVIX_MANAGED_CLASS(TermsConsentPopup, Game::Puzzle::ScreenBase)
+    TAVIX_MANAGED_CLASS(TermsConsentPopup, Game::Services::ScreenBase)
     TAVIX_SCREEN_PAIR(66)
 
     // The base's, Show, the message.

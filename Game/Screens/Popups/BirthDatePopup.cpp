@@ -35,8 +35,8 @@ using Game::Data::AnimatedBehaviour;
 using Game::Data::AnimatedBehaviourCallback;
 using Game::Data::DateChosenHandler;
 using Game::Data::DatePicker;
-using Game::Puzzle::ScreenKind;
-using Game::Puzzle::SettingsManager;
+using Game::Services::ScreenKind;
+using Game::Services::SettingsManager;
 using System::DateTime;
 using System::String;
 using TavixEngine::Object;
@@ -49,7 +49,7 @@ bool InFirstScene()
 void ReportStep(const char* step)
 {
     if (IsFirstRun())
-        Game::Puzzle::ServiceRegistry::GeneralReports::ReportStep(String::New(step));
+        Game::Services::ServiceRegistry::GeneralReports::ReportStep(String::New(step));
 }
 
 // A field's whole number; false for an empty or unset field.

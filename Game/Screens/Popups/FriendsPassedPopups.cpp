@@ -102,7 +102,7 @@ bool IsSet(String* text)
 
 void OpenCurrentNode()
 {
-    Game::Puzzle::LevelMapController* map = Deref(Game::Puzzle::LevelMapController::get_Instance());
+    Game::Map::LevelMapController* map = Deref(Game::Map::LevelMapController::get_Instance());
     map->OpenLevelNode(map->CurrentNode);
 }
 
@@ -202,7 +202,7 @@ void FriendsPassedPopup::Refresh()
         ScoreText->set_text(String::Concat(
             String::Concat(LocalizedOrKey(String::New(kScoreLabelKey)), String::New(kSeparator)),
             ::Game::Screens::ScoreText(
-                Deref(Game::Puzzle::ScoreManager::get_Instance())->get_Score())));
+                Deref(Game::Services::ScoreManager::get_Instance())->get_Score())));
     const int32_t count = PassedFriends != nullptr ? PassedFriends->get_Count() : 0;
     CloudUserRecord* last = count > 0 ? PassedFriends->get_Item(count - 1) : nullptr;
     if (last != nullptr && Live(FriendPicture))

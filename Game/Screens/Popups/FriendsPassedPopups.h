@@ -49,14 +49,20 @@ System::String* ConnectionTitle();
     X(Methods, OnEnable, Show, Hide, OnOrientationChanged, OnSend, ReadHandover, JoinBeatenIds,    \
       StoreHandover, Refresh, CloseAfterHide)
 
-class FriendsPassedPopup : public Game::Puzzle::ScreenBase
+class FriendsPassedPopup : public Game::Services::ScreenBase
 {
-    TAVIX_MANAGED_CLASS(FriendsPassedPopup, Game::Puzzle::ScreenBase)
+    TAVIX_MANAGED_CLASS(FriendsPassedPopup, Game::Services::ScreenBase)
 
     void ctor() { LevelNumber = -1; }
 
-    Game::Puzzle::ScreenKind GetPortraitIndex() override { return Game::Puzzle::ScreenKind(40); }
-    Game::Puzzle::ScreenKind GetLandscapeIndex() override { return Game::Puzzle::ScreenKind(41); }
+    Game::Services::ScreenKind GetPortraitIndex() override
+    {
+        return Game::Services::ScreenKind(40);
+    }
+    Game::Services::ScreenKind GetLandscapeIndex() override
+    {
+        return Game::Services::ScreenKind(41);
+    }
     // The base's, then Show.
     void OnEnable() override;
     // The handover read, the base's, the refresh.
@@ -96,12 +102,18 @@ class FriendsPassedPopup : public Game::Puzzle::ScreenBase
     X(Field, Game::Data::LevelDefinition*, Level, kScriptingFieldPrivate)                          \
     X(Methods, OnEnable, Show, Hide, OnSend, ReadHandover, Refresh, OpenNodeAndClose)
 
-class FriendPassedPopup : public Game::Puzzle::ScreenBase
+class FriendPassedPopup : public Game::Services::ScreenBase
 {
-    TAVIX_MANAGED_CLASS(FriendPassedPopup, Game::Puzzle::ScreenBase)
+    TAVIX_MANAGED_CLASS(FriendPassedPopup, Game::Services::ScreenBase)
 
-    Game::Puzzle::ScreenKind GetPortraitIndex() override { return Game::Puzzle::ScreenKind(38); }
-    Game::Puzzle::ScreenKind GetLandscapeIndex() override { return Game::Puzzle::ScreenKind(39); }
+    Game::Services::ScreenKind GetPortraitIndex() override
+    {
+        return Game::Services::ScreenKind(38);
+    }
+    Game::Services::ScreenKind GetLandscapeIndex() override
+    {
+        return Game::Services::ScreenKind(39);
+    }
     // The base's, then Show.
     void OnEnable() override;
     // The base's, the handover read, the refresh.

@@ -51,7 +51,7 @@ void GoalBanner::Start()
 void GoalBanner::Show()
 {
     ScreenBase::Show();
-    Deref(Game::Puzzle::LevelController::get_Instance())->Pause(nullptr);
+    Deref(Game::Services::LevelController::get_Instance())->Pause(nullptr);
     Deref(Game::Board::GestureRouter::get_Instance())->Lock();
     OnShowFinished(this);
     if (Live(TimeLimitObject))
@@ -72,7 +72,7 @@ void GoalBanner::Hide()
 
 void GoalBanner::ResumeStep(AnimatedBehaviour*)
 {
-    Game::Puzzle::LevelController::Resume(nullptr);
+    Game::Services::LevelController::Resume(nullptr);
     Deref(Game::Board::GestureRouter::get_Instance())->Unlock();
     Close(true, nullptr);
 }

@@ -25,8 +25,8 @@ class PriceLabel;
 // catalogue id of the offer bundle are the store manager's, which the
 // purchase report reads.
 extern const char* const kOfferPurchasedKey;
-using Game::Puzzle::kOfferChoiceKey;
-using Game::Puzzle::kOfferProductId;
+using Game::Services::kOfferChoiceKey;
+using Game::Services::kOfferProductId;
 constexpr int32_t kOfferPortraitScreen = 73;
 constexpr int32_t kOfferLandscapeScreen = 74;
 
@@ -40,17 +40,17 @@ constexpr int32_t kOfferLandscapeScreen = 74;
     X(Methods, Start, OnClose, OnNextPicture, OnPreviousPicture, OnBuy, OnOfferPurchaseEnded,      \
       OnOfferPurchaseFinished, SetOfferPurchased)
 
-class OfferScreen : public Game::Puzzle::ScreenBase
+class OfferScreen : public Game::Services::ScreenBase
 {
-    TAVIX_MANAGED_CLASS(OfferScreen, Game::Puzzle::ScreenBase)
+    TAVIX_MANAGED_CLASS(OfferScreen, Game::Services::ScreenBase)
 
-    Game::Puzzle::ScreenKind GetPortraitIndex() override
+    Game::Services::ScreenKind GetPortraitIndex() override
     {
-        return Game::Puzzle::ScreenKind(kOfferPortraitScreen);
+        return Game::Services::ScreenKind(kOfferPortraitScreen);
     }
-    Game::Puzzle::ScreenKind GetLandscapeIndex() override
+    Game::Services::ScreenKind GetLandscapeIndex() override
     {
-        return Game::Puzzle::ScreenKind(kOfferLandscapeScreen);
+        return Game::Services::ScreenKind(kOfferLandscapeScreen);
     }
     // The base's, then Show.
     void OnEnable() override;

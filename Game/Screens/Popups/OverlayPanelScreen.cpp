@@ -26,7 +26,7 @@ using TavixEngine::Object;
 void OverlayPanelScreen::Show()
 {
     ScreenBase::Show();
-    CameraFitter = Object::FindObjectOfType<Game::Puzzle::CameraFollow>();
+    CameraFitter = Object::FindObjectOfType<Game::Services::CameraFollow>();
     PlayShowTrigger();
     screenAnimator = GetComponent<TavixEngine::Animator>();
 }
@@ -47,7 +47,7 @@ void OverlayPanelScreen::OnShowEnded(Game::Data::AnimatedBehaviour*)
 
 void OverlayPanelScreen::RequestOpen()
 {
-    CameraFitter = Object::FindObjectOfType<Game::Puzzle::CameraFollow>();
+    CameraFitter = Object::FindObjectOfType<Game::Services::CameraFollow>();
     if (!IsOpen)
         OpenPanel();
 }

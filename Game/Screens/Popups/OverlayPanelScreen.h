@@ -5,10 +5,10 @@
 
 #include "Game/Services/ScreenBase.h"
 
-namespace Game::Puzzle
+namespace Game::Services
 {
 class CameraFollow;
-}  // namespace Game::Puzzle
+}  // namespace Game::Services
 
 namespace Game::Screens
 {
@@ -24,13 +24,13 @@ extern const char* const kOverlayValueLogFormat;
 #define OVERLAY_PANEL_SCREEN_MEMBERS(X)                                                            \
     X(Field, TavixEngine::Component*, Panel, kScriptingFieldPublic)                                \
     X(Field, bool, IsOpen, kScriptingFieldPublic)                                                  \
-    X(Field, Game::Puzzle::CameraFollow*, CameraFitter, kScriptingFieldPublic)                     \
+    X(Field, Game::Services::CameraFollow*, CameraFitter, kScriptingFieldPublic)                   \
     X(Methods, PlayShowTrigger, OnShowEnded, RequestOpen, RequestClose, OpenPanel, ClosePanel,     \
       LogValue)
 
-class OverlayPanelScreen : public Game::Puzzle::ScreenBase
+class OverlayPanelScreen : public Game::Services::ScreenBase
 {
-    TAVIX_MANAGED_CLASS(OverlayPanelScreen, Game::Puzzle::ScreenBase)
+    TAVIX_MANAGED_CLASS(OverlayPanelScreen, Game::Services::ScreenBase)
 
     // The base's; the scene's camera follower; the second trigger, whose end
     // plays the third.

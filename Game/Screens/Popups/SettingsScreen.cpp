@@ -35,7 +35,7 @@ constexpr int32_t kConnectScreen = 44;
 constexpr int32_t kBirthDateScreen = 33;
 constexpr int32_t kMessageScreen = 78;
 
-using Game::Puzzle::ScreenKind;
+using Game::Services::ScreenKind;
 using System::String;
 
 // The live instance of a service singleton, without making one.
@@ -65,11 +65,11 @@ bool IsOn(TavixEngine::UI::Toggle* toggle)
 
 bool IsOldEnough()
 {
-    Game::Puzzle::SettingsManager* settings = Existing<Game::Puzzle::SettingsManager>();
+    Game::Services::SettingsManager* settings = Existing<Game::Services::SettingsManager>();
     return settings != nullptr && settings->get_IsOldEnough();
 }
 
-void ShowPair(Game::Puzzle::ScreenBase* screen, int32_t portrait, bool hideCurrent)
+void ShowPair(Game::Services::ScreenBase* screen, int32_t portrait, bool hideCurrent)
 {
     screen->ShowScreenForOrientation(ScreenKind(portrait), ScreenKind(portrait + 1), hideCurrent,
                                      false, Game::Board::ScreenOrientationMode::Unknown);
@@ -83,10 +83,10 @@ using Game::Data::AchievementManager;
 using Game::Data::AnimatedBehaviour;
 using Game::Data::AnimatedBehaviourCallback;
 using Game::Data::RestoreEndedHandler;
-using Game::Puzzle::NotificationScheduler;
-using Game::Puzzle::RestrictedModeHandler;
-using Game::Puzzle::SettingsManager;
-using Game::Puzzle::StoreManager;
+using Game::Services::NotificationScheduler;
+using Game::Services::RestrictedModeHandler;
+using Game::Services::SettingsManager;
+using Game::Services::StoreManager;
 using Online::UserKind;
 using Online::UserRegistry;
 

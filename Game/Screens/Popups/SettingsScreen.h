@@ -44,9 +44,9 @@ extern const char* const kRestoreSuccessText;
       OnGameService, OnRestore, OnLogoutPopup, ConnectChoice, OnRestrictionChanged,                \
       OnSignInChanged, OnRestoreFinished, SocialContinuation, LogoutThenRestrict)
 
-class SettingsScreen : public Game::Puzzle::ScreenBase
+class SettingsScreen : public Game::Services::ScreenBase
 {
-    TAVIX_MANAGED_CLASS(SettingsScreen, Game::Puzzle::ScreenBase)
+    TAVIX_MANAGED_CLASS(SettingsScreen, Game::Services::ScreenBase)
     TAVIX_SCREEN_PAIR(23)
 
     // The base's, the three handlers (restriction, sign-in, restore), Show.

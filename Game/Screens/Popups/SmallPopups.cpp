@@ -30,7 +30,7 @@ using Game::Board::Deref;
 using Game::Board::Live;
 using Game::Board::ScreenOrientationMode;
 using Game::Data::AnimatedBehaviourCallback;
-using Game::Puzzle::ScreenKind;
+using Game::Services::ScreenKind;
 using System::String;
 
 namespace
@@ -67,14 +67,14 @@ void RewardChestPopup::OnChest(int32_t chest)
     if (Live(sprite) && Live(ChestImage))
         ChestImage->set_overrideSprite(sprite);
     if (Live(ChestAnimator))
-        ChestAnimator->SetTrigger(String::New(Game::Puzzle::kScreenHideTrigger));
-    Game::Puzzle::TimedRewardManager* rewards =
-        Deref(Game::Puzzle::TimedRewardManager::get_Instance());
+        ChestAnimator->SetTrigger(String::New(Game::Services::kScreenHideTrigger));
+    Game::Services::TimedRewardManager* rewards =
+        Deref(Game::Services::TimedRewardManager::get_Instance());
     Game::Data::StoreProductRecord* reward = rewards->ClaimReward();
     // Without a reward there is nothing to report.
     if (reward == nullptr)
         return;
-    Game::Puzzle::ServiceRegistry::ReportRewardClaim(reward);
+    Game::Services::ServiceRegistry::ReportRewardClaim(reward);
     auto* picture = As<TavixEngine::Sprite>(reward->AttachedObject);
     if (reward->DisplayText != nullptr && Live(picture))
     {
@@ -194,8 +194,8 @@ void LoadingBarPopup::Update()
 
 void LinkPopup::OnEnable()
 {
-    Game::Puzzle::JsonFileStore* store = Game::Puzzle::JsonFileStore::get_Instance();
-    Game::Puzzle::UpdateNotice* notice = Live(store) ? store->get_UpdateNotice() : nullptr;
+    Game::Services::JsonFileStore* store = Game::Services::JsonFileStore::get_Instance();
+    Game::Services::UpdateNotice* notice = Live(store) ? store->get_UpdateNotice() : nullptr;
     if (notice != nullptr && notice->get_Repeat() && Live(HiddenObject))
         HiddenObject->SetActive(false);
     ShownOnEnable::OnEnable();
@@ -220,7 +220,7 @@ void TimedOverlay::Show()
     auto* canvas = GetComponentInChildren<TavixEngine::Canvas>();
     if (Live(canvas))
     {
-        auto* marker = TavixEngine::Object::FindObjectOfType<Game::Puzzle::UICameraMarker>();
+        auto* marker = TavixEngine::Object::FindObjectOfType<Game::Services::UICameraMarker>();
         canvas->set_worldCamera(Live(marker) ? marker->GetComponent<TavixEngine::Camera>()
                                              : nullptr);
     }

@@ -42,9 +42,9 @@ extern const char* const kLinkPopupUrl;
 #define SHOWN_ON_ENABLE_MEMBERS(X) X(Method, OnEnable)
 
 // A screen shown when it is enabled: the base's, then Show.
-class ShownOnEnable : public Game::Puzzle::ScreenBase
+class ShownOnEnable : public Game::Services::ScreenBase
 {
-    TAVIX_MANAGED_CLASS(ShownOnEnable, Game::Puzzle::ScreenBase)
+    TAVIX_MANAGED_CLASS(ShownOnEnable, Game::Services::ScreenBase)
 
     void OnEnable() override;
 
@@ -83,9 +83,9 @@ class RewardChestPopup : public ShownOnEnable
     X(Constructor)                                                                                 \
     X(Methods, OnEnable, Show, Hide, ResultAfterHide, HideNotice, ShowResult, LogNotice)
 
-class DelayedNoticePopup : public Game::Puzzle::ScreenBase
+class DelayedNoticePopup : public Game::Services::ScreenBase
 {
-    TAVIX_MANAGED_CLASS(DelayedNoticePopup, Game::Puzzle::ScreenBase)
+    TAVIX_MANAGED_CLASS(DelayedNoticePopup, Game::Services::ScreenBase)
     TAVIX_SCREEN_PAIR(15)
 
     void ctor();
@@ -109,13 +109,19 @@ class DelayedNoticePopup : public Game::Puzzle::ScreenBase
     X(Constructor)                                                                                 \
     X(Methods, OnEnable, Show, CloseAfterDelay)
 
-class AutoClosePopup : public Game::Puzzle::ScreenBase
+class AutoClosePopup : public Game::Services::ScreenBase
 {
-    TAVIX_MANAGED_CLASS(AutoClosePopup, Game::Puzzle::ScreenBase)
+    TAVIX_MANAGED_CLASS(AutoClosePopup, Game::Services::ScreenBase)
 
     void ctor();
-    Game::Puzzle::ScreenKind GetPortraitIndex() override { return Game::Puzzle::ScreenKind(17); }
-    Game::Puzzle::ScreenKind GetLandscapeIndex() override { return Game::Puzzle::ScreenKind(17); }
+    Game::Services::ScreenKind GetPortraitIndex() override
+    {
+        return Game::Services::ScreenKind(17);
+    }
+    Game::Services::ScreenKind GetLandscapeIndex() override
+    {
+        return Game::Services::ScreenKind(17);
+    }
     void OnEnable() override;
     // The base's; the close after the delay.
     void Show() override;
@@ -129,12 +135,18 @@ class AutoClosePopup : public Game::Puzzle::ScreenBase
     X(Field, TavixEngine::UI::Image*, PictureImage, kScriptingFieldPublic)                         \
     X(Methods, OnClose, HideHint, ShowHint)
 
-class HintPopup : public Game::Puzzle::ScreenBase
+class HintPopup : public Game::Services::ScreenBase
 {
-    TAVIX_MANAGED_CLASS(HintPopup, Game::Puzzle::ScreenBase)
+    TAVIX_MANAGED_CLASS(HintPopup, Game::Services::ScreenBase)
 
-    Game::Puzzle::ScreenKind GetPortraitIndex() override { return Game::Puzzle::ScreenKind(35); }
-    Game::Puzzle::ScreenKind GetLandscapeIndex() override { return Game::Puzzle::ScreenKind(75); }
+    Game::Services::ScreenKind GetPortraitIndex() override
+    {
+        return Game::Services::ScreenKind(35);
+    }
+    Game::Services::ScreenKind GetLandscapeIndex() override
+    {
+        return Game::Services::ScreenKind(75);
+    }
     void OnClose() { Close(false, nullptr); }
     void HideHint() { Hide(); }
     // Every entry of the table with the key shown in turn, each hidden a second later.
@@ -148,16 +160,16 @@ class HintPopup : public Game::Puzzle::ScreenBase
     X(Field, bool, AlternateTarget, kScriptingFieldPublic)                                         \
     X(Methods, OnEnable, Update, ShowAlternate, ShowTarget)
 
-class LoadingBarPopup : public Game::Puzzle::ScreenBase
+class LoadingBarPopup : public Game::Services::ScreenBase
 {
-    TAVIX_MANAGED_CLASS(LoadingBarPopup, Game::Puzzle::ScreenBase)
+    TAVIX_MANAGED_CLASS(LoadingBarPopup, Game::Services::ScreenBase)
 
     // The base's; the bar empty.
     void OnEnable() override;
     // The bar a step fuller; once full, the target screen in place of this one.
     void Update();
-    void ShowAlternate() { ShowScreen(Game::Puzzle::ScreenKind(64), true); }
-    void ShowTarget() { ShowScreen(Game::Puzzle::ScreenKind(62), true); }
+    void ShowAlternate() { ShowScreen(Game::Services::ScreenKind(64), true); }
+    void ShowTarget() { ShowScreen(Game::Services::ScreenKind(62), true); }
 
     TAVIX_MANAGED_MEMBERS(LOADING_BAR_POPUP_MEMBERS)
 };
@@ -190,23 +202,23 @@ class BarePopupB : public ShownOnEnable
 #define BARE_POPUP_C_MEMBERS(X) X(Method, OnEnable)
 
 // Shown on enable without the base's sounds, music and handlers.
-class BarePopupC : public Game::Puzzle::ScreenBase
+class BarePopupC : public Game::Services::ScreenBase
 {
-    TAVIX_MANAGED_CLASS(BarePopupC, Game::Puzzle::ScreenBase)
+    TAVIX_MANAGED_CLASS(BarePopupC, Game::Services::ScreenBase)
 
     void OnEnable() override { Show(); }
 
     TAVIX_MANAGED_MEMBERS(BARE_POPUP_C_MEMBERS)
 };
 
-class PlainScreenA : public Game::Puzzle::ScreenBase
+class PlainScreenA : public Game::Services::ScreenBase
 {
-    TAVIX_MANAGED_CLASS(PlainScreenA, Game::Puzzle::ScreenBase)
+    TAVIX_MANAGED_CLASS(PlainScreenA, Game::Services::ScreenBase)
 };
 
-class PlainScreenB : public Game::Puzzle::ScreenBase
+class PlainScreenB : public Game::Services::ScreenBase
 {
-    TAVIX_MANAGED_CLASS(PlainScreenB, Game::Puzzle::ScreenBase)
+    TAVIX_MANAGED_CLASS(PlainScreenB, Game::Services::ScreenBase)
 };
 
 #define TIMED_OVERLAY_MEMBERS(X)                                                                   \

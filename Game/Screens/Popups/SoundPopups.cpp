@@ -59,9 +59,9 @@ const char* EventOf(bool music)
     return music ? kMusicSwitchEvent : kSoundSwitchEvent;
 }
 
-Game::Puzzle::ScreenKind Kind(int32_t index)
+Game::Services::ScreenKind Kind(int32_t index)
 {
-    return Game::Puzzle::ScreenKind(index);
+    return Game::Services::ScreenKind(index);
 }
 }  // namespace
 
@@ -71,11 +71,11 @@ using Game::Board::ScreenOrientationMode;
 using Game::Data::AnimatedBehaviour;
 using Game::Data::AnimatedBehaviourCallback;
 using Game::Data::RecordJson::BooleanText;
-using Game::Puzzle::ProgressManager;
+using Game::Services::ProgressManager;
 
 bool ReportSwitch(const char* eventName, bool value)
 {
-    Game::Puzzle::ServiceRegistry* services = Game::Puzzle::ServiceRegistry::get_Instance();
+    Game::Services::ServiceRegistry* services = Game::Services::ServiceRegistry::get_Instance();
     auto* analytics = services != nullptr
                           ? As<Game::ServiceAdapters::AnalyticsService>(
                                 services->Get(Game::ServiceAdapters::ServiceKey::Analytics))
@@ -234,7 +234,7 @@ void GameSoundPopup::ReturnToPause(AnimatedBehaviour*)
     Close(true, nullptr);
     ShowScreenForOrientation(Kind(kPauseScreen), Kind(kPauseScreen + 1), true, false,
                              ScreenOrientationMode::Unknown);
-    Game::Board::Deref(Game::Puzzle::ServiceRegistry::get_Instance())
+    Game::Board::Deref(Game::Services::ServiceRegistry::get_Instance())
         ->SetAnalyticsContext(String::New(kLevelSoundContext));
 }
 
@@ -255,7 +255,7 @@ void PausePopup::HideByAnimator(AnimatedBehaviourCallback* then)
     if (Live(screenAnimator))
     {
         screenAnimator->set_enabled(true);
-        screenAnimator->SetTrigger(String::New(Game::Puzzle::kScreenHideTrigger));
+        screenAnimator->SetTrigger(String::New(Game::Services::kScreenHideTrigger));
     }
     nextExitCallback = then;
 }
@@ -288,7 +288,7 @@ void PausePopup::QuitStep(AnimatedBehaviour*)
 {
     Close(false, nullptr);
     // The life goes first, so that the failed popup shows what is left.
-    Game::Board::Deref(Game::Puzzle::LivesManager::get_Instance())->UseLife();
+    Game::Board::Deref(Game::Services::LivesManager::get_Instance())->UseLife();
     ShowScreenForOrientation(Kind(kLevelFailedScreen), Kind(kLevelFailedScreen + 1), true, false,
                              ScreenOrientationMode::Unknown);
 }

@@ -101,9 +101,9 @@ private:
 
 #define PAUSE_POPUP_MEMBERS(X) X(Methods, OnResume, OnQuit, ResumeStep, QuitStep)
 
-class PausePopup : public Game::Puzzle::ScreenBase
+class PausePopup : public Game::Services::ScreenBase
 {
-    TAVIX_MANAGED_CLASS(PausePopup, Game::Puzzle::ScreenBase)
+    TAVIX_MANAGED_CLASS(PausePopup, Game::Services::ScreenBase)
     TAVIX_SCREEN_PAIR(3)
 
     // The board paused and its play off, the base's, Show.

@@ -43,17 +43,17 @@ extern const char* const kProductPreviewFolder;
     X(Field, Game::Data::ProductListView*, ProductList, kScriptingFieldPublic)                     \
     X(Methods, OnPurchaseFinished, OnPurchaseErrorText, OnPurchaseNoticeText, OnClosed)
 
-class CoinStorePopup : public Game::Puzzle::ScreenBase
+class CoinStorePopup : public Game::Services::ScreenBase
 {
-    TAVIX_MANAGED_CLASS(CoinStorePopup, Game::Puzzle::ScreenBase)
+    TAVIX_MANAGED_CLASS(CoinStorePopup, Game::Services::ScreenBase)
 
-    Game::Puzzle::ScreenKind GetPortraitIndex() override
+    Game::Services::ScreenKind GetPortraitIndex() override
     {
-        return Game::Puzzle::ScreenKind(kCoinStorePortraitScreen);
+        return Game::Services::ScreenKind(kCoinStorePortraitScreen);
     }
-    Game::Puzzle::ScreenKind GetLandscapeIndex() override
+    Game::Services::ScreenKind GetLandscapeIndex() override
     {
-        return Game::Puzzle::ScreenKind(kCoinStorePortraitScreen + 1);
+        return Game::Services::ScreenKind(kCoinStorePortraitScreen + 1);
     }
     // The base's, the three store handlers, Show.
     void OnEnable() override;
@@ -92,17 +92,17 @@ class CoinStorePopup : public Game::Puzzle::ScreenBase
     X(Methods, RefreshTitle, RefreshPreview, RefreshTexts, RefreshCoins, OnPurchaseFinished,       \
       OnBuy, OnCoins, OnClosed, ReturnToStore)
 
-class ProductDetailPopup : public Game::Puzzle::ScreenBase
+class ProductDetailPopup : public Game::Services::ScreenBase
 {
-    TAVIX_MANAGED_CLASS(ProductDetailPopup, Game::Puzzle::ScreenBase)
+    TAVIX_MANAGED_CLASS(ProductDetailPopup, Game::Services::ScreenBase)
 
-    Game::Puzzle::ScreenKind GetPortraitIndex() override
+    Game::Services::ScreenKind GetPortraitIndex() override
     {
-        return Game::Puzzle::ScreenKind(kProductDetailPortraitScreen);
+        return Game::Services::ScreenKind(kProductDetailPortraitScreen);
     }
-    Game::Puzzle::ScreenKind GetLandscapeIndex() override
+    Game::Services::ScreenKind GetLandscapeIndex() override
     {
-        return Game::Puzzle::ScreenKind(kProductDetailPortraitScreen + 1);
+        return Game::Services::ScreenKind(kProductDetailPortraitScreen + 1);
     }
     // The base's, Show, the purchase handler.
     void OnEnable() override;

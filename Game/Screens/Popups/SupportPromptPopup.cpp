@@ -18,7 +18,7 @@ constexpr int32_t kSupportPromptScreen = 36;
 }
 
 using Game::Board::Deref;
-using Game::Puzzle::LinkPrompt;
+using Game::Services::LinkPrompt;
 using System::String;
 
 void SupportPromptPopup::Show()
@@ -42,8 +42,8 @@ void SupportPromptPopup::OnOrientationChanged(Game::Board::ScreenOrientationMode
     // the instant-show flag; showing the pair again would hide the new screen
     // and bring it back with its show animation.
     if (!FollowsOrientation)
-        ShowScreenForOrientation(Game::Puzzle::ScreenKind(kSupportPromptScreen),
-                                 Game::Puzzle::ScreenKind(kSupportPromptScreen + 1), true, true,
+        ShowScreenForOrientation(Game::Services::ScreenKind(kSupportPromptScreen),
+                                 Game::Services::ScreenKind(kSupportPromptScreen + 1), true, true,
                                  mode);
 }
 

@@ -81,7 +81,7 @@ void TriggeredPopup::OnCloseButton()
 void TriggeredPopup::Hide()
 {
     ScreenBase::Hide();
-    Game::Puzzle::ServiceRegistry::GeneralReports::ReportPopupValue(
+    Game::Services::ServiceRegistry::GeneralReports::ReportPopupValue(
         Trigger != nullptr ? Trigger->get_MessageKey() : nullptr);
     nextExitCallback = AnimatedBehaviourCallback::Bind<&TriggeredPopup::OnHidden>(this);
 }
@@ -110,13 +110,13 @@ void TriggeredPopup::OnHidden(AnimatedBehaviour*)
 void TriggeredPopup::ContinueMap()
 {
     // Found, not made: outside the map scene there is nothing to continue.
-    Game::Puzzle::LevelMapController* map = Game::Puzzle::LevelMapController::FindExisting();
+    Game::Map::LevelMapController* map = Game::Map::LevelMapController::FindExisting();
     if (!Live(map))
         return;
     if (!Live(map->Avatar))
         return map->ResumeInput();
     if (Live(map->CurrentNode) &&
-        Game::Puzzle::ProgressManager::get_Instance()->GetCurrentLevelNumber() <
+        Game::Services::ProgressManager::get_Instance()->GetCurrentLevelNumber() <
             map->CurrentNode->LevelNumber)
     {
         map->Avatar->set_OpenOnArrival(true);

@@ -35,9 +35,9 @@ extern const char* const kTriggeredNoTriggerWarning;
     X(Field, TavixEngine::Vector3, Position, kScriptingFieldPublic)                                \
     X(Methods, SetPicture, Refresh, CloseByTrigger, OnCloseButton, OnHidden, ContinueMap)
 
-class TriggeredPopup : public Game::Puzzle::TriggeredScreen
+class TriggeredPopup : public Game::Services::TriggeredScreen
 {
-    TAVIX_MANAGED_CLASS(TriggeredPopup, Game::Puzzle::TriggeredScreen)
+    TAVIX_MANAGED_CLASS(TriggeredPopup, Game::Services::TriggeredScreen)
 
     // The base's, then the base's Show.
     void OnEnable() override;

@@ -147,7 +147,7 @@ void LevelListScreen::SelectGroup(int32_t group, int32_t set)
 void LevelListScreen::CloseAndOpenGroup(Game::Data::AnimatedBehaviour*)
 {
     Close(false, nullptr);
-    Deref(Game::Puzzle::LevelMapController::get_Instance())
+    Deref(Game::Map::LevelMapController::get_Instance())
         ->OpenGroupOrSet(SelectedGroup, SelectedSet, true);
 }
 

@@ -48,9 +48,9 @@ using FriendsByLevelMap = System::Collections::Generic::Dictionary<int32_t, Onli
     X(Methods, OnEnable, Show, GetPrefab, AddRow, ClearRows, GroupFriends, SelectGroup,            \
       CloseAndOpenGroup)
 
-class LevelListScreen : public Game::Puzzle::ScreenBase
+class LevelListScreen : public Game::Services::ScreenBase
 {
-    TAVIX_MANAGED_CLASS(LevelListScreen, Game::Puzzle::ScreenBase)
+    TAVIX_MANAGED_CLASS(LevelListScreen, Game::Services::ScreenBase)
 
     // The prefab names' order in kLevelListPrefabNames.
     enum PrefabIndex
@@ -201,9 +201,9 @@ using EntryGroups = System::Collections::Generic::Dictionary<int32_t, EntryRecor
     X(Field, EntryTarget*, Notified, kScriptingFieldPublic)                                        \
     X(Methods, Show, WalkEntries)
 
-class EntryGroupScreen : public Game::Puzzle::ScreenBase
+class EntryGroupScreen : public Game::Services::ScreenBase
 {
-    TAVIX_MANAGED_CLASS(EntryGroupScreen, Game::Puzzle::ScreenBase)
+    TAVIX_MANAGED_CLASS(EntryGroupScreen, Game::Services::ScreenBase)
 
     // The base's, the walk, then the notified object refreshed.
     void Show() override;

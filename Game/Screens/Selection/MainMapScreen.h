@@ -27,13 +27,17 @@ namespace Game::Data
 class PlayerSaveRecord;
 }  // namespace Game::Data
 
-namespace Game::Puzzle
+namespace Game::Services
 {
 class CameraFollow;
+class TimedRewardManager;
+}  // namespace Game::Services
+
+namespace Game::Map
+{
 class LevelMapAvatar;
 class LevelMapNode;
-class TimedRewardManager;
-}  // namespace Game::Puzzle
+}  // namespace Game::Map
 
 namespace Game::Screens
 {
@@ -54,7 +58,7 @@ extern const char* const kMapOfferTrigger;
     X(Field, TavixEngine::GameObject*, LivesNotFullMarker, kScriptingFieldPublic)                  \
     X(Field, LivesWidget*, LivesTimer, kScriptingFieldPublic)                                      \
     X(Field, Game::Data::PlayerSaveRecord*, SaveRecord, kScriptingFieldPrivate)                    \
-    X(Field, Game::Puzzle::CameraFollow*, CameraScroller, kScriptingFieldPrivate)                  \
+    X(Field, Game::Services::CameraFollow*, CameraScroller, kScriptingFieldPrivate)                \
     X(Field, TavixEngine::GameObject*, TimedRewardButton, kScriptingFieldPublic)                   \
     X(Field, TavixEngine::GameObject*, TipRoot, kScriptingFieldPublic)                             \
     X(Field, TavixEngine::UI::Text*, TipText, kScriptingFieldPublic)                               \
@@ -73,9 +77,9 @@ extern const char* const kMapOfferTrigger;
       OnSpareA, OnSpareB, OnAvatarArrived, HandleArrival, CheckFriendPassed, CheckFriendsBeaten,   \
       ForwardMapTap, OnTimedRewardChanged, OnSettingsChanged, OnAchievementsChanged)
 
-class MainMapScreen : public Game::Puzzle::ScreenBase
+class MainMapScreen : public Game::Services::ScreenBase
 {
-    TAVIX_MANAGED_CLASS(MainMapScreen, Game::Puzzle::ScreenBase)
+    TAVIX_MANAGED_CLASS(MainMapScreen, Game::Services::ScreenBase)
 
     static constexpr int32_t kFirstTipLevel = 8;
     static constexpr int32_t kFirstRewardLevel = 8;
@@ -94,7 +98,7 @@ class MainMapScreen : public Game::Puzzle::ScreenBase
     // The level start popup of the orientation hidden.
     void OnOrientationLayout(Game::Board::ScreenOrientationMode mode, bool useCurrent) override;
     // With CheckFriendsOnHide, the friend passed popup when a friend was passed.
-    void OnScreenHidden(Game::Puzzle::ScreenBase* screen) override;
+    void OnScreenHidden(Game::Services::ScreenBase* screen) override;
     // With no screen open: the reminders scheduled (or registered for), then quit.
     void OnScreenOpenChanged(bool open) override;
 
@@ -120,10 +124,10 @@ class MainMapScreen : public Game::Puzzle::ScreenBase
     void OnSpareB() {}
 
     // With the avatar's open-on-arrival the arrival is handled; else map input on.
-    void OnAvatarArrived(Game::Puzzle::LevelMapAvatar* avatar, Game::Puzzle::LevelMapNode* node);
+    void OnAvatarArrived(Game::Map::LevelMapAvatar* avatar, Game::Map::LevelMapNode* node);
     // The node current; with no screen open, counted, and the prompt, the
     // beaten friends, the passed friend or the level opened.
-    void HandleArrival(Game::Puzzle::LevelMapNode* node);
+    void HandleArrival(Game::Map::LevelMapNode* node);
     // The level just completed for the first time with a friend standing
     // there: the friend and the level handed to 38/39.
     static bool CheckFriendPassed();
@@ -131,7 +135,7 @@ class MainMapScreen : public Game::Puzzle::ScreenBase
     static bool CheckFriendsBeaten();
     static void ForwardMapTap(Tavix::Gestures::Gesture* hit);
 
-    void OnTimedRewardChanged(Game::Puzzle::TimedRewardManager* manager);
+    void OnTimedRewardChanged(Game::Services::TimedRewardManager* manager);
     void OnSettingsChanged(bool);
     void OnAchievementsChanged(bool) { RefreshAchievementButtons(); }
 

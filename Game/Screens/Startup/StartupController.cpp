@@ -45,11 +45,11 @@ System::DateTime StartupController::lastTime;
 using Game::Board::Deref;
 using Game::Board::GameLog;
 using Game::Board::Live;
-using Game::Puzzle::JsonFileStore;
-using Game::Puzzle::ScreenBase;
-using Game::Puzzle::ScreenKind;
-using Game::Puzzle::ServiceRegistry;
-using Game::Puzzle::SettingsManager;
+using Game::Services::JsonFileStore;
+using Game::Services::ScreenBase;
+using Game::Services::ScreenKind;
+using Game::Services::ServiceRegistry;
+using Game::Services::SettingsManager;
 using Online::UserKind;
 using Online::UserRegistry;
 using System::String;
@@ -126,7 +126,7 @@ void StartupController::Begin()
     if (waitForFileStore)
     {
         JsonFileStore::add_Loaded(
-            Game::Puzzle::FileStoreHandler::Bind<&StartupController::OnFileStoreLoaded>(this));
+            Game::Services::FileStoreHandler::Bind<&StartupController::OnFileStoreLoaded>(this));
         auto* routine = New<FileStoreRoutine>();
         routine->controller = this;
         StartCoroutine(routine);
@@ -140,7 +140,7 @@ void StartupController::Begin()
 void StartupController::OnFileStoreLoaded(JsonFileStore* store)
 {
     JsonFileStore::remove_Loaded(
-        Game::Puzzle::FileStoreHandler::Bind<&StartupController::OnFileStoreLoaded>(this));
+        Game::Services::FileStoreHandler::Bind<&StartupController::OnFileStoreLoaded>(this));
     // The notice, when it is due, holds the start until its screen hides.
     if (Deref(store)->ShowUpdateNoticeIfNeeded())
         return;
@@ -151,8 +151,8 @@ void StartupController::OnFileStoreLoaded(JsonFileStore* store)
 
 void StartupController::Subscribe()
 {
-    Game::Puzzle::UIRoot::add_ScreenHidden(
-        Game::Puzzle::ScreenHandler::Bind<&StartupController::OnScreenHidden>(this));
+    Game::Services::UIRoot::add_ScreenHidden(
+        Game::Services::ScreenHandler::Bind<&StartupController::OnScreenHidden>(this));
     UserRegistry::SocialReady = Online::KindHandler::Combine(
         UserRegistry::SocialReady,
         Online::KindHandler::Bind<&StartupController::OnSocialReady>(this));
@@ -171,8 +171,8 @@ void StartupController::Subscribe()
 
 void StartupController::Unsubscribe()
 {
-    Game::Puzzle::UIRoot::remove_ScreenHidden(
-        Game::Puzzle::ScreenHandler::Bind<&StartupController::OnScreenHidden>(this));
+    Game::Services::UIRoot::remove_ScreenHidden(
+        Game::Services::ScreenHandler::Bind<&StartupController::OnScreenHidden>(this));
     UserRegistry::SocialReady = Online::KindHandler::Remove(
         UserRegistry::SocialReady,
         Online::KindHandler::Bind<&StartupController::OnSocialReady>(this));
@@ -224,14 +224,14 @@ void StartupController::OnScreenHidden(ScreenBase* screen)
 {
     const bool live = Live(screen);
     const int32_t kind = live ? int32_t(screen->ScreenIndex) : 0;
-    if (live && kind == Game::Puzzle::kUpdateNoticeScreen && waitForFileStore)
+    if (live && kind == Game::Services::kUpdateNoticeScreen && waitForFileStore)
     {
         auto* boot = New<BootRoutine>();
         boot->controller = this;
         StartCoroutine(boot);
     }
     const bool flagA =
-        Deref(Deref(Game::Puzzle::ProgressManager::get_Instance())->GetSaveRecord())->FlagD;
+        Deref(Deref(Game::Services::ProgressManager::get_Instance())->GetSaveRecord())->FlagD;
     if (!flagA)
         return;
     if (kind == kFirstLaunchPortraitScreen || kind == kFirstLaunchLandscapeScreen)
@@ -280,8 +280,8 @@ void StartupController::EnterGame()
     LogElapsed(Str(kEnterGameLabelText));
     Say(kTotalTimeHeadText + Utf8(System::DoubleToText(lastTime.SecondsSince(startTime) * 1000.0)) +
         kTotalTimeTailText);
-    Game::Puzzle::SceneTransitionManager* transitions =
-        Deref(Game::Puzzle::SceneTransitionManager::get_Instance());
+    Game::Services::SceneTransitionManager* transitions =
+        Deref(Game::Services::SceneTransitionManager::get_Instance());
     if (IsFirstLaunch())
     {
         ServiceRegistry::GeneralReports::ReportStep(Str(kFirstGameStepName));
@@ -308,12 +308,12 @@ void StartupController::FinishStartup()
     const int32_t count = StoredInt(kLaunchCountKey, 1);
     PlayerPrefs::SetInt(Str(kLaunchCountKey), count + 1);
     auto* attributes = New<Game::ServiceAdapters::TextMap>();
-    attributes->set_Item(Str(Game::Puzzle::AnalyticsNames::kLaunchCountAttribute),
+    attributes->set_Item(Str(Game::Services::AnalyticsNames::kLaunchCountAttribute),
                          String::New(std::to_string(StoredInt(kLaunchCountKey, 0)).c_str()));
     if (Deref(ServiceRegistry::get_Instance())->Get(Game::ServiceAdapters::ServiceKey::Analytics) !=
         nullptr)
         Game::ServiceAdapters::AnalyticsService::TagEvent(
-            Str(Game::Puzzle::AnalyticsNames::kLaunchEventName), attributes);
+            Str(Game::Services::AnalyticsNames::kLaunchEventName), attributes);
 }
 
 // The boot routine
@@ -327,24 +327,24 @@ ManagedRoutine StartupController::BootRoutine::Steps()
     co_yield New<TavixEngine::WaitForEndOfFrame>();
     StartOverlayManager::get_Instance();
     StartOverlayManager::SetShown(0);
-    Game::Puzzle::ScreenOpenNotifier::get_Instance();
+    Game::Services::ScreenOpenNotifier::get_Instance();
     co_yield New<TavixEngine::WaitForEndOfFrame>();
     Deref(Game::Data::LevelCatalog::get_Instance())->EnsureLoaded();
     co_yield New<TavixEngine::WaitForEndOfFrame>();
-    Deref(Game::Puzzle::ProgressManager::get_Instance())->Initialise();
+    Deref(Game::Services::ProgressManager::get_Instance())->Initialise();
     co_yield New<TavixEngine::WaitForEndOfFrame>();
-    Deref(Game::Puzzle::StoreManager::get_Instance())->Initialise();
+    Deref(Game::Services::StoreManager::get_Instance())->Initialise();
     co_yield New<TavixEngine::WaitForEndOfFrame>();
-    Deref(Game::Puzzle::LivesManager::get_Instance())->Initialise();
+    Deref(Game::Services::LivesManager::get_Instance())->Initialise();
     co_yield New<TavixEngine::WaitForEndOfFrame>();
-    Game::Puzzle::TimedRewardManager* reward =
-        Deref(Game::Puzzle::TimedRewardManager::get_Instance());
+    Game::Services::TimedRewardManager* reward =
+        Deref(Game::Services::TimedRewardManager::get_Instance());
     reward->LoadRewardList();
     reward->LoadLastClaimTime();
     co_yield New<TavixEngine::WaitForEndOfFrame>();
     languages = Tavix::Localisation::LanguageManager::get_Instance();
     co_yield New<TavixEngine::WaitForEndOfFrame>();
-    Deref(Game::Puzzle::NotificationScheduler::get_Instance())->RegisterAndReset();
+    Deref(Game::Services::NotificationScheduler::get_Instance())->RegisterAndReset();
     co_yield New<TavixEngine::WaitForEndOfFrame>();
     Deref(SettingsManager::get_Instance())->ResetEntryFlag();
     co_yield New<TavixEngine::WaitForEndOfFrame>();

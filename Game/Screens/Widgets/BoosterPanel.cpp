@@ -30,8 +30,8 @@ using Game::Data::AnimatedBehaviourCallback;
 using Game::Data::ProductKind;
 using Game::Data::ProductList;
 using Game::Data::StoreProductRecord;
-using Game::Puzzle::PendingBoosters;
-using Game::Puzzle::StoreManager;
+using Game::Services::PendingBoosters;
+using Game::Services::StoreManager;
 using System::String;
 
 namespace
@@ -39,7 +39,7 @@ namespace
 
 int32_t OwnedCount(String* productId)
 {
-    Game::Puzzle::ProgressManager* progress = Game::Puzzle::ProgressManager::get_Instance();
+    Game::Services::ProgressManager* progress = Game::Services::ProgressManager::get_Instance();
     Game::Data::OwnedItemRecord* item =
         progress != nullptr ? progress->FindItem(productId) : nullptr;
     return item != nullptr ? item->Count : 0;
@@ -112,7 +112,7 @@ void BoosterPanel::ShowState(bool open)
     if (Live(Animator) && Live(Body) && Body->get_gameObject()->get_activeSelf())
     {
         Animator->set_enabled(true);
-        Animator->SetTrigger(String::New(Game::Puzzle::kScreenHideTrigger));
+        Animator->SetTrigger(String::New(Game::Services::kScreenHideTrigger));
         nextExitCallback = AnimatedBehaviourCallback::Bind<&BoosterPanel::OnHideFinished>(this);
         return;
     }

@@ -18,8 +18,8 @@ using Game::Board::OrientationWatcher;
 using Game::Board::ScreenOrientationMode;
 using Game::Data::AnimatedBehaviour;
 using Game::Data::AnimatedBehaviourCallback;
-using Game::Puzzle::ScreenKind;
-using Game::Puzzle::SettingsManager;
+using Game::Services::ScreenKind;
+using Game::Services::SettingsManager;
 using Online::UserKind;
 using Online::UserRegistry;
 
@@ -39,8 +39,8 @@ void OrientationCameraLayout::OnEnable()
     Deref(OrientationWatcher::get_Instance())
         ->add_Changed(
             OrientationHandler::Bind<&OrientationCameraLayout::OnOrientationChanged>(this));
-    Game::Puzzle::LevelMapRoot::add_MapReady(
-        Game::Puzzle::MapReadyHandler::Bind<&OrientationCameraLayout::OnMapReady>(this));
+    Game::Map::LevelMapRoot::add_MapReady(
+        Game::Map::MapReadyHandler::Bind<&OrientationCameraLayout::OnMapReady>(this));
 }
 
 void OrientationCameraLayout::OnDisable()
@@ -48,8 +48,8 @@ void OrientationCameraLayout::OnDisable()
     if (OrientationWatcher* watcher = OrientationWatcher::get_Instance())
         watcher->remove_Changed(
             OrientationHandler::Bind<&OrientationCameraLayout::OnOrientationChanged>(this));
-    Game::Puzzle::LevelMapRoot::remove_MapReady(
-        Game::Puzzle::MapReadyHandler::Bind<&OrientationCameraLayout::OnMapReady>(this));
+    Game::Map::LevelMapRoot::remove_MapReady(
+        Game::Map::MapReadyHandler::Bind<&OrientationCameraLayout::OnMapReady>(this));
 }
 
 void OrientationCameraLayout::OnOrientationChanged(ScreenOrientationMode mode)
@@ -66,14 +66,14 @@ void OrientationCameraLayout::Apply(bool portrait)
 {
     if (!Live(Target))
         return;
-    auto* camera = Target->GetComponent<Game::Puzzle::CameraFollow>();
+    auto* camera = Target->GetComponent<Game::Services::CameraFollow>();
     if (!Live(camera))
         return;
     const CameraView& view = portrait ? PortraitView : LandscapeView;
     camera->Configure(view.BasePosition, view.Offset, view.Distance, view.FieldOfView);
 }
 
-void SocialConnectButton::Bind(Game::Puzzle::ScreenBase* owner, TavixEngine::Animator* animator)
+void SocialConnectButton::Bind(Game::Services::ScreenBase* owner, TavixEngine::Animator* animator)
 {
     OwnerScreen = owner;
     OwnerAnimator = animator;
@@ -133,8 +133,8 @@ void SocialConnectButton::ShowNextAfterHide(AnimatedBehaviour*)
 void SocialConnectButton::ShowNext()
 {
     const int32_t portrait = oldEnough ? kSocialConnectScreen : kBirthDateScreen;
-    Game::Puzzle::ScreenBase::ShowForOrientation(ScreenKind(portrait), ScreenKind(portrait + 1),
-                                                 false);
+    Game::Services::ScreenBase::ShowForOrientation(ScreenKind(portrait), ScreenKind(portrait + 1),
+                                                   false);
 }
 }  // namespace Game::Screens
 

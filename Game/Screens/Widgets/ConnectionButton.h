@@ -20,11 +20,15 @@ namespace Game::Data
 class AnimatedBehaviour;
 }  // namespace Game::Data
 
-namespace Game::Puzzle
+namespace Game::Services
+{
+class ScreenBase;
+}  // namespace Game::Services
+
+namespace Game::Map
 {
 class LevelMapRoot;
-class ScreenBase;
-}  // namespace Game::Puzzle
+}  // namespace Game::Map
 
 namespace Game::Screens
 {
@@ -57,7 +61,7 @@ class OrientationCameraLayout : public TavixEngine::MonoBehaviour
     void OnEnable();
     void OnDisable();
     void Start() { ApplyCurrent(); }
-    void OnMapReady(Game::Puzzle::LevelMapRoot*) { ApplyCurrent(); }
+    void OnMapReady(Game::Map::LevelMapRoot*) { ApplyCurrent(); }
     void OnOrientationChanged(Game::Board::ScreenOrientationMode mode);
     void ApplyCurrent();
     // The target's follow camera configured with the orientation's view.
@@ -75,7 +79,7 @@ class ScreenOrientationLayout : public Game::Board::LayoutSwitcher
     X(Field, TavixEngine::GameObject*, ConnectedObject, kScriptingFieldPublic)                     \
     X(Field, TavixEngine::GameObject*, DisconnectedObject, kScriptingFieldPublic)                  \
     X(Field, bool, HideWhenRestricted, kScriptingFieldPublic)                                      \
-    X(Field, Game::Puzzle::ScreenBase*, OwnerScreen, kScriptingFieldPublic)                        \
+    X(Field, Game::Services::ScreenBase*, OwnerScreen, kScriptingFieldPublic)                      \
     X(Field, TavixEngine::Animator*, OwnerAnimator, kScriptingFieldPublic)                         \
     X(Field, bool, oldEnough, kScriptingFieldPrivate)                                              \
     X(Constructor)                                                                                 \
@@ -87,7 +91,7 @@ class SocialConnectButton : public TavixEngine::MonoBehaviour
 
     void ctor() { HideWhenRestricted = true; }
 
-    void Bind(Game::Puzzle::ScreenBase* owner, TavixEngine::Animator* animator);
+    void Bind(Game::Services::ScreenBase* owner, TavixEngine::Animator* animator);
     // The two objects by the connection; the button itself hidden in
     // restricted mode when asked. Nothing without a settings manager.
     void Refresh();

@@ -21,7 +21,7 @@ namespace Game::Screens
 {
 using Game::Data::LevelCatalog;
 using Game::Data::LevelSet;
-using Game::Puzzle::ProgressManager;
+using Game::Services::ProgressManager;
 using TavixEngine::GameObject;
 using TavixEngine::Object;
 

@@ -15,7 +15,7 @@ const char* const kDefaultTextKey = "BUTTON_OK";
 const char* const kUnsupportedLanguageError = "LanguageSelector: the language is not supported";
 
 using Game::Board::GameLog;
-using Game::Puzzle::ProgressManager;
+using Game::Services::ProgressManager;
 using System::String;
 using Tavix::Localisation::LanguageManager;
 using TavixEngine::Object;

@@ -32,13 +32,13 @@ void ContentAssetPreparer::Start()
 
 void MainSceneButton::Press()
 {
-    Game::Board::Deref(Game::Puzzle::SceneTransitionManager::get_Instance())
+    Game::Board::Deref(Game::Services::SceneTransitionManager::get_Instance())
         ->LoadLevel(kMainScene, false);
 }
 
 void StoreDebugPanel::Start()
 {
-    Game::Board::Deref(Game::Puzzle::StoreManager::get_Instance())->Initialise();
+    Game::Board::Deref(Game::Services::StoreManager::get_Instance())->Initialise();
 }
 
 void StoreDebugPanel::OnGUI()
@@ -47,15 +47,15 @@ void StoreDebugPanel::OnGUI()
     if (Button(System::String::New(kStoreDebugListCaption)))
         LogStoreProducts();
     if (Button(System::String::New(kStoreDebugBuyCaption)))
-        Game::Board::Deref(Game::Puzzle::StoreManager::get_Instance())
+        Game::Board::Deref(Game::Services::StoreManager::get_Instance())
             ->Purchase(System::String::New(kStoreDebugProductId), false, false);
     EndColumn();
 }
 
 void StoreDebugPanel::LogStoreProducts()
 {
-    Game::Puzzle::StoreRecordList* products =
-        Game::Board::Deref(Game::Puzzle::StoreManager::get_Instance())->GetStoreProducts();
+    Game::Services::StoreRecordList* products =
+        Game::Board::Deref(Game::Services::StoreManager::get_Instance())->GetStoreProducts();
     if (products == nullptr)
         return;
     for (int32_t i = 0; i < products->get_Count(); ++i)

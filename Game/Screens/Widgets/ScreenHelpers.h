@@ -22,10 +22,10 @@ class Image;
 class Text;
 }  // namespace TavixEngine::UI
 
-namespace Game::Puzzle
+namespace Game::Services
 {
 class ScreenBase;
-}  // namespace Game::Puzzle
+}  // namespace Game::Services
 
 namespace Game::Screens
 {
@@ -123,7 +123,7 @@ class ParticleSortingSetter : public TavixEngine::MonoBehaviour
 
 #define ANIMATION_EVENT_RELAY_MEMBERS(X)                                                           \
     X(Field, TavixEngine::Animator*, TargetAnimator, kScriptingFieldPublic)                        \
-    X(Field, Game::Puzzle::ScreenBase*, Screen, kScriptingFieldPublic)                             \
+    X(Field, Game::Services::ScreenBase*, Screen, kScriptingFieldPublic)                           \
     X(Methods, SetFirstTrigger, SetSecondTrigger, CloseScreen)
 
 // Called by animation events, by name; each does nothing without its target.

@@ -24,8 +24,8 @@ const char* const kDurationFormat = "%d:%02d";
 const char* const kLivesFullKey = "LIVES_FULL";
 
 using Game::Data::LevelCatalog;
-using Game::Puzzle::LivesManager;
-using Game::Puzzle::ProgressManager;
+using Game::Services::LivesManager;
+using Game::Services::ProgressManager;
 using System::String;
 using TavixEngine::Object;
 

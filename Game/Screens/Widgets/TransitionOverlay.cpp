@@ -48,7 +48,7 @@ void TransitionOverlay::Show()
     if (!Object::op_Implicit(OverlayAnimator))
         return;
     OverlayAnimator->set_enabled(true);
-    OverlayAnimator->SetTrigger(String::New(Game::Puzzle::kScreenShowTrigger));
+    OverlayAnimator->SetTrigger(String::New(Game::Services::kScreenShowTrigger));
 }
 
 void TransitionOverlay::Hide()
@@ -60,7 +60,7 @@ void TransitionOverlay::Hide()
         OnHidden();
         return;
     }
-    OverlayAnimator->SetTrigger(String::New(Game::Puzzle::kScreenHideTrigger));
+    OverlayAnimator->SetTrigger(String::New(Game::Services::kScreenHideTrigger));
     nextExitCallback =
         Game::Data::AnimatedBehaviourCallback::Bind<&TransitionOverlay::OnHidden>(this);
 }
@@ -115,9 +115,10 @@ void TextTutorialHint::Show()
     if (!Object::op_Implicit(HintAnimator))
         return;
     HintAnimator->set_enabled(true);
-    HintAnimator->SetTrigger(String::New(Game::Puzzle::kScreenShowTrigger));
+    HintAnimator->SetTrigger(String::New(Game::Services::kScreenShowTrigger));
     nextExitCallback =
-        Game::Data::AnimatedBehaviourCallback::Bind<&Game::Puzzle::TutorialHint::DestroySelf>(this);
+        Game::Data::AnimatedBehaviourCallback::Bind<&Game::Services::TutorialHint::DestroySelf>(
+            this);
 }
 
 void TextTutorialHint::Hide()
@@ -128,9 +129,9 @@ void TextTutorialHint::Hide()
         return;
     }
     HintAnimator->set_enabled(true);
-    HintAnimator->SetTrigger(String::New(Game::Puzzle::kScreenHideTrigger));
+    HintAnimator->SetTrigger(String::New(Game::Services::kScreenHideTrigger));
     nextExitCallback =
-        Game::Data::AnimatedBehaviourCallback::Bind<&Game::Puzzle::TutorialHint::OnHidden>(this);
+        Game::Data::AnimatedBehaviourCallback::Bind<&Game::Services::TutorialHint::OnHidden>(this);
 }
 
 void TextTutorialHint::SetText(String* key)

@@ -53,9 +53,9 @@ class TransitionOverlay : public Game::Data::AnimatedBehaviour
     X(Field, TavixEngine::GameObject*, Marker, kScriptingFieldPublic)                              \
     X(Methods, StartStep, Show, Hide, Refresh, SetText, DismissHint, HasAnimator)
 
-class TextTutorialHint : public Game::Puzzle::TutorialHint
+class TextTutorialHint : public Game::Services::TutorialHint
 {
-    TAVIX_MANAGED_CLASS(TextTutorialHint, Game::Puzzle::TutorialHint)
+    TAVIX_MANAGED_CLASS(TextTutorialHint, Game::Services::TutorialHint)
 
     static constexpr int32_t kUnmarkedKind = 2;
 

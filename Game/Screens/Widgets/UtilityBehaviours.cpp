@@ -32,7 +32,8 @@ const char* const kDebugSaveText =
 using namespace Game::Board;
 using namespace Game::Audio;
 using namespace Game::Data;
-using namespace Game::Puzzle;
+using namespace Game::Services;
+using namespace Game::Map;
 using System::String;
 using TavixEngine::Object;
 

@@ -14,9 +14,9 @@
 
 namespace DataTests
 {
-using namespace Game::ServiceAdapters;
-using namespace Game::Puzzle;
 using namespace Game::Board;
+using namespace Game::ServiceAdapters;
+using namespace Game::Services;
 namespace
 {
 namespace Sdks = Tavix::ServiceSdks;

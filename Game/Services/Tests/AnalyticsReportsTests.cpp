@@ -28,10 +28,10 @@
 
 namespace DataTests
 {
+using namespace Game::Board;
 using namespace Game::Json;
 using namespace Game::Data;
-using namespace Game::Puzzle;
-using namespace Game::Board;
+using namespace Game::Services;
 namespace
 {
 namespace Sdks = Tavix::ServiceSdks;

@@ -17,7 +17,7 @@
 
 namespace DataTests
 {
-using namespace Game::Puzzle;
+using namespace Game::Services;
 namespace
 {
 using TavixEngine::Vector3;

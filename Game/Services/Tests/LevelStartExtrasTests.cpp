@@ -34,8 +34,8 @@
 
 namespace DataTests
 {
-using namespace Game::Data;
 using namespace Game::Board;
+using namespace Game::Data;
 namespace
 {
 using System::String;

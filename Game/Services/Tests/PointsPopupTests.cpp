@@ -17,8 +17,8 @@
 
 namespace DataTests
 {
-using namespace Game::Data;
 using namespace Game::Board;
+using namespace Game::Data;
 namespace
 {
 constexpr float kSpacing = 0.4f;

@@ -13,8 +13,8 @@
 
 namespace DataTests
 {
-using namespace Game::Data;
 using namespace Game::Board;
+using namespace Game::Data;
 namespace
 {
 class PromptGateTest : public ServicesScene

@@ -21,8 +21,8 @@
 
 namespace DataTests
 {
-using namespace Game::Puzzle;
 using namespace Game::Board;
+using namespace Game::Services;
 namespace
 {
 using Lines = std::vector<std::string>;

@@ -16,9 +16,9 @@
 
 namespace DataTests
 {
-using namespace Game::ServiceAdapters;
-using namespace Game::Puzzle;
 using namespace Game::Board;
+using namespace Game::ServiceAdapters;
+using namespace Game::Services;
 // The UI root, the orientation watcher and the screen-open notifier afresh.
 inline void ResetScreens()
 {

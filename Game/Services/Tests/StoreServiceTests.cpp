@@ -12,7 +12,7 @@
 namespace DataTests
 {
 using namespace Game::Data;
-using namespace Game::Puzzle;
+using namespace Game::Services;
 namespace
 {
 using Lines = std::vector<std::string>;

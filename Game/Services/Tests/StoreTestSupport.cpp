@@ -11,7 +11,7 @@
 namespace DataTests
 {
 using namespace Game::Data;
-using namespace Game::Puzzle;
+using namespace Game::Services;
 std::vector<std::string> g_StoreHeard;
 
 namespace

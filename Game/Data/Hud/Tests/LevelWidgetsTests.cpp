@@ -18,9 +18,9 @@
 
 namespace DataTests
 {
-using namespace Game::Data;
-using namespace Game::Audio;
 using namespace Game::Board;
+using namespace Game::Audio;
+using namespace Game::Data;
 namespace
 {
 class LevelWidgetsTest : public ServicesScene

@@ -13,9 +13,10 @@
 
 namespace DataTests
 {
-using namespace Game::Data;
-using namespace Game::Puzzle;
 using namespace Game::Board;
+using namespace Game::Data;
+using namespace Game::Services;
+using namespace Game::Map;
 namespace
 {
 class GroupMapViewTest : public LevelScene

@@ -10,8 +10,8 @@
 
 namespace DataTests
 {
-using namespace Game::Data;
 using namespace Game::Board;
+using namespace Game::Data;
 namespace
 {
 using LevelAssetsTest = LevelScene;

@@ -6,8 +6,8 @@
 
 namespace DataTests
 {
-using namespace Game::Data;
 using namespace Game::Board;
+using namespace Game::Data;
 namespace
 {
 using LevelCatalogTest = LevelScene;

@@ -4,11 +4,11 @@
 #include "Game/Map/LevelMapNode.h"
 
 using namespace Game::Data;
-using namespace Game::Puzzle;
+using namespace Game::Map;
 
 namespace
 {
-using Game::Puzzle::LevelMapNode;
+using Game::Map::LevelMapNode;
 
 // The map sits above the data and installs their calls from a static
 // constructor, every entry filled (the install checks it): linked without it,

@@ -20,9 +20,9 @@
 
 namespace DataTests
 {
-using namespace Game::Data;
-using namespace Game::Puzzle;
 using namespace Game::Board;
+using namespace Game::Data;
+using namespace Game::Services;
 namespace
 {
 System::DateTime s_Now;

@@ -16,9 +16,10 @@
 
 namespace DataTests
 {
-using namespace Game::Data;
-using namespace Game::Puzzle;
 using namespace Game::Board;
+using namespace Game::Data;
+using namespace Game::Services;
+using namespace Game::Map;
 void LevelScene::SetUp()
 {
     DataScene::SetUp();

@@ -5,9 +5,9 @@
 
 namespace DataTests
 {
+using namespace Game::Board;
 using namespace Game::Json;
 using namespace Game::Data;
-using namespace Game::Board;
 namespace
 {
 using StoreProductRecordTest = DataScene;

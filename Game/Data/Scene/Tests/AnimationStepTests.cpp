@@ -19,9 +19,9 @@
 
 namespace DataTests
 {
+using namespace Game::Board;
 using namespace Game::Audio;
 using namespace Game::Data;
-using namespace Game::Board;
 namespace
 {
 // What the steps fired, in order: "<object>:<entry>".

@@ -15,8 +15,8 @@
 
 namespace DataTests
 {
-using namespace Game::Data;
 using namespace Game::Board;
+using namespace Game::Data;
 namespace
 {
 // What the log below was told, in order.

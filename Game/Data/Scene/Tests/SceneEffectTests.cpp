@@ -29,8 +29,8 @@
 
 namespace DataTests
 {
-using namespace Game::Data;
 using namespace Game::Board;
+using namespace Game::Data;
 namespace
 {
 using Tavix::Localisation::LanguageManager;

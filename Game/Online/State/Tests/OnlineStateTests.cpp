@@ -17,7 +17,7 @@
 namespace OnlineTests
 {
 using namespace Game::Data;
-using namespace Game::Puzzle;
+using namespace Game::Services;
 #define REGISTRY_RECORDER_MEMBERS(X)                                                               \
     X(Field, System::Collections::Generic::List<System::String*>*, lines, kScriptingFieldPublic)
 
@@ -59,7 +59,7 @@ namespace
 {
 using Lines = std::vector<std::string>;
 using namespace OnlineTexts;
-using Game::Puzzle::ProgressManager;
+using Game::Services::ProgressManager;
 
 class OnlineStateTest : public CloudScene
 {

@@ -79,8 +79,8 @@ void RegistryScene::SetUp()
     ResetSocialKit();
     ResetCloudKit();
     ResetRegistry();
-    Game::Board::SingletonBehaviour<Game::Puzzle::LivesManager>::s_Instance = nullptr;
-    Game::Board::SingletonBehaviour<Game::Puzzle::LivesManager>::s_Quitting = false;
+    Game::Board::SingletonBehaviour<Game::Services::LivesManager>::s_Instance = nullptr;
+    Game::Board::SingletonBehaviour<Game::Services::LivesManager>::s_Quitting = false;
     Game::Board::SpriteTools::AppLinkAddress = nullptr;
     OnlineStateController::InvitePreviewText = nullptr;
     m_Events = New<UserEvents>();

@@ -22,7 +22,7 @@ namespace OnlineTests
 using namespace Game::Data;
 using Game::Data::AvatarCatalog;
 using Game::Data::NamedPicture;
-using Game::Puzzle::ProgressManager;
+using Game::Services::ProgressManager;
 
 #define USER_EVENTS_MEMBERS(X)                                                                     \
     X(Field, System::Collections::Generic::List<System::String*>*, lines, kScriptingFieldPublic)

@@ -13,7 +13,7 @@
 namespace OnlineTests
 {
 using namespace Game::Data;
-using namespace Game::Puzzle;
+using namespace Game::Services;
 namespace
 {
 class UserRegistryTest : public RegistryScene

@@ -16,7 +16,7 @@
 namespace OnlineTests
 {
 using namespace Game::Data;
-using namespace Game::Puzzle;
+using namespace Game::Services;
 namespace
 {
 using DataTests::Str;
@@ -24,8 +24,8 @@ using DataTests::Utf8;
 using Game::Data::ProductEntry;
 using Game::Data::ProductItemView;
 using Game::Data::StoreProductRecord;
-using Game::Puzzle::ProgressManager;
-using Game::Puzzle::StoreManager;
+using Game::Services::ProgressManager;
+using Game::Services::StoreManager;
 using TavixEngine::UI::Image;
 using TavixEngine::UI::Text;
 

@@ -62,10 +62,10 @@ protected:
             m_MadeScreen = true;
         }
         GameObject& levelObject = NewGameObject("Level", false);
-        level = Add<Game::Puzzle::LevelController>(levelObject);
+        level = Add<Game::Services::LevelController>(levelObject);
         level->InterfaceCamera = NewCamera(-10);
         level->BoardViewCamera = NewCamera(-20);
-        Game::Puzzle::LevelController::Instance = level;
+        Game::Services::LevelController::Instance = level;
         element = Managed(NewGameObject("Counter"))->get_transform();
         element->set_position(Vector3{1, 2, 0});
         Game::Board::Board* board = NewBoard({"#"});
@@ -77,7 +77,7 @@ protected:
     }
     void TearDown() override
     {
-        Game::Puzzle::LevelController::Instance = nullptr;
+        Game::Services::LevelController::Instance = nullptr;
         ScreenScene::TearDown();
         if (m_MadeScreen)
             ReleaseScreenManager();
@@ -106,7 +106,7 @@ protected:
         effect->arrivedCallback = System::Action::Bind<&ArrivalCounter::Arrived>(counter);
     }
 
-    Game::Puzzle::LevelController* level = nullptr;
+    Game::Services::LevelController* level = nullptr;
     TavixEngine::Transform* element = nullptr;
     Game::Board::BoardCell* cell = nullptr;
     Game::Board::DefaultTile* tile = nullptr;

@@ -32,9 +32,9 @@
 
 namespace DataTests
 {
-using namespace Game::Data;
-using namespace Game::Puzzle;
 using namespace Game::Board;
+using namespace Game::Data;
+using namespace Game::Services;
 class HudScene : public ServicesScene
 {
 protected:

@@ -35,6 +35,7 @@
 
 namespace DataTests
 {
+using namespace Game::Map;
 #define CONTINUING_RULES_MEMBERS(X) X(Method, CheckState)
 
 // Rules that let a failed level go on.
@@ -58,7 +59,7 @@ namespace
 using Game::Board::SwapController;
 using Game::Data::LevelOfferManager;
 using Game::Data::ProductOffer;
-using Game::Puzzle::ScoreManager;
+using Game::Services::ScoreManager;
 using TavixEngine::Transform;
 using TavixEngine::UI::Text;
 
@@ -865,7 +866,7 @@ TEST_F(LevelPopupsTest, BackFromTheStartPopupLeavesTheLevelSceneElseOnlyHides)
 TEST_F(LevelPopupsTest, TheCameraLayoutGivesTheFollowCameraTheViewOfTheOrientation)
 {
     auto* layout = AddNew<OrientationCameraLayout>("Layout");
-    auto* follow = AddNew<Game::Puzzle::CameraFollow>("Camera");
+    auto* follow = AddNew<Game::Services::CameraFollow>("Camera");
     layout->Target = follow->get_gameObject();
     layout->PortraitView = {{1.0f, 2.0f, 3.0f}, {0.0f, 0.0f, -10.0f}, 60.0f, 12.0f};
     layout->LandscapeView = {{4.0f, 5.0f, 6.0f}, {1.0f, 1.0f, -20.0f}, 40.0f, 7.0f};

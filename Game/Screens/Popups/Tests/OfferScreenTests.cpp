@@ -21,9 +21,9 @@
 
 namespace DataTests
 {
-using namespace Game::Data;
-using namespace Game::Puzzle;
 using namespace Game::Board;
+using namespace Game::Data;
+using namespace Game::Services;
 namespace
 {
 using Game::Screens::OfferScreen;

@@ -52,9 +52,9 @@
 
 namespace DataTests
 {
-using namespace Game::Data;
-using namespace Game::Puzzle;
 using namespace Game::Board;
+using namespace Game::Data;
+using namespace Game::Services;
 #define TEST_USER_SOURCE_MEMBERS(X)                                                                \
     X(Field, Game::Online::UserList*, requested, kScriptingFieldPublic)                            \
     X(Field, int32_t, invites, kScriptingFieldPublic)                                              \
@@ -177,7 +177,7 @@ protected:
         StoreManager::PurchaseFinished = nullptr;
         StoreManager::PurchaseFailed = StoreManager::PurchaseCancelled = nullptr;
         Game::Data::DatePicker::DateChosen = nullptr;
-        Game::Puzzle::LinkPrompt::Instance = nullptr;
+        Game::Services::LinkPrompt::Instance = nullptr;
         ListScene<LevelScene>::TearDown();
     }
     static void Fresh()

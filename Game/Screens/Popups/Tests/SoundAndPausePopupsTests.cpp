@@ -54,9 +54,9 @@ namespace
 using Game::Audio::GameSoundPlayer;
 using Game::Board::GestureRouter;
 using Game::Board::SwapController;
-using Game::Puzzle::LevelController;
-using Game::Puzzle::ServiceRegistry;
 using Game::ServiceAdapters::ServiceKey;
+using Game::Services::LevelController;
+using Game::Services::ServiceRegistry;
 using TavixEngine::UI::Toggle;
 using ToggleAction = TavixEngine::Events::EventAction<bool>;
 
@@ -168,7 +168,7 @@ TEST_F(SoundPopupTest, ShowingTheMapsSoundPopupReportsNothingAndEachRealChangeRe
     EXPECT_FALSE(probe->lastSound);
     // The stored text holds the switches.
     const std::string stored =
-        Utf8(PlayerPrefs::GetString(Str(Game::Puzzle::kSaveRecordKey), Str("")));
+        Utf8(PlayerPrefs::GetString(Str(Game::Services::kSaveRecordKey), Str("")));
     EXPECT_NE(stored.find("\"sound\":\"False\""), std::string::npos) << stored;
 
     // The same value again reports nothing and still applies and saves.

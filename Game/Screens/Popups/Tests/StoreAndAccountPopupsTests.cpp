@@ -17,7 +17,7 @@ class SwapProbePrompt : public Game::Screens::SupportPromptPopup
 
     void Show() override
     {
-        flagRead = TavixEngine::PlayerPrefs::GetInt(Str(Game::Puzzle::kScreenSwapFlagKey), 0);
+        flagRead = TavixEngine::PlayerPrefs::GetInt(Str(Game::Services::kScreenSwapFlagKey), 0);
         SupportPromptPopup::Show();
     }
 

@@ -18,11 +18,12 @@
 
 namespace DataTests
 {
+using namespace Game::Map;
 namespace
 {
-using Game::Puzzle::LevelMapAvatar;
-using Game::Puzzle::LevelMapController;
-using Game::Puzzle::LevelMapNode;
+using Game::Map::LevelMapAvatar;
+using Game::Map::LevelMapController;
+using Game::Map::LevelMapNode;
 
 class MainMapScreenTest : public PopupScene
 {
@@ -110,10 +111,10 @@ TEST_F(MainMapScreenTest, AnArrivalOpensThePromptTheBeatenFriendsThePassedFriend
         UIRoot::get_Instance()->HideAllScreens();
         PlayerPrefs::DeleteAll();
         registry->friends = nullptr;
-        Game::Puzzle::LinkPrompt::Instance = nullptr;
+        Game::Services::LinkPrompt::Instance = nullptr;
         if (c.prompt)
         {
-            auto* prompt = AddNew<Game::Puzzle::LinkPrompt>("Prompt");
+            auto* prompt = AddNew<Game::Services::LinkPrompt>("Prompt");
             prompt->Initialise();
             prompt->TriggerLevel = 1;
         }
@@ -144,7 +145,7 @@ TEST_F(MainMapScreenTest, AnArrivalOpensThePromptTheBeatenFriendsThePassedFriend
 TEST_F(MainMapScreenTest, ADismissQuitsOnlyWithNoScreenOpenAfterSchedulingTheReminders)
 {
     ScopedManager<InputManager> input{kInputManagerSlot};
-    auto* scheduler = AddNew<Game::Puzzle::NotificationScheduler>("Reminders");
+    auto* scheduler = AddNew<Game::Services::NotificationScheduler>("Reminders");
     Frame();  // started: registered
     ASSERT_TRUE(scheduler->initialised);
     screen->OnScreenOpenChanged(true);

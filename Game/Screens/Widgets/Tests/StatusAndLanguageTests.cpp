@@ -24,8 +24,8 @@
 
 namespace DataTests
 {
-using namespace Game::Puzzle;
 using namespace Game::Board;
+using namespace Game::Services;
 namespace
 {
 using namespace Game::Screens;
