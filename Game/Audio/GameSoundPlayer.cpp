@@ -8,6 +8,7 @@
 namespace Game::Audio
 {
 using namespace Game::Board;
+
 const char* const kOneShotEntryName = "OneShot";
 const char* const kNoSoundNameWarning = "GameSoundPlayer: a sound without a name was asked for";
 const char* const kNoClipWarning = "GameSoundPlayer: a missing clip was asked to play";

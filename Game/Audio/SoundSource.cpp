@@ -14,6 +14,7 @@
 namespace Game::Audio
 {
 using namespace Game::Board;
+
 const char* const kNoVoiceError = "SoundSource: no voice to play at index ";
 
 using System::String;

@@ -26,6 +26,7 @@ using namespace Game::Board;
 using namespace Game::Audio;
 using namespace Game::Data;
 using namespace Game::Services;
+
 const char* const kMapPendingSetKey = "MapPendingSet";
 const char* const kMapCompletedLevelKey = "MapCompletedLevel";
 const char* const kAllLevelsDoneShownKey = "AllLevelsDoneShown";

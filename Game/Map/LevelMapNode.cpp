@@ -22,6 +22,7 @@ namespace Game::Map
 using namespace Game::Audio;
 using namespace Game::Data;
 using namespace Game::Services;
+
 const char* const kNodeLockedTrigger = "Locked";
 const char* const kNodeCurrentTrigger = "Current";
 const char* const kNodeCompletedTrigger = "Completed";

@@ -26,6 +26,7 @@ using namespace Game::Audio;
 using namespace Game::ServiceAdapters;
 using namespace Game::Data;
 using namespace Game::Services;
+
 const char* const kGroupMusicLine = "LevelMapRoot: playing the group's music";
 const char* const kAvatarStartTrigger = "Start";
 const char* const kAvatarWalkTrigger = "Walk";

@@ -13,6 +13,7 @@ namespace Game::Map
 {
 using namespace Game::Board;
 using namespace Game::Data;
+
 const char* const kNoCameraAnchorWarning = "MapCameraPlacer: no camera anchor covers level ";
 const char* const kNoCameraAnchorWarningEnd = "; the first one is used";
 

@@ -13,6 +13,7 @@ namespace Game::ServiceAdapters
 {
 using namespace Game::Board;
 using namespace Game::Json;
+
 const char* const kSessionApplicationKey = "tavix-session-analytics";
 const char* const kLargeDeviceModelText = "iPad";
 const char* const kLargeDeviceAdUnitId = "tavix-interstitial-large";

@@ -15,6 +15,7 @@
 namespace Game::Services
 {
 using namespace Game::Board;
+
 const char* const kRequiredComponentWarningHead = "The camera behaviour on ";
 const char* const kRequiredComponentWarningTail =
     " needs a camera and a drag recogniser; it is switched off";

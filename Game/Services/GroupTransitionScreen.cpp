@@ -20,6 +20,7 @@ namespace Game::Services
 using namespace Game::Board;
 using namespace Game::Audio;
 using namespace Game::Data;
+
 const char* const kLastLevelsReachedKey = "LastLevelsReached";
 const char* const kIntroPathPrefix = "Intros/";
 const char* const kMissingIntroFormat = "GroupTransitionScreen: no intro prefab for group {0}";

@@ -24,6 +24,7 @@ namespace Game::Services
 {
 using namespace Game::Board;
 using namespace Game::ServiceAdapters;
+
 const char* const kStoreFolder = "/RemoteSettings/";
 const char* const kFileExtensionText = ".json";
 const char* const kConfigFileName = "settings";

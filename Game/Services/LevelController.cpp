@@ -42,6 +42,7 @@ using namespace Game::Board;
 using namespace Game::Audio;
 using namespace Game::Data;
 using Game::Board::Board;
+
 const char* const kChargeCatalogPath = "Content/ChargeElements";
 const char* const kMissingCompanionWarning = "LevelController: no scene companion, one added";
 const char* const kDelayedStartMessage = "ShowLevelScreen";

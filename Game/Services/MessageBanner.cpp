@@ -9,6 +9,7 @@
 namespace Game::Services
 {
 using namespace Game::Board;
+
 const char* const kBannerTag = "MessageBanner";
 const char* const kBannerResource = "Banners/MessageBanner";
 const char* const kBannerNextLogText = "MessageBanner: next text";

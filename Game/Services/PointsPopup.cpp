@@ -22,6 +22,7 @@ namespace Game::Services
 {
 using namespace Game::Board;
 using namespace Game::Data;
+
 const char* const kDefaultDigitStyle = "Default";
 const char* const kDigitTextureProperty = "_MainTex";
 const char* const kRemovePopupStep = "RemoveSelf";

@@ -7,6 +7,7 @@
 namespace Game::Services
 {
 using namespace Game::Board;
+
 const char* const kPopupCatalogResource = "Popups/PopupCatalog";
 const char* const kPopupCatalogLogText = "PopupSpawner: loading the popup catalogue";
 

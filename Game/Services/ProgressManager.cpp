@@ -22,6 +22,7 @@ using namespace Game::Board;
 using namespace Game::Audio;
 using namespace Game::Json;
 using namespace Game::Data;
+
 const char* const kSaveRecordKey = "SaveRecord";
 const char* const kRecordFlagKeyA = "RecordFlagA";
 const char* const kRecordFlagKeyB = "RecordFlagB";

@@ -10,6 +10,7 @@
 namespace Game::Services
 {
 using namespace Game::Board;
+
 bool LevelPromptRule::Evaluate()
 {
     const int32_t last = Deref(ProgressManager::get_Instance())->GetLastLevelNumber();

@@ -23,6 +23,7 @@ namespace Game::Services
 {
 using namespace Game::Board;
 using namespace Game::Data;
+
 const char* const kTransitionResourcePrefix = "Transitions/";
 const char* const kTransitionEffectNames[3] = {"Fade", "Wipe", "Curtain"};
 const char* const kTransitionLoadedLogText = "SceneTransition: loaded";

@@ -18,6 +18,7 @@ namespace Game::Services
 {
 using namespace Game::Board;
 using namespace Game::Data;
+
 const char* const kScoreResetLogText = "ScoreManager: reset for the level";
 const char* const kScoreLogText = "ScoreManager: special piece points ";
 

@@ -19,6 +19,7 @@ namespace Game::Services
 using namespace Game::Board;
 using namespace Game::Audio;
 using namespace Game::Data;
+
 const char* const kScreenSwapFlagKey = "ScreenSwapFlag";
 const char* const kScreenShowTrigger = "Show";
 const char* const kScreenSwapInTrigger = "SwapIn";

@@ -16,6 +16,7 @@
 namespace Game::Services
 {
 using namespace Game::Data;
+
 namespace
 {
 bool AchievementSwitch(bool* enabled)

@@ -17,6 +17,7 @@ using namespace Game::Board;
 using namespace Game::Json;
 using namespace Game::ServiceAdapters;
 using namespace Game::Data;
+
 void ServiceRegistry::OnApplicationPause(bool paused)
 {
     if (!paused)

@@ -26,6 +26,7 @@ namespace Game::Services
 using namespace Game::Board;
 using namespace Game::Json;
 using namespace Game::Data;
+
 const char* const kStoreManagerLabelText = "StoreManager";
 const char* const kStoreCatalogPath = "Store/StoreCatalog";
 const char* const kStoreServiceObjectName = "StoreService";

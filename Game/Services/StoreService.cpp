@@ -12,6 +12,7 @@ namespace Game::Services
 {
 using namespace Game::Board;
 using namespace Game::Data;
+
 const char* const kProductInfoFormat =
     "StoreProductInfo [store id {0}, title {1}, price {2}, description {3}, currency {4}]";
 

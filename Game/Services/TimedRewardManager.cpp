@@ -14,6 +14,7 @@ namespace Game::Services
 {
 using namespace Game::Board;
 using namespace Game::Data;
+
 const char* const kLastClaimTimeKey = "LastRewardClaim";
 
 using System::DateTime;

@@ -17,6 +17,7 @@
 namespace Game::Services
 {
 using namespace Game::Board;
+
 const char* const kScreenPaths[kScreenKindCount] = {
     "Screens/Screen0",  "Screens/Screen1",  "Screens/Screen2",  "Screens/Screen3",
     "Screens/Screen4",  "Screens/Screen5",  "Screens/Screen6",  "Screens/Screen7",

@@ -19,6 +19,7 @@
 namespace Game::Services
 {
 using namespace Game::Board;
+
 const char* const kPurchaseReportFormat =
     "app={0}&store={1}&transaction={2}&product={3}&receipt={4}&mode={5}";
 const char* const kReportFixedText1 = "tavix";

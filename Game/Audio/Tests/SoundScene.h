@@ -14,6 +14,7 @@ using namespace Game::Board;
 using namespace Game::Audio;
 using namespace Game::Data;
 using namespace Game::Services;
+
 class SoundScene : public DataScene
 {
 protected:

@@ -21,6 +21,7 @@ namespace Game::Data
 {
 using namespace Game::Board;
 using namespace Game::ServiceAdapters;
+
 const char* const kAchievementFolder = "Achievements";
 const char* const kAchievementAssetName = "AchievementTable";
 const char* const kMarkerAchievementId = "marker";

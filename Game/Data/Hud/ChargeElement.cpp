@@ -12,6 +12,7 @@
 namespace Game::Data
 {
 using namespace Game::Board;
+
 const char* const kChargedLogText = "ChargeElement: charged";
 const char* const kChargeChangedLogText = "ChargeElement: charge changed";
 

@@ -23,6 +23,7 @@ namespace Game::Data
 using namespace Game::Board;
 using namespace Game::Audio;
 using Game::Board::Board;
+
 const char* const kMovesLabelText = "Moves";
 const char* const kSecondsSinceFirstLaunchAttr = "Seconds";
 const char* const kScoreResetText = "0";

@@ -10,6 +10,7 @@
 namespace Game::Data
 {
 using namespace Game::Board;
+
 const char* const kAltPictureKeyFormat = "portrait_{0}";
 const char* const kPictureKeyFormat = "avatar_{0}";
 const char* const kAltFallbackKey = "portrait_default";

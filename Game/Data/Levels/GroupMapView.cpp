@@ -14,6 +14,7 @@
 namespace Game::Data
 {
 using namespace Game::Board;
+
 const char* const kDecorationPathPrefix = "MapDecorations/";
 const char* const kSecondDecorationPathPrefix = "MapDecorations/Second/";
 const char* const kUnlockTrigger = "Unlock";

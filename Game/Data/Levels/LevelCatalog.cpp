@@ -15,6 +15,7 @@ namespace Game::Data
 using namespace Game::Board;
 using namespace Game::Data;
 using namespace Game::Services;
+
 const char* const kLevelTableFolder = "Levels";
 const char* const kLevelTableAssetName = "LevelTable";
 const char* const kLevelTableMissingError =

@@ -20,6 +20,7 @@ namespace Game::Data
 using namespace Game::Board;
 using namespace Game::Data;
 using namespace Game::Services;
+
 const char* const kOfferTablePath = "Offers/OfferTable";
 const char* const kLastGrantTimeKey = "LastOfferGrantTime";
 const char* const kOfferFlagsKey = "OfferFlags";

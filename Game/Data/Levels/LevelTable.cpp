@@ -15,6 +15,7 @@ namespace Game::Data
 {
 using namespace Game::Board;
 using Game::Board::Board;
+
 const char* const kGroupMapPathPrefix = "Maps/";
 const char* const kSetIconPathPrefix = "MapIcons/";
 const char* const kSetBackdropPathPrefix = "Backdrops/";

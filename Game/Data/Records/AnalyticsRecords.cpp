@@ -11,6 +11,7 @@ namespace Game::Data
 {
 using namespace Game::Board;
 using namespace Game::Json;
+
 const char* const kAttemptCountKey = "count";
 
 void LevelAttemptStats::Reset()

@@ -15,6 +15,7 @@ namespace Game::Data
 {
 using namespace Game::Board;
 using namespace Game::Json;
+
 const char* const kDefaultPlayerNameKey = "PLAYER_DEFAULT_NAME";
 const char* const kDefaultOwnedItemId = "unknown";
 const char* const kNoKindOneItemsError = "PlayerSaveRecord: the record holds no items of kind 1";

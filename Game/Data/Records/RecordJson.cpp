@@ -8,6 +8,7 @@ namespace Game::Data
 {
 using namespace Game::Board;
 using namespace Game::Json;
+
 const char* const kRecordKeyId = "id";
 const char* const kRecordKeyName = "name";
 const char* const kRecordKeyKind = "type";

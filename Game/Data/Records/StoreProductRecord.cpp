@@ -10,6 +10,7 @@ namespace Game::Data
 {
 using namespace Game::Board;
 using namespace Game::Json;
+
 const char* const kProductMarkerText = "[timed]";
 const char* const kProductDisplayPrefix = "+";
 

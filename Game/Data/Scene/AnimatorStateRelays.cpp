@@ -11,6 +11,7 @@
 namespace Game::Data
 {
 using namespace Game::Board;
+
 namespace
 {
 // The state both threshold relays act in when they check the name.

@@ -10,6 +10,7 @@ namespace Game::Data
 {
 using namespace Game::Board;
 using namespace Game::Audio;
+
 void StateSoundBehaviour::Arm()
 {
     nextEnterCallback = AnimatedBehaviourCallback::Bind<&StateSoundBehaviour::PlayClip>(this);

@@ -5,6 +5,7 @@
 namespace Game::Data
 {
 using namespace Game::Board;
+
 const char* const kScrollLogFormat = "ListView: scrolled to (%g, %g)";
 
 void LogScroll(TavixEngine::Vector2 position)

@@ -15,6 +15,7 @@ using namespace Game::Board;
 using namespace Game::Audio;
 using namespace Game::Json;
 using namespace Game::Services;
+
 void DataScene::SetUp()
 {
     BoardScene::SetUp();

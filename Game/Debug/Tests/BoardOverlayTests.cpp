@@ -18,6 +18,7 @@ using namespace Game::Debug;
 namespace BoardTests
 {
 using namespace Game::Board;
+
 namespace
 {
 class BoardOverlayTest : public SpawnScene

@@ -56,6 +56,7 @@ namespace BoardTests
 {
 using namespace Game::Board;
 using namespace Game::Services;
+
 namespace
 {
 using DebugToolTest = BoardScene;

@@ -22,6 +22,7 @@ namespace DataTests
 using namespace Game::Board;
 using namespace Game::Data;
 using namespace Game::Map;
+
 namespace
 {
 using TavixEngine::PlayerPrefs;

@@ -24,6 +24,7 @@ namespace DataTests
 {
 using namespace Game::Data;
 using namespace Game::Map;
+
 namespace
 {
 using TavixEngine::PlayerPrefs;

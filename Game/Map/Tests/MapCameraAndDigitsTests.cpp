@@ -18,6 +18,7 @@ namespace DataTests
 {
 using namespace Game::Data;
 using namespace Game::Map;
+
 namespace
 {
 using TavixEngine::Vector3;

@@ -26,6 +26,7 @@ using namespace Game::Board;
 using namespace Game::Data;
 using namespace Game::Services;
 using namespace Game::Map;
+
 class MapScene : public LevelScene
 {
 protected:

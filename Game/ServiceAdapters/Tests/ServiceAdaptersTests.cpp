@@ -17,6 +17,7 @@ namespace DataTests
 using namespace Game::Board;
 using namespace Game::ServiceAdapters;
 using namespace Game::Services;
+
 namespace
 {
 namespace Sdks = Tavix::ServiceSdks;

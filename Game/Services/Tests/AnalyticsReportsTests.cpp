@@ -32,6 +32,7 @@ using namespace Game::Board;
 using namespace Game::Json;
 using namespace Game::Data;
 using namespace Game::Services;
+
 namespace
 {
 namespace Sdks = Tavix::ServiceSdks;

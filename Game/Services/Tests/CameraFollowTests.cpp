@@ -18,6 +18,7 @@
 namespace DataTests
 {
 using namespace Game::Services;
+
 namespace
 {
 using TavixEngine::Vector3;

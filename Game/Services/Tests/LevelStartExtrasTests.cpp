@@ -36,6 +36,7 @@ namespace DataTests
 {
 using namespace Game::Board;
 using namespace Game::Data;
+
 namespace
 {
 using System::String;

@@ -28,6 +28,7 @@ struct LocalNotificationWrapper
 namespace DataTests
 {
 using namespace Game::Board;
+
 namespace
 {
 using System::DateTime;

@@ -19,6 +19,7 @@ namespace DataTests
 {
 using namespace Game::Board;
 using namespace Game::Data;
+
 namespace
 {
 constexpr float kSpacing = 0.4f;

@@ -19,6 +19,7 @@
 namespace DataTests
 {
 using namespace Game::Board;
+
 namespace
 {
 std::string g_PopupLog;

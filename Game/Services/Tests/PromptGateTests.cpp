@@ -15,6 +15,7 @@ namespace DataTests
 {
 using namespace Game::Board;
 using namespace Game::Data;
+
 namespace
 {
 class PromptGateTest : public ServicesScene

@@ -23,6 +23,7 @@ namespace DataTests
 {
 using namespace Game::Board;
 using namespace Game::Services;
+
 namespace
 {
 using Lines = std::vector<std::string>;

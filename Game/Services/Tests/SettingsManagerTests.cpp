@@ -14,6 +14,7 @@
 namespace DataTests
 {
 using namespace Game::Board;
+
 namespace
 {
 std::vector<bool> g_Heard;

@@ -23,6 +23,7 @@ using namespace Game::Board;
 using namespace Game::Json;
 using namespace Game::Data;
 using namespace Game::Services;
+
 namespace
 {
 using Lines = std::vector<std::string>;

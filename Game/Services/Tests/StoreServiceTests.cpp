@@ -13,6 +13,7 @@ namespace DataTests
 {
 using namespace Game::Data;
 using namespace Game::Services;
+
 namespace
 {
 using Lines = std::vector<std::string>;

@@ -14,6 +14,7 @@
 namespace DataTests
 {
 using namespace Game::Data;
+
 extern std::vector<std::string> g_StoreHeard;
 
 class StoreEventProbe : public System::Object

@@ -13,6 +13,7 @@
 namespace BoardTests
 {
 using namespace Game::Board;
+
 namespace
 {
 class BinaryRecordStoreTest : public BoardScene

@@ -16,6 +16,7 @@
 namespace BoardTests
 {
 using namespace Game::Board;
+
 namespace
 {
 class LevelStartTest : public SpawnScene

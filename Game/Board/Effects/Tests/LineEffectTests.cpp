@@ -20,6 +20,7 @@
 namespace BoardTests
 {
 using namespace Game::Board;
+
 namespace
 {
 using TileList = System::Collections::Generic::List<DefaultTile*>;

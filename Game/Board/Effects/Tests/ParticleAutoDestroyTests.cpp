@@ -9,6 +9,7 @@
 namespace BoardTests
 {
 using namespace Game::Board;
+
 namespace
 {
 class ParticleAutoDestroyTest : public BoardScene

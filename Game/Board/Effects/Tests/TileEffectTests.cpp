@@ -13,6 +13,7 @@
 namespace BoardTests
 {
 using namespace Game::Board;
+
 // What the effect reported, in order.
 std::string s_Notes;
 

@@ -11,6 +11,7 @@
 namespace BoardTests
 {
 using namespace Game::Board;
+
 namespace
 {
 constexpr float kColumnSpacing = 2.0f;

@@ -7,6 +7,7 @@
 namespace BoardTests
 {
 using namespace Game::Board;
+
 namespace
 {
 using BoardSharedObjectsTest = BoardScene;

@@ -5,6 +5,7 @@
 namespace BoardTests
 {
 using namespace Game::Board;
+
 namespace
 {
 using CellRequestListTest = SpawnScene;

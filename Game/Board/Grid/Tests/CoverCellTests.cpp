@@ -14,6 +14,7 @@
 namespace BoardTests
 {
 using namespace Game::Board;
+
 namespace
 {
 // The names of the clips played, in order.

@@ -13,6 +13,7 @@
 namespace BoardTests
 {
 using namespace Game::Board;
+
 namespace
 {
 #define BIG_TILE_SOUNDS_MEMBERS(X)                                                                 \

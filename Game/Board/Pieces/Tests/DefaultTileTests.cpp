@@ -12,6 +12,7 @@
 namespace BoardTests
 {
 using namespace Game::Board;
+
 namespace
 {
 #define LOCK_COUNTING_TILE_MEMBERS(X)                                                              \

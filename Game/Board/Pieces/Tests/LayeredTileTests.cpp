@@ -8,6 +8,7 @@
 namespace BoardTests
 {
 using namespace Game::Board;
+
 namespace
 {
 using LayerList = System::Collections::Generic::List<CellOverlay*>;

@@ -16,6 +16,7 @@
 namespace BoardTests
 {
 using namespace Game::Board;
+
 namespace
 {
 // The entries registered, as "name:voices[alternatives]".

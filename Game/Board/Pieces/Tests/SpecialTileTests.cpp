@@ -16,6 +16,7 @@
 namespace BoardTests
 {
 using namespace Game::Board;
+
 namespace
 {
 // A piece with the base class's clear sequence.

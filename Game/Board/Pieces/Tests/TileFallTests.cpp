@@ -9,6 +9,7 @@
 namespace BoardTests
 {
 using namespace Game::Board;
+
 namespace
 {
 // A piece with the base class's movement, cell events and exits.

@@ -21,6 +21,7 @@
 namespace BoardTests
 {
 using namespace Game::Board;
+
 class TurnPieceScene : public SpawnScene
 {
 protected:

@@ -6,6 +6,7 @@
 namespace BoardTests
 {
 using namespace Game::Board;
+
 namespace
 {
 using TransformSetAssetTest = BoardScene;

@@ -14,6 +14,7 @@
 namespace BoardTests
 {
 using namespace Game::Board;
+
 // One candidate row: its prefab's kind and state, chance and limits.
 struct CandidateRow
 {

@@ -16,6 +16,7 @@
 namespace BoardTests
 {
 using namespace Game::Board;
+
 namespace
 {
 constexpr float kSpacing = 1.008f;

@@ -10,6 +10,7 @@
 namespace BoardTests
 {
 using namespace Game::Board;
+
 namespace
 {
 using TileSpawnerTest = SpawnScene;

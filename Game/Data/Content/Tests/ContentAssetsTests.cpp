@@ -14,6 +14,7 @@
 namespace DataTests
 {
 using namespace Game::Data;
+
 namespace
 {
 using ContentAssetsTest = LevelScene;

@@ -10,6 +10,7 @@
 namespace DataTests
 {
 using namespace Game::Data;
+
 namespace
 {
 using PictureCatalogTest = LevelScene;

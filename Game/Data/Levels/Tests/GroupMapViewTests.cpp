@@ -17,6 +17,7 @@ using namespace Game::Board;
 using namespace Game::Data;
 using namespace Game::Services;
 using namespace Game::Map;
+
 namespace
 {
 class GroupMapViewTest : public LevelScene

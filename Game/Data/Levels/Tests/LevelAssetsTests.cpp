@@ -12,6 +12,7 @@ namespace DataTests
 {
 using namespace Game::Board;
 using namespace Game::Data;
+
 namespace
 {
 using LevelAssetsTest = LevelScene;

@@ -20,6 +20,7 @@ using namespace Game::Board;
 using namespace Game::Data;
 using namespace Game::Services;
 using namespace Game::Map;
+
 void LevelScene::SetUp()
 {
     DataScene::SetUp();

@@ -16,6 +16,7 @@ class ResourceManager;
 namespace DataTests
 {
 using namespace Game::Data;
+
 // A group of a table: its id and the level count of each of its sets.
 struct GroupShape
 {

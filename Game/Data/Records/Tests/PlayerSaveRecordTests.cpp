@@ -13,6 +13,7 @@ namespace DataTests
 using namespace Game::Json;
 using namespace Game::Data;
 using namespace Game::Services;
+
 namespace
 {
 using PlayerSaveRecordTest = DataScene;

@@ -22,6 +22,7 @@ namespace DataTests
 using namespace Game::Board;
 using namespace Game::Audio;
 using namespace Game::Data;
+
 namespace
 {
 // What the steps fired, in order: "<object>:<entry>".

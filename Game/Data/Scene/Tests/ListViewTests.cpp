@@ -13,6 +13,7 @@ namespace DataTests
 {
 using namespace Game::Board;
 using namespace Game::Data;
+
 namespace
 {
 using Lines = std::vector<std::string>;

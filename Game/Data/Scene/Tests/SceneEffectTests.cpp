@@ -31,6 +31,7 @@ namespace DataTests
 {
 using namespace Game::Board;
 using namespace Game::Data;
+
 namespace
 {
 using Tavix::Localisation::LanguageManager;

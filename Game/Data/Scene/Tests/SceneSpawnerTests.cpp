@@ -24,6 +24,7 @@ namespace DataTests
 {
 using namespace Game::Board;
 using namespace Game::Data;
+
 namespace
 {
 using TavixEngine::Vector2;

@@ -14,6 +14,7 @@
 namespace OnlineTests
 {
 using namespace Game::Data;
+
 namespace
 {
 using Lines = std::vector<std::string>;

@@ -15,6 +15,7 @@
 namespace OnlineTests
 {
 using namespace Game::Board;
+
 namespace
 {
 using Lines = std::vector<std::string>;

@@ -17,6 +17,7 @@ namespace OnlineTests
 {
 using namespace Game::Data;
 using namespace Game::Services;
+
 namespace
 {
 using DataTests::Str;

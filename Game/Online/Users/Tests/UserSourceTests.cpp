@@ -22,6 +22,7 @@ namespace OnlineTests
 {
 using namespace Game::Data;
 using namespace Game::Services;
+
 namespace
 {
 using Game::Data::LevelResultRecord;

@@ -35,6 +35,7 @@ namespace DataTests
 using namespace Game::Board;
 using namespace Game::Data;
 using namespace Game::Services;
+
 class HudScene : public ServicesScene
 {
 protected:

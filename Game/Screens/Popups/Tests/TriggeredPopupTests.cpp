@@ -17,6 +17,7 @@
 namespace DataTests
 {
 using namespace Game::Map;
+
 namespace
 {
 using Game::Data::PopupTrigger;

@@ -19,6 +19,7 @@
 namespace DataTests
 {
 using namespace Game::Map;
+
 namespace
 {
 using Game::Map::LevelMapAvatar;

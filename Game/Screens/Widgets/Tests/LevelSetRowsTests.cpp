@@ -15,6 +15,7 @@
 namespace DataTests
 {
 using namespace Game::Data;
+
 namespace
 {
 using TavixEngine::Sprite;

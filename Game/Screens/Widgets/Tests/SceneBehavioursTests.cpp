@@ -20,6 +20,7 @@ namespace DataTests
 using namespace Game::Board;
 using namespace Game::Data;
 using namespace Game::Services;
+
 namespace
 {
 using namespace Game::Screens;

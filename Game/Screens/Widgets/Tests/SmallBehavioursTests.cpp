@@ -24,6 +24,7 @@ namespace DataTests
 using namespace Game::Board;
 using namespace Game::Data;
 using namespace Game::Services;
+
 namespace
 {
 using Game::Board::SpriteTools;

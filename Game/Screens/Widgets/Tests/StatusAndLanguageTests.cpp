@@ -26,6 +26,7 @@ namespace DataTests
 {
 using namespace Game::Board;
 using namespace Game::Services;
+
 namespace
 {
 using namespace Game::Screens;

@@ -12,6 +12,7 @@
 namespace ScreenTests
 {
 using namespace Game::Data;
+
 namespace
 {
 using TileIconsTest = ScreenScene;
