@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Game/Board/Shared/GameLog.h"
+#include "Game/Board/Shared/NullCheck.h"
 #include "Game/Online/Users/UserRegistry.h"
 #include "Game/Screens/Widgets/PageCarousel.h"
 #include "Game/Services/MessageBanner.h"

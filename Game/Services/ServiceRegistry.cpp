@@ -8,6 +8,7 @@
 #include "Game/Data/Achievements/Achievements.h"
 #include "Game/Data/Records/AnalyticsRecords.h"
 #include "Game/Data/Records/PlayerSaveRecord.h"
+#include "Game/Data/Records/StoreProductRecord.h"
 #include "Game/Json/JsonNode.h"
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 

@@ -11,6 +11,7 @@
 #include "Game/Board/PowerUps/PowerUp.h"
 #include "Game/Board/PowerUps/PowerUpInventory.h"
 #include "Game/Board/Shared/NullCheck.h"
+#include "Game/Data/Hud/ChargeElement.h"
 #include "Game/Data/ServiceCalls.h"
 #include "Kits/ClassLibrary/SystemNumber.h"
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"

@@ -3,6 +3,8 @@
 #include <mutex>
 #include <string>
 
+#include "Game/Board/Goals/LevelGoal.h"
+#include "Game/Board/Goals/LevelLimit.h"
 #include "Game/Board/Shared/GameLog.h"
 #include "Game/Board/Shared/PathUtil.h"
 #include "Game/Data/Levels/GroupMapView.h"
@@ -13,8 +15,6 @@
 namespace Game::Data
 {
 using namespace Game::Board;
-using namespace Game::Data;
-using namespace Game::Services;
 
 const char* const kLevelTableFolder = "Levels";
 const char* const kLevelTableAssetName = "LevelTable";
@@ -241,14 +241,14 @@ TavixEngine::GameObject* LevelCatalog::GetBoardPrefabOfLevel(int32_t groupId, in
 float LevelCatalog::GetBestScore(int32_t number)
 {
     const ServiceCalls& services = g_ServiceCalls.Filled();
-    ProgressManager* progress = services.progress();
+    Game::Services::ProgressManager* progress = services.progress();
     return progress != nullptr ? services.bestScore(progress, number) : 0.0f;
 }
 
 int32_t LevelCatalog::GetStars(int32_t number)
 {
     const ServiceCalls& services = g_ServiceCalls.Filled();
-    ProgressManager* progress = services.progress();
+    Game::Services::ProgressManager* progress = services.progress();
     return progress != nullptr ? services.bestStars(progress, number) : 0;
 }
 

@@ -18,8 +18,6 @@
 namespace Game::Data
 {
 using namespace Game::Board;
-using namespace Game::Data;
-using namespace Game::Services;
 
 const char* const kOfferTablePath = "Offers/OfferTable";
 const char* const kLastGrantTimeKey = "LastOfferGrantTime";
@@ -144,7 +142,7 @@ void ProductOffer::ApplyLevelItem(StoreProductRecord* product)
 void LevelProductHandler::RecordWithProgress(StoreProductRecord* product)
 {
     const ServiceCalls& services = g_ServiceCalls.Filled();
-    if (ProgressManager* progress = services.progress(); progress != nullptr)
+    if (Game::Services::ProgressManager* progress = services.progress(); progress != nullptr)
         services.addItem(progress, OwnedItemRecord::FromStoreEntry(product));
 }
 

@@ -24,8 +24,6 @@ namespace Game::Data
 {
 using namespace Game::Board;
 using namespace Game::Audio;
-using namespace Game::Data;
-using namespace Game::Services;
 using System::String;
 
 const char* const kDatePickerCallbackName = "OnDateChosen";
@@ -292,7 +290,8 @@ void CoinsLabel::OnCoinsChanged(int32_t coins)
 
 void CoinsLabel::OpenShop()
 {
-    g_ServiceCalls.Filled().showForOrientation(ScreenKind(9), ScreenKind(10), false);
+    g_ServiceCalls.Filled().showForOrientation(Game::Services::ScreenKind(9),
+                                               Game::Services::ScreenKind(10), false);
 }
 }  // namespace Game::Data
 

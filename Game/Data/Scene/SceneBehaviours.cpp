@@ -19,7 +19,6 @@ namespace Game::Data
 {
 using namespace Game::Board;
 using namespace Game::ServiceAdapters;
-using namespace Game::Services;
 using System::String;
 using TavixEngine::GameObject;
 
@@ -119,7 +118,8 @@ void PopupTrigger::Open()
     const ServiceCalls& services = g_ServiceCalls.Filled();
     try
     {
-        openedScreen = services.showScreen(static_cast<ScreenKind>(popupScreenIndex), false);
+        openedScreen =
+            services.showScreen(static_cast<Game::Services::ScreenKind>(popupScreenIndex), false);
     }
     catch (const ScriptingThrownException&)
     {

@@ -14,6 +14,7 @@ namespace OnlineTests
 {
 using namespace Game::Data;
 using namespace Game::Services;
+using DataTests::Str;
 
 namespace
 {

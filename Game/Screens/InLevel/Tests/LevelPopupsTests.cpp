@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Game/Board/Controller/GestureRouter.h"
+#include "Game/Board/Controller/SceneControllerBase.h"
 #include "Game/Board/Goals/LimitKinds.h"
 #include "Game/Board/Matching/BoardShuffler.h"
 #include "Game/Board/Matching/MatchRules.h"
