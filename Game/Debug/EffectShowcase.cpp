@@ -1,5 +1,6 @@
 #include "Game/Debug/EffectShowcase.h"
 
+#include "Game/Board/Shared/NullCheck.h"
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "ScriptInterface/ManagedGUI/GUILayout.h"
 #include "ScriptInterface/ScriptingAPI/Object.h"

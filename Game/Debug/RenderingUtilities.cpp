@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Game/Board/Shared/GameLog.h"
+#include "Game/Board/Shared/NullCheck.h"
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "ScriptInterface/ScriptingAPI/Camera.h"
 #include "ScriptInterface/ScriptingAPI/Mathf.h"

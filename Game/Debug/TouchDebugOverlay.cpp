@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "Game/Board/Shared/NullCheck.h"
 #include "GameKits/Gestures/FingerTracking.h"
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "ScriptInterface/ManagedGUI/GUILayout.h"

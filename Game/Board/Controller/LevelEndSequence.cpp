@@ -5,6 +5,7 @@
 
 #include "Game/Board/Controller/GestureRouter.h"
 #include "Game/Board/Controller/SwapController.h"
+#include "Game/Board/Goals/LevelGoal.h"
 #include "Game/Board/Goals/LimitKinds.h"
 #include "Game/Board/Grid/Board.h"
 #include "Game/Board/Grid/BoardBuilder.h"
@@ -19,6 +20,7 @@
 #include "Game/Board/View/BoardView.h"
 #include "Kits/ClassLibrary/SystemException.h"
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/AudioClip.h"
 
 namespace Game::Board
 {

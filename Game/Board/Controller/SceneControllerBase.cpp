@@ -6,6 +6,7 @@
 #include "Game/Board/Goals/CountingGoals.h"
 #include "Game/Board/Goals/LevelGoal.h"
 #include "Game/Board/Goals/LimitKinds.h"
+#include "Game/Board/Matching/MatchRules.h"
 #include "Game/Board/Shared/GameLog.h"
 #include "Kits/ClassLibrary/SystemException.h"
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"

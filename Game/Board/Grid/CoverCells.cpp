@@ -5,6 +5,7 @@
 
 #include "Game/Board/Effects/ParticleWatchers.h"
 #include "Game/Board/Grid/BoardActivityCounter.h"
+#include "Game/Board/Matching/MatchRules.h"
 #include "Game/Board/PowerUps/PowerUpKinds.h"
 #include "Game/Board/Shared/AnimatorNames.h"
 #include "Game/Board/Shared/BoardSounds.h"

@@ -4,6 +4,7 @@
 
 #include "Game/Board/Effects/TileEffect.h"
 #include "Game/Board/Grid/BoardCell.h"
+#include "Game/Board/Matching/MatchRules.h"
 #include "Game/Board/Shared/AnimatorNames.h"
 #include "Game/Board/Shared/BoardSounds.h"
 #include "Game/Board/Shared/GameLog.h"

@@ -2,6 +2,7 @@
 
 #include "Game/Board/Grid/BoardCell.h"
 #include "Game/Board/Grid/LayeredCell.h"
+#include "Game/Board/Matching/MatchRules.h"
 #include "Game/Board/Shared/NullCheck.h"
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 

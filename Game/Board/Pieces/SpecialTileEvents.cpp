@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "Game/Board/Pieces/DefaultTile.h"
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
 namespace Game::Board

@@ -1,5 +1,6 @@
 #include "Game/Board/Shared/BoardReports.h"
 
+#include "Kits/ClassLibrary/SystemString.h"
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
 namespace Game::Board

@@ -6,7 +6,6 @@
 
 namespace Game::Data
 {
-using namespace Game::Board;
 using namespace Game::Json;
 
 const char* const kRecordKeyId = "id";

@@ -11,6 +11,7 @@
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "ScriptInterface/UI/Image.h"
 #include "ScriptInterface/UI/Text.h"
+#include "ScriptInterface/UI/Toggle.h"
 
 namespace Game::Online
 {

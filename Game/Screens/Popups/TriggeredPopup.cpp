@@ -10,6 +10,7 @@
 #include "Game/Services/AnalyticsReports.h"
 #include "Game/Services/ProgressManager.h"
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/Sprite.h"
 #include "ScriptInterface/UI/Image.h"
 
 namespace Game::Screens

@@ -14,6 +14,7 @@
 #include "Game/Board/Spawning/PieceSpec.h"
 #include "Game/Board/View/BoardView.h"
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/AudioClip.h"
 #include "ScriptInterface/ScriptingAPI/Rotation.h"
 #include "ScriptInterface/ScriptingAPI/Time.h"
 

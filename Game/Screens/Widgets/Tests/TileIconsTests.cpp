@@ -11,8 +11,6 @@
 
 namespace ScreenTests
 {
-using namespace Game::Data;
-
 namespace
 {
 using TileIconsTest = ScreenScene;
