@@ -12,8 +12,6 @@
 #include "Kits/ClassLibrary/SystemException.h"
 #include "Kits/ClassLibrary/SystemString.h"
 
-using namespace Game::Board;
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using Game::Board::GridPosition;

@@ -12,8 +12,6 @@
 #include "Kits/ClassLibrary/SystemException.h"
 #include "Kits/ClassLibrary/SystemIO.h"
 
-using namespace Game::Json;
-
 namespace
 {
 Game::Json::JsonNode* Load(System::ArrayOf<uint8_t>* bytes)

@@ -11,8 +11,6 @@
 #include "Kits/ClassLibrary/SystemException.h"
 #include "Kits/ClassLibrary/SystemString.h"
 
-using namespace Game::Json;
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using Game::Json::JsonNode;

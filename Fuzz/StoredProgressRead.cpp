@@ -13,8 +13,6 @@
 #include "Game/Services/ProgressManager.h"
 #include "Kits/ScriptRuntime/ScriptRuntime.h"
 
-using namespace Game::Data;
-
 namespace
 {
 using Game::Data::LevelResultList;

@@ -283,9 +283,6 @@ int32_t StepGroup::FireAll(AnimationEntryList* list, int32_t index, bool random)
 }
 }  // namespace Game::Data
 
-using namespace Game::Board;
-using namespace Game::Audio;
-using namespace Game::ServiceAdapters;
 using namespace Game::Data;
 
 TAVIX_MANAGED_CLASS_REGISTRATION(AnimationEntry, "Game.Data", "Game.Puzzle", "AnimationEntry",

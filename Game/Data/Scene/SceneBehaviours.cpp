@@ -283,8 +283,6 @@ void StoredPowerUpInventory::OnItemConsumed(PowerUp* item)
 }
 }  // namespace Game::Data
 
-using namespace Game::Board;
-using namespace Game::ServiceAdapters;
 using namespace Game::Data;
 
 TAVIX_MANAGED_CLASS_REGISTRATION(ValueReceiver, "Game.Data", "Game.Puzzle", "ValueReceiver",

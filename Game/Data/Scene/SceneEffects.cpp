@@ -235,7 +235,6 @@ void TypewriterText::OnDestroy()
 }
 }  // namespace Game::Data
 
-using namespace Game::Board;
 using namespace Game::Data;
 
 TAVIX_MANAGED_CLASS_REGISTRATION(PooledSpawner, "Game.Data", "Game.Puzzle", "PooledSpawner",

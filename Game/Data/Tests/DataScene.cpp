@@ -11,9 +11,7 @@
 
 namespace DataTests
 {
-using namespace Game::Board;
 using namespace Game::Audio;
-using namespace Game::Json;
 using namespace Game::Services;
 
 void DataScene::SetUp()

@@ -6,8 +6,6 @@
 
 namespace BoardTests
 {
-using namespace Game::Board;
-
 void SpawnScene::SetUp()
 {
     BoardScene::SetUp();

@@ -16,8 +16,6 @@
 
 namespace DataTests
 {
-using namespace Game::Board;
-using namespace Game::Data;
 using namespace Game::Services;
 using namespace Game::Map;
 
