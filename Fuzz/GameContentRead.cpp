@@ -24,7 +24,7 @@
 
 namespace
 {
-using namespace Game::Puzzle;
+using namespace Game::Data;
 using System::String;
 
 enum Asset : uint8_t

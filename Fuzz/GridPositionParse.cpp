@@ -14,7 +14,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    using Game::Puzzle::GridPosition;
+    using Game::Board::GridPosition;
     System::String* name = System::String::New(reinterpret_cast<const char*>(data), size);
     GridPosition position;
     try

@@ -14,15 +14,15 @@
 
 namespace
 {
-Game::Puzzle::JsonNode* Load(System::ArrayOf<uint8_t>* bytes)
+Game::Json::JsonNode* Load(System::ArrayOf<uint8_t>* bytes)
 {
-    return Game::Puzzle::JsonNode::LoadBinaryFromStream(New<System::IO::MemoryStream>(bytes));
+    return Game::Json::JsonNode::LoadBinaryFromStream(New<System::IO::MemoryStream>(bytes));
 }
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    using Game::Puzzle::JsonNode;
+    using Game::Json::JsonNode;
     auto* bytes = System::ArrayOf<uint8_t>::New(static_cast<int32_t>(size));
     if (size > 0)
         std::memcpy(bytes->Data(), data, size);

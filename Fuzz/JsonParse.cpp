@@ -13,7 +13,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    using Game::Puzzle::JsonNode;
+    using Game::Json::JsonNode;
     System::String* text = System::String::New(reinterpret_cast<const char*>(data), size);
     JsonNode* tree;
     try

@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         __builtin_trap();
     try
     {
-        Game::Puzzle::WebRequestManager::IsReportAccepted(true, text, text);
+        Game::Services::WebRequestManager::IsReportAccepted(true, text, text);
     }
     catch (const ScriptingThrownException&)
     {

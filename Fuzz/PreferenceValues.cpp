@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (stored.find('\0') == std::string::npos)
     {
         TavixEngine::PlayerPrefs::SetString(System::String::New("PendingBoosterIds"), text);
-        Game::Puzzle::TextList* ids = Game::Puzzle::PendingBoosters::LoadPendingIds();
+        Game::Data::TextList* ids = Game::Services::PendingBoosters::LoadPendingIds();
         if ((ids == nullptr) != stored.empty())
             __builtin_trap();
         std::string joined;

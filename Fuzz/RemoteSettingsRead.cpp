@@ -13,7 +13,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    using namespace Game::Puzzle;
+    using namespace Game::Services;
     System::String* text = System::String::New(reinterpret_cast<const char*>(data), size);
     try
     {

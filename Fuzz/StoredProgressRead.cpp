@@ -15,8 +15,8 @@
 
 namespace
 {
-using Game::Puzzle::LevelResultList;
-using Game::Puzzle::PlayerSaveRecord;
+using Game::Data::LevelResultList;
+using Game::Data::PlayerSaveRecord;
 
 void Check(PlayerSaveRecord* record)
 {
@@ -41,8 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     System::String* text = System::String::New(reinterpret_cast<const char*>(data), size);
     try
     {
-        Check(Game::Puzzle::ProgressManager::ReadStoredText(text));
-        Check(PlayerSaveRecord::FromJson(Game::Puzzle::RecordJson::ParseOrNull(text)));
+        Check(Game::Services::ProgressManager::ReadStoredText(text));
+        Check(PlayerSaveRecord::FromJson(Game::Data::RecordJson::ParseOrNull(text)));
     }
     catch (const ScriptingThrownException&)
     {

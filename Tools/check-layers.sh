@@ -142,9 +142,9 @@ forbid "the engine reaches the occlusion kit through IUmbra" "${inc}Kits/Occlusi
 forbid "the animation kernels know no engine object" \
     "${inc}(Runtime/(ObjectModel|GameCode|Serialize/(PersistentManager|SerializedFile)|Scripting|Mono|Graphics|GfxDevice)|ScriptInterface/ScriptingAPI)" \
     -- Runtime/Animation/Evaluation Runtime/Animation/Controller
-only "the game includes the script interface (with the physics modules' script classes), the managed libraries, the class library, the script runtime, the kits, the call table form and itself (and the navigation sample the crowd, which has no script classes)" \
+only "the game includes the script interface (with the physics modules' script classes), the managed libraries, the class library, the script runtime, the kits, the call table form and itself" \
     "${inc}(Game|GameKits|ScriptInterface|Foundation/CallTable|Runtime/Dynamics/(ColliderScripting|PhysicsScriptClasses|PhysicsScripting)\.h|Runtime/Physics2D/(Collision2DScripting|Physics2DScriptClasses|Physics2DScripting)\.h|Kits/(ClassLibrary|ScriptRuntime))[/\">]" \
-    --except Game/Samples/NavigationScripts.cpp -- Game
+    -- Game
 }
 
 # One name per unit: no game folder is named as another with something added

@@ -32,7 +32,7 @@ public:
     // cell; null leaves the pieces' default kind.
     BenchmarkBoardScene(int width, int height, const int* kinds)
     {
-        using namespace Game::Puzzle;
+        using namespace Game::Board;
         BuildScriptWorld();
         m_Board = AddScript<Board>(Make("Board"));
         m_Board->set_Height(height);
@@ -72,12 +72,12 @@ public:
         m_Objects.push_back(&gameObject);
         return gameObject;
     }
-    Game::Puzzle::Board* GetBoard() const { return m_Board; }
+    Game::Board::Board* GetBoard() const { return m_Board; }
 
 private:
     // The pieces' Start is queued on the delayed-call manager.
     BenchmarkFrameManagers m_Frame;
     std::vector<GameObject*> m_Objects;
-    Game::Puzzle::Board* m_Board = nullptr;
+    Game::Board::Board* m_Board = nullptr;
 };
 }  // namespace BoardBenchmarks

@@ -32,7 +32,7 @@
 
 namespace CascadeBenchmarks
 {
-using namespace Game::Puzzle;
+using namespace Game::Board;
 using BoardBenchmarks::AddScript;
 
 constexpr int kWidth = 9;

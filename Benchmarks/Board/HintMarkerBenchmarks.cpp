@@ -25,7 +25,7 @@
 
 namespace
 {
-using namespace Game::Puzzle;
+using namespace Game::Board;
 using BoardBenchmarks::AddScript;
 using Clock = std::chrono::steady_clock;
 

@@ -27,7 +27,7 @@
 
 namespace
 {
-using namespace Game::Puzzle;
+using namespace Game::Board;
 using BoardBenchmarks::AddScript;
 
 constexpr int kSide = 8;

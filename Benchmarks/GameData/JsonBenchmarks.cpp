@@ -14,9 +14,11 @@
 #include "Game/Data/Records/PlayerSaveRecord.h"
 #include "Game/Json/JsonNode.h"
 
+using namespace Game::Json;
+
 namespace
 {
-using Game::Puzzle::JsonNode;
+using Game::Json::JsonNode;
 
 // A save record as the game writes it, with n level results.
 std::string SaveRecordText(int n)
@@ -76,7 +78,7 @@ void BM_SaveRecordRead(benchmark::State& state)
     const std::string text = SaveRecordText(int(state.range(0)));
     JsonNode* tree = JsonNode::Parse(System::String::New(text.c_str(), text.size()));
     for (auto _ : state)
-        benchmark::DoNotOptimize(Game::Puzzle::PlayerSaveRecord::FromJson(tree));
+        benchmark::DoNotOptimize(Game::Data::PlayerSaveRecord::FromJson(tree));
     state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
 }
 }  // namespace

@@ -19,7 +19,9 @@
 
 namespace
 {
-using namespace Game::Puzzle;
+using namespace Game::Board;
+using namespace Game::Data;
+using namespace Game::Services;
 
 constexpr int kGroups = 20;
 constexpr int kSets = 5;

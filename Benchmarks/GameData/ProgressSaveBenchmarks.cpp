@@ -28,7 +28,9 @@
 
 namespace
 {
-using namespace Game::Puzzle;
+using namespace Game::Board;
+using namespace Game::Data;
+using namespace Game::Services;
 
 constexpr int kResults = 500;
 

@@ -90,7 +90,7 @@ public:
         m_Panel->Views = New<GoalWatcherList>();
         for (int i = 0; i < kCounters; ++i)
         {
-            auto* goal = AddScript<Game::Puzzle::PieceGoal>(Make("Goal"));
+            auto* goal = AddScript<Game::Board::PieceGoal>(Make("Goal"));
             goal->GoalState = i;
             auto* counter = AddScript<CollectGoalCounter>(Make("Counter"));
             counter->Goal = goal;

@@ -5,8 +5,10 @@
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "ScriptInterface/ScriptingAPI/AudioClip.h"
 
-namespace Game::Puzzle
+namespace Game::Audio
 {
+using namespace Game::Board;
+
 const char* const kOneShotEntryName = "OneShot";
 const char* const kNoSoundNameWarning = "GameSoundPlayer: a sound without a name was asked for";
 const char* const kNoClipWarning = "GameSoundPlayer: a missing clip was asked to play";
@@ -298,13 +300,13 @@ void SoundList::Start()
     }
     Object::Destroy(this);
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Audio
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::GameSoundPlayer, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Audio::GameSoundPlayer, "Game.Data", "Game.Puzzle",
                                  "GameSoundPlayer", GAME_SOUND_PLAYER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SoundSwitchHandler, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Audio::SoundSwitchHandler, "Game.Data", "Game.Puzzle",
                                  "SoundSwitchHandler", SOUND_SWITCH_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SoundList, "Game.Data", "Game.Puzzle", "SoundList",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Audio::SoundList, "Game.Data", "Game.Puzzle", "SoundList",
                                  SOUND_LIST_MEMBERS);

@@ -9,7 +9,7 @@
 #include "Game/Board/Shared/SingletonBehaviour.h"
 #include "Kits/ClassLibrary/GenericDictionary.h"
 
-namespace Game::Puzzle
+namespace Game::Audio
 {
 class SoundSwitchHandler;
 using SoundEntryList = System::Collections::Generic::List<SoundEntry*>;
@@ -42,9 +42,9 @@ extern const char* const kUnknownSoundWarning;  // followed by the name
     X(Methods, EnableAll, DisableAll, SetSoundEnabled, SetMusicEnabled)                            \
     X(Events, FirstSwitchEvent, SecondSwitchEvent)
 
-class GameSoundPlayer : public SingletonBehaviour<GameSoundPlayer>
+class GameSoundPlayer : public Game::Board::SingletonBehaviour<GameSoundPlayer>
 {
-    TAVIX_MANAGED_CLASS(GameSoundPlayer, SingletonBehaviour<GameSoundPlayer>)
+    TAVIX_MANAGED_CLASS(GameSoundPlayer, Game::Board::SingletonBehaviour<GameSoundPlayer>)
 
     // Installs its clip play for the board's code (BoardSounds) and takes it away.
     void Awake();
@@ -122,4 +122,4 @@ class SoundList : public TavixEngine::MonoBehaviour
 
     TAVIX_MANAGED_MEMBERS(SOUND_LIST_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Audio

@@ -11,8 +11,9 @@
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "ScriptInterface/ScriptingAPI/AudioClip.h"
 
-namespace Game::Puzzle
+namespace Game::Audio
 {
+using namespace Game::Board;
 using System::String;
 using TavixEngine::Object;
 
@@ -171,13 +172,13 @@ void LevelMusic::remove_Event(LevelMusicHandler* handler)
 {
     Event = LevelMusicHandler::Remove(Event, handler);
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Audio
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::MusicStage, "Game.Data", "Game.Puzzle", "MusicStage",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Audio::MusicStage, "Game.Data", "Game.Puzzle", "MusicStage",
                                  MUSIC_STAGE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LevelMusicHandler, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Audio::LevelMusicHandler, "Game.Data", "Game.Puzzle",
                                  "LevelMusicHandler", LEVEL_MUSIC_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LevelMusic, "Game.Data", "Game.Puzzle", "LevelMusic",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Audio::LevelMusic, "Game.Data", "Game.Puzzle", "LevelMusic",
                                  LEVEL_MUSIC_MEMBERS);

@@ -12,15 +12,19 @@ namespace TavixEngine
 class AudioClip;
 }
 
-namespace Game::Puzzle
+namespace Game::Board
+{
+class LevelGoal;
+class LevelLimit;
+class TimeLimit;
+}  // namespace Game::Board
+
+namespace Game::Audio
 {
 class LayeredSoundEntry;
 class LayeredSoundSource;
-class LevelGoal;
-class LevelLimit;
 class LevelMusic;
 class SoundEntry;
-class TimeLimit;
 
 // The stage's kinds: the limit progress only, the goal progress only; any
 // other value counts both.
@@ -57,8 +61,8 @@ class LevelMusicHandler final : public System::TypedDelegate<LevelMusicHandler, 
     X(Field, MusicStageList*, Stages, kScriptingFieldPublic)                                       \
     X(Field, bool, PlayOnStart, kScriptingFieldPublic)                                             \
     X(Field, bool, StopOnDestroy, kScriptingFieldPublic)                                           \
-    X(Field, LevelGoal*, goal, kScriptingFieldPrivate)                                             \
-    X(Field, LevelLimit*, limit, kScriptingFieldPrivate)                                           \
+    X(Field, Game::Board::LevelGoal*, goal, kScriptingFieldPrivate)                                \
+    X(Field, Game::Board::LevelLimit*, limit, kScriptingFieldPrivate)                              \
     X(Field, LayeredSoundEntry*, musicEntry, kScriptingFieldPrivate)                               \
     X(Static, LevelMusicHandler*, Event, kScriptingFieldPrivate)                                   \
     X(Constructor)                                                                                 \
@@ -101,7 +105,7 @@ class LevelMusic : public TavixEngine::MonoBehaviour
     TAVIX_MANAGED_MEMBERS(LEVEL_MUSIC_MEMBERS)
 
 private:
-    void OnGoalChanged(LevelGoal*, bool) { UpdateStage(); }
-    void OnTimeTick(TimeLimit*) { UpdateStage(); }
+    void OnGoalChanged(Game::Board::LevelGoal*, bool) { UpdateStage(); }
+    void OnTimeTick(Game::Board::TimeLimit*) { UpdateStage(); }
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Audio

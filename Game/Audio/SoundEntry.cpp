@@ -3,7 +3,7 @@
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "ScriptInterface/ScriptingAPI/AudioClip.h"
 
-namespace Game::Puzzle
+namespace Game::Audio
 {
 void SoundEntry::ctor()
 {
@@ -72,10 +72,10 @@ void LayeredSoundEntry::ctor(AudioClipList* clips, System::String* name)
         LayerClips->Add(clips->get_Item(i));
     Voices = LayerClips->get_Count();
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Audio
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SoundEntry, "Game.Data", "Game.Puzzle", "SoundEntry",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Audio::SoundEntry, "Game.Data", "Game.Puzzle", "SoundEntry",
                                  SOUND_ENTRY_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LayeredSoundEntry, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Audio::LayeredSoundEntry, "Game.Data", "Game.Puzzle",
                                  "LayeredSoundEntry", LAYERED_SOUND_ENTRY_MEMBERS);

@@ -14,7 +14,7 @@ namespace TavixEngine
 class AudioClip;
 }
 
-namespace Game::Puzzle
+namespace Game::Audio
 {
 using AudioClipList = System::Collections::Generic::List<TavixEngine::AudioClip*>;
 
@@ -69,7 +69,7 @@ class SoundEntry : public System::Object
     X(Field, AudioClipList*, LayerClips, kScriptingFieldPublic)                                    \
     X(MethodAs, ".ctor", static_cast<void (LayeredSoundEntry::*)()>(&LayeredSoundEntry::ctor))     \
     X(MethodAs, ".ctor",                                                                           \
-      static_cast<void (LayeredSoundEntry::*)(Game::Puzzle::AudioClipList*, System::String*)>(     \
+      static_cast<void (LayeredSoundEntry::*)(Game::Audio::AudioClipList*, System::String*)>(      \
           &LayeredSoundEntry::ctor))
 
 class LayeredSoundEntry : public SoundEntry
@@ -82,4 +82,4 @@ class LayeredSoundEntry : public SoundEntry
 
     TAVIX_MANAGED_MEMBERS(LAYERED_SOUND_ENTRY_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Audio

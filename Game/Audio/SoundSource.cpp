@@ -11,8 +11,10 @@
 #include "ScriptInterface/ScriptingAPI/Random.h"
 #include "ScriptInterface/ScriptingAPI/Time.h"
 
-namespace Game::Puzzle
+namespace Game::Audio
 {
+using namespace Game::Board;
+
 const char* const kNoVoiceError = "SoundSource: no voice to play at index ";
 
 using System::String;
@@ -490,16 +492,16 @@ void LayeredSoundSource::ApplyLayerVolumes()
         if (AudioSource* voice = VoiceList->get_Item(i); Alive(voice))
             voice->set_volume(i <= ActiveLayer ? volume : 0.0f);
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Audio
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SoundSource, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Audio::SoundSource, "Game.Data", "Game.Puzzle",
                                  "SoundSource", SOUND_SOURCE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LayeredSoundSource, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Audio::LayeredSoundSource, "Game.Data", "Game.Puzzle",
                                  "LayeredSoundSource", LAYERED_SOUND_SOURCE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::BatchedPlay, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Audio::BatchedPlay, "Game.Data", "Game.Puzzle",
                                  "BatchedPlay", BATCHED_PLAY_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::VoiceFade, "Game.Data", "Game.Puzzle", "VoiceFade",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Audio::VoiceFade, "Game.Data", "Game.Puzzle", "VoiceFade",
                                  VOICE_FADE_MEMBERS);

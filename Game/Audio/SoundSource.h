@@ -17,7 +17,7 @@ class AudioSource;
 class WaitForEndOfFrame;
 }  // namespace TavixEngine
 
-namespace Game::Puzzle
+namespace Game::Audio
 {
 using AudioSourceList = System::Collections::Generic::List<TavixEngine::AudioSource*>;
 
@@ -171,4 +171,4 @@ class VoiceFade : public System::Object, public System::Collections::IEnumerator
 
     TAVIX_MANAGED_MEMBERS(VOICE_FADE_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Audio

@@ -7,7 +7,7 @@
 
 #include "Foundation/CallTable/CallTable.h"
 
-namespace Game::Puzzle
+namespace Game::Audio
 {
 struct SoundSwitchCalls
 {
@@ -16,4 +16,4 @@ struct SoundSwitchCalls
 };
 
 extern constinit CallTable<SoundSwitchCalls> g_SoundSwitchCalls;
-}  // namespace Game::Puzzle
+}  // namespace Game::Audio

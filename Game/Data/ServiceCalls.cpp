@@ -1,6 +1,6 @@
 #include "Game/Data/ServiceCalls.h"
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 constinit CallTable<ServiceCalls> g_ServiceCalls{"ServiceCalls", CallTableEntries::kAllRequired};
-}  // namespace Game::Puzzle
+}  // namespace Game::Data

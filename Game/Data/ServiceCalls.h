@@ -26,25 +26,29 @@ namespace TavixEngine
 class MonoBehaviour;
 }  // namespace TavixEngine
 
-namespace Game::Puzzle
+namespace Game::Services
+{
+class ProgressManager;
+class StoreManager;
+enum class ScreenKind : int32_t;
+}  // namespace Game::Services
+
+namespace Game::Data
 {
 class OwnedItemRecord;
 class PlayerSettingsRecord;
 class PopupTrigger;
-class ProgressManager;
-class StoreManager;
 // The UI root's screens, by number (Game/Services/UIRoot.h).
-enum class ScreenKind : int32_t;
 
 struct ServiceCalls
 {
     // The store: the getter, a product by id (null when unknown), the
     // products of a kind, and a purchase started.
-    StoreManager* (*store)();
-    StoreProductRecord* (*product)(StoreManager* store, System::String* productId);
-    ProductList* (*productsOfKind)(StoreManager* store, ProductKind kind);
-    void (*purchase)(StoreManager* store, System::String* productId, bool callerFlag,
-                     bool reportFlag);
+    Game::Services::StoreManager* (*store)();
+    StoreProductRecord* (*product)(Game::Services::StoreManager* store, System::String* productId);
+    ProductList* (*productsOfKind)(Game::Services::StoreManager* store, ProductKind kind);
+    void (*purchase)(Game::Services::StoreManager* store, System::String* productId,
+                     bool callerFlag, bool reportFlag);
     // A price text read the one way the store reads prices; false when it
     // cannot be read.
     bool (*tryParsePrice)(System::String* price, float* value);
@@ -57,27 +61,27 @@ struct ServiceCalls
     void (*removePurchaseCancelled)(PurchaseEndedHandler* handler);
 
     // The progress: the getter and its queries.
-    ProgressManager* (*progress)();
-    PlayerSettingsRecord* (*settings)(ProgressManager* progress);
-    int32_t (*nextLevelNumber)(ProgressManager* progress);
-    int32_t (*currentLevelNumber)(ProgressManager* progress);
-    float (*bestScore)(ProgressManager* progress, int32_t level);
-    int32_t (*bestStars)(ProgressManager* progress, int32_t level);
-    float (*totalScore)(ProgressManager* progress);
-    int32_t (*coins)(ProgressManager* progress);
-    int32_t (*itemCount)(ProgressManager* progress, System::String* id);
-    void (*setItemCount)(ProgressManager* progress, System::String* id, int32_t count,
-                         bool addIfMissing);
-    void (*addItem)(ProgressManager* progress, OwnedItemRecord* item);
+    Game::Services::ProgressManager* (*progress)();
+    PlayerSettingsRecord* (*settings)(Game::Services::ProgressManager* progress);
+    int32_t (*nextLevelNumber)(Game::Services::ProgressManager* progress);
+    int32_t (*currentLevelNumber)(Game::Services::ProgressManager* progress);
+    float (*bestScore)(Game::Services::ProgressManager* progress, int32_t level);
+    int32_t (*bestStars)(Game::Services::ProgressManager* progress, int32_t level);
+    float (*totalScore)(Game::Services::ProgressManager* progress);
+    int32_t (*coins)(Game::Services::ProgressManager* progress);
+    int32_t (*itemCount)(Game::Services::ProgressManager* progress, System::String* id);
+    void (*setItemCount)(Game::Services::ProgressManager* progress, System::String* id,
+                         int32_t count, bool addIfMissing);
+    void (*addItem)(Game::Services::ProgressManager* progress, OwnedItemRecord* item);
     // The class-wide coins event.
     void (*addCoinsChanged)(System::ActionOf<int32_t>* handler);
     void (*removeCoinsChanged)(System::ActionOf<int32_t>* handler);
 
     // The score manager's class-wide events.
-    void (*addScoreChanged)(ValueHandler* handler);
-    void (*removeScoreChanged)(ValueHandler* handler);
-    void (*addStarsChanged)(ValueHandler* handler);
-    void (*removeStarsChanged)(ValueHandler* handler);
+    void (*addScoreChanged)(Game::Board::ValueHandler* handler);
+    void (*removeScoreChanged)(Game::Board::ValueHandler* handler);
+    void (*addStarsChanged)(Game::Board::ValueHandler* handler);
+    void (*removeStarsChanged)(Game::Board::ValueHandler* handler);
     void (*addPointsAwarded)(PointsHandler* handler);
     void (*removePointsAwarded)(PointsHandler* handler);
 
@@ -85,12 +89,13 @@ struct ServiceCalls
     // exceptions pass through; null when none is shown), a shown screen set
     // up by the trigger when it is a triggered screen, and a screen shown in
     // the variant of the current orientation.
-    TavixEngine::MonoBehaviour* (*showScreen)(ScreenKind kind, bool hideCurrent);
+    TavixEngine::MonoBehaviour* (*showScreen)(Game::Services::ScreenKind kind, bool hideCurrent);
     void (*setUpTriggeredScreen)(TavixEngine::MonoBehaviour* screen, PopupTrigger* trigger);
-    void (*showForOrientation)(ScreenKind portrait, ScreenKind landscape, bool hideCurrent);
+    void (*showForOrientation)(Game::Services::ScreenKind portrait,
+                               Game::Services::ScreenKind landscape, bool hideCurrent);
     // The scene transition manager's class-wide TransitionFinished event.
-    void (*addTransitionFinished)(CountHandler* handler);
-    void (*removeTransitionFinished)(CountHandler* handler);
+    void (*addTransitionFinished)(Game::Board::CountHandler* handler);
+    void (*removeTransitionFinished)(Game::Board::CountHandler* handler);
 
     // An achievement reported through the service registry.
     void (*reportAchievement)(System::String* achievementId);
@@ -103,4 +108,4 @@ struct ServiceCalls
 };
 
 extern constinit CallTable<ServiceCalls> g_ServiceCalls;
-}  // namespace Game::Puzzle
+}  // namespace Game::Data

@@ -18,7 +18,7 @@
 #include "ScriptInterface/ScriptingAPI/Transform.h"
 #include "ScriptInterface/ScriptingAPI/ValueWrappers.h"
 
-using namespace Game::Puzzle;
+using namespace Game::Board;
 
 namespace Game::Debug
 {
@@ -272,7 +272,7 @@ void BoardCensus::Count()
 {
     TileCounts = New<Counts>();
     CellCounts = New<Counts>();
-    Puzzle::Board* board = Deref(Deref(SwapController::get_Instance())->get_Board());
+    Game::Board::Board* board = Deref(Deref(SwapController::get_Instance())->get_Board());
     for (int32_t i = 0; i < board->get_Height(); ++i)
         for (int32_t j = 0; j < board->get_Width(); ++j)
         {

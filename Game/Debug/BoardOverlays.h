@@ -12,12 +12,12 @@
 #include "Kits/ClassLibrary/GenericList.h"
 #include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 class Board;
 class LevelGoal;
 class LevelLimit;
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
 
 namespace Game::Debug
 {
@@ -45,8 +45,8 @@ class TransformCountOverlay : public TavixEngine::MonoBehaviour
 };
 
 #define GOAL_LIMIT_OVERLAY_MEMBERS(X)                                                              \
-    X(Field, Puzzle::LevelLimit*, Limit, kScriptingFieldPrivate)                                   \
-    X(Field, Puzzle::LevelGoal*, Goal, kScriptingFieldPrivate)                                     \
+    X(Field, Game::Board::LevelLimit*, Limit, kScriptingFieldPrivate)                              \
+    X(Field, Game::Board::LevelGoal*, Goal, kScriptingFieldPrivate)                                \
     X(Field, bool, LimitReached, kScriptingFieldPrivate)                                           \
     X(Field, bool, GoalReached, kScriptingFieldPrivate)                                            \
     X(Method, Start, kScriptingMethodPrivate)                                                      \
@@ -72,8 +72,8 @@ class GoalLimitOverlay : public TavixEngine::MonoBehaviour
 };
 
 #define BOARD_DEBUG_PANEL_MEMBERS(X)                                                               \
-    X(Field, Puzzle::Board*, Board, kScriptingFieldPrivate)                                        \
-    X(Field, System::Collections::Generic::List<Puzzle::TileKind>*, Variants,                      \
+    X(Field, Game::Board::Board*, Board, kScriptingFieldPrivate)                                   \
+    X(Field, System::Collections::Generic::List<Game::Board::TileKind>*, Variants,                 \
       kScriptingFieldPrivate)                                                                      \
     X(Field, bool, Visible, kScriptingFieldPrivate)                                                \
     X(Method, Start, kScriptingMethodPrivate)                                                      \

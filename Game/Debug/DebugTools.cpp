@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Game/Board/Shared/GameLog.h"
+#include "Game/Board/Shared/NullCheck.h"
 #include "Game/Online/Users/UserRegistry.h"
 #include "Game/Screens/Widgets/PageCarousel.h"
 #include "Game/Services/MessageBanner.h"
@@ -18,7 +19,8 @@
 #include "ScriptInterface/ScriptingAPI/Debug.h"
 #include "ScriptInterface/ScriptingAPI/Input.h"
 
-using namespace Game::Puzzle;
+using namespace Game::Board;
+using namespace Game::Services;
 
 namespace Game::Debug
 {

@@ -1,5 +1,6 @@
 #include "Game/Debug/EffectShowcase.h"
 
+#include "Game/Board/Shared/NullCheck.h"
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "ScriptInterface/ManagedGUI/GUILayout.h"
 #include "ScriptInterface/ScriptingAPI/Object.h"
@@ -8,7 +9,7 @@
 #include "ScriptInterface/ScriptingAPI/Rotation.h"
 #include "ScriptInterface/ScriptingAPI/Transform.h"
 
-using namespace Game::Puzzle;
+using namespace Game::Board;
 
 namespace Game::Debug
 {

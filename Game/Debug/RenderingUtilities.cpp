@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Game/Board/Shared/GameLog.h"
+#include "Game/Board/Shared/NullCheck.h"
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "ScriptInterface/ScriptingAPI/Camera.h"
 #include "ScriptInterface/ScriptingAPI/Mathf.h"
@@ -10,7 +11,7 @@
 #include "ScriptInterface/ScriptingAPI/MeshFilter.h"
 #include "ScriptInterface/ScriptingAPI/Renderer.h"
 
-using namespace Game::Puzzle;
+using namespace Game::Board;
 
 namespace Game::Debug
 {

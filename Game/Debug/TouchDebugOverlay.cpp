@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "Game/Board/Shared/NullCheck.h"
 #include "GameKits/Gestures/FingerTracking.h"
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "ScriptInterface/ManagedGUI/GUILayout.h"
@@ -12,7 +13,7 @@
 #include "ScriptInterface/ScriptingAPI/Input.h"
 #include "ScriptInterface/ScriptingAPI/Transform.h"
 
-using namespace Game::Puzzle;
+using namespace Game::Board;
 
 namespace Game::Debug
 {

@@ -12,7 +12,7 @@
 #include "Kits/ClassLibrary/SystemNumber.h"
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
-namespace Game::Puzzle
+namespace Game::Json
 {
 const char* const kJsonTooManyClosingBrackets =
     "JSON parse: more closing brackets than opening ones";
@@ -1086,22 +1086,22 @@ JsonObject* JsonPendingNode::get_AsObjectNode()
 }
 
 TAVIX_MANAGED_ENUM_METADATA(JsonBinaryKind, "Game.Data", "Game.Puzzle", "JsonBinaryKind");
-}  // namespace Game::Puzzle
+}  // namespace Game::Json
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::JsonNode, "Game.Data", "Game.Puzzle", "JsonNode",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Json::JsonNode, "Game.Data", "Game.Puzzle", "JsonNode",
                                  JSON_NODE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::JsonArray, "Game.Data", "Game.Puzzle", "JsonArray",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Json::JsonArray, "Game.Data", "Game.Puzzle", "JsonArray",
                                  JSON_ARRAY_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::JsonObject, "Game.Data", "Game.Puzzle", "JsonObject",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Json::JsonObject, "Game.Data", "Game.Puzzle", "JsonObject",
                                  JSON_OBJECT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::JsonValue, "Game.Data", "Game.Puzzle", "JsonValue",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Json::JsonValue, "Game.Data", "Game.Puzzle", "JsonValue",
                                  JSON_VALUE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::JsonPendingNode, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Json::JsonPendingNode, "Game.Data", "Game.Puzzle",
                                  "JsonPendingNode", JSON_PENDING_NODE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::Json, "Game.Data", "Game.Puzzle", "Json",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Json::Json, "Game.Data", "Game.Puzzle", "Json",
                                  JSON_MEMBERS);

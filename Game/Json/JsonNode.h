@@ -25,7 +25,7 @@ class BinaryWriter;
 class Stream;
 }  // namespace System::IO
 
-namespace Game::Puzzle
+namespace Game::Json
 {
 class JsonArray;
 class JsonObject;
@@ -337,4 +337,4 @@ class Json : public System::Object
 
     TAVIX_MANAGED_MEMBERS(JSON_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Json

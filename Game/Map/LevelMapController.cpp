@@ -20,8 +20,13 @@
 #include "ScriptInterface/ScriptingAPI/Resources.h"
 #include "ScriptInterface/ScriptingAPI/Transform.h"
 
-namespace Game::Puzzle
+namespace Game::Map
 {
+using namespace Game::Board;
+using namespace Game::Audio;
+using namespace Game::Data;
+using namespace Game::Services;
+
 const char* const kMapPendingSetKey = "MapPendingSet";
 const char* const kMapCompletedLevelKey = "MapCompletedLevel";
 const char* const kAllLevelsDoneShownKey = "AllLevelsDoneShown";
@@ -441,13 +446,13 @@ void HideMapRoot()
                               &DestroyMapRoot, &HideMapRoot}),
      true);
 }  // namespace
-}  // namespace Game::Puzzle
+}  // namespace Game::Map
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TappableMapDecoration, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Map::TappableMapDecoration, "Game.Data", "Game.Puzzle",
                                  "TappableMapDecoration", TAPPABLE_MAP_DECORATION_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::MapTapReceiver, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Map::MapTapReceiver, "Game.Data", "Game.Puzzle",
                                  "MapTapReceiver", MAP_TAP_RECEIVER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LevelMapController, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Map::LevelMapController, "Game.Data", "Game.Puzzle",
                                  "LevelMapController", LEVEL_MAP_CONTROLLER_MEMBERS);

@@ -22,15 +22,23 @@ namespace TavixEngine
 class AudioClip;
 }
 
-namespace Game::Puzzle
+namespace Game::Data
+{
+class LevelResultRecord;
+}  // namespace Game::Data
+
+namespace Game::Services
 {
 class CameraFollow;
+class ScreenBase;
+}  // namespace Game::Services
+
+namespace Game::Map
+{
 class LevelMapAvatar;
 class LevelMapNode;
 class LevelMapRoot;
-class LevelResultRecord;
 class MapCameraPlacer;
-class ScreenBase;
 using GroupPathMap = System::Collections::Generic::Dictionary<int32_t, System::String*>;
 
 // The preferences that hand the map what happened elsewhere: the set whose
@@ -73,7 +81,7 @@ class MapTapReceiver : public TavixEngine::MonoBehaviour
     X(Field, LevelMapAvatar*, Avatar, kScriptingFieldPublic)                                       \
     X(Field, GroupPathMap*, GroupMapPaths, kScriptingFieldPublic)                                  \
     X(Field, int32_t, SelectedLevel, kScriptingFieldPublic)                                        \
-    X(Field, CameraFollow*, CameraScroller, kScriptingFieldPublic)                                 \
+    X(Field, Game::Services::CameraFollow*, CameraScroller, kScriptingFieldPublic)                 \
     X(Field, MapCameraPlacer*, CameraPlacer, kScriptingFieldPublic)                                \
     X(Field, bool, LevelsRemain, kScriptingFieldPublic)                                            \
     X(Field, bool, TransitionStarted, kScriptingFieldPublic)                                       \
@@ -97,9 +105,9 @@ class MapTapReceiver : public TavixEngine::MonoBehaviour
       get_CurrentGroupId, set_CurrentGroupId)                                                      \
     X(Event, Changed)
 
-class LevelMapController : public SingletonBehaviour<LevelMapController>
+class LevelMapController : public Game::Board::SingletonBehaviour<LevelMapController>
 {
-    TAVIX_MANAGED_CLASS(LevelMapController, SingletonBehaviour<LevelMapController>)
+    TAVIX_MANAGED_CLASS(LevelMapController, Game::Board::SingletonBehaviour<LevelMapController>)
 
     static constexpr int32_t kLevelScene = 2;
     static constexpr int32_t kAllLevelsDoneScreen = 77;
@@ -125,8 +133,8 @@ class LevelMapController : public SingletonBehaviour<LevelMapController>
     // handoff preferences ask for (each read and deleted).
     void OnMapReady(LevelMapRoot* root);
     // Input off while a screen other than 68 and 70 is shown, on when hidden.
-    void OnScreenShown(ScreenBase* screen) { FollowScreen(screen, false); }
-    void OnScreenHidden(ScreenBase* screen) { FollowScreen(screen, true); }
+    void OnScreenShown(Game::Services::ScreenBase* screen) { FollowScreen(screen, false); }
+    void OnScreenHidden(Game::Services::ScreenBase* screen) { FollowScreen(screen, true); }
 
     // The coin store for a gated node; else the camera placed and the level selected.
     void OpenLevelNode(LevelMapNode* node);
@@ -155,8 +163,8 @@ class LevelMapController : public SingletonBehaviour<LevelMapController>
     void JumpCameraTo(LevelMapNode* node);
     // The first node of the scene with the level; null when none.
     static LevelMapNode* FindNode(int32_t level);
-    static LevelResultRecord* GetLevelRecord(int32_t level);
-    static LevelResultRecord* GetLastLevelRecord();
+    static Game::Data::LevelResultRecord* GetLevelRecord(int32_t level);
+    static Game::Data::LevelResultRecord* GetLastLevelRecord();
 
     // The arrival sequences.
     void PlaySetIntroduction(int32_t set);
@@ -175,7 +183,7 @@ class LevelMapController : public SingletonBehaviour<LevelMapController>
 private:
     void FindScroller();
     // The scroller looked up again; input set unless the screen is missing or neutral.
-    void FollowScreen(ScreenBase* screen, bool inputOn);
+    void FollowScreen(Game::Services::ScreenBase* screen, bool inputOn);
     // Input and the scroller's drag switched together.
     void SetInput(bool enabled);
 };
@@ -256,4 +264,4 @@ class GroupCompletedSequence : public System::Object, public System::Collections
 
     TAVIX_MANAGED_MEMBERS(GROUP_COMPLETED_SEQUENCE_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Map

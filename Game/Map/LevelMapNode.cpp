@@ -17,8 +17,12 @@
 #include "ScriptInterface/ScriptingAPI/Sprite.h"
 #include "ScriptInterface/UI/Image.h"
 
-namespace Game::Puzzle
+namespace Game::Map
 {
+using namespace Game::Audio;
+using namespace Game::Data;
+using namespace Game::Services;
+
 const char* const kNodeLockedTrigger = "Locked";
 const char* const kNodeCurrentTrigger = "Current";
 const char* const kNodeCompletedTrigger = "Completed";
@@ -266,10 +270,10 @@ void NodeDisableLater::Reset()
 {
     System::ThrowNotSupportedException();
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Map
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LevelMapNode, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Map::LevelMapNode, "Game.Data", "Game.Puzzle",
                                  "LevelMapNode", LEVEL_MAP_NODE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::NodeDisableLater, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Map::NodeDisableLater, "Game.Data", "Game.Puzzle",
                                  "NodeDisableLater", NODE_DISABLE_LATER_MEMBERS);

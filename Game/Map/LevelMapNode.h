@@ -22,11 +22,15 @@ namespace TavixEngine::UI
 class Image;
 }
 
-namespace Game::Puzzle
+namespace Game::Data
 {
-class DigitNumberDisplay;
 class LevelDefinition;
 class LevelResultRecord;
+}  // namespace Game::Data
+
+namespace Game::Map
+{
+class DigitNumberDisplay;
 
 // The node's animator triggers (state animator, then stars animator); the
 // stars trigger is the prefix followed by the star count.
@@ -58,8 +62,8 @@ TavixEngine::UI::Image* PictureInUse(bool connected, TavixEngine::UI::Image* con
     X(Field, TavixEngine::AudioClip*, CompletionSound, kScriptingFieldPublic)                      \
     X(Field, TavixEngine::SpriteRenderer*, NodeRenderer, kScriptingFieldPublic)                    \
     X(Field, DigitNumberDisplay*, NumberDisplay, kScriptingFieldPublic)                            \
-    X(Field, LevelDefinition*, Definition, kScriptingFieldPublic)                                  \
-    X(Field, LevelResultRecord*, Result, kScriptingFieldPublic)                                    \
+    X(Field, Game::Data::LevelDefinition*, Definition, kScriptingFieldPublic)                      \
+    X(Field, Game::Data::LevelResultRecord*, Result, kScriptingFieldPublic)                        \
     X(Field, bool, IsCurrent, kScriptingFieldPublic)                                               \
     X(Field, bool, Gated, kScriptingFieldPublic)                                                   \
     X(Field, bool, ShowFriendPicture, kScriptingFieldPublic)                                       \
@@ -148,4 +152,4 @@ class NodeDisableLater : public System::Object, public System::Collections::IEnu
 
     TAVIX_MANAGED_MEMBERS(NODE_DISABLE_LATER_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Map

@@ -9,18 +9,26 @@
 #include "Game/Data/Records/PlayerSaveRecord.h"
 #include "Game/Map/LevelMapController.h"
 #include "Game/Map/LevelMapNode.h"
+#include "Game/Map/MapCamera.h"
 #include "Game/ServiceAdapters/ServiceAdapters.h"
 #include "Game/Services/ProgressManager.h"
 #include "Game/Services/ServiceRegistry.h"
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "ScriptInterface/ScriptingAPI/Animator.h"
 #include "ScriptInterface/ScriptingAPI/AudioClip.h"
+#include "ScriptInterface/ScriptingAPI/Sprite.h"
 #include "ScriptInterface/ScriptingAPI/Time.h"
 #include "ScriptInterface/ScriptingAPI/Transform.h"
 #include "ScriptInterface/UI/Image.h"
 
-namespace Game::Puzzle
+namespace Game::Map
 {
+using namespace Game::Board;
+using namespace Game::Audio;
+using namespace Game::ServiceAdapters;
+using namespace Game::Data;
+using namespace Game::Services;
+
 const char* const kGroupMusicLine = "LevelMapRoot: playing the group's music";
 const char* const kAvatarStartTrigger = "Start";
 const char* const kAvatarWalkTrigger = "Walk";
@@ -279,19 +287,19 @@ void LevelMapAvatar::RemoveArrivedHandler(AvatarArrivedHandler* handler)
 {
     Arrived = AvatarArrivedHandler::Remove(Arrived, handler);
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Map
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::MapReadyHandler, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Map::MapReadyHandler, "Game.Data", "Game.Puzzle",
                                  "MapReadyHandler", MAP_READY_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::AvatarArrivedHandler, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Map::AvatarArrivedHandler, "Game.Data", "Game.Puzzle",
                                  "AvatarArrivedHandler", AVATAR_ARRIVED_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LevelPathBuilder, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Map::LevelPathBuilder, "Game.Data", "Game.Puzzle",
                                  "LevelPathBuilder", LEVEL_PATH_BUILDER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LevelMapRoot, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Map::LevelMapRoot, "Game.Data", "Game.Puzzle",
                                  "LevelMapRoot", LEVEL_MAP_ROOT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LevelMapAvatar, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Map::LevelMapAvatar, "Game.Data", "Game.Puzzle",
                                  "LevelMapAvatar", LEVEL_MAP_AVATAR_MEMBERS);

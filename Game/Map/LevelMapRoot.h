@@ -22,7 +22,7 @@ namespace TavixEngine::UI
 class Image;
 }
 
-namespace Game::Puzzle
+namespace Game::Map
 {
 class LevelMapAvatar;
 class LevelMapNode;
@@ -156,4 +156,4 @@ private:
     void SetTrigger(const char* trigger);
     TavixEngine::Vector3 StandingPoint(LevelMapNode* node);
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Map

@@ -10,8 +10,11 @@
 #include "Kits/ClassLibrary/SystemException.h"
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
-namespace Game::Puzzle
+namespace Game::Map
 {
+using namespace Game::Board;
+using namespace Game::Data;
+using namespace Game::Services;
 using System::String;
 using TavixEngine::Object;
 
@@ -261,13 +264,13 @@ void GroupCompletedSequence::Reset()
 {
     System::ThrowNotSupportedException();
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Map
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SetIntroductionSequence, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Map::SetIntroductionSequence, "Game.Data", "Game.Puzzle",
                                  "SetIntroductionSequence", SET_INTRODUCTION_SEQUENCE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LevelCompletedSequence, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Map::LevelCompletedSequence, "Game.Data", "Game.Puzzle",
                                  "LevelCompletedSequence", LEVEL_COMPLETED_SEQUENCE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::GroupCompletedSequence, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Map::GroupCompletedSequence, "Game.Data", "Game.Puzzle",
                                  "GroupCompletedSequence", GROUP_COMPLETED_SEQUENCE_MEMBERS);

@@ -9,8 +9,11 @@
 #include "ScriptInterface/ScriptingAPI/Camera.h"
 #include "ScriptInterface/ScriptingAPI/Transform.h"
 
-namespace Game::Puzzle
+namespace Game::Map
 {
+using namespace Game::Board;
+using namespace Game::Data;
+
 const char* const kNoCameraAnchorWarning = "MapCameraPlacer: no camera anchor covers level ";
 const char* const kNoCameraAnchorWarningEnd = "; the first one is used";
 
@@ -107,10 +110,10 @@ void MapCameraPlacer::Dismiss()
         Object::Destroy(MapRoot->get_gameObject());
     get_gameObject()->SetActive(false);
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Map
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::MapCameraAnchor, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Map::MapCameraAnchor, "Game.Data", "Game.Puzzle",
                                  "MapCameraAnchor", MAP_CAMERA_ANCHOR_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::MapCameraPlacer, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Map::MapCameraPlacer, "Game.Data", "Game.Puzzle",
                                  "MapCameraPlacer", MAP_CAMERA_PLACER_MEMBERS);

@@ -13,7 +13,7 @@ namespace TavixEngine
 class Camera;
 }
 
-namespace Game::Puzzle
+namespace Game::Map
 {
 class LevelMapRoot;
 
@@ -70,4 +70,4 @@ class MapCameraPlacer : public TavixEngine::MonoBehaviour
 
     TAVIX_MANAGED_MEMBERS(MAP_CAMERA_PLACER_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Map

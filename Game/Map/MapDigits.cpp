@@ -5,7 +5,7 @@
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "ScriptInterface/ScriptingAPI/Transform.h"
 
-namespace Game::Puzzle
+namespace Game::Map
 {
 using TavixEngine::GameObject;
 using TavixEngine::Object;
@@ -43,10 +43,10 @@ void DigitNumberDisplay::Show(int32_t n)
         digit->set_localScale({1.0f, 1.0f, 1.0f});
     }
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Map
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::DigitPrefabSet, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Map::DigitPrefabSet, "Game.Data", "Game.Puzzle",
                                  "DigitPrefabSet", DIGIT_PREFAB_SET_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::DigitNumberDisplay, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Map::DigitNumberDisplay, "Game.Data", "Game.Puzzle",
                                  "DigitNumberDisplay", DIGIT_NUMBER_DISPLAY_MEMBERS);

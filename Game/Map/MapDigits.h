@@ -6,7 +6,7 @@
 #include "Kits/ClassLibrary/SystemArray.h"
 #include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
-namespace Game::Puzzle
+namespace Game::Map
 {
 #define DIGIT_PREFAB_SET_MEMBERS(X)                                                                \
     X(Field, System::ArrayOf<TavixEngine::GameObject*>*, Prefabs, kScriptingFieldPublic)           \
@@ -39,4 +39,4 @@ class DigitNumberDisplay : public TavixEngine::MonoBehaviour
 
     TAVIX_MANAGED_MEMBERS(DIGIT_NUMBER_DISPLAY_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Map

@@ -43,7 +43,7 @@ void SoundCue::Update()
     const int32_t frame = TavixEngine::Time::get_frameCount();
     if (frame != atFrame || soundName == nullptr)
         return;
-    Game::Puzzle::GameSoundPlayer* player = Game::Puzzle::GameSoundPlayer::get_Instance();
+    Game::Audio::GameSoundPlayer* player = Game::Audio::GameSoundPlayer::get_Instance();
     if (player == nullptr)
         return;
     if (music)
@@ -59,9 +59,9 @@ void MapOpener::Update()
 {
     if (TavixEngine::Time::get_frameCount() != atFrame)
         return;
-    Game::Puzzle::LevelCatalog* catalog = Game::Puzzle::LevelCatalog::get_Instance();
-    Game::Puzzle::LevelMapController* map = Game::Puzzle::LevelMapController::get_Instance();
-    Game::Puzzle::ProgressManager* progress = Game::Puzzle::ProgressManager::get_Instance();
+    Game::Data::LevelCatalog* catalog = Game::Data::LevelCatalog::get_Instance();
+    Game::Map::LevelMapController* map = Game::Map::LevelMapController::get_Instance();
+    Game::Services::ProgressManager* progress = Game::Services::ProgressManager::get_Instance();
     if (catalog == nullptr || map == nullptr || progress == nullptr)
         return;
     catalog->SelectLevel(progress->GetNextLevelNumber());
@@ -74,7 +74,7 @@ namespace Game::Samples
 {
 void LevelStarter::Start()
 {
-    Puzzle::SwapController* controller = Puzzle::SwapController::get_Instance();
+    Game::Board::SwapController* controller = Game::Board::SwapController::get_Instance();
     if (!TavixEngine::Object::op_Implicit(controller) || !controller->SetUpBoard())
         return;
     controller->StartPlay();
@@ -100,8 +100,8 @@ namespace
 {
 void ShowPair(int32_t portrait)
 {
-    Puzzle::ScreenBase::ShowForOrientation(Puzzle::ScreenKind(portrait),
-                                           Puzzle::ScreenKind(portrait + 1), false);
+    Game::Services::ScreenBase::ShowForOrientation(Game::Services::ScreenKind(portrait),
+                                                   Game::Services::ScreenKind(portrait + 1), false);
     TavixEngine::Debug::Log(
         System::String::New(("Level end popup " + std::to_string(portrait)).c_str()));
 }
@@ -109,10 +109,12 @@ void ShowPair(int32_t portrait)
 
 void LevelEndPopups::OnEnable()
 {
-    Puzzle::SceneControllerBase::add_Signalled(System::Action::Bind<&LevelEndPopups::OnWon>(this));
-    Puzzle::SwapController::add_LevelFailed(System::Action::Bind<&LevelEndPopups::OnFailed>(this));
-    Puzzle::ScoreManager::add_ScoreChanged(
-        Puzzle::ValueHandler::Bind<&LevelEndPopups::OnScoreChanged>(this));
+    Game::Board::SceneControllerBase::add_Signalled(
+        System::Action::Bind<&LevelEndPopups::OnWon>(this));
+    Game::Board::SwapController::add_LevelFailed(
+        System::Action::Bind<&LevelEndPopups::OnFailed>(this));
+    Game::Services::ScoreManager::add_ScoreChanged(
+        Game::Board::ValueHandler::Bind<&LevelEndPopups::OnScoreChanged>(this));
 }
 
 void LevelEndPopups::OnScoreChanged(float score)
@@ -125,12 +127,12 @@ void LevelEndPopups::OnScoreChanged(float score)
 
 void LevelEndPopups::OnDisable()
 {
-    Puzzle::SceneControllerBase::remove_Signalled(
+    Game::Board::SceneControllerBase::remove_Signalled(
         System::Action::Bind<&LevelEndPopups::OnWon>(this));
-    Puzzle::SwapController::remove_LevelFailed(
+    Game::Board::SwapController::remove_LevelFailed(
         System::Action::Bind<&LevelEndPopups::OnFailed>(this));
-    Puzzle::ScoreManager::remove_ScoreChanged(
-        Puzzle::ValueHandler::Bind<&LevelEndPopups::OnScoreChanged>(this));
+    Game::Services::ScoreManager::remove_ScoreChanged(
+        Game::Board::ValueHandler::Bind<&LevelEndPopups::OnScoreChanged>(this));
 }
 
 void LevelEndPopups::OnWon()

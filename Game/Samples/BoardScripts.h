@@ -14,10 +14,10 @@
 #include "ScriptInterface/ScriptingAPI/Behaviour.h"
 #include "ScriptInterface/ScriptingAPI/Sprite.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 class ValueGoal;
-}
+}  // namespace Game::Board
 
 namespace Game::Samples
 {
@@ -102,7 +102,7 @@ class LevelStarter : public TavixEngine::MonoBehaviour
 #define LEVEL_END_POPUPS_MEMBERS(X)                                                                \
     X(Methods, OnEnable, OnDisable)                                                                \
     /* The level's goal: the score to reach. */                                                    \
-    X(Field, Game::Puzzle::ValueGoal*, ScoreGoal, kScriptingFieldPublic)                           \
+    X(Field, Game::Board::ValueGoal*, ScoreGoal, kScriptingFieldPublic)                            \
     X(Methods, OnScoreChanged, OnWon, OnFailed)
 
 class LevelEndPopups : public TavixEngine::MonoBehaviour

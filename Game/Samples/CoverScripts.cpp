@@ -17,17 +17,17 @@ namespace Game::Samples
 void CoverSeeder::Update()
 {
     const int32_t frame = TavixEngine::Time::get_frameCount();
-    Puzzle::SwapController* controller = Puzzle::SwapController::get_Instance();
+    Game::Board::SwapController* controller = Game::Board::SwapController::get_Instance();
     if (frame != atFrame || !TavixEngine::Object::op_Implicit(controller) ||
         !TavixEngine::Object::op_Implicit(Template))
         return;
-    Puzzle::Board* board = controller->get_Board();
-    Puzzle::BoardCell* old = board->GetCell(Row, Column);
-    Puzzle::DefaultTile* piece = old->get_Tile();
+    Game::Board::Board* board = controller->get_Board();
+    Game::Board::BoardCell* old = board->GetCell(Row, Column);
+    Game::Board::DefaultTile* piece = old->get_Tile();
     auto* cover = TavixEngine::Object::Instantiate(Template);
     cover->get_gameObject()->SetActive(true);
     cover->get_transform()->SetParent(old->get_transform()->get_parent(), false);
-    cover->set_name(Puzzle::BoardBuilder::PlaceName(Row, Column, Template->get_name()));
+    cover->set_name(Game::Board::BoardBuilder::PlaceName(Row, Column, Template->get_name()));
     cover->Attach(controller->get_Builder());
     board->PlaceCell(Row, Column, cover);
     cover->SetLocalPosition(old->GetLocalPosition());

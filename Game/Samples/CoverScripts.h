@@ -6,15 +6,15 @@
 
 #include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 class BoardCell;
-}
+}  // namespace Game::Board
 
 namespace Game::Samples
 {
 #define COVER_SEEDER_MEMBERS(X)                                                                    \
-    X(Field, Puzzle::BoardCell*, Template, kScriptingFieldPublic)                                  \
+    X(Field, Game::Board::BoardCell*, Template, kScriptingFieldPublic)                             \
     X(Field, int32_t, Row, kScriptingFieldPublic)                                                  \
     X(Field, int32_t, Column, kScriptingFieldPublic)                                               \
     X(Field, int32_t, atFrame, kScriptingFieldPublic)                                              \

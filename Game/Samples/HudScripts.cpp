@@ -8,14 +8,14 @@ namespace Game::Samples
 {
 void StarBarFeed::OnEnable()
 {
-    Puzzle::ScoreManager::add_ScoreChanged(
-        Puzzle::ValueHandler::Bind<&StarBarFeed::OnScoreChanged>(this));
+    Game::Services::ScoreManager::add_ScoreChanged(
+        Game::Board::ValueHandler::Bind<&StarBarFeed::OnScoreChanged>(this));
 }
 
 void StarBarFeed::OnDisable()
 {
-    Puzzle::ScoreManager::remove_ScoreChanged(
-        Puzzle::ValueHandler::Bind<&StarBarFeed::OnScoreChanged>(this));
+    Game::Services::ScoreManager::remove_ScoreChanged(
+        Game::Board::ValueHandler::Bind<&StarBarFeed::OnScoreChanged>(this));
 }
 
 void StarBarFeed::OnScoreChanged(float score)

@@ -18,14 +18,16 @@ using TavixEngine::Object;
 void LimitLabel::OnEnable()
 {
     shownKey = nullptr;
-    Puzzle::TimeLimit::add_Tick(Puzzle::TimeLimitHandler::Bind<&LimitLabel::OnTick>(this));
+    Game::Board::TimeLimit::add_Tick(
+        Game::Board::TimeLimitHandler::Bind<&LimitLabel::OnTick>(this));
     LanguageManager::add_LanguageChanged(
         System::Action::Bind<&LimitLabel::OnLanguageChanged>(this));
 }
 
 void LimitLabel::OnDisable()
 {
-    Puzzle::TimeLimit::remove_Tick(Puzzle::TimeLimitHandler::Bind<&LimitLabel::OnTick>(this));
+    Game::Board::TimeLimit::remove_Tick(
+        Game::Board::TimeLimitHandler::Bind<&LimitLabel::OnTick>(this));
     if (LanguageManager::get_HasInstance())
         LanguageManager::remove_LanguageChanged(
             System::Action::Bind<&LimitLabel::OnLanguageChanged>(this));
@@ -33,14 +35,15 @@ void LimitLabel::OnDisable()
 
 void LimitLabel::Update()
 {
-    Puzzle::SwapController* controller = Puzzle::SwapController::get_Instance();
-    Puzzle::LevelLimit* limit = Object::op_Implicit(controller) ? controller->get_Limit() : nullptr;
+    Game::Board::SwapController* controller = Game::Board::SwapController::get_Instance();
+    Game::Board::LevelLimit* limit =
+        Object::op_Implicit(controller) ? controller->get_Limit() : nullptr;
     if (!Object::op_Implicit(limit) || !Object::op_Implicit(Label))
         return;
     System::String* key = movesKey;
-    if (Object::op_Implicit(As<Puzzle::StepLimit>(limit)))
+    if (Object::op_Implicit(As<Game::Board::StepLimit>(limit)))
         key = stepsKey;
-    else if (Object::op_Implicit(As<Puzzle::TimeLimit>(limit)))
+    else if (Object::op_Implicit(As<Game::Board::TimeLimit>(limit)))
         key = secondsKey;
     if (key == nullptr || key->Equals(shownKey))
         return;
@@ -49,7 +52,7 @@ void LimitLabel::Update()
     Label->set_text(text != nullptr ? text : key);
 }
 
-void LimitLabel::OnTick(Puzzle::TimeLimit*)
+void LimitLabel::OnTick(Game::Board::TimeLimit*)
 {
     if (Object::op_Implicit(Display))
         Display->Refresh();
@@ -58,7 +61,7 @@ void LimitLabel::OnTick(Puzzle::TimeLimit*)
 void MainCameraLink::Awake()
 {
     TavixEngine::Camera* main = TavixEngine::Camera::get_main();
-    if (auto* camera = GetComponent<Puzzle::BoardCamera>(); Object::op_Implicit(camera))
+    if (auto* camera = GetComponent<Game::Board::BoardCamera>(); Object::op_Implicit(camera))
         camera->ViewCamera = main;
     if (Object::op_Implicit(Canvas))
         Canvas->set_worldCamera(main);

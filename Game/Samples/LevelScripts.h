@@ -18,18 +18,22 @@ namespace TavixEngine::UI
 class Text;
 }
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 class BoardCamera;
-class HudLimitDisplay;
 class TimeLimit;
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
+
+namespace Game::Data
+{
+class HudLimitDisplay;
+}  // namespace Game::Data
 
 namespace Game::Samples
 {
 #define LIMIT_LABEL_MEMBERS(X)                                                                     \
     X(Field, TavixEngine::UI::Text*, Label, kScriptingFieldPublic)                                 \
-    X(Field, Game::Puzzle::HudLimitDisplay*, Display, kScriptingFieldPublic)                       \
+    X(Field, Game::Data::HudLimitDisplay*, Display, kScriptingFieldPublic)                         \
     X(Field, System::String*, movesKey, kScriptingFieldPublic)                                     \
     X(Field, System::String*, stepsKey, kScriptingFieldPublic)                                     \
     X(Field, System::String*, secondsKey, kScriptingFieldPublic)                                   \
@@ -45,7 +49,7 @@ class LimitLabel : public TavixEngine::MonoBehaviour
     // Label shows the text of movesKey, stepsKey or secondsKey for the swap
     // controller's limit, once it has one, again after a language change.
     void Update();
-    void OnTick(Game::Puzzle::TimeLimit* limit);
+    void OnTick(Game::Board::TimeLimit* limit);
     void OnLanguageChanged() { shownKey = nullptr; }
 
     TAVIX_MANAGED_MEMBERS(LIMIT_LABEL_MEMBERS)

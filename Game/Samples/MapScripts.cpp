@@ -20,8 +20,8 @@ using System::String;
 
 void MapProgress::Awake()
 {
-    Puzzle::ProgressManager* progress = Puzzle::ProgressManager::get_Instance();
-    Puzzle::PlayerSaveRecord* record = progress->GetSaveRecord();
+    Game::Services::ProgressManager* progress = Game::Services::ProgressManager::get_Instance();
+    Game::Data::PlayerSaveRecord* record = progress->GetSaveRecord();
     for (int32_t level = 1; level <= completedLevels; ++level)
         progress->SetLevelResult(level, 3 - (level - 1) % 3, 1000.0f * float(level));
     record->CounterMax = maxLives;
@@ -41,7 +41,7 @@ void MapStarter::Start()
 
 void MapStarter::OpenShop()
 {
-    Puzzle::CoinsLabel::OpenShop();
+    Game::Data::CoinsLabel::OpenShop();
 }
 
 void MapTapForwarder::Start()
@@ -53,17 +53,18 @@ void MapTapForwarder::Start()
 
 void MapTapForwarder::OnTap(Tavix::Gestures::Gesture* tap)
 {
-    if (Puzzle::UIRoot::get_Instance()->get_CurrentScreen() != nullptr)
+    if (Game::Services::UIRoot::get_Instance()->get_CurrentScreen() != nullptr)
         return;
-    if (Puzzle::LevelMapController* map = Puzzle::LevelMapController::get_Instance())
+    if (Game::Map::LevelMapController* map = Game::Map::LevelMapController::get_Instance())
         map->HandleMapTap(tap);
 }
 
 void MapWatch::Start()
 {
-    Puzzle::UIRoot::add_ScreenShown(Puzzle::ScreenHandler::Bind<&MapWatch::OnScreenShown>(this));
-    Puzzle::LevelMapAvatar::AddArrivedHandler(
-        Puzzle::AvatarArrivedHandler::Bind<&MapWatch::OnAvatarArrived>(this));
+    Game::Services::UIRoot::add_ScreenShown(
+        Game::Services::ScreenHandler::Bind<&MapWatch::OnScreenShown>(this));
+    Game::Map::LevelMapAvatar::AddArrivedHandler(
+        Game::Map::AvatarArrivedHandler::Bind<&MapWatch::OnAvatarArrived>(this));
     if (TavixEngine::Object::op_Implicit(mainScreen))
         mainScreen->Invoke(String::New("Show"), 0.0f);
     if (TavixEngine::Object::op_Implicit(livesWidget))
@@ -75,12 +76,13 @@ void MapWatch::Start()
 
 void MapWatch::OnDestroy()
 {
-    Puzzle::UIRoot::remove_ScreenShown(Puzzle::ScreenHandler::Bind<&MapWatch::OnScreenShown>(this));
-    Puzzle::LevelMapAvatar::RemoveArrivedHandler(
-        Puzzle::AvatarArrivedHandler::Bind<&MapWatch::OnAvatarArrived>(this));
+    Game::Services::UIRoot::remove_ScreenShown(
+        Game::Services::ScreenHandler::Bind<&MapWatch::OnScreenShown>(this));
+    Game::Map::LevelMapAvatar::RemoveArrivedHandler(
+        Game::Map::AvatarArrivedHandler::Bind<&MapWatch::OnAvatarArrived>(this));
 }
 
-void MapWatch::OnAvatarArrived(Puzzle::LevelMapAvatar*, Puzzle::LevelMapNode* node)
+void MapWatch::OnAvatarArrived(Game::Map::LevelMapAvatar*, Game::Map::LevelMapNode* node)
 {
     const std::string text = "Map avatar arrived at " +
                              std::to_string(node != nullptr ? node->LevelNumber : -1) +
@@ -90,17 +92,17 @@ void MapWatch::OnAvatarArrived(Puzzle::LevelMapAvatar*, Puzzle::LevelMapNode* no
 
 void MapWatch::OpenScreen(int32_t kind)
 {
-    Puzzle::UIRoot::get_Instance()->ShowScreen(Puzzle::ScreenKind(kind), false);
+    Game::Services::UIRoot::get_Instance()->ShowScreen(Game::Services::ScreenKind(kind), false);
 }
 
 void MapWatch::Dismiss()
 {
-    const bool open = Puzzle::UIRoot::get_Instance()->get_CurrentScreen() != nullptr;
+    const bool open = Game::Services::UIRoot::get_Instance()->get_CurrentScreen() != nullptr;
     TavixEngine::Debug::Log(String::New(open ? "Map dismiss over a screen" : "Map dismiss"));
-    Puzzle::ScreenOpenNotifier::AnnounceScreenOpen();
+    Game::Services::ScreenOpenNotifier::AnnounceScreenOpen();
 }
 
-void MapWatch::OnScreenShown(Puzzle::ScreenBase* screen)
+void MapWatch::OnScreenShown(Game::Services::ScreenBase* screen)
 {
     const std::string text = "Map screen shown " + std::to_string(int32_t(screen->ScreenIndex));
     TavixEngine::Debug::Log(String::New(text.c_str(), text.size()));

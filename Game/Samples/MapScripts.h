@@ -13,12 +13,16 @@ namespace Tavix::Gestures
 class Gesture;
 }
 
-namespace Game::Puzzle
+namespace Game::Services
+{
+class ScreenBase;
+}  // namespace Game::Services
+
+namespace Game::Map
 {
 class LevelMapAvatar;
 class LevelMapNode;
-class ScreenBase;
-}  // namespace Game::Puzzle
+}  // namespace Game::Map
 
 namespace Game::Samples
 {
@@ -39,7 +43,7 @@ class MapProgress : public TavixEngine::MonoBehaviour
 };
 
 #define MAP_STARTER_MEMBERS(X)                                                                     \
-    X(Field, Game::Puzzle::ScreenBase*, mainScreen, kScriptingFieldPublic)                         \
+    X(Field, Game::Services::ScreenBase*, mainScreen, kScriptingFieldPublic)                       \
     X(Field, TavixEngine::MonoBehaviour*, livesWidget, kScriptingFieldPublic)                      \
     X(Methods, Start, OpenShop)
 
@@ -83,13 +87,13 @@ class MapWatch : public TavixEngine::MonoBehaviour
     // refreshed, then ticked each second.
     void Start();
     void OnDestroy();
-    void OnScreenShown(Game::Puzzle::ScreenBase* screen);
+    void OnScreenShown(Game::Services::ScreenBase* screen);
     // A button's screen, over the map.
     void OpenScreen(int32_t kind);
     // The back button: the dismiss every enabled screen answers.
     void Dismiss();
     // "Map avatar arrived at L in frame F".
-    void OnAvatarArrived(Game::Puzzle::LevelMapAvatar* avatar, Game::Puzzle::LevelMapNode* node);
+    void OnAvatarArrived(Game::Map::LevelMapAvatar* avatar, Game::Map::LevelMapNode* node);
 
     TAVIX_MANAGED_MEMBERS(MAP_WATCH_MEMBERS)
 };

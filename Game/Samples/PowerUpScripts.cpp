@@ -21,18 +21,19 @@ constexpr float kSlotReach = 0.5f;
 
 void PowerUpTray::Awake()
 {
-    Puzzle::BoardReports::ItemCounter = Puzzle::ItemCountQuery::Bind<&PowerUpTray::StockOf>(this);
-    Puzzle::PowerUp::add_Deactivated(
-        Puzzle::PowerUpHandler::Bind<&PowerUpTray::OnDeactivated>(this));
+    Game::Board::BoardReports::ItemCounter =
+        Game::Board::ItemCountQuery::Bind<&PowerUpTray::StockOf>(this);
+    Game::Board::PowerUp::add_Deactivated(
+        Game::Board::PowerUpHandler::Bind<&PowerUpTray::OnDeactivated>(this));
 }
 
 void PowerUpTray::OnDestroy()
 {
-    if (Puzzle::BoardReports::ItemCounter != nullptr &&
-        Puzzle::BoardReports::ItemCounter->get_Target() == this)
-        Puzzle::BoardReports::ItemCounter = nullptr;
-    Puzzle::PowerUp::remove_Deactivated(
-        Puzzle::PowerUpHandler::Bind<&PowerUpTray::OnDeactivated>(this));
+    if (Game::Board::BoardReports::ItemCounter != nullptr &&
+        Game::Board::BoardReports::ItemCounter->get_Target() == this)
+        Game::Board::BoardReports::ItemCounter = nullptr;
+    Game::Board::PowerUp::remove_Deactivated(
+        Game::Board::PowerUpHandler::Bind<&PowerUpTray::OnDeactivated>(this));
 }
 
 int32_t PowerUpTray::StockOf(System::String* key)
@@ -71,7 +72,7 @@ void PowerUpTray::Update()
     }
 }
 
-void PowerUpTray::OnDeactivated(Puzzle::PowerUp* item)
+void PowerUpTray::OnDeactivated(Game::Board::PowerUp* item)
 {
     if (TavixEngine::Object::op_Implicit(Inventory) && Inventory->get_Selected() == item)
         Inventory->ReleaseSelected();

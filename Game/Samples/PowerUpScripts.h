@@ -9,16 +9,16 @@
 #include "Kits/ClassLibrary/SystemArray.h"
 #include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 class PowerUp;
 class PowerUpInventory;
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
 
 namespace Game::Samples
 {
 #define POWER_UP_TRAY_MEMBERS(X)                                                                   \
-    X(Field, Puzzle::PowerUpInventory*, Inventory, kScriptingFieldPublic)                          \
+    X(Field, Game::Board::PowerUpInventory*, Inventory, kScriptingFieldPublic)                     \
     X(Field, System::ArrayOf<System::String*>*, Keys, kScriptingFieldPublic)                       \
     X(Field, System::ArrayOf<TavixEngine::Transform*>*, Slots, kScriptingFieldPublic)              \
     X(Field, int32_t, Stock, kScriptingFieldPublic)                                                \
@@ -35,7 +35,7 @@ class PowerUpTray : public TavixEngine::MonoBehaviour
     // Stock for a key of the tray, 0 for any other.
     int32_t StockOf(System::String* key);
     // The inventory lets go of the selected item once its work is over.
-    void OnDeactivated(Puzzle::PowerUp* item);
+    void OnDeactivated(Game::Board::PowerUp* item);
 
     TAVIX_MANAGED_MEMBERS(POWER_UP_TRAY_MEMBERS)
 };

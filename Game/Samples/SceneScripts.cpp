@@ -32,12 +32,12 @@ void LoaderWatch::Awake()
 
 void LoaderWatch::Update()
 {
-    Game::Puzzle::SceneLoader* loader = Game::Puzzle::SceneLoader::get_Instance();
+    Game::Board::SceneLoader* loader = Game::Board::SceneLoader::get_Instance();
     if (!Object::op_Implicit(loader))
         return;
     if (TavixEngine::Time::get_frameCount() == atFrame)
         loader->LoadLevel(firstScene);
-    if (!secondAsked && secondScene >= 0 && loader->state == Game::Puzzle::LoaderState::Loading)
+    if (!secondAsked && secondScene >= 0 && loader->state == Game::Board::LoaderState::Loading)
     {
         loader->LoadLevel(secondScene);
         secondAsked = true;
@@ -67,8 +67,8 @@ void SayTransition(const char* what, int32_t scene)
 
 void TransitionWatch::Awake()
 {
-    using Game::Puzzle::CountHandler;
-    using Game::Puzzle::SceneTransitionManager;
+    using Game::Board::CountHandler;
+    using Game::Services::SceneTransitionManager;
     Object::DontDestroyOnLoad(get_gameObject());
     SceneTransitionManager::LevelLoaded =
         CountHandler::Combine(SceneTransitionManager::LevelLoaded,
@@ -79,8 +79,8 @@ void TransitionWatch::Awake()
 
 void TransitionWatch::OnDestroy()
 {
-    using Game::Puzzle::CountHandler;
-    using Game::Puzzle::SceneTransitionManager;
+    using Game::Board::CountHandler;
+    using Game::Services::SceneTransitionManager;
     SceneTransitionManager::LevelLoaded =
         CountHandler::Remove(SceneTransitionManager::LevelLoaded,
                              CountHandler::Bind<&TransitionWatch::OnLevelLoaded>(this));
@@ -90,8 +90,8 @@ void TransitionWatch::OnDestroy()
 
 void TransitionWatch::Update()
 {
-    Game::Puzzle::SceneTransitionManager* manager =
-        Game::Puzzle::SceneTransitionManager::get_Instance();
+    Game::Services::SceneTransitionManager* manager =
+        Game::Services::SceneTransitionManager::get_Instance();
     const int32_t frame = TavixEngine::Time::get_frameCount();
     if (frame == shownFrame)
         manager->LoadLevel(manager->CurrentLevel, false);

@@ -16,8 +16,8 @@
 
 namespace Game::Samples
 {
-using Puzzle::DateChosenHandler;
-using Puzzle::DatePicker;
+using Game::Data::DateChosenHandler;
+using Game::Data::DatePicker;
 
 void DateSample::OnEnable()
 {
@@ -63,7 +63,7 @@ void RankingSample::Update()
     std::string text = "Rows shown";
     for (int32_t i = 0; TavixEngine::Object::op_Implicit(Rows) && i < Rows->get_childCount(); ++i)
     {
-        auto* row = Rows->GetChild(i)->GetComponent<Puzzle::ItemViewBase>();
+        auto* row = Rows->GetChild(i)->GetComponent<Game::Data::ItemViewBase>();
         if (TavixEngine::Object::op_Implicit(row) &&
             TavixEngine::Object::op_Implicit(row->contentRoot) &&
             row->contentRoot->get_activeSelf())
@@ -78,41 +78,41 @@ void RankingSample::Update()
 void ScreenFlowSample::Awake()
 {
     TavixEngine::Object::DontDestroyOnLoad(get_gameObject());
-    Puzzle::UIRoot::add_ScreenShown(
-        Puzzle::ScreenHandler::Bind<&ScreenFlowSample::OnScreenShown>(this));
-    Puzzle::SceneTransitionManager::add_TransitionFinished(
-        Puzzle::CountHandler::Bind<&ScreenFlowSample::OnTransitionFinished>(this));
+    Game::Services::UIRoot::add_ScreenShown(
+        Game::Services::ScreenHandler::Bind<&ScreenFlowSample::OnScreenShown>(this));
+    Game::Services::SceneTransitionManager::add_TransitionFinished(
+        Game::Board::CountHandler::Bind<&ScreenFlowSample::OnTransitionFinished>(this));
 }
 
 void ScreenFlowSample::OnDestroy()
 {
-    Puzzle::UIRoot::remove_ScreenShown(
-        Puzzle::ScreenHandler::Bind<&ScreenFlowSample::OnScreenShown>(this));
-    Puzzle::SceneTransitionManager::remove_TransitionFinished(
-        Puzzle::CountHandler::Bind<&ScreenFlowSample::OnTransitionFinished>(this));
+    Game::Services::UIRoot::remove_ScreenShown(
+        Game::Services::ScreenHandler::Bind<&ScreenFlowSample::OnScreenShown>(this));
+    Game::Services::SceneTransitionManager::remove_TransitionFinished(
+        Game::Board::CountHandler::Bind<&ScreenFlowSample::OnTransitionFinished>(this));
 }
 
 void ScreenFlowSample::Update()
 {
     ++frame;
-    Puzzle::UIRoot* root = Puzzle::UIRoot::get_Instance();
+    Game::Services::UIRoot* root = Game::Services::UIRoot::get_Instance();
     if (frame == ShowFrame)
-        root->ShowScreen(Puzzle::ScreenKind(FirstKind), true);
+        root->ShowScreen(Game::Services::ScreenKind(FirstKind), true);
     else if (frame == PopupFrame)
-        popup = root->ShowScreen(Puzzle::ScreenKind(PopupKind), false);
+        popup = root->ShowScreen(Game::Services::ScreenKind(PopupKind), false);
     else if (frame == CloseFrame && TavixEngine::Object::op_Implicit(popup))
         root->CloseScreen(popup, false);
     else if (frame == ChangeFrame)
-        Puzzle::SceneTransitionManager::get_Instance()->LoadLevel(TargetScene, false);
+        Game::Services::SceneTransitionManager::get_Instance()->LoadLevel(TargetScene, false);
 }
 
-void ScreenFlowSample::OnScreenShown(Puzzle::ScreenBase* screen)
+void ScreenFlowSample::OnScreenShown(Game::Services::ScreenBase* screen)
 {
-    TavixEngine::Debug::Log(
-        System::String::New(("Screen flow " + std::to_string(frame) + " shown " +
-                             std::to_string(int32_t(screen != nullptr ? screen->ScreenIndex
-                                                                      : Puzzle::ScreenKind::None)))
-                                .c_str()));
+    TavixEngine::Debug::Log(System::String::New(
+        ("Screen flow " + std::to_string(frame) + " shown " +
+         std::to_string(
+             int32_t(screen != nullptr ? screen->ScreenIndex : Game::Services::ScreenKind::None)))
+            .c_str()));
 }
 
 void ScreenFlowSample::OnTransitionFinished(int32_t scene)

@@ -19,10 +19,10 @@ class Graphic;
 class Text;
 }  // namespace TavixEngine::UI
 
-namespace Game::Puzzle
+namespace Game::Services
 {
 class ScreenBase;
-}  // namespace Game::Puzzle
+}  // namespace Game::Services
 
 namespace Game::Samples
 {
@@ -68,7 +68,7 @@ class RankingSample : public TavixEngine::MonoBehaviour
     X(Field, int32_t, ChangeFrame, kScriptingFieldPublic)                                          \
     X(Field, int32_t, TargetScene, kScriptingFieldPublic)                                          \
     X(Field, int32_t, frame, kScriptingFieldPrivate)                                               \
-    X(Field, Puzzle::ScreenBase*, popup, kScriptingFieldPrivate)                                   \
+    X(Field, Game::Services::ScreenBase*, popup, kScriptingFieldPrivate)                           \
     X(Methods, Awake, OnDestroy, Update)
 
 // Kept across loads, it counts the frames it updates: at ShowFrame the UI
@@ -84,7 +84,7 @@ class ScreenFlowSample : public TavixEngine::MonoBehaviour
     void Awake();
     void OnDestroy();
     void Update();
-    void OnScreenShown(Puzzle::ScreenBase* screen);
+    void OnScreenShown(Game::Services::ScreenBase* screen);
     void OnTransitionFinished(int32_t scene);
 
     TAVIX_MANAGED_MEMBERS(SCREEN_FLOW_SAMPLE_MEMBERS)
@@ -100,9 +100,9 @@ class ScreenFlowSample : public TavixEngine::MonoBehaviour
 // An effect whose image fades in over FadeSeconds when shown, which ends its
 // opening (the change loads then), and out when hidden, which ends its
 // closing. Its animator only takes the manager's triggers.
-class FadingTransitionEffect : public Puzzle::TransitionEffect
+class FadingTransitionEffect : public Game::Services::TransitionEffect
 {
-    TAVIX_MANAGED_CLASS(FadingTransitionEffect, Puzzle::TransitionEffect)
+    TAVIX_MANAGED_CLASS(FadingTransitionEffect, Game::Services::TransitionEffect)
 
     void Show() override;
     void Hide() override;

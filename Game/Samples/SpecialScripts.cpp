@@ -16,17 +16,17 @@ namespace Game::Samples
 void SpecialPieceSeeder::Update()
 {
     const int32_t frame = TavixEngine::Time::get_frameCount();
-    Puzzle::SwapController* controller = Puzzle::SwapController::get_Instance();
+    Game::Board::SwapController* controller = Game::Board::SwapController::get_Instance();
     if (frame != atFrame || !TavixEngine::Object::op_Implicit(controller) || Templates == nullptr ||
         Rows == nullptr || Columns == nullptr)
         return;
-    Puzzle::Board* board = controller->get_Board();
-    Puzzle::BoardBuilder* builder = controller->get_Builder();
+    Game::Board::Board* board = controller->get_Board();
+    Game::Board::BoardBuilder* builder = controller->get_Builder();
     for (int32_t i = 0;
          i < Templates->get_Length() && i < Rows->get_Length() && i < Columns->get_Length(); ++i)
     {
-        Puzzle::BoardCell* cell = board->GetCell(Rows->Data()[i], Columns->Data()[i]);
-        Puzzle::DefaultTile* old = cell->get_Tile();
+        Game::Board::BoardCell* cell = board->GetCell(Rows->Data()[i], Columns->Data()[i]);
+        Game::Board::DefaultTile* old = cell->get_Tile();
         if (!TavixEngine::Object::op_Implicit(old))
             continue;
         auto* piece = TavixEngine::Object::Instantiate(Templates->Data()[i]);

@@ -7,15 +7,15 @@
 #include "Kits/ClassLibrary/SystemArray.h"
 #include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 class DefaultTile;
-}
+}  // namespace Game::Board
 
 namespace Game::Samples
 {
 #define SPECIAL_PIECE_SEEDER_MEMBERS(X)                                                            \
-    X(Field, System::ArrayOf<Puzzle::DefaultTile*>*, Templates, kScriptingFieldPublic)             \
+    X(Field, System::ArrayOf<Game::Board::DefaultTile*>*, Templates, kScriptingFieldPublic)        \
     X(Field, System::ArrayOf<int32_t>*, Rows, kScriptingFieldPublic)                               \
     X(Field, System::ArrayOf<int32_t>*, Columns, kScriptingFieldPublic)                            \
     X(Field, int32_t, atFrame, kScriptingFieldPublic)                                              \

@@ -17,8 +17,8 @@
 
 namespace Game::Samples
 {
-using Game::Puzzle::CountHandler;
-using Game::Puzzle::SceneTransitionManager;
+using Game::Board::CountHandler;
+using Game::Services::SceneTransitionManager;
 
 namespace
 {
@@ -41,16 +41,16 @@ void StartupWatch::Awake()
     Object::DontDestroyOnLoad(get_gameObject());
     SceneTransitionManager::add_TransitionFinished(
         CountHandler::Bind<&StartupWatch::OnFinished>(this));
-    Game::Puzzle::UIRoot::add_ScreenShown(
-        Game::Puzzle::ScreenHandler::Bind<&StartupWatch::OnScreenShown>(this));
+    Game::Services::UIRoot::add_ScreenShown(
+        Game::Services::ScreenHandler::Bind<&StartupWatch::OnScreenShown>(this));
 }
 
 void StartupWatch::OnDestroy()
 {
     SceneTransitionManager::remove_TransitionFinished(
         CountHandler::Bind<&StartupWatch::OnFinished>(this));
-    Game::Puzzle::UIRoot::remove_ScreenShown(
-        Game::Puzzle::ScreenHandler::Bind<&StartupWatch::OnScreenShown>(this));
+    Game::Services::UIRoot::remove_ScreenShown(
+        Game::Services::ScreenHandler::Bind<&StartupWatch::OnScreenShown>(this));
 }
 
 void StartupWatch::Update()
@@ -58,17 +58,17 @@ void StartupWatch::Update()
     const int32_t frame = TavixEngine::Time::get_frameCount();
     // The age gate comes only on the first launch.
     if (ageGateFrame <= 0 || frame != ageGateFrame ||
-        Stored(Game::Puzzle::AnalyticsNames::kFirstLaunchKey) >= 0)
+        Stored(Game::Services::AnalyticsNames::kFirstLaunchKey) >= 0)
         return;
-    Game::Puzzle::SettingsManager::get_Instance()->set_BirthDateEnteredThisRun(true);
-    Game::Puzzle::UIRoot* root = Game::Puzzle::UIRoot::get_Instance();
-    Game::Puzzle::ScreenBase* screen =
-        root->ShowScreen(Game::Puzzle::ScreenKind(kAgeGateScreen), false);
+    Game::Services::SettingsManager::get_Instance()->set_BirthDateEnteredThisRun(true);
+    Game::Services::UIRoot* root = Game::Services::UIRoot::get_Instance();
+    Game::Services::ScreenBase* screen =
+        root->ShowScreen(Game::Services::ScreenKind(kAgeGateScreen), false);
     Say("Startup " + std::to_string(frame) + " age gate closed");
     root->HideScreen(screen, false);
 }
 
-void StartupWatch::OnScreenShown(Game::Puzzle::ScreenBase* screen)
+void StartupWatch::OnScreenShown(Game::Services::ScreenBase* screen)
 {
     Say("Startup " + std::to_string(TavixEngine::Time::get_frameCount()) + " shown screen " +
         std::to_string(screen != nullptr ? int32_t(screen->ScreenIndex) : 0));
@@ -80,9 +80,9 @@ void StartupWatch::OnFinished(int32_t scene)
     std::snprintf(line, sizeof line,
                   "Startup %d entered scene %d at %.2f first %d launches %d level %d",
                   TavixEngine::Time::get_frameCount(), scene, double(TavixEngine::Time::get_time()),
-                  Stored(Game::Puzzle::AnalyticsNames::kFirstLaunchKey),
-                  Stored(Game::Puzzle::AnalyticsNames::kLaunchCountKey),
-                  Game::Puzzle::LevelCatalog::get_Instance()->get_CurrentLevel());
+                  Stored(Game::Services::AnalyticsNames::kFirstLaunchKey),
+                  Stored(Game::Services::AnalyticsNames::kLaunchCountKey),
+                  Game::Data::LevelCatalog::get_Instance()->get_CurrentLevel());
     Say(line);
     const auto& events = Tavix::ServiceSdks::Analytics().events;
     for (; eventsLogged < int32_t(events.size()); ++eventsLogged)

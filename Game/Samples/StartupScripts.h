@@ -11,10 +11,10 @@
 
 #include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
-namespace Game::Puzzle
+namespace Game::Services
 {
 class ScreenBase;
-}
+}  // namespace Game::Services
 
 namespace Game::Samples
 {
@@ -31,7 +31,7 @@ class StartupWatch : public TavixEngine::MonoBehaviour
     void OnDestroy();
     void Update();
     void OnFinished(int32_t scene);
-    void OnScreenShown(Game::Puzzle::ScreenBase* screen);
+    void OnScreenShown(Game::Services::ScreenBase* screen);
 
     TAVIX_MANAGED_MEMBERS(STARTUP_WATCH_MEMBERS)
 };

@@ -6,7 +6,7 @@
 
 #include "Foundation/CallTable/CallTable.h"
 
-namespace Game::Puzzle
+namespace Game::ServiceAdapters
 {
 struct RemoteAdsCalls
 {
@@ -17,4 +17,4 @@ struct RemoteAdsCalls
 };
 
 extern constinit CallTable<RemoteAdsCalls> g_RemoteAdsCalls;
-}  // namespace Game::Puzzle
+}  // namespace Game::ServiceAdapters

@@ -9,8 +9,11 @@
 #include "ScriptInterface/ScriptingAPI/PlayerPrefs.h"
 #include "ScriptInterface/ScriptingAPI/SystemInfo.h"
 
-namespace Game::Puzzle
+namespace Game::ServiceAdapters
 {
+using namespace Game::Board;
+using namespace Game::Json;
+
 const char* const kSessionApplicationKey = "tavix-session-analytics";
 const char* const kLargeDeviceModelText = "iPad";
 const char* const kLargeDeviceAdUnitId = "tavix-interstitial-large";
@@ -242,28 +245,30 @@ void SocialNetworkAdapter::OnUserStateChanged(int32_t state)
 }
 
 TAVIX_MANAGED_ENUM_METADATA(ServiceKey, "Game.Data", "Game.Puzzle", "ServiceKey");
-}  // namespace Game::Puzzle
+}  // namespace Game::ServiceAdapters
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ServiceAdapter, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::ServiceAdapters::ServiceAdapter, "Game.Data", "Game.Puzzle",
                                  "ServiceAdapter", SERVICE_ADAPTER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::AnalyticsService, "Game.Data", "Game.Puzzle",
-                                 "AnalyticsService", ANALYTICS_SERVICE_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::ServiceAdapters::AnalyticsService, "Game.Data",
+                                 "Game.Puzzle", "AnalyticsService", ANALYTICS_SERVICE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SessionAnalyticsAdapter, "Game.Data", "Game.Puzzle",
-                                 "SessionAnalyticsAdapter", SESSION_ANALYTICS_ADAPTER_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::ServiceAdapters::SessionAnalyticsAdapter, "Game.Data",
+                                 "Game.Puzzle", "SessionAnalyticsAdapter",
+                                 SESSION_ANALYTICS_ADAPTER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::InterstitialAd, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::ServiceAdapters::InterstitialAd, "Game.Data", "Game.Puzzle",
                                  "InterstitialAd", INTERSTITIAL_AD_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::AdsAdapter, "Game.Data", "Game.Puzzle", "AdsAdapter",
-                                 ADS_ADAPTER_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::ServiceAdapters::AdsAdapter, "Game.Data", "Game.Puzzle",
+                                 "AdsAdapter", ADS_ADAPTER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SocialNetworkAdapter, "Game.Data", "Game.Puzzle",
-                                 "SocialNetworkAdapter", SOCIAL_NETWORK_ADAPTER_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::ServiceAdapters::SocialNetworkAdapter, "Game.Data",
+                                 "Game.Puzzle", "SocialNetworkAdapter",
+                                 SOCIAL_NETWORK_ADAPTER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::AnalyticsEvents, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::ServiceAdapters::AnalyticsEvents, "Game.Data", "Game.Puzzle",
                                  "AnalyticsEvents", ANALYTICS_EVENTS_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::AdsGate, "Game.Data", "Game.Puzzle", "AdsGate",
-                                 ADS_GATE_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::ServiceAdapters::AdsGate, "Game.Data", "Game.Puzzle",
+                                 "AdsGate", ADS_GATE_MEMBERS);

@@ -17,10 +17,13 @@
 #include "Kits/ClassLibrary/GenericDictionary.h"
 #include "Kits/ClassLibrary/SystemArray.h"
 
-namespace Game::Puzzle
+namespace Game::Json
 {
 class JsonNode;
+}  // namespace Game::Json
 
+namespace Game::ServiceAdapters
+{
 using TextMap = System::Collections::Generic::Dictionary<System::String*, System::String*>;
 
 // The registry's keys.
@@ -61,7 +64,7 @@ class ServiceAdapter : public System::Object
     virtual void Refresh() { OnRefresh(); }
     virtual void Reset() {}
     virtual void OnRefresh() {}
-    virtual void ApplyConfig(JsonNode*) {}
+    virtual void ApplyConfig(Game::Json::JsonNode*) {}
     // Called on every enabled adapter after set-up and after each pause.
     virtual void Resume() {}
     virtual void Notify(System::Object*, System::Object*) {}
@@ -81,7 +84,7 @@ class AnalyticsService : public ServiceAdapter
     // The SDK's set-up; a listener it cannot register is logged and skipped.
     void Initialize() override;
     void Reset() override { OnRefresh(); }
-    void ApplyConfig(JsonNode*) override {}
+    void ApplyConfig(Game::Json::JsonNode*) override {}
     void Resume() override {}
     void Notify(System::Object*, System::Object*) override {}
     void NotifyWithAmount(System::Object*, System::Object*, double) override {}
@@ -109,7 +112,7 @@ class SessionAnalyticsAdapter : public ServiceAdapter
     TAVIX_MANAGED_CLASS(SessionAnalyticsAdapter, ServiceAdapter)
 
     void Initialize() override;
-    void ApplyConfig(JsonNode*) override {}
+    void ApplyConfig(Game::Json::JsonNode*) override {}
     void Resume() override {}
     void Notify(System::Object*, System::Object*) override {}
     void NotifyWithAmount(System::Object*, System::Object*, double) override {}
@@ -150,7 +153,7 @@ class AdsAdapter : public ServiceAdapter
     TAVIX_MANAGED_CLASS(AdsAdapter, ServiceAdapter)
 
     void Initialize() override;
-    void ApplyConfig(JsonNode*) override {}
+    void ApplyConfig(Game::Json::JsonNode*) override {}
     void Resume() override {}
     void Notify(System::Object*, System::Object*) override {}
     void NotifyWithAmount(System::Object*, System::Object*, double) override {}
@@ -182,7 +185,7 @@ class SocialNetworkAdapter : public ServiceAdapter
         OnRefresh();
         Refresh();
     }
-    void ApplyConfig(JsonNode*) override {}
+    void ApplyConfig(Game::Json::JsonNode*) override {}
     // The app-activation event when the SDK is initialised; an error sending
     // it is logged.
     void Resume() override;
@@ -203,8 +206,8 @@ class SocialNetworkAdapter : public ServiceAdapter
 // empty entries without it.
 struct UserStateCalls
 {
-    void (*add)(CountHandler* handler);
-    void (*remove)(CountHandler* handler);
+    void (*add)(Game::Board::CountHandler* handler);
+    void (*remove)(Game::Board::CountHandler* handler);
 };
 extern constinit CallTable<UserStateCalls> g_UserStateCalls;
 
@@ -229,13 +232,13 @@ class AnalyticsEvents : public System::Object
     X(Field, bool, Refused, kScriptingFieldPublic)                                                 \
     X(Method, AllowsAds)
 
-class AdsGate : public SingletonBehaviour<AdsGate>
+class AdsGate : public Game::Board::SingletonBehaviour<AdsGate>
 {
-    TAVIX_MANAGED_CLASS(AdsGate, SingletonBehaviour<AdsGate>)
+    TAVIX_MANAGED_CLASS(AdsGate, Game::Board::SingletonBehaviour<AdsGate>)
 
     // Yes unless ads are refused.
     virtual bool AllowsAds() { return !Refused; }
 
     TAVIX_MANAGED_MEMBERS(ADS_GATE_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::ServiceAdapters

@@ -3,7 +3,7 @@
 // keys, formats and fixed values. Each name is one text wherever it is used;
 // the attribute names of one event differ from each other.
 
-namespace Game::Puzzle::AnalyticsNames
+namespace Game::Services::AnalyticsNames
 {
 // Stored keys (player preferences) that only the reports write.
 inline constexpr const char* kGroupKey = "Group";
@@ -135,4 +135,4 @@ inline constexpr const char* kGrantEventName = "Grant";
 inline constexpr const char* kAchievementEventName = "Achievement";
 inline constexpr const char* kAchievementIdAttr = "id";
 inline constexpr const char* kAchievementTitleAttr = "name";
-}  // namespace Game::Puzzle::AnalyticsNames
+}  // namespace Game::Services::AnalyticsNames

@@ -32,8 +32,12 @@
 #include "ScriptInterface/ScriptingAPI/SystemInfo.h"
 #include "ScriptInterface/ScriptingAPI/ValueText.h"
 
-namespace Game::Puzzle
+namespace Game::Services
 {
+using namespace Game::Board;
+using namespace Game::Json;
+using namespace Game::ServiceAdapters;
+using namespace Game::Data;
 using RecordJson::BooleanText;
 using System::String;
 using TavixEngine::PlayerPrefs;
@@ -521,20 +525,20 @@ void ServiceRegistry::AfterPurchase()
         progress->Save(true);
     StoreReports::ReportPurchase(false);
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Services
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ServiceRegistry::GeneralReports, "Game.Data",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::ServiceRegistry::GeneralReports, "Game.Data",
                                  "Game.Puzzle", "ServiceRegistry/GeneralReports",
                                  GENERAL_REPORTS_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ServiceRegistry::UserReports, "Game.Data",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::ServiceRegistry::UserReports, "Game.Data",
                                  "Game.Puzzle", "ServiceRegistry/UserReports",
                                  USER_REPORTS_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ServiceRegistry::LevelReports, "Game.Data",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::ServiceRegistry::LevelReports, "Game.Data",
                                  "Game.Puzzle", "ServiceRegistry/LevelReports",
                                  LEVEL_REPORTS_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ServiceRegistry::StoreReports, "Game.Data",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::ServiceRegistry::StoreReports, "Game.Data",
                                  "Game.Puzzle", "ServiceRegistry/StoreReports",
                                  STORE_REPORTS_MEMBERS);

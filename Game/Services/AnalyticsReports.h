@@ -12,7 +12,7 @@
 #include "Game/Services/ServiceRegistry.h"
 #include "Game/Services/UIRoot.h"
 
-namespace Game::Puzzle
+namespace Game::Services
 {
 #define GENERAL_REPORTS_MEMBERS(X)                                                                 \
     X(Methods, ReportStep, ReportScreenView, ReportObjectName, ReportPopupValue, ReportPair)
@@ -79,7 +79,8 @@ class ServiceRegistry::StoreReports : public System::Object
 
     // The product kept in the registry's purchase records: appended to them
     // with callerFlag, else alone in new ones.
-    static void BeginPurchase(StoreProductRecord* product, bool callerFlag, bool reportFlag);
+    static void BeginPurchase(Game::Data::StoreProductRecord* product, bool callerFlag,
+                              bool reportFlag);
     // The last product begun, as a store purchase (with its price as the
     // customer value once accepted, and PromptDoneKey) or a coin purchase;
     // nothing for a reward-eligible product.
@@ -88,9 +89,9 @@ class ServiceRegistry::StoreReports : public System::Object
     static void ReportBoosterUseB(System::String* boosterId) { ReportBoosterUse(boosterId); }
     // The moves beyond the level's allowance that boosters gave.
     static void ReportBoosterMoves();
-    static void ReportRewardClaim(StoreProductRecord* product);
+    static void ReportRewardClaim(Game::Data::StoreProductRecord* product);
     static void ReportGrant(System::String* id, System::String* amount);
 
     TAVIX_MANAGED_MEMBERS(STORE_REPORTS_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Services

@@ -12,7 +12,7 @@
 #include "ScriptInterface/ScriptingAPI/Time.h"
 #include "ScriptInterface/ScriptingAPI/Transform.h"
 
-namespace Game::Puzzle
+namespace Game::Services
 {
 using TavixEngine::Object;
 using TavixEngine::Vector3;
@@ -131,10 +131,10 @@ void BoundedCameraDrag::remove_Dragged(CameraDraggedHandler* handler)
 {
     Dragged = CameraDraggedHandler::Remove(Dragged, handler);
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Services
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::CameraDraggedHandler, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::CameraDraggedHandler, "Game.Data", "Game.Puzzle",
                                  "CameraDraggedHandler", CAMERA_DRAGGED_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::BoundedCameraDrag, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::BoundedCameraDrag, "Game.Data", "Game.Puzzle",
                                  "BoundedCameraDrag", BOUNDED_CAMERA_DRAG_MEMBERS);

@@ -19,7 +19,7 @@ namespace Tavix::Gestures
 class Gesture;
 }
 
-namespace Game::Puzzle
+namespace Game::Services
 {
 class BoundedCameraDrag;
 
@@ -91,4 +91,4 @@ class BoundedCameraDrag : public TavixEngine::MonoBehaviour
 
     TAVIX_MANAGED_MEMBERS(BOUNDED_CAMERA_DRAG_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Services

@@ -12,8 +12,10 @@
 #include "ScriptInterface/ScriptingAPI/Time.h"
 #include "ScriptInterface/ScriptingAPI/Transform.h"
 
-namespace Game::Puzzle
+namespace Game::Services
 {
+using namespace Game::Board;
+
 const char* const kRequiredComponentWarningHead = "The camera behaviour on ";
 const char* const kRequiredComponentWarningTail =
     " needs a camera and a drag recogniser; it is switched off";
@@ -186,7 +188,7 @@ void CameraFollow::LateUpdate()
         x = MaxX;
     TargetPosition.x = x;
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Services
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::CameraFollow, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::CameraFollow, "Game.Data", "Game.Puzzle",
                                  "CameraFollow", CAMERA_FOLLOW_MEMBERS);

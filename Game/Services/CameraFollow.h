@@ -20,7 +20,7 @@ namespace Tavix::Gestures
 class Gesture;
 }
 
-namespace Game::Puzzle
+namespace Game::Services
 {
 // The warning of a camera behaviour without its camera or drag recogniser,
 // around the object's name; the bounded drag's tail also names its area.
@@ -115,4 +115,4 @@ class CameraFollow : public TavixEngine::MonoBehaviour
 private:
     void ApplyLocks();
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Services

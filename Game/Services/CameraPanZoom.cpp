@@ -13,8 +13,9 @@
 #include "ScriptInterface/ScriptingAPI/Time.h"
 #include "ScriptInterface/ScriptingAPI/Transform.h"
 
-namespace Game::Puzzle
+namespace Game::Services
 {
+using namespace Game::Board;
 using Tavix::Gestures::Gesture;
 using Tavix::Gestures::GesturePhase;
 using TavixEngine::Object;
@@ -249,7 +250,7 @@ void CameraPanZoom::OnDrawGizmos()
     Vector3 size{AreaWidth, AreaHeight, 0.0f};
     TavixEngine::GizmosInternalCalls::INTERNAL_CALL_DrawWireCube(centre, size);
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Services
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::CameraPanZoom, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::CameraPanZoom, "Game.Data", "Game.Puzzle",
                                  "CameraPanZoom", CAMERA_PAN_ZOOM_MEMBERS);

@@ -18,7 +18,7 @@ namespace Tavix::Gestures
 class Gesture;
 }
 
-namespace Game::Puzzle
+namespace Game::Services
 {
 #define CAMERA_PAN_ZOOM_MEMBERS(X)                                                                 \
     X(Field, float, PanSpeedX, kScriptingFieldPublic)                                              \
@@ -91,4 +91,4 @@ private:
     void UpdateTouches();
     void UpdateGestures();
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Services

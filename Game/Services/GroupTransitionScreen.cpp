@@ -15,8 +15,12 @@
 #include "ScriptInterface/ScriptingAPI/PlayerPrefs.h"
 #include "ScriptInterface/ScriptingAPI/Resources.h"
 
-namespace Game::Puzzle
+namespace Game::Services
 {
+using namespace Game::Board;
+using namespace Game::Audio;
+using namespace Game::Data;
+
 const char* const kLastLevelsReachedKey = "LastLevelsReached";
 const char* const kIntroPathPrefix = "Intros/";
 const char* const kMissingIntroFormat = "GroupTransitionScreen: no intro prefab for group {0}";
@@ -172,7 +176,7 @@ void GroupTransitionScreen::ShowIntro(int32_t group)
     g_LevelMapCalls.Filled().clearMap();
     TavixEngine::Object::Instantiate(prefab);
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Services
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::GroupTransitionScreen, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::GroupTransitionScreen, "Game.Data", "Game.Puzzle",
                                  "GroupTransitionScreen", GROUP_TRANSITION_SCREEN_MEMBERS);

@@ -14,7 +14,7 @@ class Component;
 class ResourceRequest;
 }  // namespace TavixEngine
 
-namespace Game::Puzzle
+namespace Game::Services
 {
 // The preference set at each showing (1 when the player is at the last
 // levels), the resources folder of the intros, the warning of a missing one.
@@ -61,8 +61,8 @@ class GroupTransitionScreen : public ScreenBase
     void Start() { Show(); }
     // Once the preload is done: the move, then the close.
     void Update();
-    void RequestGoToGroup(AnimatedBehaviour* behaviour);
-    void RequestClose(AnimatedBehaviour* behaviour);
+    void RequestGoToGroup(Game::Data::AnimatedBehaviour* behaviour);
+    void RequestClose(Game::Data::AnimatedBehaviour* behaviour);
     // The map moved to the pending group (or its own) without a transition.
     void RunGoToGroup();
     // Hidden, closed with the history cleared, unused assets unloaded.
@@ -74,4 +74,4 @@ class GroupTransitionScreen : public ScreenBase
 
     TAVIX_MANAGED_MEMBERS(GROUP_TRANSITION_SCREEN_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Services

@@ -20,8 +20,11 @@
 #include "ScriptInterface/ScriptingAPI/ValueText.h"
 #include "ScriptInterface/ScriptingAPI/WWW.h"
 
-namespace Game::Puzzle
+namespace Game::Services
 {
+using namespace Game::Board;
+using namespace Game::ServiceAdapters;
+
 const char* const kStoreFolder = "/RemoteSettings/";
 const char* const kFileExtensionText = ".json";
 const char* const kConfigFileName = "settings";
@@ -423,7 +426,7 @@ void JsonFileStore::Apply(String* document)
     UpdateNotice = nullptr;
     if (Find(section, kUpdateNoticeKey, record))
     {
-        UpdateNotice = New<Puzzle::UpdateNotice>();
+        UpdateNotice = New<Game::Services::UpdateNotice>();
         UpdateNotice->Parse(Str(Write(record)));
         GameLog::Log(Str(kUpdateNoticeLogHead + Utf8(UpdateNotice->ToString()) +
                          kUpToDateLogSeparator + BoolText(UpdateNotice->IsUpToDate())));
@@ -431,14 +434,14 @@ void JsonFileStore::Apply(String* document)
     AdsConfig = nullptr;
     if (Find(section, kAdsConfigKey, record))
     {
-        AdsConfig = New<Puzzle::AdsConfig>();
+        AdsConfig = New<Game::Services::AdsConfig>();
         AdsConfig->Parse(Str(Write(record)));
         GameLog::Log(Str(kAdsConfigLogHead + Utf8(AdsConfig->ToString())));
     }
     AchievementConfig = nullptr;
     if (Find(section, kAchievementConfigKey, record))
     {
-        AchievementConfig = New<Puzzle::AchievementConfig>();
+        AchievementConfig = New<Game::Services::AchievementConfig>();
         AchievementConfig->Parse(Str(Write(record)));
         GameLog::Log(Str(kAchievementConfigLogHead + Utf8(AchievementConfig->ToString())));
     }
@@ -673,23 +676,23 @@ bool RemoteAdsEnabled()
 [[maybe_unused]] const bool s_RemoteAdsCallsInstalled =
     (g_RemoteAdsCalls.Install("TavixGameServices", {&RemoteAdsEnabled}), true);
 }  // namespace
-}  // namespace Game::Puzzle
+}  // namespace Game::Services
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::UpdateNotice, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::UpdateNotice, "Game.Data", "Game.Puzzle",
                                  "UpdateNotice", UPDATE_NOTICE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::AdsConfig, "Game.Data", "Game.Puzzle", "AdsConfig",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::AdsConfig, "Game.Data", "Game.Puzzle", "AdsConfig",
                                  ADS_CONFIG_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::AchievementConfig, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::AchievementConfig, "Game.Data", "Game.Puzzle",
                                  "AchievementConfig", ACHIEVEMENT_CONFIG_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::FileStoreHandler, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::FileStoreHandler, "Game.Data", "Game.Puzzle",
                                  "FileStoreHandler", TAVIX_NO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::JsonFileStore, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::JsonFileStore, "Game.Data", "Game.Puzzle",
                                  "JsonFileStore", JSON_FILE_STORE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::JsonFileStore::LoadRoutine, "Game.Data",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::JsonFileStore::LoadRoutine, "Game.Data",
                                  "Game.Puzzle", "JsonFileStore/LoadRoutine",
                                  JSON_FILE_STORE_LOAD_ROUTINE_MEMBERS);

@@ -19,7 +19,7 @@ namespace TavixEngine
 class WWW;
 }
 
-namespace Game::Puzzle
+namespace Game::Services
 {
 // The texts of the document and of the stored file.
 extern const char* const kStoreFolder;
@@ -132,9 +132,9 @@ class FileStoreHandler final : public System::TypedDelegate<FileStoreHandler, vo
 #define JSON_FILE_STORE_MEMBERS(X)                                                                 \
     X(Field, bool, NoticeShown, kScriptingFieldPublic)                                             \
     X(Field, bool, LoadFailed, kScriptingFieldPublic)                                              \
-    X(Field, Puzzle::UpdateNotice*, UpdateNotice, kScriptingFieldPublic)                           \
-    X(Field, Puzzle::AdsConfig*, AdsConfig, kScriptingFieldPublic)                                 \
-    X(Field, Puzzle::AchievementConfig*, AchievementConfig, kScriptingFieldPublic)                 \
+    X(Field, Game::Services::UpdateNotice*, UpdateNotice, kScriptingFieldPublic)                   \
+    X(Field, Game::Services::AdsConfig*, AdsConfig, kScriptingFieldPublic)                         \
+    X(Field, Game::Services::AchievementConfig*, AchievementConfig, kScriptingFieldPublic)         \
     X(Static, System::String*, Directory, kScriptingFieldPublic)                                   \
     X(Static, System::String*, FileExtension, kScriptingFieldPublic)                               \
     X(Static, System::String*, SectionKey, kScriptingFieldPublic)                                  \
@@ -148,21 +148,24 @@ class FileStoreHandler final : public System::TypedDelegate<FileStoreHandler, vo
     X(Methods, Reset, Load, ShouldShowUpdateNotice, ShowUpdateNoticeIfNeeded, Apply, RaiseLoaded,  \
       ReadFile, WriteFile, MapPath, LogException)
 
-class JsonFileStore : public SingletonBehaviour<JsonFileStore>
+class JsonFileStore : public Game::Board::SingletonBehaviour<JsonFileStore>
 {
-    TAVIX_MANAGED_CLASS(JsonFileStore, SingletonBehaviour<JsonFileStore>)
+    TAVIX_MANAGED_CLASS(JsonFileStore, Game::Board::SingletonBehaviour<JsonFileStore>)
 
     class LoadRoutine;
 
     // Directory and FileExtension.
     static void cctor();
 
-    Puzzle::UpdateNotice* get_UpdateNotice() { return UpdateNotice; }
-    void set_UpdateNotice(Puzzle::UpdateNotice* value) { UpdateNotice = value; }
-    Puzzle::AdsConfig* get_AdsConfig() { return AdsConfig; }
-    void set_AdsConfig(Puzzle::AdsConfig* value) { AdsConfig = value; }
-    Puzzle::AchievementConfig* get_AchievementConfig() { return AchievementConfig; }
-    void set_AchievementConfig(Puzzle::AchievementConfig* value) { AchievementConfig = value; }
+    Game::Services::UpdateNotice* get_UpdateNotice() { return UpdateNotice; }
+    void set_UpdateNotice(Game::Services::UpdateNotice* value) { UpdateNotice = value; }
+    Game::Services::AdsConfig* get_AdsConfig() { return AdsConfig; }
+    void set_AdsConfig(Game::Services::AdsConfig* value) { AdsConfig = value; }
+    Game::Services::AchievementConfig* get_AchievementConfig() { return AchievementConfig; }
+    void set_AchievementConfig(Game::Services::AchievementConfig* value)
+    {
+        AchievementConfig = value;
+    }
 
     static void add_Loaded(FileStoreHandler* handler);
     static void remove_Loaded(FileStoreHandler* handler);
@@ -236,4 +239,4 @@ private:
     void Failed(System::String* error);
     void End();
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Services

@@ -36,8 +36,13 @@
 #include "ScriptInterface/ScriptingAPI/Resources.h"
 #include "ScriptInterface/ScriptingAPI/Screen.h"
 
-namespace Game::Puzzle
+namespace Game::Services
 {
+using namespace Game::Board;
+using namespace Game::Audio;
+using namespace Game::Data;
+using Game::Board::Board;
+
 const char* const kChargeCatalogPath = "Content/ChargeElements";
 const char* const kMissingCompanionWarning = "LevelController: no scene companion, one added";
 const char* const kDelayedStartMessage = "ShowLevelScreen";
@@ -472,16 +477,16 @@ void LevelStartWatcher::NotifyLevelStart(int32_t level)
 }
 
 TAVIX_MANAGED_ENUM_METADATA(LevelState, "Game.Data", "Game.Puzzle", "LevelState");
-}  // namespace Game::Puzzle
+}  // namespace Game::Services
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SceneCompanion, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::SceneCompanion, "Game.Data", "Game.Puzzle",
                                  "SceneCompanion", TAVIX_NO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::IntroPanelComponent, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::IntroPanelComponent, "Game.Data", "Game.Puzzle",
                                  "IntroPanelComponent", TAVIX_NO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LevelController, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::LevelController, "Game.Data", "Game.Puzzle",
                                  "LevelController", LEVEL_CONTROLLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LevelStartWatcher, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::LevelStartWatcher, "Game.Data", "Game.Puzzle",
                                  "LevelStartWatcher", LEVEL_START_WATCHER_MEMBERS);

@@ -24,12 +24,24 @@ class Camera;
 class Component;
 }  // namespace TavixEngine
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 class BoardCell;
+}  // namespace Game::Board
+
+namespace Game::Audio
+{
+class LevelMusic;
+}  // namespace Game::Audio
+
+namespace Game::Data
+{
 class ChargeElement;
 class ChargeElementCatalog;
-class LevelMusic;
+}  // namespace Game::Data
+
+namespace Game::Services
+{
 class ScreenBase;
 class TutorialPopup;
 
@@ -71,15 +83,15 @@ class IntroPanelComponent : public TavixEngine::MonoBehaviour
 };
 
 #define LEVEL_CONTROLLER_MEMBERS(X)                                                                \
-    X(Field, ChargeElementCatalog*, ChargeCatalog, kScriptingFieldPublic)                          \
+    X(Field, Game::Data::ChargeElementCatalog*, ChargeCatalog, kScriptingFieldPublic)              \
     X(Field, TavixEngine::Component*, SignalEffect, kScriptingFieldPublic)                         \
     X(Field, TavixEngine::GameObject*, PlacementEffectPrefab, kScriptingFieldPublic)               \
     X(Field, IntroPanelComponent*, IntroPanel, kScriptingFieldPublic)                              \
     X(Field, TavixEngine::GameObject*, IntroPanelPrefab, kScriptingFieldPublic)                    \
     X(Field, bool, TutorialEnabled, kScriptingFieldPublic)                                         \
     X(Field, LevelState, State, kScriptingFieldPublic)                                             \
-    X(Field, LevelMusic*, MusicInstance, kScriptingFieldPublic)                                    \
-    X(Field, ChargeElement*, ChargeElementInstance, kScriptingFieldPublic)                         \
+    X(Field, Game::Audio::LevelMusic*, MusicInstance, kScriptingFieldPublic)                       \
+    X(Field, Game::Data::ChargeElement*, ChargeElementInstance, kScriptingFieldPublic)             \
     X(Field, TavixEngine::MonoBehaviour*, PopupSpawner, kScriptingFieldPublic)                     \
     X(Field, TavixEngine::MonoBehaviour*, FlyEffectPrefab, kScriptingFieldPublic)                  \
     X(Field, TavixEngine::Camera*, InterfaceCamera, kScriptingFieldPublic)                         \
@@ -89,10 +101,10 @@ class IntroPanelComponent : public TavixEngine::MonoBehaviour
     /* The piece the collect counters launch towards themselves (a flying goal piece). */          \
     X(Field, TavixEngine::MonoBehaviour*, FlyingPiecePrefab, kScriptingFieldPublic)                \
     /* The value pieces EvaluateCellComponents gathers. */                                         \
-    X(Field, System::Collections::Generic::List<DefaultTile*>*, collectedTiles,                    \
+    X(Field, System::Collections::Generic::List<Game::Board::DefaultTile*>*, collectedTiles,       \
       kScriptingFieldPrivate)                                                                      \
     X(Static, LevelController*, Instance, kScriptingFieldPrivate)                                  \
-    X(Static, CellAction*, RefreshCallback, kScriptingFieldPrivate)                                \
+    X(Static, Game::Board::CellAction*, RefreshCallback, kScriptingFieldPrivate)                   \
     X(Constructor)                                                                                 \
     X(Methods, get_Instance, OnDestroy, OnGUI, Pause, Resume, SetUpChargeElement,                  \
       EvaluateCellComponents, RefreshValueTiles, NotifyValueTiles, GetGoalCount, SetRulesFlag,     \
@@ -101,9 +113,9 @@ class IntroPanelComponent : public TavixEngine::MonoBehaviour
       OnTutorialPopupFlag, OnTilePicked, OnGroupMatched, OnBoardChanged, CollectValueTile,         \
       RefreshCell)
 
-class LevelController : public SceneControllerBase
+class LevelController : public Game::Board::SceneControllerBase
 {
-    TAVIX_MANAGED_CLASS(LevelController, SceneControllerBase)
+    TAVIX_MANAGED_CLASS(LevelController, Game::Board::SceneControllerBase)
 
     void ctor();
 
@@ -113,7 +125,7 @@ class LevelController : public SceneControllerBase
     // The base's overrides, in its slot order.
     void Awake() override;
     void Start() override;
-    void OnLimitChanged() override { SceneControllerBase::OnLimitChanged(); }
+    void OnLimitChanged() override { Game::Board::SceneControllerBase::OnLimitChanged(); }
     void OnEnable() override;
     void OnDisable() override;
     void OnLevelCompleted() override;
@@ -121,7 +133,7 @@ class LevelController : public SceneControllerBase
     // The level screen, portrait or landscape, over the current one.
     void ShowLevelScreen() override;
     // The value of a valued group action; 0 for any other or none.
-    int32_t GetActionValue(TileGroupAction* action) override;
+    int32_t GetActionValue(Game::Board::TileGroupAction* action) override;
 
     void OnDestroy();
     // The debug buttons, while the scene overrides its level.
@@ -135,7 +147,8 @@ class LevelController : public SceneControllerBase
     // Each value piece in play gets the value of the last match holding it, or 0.
     void EvaluateCellComponents();
     static void RefreshValueTiles();
-    static void NotifyValueTiles(System::Collections::Generic::List<DefaultTile*>* tiles);
+    static void
+    NotifyValueTiles(System::Collections::Generic::List<Game::Board::DefaultTile*>* tiles);
     static int32_t GetGoalCount();
     // The Enabled flag of gated match rules.
     static void SetRulesFlag(int32_t value);
@@ -144,7 +157,8 @@ class LevelController : public SceneControllerBase
     void SetUpLevelMusic();
 
     // The hint markers' statics.
-    static void ShowHintMarkers(System::Collections::Generic::List<DefaultTile*>* pieces);
+    static void
+    ShowHintMarkers(System::Collections::Generic::List<Game::Board::DefaultTile*>* pieces);
     static void HideHintMarkers();
     static void SetHintsEnabled(bool enabled);
 
@@ -157,15 +171,16 @@ class LevelController : public SceneControllerBase
     // A tutorial popup holds the rules' hints off while it is open.
     void OnTutorialPopupShown(TutorialPopup*) { SetRulesFlag(0); }
     void OnTutorialPopupFlag(TutorialPopup*, bool) { SetRulesFlag(1); }
-    void OnTilePicked(DefaultTile* tile);
-    void OnGroupMatched(TileGroupAction*, System::Collections::Generic::List<DefaultTile*>*);
+    void OnTilePicked(Game::Board::DefaultTile* tile);
+    void OnGroupMatched(Game::Board::TileGroupAction*,
+                        System::Collections::Generic::List<Game::Board::DefaultTile*>*);
     void OnBoardChanged();
 
     TAVIX_MANAGED_MEMBERS(LEVEL_CONTROLLER_MEMBERS)
 
 private:
-    static void RefreshCell(BoardCell* cell);
-    void CollectValueTile(BoardCell* cell);
+    static void RefreshCell(Game::Board::BoardCell* cell);
+    void CollectValueTile(Game::Board::BoardCell* cell);
 };
 
 #define LEVEL_START_WATCHER_MEMBERS(X)                                                             \
@@ -174,12 +189,12 @@ private:
     X(Method, NotifyLevelStart)
 
 // Told when a level's play starts: keeps the level number.
-class LevelStartWatcher : public SingletonBehaviour<LevelStartWatcher>
+class LevelStartWatcher : public Game::Board::SingletonBehaviour<LevelStartWatcher>
 {
-    TAVIX_MANAGED_CLASS(LevelStartWatcher, SingletonBehaviour<LevelStartWatcher>)
+    TAVIX_MANAGED_CLASS(LevelStartWatcher, Game::Board::SingletonBehaviour<LevelStartWatcher>)
 
     void NotifyLevelStart(int32_t level);
 
     TAVIX_MANAGED_MEMBERS(LEVEL_START_WATCHER_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Services

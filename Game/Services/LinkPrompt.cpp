@@ -3,7 +3,7 @@
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "ScriptInterface/ScriptingAPI/PlayerPrefs.h"
 
-namespace Game::Puzzle
+namespace Game::Services
 {
 const char* const kLinkPromptUrl = "https://tavix.example/rate";
 const char* const kLinkPromptSecondUrl = "https://tavix.example/rate/other";
@@ -70,7 +70,7 @@ void LinkPrompt::remove_Requested(System::Action* handler)
 {
     Requested = System::Action::Remove(Requested, handler);
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Services
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LinkPrompt, "Game.Data", "Game.Puzzle", "LinkPrompt",
-                                 LINK_PROMPT_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::LinkPrompt, "Game.Data", "Game.Puzzle",
+                                 "LinkPrompt", LINK_PROMPT_MEMBERS);

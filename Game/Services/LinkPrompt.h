@@ -8,7 +8,7 @@
 #include "Kits/ClassLibrary/SystemDelegate.h"
 #include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
-namespace Game::Puzzle
+namespace Game::Services
 {
 // The two addresses, and the preferences of the counter, the done flag and
 // the first offer.
@@ -50,4 +50,4 @@ class LinkPrompt : public TavixEngine::MonoBehaviour
 
     TAVIX_MANAGED_MEMBERS(LINK_PROMPT_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Services

@@ -8,8 +8,10 @@
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "ScriptInterface/ScriptingAPI/PlayerPrefs.h"
 
-namespace Game::Puzzle
+namespace Game::Services
 {
+using namespace Game::Board;
+using namespace Game::Data;
 using System::DateTime;
 using System::String;
 
@@ -113,7 +115,7 @@ void LivesManager::SaveNextLifeTime()
     TavixEngine::PlayerPrefs::SetString(String::New(kNextLifeTimeKey),
                                         NextLifeTime.ToString(String::New(kStoredDateTimeFormat)));
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Services
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LivesManager, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::LivesManager, "Game.Data", "Game.Puzzle",
                                  "LivesManager", LIVES_MANAGER_MEMBERS);

@@ -8,7 +8,7 @@
 #include "Game/Board/Shared/SingletonBehaviour.h"
 #include "Kits/ClassLibrary/SystemDateTime.h"
 
-namespace Game::Puzzle
+namespace Game::Services
 {
 // The preferences key of the due moment, and the format of stored local times.
 extern const char* const kNextLifeTimeKey;
@@ -24,9 +24,9 @@ extern const char* const kStoredDateTimeFormat;
       RefillByElapsedTime, LoadNextLifeTime, SaveNextLifeTime, get_Lives, set_Lives, get_MaxLives, \
       set_MaxLives, get_RefillSeconds, set_RefillSeconds, get_NextLifeTime, set_NextLifeTime)
 
-class LivesManager : public SingletonBehaviour<LivesManager>
+class LivesManager : public Game::Board::SingletonBehaviour<LivesManager>
 {
-    TAVIX_MANAGED_CLASS(LivesManager, SingletonBehaviour<LivesManager>)
+    TAVIX_MANAGED_CLASS(LivesManager, Game::Board::SingletonBehaviour<LivesManager>)
 
     // Once per instance: the counter, its maximum and the refill interval
     // from the save record, then the stored due moment and a refill check.
@@ -61,4 +61,4 @@ class LivesManager : public SingletonBehaviour<LivesManager>
 
     TAVIX_MANAGED_MEMBERS(LIVES_MANAGER_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Services

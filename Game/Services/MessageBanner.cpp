@@ -6,8 +6,10 @@
 #include "ScriptInterface/ScriptingAPI/Resources.h"
 #include "ScriptInterface/UI/Text.h"
 
-namespace Game::Puzzle
+namespace Game::Services
 {
+using namespace Game::Board;
+
 const char* const kBannerTag = "MessageBanner";
 const char* const kBannerResource = "Banners/MessageBanner";
 const char* const kBannerNextLogText = "MessageBanner: next text";
@@ -210,10 +212,10 @@ void MessageBanner::OnViewHidden()
     if (Finished != nullptr)
         Finished->Invoke();
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Services
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::MessageBannerView, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::MessageBannerView, "Game.Data", "Game.Puzzle",
                                  "MessageBannerView", MESSAGE_BANNER_VIEW_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::MessageBanner, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::MessageBanner, "Game.Data", "Game.Puzzle",
                                  "MessageBanner", MESSAGE_BANNER_MEMBERS);

@@ -15,7 +15,7 @@ namespace TavixEngine::UI
 class Text;
 }
 
-namespace Game::Puzzle
+namespace Game::Services
 {
 // The banner host's tag and resource path, the line logged for each text
 // shown, and the error of a view id that no view has.
@@ -108,4 +108,4 @@ private:
         return instanceLock;
     }
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Services

@@ -8,7 +8,7 @@
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "ScriptInterface/ScriptingAPI/iOSServices.h"
 
-namespace Game::Puzzle
+namespace Game::Services
 {
 using System::DateTime;
 using System::String;
@@ -221,14 +221,14 @@ void NotificationScheduler::OnApplicationPause(bool)
 }
 
 TAVIX_MANAGED_ENUM_METADATA(NotificationKind, "Game.Data", "Game.Puzzle", "NotificationKind");
-}  // namespace Game::Puzzle
+}  // namespace Game::Services
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::NotificationContent, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::NotificationContent, "Game.Data", "Game.Puzzle",
                                  "NotificationContent", NOTIFICATION_CONTENT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::NotificationContentFactory, "Game.Data",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::NotificationContentFactory, "Game.Data",
                                  "Game.Puzzle", "NotificationContentFactory",
                                  NOTIFICATION_CONTENT_FACTORY_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::NotificationScheduler, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::NotificationScheduler, "Game.Data", "Game.Puzzle",
                                  "NotificationScheduler", NOTIFICATION_SCHEDULER_MEMBERS);

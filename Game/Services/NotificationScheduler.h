@@ -11,7 +11,7 @@
 #include "Kits/ClassLibrary/GenericDictionary.h"
 #include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
-namespace Game::Puzzle
+namespace Game::Services
 {
 enum class NotificationKind : int32_t
 {
@@ -83,9 +83,10 @@ class NotificationContentFactory : public TavixEngine::MonoBehaviour
     X(Methods, Start, RegisterAndReset, ScheduleAll, Reschedule, Schedule, CancelAll,              \
       SetNotificationsEnabled, AreNotificationsEnabled, OnApplicationPause)
 
-class NotificationScheduler : public SingletonBehaviour<NotificationScheduler>
+class NotificationScheduler : public Game::Board::SingletonBehaviour<NotificationScheduler>
 {
-    TAVIX_MANAGED_CLASS(NotificationScheduler, SingletonBehaviour<NotificationScheduler>)
+    TAVIX_MANAGED_CLASS(NotificationScheduler,
+                        Game::Board::SingletonBehaviour<NotificationScheduler>)
 
     void Start();
     // Registers for alert and badge notifications (not remote), clears the
@@ -104,4 +105,4 @@ class NotificationScheduler : public SingletonBehaviour<NotificationScheduler>
 
     TAVIX_MANAGED_MEMBERS(NOTIFICATION_SCHEDULER_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Services

@@ -20,8 +20,10 @@
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "ScriptInterface/ScriptingAPI/PlayerPrefs.h"
 
-namespace Game::Puzzle
+namespace Game::Services
 {
+using namespace Game::Board;
+using namespace Game::Data;
 using System::String;
 using TavixEngine::Object;
 using TavixEngine::PlayerPrefs;
@@ -145,7 +147,7 @@ CellList* PendingBoosters::CollectCandidates(TutorialEntry* tutorialEntry)
     auto* collector = New<CandidateCollector>();
     collector->tutorialEntry = tutorialEntry;
     collector->candidates = New<CellList>();
-    Puzzle::Board* board = Deref(SwapController::get_Instance())->get_Board();
+    Game::Board::Board* board = Deref(SwapController::get_Instance())->get_Board();
     if (Live(board))
         board->ForEachCell(CellAction::Bind<&CandidateCollector::Visit>(collector), true);
     return collector->candidates;
@@ -233,10 +235,10 @@ void CandidateCollector::Visit(BoardCell* cell)
         cell->CellType == BoardCellType::Normal)
         candidates->Add(cell);
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Services
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PendingBoosters, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::PendingBoosters, "Game.Data", "Game.Puzzle",
                                  "PendingBoosters", PENDING_BOOSTERS_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::CandidateCollector, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::CandidateCollector, "Game.Data", "Game.Puzzle",
                                  "CandidateCollector", CANDIDATE_COLLECTOR_MEMBERS);

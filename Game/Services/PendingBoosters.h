@@ -8,9 +8,13 @@
 #include "Game/Services/StoreManager.h"
 #include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 class BoardCell;
+}  // namespace Game::Board
+
+namespace Game::Services
+{
 class TutorialEntry;
 
 extern const char* const kPendingBoosterIdsKey;
@@ -31,24 +35,25 @@ class PendingBoosters : public TavixEngine::MonoBehaviour
     TAVIX_MANAGED_CLASS(PendingBoosters, TavixEngine::MonoBehaviour)
 
     // The products' ids joined with ","; the empty text for none.
-    static void SavePending(ProductList* products);
+    static void SavePending(Game::Data::ProductList* products);
     // The stored ids split at every ",", empty parts kept; null for none.
     static TextList* LoadPendingIds();
     static void ClearPending();
-    static ProductList* GetBoosterProducts();
-    static StoreProductRecord* FindProduct(System::String* id, ProductList* products);
+    static Game::Data::ProductList* GetBoosterProducts();
+    static Game::Data::StoreProductRecord* FindProduct(System::String* id,
+                                                       Game::Data::ProductList* products);
     // Places each stored booster in order; only a placed one is taken from
     // the stock. An id of no booster is logged and skipped. The stored ids
     // are cleared in every case.
     static void ApplyPending();
     // True when the booster turned a piece into its special piece.
-    static bool ApplyBooster(StoreProductRecord* product);
-    static void ConsumeBooster(StoreProductRecord* product);
+    static bool ApplyBooster(Game::Data::StoreProductRecord* product);
+    static void ConsumeBooster(Game::Data::StoreProductRecord* product);
     static void SpawnPlacementEffect(TavixEngine::Transform* at);
-    static bool IsReservedByTutorial(BoardCell* cell, TutorialEntry* entry);
+    static bool IsReservedByTutorial(Game::Board::BoardCell* cell, TutorialEntry* entry);
     // The cells a booster may take: an ordinary piece of state 0 in an
     // ordinary cell up to the board's current row, off the tutorial's cells.
-    static System::Collections::Generic::List<BoardCell*>*
+    static System::Collections::Generic::List<Game::Board::BoardCell*>*
     CollectCandidates(TutorialEntry* tutorialEntry);
 
     TAVIX_MANAGED_MEMBERS(PENDING_BOOSTERS_MEMBERS)
@@ -56,7 +61,8 @@ class PendingBoosters : public TavixEngine::MonoBehaviour
 
 #define CANDIDATE_COLLECTOR_MEMBERS(X)                                                             \
     X(Field, TutorialEntry*, tutorialEntry, kScriptingFieldPublic)                                 \
-    X(Field, System::Collections::Generic::List<BoardCell*>*, candidates, kScriptingFieldPublic)   \
+    X(Field, System::Collections::Generic::List<Game::Board::BoardCell*>*, candidates,             \
+      kScriptingFieldPublic)                                                                       \
     X(Method, Visit)
 
 // The per-cell test of a booster's candidates.
@@ -64,8 +70,8 @@ class CandidateCollector : public System::Object
 {
     TAVIX_MANAGED_CLASS(CandidateCollector, System::Object)
 
-    void Visit(BoardCell* cell);
+    void Visit(Game::Board::BoardCell* cell);
 
     TAVIX_MANAGED_MEMBERS(CANDIDATE_COLLECTOR_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Services

@@ -18,8 +18,11 @@
 #include "ScriptInterface/ScriptingAPI/Texture.h"
 #include "ScriptInterface/ScriptingAPI/Transform.h"
 
-namespace Game::Puzzle
+namespace Game::Services
 {
+using namespace Game::Board;
+using namespace Game::Data;
+
 const char* const kDefaultDigitStyle = "Default";
 const char* const kDigitTextureProperty = "_MainTex";
 const char* const kRemovePopupStep = "RemoveSelf";
@@ -132,10 +135,10 @@ void PointsPopupSpawner::ShowNumberAt(int32_t count, TavixEngine::Component* anc
     popup->get_transform()->set_position(anchor->get_transform()->get_position());
     popup->ShowNumber(static_cast<int32_t>(std::floor(value)));
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Services
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PointsPopup, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::PointsPopup, "Game.Data", "Game.Puzzle",
                                  "PointsPopup", POINTS_POPUP_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PointsPopupSpawner, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::PointsPopupSpawner, "Game.Data", "Game.Puzzle",
                                  "PointsPopupSpawner", POINTS_POPUP_SPAWNER_MEMBERS);

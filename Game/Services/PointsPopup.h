@@ -16,12 +16,19 @@ class Material;
 class Texture;
 }  // namespace TavixEngine
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 class BoardCell;
 class DefaultTile;
-class ElementStyleTable;
+}  // namespace Game::Board
 
+namespace Game::Data
+{
+class ElementStyleTable;
+}  // namespace Game::Data
+
+namespace Game::Services
+{
 // The style of a level without a power-up key or item id, the digits'
 // texture property, and the name the popup removes itself by.
 extern const char* const kDefaultDigitStyle;
@@ -29,7 +36,7 @@ extern const char* const kDigitTextureProperty;
 extern const char* const kRemovePopupStep;
 
 #define POINTS_POPUP_MEMBERS(X)                                                                    \
-    X(Field, ElementStyleTable*, DigitSet, kScriptingFieldPublic)                                  \
+    X(Field, Game::Data::ElementStyleTable*, DigitSet, kScriptingFieldPublic)                      \
     X(Field, TavixEngine::Texture*, DigitTexture, kScriptingFieldPrivate)                          \
     X(Field, float, DigitSpacing, kScriptingFieldPublic)                                           \
     X(Field, TavixEngine::Material*, DigitMaterial, kScriptingFieldPublic)                         \
@@ -70,7 +77,8 @@ class PointsPopupSpawner : public TavixEngine::MonoBehaviour
 
     // The points of that many pieces above the cell; nothing without a
     // template, a list or a cell.
-    void ShowPoints(System::Collections::Generic::List<DefaultTile*>* tiles, BoardCell* cell);
+    void ShowPoints(System::Collections::Generic::List<Game::Board::DefaultTile*>* tiles,
+                    Game::Board::BoardCell* cell);
     // A popup of the count (with usePoints, of the points of that many
     // pieces) at the anchor; nothing for a count of 0 or less, or without a
     // template or an anchor.
@@ -78,4 +86,4 @@ class PointsPopupSpawner : public TavixEngine::MonoBehaviour
 
     TAVIX_MANAGED_MEMBERS(POINTS_POPUP_SPAWNER_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Services

@@ -4,8 +4,10 @@
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "ScriptInterface/ScriptingAPI/Resources.h"
 
-namespace Game::Puzzle
+namespace Game::Services
 {
+using namespace Game::Board;
+
 const char* const kPopupCatalogResource = "Popups/PopupCatalog";
 const char* const kPopupCatalogLogText = "PopupSpawner: loading the popup catalogue";
 
@@ -56,13 +58,13 @@ void PopupSpawner::CloseCurrent()
     currentPopup->ClosePopup();
     currentPopup = nullptr;
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Services
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SpawnedPopup, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::SpawnedPopup, "Game.Data", "Game.Puzzle",
                                  "SpawnedPopup", SPAWNED_POPUP_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PopupCatalog, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::PopupCatalog, "Game.Data", "Game.Puzzle",
                                  "PopupCatalog", POPUP_CATALOG_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PopupSpawner, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::PopupSpawner, "Game.Data", "Game.Puzzle",
                                  "PopupSpawner", POPUP_SPAWNER_MEMBERS);

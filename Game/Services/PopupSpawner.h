@@ -6,7 +6,7 @@
 #include "Game/Board/Shared/SingletonBehaviour.h"
 #include "Kits/ClassLibrary/GenericList.h"
 
-namespace Game::Puzzle
+namespace Game::Services
 {
 // The catalogue's resource path and the line logged when it is loaded.
 extern const char* const kPopupCatalogResource;
@@ -47,9 +47,9 @@ class PopupCatalog : public TavixEngine::ScriptableObject
     X(Field, SpawnedPopup*, currentPopup, kScriptingFieldPrivate)                                  \
     X(Methods, Awake, OnEnable, Start, LoadCatalog, Spawn, CloseCurrent)
 
-class PopupSpawner : public SingletonBehaviour<PopupSpawner>
+class PopupSpawner : public Game::Board::SingletonBehaviour<PopupSpawner>
 {
-    TAVIX_MANAGED_CLASS(PopupSpawner, SingletonBehaviour<PopupSpawner>)
+    TAVIX_MANAGED_CLASS(PopupSpawner, Game::Board::SingletonBehaviour<PopupSpawner>)
 
     void Awake() { LoadCatalog(); }
     void OnEnable();
@@ -63,4 +63,4 @@ class PopupSpawner : public SingletonBehaviour<PopupSpawner>
 
     TAVIX_MANAGED_MEMBERS(POPUP_SPAWNER_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Services

@@ -16,8 +16,13 @@
 #include "ScriptInterface/ScriptingAPI/PlayerPrefs.h"
 #include "ScriptInterface/ScriptingAPI/Time.h"
 
-namespace Game::Puzzle
+namespace Game::Services
 {
+using namespace Game::Board;
+using namespace Game::Audio;
+using namespace Game::Json;
+using namespace Game::Data;
+
 const char* const kSaveRecordKey = "SaveRecord";
 const char* const kRecordFlagKeyA = "RecordFlagA";
 const char* const kRecordFlagKeyB = "RecordFlagB";
@@ -479,7 +484,7 @@ bool SavedMusicEnabled()
     (g_SoundSwitchCalls.Install("TavixGameServices", {&SavedSoundEnabled, &SavedMusicEnabled}),
      true);
 }  // namespace
-}  // namespace Game::Puzzle
+}  // namespace Game::Services
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ProgressManager, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::ProgressManager, "Game.Data", "Game.Puzzle",
                                  "ProgressManager", PROGRESS_MANAGER_MEMBERS);

@@ -13,7 +13,7 @@
 #include "Game/Data/Records/PlayerSaveRecord.h"
 #include "Kits/ClassLibrary/SystemAction.h"
 
-namespace Game::Puzzle
+namespace Game::Services
 {
 // The player preference keys: the save record's text, the two integers that
 // set FlagD and FlagE (the record's flags A and B) of a new record, the
@@ -28,7 +28,7 @@ extern const char* const kSaveRecordBackupKey;
 extern const char* const kDefaultLanguageCode;
 
 #define PROGRESS_MANAGER_MEMBERS(X)                                                                \
-    X(Field, PlayerSaveRecord*, Record, kScriptingFieldPublic)                                     \
+    X(Field, Game::Data::PlayerSaveRecord*, Record, kScriptingFieldPublic)                         \
     X(Methods, OnDestroy, Initialise)                                                              \
     X(Method, Awake, kScriptingMethodPrivate)                                                      \
     X(Methods, Load, Save, SetLevelResult, StoreSaveText, GetLives, SetLives, GetCoins, SetCoins,  \
@@ -42,9 +42,9 @@ extern const char* const kDefaultLanguageCode;
     X(Static, System::ActionOf<int32_t>*, CoinsChanged, kScriptingFieldPrivate)                    \
     X(Event, CoinsChanged)
 
-class ProgressManager : public SingletonBehaviour<ProgressManager>
+class ProgressManager : public Game::Board::SingletonBehaviour<ProgressManager>
 {
-    TAVIX_MANAGED_CLASS(ProgressManager, SingletonBehaviour<ProgressManager>)
+    TAVIX_MANAGED_CLASS(ProgressManager, Game::Board::SingletonBehaviour<ProgressManager>)
 
     // Stores the live record as it is (without notification) and takes the
     // board's item count query back; then the singleton's step, so that the
@@ -55,7 +55,7 @@ class ProgressManager : public SingletonBehaviour<ProgressManager>
     // Load, then ApplyLanguage.
     virtual void Initialise();
     // The stored record, or a new one (initialised, flagged, seeded and saved).
-    virtual PlayerSaveRecord* Load();
+    virtual Game::Data::PlayerSaveRecord* Load();
     // Writes the record (with its level results) to the preferences and
     // flushes them; with notify, publishes it to every user source.
     virtual void Save(bool notify);
@@ -77,41 +77,41 @@ class ProgressManager : public SingletonBehaviour<ProgressManager>
     virtual void SetCoins(int32_t coins, bool notify);
     // The level number of the last result; -1 without results.
     virtual int32_t GetLastLevelNumber();
-    virtual LevelResultList* GetLevelResults();
+    virtual Game::Data::LevelResultList* GetLevelResults();
     // A new list of the group's results; null without results.
-    virtual LevelResultList* GetLevelResultsOfGroup(int32_t groupId);
+    virtual Game::Data::LevelResultList* GetLevelResultsOfGroup(int32_t groupId);
     // The highest level the player has unlocked: one past the last result's level.
     virtual int32_t GetNextLevelNumber();
     // The record's current (highest) level; without a record, the next level - 1; never 0.
     virtual int32_t GetCurrentLevelNumber();
     // Not stored.
     virtual void SetCurrentLevelNumber(int32_t level);
-    virtual LevelResultRecord* GetLevelResult(int32_t level);
+    virtual Game::Data::LevelResultRecord* GetLevelResult(int32_t level);
     virtual float GetBestScore(int32_t level);
     virtual int32_t GetBestStars(int32_t level);
     // Stores the result, makes its level the current one and saves.
-    virtual void SaveLevelResult(LevelResultRecord* result);
+    virtual void SaveLevelResult(Game::Data::LevelResultRecord* result);
     // The last result's level (0 read as 1); -1 without a record or results.
     virtual int32_t GetLastResultLevel();
     // The sum of the best scores; the record must exist.
     virtual float GetTotalScore();
-    virtual PlayerSettingsRecord* GetSettings();
+    virtual Game::Data::PlayerSettingsRecord* GetSettings();
     // Replaces the record's settings (a record made when there is none) and saves.
-    virtual void SetSettings(PlayerSettingsRecord* settings);
-    virtual OwnedItemMap* GetInventory();
+    virtual void SetSettings(Game::Data::PlayerSettingsRecord* settings);
+    virtual Game::Data::OwnedItemMap* GetInventory();
     // The item of the id; the one of the last kind holding it.
-    virtual OwnedItemRecord* FindItem(System::String* id);
-    virtual OwnedItemList* GetItems(OwnedItemKind kind);
+    virtual Game::Data::OwnedItemRecord* FindItem(System::String* id);
+    virtual Game::Data::OwnedItemList* GetItems(Game::Data::OwnedItemKind kind);
     // Into its kind's list, merged with an item of its id (not stored).
-    virtual void AddItem(OwnedItemRecord* item);
+    virtual void AddItem(Game::Data::OwnedItemRecord* item);
     // One of the id spent from the first kind that has one (not stored).
     virtual bool UseItem(System::String* id);
-    virtual bool ConsumeItem(OwnedItemRecord* item);
+    virtual bool ConsumeItem(Game::Data::OwnedItemRecord* item);
     // The item FindItem gives loses one, or when it is the last, leaves the
     // kind's list (not stored).
-    virtual bool ConsumeItemById(OwnedItemKind kind, System::String* id);
-    virtual OwnedItemList* GetCategory0Items();
-    virtual OwnedItemList* GetCategory1Items();
+    virtual bool ConsumeItemById(Game::Data::OwnedItemKind kind, System::String* id);
+    virtual Game::Data::OwnedItemList* GetCategory0Items();
+    virtual Game::Data::OwnedItemList* GetCategory1Items();
     // The count of the id's kind-1 item; -1 without one.
     virtual int32_t GetItemCount(System::String* id);
     // The id's kind-1 item takes the count (added when missing and asked);
@@ -119,7 +119,7 @@ class ProgressManager : public SingletonBehaviour<ProgressManager>
     virtual void SetItemCount(System::String* id, int32_t count, bool addIfMissing);
 
     // The record, made (initialised and flagged, not seeded or stored) when there is none.
-    PlayerSaveRecord* GetSaveRecord();
+    Game::Data::PlayerSaveRecord* GetSaveRecord();
     // The device's language, the stored one or the default, made the kit's
     // and the record's; then saved.
     void ApplyLanguage();
@@ -136,9 +136,9 @@ class ProgressManager : public SingletonBehaviour<ProgressManager>
     TAVIX_MANAGED_MEMBERS(PROGRESS_MANAGER_MEMBERS)
 
     // The record of a stored text; null when the text cannot be read.
-    static PlayerSaveRecord* ReadStoredText(System::String* text);
+    static Game::Data::PlayerSaveRecord* ReadStoredText(System::String* text);
 
 private:
-    PlayerSaveRecord* NewRecord();
+    Game::Data::PlayerSaveRecord* NewRecord();
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Services

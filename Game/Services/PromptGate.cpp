@@ -7,8 +7,10 @@
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "ScriptInterface/ScriptingAPI/PlayerPrefs.h"
 
-namespace Game::Puzzle
+namespace Game::Services
 {
+using namespace Game::Board;
+
 bool LevelPromptRule::Evaluate()
 {
     const int32_t last = Deref(ProgressManager::get_Instance())->GetLastLevelNumber();
@@ -30,13 +32,13 @@ bool PromptGate::IsDue()
 {
     return Deref(Rule)->IsDue();
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Services
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::IPromptRule, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::IPromptRule, "Game.Data", "Game.Puzzle",
                                  "IPromptRule", I_PROMPT_RULE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LevelPromptRule, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::LevelPromptRule, "Game.Data", "Game.Puzzle",
                                  "LevelPromptRule", LEVEL_PROMPT_RULE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PromptGate, "Game.Data", "Game.Puzzle", "PromptGate",
-                                 PROMPT_GATE_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::PromptGate, "Game.Data", "Game.Puzzle",
+                                 "PromptGate", PROMPT_GATE_MEMBERS);

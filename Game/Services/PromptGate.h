@@ -6,7 +6,7 @@
 
 #include "Game/Board/Shared/SingletonBehaviour.h"
 
-namespace Game::Puzzle
+namespace Game::Services
 {
 #define I_PROMPT_RULE_MEMBERS(X) X(Method, IsDue)
 
@@ -37,9 +37,9 @@ class LevelPromptRule : public IPromptRule
     X(Constructor)                                                                                 \
     X(Methods, Init, IsDue)
 
-class PromptGate : public SingletonBehaviour<PromptGate>
+class PromptGate : public Game::Board::SingletonBehaviour<PromptGate>
 {
-    TAVIX_MANAGED_CLASS(PromptGate, SingletonBehaviour<PromptGate>)
+    TAVIX_MANAGED_CLASS(PromptGate, Game::Board::SingletonBehaviour<PromptGate>)
 
     void ctor() { Init(); }
     // A new level rule.
@@ -49,4 +49,4 @@ class PromptGate : public SingletonBehaviour<PromptGate>
 
     TAVIX_MANAGED_MEMBERS(PROMPT_GATE_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Services

@@ -19,8 +19,11 @@
 #include "ScriptInterface/ScriptingAPI/Resources.h"
 #include "ScriptInterface/ScriptingAPI/Transform.h"
 
-namespace Game::Puzzle
+namespace Game::Services
 {
+using namespace Game::Board;
+using namespace Game::Data;
+
 const char* const kTransitionResourcePrefix = "Transitions/";
 const char* const kTransitionEffectNames[3] = {"Fade", "Wipe", "Curtain"};
 const char* const kTransitionLoadedLogText = "SceneTransition: loaded";
@@ -321,19 +324,19 @@ void TransitionTicks::Reset()
 }
 
 TAVIX_MANAGED_ENUM_METADATA(TransitionState, "Game.Data", "Game.Puzzle", "TransitionState");
-}  // namespace Game::Puzzle
+}  // namespace Game::Services
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TransitionStep, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::TransitionStep, "Game.Data", "Game.Puzzle",
                                  "TransitionStep", TRANSITION_STEP_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::EffectCallback, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::EffectCallback, "Game.Data", "Game.Puzzle",
                                  "EffectCallback", EFFECT_CALLBACK_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TransitionEffect, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::TransitionEffect, "Game.Data", "Game.Puzzle",
                                  "TransitionEffect", TRANSITION_EFFECT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SceneTransitionManager, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::SceneTransitionManager, "Game.Data", "Game.Puzzle",
                                  "SceneTransitionManager", SCENE_TRANSITION_MANAGER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TransitionTicks, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::TransitionTicks, "Game.Data", "Game.Puzzle",
                                  "TransitionTicks", TRANSITION_TICKS_MEMBERS);

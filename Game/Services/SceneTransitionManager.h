@@ -16,7 +16,7 @@ class Animator;
 class AsyncOperation;
 }  // namespace TavixEngine
 
-namespace Game::Puzzle
+namespace Game::Services
 {
 class TransitionEffect;
 
@@ -107,17 +107,18 @@ class TransitionEffect : public TavixEngine::MonoBehaviour
     /* One tick loop carries a change, and each change shows one effect. */                        \
     X(Field, bool, routineRunning, kScriptingFieldPrivate)                                         \
     X(Field, bool, effectShown, kScriptingFieldPrivate)                                            \
-    X(Static, CountHandler*, LevelLoaded, kScriptingFieldPublic)                                   \
-    X(Static, CountHandler*, TransitionFinished, kScriptingFieldPrivate)                           \
+    X(Static, Game::Board::CountHandler*, LevelLoaded, kScriptingFieldPublic)                      \
+    X(Static, Game::Board::CountHandler*, TransitionFinished, kScriptingFieldPrivate)              \
     X(Constructor)                                                                                 \
     X(Methods, Awake, OnDestroy, LoadLevel, RestartLevel)                                          \
     X(Events, LevelLoaded, TransitionFinished)                                                     \
     X(Methods, Begin, ShowEffect, StartLoading, Loading, Unloading, Loaded, Finish, End,           \
       TransitionRoutine)
 
-class SceneTransitionManager : public SingletonBehaviour<SceneTransitionManager>
+class SceneTransitionManager : public Game::Board::SingletonBehaviour<SceneTransitionManager>
 {
-    TAVIX_MANAGED_CLASS(SceneTransitionManager, SingletonBehaviour<SceneTransitionManager>)
+    TAVIX_MANAGED_CLASS(SceneTransitionManager,
+                        Game::Board::SingletonBehaviour<SceneTransitionManager>)
 
     static constexpr float kTick = 0.3f;
     static constexpr int32_t kStateCount = 7;
@@ -130,10 +131,10 @@ class SceneTransitionManager : public SingletonBehaviour<SceneTransitionManager>
     void LoadLevel(int32_t index, bool force);
     // The shown scene again (the engine's loaded one before the awake message).
     void RestartLevel();
-    static void add_LevelLoaded(CountHandler* handler);
-    static void remove_LevelLoaded(CountHandler* handler);
-    static void add_TransitionFinished(CountHandler* handler);
-    static void remove_TransitionFinished(CountHandler* handler);
+    static void add_LevelLoaded(Game::Board::CountHandler* handler);
+    static void remove_LevelLoaded(Game::Board::CountHandler* handler);
+    static void add_TransitionFinished(Game::Board::CountHandler* handler);
+    static void remove_TransitionFinished(Game::Board::CountHandler* handler);
 
     void Begin();
     void ShowEffect();
@@ -173,4 +174,4 @@ class TransitionTicks : public System::Object, public System::Collections::IEnum
 
     TAVIX_MANAGED_MEMBERS(TRANSITION_TICKS_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Services

@@ -14,8 +14,11 @@
 #include "Kits/ClassLibrary/SystemNumber.h"
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
-namespace Game::Puzzle
+namespace Game::Services
 {
+using namespace Game::Board;
+using namespace Game::Data;
+
 const char* const kScoreResetLogText = "ScoreManager: reset for the level";
 const char* const kScoreLogText = "ScoreManager: special piece points ";
 
@@ -252,7 +255,7 @@ void ScoreManager::remove_PointsAwarded(PointsHandler* handler)
 {
     PointsAwarded = PointsHandler::Remove(PointsAwarded, handler);
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Services
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ScoreManager, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::ScoreManager, "Game.Data", "Game.Puzzle",
                                  "ScoreManager", SCORE_MANAGER_MEMBERS);

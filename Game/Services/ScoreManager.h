@@ -15,10 +15,13 @@
 #include "Kits/ClassLibrary/GenericList.h"
 #include "Kits/ClassLibrary/SystemArray.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 class TileGroupAction;
+}  // namespace Game::Board
 
+namespace Game::Services
+{
 // The log lines of a reset and of a special piece's award.
 extern const char* const kScoreResetLogText;
 extern const char* const kScoreLogText;
@@ -29,21 +32,21 @@ extern const char* const kScoreLogText;
     X(Field, int32_t, Stars, kScriptingFieldPublic)                                                \
     X(Field, float, LastPoints, kScriptingFieldPublic)                                             \
     X(Field, int32_t, CollectedCount, kScriptingFieldPublic)                                       \
-    X(Field, ScoreEntryList*, Entries, kScriptingFieldPublic)                                      \
+    X(Field, Game::Data::ScoreEntryList*, Entries, kScriptingFieldPublic)                          \
     /* One, two and three stars, in that order. */                                                 \
     X(Field, System::ArrayOf<float>*, StarThresholds, kScriptingFieldPublic)                       \
-    X(Static, ValueHandler*, ScoreChanged, kScriptingFieldPrivate)                                 \
-    X(Static, ValueHandler*, StarsChanged, kScriptingFieldPrivate)                                 \
-    X(Static, PointsHandler*, PointsAwarded, kScriptingFieldPrivate)                               \
+    X(Static, Game::Board::ValueHandler*, ScoreChanged, kScriptingFieldPrivate)                    \
+    X(Static, Game::Board::ValueHandler*, StarsChanged, kScriptingFieldPrivate)                    \
+    X(Static, Game::Data::PointsHandler*, PointsAwarded, kScriptingFieldPrivate)                   \
     X(Constructor)                                                                                 \
     X(Methods, Start, OnDestroy, get_Score, set_Score, ResetForLevel, ResetScore, AddPoints,       \
       UpdateStars, PointsForGroup, CollectTile, AddCollectedTile, AwardCollectedTiles,             \
       OnGroupMatched, OnSpecialTileCleared, OnTileRemoved)                                         \
     X(Events, ScoreChanged, StarsChanged, PointsAwarded)
 
-class ScoreManager : public SingletonBehaviour<ScoreManager>
+class ScoreManager : public Game::Board::SingletonBehaviour<ScoreManager>
 {
-    TAVIX_MANAGED_CLASS(ScoreManager, SingletonBehaviour<ScoreManager>)
+    TAVIX_MANAGED_CLASS(ScoreManager, Game::Board::SingletonBehaviour<ScoreManager>)
 
     void ctor()
     {
@@ -70,31 +73,31 @@ class ScoreManager : public SingletonBehaviour<ScoreManager>
     // 0, 80, 200, 360, ... for 1, 2, 3, 4, ... pieces; 0 for none.
     static float PointsForGroup(float count);
     // Adds the live piece's entry to the collected ones.
-    void CollectTile(DefaultTile* tile);
-    void AddCollectedTile(DefaultTile* tile) { CollectTile(tile); }
+    void CollectTile(Game::Board::DefaultTile* tile);
+    void AddCollectedTile(Game::Board::DefaultTile* tile) { CollectTile(tile); }
     // Awards the points of the pieces collected since the last award.
     void AwardCollectedTiles();
 
-    void OnGroupMatched(TileGroupAction* action,
-                        System::Collections::Generic::List<DefaultTile*>* tiles);
-    void OnSpecialTileCleared(DefaultTile* tile);
-    void OnTileRemoved(DefaultTile* tile);
+    void OnGroupMatched(Game::Board::TileGroupAction* action,
+                        System::Collections::Generic::List<Game::Board::DefaultTile*>* tiles);
+    void OnSpecialTileCleared(Game::Board::DefaultTile* tile);
+    void OnTileRemoved(Game::Board::DefaultTile* tile);
 
-    static void add_ScoreChanged(ValueHandler* handler);
-    static void remove_ScoreChanged(ValueHandler* handler);
-    static void add_StarsChanged(ValueHandler* handler);
-    static void remove_StarsChanged(ValueHandler* handler);
-    static void add_PointsAwarded(PointsHandler* handler);
-    static void remove_PointsAwarded(PointsHandler* handler);
+    static void add_ScoreChanged(Game::Board::ValueHandler* handler);
+    static void remove_ScoreChanged(Game::Board::ValueHandler* handler);
+    static void add_StarsChanged(Game::Board::ValueHandler* handler);
+    static void remove_StarsChanged(Game::Board::ValueHandler* handler);
+    static void add_PointsAwarded(Game::Data::PointsHandler* handler);
+    static void remove_PointsAwarded(Game::Data::PointsHandler* handler);
 
     TAVIX_MANAGED_MEMBERS(SCORE_MANAGER_MEMBERS)
 
 private:
     void Award(float points);
     void RaiseScoreChanged();
-    void RaisePointsAwarded(float points, ScoreEntryList* entries);
-    static ScoreEntry* EntryOf(DefaultTile* tile);
+    void RaisePointsAwarded(float points, Game::Data::ScoreEntryList* entries);
+    static Game::Data::ScoreEntry* EntryOf(Game::Board::DefaultTile* tile);
     // Adds (or removes) every handler Start subscribes.
     void Subscribe(bool add);
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Services

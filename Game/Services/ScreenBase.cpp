@@ -14,8 +14,12 @@
 #include "ScriptInterface/ScriptingAPI/AudioClip.h"
 #include "ScriptInterface/ScriptingAPI/PlayerPrefs.h"
 
-namespace Game::Puzzle
+namespace Game::Services
 {
+using namespace Game::Board;
+using namespace Game::Audio;
+using namespace Game::Data;
+
 const char* const kScreenSwapFlagKey = "ScreenSwapFlag";
 const char* const kScreenShowTrigger = "Show";
 const char* const kScreenSwapInTrigger = "SwapIn";
@@ -283,13 +287,13 @@ void ScreenBase::SyncLanguage()
         return;
     languages->ChangeLanguage(code);
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Services
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ScreenBase, "Game.Data", "Game.Puzzle", "ScreenBase",
-                                 GAME_PUZZLE_SCREEN_BASE_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::ScreenBase, "Game.Data", "Game.Puzzle",
+                                 "ScreenBase", GAME_PUZZLE_SCREEN_BASE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ScreenStateEvents, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::ScreenStateEvents, "Game.Data", "Game.Puzzle",
                                  "ScreenStateEvents", TAVIX_NO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TriggeredScreen, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::TriggeredScreen, "Game.Data", "Game.Puzzle",
                                  "TriggeredScreen", TRIGGERED_SCREEN_MEMBERS);

@@ -15,7 +15,7 @@ namespace TavixEngine
 class AudioClip;
 }
 
-namespace Game::Puzzle
+namespace Game::Services
 {
 // The preference set while a screen is replaced by its other-orientation
 // counterpart, and the screens' animator triggers.
@@ -44,9 +44,9 @@ extern const char* const kScreenHideTrigger;
       GetCurrentIndex, OnShowFinished, OnHideFinished, ShowForOrientation, SyncLanguage,           \
       get_IsReused, set_IsReused)
 
-class ScreenBase : public AnimatedBehaviour
+class ScreenBase : public Game::Data::AnimatedBehaviour
 {
-    TAVIX_MANAGED_CLASS(ScreenBase, AnimatedBehaviour)
+    TAVIX_MANAGED_CLASS(ScreenBase, Game::Data::AnimatedBehaviour)
 
     void ctor();
 
@@ -66,24 +66,26 @@ class ScreenBase : public AnimatedBehaviour
     virtual void ShowScreen(ScreenKind index, bool hideCurrent);
     virtual void ShowScreenForOrientation(ScreenKind portrait, ScreenKind landscape,
                                           bool hideCurrent, bool modeGiven,
-                                          ScreenOrientationMode mode);
-    virtual void Close(bool clearHistory, AnimatedBehaviourCallback* callback);
+                                          Game::Board::ScreenOrientationMode mode);
+    virtual void Close(bool clearHistory, Game::Data::AnimatedBehaviourCallback* callback);
     virtual void PlaySound(TavixEngine::AudioClip* clip);
-    virtual void PreloadFollowUpScreen(ScreenOrientationMode mode, bool useCurrentMode);
+    virtual void PreloadFollowUpScreen(Game::Board::ScreenOrientationMode mode,
+                                       bool useCurrentMode);
     virtual void PreloadScreen(ScreenKind index);
     virtual void PreloadScreenForOrientation(ScreenKind portrait, ScreenKind landscape,
-                                             ScreenOrientationMode mode, bool useCurrentMode);
+                                             Game::Board::ScreenOrientationMode mode,
+                                             bool useCurrentMode);
     virtual void OnScreenShown(ScreenBase* screen);
     virtual void OnScreenHidden(ScreenBase* screen);
-    virtual void OnOrientationChanged(ScreenOrientationMode mode);
+    virtual void OnOrientationChanged(Game::Board::ScreenOrientationMode mode);
     virtual ScreenKind GetPortraitIndex();
     virtual ScreenKind GetLandscapeIndex();
-    virtual void SwitchOrientation(ScreenOrientationMode mode);
-    virtual bool IsScreenForMode(ScreenOrientationMode mode, ScreenKind portrait,
+    virtual void SwitchOrientation(Game::Board::ScreenOrientationMode mode);
+    virtual bool IsScreenForMode(Game::Board::ScreenOrientationMode mode, ScreenKind portrait,
                                  ScreenKind landscape);
     // The layout hook of screens with HasOrientationLayout; with useCurrent
     // the watcher's orientation applies, not the mode.
-    virtual void OnOrientationLayout(ScreenOrientationMode, bool) {}
+    virtual void OnOrientationLayout(Game::Board::ScreenOrientationMode, bool) {}
 
     // The start message: with HasOrientationLayout, the layout of the
     // watcher's orientation.
@@ -91,13 +93,13 @@ class ScreenBase : public AnimatedBehaviour
     // The kind of the orientation (the watcher's with useCurrent, else the
     // mode) made or taken from the cache, inactive; other modes do nothing.
     void HideScreenForOrientation(ScreenKind portrait, ScreenKind landscape,
-                                  ScreenOrientationMode mode, bool useCurrent);
+                                  Game::Board::ScreenOrientationMode mode, bool useCurrent);
 
     void HandleScreenOpenChanged(bool open) { OnScreenOpenChanged(open); }
     // The kind this screen stands for in the watcher's orientation.
     ScreenKind GetCurrentIndex();
-    void OnShowFinished(AnimatedBehaviour* behaviour);
-    void OnHideFinished(AnimatedBehaviour* behaviour);
+    void OnShowFinished(Game::Data::AnimatedBehaviour* behaviour);
+    void OnHideFinished(Game::Data::AnimatedBehaviour* behaviour);
     static void ShowForOrientation(ScreenKind portrait, ScreenKind landscape, bool hideCurrent);
     // The player's stored language made the localisation kit's current one.
     static void SyncLanguage();
@@ -106,13 +108,13 @@ class ScreenBase : public AnimatedBehaviour
 
     TAVIX_MANAGED_MEMBERS(GAME_PUZZLE_SCREEN_BASE_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Services
 
-namespace Game::Puzzle
+namespace Game::Services
 {
 // The state event behaviour of the screens' animator states.
-class ScreenStateEvents : public StateEventBehaviour<ScreenBase>
+class ScreenStateEvents : public Game::Data::StateEventBehaviour<ScreenBase>
 {
-    TAVIX_MANAGED_CLASS(ScreenStateEvents, StateEventBehaviour<ScreenBase>)
+    TAVIX_MANAGED_CLASS(ScreenStateEvents, Game::Data::StateEventBehaviour<ScreenBase>)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Services

@@ -13,8 +13,10 @@
 #include "Game/Services/TriggeredScreen.h"
 #include "Game/Services/UIRoot.h"
 
-namespace Game::Puzzle
+namespace Game::Services
 {
+using namespace Game::Data;
+
 namespace
 {
 bool AchievementSwitch(bool* enabled)
@@ -93,4 +95,4 @@ bool AchievementSwitch(bool* enabled)
          }),
      true);
 }  // namespace
-}  // namespace Game::Puzzle
+}  // namespace Game::Services

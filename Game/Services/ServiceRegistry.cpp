@@ -8,11 +8,17 @@
 #include "Game/Data/Achievements/Achievements.h"
 #include "Game/Data/Records/AnalyticsRecords.h"
 #include "Game/Data/Records/PlayerSaveRecord.h"
+#include "Game/Data/Records/StoreProductRecord.h"
 #include "Game/Json/JsonNode.h"
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
-namespace Game::Puzzle
+namespace Game::Services
 {
+using namespace Game::Board;
+using namespace Game::Json;
+using namespace Game::ServiceAdapters;
+using namespace Game::Data;
+
 void ServiceRegistry::OnApplicationPause(bool paused)
 {
     if (!paused)
@@ -158,7 +164,7 @@ LevelResultRecord* ServiceRegistry::StampAttempts(LevelResultRecord* result)
     Context->attemptCounter = New<AttemptCounter>();
     return result;
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Services
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ServiceRegistry, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::ServiceRegistry, "Game.Data", "Game.Puzzle",
                                  "ServiceRegistry", SERVICE_REGISTRY_MEMBERS);

@@ -14,16 +14,20 @@
 #include "Game/Board/Shared/SingletonBehaviour.h"
 #include "Game/ServiceAdapters/ServiceAdapters.h"
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 class AnalyticsRecords;
 class LevelResultRecord;
 class StoreProductRecord;
+}  // namespace Game::Data
 
-using AdapterMap = System::Collections::Generic::Dictionary<ServiceKey, ServiceAdapter*>;
+namespace Game::Services
+{
+using AdapterMap = System::Collections::Generic::Dictionary<Game::ServiceAdapters::ServiceKey,
+                                                            Game::ServiceAdapters::ServiceAdapter*>;
 
 #define SERVICE_REGISTRY_MEMBERS(X)                                                                \
-    X(Field, AnalyticsRecords*, Context, kScriptingFieldPublic)                                    \
+    X(Field, Game::Data::AnalyticsRecords*, Context, kScriptingFieldPublic)                        \
     X(Field, System::String*, ContextText, kScriptingFieldPublic)                                  \
     X(Field, AdapterMap*, Adapters, kScriptingFieldPublic)                                         \
     X(Field, bool, initialised, kScriptingFieldPrivate)                                            \
@@ -33,9 +37,9 @@ using AdapterMap = System::Collections::Generic::Dictionary<ServiceKey, ServiceA
       ReportAchievement, SetAnalyticsContext, ReportBoosterUse, ReportBoosterUseB,                 \
       ReportRewardClaim, ReportGrant, BeginPurchase, AfterPurchase)
 
-class ServiceRegistry : public SingletonBehaviour<ServiceRegistry>
+class ServiceRegistry : public Game::Board::SingletonBehaviour<ServiceRegistry>
 {
-    TAVIX_MANAGED_CLASS(ServiceRegistry, SingletonBehaviour<ServiceRegistry>)
+    TAVIX_MANAGED_CLASS(ServiceRegistry, Game::Board::SingletonBehaviour<ServiceRegistry>)
 
     class GeneralReports;
     class UserReports;
@@ -54,8 +58,8 @@ class ServiceRegistry : public SingletonBehaviour<ServiceRegistry>
     void InitialiseAdapters();
     void ResumeAdapters();
     // Null for a key without an adapter.
-    ServiceAdapter* Get(ServiceKey key);
-    void ConfigureAdapters(JsonNode* config);
+    Game::ServiceAdapters::ServiceAdapter* Get(Game::ServiceAdapters::ServiceKey key);
+    void ConfigureAdapters(Game::Json::JsonNode* config);
     void NotifyAdapters(System::Object* first, System::Object* second);
 
     // A fresh level attempt with the level's limit at its start.
@@ -68,7 +72,7 @@ class ServiceRegistry : public SingletonBehaviour<ServiceRegistry>
     void CountBoosterUse();
     // The attempts counted for the next level (1 for none) written into the
     // result, and a new count begun.
-    LevelResultRecord* StampAttempts(LevelResultRecord* result);
+    Game::Data::LevelResultRecord* StampAttempts(Game::Data::LevelResultRecord* result);
     // The achievement's event with its id and display name; nothing for an
     // achievement without a name.
     static void ReportAchievement(System::String* achievementId);
@@ -77,13 +81,14 @@ class ServiceRegistry : public SingletonBehaviour<ServiceRegistry>
     // Forwarders to the store reports of the same names.
     static void ReportBoosterUse(System::String* boosterId);
     static void ReportBoosterUseB(System::String* boosterId);
-    static void ReportRewardClaim(StoreProductRecord* product);
+    static void ReportRewardClaim(Game::Data::StoreProductRecord* product);
     static void ReportGrant(System::String* id, System::String* amount);
-    static void BeginPurchase(StoreProductRecord* product, bool callerFlag, bool reportFlag);
+    static void BeginPurchase(Game::Data::StoreProductRecord* product, bool callerFlag,
+                              bool reportFlag);
     // After a purchase granted outside the store: the player record saved and
     // the purchase reported.
     static void AfterPurchase();
 
     TAVIX_MANAGED_MEMBERS(SERVICE_REGISTRY_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Services

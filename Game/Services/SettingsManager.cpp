@@ -6,8 +6,10 @@
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "ScriptInterface/ScriptingAPI/PlayerPrefs.h"
 
-namespace Game::Puzzle
+namespace Game::Services
 {
+using namespace Game::Board;
+using namespace Game::Json;
 using System::DateTime;
 using System::String;
 using TavixEngine::PlayerPrefs;
@@ -120,10 +122,10 @@ void SettingsManager::remove_RestrictedModeChanged(RestrictedModeHandler* handle
 {
     RestrictedModeChanged = RestrictedModeHandler::Remove(RestrictedModeChanged, handler);
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Services
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::RestrictedModeHandler, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::RestrictedModeHandler, "Game.Data", "Game.Puzzle",
                                  "RestrictedModeHandler", RESTRICTED_MODE_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SettingsManager, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::SettingsManager, "Game.Data", "Game.Puzzle",
                                  "SettingsManager", SETTINGS_MANAGER_MEMBERS);

@@ -10,10 +10,13 @@
 #include "Kits/ClassLibrary/SystemDateTime.h"
 #include "Kits/ClassLibrary/SystemDelegate.h"
 
-namespace Game::Puzzle
+namespace Game::Json
 {
 class JsonNode;
+}  // namespace Game::Json
 
+namespace Game::Services
+{
 extern const char* const kRestrictedModeKey;
 extern const char* const kBirthDateKey;
 // Logged at error level with the switch's new value ("True" or "False").
@@ -44,9 +47,9 @@ class RestrictedModeHandler final : public System::TypedDelegate<RestrictedModeH
     X(Methods, get_IsOldEnough, set_IsOldEnough, get_IsEvaluated, set_IsEvaluated,                 \
       get_BirthDateEnteredThisRun, set_BirthDateEnteredThisRun)
 
-class SettingsManager : public SingletonBehaviour<SettingsManager>
+class SettingsManager : public Game::Board::SingletonBehaviour<SettingsManager>
 {
-    TAVIX_MANAGED_CLASS(SettingsManager, SingletonBehaviour<SettingsManager>)
+    TAVIX_MANAGED_CLASS(SettingsManager, Game::Board::SingletonBehaviour<SettingsManager>)
 
     void ctor() { MinimumAgeYears = 14; }
 
@@ -65,7 +68,7 @@ class SettingsManager : public SingletonBehaviour<SettingsManager>
     static System::DateTime GetBirthDate();
     // Deletes the stored date; nothing is evaluated.
     static void ClearBirthDate();
-    static bool HasNode(JsonNode* node);
+    static bool HasNode(Game::Json::JsonNode* node);
 
     static void add_RestrictedModeChanged(RestrictedModeHandler* handler);
     static void remove_RestrictedModeChanged(RestrictedModeHandler* handler);
@@ -83,4 +86,4 @@ private:
     // The age rule: MinimumAgeYears * 365 days (with fractions) from the date to now.
     bool OldEnoughOn(System::DateTime date);
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Services

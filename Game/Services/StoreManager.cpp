@@ -21,8 +21,12 @@
 #include "ScriptInterface/ScriptingAPI/Resources.h"
 #include "ScriptInterface/ScriptingAPI/Transform.h"
 
-namespace Game::Puzzle
+namespace Game::Services
 {
+using namespace Game::Board;
+using namespace Game::Json;
+using namespace Game::Data;
+
 const char* const kStoreManagerLabelText = "StoreManager";
 const char* const kStoreCatalogPath = "Store/StoreCatalog";
 const char* const kStoreServiceObjectName = "StoreService";
@@ -629,10 +633,10 @@ TAVIX_STORE_EVENT(PurchaseFailed, PurchaseEndedHandler)
 TAVIX_STORE_EVENT(PurchaseCancelled, PurchaseEndedHandler)
 TAVIX_STORE_EVENT(RestoreFinished, RestoreEndedHandler)
 #undef TAVIX_STORE_EVENT
-}  // namespace Game::Puzzle
+}  // namespace Game::Services
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::StoreCatalogAsset, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::StoreCatalogAsset, "Game.Data", "Game.Puzzle",
                                  "StoreCatalogAsset", STORE_CATALOG_ASSET_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::StoreManager, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::StoreManager, "Game.Data", "Game.Puzzle",
                                  "StoreManager", STORE_MANAGER_MEMBERS);

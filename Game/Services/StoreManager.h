@@ -21,28 +21,37 @@
 #include "Kits/ClassLibrary/SystemDelegate.h"
 #include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
-namespace Game::Puzzle
+namespace Game::Json
+{
+class JsonNode;
+}  // namespace Game::Json
+
+namespace Game::Data
 {
 class AnimatedBehaviour;
-class JsonNode;
 class OwnedItemRecord;
+}  // namespace Game::Data
+
+namespace Game::Services
+{
 class StoreProductInfo;
 class StoreService;
 class StoreTransaction;
-using ProductMap = System::Collections::Generic::Dictionary<System::String*, StoreProductRecord*>;
-using StoreRecordList = System::Collections::Generic::List<StoreProductWithTexts*>;
-using ExtendedRecordList = System::Collections::Generic::List<StoreProductWithCodes*>;
-using SimpleRecordList = System::Collections::Generic::List<SimpleProductRecord*>;
+using ProductMap =
+    System::Collections::Generic::Dictionary<System::String*, Game::Data::StoreProductRecord*>;
+using StoreRecordList = System::Collections::Generic::List<Game::Data::StoreProductWithTexts*>;
+using ExtendedRecordList = System::Collections::Generic::List<Game::Data::StoreProductWithCodes*>;
+using SimpleRecordList = System::Collections::Generic::List<Game::Data::SimpleProductRecord*>;
 using PriceValueMap = System::Collections::Generic::Dictionary<System::String*, int32_t>;
 using StoreProductInfoList = System::Collections::Generic::List<StoreProductInfo*>;
 
 #define STORE_CATALOG_ASSET_MEMBERS(X)                                                             \
-    X(Field, ProductList*, Products, kScriptingFieldPublic)                                        \
+    X(Field, Game::Data::ProductList*, Products, kScriptingFieldPublic)                            \
     /* Typed, so that a stored catalogue keeps each record's own fields. */                        \
     X(Field, ExtendedRecordList*, ExtendedProducts, kScriptingFieldPublic)                         \
     X(Field, SimpleRecordList*, SimpleProducts, kScriptingFieldPublic)                             \
     X(Field, StoreRecordList*, StoreProducts, kScriptingFieldPublic)                               \
-    X(Field, ProductList*, ExtraProducts, kScriptingFieldPublic)                                   \
+    X(Field, Game::Data::ProductList*, ExtraProducts, kScriptingFieldPublic)                       \
     X(Field, bool, Switch, kScriptingFieldPublic)
 
 // The catalogue asset: five lists of product records and a switch.
@@ -87,10 +96,10 @@ constexpr int32_t kTooFewCoinsLandscapeScreen = 10;
     X(Field, StoreCatalogAsset*, Catalogue, kScriptingFieldPublic)                                 \
     X(Field, StoreService*, Service, kScriptingFieldPublic)                                        \
     X(Field, bool, PurchaseInProgress, kScriptingFieldPublic)                                      \
-    X(Static, PurchaseFinishedHandler*, PurchaseFinished, kScriptingFieldPrivate)                  \
-    X(Static, PurchaseEndedHandler*, PurchaseFailed, kScriptingFieldPrivate)                       \
-    X(Static, PurchaseEndedHandler*, PurchaseCancelled, kScriptingFieldPrivate)                    \
-    X(Static, RestoreEndedHandler*, RestoreFinished, kScriptingFieldPrivate)                       \
+    X(Static, Game::Data::PurchaseFinishedHandler*, PurchaseFinished, kScriptingFieldPrivate)      \
+    X(Static, Game::Data::PurchaseEndedHandler*, PurchaseFailed, kScriptingFieldPrivate)           \
+    X(Static, Game::Data::PurchaseEndedHandler*, PurchaseCancelled, kScriptingFieldPrivate)        \
+    X(Static, Game::Data::RestoreEndedHandler*, RestoreFinished, kScriptingFieldPrivate)           \
     X(Constructor)                                                                                 \
     X(Methods, Awake, OnDestroy, Initialise, LoadCatalogue, AddProduct, ReplaceProduct,            \
       TakeProduct, GetProduct, GetStoreProducts, BuildStorePriceValues, GetStorePriceValue,        \
@@ -102,9 +111,9 @@ constexpr int32_t kTooFewCoinsLandscapeScreen = 10;
       OnServicePurchaseDone, OnScreenHiddenForPurchase)                                            \
     X(Events, PurchaseFinished, PurchaseFailed, PurchaseCancelled, RestoreFinished)
 
-class StoreManager : public SingletonBehaviour<StoreManager>
+class StoreManager : public Game::Board::SingletonBehaviour<StoreManager>
 {
-    TAVIX_MANAGED_CLASS(StoreManager, SingletonBehaviour<StoreManager>)
+    TAVIX_MANAGED_CLASS(StoreManager, Game::Board::SingletonBehaviour<StoreManager>)
 
     void ctor();
     void Awake() { Initialise(); }
@@ -118,13 +127,13 @@ class StoreManager : public SingletonBehaviour<StoreManager>
     void LoadCatalogue();
     // Stores a clone of the record (in place of the one of its id); null for a
     // null record, a missing catalogue or a record without an id.
-    StoreProductRecord* AddProduct(StoreProductRecord* record);
+    Game::Data::StoreProductRecord* AddProduct(Game::Data::StoreProductRecord* record);
     // The record itself in place of the stored one of its id; null when none is stored.
-    StoreProductRecord* ReplaceProduct(StoreProductRecord* record);
+    Game::Data::StoreProductRecord* ReplaceProduct(Game::Data::StoreProductRecord* record);
     // Removes and returns the id's record (null when absent).
-    StoreProductRecord* TakeProduct(System::String* id);
+    Game::Data::StoreProductRecord* TakeProduct(System::String* id);
     // The stored record of the id, or null.
-    StoreProductRecord* GetProduct(System::String* id);
+    Game::Data::StoreProductRecord* GetProduct(System::String* id);
     // A new list of the catalogue asset's store products; null without one.
     StoreRecordList* GetStoreProducts();
     // The integer part of each store product's price, by id; a repeated id
@@ -134,21 +143,21 @@ class StoreManager : public SingletonBehaviour<StoreManager>
     // The asset's first four lists rebuilt from the dictionary by record class.
     void RebuildCatalogueLists();
     // Adds the products of a catalogue document's four lists.
-    void MergeCatalogueJson(JsonNode* document);
+    void MergeCatalogueJson(Game::Json::JsonNode* document);
 
     // A new list of the stored records of the kind, in catalogue order; null
     // when the catalogue is missing or empty.
-    ProductList* GetProductsOfKind(ProductKind kind);
+    Game::Data::ProductList* GetProductsOfKind(Game::Data::ProductKind kind);
     // The reward products unlocked at the player's progress; empty when none.
-    ProductList* GetRewardProducts();
+    Game::Data::ProductList* GetRewardProducts();
     // The first bundle whose data is kOfferBundleData; null when none.
-    StoreProductRecord* FindOfferBundle();
+    Game::Data::StoreProductRecord* FindOfferBundle();
     // The first store product of the store id; null when none.
-    StoreProductWithTexts* FindStoreProduct(System::String* storeId);
+    Game::Data::StoreProductWithTexts* FindStoreProduct(System::String* storeId);
     // Whether the record's price is at most the player's coins.
-    static bool IsAffordable(StoreProductRecord* record);
+    static bool IsAffordable(Game::Data::StoreProductRecord* record);
     // Whether a reward product is open at the player's last level.
-    static bool IsUnlocked(StoreProductRecord* record);
+    static bool IsUnlocked(Game::Data::StoreProductRecord* record);
     void SetPurchaseInProgress(bool value) { PurchaseInProgress = value; }
     // A price text as the store reads it: every ',' read as the decimal
     // point, then any number form; false (and 0) for a text that is none.
@@ -159,13 +168,14 @@ class StoreManager : public SingletonBehaviour<StoreManager>
     // or, with too few, the pending key and the too-few-coins screen.
     void Purchase(System::String* productId, bool callerFlag, bool reportFlag);
     // Grants what the record holds; with charge, takes its price in whole coins.
-    void GrantProduct(StoreProductRecord* record, bool charge);
+    void GrantProduct(Game::Data::StoreProductRecord* record, bool charge);
     // The purchase is over and granted: PurchaseFinished.
-    void FinishPurchase(System::String* productId, bool callerFlag, PaymentKind payment);
+    void FinishPurchase(System::String* productId, bool callerFlag,
+                        Game::Data::PaymentKind payment);
     void RestorePurchases();
     // The player's item that an item product stands for, or a new one.
-    static OwnedItemRecord* MakeItemRecord2(StoreProductRecord* record);
-    static OwnedItemRecord* MakeItemRecord3(StoreProductRecord* record);
+    static Game::Data::OwnedItemRecord* MakeItemRecord2(Game::Data::StoreProductRecord* record);
+    static Game::Data::OwnedItemRecord* MakeItemRecord3(Game::Data::StoreProductRecord* record);
 
     // The service's answers.
     void OnProductsReceived(StoreProductInfoList* products);
@@ -181,16 +191,16 @@ class StoreManager : public SingletonBehaviour<StoreManager>
     void OnServicePurchaseDone(bool success, System::String* error);
     // The step that replaces a hidden screen's completion before the
     // too-few-coins screen shows.
-    void OnScreenHiddenForPurchase(AnimatedBehaviour* screen);
+    void OnScreenHiddenForPurchase(Game::Data::AnimatedBehaviour* screen);
 
-    static void add_PurchaseFinished(PurchaseFinishedHandler* handler);
-    static void remove_PurchaseFinished(PurchaseFinishedHandler* handler);
-    static void add_PurchaseFailed(PurchaseEndedHandler* handler);
-    static void remove_PurchaseFailed(PurchaseEndedHandler* handler);
-    static void add_PurchaseCancelled(PurchaseEndedHandler* handler);
-    static void remove_PurchaseCancelled(PurchaseEndedHandler* handler);
-    static void add_RestoreFinished(RestoreEndedHandler* handler);
-    static void remove_RestoreFinished(RestoreEndedHandler* handler);
+    static void add_PurchaseFinished(Game::Data::PurchaseFinishedHandler* handler);
+    static void remove_PurchaseFinished(Game::Data::PurchaseFinishedHandler* handler);
+    static void add_PurchaseFailed(Game::Data::PurchaseEndedHandler* handler);
+    static void remove_PurchaseFailed(Game::Data::PurchaseEndedHandler* handler);
+    static void add_PurchaseCancelled(Game::Data::PurchaseEndedHandler* handler);
+    static void remove_PurchaseCancelled(Game::Data::PurchaseEndedHandler* handler);
+    static void add_RestoreFinished(Game::Data::RestoreEndedHandler* handler);
+    static void remove_RestoreFinished(Game::Data::RestoreEndedHandler* handler);
 
     TAVIX_MANAGED_MEMBERS(STORE_MANAGER_MEMBERS)
 
@@ -198,7 +208,8 @@ private:
     void CreateService();
     // Adds (or, with add false, removes) the six service handlers.
     void SubscribeService(bool add);
-    static OwnedItemRecord* MakeItemRecord(StoreProductRecord* record, ProductKind kind,
-                                           const char* idKey);
+    static Game::Data::OwnedItemRecord* MakeItemRecord(Game::Data::StoreProductRecord* record,
+                                                       Game::Data::ProductKind kind,
+                                                       const char* idKey);
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Services

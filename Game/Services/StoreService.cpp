@@ -8,8 +8,11 @@
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "ScriptInterface/ScriptingAPI/Application.h"
 
-namespace Game::Puzzle
+namespace Game::Services
 {
+using namespace Game::Board;
+using namespace Game::Data;
+
 const char* const kProductInfoFormat =
     "StoreProductInfo [store id {0}, title {1}, price {2}, description {3}, currency {4}]";
 
@@ -288,25 +291,26 @@ void StoreEventAdapter::OnDownloadsUpdated(StoreKitDownloadList* downloads)
 }
 
 TAVIX_MANAGED_ENUM_METADATA(TransactionState, "Game.Data", "Game.Puzzle", "TransactionState");
-}  // namespace Game::Puzzle
+}  // namespace Game::Services
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::StoreTransaction, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::StoreTransaction, "Game.Data", "Game.Puzzle",
                                  "StoreTransaction", STORE_TRANSACTION_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::StoreProductInfo, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::StoreProductInfo, "Game.Data", "Game.Puzzle",
                                  "StoreProductInfo", STORE_PRODUCT_INFO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::StoreTransactionHandler, "Game.Data", "Game.Puzzle",
-                                 "StoreTransactionHandler", STORE_TRANSACTION_HANDLER_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::StoreTransactionHandler, "Game.Data",
+                                 "Game.Puzzle", "StoreTransactionHandler",
+                                 STORE_TRANSACTION_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::StoreResultHandler, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::StoreResultHandler, "Game.Data", "Game.Puzzle",
                                  "StoreResultHandler", STORE_RESULT_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::StoreProductsHandler, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::StoreProductsHandler, "Game.Data", "Game.Puzzle",
                                  "StoreProductsHandler", STORE_PRODUCTS_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::StoreService, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::StoreService, "Game.Data", "Game.Puzzle",
                                  "StoreService", STORE_SERVICE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::StoreEventAdapter, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::StoreEventAdapter, "Game.Data", "Game.Puzzle",
                                  "StoreEventAdapter", STORE_EVENT_ADAPTER_MEMBERS);

@@ -21,7 +21,7 @@ class StoreKitProduct;
 class StoreKitTransaction;
 }  // namespace Tavix::Store
 
-namespace Game::Puzzle
+namespace Game::Services
 {
 // The store's transaction state number, as the plug-in reports it.
 enum class TransactionState : int32_t
@@ -86,7 +86,7 @@ class StoreProductInfo : public System::Object
 };
 
 using StoreProductInfoList = System::Collections::Generic::List<StoreProductInfo*>;
-using StoreRecordList = System::Collections::Generic::List<StoreProductWithTexts*>;
+using StoreRecordList = System::Collections::Generic::List<Game::Data::StoreProductWithTexts*>;
 
 #define STORE_TRANSACTION_HANDLER_MEMBERS(X)                                                       \
     X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
@@ -154,7 +154,7 @@ class StoreService : public TavixEngine::MonoBehaviour
 
     // Virtual operations, in their slot order; the first three do nothing here.
     virtual void RequestProducts(StoreRecordList*, StoreProductsHandler*) {}
-    virtual void Purchase(StoreProductWithTexts*, int32_t, StoreResultHandler*) {}
+    virtual void Purchase(Game::Data::StoreProductWithTexts*, int32_t, StoreResultHandler*) {}
     virtual void RestorePurchases(StoreTextHandler*) {}
     virtual void RaiseReceiptRefreshed(bool success, System::String* error);
     virtual void RaiseTransactionUpdated(StoreTransaction* transaction);
@@ -211,7 +211,7 @@ class StoreEventAdapter : public StoreService
 
     void RequestProducts(StoreRecordList* records, StoreProductsHandler* completion) override;
     // Buys one of the record's store id, whatever the quantity.
-    void Purchase(StoreProductWithTexts* record, int32_t quantity,
+    void Purchase(Game::Data::StoreProductWithTexts* record, int32_t quantity,
                   StoreResultHandler* completion) override;
     void RestorePurchases(StoreTextHandler* completion) override;
 
@@ -235,4 +235,4 @@ class StoreEventAdapter : public StoreService
 
     TAVIX_MANAGED_MEMBERS(STORE_EVENT_ADAPTER_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Services

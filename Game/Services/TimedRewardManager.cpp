@@ -10,8 +10,11 @@
 #include "ScriptInterface/ScriptingAPI/PlayerPrefs.h"
 #include "ScriptInterface/ScriptingAPI/Random.h"
 
-namespace Game::Puzzle
+namespace Game::Services
 {
+using namespace Game::Board;
+using namespace Game::Data;
+
 const char* const kLastClaimTimeKey = "LastRewardClaim";
 
 using System::DateTime;
@@ -248,10 +251,10 @@ void TimedRewardManager::remove_RewardClaimed(RewardClaimedHandler* handler)
 {
     RewardClaimed = RewardClaimedHandler::Remove(RewardClaimed, handler);
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Services
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::RewardClaimedHandler, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::RewardClaimedHandler, "Game.Data", "Game.Puzzle",
                                  "RewardClaimedHandler", REWARD_CLAIMED_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TimedRewardManager, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::TimedRewardManager, "Game.Data", "Game.Puzzle",
                                  "TimedRewardManager", TIMED_REWARD_MANAGER_MEMBERS);

@@ -14,7 +14,7 @@
 #include "Kits/ClassLibrary/SystemDateTime.h"
 #include "Kits/ClassLibrary/SystemDelegate.h"
 
-namespace Game::Puzzle
+namespace Game::Services
 {
 class TimedRewardManager;
 
@@ -33,7 +33,7 @@ class RewardClaimedHandler final
     TAVIX_MANAGED_MEMBERS(REWARD_CLAIMED_HANDLER_MEMBERS)
 };
 
-using RewardList = System::Collections::Generic::List<StoreProductRecord*>;
+using RewardList = System::Collections::Generic::List<Game::Data::StoreProductRecord*>;
 
 #define TIMED_REWARD_MANAGER_MEMBERS(X)                                                            \
     X(Field, System::String*, lastClaimText, kScriptingFieldPrivate)                               \
@@ -46,9 +46,9 @@ using RewardList = System::Collections::Generic::List<StoreProductRecord*>;
       SetLastClaimTime, SaveLastClaimTime, IsRewardAvailable, ClaimReward, DrawRewardKind)         \
     X(Event, RewardClaimed)
 
-class TimedRewardManager : public SingletonBehaviour<TimedRewardManager>
+class TimedRewardManager : public Game::Board::SingletonBehaviour<TimedRewardManager>
 {
-    TAVIX_MANAGED_CLASS(TimedRewardManager, SingletonBehaviour<TimedRewardManager>)
+    TAVIX_MANAGED_CLASS(TimedRewardManager, Game::Board::SingletonBehaviour<TimedRewardManager>)
 
     void ctor();
     // Both reload the reward list and the last claim time (the pause only on resuming).
@@ -67,7 +67,7 @@ class TimedRewardManager : public SingletonBehaviour<TimedRewardManager>
     bool IsRewardAvailable();
     // Draws, buys, records and announces a reward; none without rewards,
     // while the store is busy, or for a drawn kind beyond the list.
-    StoreProductRecord* ClaimReward();
+    Game::Data::StoreProductRecord* ClaimReward();
     // The reward kind for the player's progress, from one draw.
     static int32_t DrawRewardKind();
     // The kind that a draw r gives at progress P, and the end (excluded) of
@@ -80,4 +80,4 @@ class TimedRewardManager : public SingletonBehaviour<TimedRewardManager>
 
     TAVIX_MANAGED_MEMBERS(TIMED_REWARD_MANAGER_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Services

@@ -5,18 +5,21 @@
 
 #include "Game/Services/ScreenBase.h"
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 class PopupTrigger;
+}  // namespace Game::Data
 
+namespace Game::Services
+{
 #define TRIGGERED_SCREEN_MEMBERS(X) X(Method, SetUp)
 
 class TriggeredScreen : public ScreenBase
 {
     TAVIX_MANAGED_CLASS(TriggeredScreen, ScreenBase)
 
-    virtual void SetUp(PopupTrigger*) {}
+    virtual void SetUp(Game::Data::PopupTrigger*) {}
 
     TAVIX_MANAGED_MEMBERS(TRIGGERED_SCREEN_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Services

@@ -21,8 +21,11 @@
 #include "ScriptInterface/ScriptingAPI/AudioClip.h"
 #include "ScriptInterface/ScriptingAPI/Resources.h"
 
-namespace Game::Puzzle
+namespace Game::Services
 {
+using namespace Game::Board;
+using namespace Game::ServiceAdapters;
+using namespace Game::Data;
 using System::String;
 using Tavix::Gestures::Gesture;
 using Tavix::Gestures::GestureHandler;
@@ -441,7 +444,7 @@ template <class F>
 void TutorialPopup::ForEachGuidedCell(F&& visit)
 {
     SwapController* controller = SwapController::get_Instance();
-    Puzzle::Board* board = Live(controller) ? controller->get_Board() : nullptr;
+    Game::Board::Board* board = Live(controller) ? controller->get_Board() : nullptr;
     if (!Live(board) || Entry == nullptr || Entry->Positions == nullptr)
         return;
     for (int32_t i = 0; i < Entry->Positions->get_Count(); ++i)
@@ -608,37 +611,39 @@ void TutorialHint::remove_Hidden(TutorialHintFlagHandler* handler)
 {
     Hidden = TutorialHintFlagHandler::Remove(Hidden, handler);
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Services
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TutorialEntry, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::TutorialEntry, "Game.Data", "Game.Puzzle",
                                  "TutorialEntry", TUTORIAL_ENTRY_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TutorialAsset, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::TutorialAsset, "Game.Data", "Game.Puzzle",
                                  "TutorialAsset", TUTORIAL_ASSET_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TutorialPopupHandler, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::TutorialPopupHandler, "Game.Data", "Game.Puzzle",
                                  "TutorialPopupHandler", TUTORIAL_POPUP_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TutorialPopupFlagHandler, "Game.Data", "Game.Puzzle",
-                                 "TutorialPopupFlagHandler", TUTORIAL_POPUP_FLAG_HANDLER_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::TutorialPopupFlagHandler, "Game.Data",
+                                 "Game.Puzzle", "TutorialPopupFlagHandler",
+                                 TUTORIAL_POPUP_FLAG_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TutorialManager, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::TutorialManager, "Game.Data", "Game.Puzzle",
                                  "TutorialManager", TUTORIAL_MANAGER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TutorialPopup, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::TutorialPopup, "Game.Data", "Game.Puzzle",
                                  "TutorialPopup", TUTORIAL_POPUP_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TutorialPointer, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::TutorialPointer, "Game.Data", "Game.Puzzle",
                                  "TutorialPointer", TUTORIAL_POINTER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TutorialHintRecord, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::TutorialHintRecord, "Game.Data", "Game.Puzzle",
                                  "TutorialHintRecord", TUTORIAL_HINT_RECORD_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TutorialHintHandler, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::TutorialHintHandler, "Game.Data", "Game.Puzzle",
                                  "TutorialHintHandler", TUTORIAL_HINT_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TutorialHintFlagHandler, "Game.Data", "Game.Puzzle",
-                                 "TutorialHintFlagHandler", TUTORIAL_HINT_FLAG_HANDLER_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::TutorialHintFlagHandler, "Game.Data",
+                                 "Game.Puzzle", "TutorialHintFlagHandler",
+                                 TUTORIAL_HINT_FLAG_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TutorialHint, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::TutorialHint, "Game.Data", "Game.Puzzle",
                                  "TutorialHint", TUTORIAL_HINT_MEMBERS);

@@ -25,10 +25,14 @@ namespace TavixEngine
 class AudioClip;
 }
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 class BoardCell;
 class DefaultTile;
+}  // namespace Game::Board
+
+namespace Game::Services
+{
 class TutorialPointer;
 class TutorialPopup;
 
@@ -52,7 +56,7 @@ extern const char* const kOutsideBoardText;
 extern const char* const kPointerResourcePath;
 extern const char* const kPointerHideTrigger;
 
-using PositionList = System::Collections::Generic::List<GridPosition>;
+using PositionList = System::Collections::Generic::List<Game::Board::GridPosition>;
 
 #define TUTORIAL_ENTRY_MEMBERS(X)                                                                  \
     X(Flags, kScriptingTypeSerializable)                                                           \
@@ -78,9 +82,9 @@ class TutorialEntry : public System::Object
     TAVIX_MANAGED_CLASS(TutorialEntry, System::Object)
 
     // A position of the guided move.
-    bool HasPosition(GridPosition position);
+    bool HasPosition(Game::Board::GridPosition position);
     // Whether the tile matches the entry's trigger (any tile for a kind other than 1, 2 and 3).
-    bool IsTriggeredBy(DefaultTile* tile);
+    bool IsTriggeredBy(Game::Board::DefaultTile* tile);
 
     TAVIX_MANAGED_MEMBERS(TUTORIAL_ENTRY_MEMBERS)
 };
@@ -135,9 +139,9 @@ class TutorialPopupFlagHandler final
       FindEntry, GetPopupPrefab, OnTileEvent, OnCellTileEvent, OnPopupClosed,                      \
       OnOrientationChanged)
 
-class TutorialManager : public SingletonBehaviour<TutorialManager>
+class TutorialManager : public Game::Board::SingletonBehaviour<TutorialManager>
 {
-    TAVIX_MANAGED_CLASS(TutorialManager, SingletonBehaviour<TutorialManager>)
+    TAVIX_MANAGED_CLASS(TutorialManager, Game::Board::SingletonBehaviour<TutorialManager>)
 
     void ctor();
     virtual void OnCreated() {}
@@ -161,18 +165,21 @@ class TutorialManager : public SingletonBehaviour<TutorialManager>
     void NotifyPopup();
     // Null when none; an error line when the entries are not loaded.
     TutorialEntry* FindEntry(int32_t id);
-    TutorialPopup* GetPopupPrefab(int32_t id, ScreenOrientationMode orientation);
-    void OnTileEvent(DefaultTile* tile);
-    void OnCellTileEvent(BoardCell*, DefaultTile* tile) { OnTileEvent(tile); }
+    TutorialPopup* GetPopupPrefab(int32_t id, Game::Board::ScreenOrientationMode orientation);
+    void OnTileEvent(Game::Board::DefaultTile* tile);
+    void OnCellTileEvent(Game::Board::BoardCell*, Game::Board::DefaultTile* tile)
+    {
+        OnTileEvent(tile);
+    }
     void OnPopupClosed(TutorialPopup* popup, bool flag);
-    void OnOrientationChanged(ScreenOrientationMode orientation);
+    void OnOrientationChanged(Game::Board::ScreenOrientationMode orientation);
 
     TAVIX_MANAGED_MEMBERS(TUTORIAL_MANAGER_MEMBERS)
 
 private:
     void AddTileHandlers();
     void RemoveTileHandlers();
-    void OpenPopup(TutorialEntry* entry, ScreenOrientationMode orientation);
+    void OpenPopup(TutorialEntry* entry, Game::Board::ScreenOrientationMode orientation);
     static void Report(const char* action);
 };
 
@@ -192,9 +199,9 @@ private:
       CloseAfterDelay)                                                                             \
     X(Events, Opened, Notified, Closed, Finished)
 
-class TutorialPopup : public AnimatedBehaviour
+class TutorialPopup : public Game::Data::AnimatedBehaviour
 {
-    TAVIX_MANAGED_CLASS(TutorialPopup, AnimatedBehaviour)
+    TAVIX_MANAGED_CLASS(TutorialPopup, Game::Data::AnimatedBehaviour)
 
     void ctor();
 
@@ -215,14 +222,14 @@ class TutorialPopup : public AnimatedBehaviour
     virtual void BlockInput();
     virtual void UnblockInput();
     virtual void OnGesture(Tavix::Gestures::Gesture* gesture);
-    virtual bool OnOtherTouched(BoardCell* cell);
+    virtual bool OnOtherTouched(Game::Board::BoardCell* cell);
     // A free piece on a highlighted cell goes to the input hub as a tap, and the popup completes.
-    virtual void OnTargetTouched(BoardCell* cell, Tavix::Gestures::Gesture* gesture);
+    virtual void OnTargetTouched(Game::Board::BoardCell* cell, Tavix::Gestures::Gesture* gesture);
     // The guided cells' pieces marked (or unmarked); marked again after HighlightDelay.
     virtual void Highlight(bool flag);
     virtual void ShowPointer();
     virtual void HighlightOn() { Highlight(true); }
-    virtual bool IsTarget(BoardCell* cell);
+    virtual bool IsTarget(Game::Board::BoardCell* cell);
     virtual void PlayClip(TavixEngine::AudioClip* clip);
     virtual void OnHidden() {}
     virtual void DestroySelf();
@@ -255,9 +262,9 @@ private:
     X(Field, TavixEngine::Animator*, PointerAnimator, kScriptingFieldPrivate)                      \
     X(Methods, Awake, SetPosition, Hide, OnAnimatorStateExit)
 
-class TutorialPointer : public AnimatedBehaviour
+class TutorialPointer : public Game::Data::AnimatedBehaviour
 {
-    TAVIX_MANAGED_CLASS(TutorialPointer, AnimatedBehaviour)
+    TAVIX_MANAGED_CLASS(TutorialPointer, Game::Data::AnimatedBehaviour)
 
     void Awake();
     void SetPosition(float x, float y);
@@ -319,9 +326,9 @@ class TutorialHintFlagHandler final
     X(Methods, Start, StartStep, Show, Hide, Dismiss, OnHidden, DestroySelf)                       \
     X(Events, Shown, Hidden)
 
-class TutorialHint : public AnimatedBehaviour
+class TutorialHint : public Game::Data::AnimatedBehaviour
 {
-    TAVIX_MANAGED_CLASS(TutorialHint, AnimatedBehaviour)
+    TAVIX_MANAGED_CLASS(TutorialHint, Game::Data::AnimatedBehaviour)
 
     void Start() { StartStep(); }
 
@@ -334,9 +341,9 @@ class TutorialHint : public AnimatedBehaviour
     virtual void Dismiss();
 
     // Raises Hidden (with whether the hint was dismissed) and deactivates the hint.
-    void OnHidden(AnimatedBehaviour*);
+    void OnHidden(Game::Data::AnimatedBehaviour*);
     // The hint's object destroyed.
-    void DestroySelf(AnimatedBehaviour*);
+    void DestroySelf(Game::Data::AnimatedBehaviour*);
 
     static void add_Shown(TutorialHintHandler* handler);
     static void remove_Shown(TutorialHintHandler* handler);
@@ -345,4 +352,4 @@ class TutorialHint : public AnimatedBehaviour
 
     TAVIX_MANAGED_MEMBERS(TUTORIAL_HINT_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Services

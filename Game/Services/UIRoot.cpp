@@ -14,8 +14,10 @@
 #include "ScriptInterface/ScriptingAPI/Transform.h"
 #include "ScriptInterface/UI/GraphicRaycaster.h"
 
-namespace Game::Puzzle
+namespace Game::Services
 {
+using namespace Game::Board;
+
 const char* const kScreenPaths[kScreenKindCount] = {
     "Screens/Screen0",  "Screens/Screen1",  "Screens/Screen2",  "Screens/Screen3",
     "Screens/Screen4",  "Screens/Screen5",  "Screens/Screen6",  "Screens/Screen7",
@@ -318,16 +320,16 @@ void ScreenOpenNotifier::AnnounceScreenOpen()
 }
 
 TAVIX_MANAGED_ENUM_METADATA(ScreenKind, "Game.Data", "Game.Puzzle", "ScreenKind");
-}  // namespace Game::Puzzle
+}  // namespace Game::Services
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ScreenHandler, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::ScreenHandler, "Game.Data", "Game.Puzzle",
                                  "ScreenHandler", SCREEN_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::UICameraMarker, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::UICameraMarker, "Game.Data", "Game.Puzzle",
                                  "UICameraMarker", TAVIX_NO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::UIRoot, "Game.Data", "Game.Puzzle", "UIRoot",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::UIRoot, "Game.Data", "Game.Puzzle", "UIRoot",
                                  UI_ROOT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ScreenOpenNotifier, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::ScreenOpenNotifier, "Game.Data", "Game.Puzzle",
                                  "ScreenOpenNotifier", SCREEN_OPEN_NOTIFIER_MEMBERS);

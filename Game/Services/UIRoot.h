@@ -18,7 +18,7 @@ class Camera;
 class Component;
 }  // namespace TavixEngine
 
-namespace Game::Puzzle
+namespace Game::Services
 {
 class ScreenBase;
 
@@ -71,9 +71,9 @@ using ScreenCache = System::Collections::Generic::Dictionary<ScreenKind, ScreenB
       AddToCache, ClearCache, TrimCache, PushHistory, RemoveFromHistory, HideAllScreens)           \
     X(Events, ScreenShown, ScreenHidden)
 
-class UIRoot : public SingletonBehaviour<UIRoot>
+class UIRoot : public Game::Board::SingletonBehaviour<UIRoot>
 {
-    TAVIX_MANAGED_CLASS(UIRoot, SingletonBehaviour<UIRoot>)
+    TAVIX_MANAGED_CLASS(UIRoot, Game::Board::SingletonBehaviour<UIRoot>)
 
     // Fills ScreenPaths once.
     static void cctor();
@@ -122,19 +122,19 @@ class UIRoot : public SingletonBehaviour<UIRoot>
 };
 
 #define SCREEN_OPEN_NOTIFIER_MEMBERS(X)                                                            \
-    X(Static, FlagHandler*, ScreenOpenChanged, kScriptingFieldPrivate)                             \
+    X(Static, Game::Board::FlagHandler*, ScreenOpenChanged, kScriptingFieldPrivate)                \
     X(Event, ScreenOpenChanged)                                                                    \
     X(Method, AnnounceScreenOpen)
 
-class ScreenOpenNotifier : public SingletonBehaviour<ScreenOpenNotifier>
+class ScreenOpenNotifier : public Game::Board::SingletonBehaviour<ScreenOpenNotifier>
 {
-    TAVIX_MANAGED_CLASS(ScreenOpenNotifier, SingletonBehaviour<ScreenOpenNotifier>)
+    TAVIX_MANAGED_CLASS(ScreenOpenNotifier, Game::Board::SingletonBehaviour<ScreenOpenNotifier>)
 
-    static void add_ScreenOpenChanged(FlagHandler* handler);
-    static void remove_ScreenOpenChanged(FlagHandler* handler);
+    static void add_ScreenOpenChanged(Game::Board::FlagHandler* handler);
+    static void remove_ScreenOpenChanged(Game::Board::FlagHandler* handler);
     // ScreenOpenChanged with whether the UI root has a current screen.
     static void AnnounceScreenOpen();
 
     TAVIX_MANAGED_MEMBERS(SCREEN_OPEN_NOTIFIER_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Services

@@ -16,8 +16,10 @@
 #include "ScriptInterface/ScriptingAPI/Application.h"
 #include "ScriptInterface/ScriptingAPI/WWW.h"
 
-namespace Game::Puzzle
+namespace Game::Services
 {
+using namespace Game::Board;
+
 const char* const kPurchaseReportFormat =
     "app={0}&store={1}&transaction={2}&product={3}&receipt={4}&mode={5}";
 const char* const kReportFixedText1 = "tavix";
@@ -278,13 +280,13 @@ void PurchaseReplyRoutine::Reset()
 {
     System::ThrowNotSupportedException();
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Services
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PurchaseReportHandler, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::PurchaseReportHandler, "Game.Data", "Game.Puzzle",
                                  "PurchaseReportHandler", PURCHASE_REPORT_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::WebRequestManager, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::WebRequestManager, "Game.Data", "Game.Puzzle",
                                  "WebRequestManager", WEB_REQUEST_MANAGER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PurchaseReplyRoutine, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Services::PurchaseReplyRoutine, "Game.Data", "Game.Puzzle",
                                  "PurchaseReplyRoutine", PURCHASE_REPLY_ROUTINE_MEMBERS);

@@ -19,7 +19,7 @@ namespace TavixEngine
 class WWW;
 }
 
-namespace Game::Puzzle
+namespace Game::Services
 {
 class StoreTransaction;
 
@@ -59,9 +59,9 @@ class PurchaseReportHandler final
       DecodeBase64Text, OnReplyFinished)                                                           \
     X(Event, RequestFinished)
 
-class WebRequestManager : public SingletonBehaviour<WebRequestManager>
+class WebRequestManager : public Game::Board::SingletonBehaviour<WebRequestManager>
 {
-    TAVIX_MANAGED_CLASS(WebRequestManager, SingletonBehaviour<WebRequestManager>)
+    TAVIX_MANAGED_CLASS(WebRequestManager, Game::Board::SingletonBehaviour<WebRequestManager>)
 
     // Builds, signs and posts one report (mode 0 for the store's reports); an
     // error line and nothing sent without a transaction, an address or a key.
@@ -117,4 +117,4 @@ class PurchaseReplyRoutine : public System::Object, public System::Collections::
 
     TAVIX_MANAGED_MEMBERS(PURCHASE_REPLY_ROUTINE_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Services

@@ -162,7 +162,7 @@ public:                                                                         
 
 // The registration record of a class, value type or interface, in its .cpp
 // file, with the member list that its body expands (ManagedMembers.h):
-//   TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board, "Game.Board", "Game.Puzzle", "Board",
+//   TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::Board, "Game.Board", "Game.Puzzle", "Board",
 //                                    BOARD_MEMBERS);
 #define TAVIX_MANAGED_CLASS_REGISTRATION(Self, imageName, nameSpace, className, list)              \
     ScriptingClassRegistration Self::s_ScriptingRegistration(imageName, nameSpace, className,      \

@@ -166,11 +166,11 @@ void RecordView(std::ostream& out, const char* name, bool inPlay)
         out << "text " << PathOf(text->get_transform());
         WriteBox(out, ScreenBox(text->get_rectTransform()));
     }
-    Game::Puzzle::SwapController* controller = Game::Puzzle::SwapController::get_Instance();
-    auto* camera = Object::FindObjectOfType<Game::Puzzle::BoardCamera>();
+    Game::Board::SwapController* controller = Game::Board::SwapController::get_Instance();
+    auto* camera = Object::FindObjectOfType<Game::Board::BoardCamera>();
     if (!inPlay || !Object::op_Implicit(controller) || !Object::op_Implicit(camera))
         return;
-    Game::Puzzle::Board* board = controller->get_Board();
+    Game::Board::Board* board = controller->get_Board();
     const int32_t last = board->get_CurrentRow();
     for (int32_t row = last - 7; row <= last; ++row)
         for (int32_t column = 0; column < board->get_Width(); ++column)
@@ -279,11 +279,11 @@ bool ButtonCentre(const char* name, Point& point)
 
 bool CellCentre(int row, int column, Point& point)
 {
-    Game::Puzzle::SwapController* controller = Game::Puzzle::SwapController::get_Instance();
-    auto* camera = Object::FindObjectOfType<Game::Puzzle::BoardCamera>();
+    Game::Board::SwapController* controller = Game::Board::SwapController::get_Instance();
+    auto* camera = Object::FindObjectOfType<Game::Board::BoardCamera>();
     if (!Object::op_Implicit(controller) || !Object::op_Implicit(camera))
         return false;
-    Game::Puzzle::Board* board = controller->get_Board();
+    Game::Board::Board* board = controller->get_Board();
     const Vector3 centre =
         board->GetCell(board->get_CurrentRow() - 7 + row, column)->get_transform()->get_position();
     const Vector3 screen = camera->ViewCamera->WorldToScreenPoint(centre);

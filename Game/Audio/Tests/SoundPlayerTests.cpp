@@ -20,6 +20,10 @@
 
 namespace DataTests
 {
+using namespace Game::Board;
+using namespace Game::Audio;
+using namespace Game::Data;
+using namespace Game::Services;
 #define RECORDING_SOUND_SOURCE_MEMBERS(X)                                                          \
     X(Field, System::Collections::Generic::List<float>*, delays,                                   \
       kScriptingFieldPublic) /* -1 for Play */                                                     \
@@ -247,7 +251,7 @@ TEST_F(SoundPlayerTest, APieceRegistersItsClipsWithTheirVoicesOnce)
 {
     GameSoundPlayer* player = GameSoundPlayer::get_Instance();
     Frame();
-    auto* piece = AddNew<Game::Puzzle::DefaultTile>("Piece");
+    auto* piece = AddNew<Game::Board::DefaultTile>("Piece");
     piece->ClearSound = NewClip("pop");
     piece->TouchSound = NewClip("tap");
     const int32_t sources = player->Sources->get_Count();

@@ -10,6 +10,11 @@
 
 namespace DataTests
 {
+using namespace Game::Board;
+using namespace Game::Audio;
+using namespace Game::Data;
+using namespace Game::Services;
+
 class SoundScene : public DataScene
 {
 protected:

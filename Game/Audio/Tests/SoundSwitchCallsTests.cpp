@@ -2,6 +2,8 @@
 
 #include "Game/Audio/SoundSwitchCalls.h"
 
+using namespace Game::Audio;
+
 namespace
 {
 // The progress manager sits above the sounds and installs their calls from a
@@ -9,9 +11,9 @@ namespace
 // entry for its switch.
 TEST(SoundSwitchCalls, TheProgressFillsEveryEntryAtStartUp)
 {
-    using Game::Puzzle::g_SoundSwitchCalls;
+    using Game::Audio::g_SoundSwitchCalls;
     EXPECT_STREQ(g_SoundSwitchCalls.Installer(), "TavixGameServices");
-    const Game::Puzzle::SoundSwitchCalls& calls = g_SoundSwitchCalls.Get();
+    const Game::Audio::SoundSwitchCalls& calls = g_SoundSwitchCalls.Get();
     EXPECT_NE(calls.soundEnabled, nullptr);
     EXPECT_NE(calls.musicEnabled, nullptr);
 }

@@ -5,7 +5,7 @@
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "ScriptInterface/ScriptingAPI/Application.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 const char* const kRecordStoreFileName = "/progress-record.bin";
 
@@ -177,10 +177,10 @@ int32_t BinaryRecordStore::GetNextIndexPlusOne()
 {
     return GetRecord()->NextIndex + 1;
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ProgressRecord, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::ProgressRecord, "Game.Board", "Game.Puzzle",
                                  "ProgressRecord", PROGRESS_RECORD_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::BinaryRecordStore, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::BinaryRecordStore, "Game.Board", "Game.Puzzle",
                                  "BinaryRecordStore", BINARY_RECORD_STORE_MEMBERS);

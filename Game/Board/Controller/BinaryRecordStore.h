@@ -13,7 +13,7 @@
 
 #include "Game/Board/Shared/SingletonBehaviour.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 #define PROGRESS_RECORD_MEMBERS(X)                                                                 \
     X(Flags, kScriptingTypeSerializable)                                                           \
@@ -66,4 +66,4 @@ class BinaryRecordStore : public SingletonBehaviour<BinaryRecordStore>
 
     TAVIX_MANAGED_MEMBERS(BINARY_RECORD_STORE_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

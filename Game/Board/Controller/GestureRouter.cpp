@@ -11,7 +11,7 @@
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "ScriptInterface/ScriptingAPI/LayerMask.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 using Tavix::Gestures::Gesture;
 using Tavix::Gestures::GestureHandler;
@@ -251,19 +251,19 @@ void GestureRouter::remove_TapReceived(GestureHandler* handler)
 {
     TapReceived = GestureHandler::Remove(TapReceived, handler);
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::GestureRouter, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::GestureRouter, "Game.Board", "Game.Puzzle",
                                  "GestureRouter", GESTURE_ROUTER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SwapFilter, "Game.Board", "Game.Puzzle",
-                                 "SwapFilter", SWAP_FILTER_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::SwapFilter, "Game.Board", "Game.Puzzle", "SwapFilter",
+                                 SWAP_FILTER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::DragSwapInput, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::DragSwapInput, "Game.Board", "Game.Puzzle",
                                  "DragSwapInput", DRAG_SWAP_INPUT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TapActivateInput, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::TapActivateInput, "Game.Board", "Game.Puzzle",
                                  "TapActivateInput", TAP_ACTIVATE_INPUT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TapNotifyInput, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::TapNotifyInput, "Game.Board", "Game.Puzzle",
                                  "TapNotifyInput", TAP_NOTIFY_INPUT_MEMBERS);

@@ -12,7 +12,7 @@
 #include "Kits/ClassLibrary/SystemDelegate.h"
 #include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 class DefaultTile;
 class FlagHandler;
@@ -172,4 +172,4 @@ class TapNotifyInput : public TapActivateInput
 
     TAVIX_MANAGED_MEMBERS(TAP_NOTIFY_INPUT_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

@@ -6,7 +6,7 @@
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "ScriptInterface/ScriptingAPI/Resources.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 const char* const kLevelGroupFolder = "LevelGroups";
 const char* const kLevelGroupFileFormat = "Group{0}";
@@ -50,7 +50,7 @@ TavixEngine::GameObject* LevelCatalogBase::GetBoardPrefabOfLevel(int32_t group, 
 {
     return As<TavixEngine::GameObject>(GetLevelData(group, number));
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LevelCatalogBase, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::LevelCatalogBase, "Game.Board", "Game.Puzzle",
                                  "LevelCatalogBase", LEVEL_CATALOG_BASE_MEMBERS);

@@ -8,7 +8,7 @@
 #include "Game/Board/Shared/SingletonBehaviour.h"
 #include "Kits/ClassLibrary/GenericDictionary.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 // The resource folder of the group assets and their file name, in which
 // "{0}" stands for the group number.
@@ -58,4 +58,4 @@ class LevelCatalogBase : public SingletonBehaviour<LevelCatalogBase>
 
     TAVIX_MANAGED_MEMBERS(LEVEL_CATALOG_BASE_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

@@ -5,6 +5,7 @@
 
 #include "Game/Board/Controller/GestureRouter.h"
 #include "Game/Board/Controller/SwapController.h"
+#include "Game/Board/Goals/LevelGoal.h"
 #include "Game/Board/Goals/LimitKinds.h"
 #include "Game/Board/Grid/Board.h"
 #include "Game/Board/Grid/BoardBuilder.h"
@@ -19,10 +20,10 @@
 #include "Game/Board/View/BoardView.h"
 #include "Kits/ClassLibrary/SystemException.h"
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/AudioClip.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
-
 namespace
 {
 constexpr const char* kRun = "Run";
@@ -280,19 +281,19 @@ ManagedRoutine BonusRoutineSteps::Steps()
         bonus->Finish(bonus->OnFinished);
     }
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::EndSequenceHandler, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::EndSequenceHandler, "Game.Board", "Game.Puzzle",
                                  "EndSequenceHandler", END_SEQUENCE_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LevelEndSequence, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::LevelEndSequence, "Game.Board", "Game.Puzzle",
                                  "LevelEndSequence", LEVEL_END_SEQUENCE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LevelEndBonus, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::LevelEndBonus, "Game.Board", "Game.Puzzle",
                                  "LevelEndBonus", LEVEL_END_BONUS_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::EndSequenceRoutine, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::EndSequenceRoutine, "Game.Board", "Game.Puzzle",
                                  "EndSequenceRoutine", END_SEQUENCE_ROUTINE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::BonusRoutineSteps, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::BonusRoutineSteps, "Game.Board", "Game.Puzzle",
                                  "BonusRoutineSteps", BONUS_ROUTINE_STEPS_MEMBERS);

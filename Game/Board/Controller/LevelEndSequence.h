@@ -17,7 +17,7 @@ namespace TavixEngine
 class AudioClip;
 }
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 class BoardCell;
 class DefaultTile;
@@ -188,4 +188,4 @@ class BonusRoutineSteps : public System::Object, public System::Collections::IEn
 
     TAVIX_MANAGED_MEMBERS(BONUS_ROUTINE_STEPS_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

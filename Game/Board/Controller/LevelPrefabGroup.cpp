@@ -3,7 +3,7 @@
 #include "Game/Board/Shared/NullCheck.h"
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 LevelPrefabEntry* LevelPrefabGroup::FindEntry(int32_t number)
 {
@@ -16,10 +16,10 @@ LevelPrefabEntry* LevelPrefabGroup::FindEntry(int32_t number)
     }
     return nullptr;
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LevelPrefabEntry, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::LevelPrefabEntry, "Game.Board", "Game.Puzzle",
                                  "LevelPrefabEntry", LEVEL_PREFAB_ENTRY_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LevelPrefabGroup, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::LevelPrefabGroup, "Game.Board", "Game.Puzzle",
                                  "LevelPrefabGroup", LEVEL_PREFAB_GROUP_MEMBERS);

@@ -7,7 +7,7 @@
 #include "Kits/ClassLibrary/GenericList.h"
 #include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 #define LEVEL_PREFAB_ENTRY_MEMBERS(X)                                                              \
     X(Flags, kScriptingTypeSerializable)                                                           \
@@ -28,7 +28,7 @@ using LevelPrefabEntryList = System::Collections::Generic::List<LevelPrefabEntry
     X(Field, LevelPrefabEntryList*, Entries, kScriptingFieldPublic)                                \
     X(MethodAs, ".ctor", static_cast<void (LevelPrefabGroup::*)()>(&LevelPrefabGroup::ctor))       \
     X(MethodAs, ".ctor",                                                                           \
-      static_cast<void (LevelPrefabGroup::*)(Game::Puzzle::LevelPrefabEntryList*)>(                \
+      static_cast<void (LevelPrefabGroup::*)(Game::Board::LevelPrefabEntryList*)>(                 \
           &LevelPrefabGroup::ctor))                                                                \
     X(Method, FindEntry)
 
@@ -50,4 +50,4 @@ class LevelPrefabGroup : public TavixEngine::ScriptableObject
 
     TAVIX_MANAGED_MEMBERS(LEVEL_PREFAB_GROUP_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

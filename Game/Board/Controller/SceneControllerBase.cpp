@@ -6,12 +6,13 @@
 #include "Game/Board/Goals/CountingGoals.h"
 #include "Game/Board/Goals/LevelGoal.h"
 #include "Game/Board/Goals/LimitKinds.h"
+#include "Game/Board/Matching/MatchRules.h"
 #include "Game/Board/Shared/GameLog.h"
 #include "Kits/ClassLibrary/SystemException.h"
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "ScriptInterface/ScriptingAPI/Application.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 const char* const kLevelCompletedLogText = "SceneController: level completed";
 const char* const kSignalLogText = "SceneController: signalled";
@@ -202,10 +203,10 @@ TAVIX_SCENE_EVENT(ValueChanged, ValueHandler)
 TAVIX_SCENE_EVENT(TileSignal, TileHandler)
 TAVIX_SCENE_EVENT(LimitChanged, CountHandler)
 #undef TAVIX_SCENE_EVENT
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SceneControllerBase, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::SceneControllerBase, "Game.Board", "Game.Puzzle",
                                  "SceneControllerBase", SCENE_CONTROLLER_BASE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SceneSetUpRoutine, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::SceneSetUpRoutine, "Game.Board", "Game.Puzzle",
                                  "SceneSetUpRoutine", SCENE_SET_UP_ROUTINE_MEMBERS);

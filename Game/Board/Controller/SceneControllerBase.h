@@ -11,7 +11,7 @@
 #include "Kits/ScriptRuntime/ManagedRoutine.h"
 #include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 class TileGroupAction;
 
@@ -126,4 +126,4 @@ class SceneSetUpRoutine : public System::Object, public System::Collections::IEn
 
     TAVIX_MANAGED_MEMBERS(SCENE_SET_UP_ROUTINE_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

@@ -7,7 +7,7 @@
 #include "ScriptInterface/ScriptingAPI/AsyncOperation.h"
 #include "ScriptInterface/ScriptingAPI/Resources.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 const char* const kSceneLoadingLogText = "SceneLoader: loading";
 
@@ -106,10 +106,10 @@ void SceneLoader::Idle()
 }
 
 TAVIX_MANAGED_ENUM_METADATA(LoaderState, "Game.Board", "Game.Puzzle", "LoaderState");
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LoaderStep, "Game.Board", "Game.Puzzle",
-                                 "LoaderStep", LOADER_STEP_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::LoaderStep, "Game.Board", "Game.Puzzle", "LoaderStep",
+                                 LOADER_STEP_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SceneLoader, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::SceneLoader, "Game.Board", "Game.Puzzle",
                                  "SceneLoader", SCENE_LOADER_MEMBERS);

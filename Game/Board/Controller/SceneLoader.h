@@ -11,7 +11,7 @@ namespace TavixEngine
 class AsyncOperation;
 }
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 // The game log's line for each frame the load still runs.
 extern const char* const kSceneLoadingLogText;
@@ -79,4 +79,4 @@ class SceneLoader : public SingletonBehaviour<SceneLoader>
 
     TAVIX_MANAGED_MEMBERS(SCENE_LOADER_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

@@ -30,7 +30,7 @@
 #include "Kits/ClassLibrary/SystemException.h"
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 namespace
 {
@@ -192,7 +192,7 @@ bool SwapController::SetUpBoard()
     }
     // The level decides its board's draws, from the build on.
     BoardRandom::Seed(BoardRandom::LevelSeed(group, level));
-    Board = builder->GetComponent<Puzzle::Board>();
+    Board = builder->GetComponent<Game::Board::Board>();
     Builder = builder;
     if (Live(Board) && UseBoardEndSequence && Live(Board->EndSequencePrefab))
         EndSequencePrefab = Board->EndSequencePrefab;
@@ -726,28 +726,28 @@ ManagedRoutine ResolveRoutine::Steps()
     }
     co_yield nullptr;  // one frame
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TilePairHandler, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::TilePairHandler, "Game.Board", "Game.Puzzle",
                                  "TilePairHandler", TILE_PAIR_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::FlagHandler, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::FlagHandler, "Game.Board", "Game.Puzzle",
                                  "FlagHandler", FLAG_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::MatchHandler, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::MatchHandler, "Game.Board", "Game.Puzzle",
                                  "MatchHandler", MATCH_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::CellMarkerSwitch, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::CellMarkerSwitch, "Game.Board", "Game.Puzzle",
                                  "CellMarkerSwitch", CELL_MARKER_SWITCH_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::BoardSwitch, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::BoardSwitch, "Game.Board", "Game.Puzzle",
                                  "BoardSwitch", BOARD_SWITCH_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::BusyTileSearch, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::BusyTileSearch, "Game.Board", "Game.Puzzle",
                                  "BusyTileSearch", BUSY_TILE_SEARCH_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SwapController, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::SwapController, "Game.Board", "Game.Puzzle",
                                  "SwapController", SWAP_CONTROLLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ResolveRoutine, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::ResolveRoutine, "Game.Board", "Game.Puzzle",
                                  "ResolveRoutine", RESOLVE_ROUTINE_MEMBERS);

@@ -17,7 +17,7 @@
 #include "ScriptInterface/ScriptingAPI/Behaviour.h"
 #include "ScriptInterface/ScriptingAPI/Transform.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 class Board;
 class LevelEndSequence;
@@ -68,7 +68,7 @@ class MatchHandler final : public System::TypedDelegate<MatchHandler, void(TileM
 };
 
 #define SWAP_CONTROLLER_MEMBERS(X)                                                                 \
-    X(Field, Puzzle::Board*, Board, kScriptingFieldPrivate)                                        \
+    X(Field, Game::Board::Board*, Board, kScriptingFieldPrivate)                                   \
     X(Field, TavixEngine::Transform*, CachedTransform, kScriptingFieldPrivate)                     \
     X(Field, BoardBuilder*, Builder, kScriptingFieldPrivate)                                       \
     X(Field, bool, Busy, kScriptingFieldPrivate)                                                   \
@@ -223,7 +223,7 @@ class SwapController : public TavixEngine::MonoBehaviour
     void WinLevel();
 
     System::Collections::Generic::List<BoardCell*>* get_SpawnPoints() { return SpawnPoints; }
-    Puzzle::Board* get_Board() { return Board; }
+    Game::Board::Board* get_Board() { return Board; }
     BoardBuilder* get_Builder() { return Builder; }
     MatchRules* get_Rules() { return Rules; }
     void set_Rules(MatchRules* rules) { Rules = rules; }
@@ -333,4 +333,4 @@ class ResolveRoutine : public System::Object, public System::Collections::IEnume
 
     TAVIX_MANAGED_MEMBERS(RESOLVE_ROUTINE_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

@@ -7,7 +7,7 @@
 #include "ScriptInterface/ScriptingAPI/Animator.h"
 #include "ScriptInterface/ScriptingAPI/Renderer.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 namespace
 {
@@ -45,7 +45,7 @@ void AnimatorTileEffect::HideTileRenderer()
     if (Live(renderer))
         renderer->set_enabled(false);
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::AnimatorTileEffect, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::AnimatorTileEffect, "Game.Board", "Game.Puzzle",
                                  "AnimatorTileEffect", ANIMATOR_TILE_EFFECT_MEMBERS);

@@ -5,7 +5,7 @@
 
 #include "Game/Board/Effects/TileEffect.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 #define ANIMATOR_TILE_EFFECT_MEMBERS(X)                                                            \
     X(Field, bool, SkipAnimator, kScriptingFieldPublic)                                            \
@@ -24,4 +24,4 @@ class AnimatorTileEffect : public TileEffect
 
     TAVIX_MANAGED_MEMBERS(ANIMATOR_TILE_EFFECT_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

@@ -12,7 +12,7 @@
 #include "ScriptInterface/ScriptingAPI/Sprite.h"
 #include "ScriptInterface/ScriptingAPI/Transform.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 using TavixEngine::ParticleSystem;
 using TavixEngine::Renderer;
@@ -217,19 +217,19 @@ void SimpleParticleEffect::Update()
 {
     DestroyWhenOver(this, Done, Particles);
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TileEffectStep, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::TileEffectStep, "Game.Board", "Game.Puzzle",
                                  "TileEffectStep", TILE_EFFECT_STEP_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::OverlayTileEffect, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::OverlayTileEffect, "Game.Board", "Game.Puzzle",
                                  "OverlayTileEffect", OVERLAY_TILE_EFFECT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ParticleTileEffect, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::ParticleTileEffect, "Game.Board", "Game.Puzzle",
                                  "ParticleTileEffect", PARTICLE_TILE_EFFECT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SimpleParticleEffect, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::SimpleParticleEffect, "Game.Board", "Game.Puzzle",
                                  "SimpleParticleEffect", SIMPLE_PARTICLE_EFFECT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TileEffectWait, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::TileEffectWait, "Game.Board", "Game.Puzzle",
                                  "TileEffectWait", TILE_EFFECT_WAIT_MEMBERS);

@@ -13,7 +13,7 @@ namespace TavixEngine
 class ParticleSystem;
 }
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 // The sorting layer the overlay effect draws its particles and piece on.
 inline constexpr const char* kOverlaySortingLayer = "Overlay";
@@ -69,7 +69,7 @@ class OverlayTileEffect : public TileEffect
     X(Constructor)                                                                                 \
     X(Methods, Awake, Play, OnTileStateExit)                                                       \
     X(MethodAs, "Finish",                                                                          \
-      static_cast<void (ParticleTileEffect::*)(Game::Puzzle::TileEffectHandler*)>(                 \
+      static_cast<void (ParticleTileEffect::*)(Game::Board::TileEffectHandler*)>(                  \
           &ParticleTileEffect::Finish))                                                            \
     X(Method, EndPlay, kScriptingMethodPrivate)                                                    \
     X(Method, Update)
@@ -153,4 +153,4 @@ class TileEffectWait : public System::Object, public System::Collections::IEnume
 
     TAVIX_MANAGED_MEMBERS(TILE_EFFECT_WAIT_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

@@ -21,7 +21,7 @@
 #include "ScriptInterface/ScriptingAPI/Sprite.h"
 #include "ScriptInterface/ScriptingAPI/Time.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 namespace
 {
@@ -597,34 +597,34 @@ void SteppedSweepEffect::SetLineFrozen(bool moving)
             if (DefaultTile* piece = side->get_Item(i); Live(piece) && Live(piece->get_Cell()))
                 piece->set_MoveRoutineOn(moving);
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LineEffectHandler, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::LineEffectHandler, "Game.Board", "Game.Puzzle",
                                  "LineEffectHandler", LINE_EFFECT_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LineTileEffect, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::LineTileEffect, "Game.Board", "Game.Puzzle",
                                  "LineTileEffect", LINE_TILE_EFFECT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::FlyerSweepEffect, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::FlyerSweepEffect, "Game.Board", "Game.Puzzle",
                                  "FlyerSweepEffect", FLYER_SWEEP_EFFECT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::AnimatedTileEffect, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::AnimatedTileEffect, "Game.Board", "Game.Puzzle",
                                  "AnimatedTileEffect", ANIMATED_TILE_EFFECT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TwoSidedSweepEffect, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::TwoSidedSweepEffect, "Game.Board", "Game.Puzzle",
                                  "TwoSidedSweepEffect", TWO_SIDED_SWEEP_EFFECT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SteppedSweepEffect, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::SteppedSweepEffect, "Game.Board", "Game.Puzzle",
                                  "SteppedSweepEffect", STEPPED_SWEEP_EFFECT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::FlyerLaunchRoutine, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::FlyerLaunchRoutine, "Game.Board", "Game.Puzzle",
                                  "FlyerLaunchRoutine", FLYER_LAUNCH_ROUTINE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::FlyerHitRoutine, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::FlyerHitRoutine, "Game.Board", "Game.Puzzle",
                                  "FlyerHitRoutine", FLYER_HIT_ROUTINE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SweepSideRoutine, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::SweepSideRoutine, "Game.Board", "Game.Puzzle",
                                  "SweepSideRoutine", SWEEP_SIDE_ROUTINE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SweepFinishRoutine, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::SweepFinishRoutine, "Game.Board", "Game.Puzzle",
                                  "SweepFinishRoutine", SWEEP_FINISH_ROUTINE_MEMBERS);

@@ -15,7 +15,7 @@ class AudioClip;
 class ParticleSystem;
 }  // namespace TavixEngine
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 class LineTileEffect;
 class PieceSpec;
@@ -222,4 +222,4 @@ class SteppedSweepEffect : public TileEffect
 
     TAVIX_MANAGED_MEMBERS(STEPPED_SWEEP_EFFECT_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

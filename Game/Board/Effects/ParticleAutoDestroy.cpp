@@ -4,7 +4,7 @@
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "ScriptInterface/ScriptingAPI/ParticleSystem.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 const char* const kWatchParticlesRoutine = "WatchParticles";
 
@@ -32,10 +32,10 @@ ManagedRoutine ParticleWatchRoutine::Steps()
     else
         TavixEngine::Object::Destroy(owner->get_gameObject());
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ParticleAutoDestroy, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::ParticleAutoDestroy, "Game.Board", "Game.Puzzle",
                                  "ParticleAutoDestroy", PARTICLE_AUTO_DESTROY_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ParticleWatchRoutine, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::ParticleWatchRoutine, "Game.Board", "Game.Puzzle",
                                  "ParticleWatchRoutine", PARTICLE_WATCH_ROUTINE_MEMBERS);

@@ -7,7 +7,7 @@
 #include "Kits/ScriptRuntime/ManagedRoutine.h"
 #include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 // The name the watch routine is started by, and the time between two tests.
 extern const char* const kWatchParticlesRoutine;
@@ -49,4 +49,4 @@ class ParticleWatchRoutine : public System::Object, public System::Collections::
 
     TAVIX_MANAGED_MEMBERS(PARTICLE_WATCH_ROUTINE_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

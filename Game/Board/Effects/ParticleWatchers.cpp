@@ -6,7 +6,7 @@
 #include "ScriptInterface/ScriptingAPI/ParticleSystem.h"
 #include "ScriptInterface/ScriptingAPI/Transform.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 using TavixEngine::ParticleSystem;
 
@@ -68,10 +68,10 @@ void DetachedParticles::Update()
     GameLog::Log("DetachedParticles: the particles are over");
     TavixEngine::Object::Destroy(get_gameObject());
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ParticleGroup, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::ParticleGroup, "Game.Board", "Game.Puzzle",
                                  "ParticleGroup", PARTICLE_GROUP_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::DetachedParticles, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::DetachedParticles, "Game.Board", "Game.Puzzle",
                                  "DetachedParticles", DETACHED_PARTICLES_MEMBERS);

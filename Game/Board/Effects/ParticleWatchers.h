@@ -11,7 +11,7 @@ namespace TavixEngine
 class ParticleSystem;
 }
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 #define PARTICLE_GROUP_MEMBERS(X)                                                                  \
     X(Field, TavixEngine::ParticleSystem*, MainSystem, kScriptingFieldPrivate)                     \
@@ -55,4 +55,4 @@ class DetachedParticles : public TavixEngine::MonoBehaviour
 
     TAVIX_MANAGED_MEMBERS(DETACHED_PARTICLES_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

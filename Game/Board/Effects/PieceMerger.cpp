@@ -17,7 +17,7 @@
 #include "ScriptInterface/ScriptingAPI/Time.h"
 #include "ScriptInterface/ScriptingAPI/Transform.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 FlagHandler* PieceMerger::Merged = nullptr;
 
@@ -258,10 +258,10 @@ ManagedRoutine PieceMergeRoutine::Steps()
     LockInput(false);
     co_yield nullptr;
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PieceMerger, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::PieceMerger, "Game.Board", "Game.Puzzle",
                                  "PieceMerger", PIECE_MERGER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PieceMergeRoutine, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::PieceMergeRoutine, "Game.Board", "Game.Puzzle",
                                  "PieceMergeRoutine", PIECE_MERGE_ROUTINE_MEMBERS);

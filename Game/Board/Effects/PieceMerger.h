@@ -14,7 +14,7 @@
 #include "Kits/ScriptRuntime/ManagedRoutine.h"
 #include "ScriptInterface/ScriptingAPI/Vector.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 class BoardCell;
 class DefaultTile;
@@ -114,4 +114,4 @@ class PieceMergeRoutine : public System::Object, public System::Collections::IEn
 
     TAVIX_MANAGED_MEMBERS(PIECE_MERGE_ROUTINE_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

@@ -6,7 +6,7 @@
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "ScriptInterface/ScriptingAPI/TextMesh.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 namespace
 {
@@ -42,10 +42,10 @@ void TextFadePlay::Run()
         OnDone->Invoke(Effect, Tile);
     Effect->Finish(Tile);
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TextFadeEffect, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::TextFadeEffect, "Game.Board", "Game.Puzzle",
                                  "TextFadeEffect", TEXT_FADE_EFFECT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TextFadePlay, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::TextFadePlay, "Game.Board", "Game.Puzzle",
                                  "TextFadePlay", TEXT_FADE_PLAY_MEMBERS);

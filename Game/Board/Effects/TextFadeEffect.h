@@ -4,7 +4,7 @@
 
 #include "Game/Board/Effects/TileEffect.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 #define TEXT_FADE_EFFECT_MEMBERS(X) X(Method, Play)
 
@@ -36,4 +36,4 @@ class TextFadePlay : public System::Object
 
     TAVIX_MANAGED_MEMBERS(TEXT_FADE_PLAY_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

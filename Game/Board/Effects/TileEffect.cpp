@@ -6,7 +6,7 @@
 #include "ScriptInterface/ScriptingAPI/AudioClip.h"
 #include "ScriptInterface/ScriptingAPI/Transform.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 void TileEffect::ctor()
 {
@@ -97,16 +97,16 @@ void DelayedEffectRun::Reset()
 {
     System::ThrowNotSupportedException();
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TileEffectHandler, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::TileEffectHandler, "Game.Board", "Game.Puzzle",
                                  "TileEffectHandler", TILE_EFFECT_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TileEffect, "Game.Board", "Game.Puzzle",
-                                 "TileEffect", TILE_EFFECT_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::TileEffect, "Game.Board", "Game.Puzzle", "TileEffect",
+                                 TILE_EFFECT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::DelayedEffect, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::DelayedEffect, "Game.Board", "Game.Puzzle",
                                  "DelayedEffect", DELAYED_EFFECT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::DelayedEffectRun, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::DelayedEffectRun, "Game.Board", "Game.Puzzle",
                                  "DelayedEffectRun", DELAYED_EFFECT_RUN_MEMBERS);

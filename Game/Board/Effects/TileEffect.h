@@ -15,7 +15,7 @@ namespace TavixEngine
 class AudioClip;
 }
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 class DefaultTile;
 class TileEffect;
@@ -127,4 +127,4 @@ class DelayedEffectRun : public System::Object,
 
     TAVIX_MANAGED_MEMBERS(DELAYED_EFFECT_RUN_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

@@ -21,7 +21,7 @@
 #include "ScriptInterface/ScriptingAPI/Rotation.h"
 #include "ScriptInterface/ScriptingAPI/Time.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 namespace
 {
@@ -212,7 +212,7 @@ void TileFlyer::OnEffectDone(TileEffect*, DefaultTile*)
 
 Vector3 TileFlyer::GetExitDirection()
 {
-    Puzzle::Board* board = Deref(Deref(SwapController::get_Instance())->get_Board());
+    Game::Board::Board* board = Deref(Deref(SwapController::get_Instance())->get_Board());
     int32_t last = board->get_Width() - 1;
     // The current row may lie past a short board's last row.
     int32_t row = std::min(board->get_CurrentRow(), board->get_Height() - 1);
@@ -272,13 +272,13 @@ ManagedRoutine TileExitRoutine::Steps()
     }
     TavixEngine::Object::Destroy(owner->get_gameObject());
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TileFlyer, "Game.Board", "Game.Puzzle", "TileFlyer",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::TileFlyer, "Game.Board", "Game.Puzzle", "TileFlyer",
                                  TILE_FLYER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TileFlightRoutine, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::TileFlightRoutine, "Game.Board", "Game.Puzzle",
                                  "TileFlightRoutine", TILE_FLIGHT_ROUTINE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TileExitRoutine, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::TileExitRoutine, "Game.Board", "Game.Puzzle",
                                  "TileExitRoutine", TILE_EXIT_ROUTINE_MEMBERS);

@@ -17,7 +17,7 @@ class Animator;
 class AudioClip;
 }  // namespace TavixEngine
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 class BoardCell;
 class DefaultTile;
@@ -141,4 +141,4 @@ class TileExitRoutine : public System::Object, public System::Collections::IEnum
 
     TAVIX_MANAGED_MEMBERS(TILE_EXIT_ROUTINE_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

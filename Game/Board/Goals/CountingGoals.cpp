@@ -12,7 +12,7 @@
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "ScriptInterface/ScriptingAPI/Mathf.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 namespace
 {
@@ -331,40 +331,40 @@ void ValueGoal::CopyFrom(LevelGoal* other)
     Target = goal->Target;
     Value = goal->Value;
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TemplatePieceGoal, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::TemplatePieceGoal, "Game.Board", "Game.Puzzle",
                                  "TemplatePieceGoal", TEMPLATE_PIECE_GOAL_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TemplatePieceGoalAll, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::TemplatePieceGoalAll, "Game.Board", "Game.Puzzle",
                                  "TemplatePieceGoalAll", TEMPLATE_PIECE_GOAL_ALL_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PieceGoal, "Game.Board", "Game.Puzzle", "PieceGoal",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::PieceGoal, "Game.Board", "Game.Puzzle", "PieceGoal",
                                  PIECE_GOAL_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::AllEventsPieceGoal, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::AllEventsPieceGoal, "Game.Board", "Game.Puzzle",
                                  "AllEventsPieceGoal", ALL_EVENTS_PIECE_GOAL_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::KindSetPieceGoal, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::KindSetPieceGoal, "Game.Board", "Game.Puzzle",
                                  "KindSetPieceGoal", KIND_SET_PIECE_GOAL_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TemplateCoverLayerGoal, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::TemplateCoverLayerGoal, "Game.Board", "Game.Puzzle",
                                  "TemplateCoverLayerGoal", TEMPLATE_COVER_LAYER_GOAL_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::StateSetPieceGoal, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::StateSetPieceGoal, "Game.Board", "Game.Puzzle",
                                  "StateSetPieceGoal", STATE_SET_PIECE_GOAL_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::CollectGoal, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::CollectGoal, "Game.Board", "Game.Puzzle",
                                  "CollectGoal", COLLECT_GOAL_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ValueGoal, "Game.Board", "Game.Puzzle", "ValueGoal",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::ValueGoal, "Game.Board", "Game.Puzzle", "ValueGoal",
                                  VALUE_GOAL_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PlainGoal, "Game.Board", "Game.Puzzle", "PlainGoal",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::PlainGoal, "Game.Board", "Game.Puzzle", "PlainGoal",
                                  PLAIN_GOAL_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::FurtherGoal, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::FurtherGoal, "Game.Board", "Game.Puzzle",
                                  "FurtherGoal", TAVIX_NO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ThresholdGoal, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::ThresholdGoal, "Game.Board", "Game.Puzzle",
                                  "ThresholdGoal", THRESHOLD_GOAL_MEMBERS);

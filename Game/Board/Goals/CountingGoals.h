@@ -7,7 +7,7 @@
 #include "Game/Board/Goals/GoalKinds.h"
 #include "Game/Board/Goals/LevelGoal.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 class DefaultTile;
 
@@ -323,4 +323,4 @@ class ThresholdGoal : public LevelGoal
 
     TAVIX_MANAGED_MEMBERS(THRESHOLD_GOAL_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

@@ -4,7 +4,7 @@
 #include "Kits/ClassLibrary/SystemCollections.h"
 #include "Kits/ClassLibrary/SystemDelegate.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 class LevelGoal;
 class LevelGoalList;
@@ -45,4 +45,4 @@ class GoalListHandler final : public System::TypedDelegate<GoalListHandler, void
 
     TAVIX_MANAGED_MEMBERS(GOAL_LIST_HANDLER_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

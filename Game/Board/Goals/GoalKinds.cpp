@@ -8,7 +8,7 @@
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "ScriptInterface/ScriptingAPI/Mathf.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 namespace
 {
@@ -203,13 +203,13 @@ void TileCountdownGoal::OnTileReported(SpecialTile* tile, int32_t number, CellOv
         Remaining = 0.0f;
     Evaluate();
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LayerRemovalGoal, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::LayerRemovalGoal, "Game.Board", "Game.Puzzle",
                                  "LayerRemovalGoal", LAYER_REMOVAL_GOAL_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::OverlayCountGoal, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::OverlayCountGoal, "Game.Board", "Game.Puzzle",
                                  "OverlayCountGoal", OVERLAY_COUNT_GOAL_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TileCountdownGoal, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::TileCountdownGoal, "Game.Board", "Game.Puzzle",
                                  "TileCountdownGoal", TILE_COUNTDOWN_GOAL_MEMBERS);

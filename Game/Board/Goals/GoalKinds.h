@@ -8,7 +8,7 @@
 #include "Game/Board/Grid/BoardCell.h"
 #include "Game/Board/Pieces/DefaultTile.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 class CellOverlay;
 class LayeredCell;
@@ -99,4 +99,4 @@ class TileCountdownGoal : public LevelGoal
 
     TAVIX_MANAGED_MEMBERS(TILE_COUNTDOWN_GOAL_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

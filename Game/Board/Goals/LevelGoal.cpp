@@ -9,7 +9,7 @@
 #include "Game/Board/Shared/NullCheck.h"
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 GoalChangedHandler* LevelGoal::Changed = nullptr;
 GoalListHandler* LevelGoalList::ListChanged = nullptr;
@@ -235,16 +235,16 @@ void LevelGoalList::remove_ListChanged(GoalListHandler* handler)
 {
     ListChanged = GoalListHandler::Remove(ListChanged, handler);
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LevelGoal, "Game.Board", "Game.Puzzle", "LevelGoal",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::LevelGoal, "Game.Board", "Game.Puzzle", "LevelGoal",
                                  LEVEL_GOAL_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LevelGoalList, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::LevelGoalList, "Game.Board", "Game.Puzzle",
                                  "LevelGoalList", LEVEL_GOAL_LIST_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::GoalChangedHandler, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::GoalChangedHandler, "Game.Board", "Game.Puzzle",
                                  "GoalChangedHandler", GOAL_CHANGED_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::GoalListHandler, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::GoalListHandler, "Game.Board", "Game.Puzzle",
                                  "GoalListHandler", GOAL_LIST_HANDLER_MEMBERS);

@@ -9,7 +9,7 @@
 #include "Kits/ClassLibrary/GenericList.h"
 #include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 class BoardCell;
 class DefaultTile;
@@ -137,4 +137,4 @@ class LevelGoalList : public LevelGoal
 private:
     bool IsDone(LevelGoal* goal);
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

@@ -4,7 +4,7 @@
 #include "Game/Board/Shared/NullCheck.h"
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 System::Action* LevelLimit::Changed = nullptr;
 
@@ -85,10 +85,10 @@ void LevelLimit::remove_Changed(System::Action* handler)
 {
     Changed = System::Action::Remove(Changed, handler);
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LevelLimit, "Game.Board", "Game.Puzzle",
-                                 "LevelLimit", LEVEL_LIMIT_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::LevelLimit, "Game.Board", "Game.Puzzle", "LevelLimit",
+                                 LEVEL_LIMIT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ChangeRoutineHandler, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::ChangeRoutineHandler, "Game.Board", "Game.Puzzle",
                                  "ChangeRoutineHandler", CHANGE_ROUTINE_HANDLER_MEMBERS);

@@ -12,7 +12,7 @@ namespace TavixEngine
 class Coroutine;
 }
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 #define LEVEL_LIMIT_MEMBERS(X)                                                                     \
     X(Field, TavixEngine::Object*, DisplayObject, kScriptingFieldPublic)                           \
@@ -90,4 +90,4 @@ class LevelLimit : public TavixEngine::MonoBehaviour
 
     TAVIX_MANAGED_MEMBERS(LEVEL_LIMIT_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

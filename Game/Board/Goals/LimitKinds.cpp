@@ -11,7 +11,7 @@
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "ScriptInterface/ScriptingAPI/Time.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 TimeLimitHandler* TimeLimit::Tick = nullptr;
 TimeLimitHandler* TimeLimit::TimeUp = nullptr;
@@ -135,7 +135,7 @@ void StepLimit::OnNoMatchesLeft()
 {
     if (Paused)
         return;
-    Puzzle::Board* board = Deref(Deref(SwapController::get_Instance())->get_Board());
+    Game::Board::Board* board = Deref(Deref(SwapController::get_Instance())->get_Board());
     if (board->get_CurrentRow() < board->Height - 1)
         return;
     SwapController::remove_NoMatchesLeft(System::Action::Bind<&StepLimit::OnNoMatchesLeft>(this));
@@ -258,16 +258,16 @@ void TimeLimit::remove_TimeUp(TimeLimitHandler* handler)
 {
     TimeUp = TimeLimitHandler::Remove(TimeUp, handler);
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TimeLimitHandler, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::TimeLimitHandler, "Game.Board", "Game.Puzzle",
                                  "TimeLimitHandler", TIME_LIMIT_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::MoveLimit, "Game.Board", "Game.Puzzle", "MoveLimit",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::MoveLimit, "Game.Board", "Game.Puzzle", "MoveLimit",
                                  MOVE_LIMIT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::StepLimit, "Game.Board", "Game.Puzzle", "StepLimit",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::StepLimit, "Game.Board", "Game.Puzzle", "StepLimit",
                                  STEP_LIMIT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TimeLimit, "Game.Board", "Game.Puzzle", "TimeLimit",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::TimeLimit, "Game.Board", "Game.Puzzle", "TimeLimit",
                                  TIME_LIMIT_MEMBERS);

@@ -8,7 +8,7 @@
 
 #include "Game/Board/Goals/LevelLimit.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 class DefaultTile;
 class TimeLimit;
@@ -151,4 +151,4 @@ class TimeLimit : public LevelLimit
 
     TAVIX_MANAGED_MEMBERS(TIME_LIMIT_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

@@ -13,7 +13,7 @@
 #include "Game/Board/Spawning/TileSpawner.h"
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 namespace
 {
@@ -191,7 +191,7 @@ void Board::remove_RowChanged(System::Action* handler)
 {
     RowChanged = System::Action::Remove(RowChanged, handler);
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::Board, "Game.Board", "Game.Puzzle", "Board",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::Board, "Game.Board", "Game.Puzzle", "Board",
                                  GAME_PUZZLE_BOARD_MEMBERS);

@@ -13,7 +13,7 @@
 #include "ScriptInterface/ScriptingAPI/Behaviour.h"
 #include "ScriptInterface/ScriptingAPI/Transform.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 class BoardCell;
 class DefaultTile;
@@ -54,15 +54,14 @@ class TileSpawner;
     X(Constructor)                                                                                 \
     X(Methods, Awake, get_Width, set_Width, get_Height, set_Height, get_CurrentRow, SetCurrentRow) \
     X(MethodAs, "GetCell",                                                                         \
-      static_cast<Game::Puzzle::BoardCell* (Board::*)(int32_t, int32_t)>(&Board::GetCell))         \
+      static_cast<Game::Board::BoardCell* (Board::*)(int32_t, int32_t)>(&Board::GetCell))          \
     X(MethodAs, "GetCell",                                                                         \
-      static_cast<Game::Puzzle::BoardCell* (Board::*)(Game::Puzzle::GridPosition)>(                \
-          &Board::GetCell))                                                                        \
+      static_cast<Game::Board::BoardCell* (Board::*)(Game::Board::GridPosition)>(&Board::GetCell)) \
     X(Method, GetCellPosition)                                                                     \
     X(MethodAs, "PlaceCell",                                                                       \
-      static_cast<void (Board::*)(int32_t, int32_t, Game::Puzzle::BoardCell*)>(&Board::PlaceCell)) \
+      static_cast<void (Board::*)(int32_t, int32_t, Game::Board::BoardCell*)>(&Board::PlaceCell))  \
     X(MethodAs, "PlaceCell",                                                                       \
-      static_cast<void (Board::*)(Game::Puzzle::GridPosition, Game::Puzzle::BoardCell*)>(          \
+      static_cast<void (Board::*)(Game::Board::GridPosition, Game::Board::BoardCell*)>(            \
           &Board::PlaceCell))                                                                      \
     X(Methods, get_Spawner, set_Spawner, TakeQueuedEntry, get_PowerUps, set_PowerUps,              \
       get_ObjectRef1, set_ObjectRef1, get_BorderPieceSet, set_BorderPieceSet, get_ObjectRef3,      \
@@ -150,4 +149,4 @@ class Board : public TavixEngine::MonoBehaviour
 private:
     int32_t RowLimit(bool limitToCurrentRow);
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

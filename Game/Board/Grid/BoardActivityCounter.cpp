@@ -5,7 +5,7 @@
 #include "Game/Board/Controller/SwapController.h"
 #include "Game/Board/Shared/NullCheck.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 namespace
 {
@@ -47,7 +47,7 @@ void BoardActivityCounter::OnIdle()
     if (SwapController* controller = SwapController::get_Instance(); Live(controller))
         controller->StartResolve();
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::BoardActivityCounter, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::BoardActivityCounter, "Game.Board", "Game.Puzzle",
                                  "BoardActivityCounter", BOARD_ACTIVITY_COUNTER_MEMBERS);

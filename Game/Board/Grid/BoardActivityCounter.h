@@ -5,7 +5,7 @@
 
 #include "Game/Board/Shared/SingletonBehaviour.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 #define BOARD_ACTIVITY_COUNTER_MEMBERS(X)                                                          \
     X(Field, int32_t, Count, kScriptingFieldPrivate)                                               \
@@ -34,4 +34,4 @@ class BoardActivityCounter : public SingletonBehaviour<BoardActivityCounter>
 private:
     void OnIdle();
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

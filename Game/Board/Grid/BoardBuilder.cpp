@@ -14,7 +14,7 @@
 #include "Game/Board/Spawning/TileSpawner.h"
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 namespace
 {
@@ -46,7 +46,7 @@ void BoardBuilder::ctor()
 void BoardBuilder::Awake()
 {
     Transform = get_transform();
-    Board = GetComponent<Puzzle::Board>();
+    Board = GetComponent<Game::Board::Board>();
     Decorator = TavixEngine::Object::FindObjectOfType<BoardDecorator>();
 }
 
@@ -129,7 +129,7 @@ void BoardBuilder::GenerateAllCells()
 
 bool BoardBuilder::DroppersWanted()
 {
-    return Live(BoardOptions::get_Instance()) && Puzzle::Board::GetOptionsFlag();
+    return Live(BoardOptions::get_Instance()) && Game::Board::Board::GetOptionsFlag();
 }
 
 void BoardBuilder::AttachDroppers()
@@ -383,7 +383,7 @@ void BoardBuilder::remove_BuildStarted(System::Action* handler)
 {
     BuildStarted = System::Action::Remove(BuildStarted, handler);
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::BoardBuilder, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::BoardBuilder, "Game.Board", "Game.Puzzle",
                                  "BoardBuilder", BOARD_BUILDER_MEMBERS);

@@ -12,7 +12,7 @@
 #include "ScriptInterface/ScriptingAPI/Behaviour.h"
 #include "ScriptInterface/ScriptingAPI/Transform.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 class Board;
 class BoardCell;
@@ -34,7 +34,7 @@ enum class BoardCellType : int32_t;
     /* Make the cells from prefabs and fill them with random tiles, instead of */                  \
     /* gathering the cells placed under the builder with their request lists. */                   \
     X(Field, bool, GenerateCells, kScriptingFieldPublic)                                           \
-    X(Field, Puzzle::Board*, Board, kScriptingFieldPrivate)                                        \
+    X(Field, Game::Board::Board*, Board, kScriptingFieldPrivate)                                   \
     X(Field, TavixEngine::Transform*, Transform, kScriptingFieldPrivate)                           \
     X(Static, BuilderHandler*, CellsCreating, kScriptingFieldPrivate)                              \
     X(Static, BuilderHandler*, BoardReady, kScriptingFieldPrivate)                                 \
@@ -44,33 +44,33 @@ enum class BoardCellType : int32_t;
     X(Methods, Awake, OnStart, RaiseBoardReady, CreateCells, ResetStateCounts, LayOutCells, Build, \
       CreateCell)                                                                                  \
     X(MethodAs, "CreateRandomTile",                                                                \
-      static_cast<Game::Puzzle::DefaultTile* (BoardBuilder::*)(int32_t, int32_t, bool, bool)>(     \
+      static_cast<Game::Board::DefaultTile* (BoardBuilder::*)(int32_t, int32_t, bool, bool)>(      \
           &BoardBuilder::CreateRandomTile))                                                        \
     X(MethodAs, "CreateRandomTile",                                                                \
-      static_cast<Game::Puzzle::DefaultTile* (BoardBuilder::*)(Game::Puzzle::GridPosition, bool,   \
-                                                               bool)>(                             \
+      static_cast<Game::Board::DefaultTile* (BoardBuilder::*)(Game::Board::GridPosition, bool,     \
+                                                              bool)>(                              \
           &BoardBuilder::CreateRandomTile))                                                        \
     X(MethodAs, "CreateTile",                                                                      \
-      static_cast<Game::Puzzle::DefaultTile* (                                                     \
-          BoardBuilder::*)(int32_t, int32_t, int32_t, Game::Puzzle::TileKind, bool, bool)>(        \
+      static_cast<Game::Board::DefaultTile* (BoardBuilder::*)(int32_t, int32_t, int32_t,           \
+                                                              Game::Board::TileKind, bool, bool)>( \
           &BoardBuilder::CreateTile))                                                              \
     X(MethodAs, "CreateTile",                                                                      \
-      static_cast<Game::Puzzle::DefaultTile* (                                                     \
-          BoardBuilder::*)(Game::Puzzle::GridPosition, int32_t, Game::Puzzle::TileKind, bool,      \
-                           bool)>(&BoardBuilder::CreateTile))                                      \
+      static_cast<Game::Board::DefaultTile* (BoardBuilder::*)(Game::Board::GridPosition, int32_t,  \
+                                                              Game::Board::TileKind, bool, bool)>( \
+          &BoardBuilder::CreateTile))                                                              \
     X(MethodAs, "CreateTile",                                                                      \
-      static_cast<Game::Puzzle::DefaultTile* (                                                     \
-          BoardBuilder::*)(Game::Puzzle::GridPosition, int32_t, Game::Puzzle::TileKind, bool)>(    \
+      static_cast<Game::Board::DefaultTile* (BoardBuilder::*)(Game::Board::GridPosition, int32_t,  \
+                                                              Game::Board::TileKind, bool)>(       \
           &BoardBuilder::CreateTile))                                                              \
     X(Method, InstantiateTile)                                                                     \
     X(MethodAs, "PlaceTile",                                                                       \
-      static_cast<Game::Puzzle::BoardCell* (                                                       \
-          BoardBuilder::*)(int32_t, int32_t, Game::Puzzle::DefaultTile*, bool, bool, bool)>(       \
+      static_cast<Game::Board::BoardCell* (                                                        \
+          BoardBuilder::*)(int32_t, int32_t, Game::Board::DefaultTile*, bool, bool, bool)>(        \
           &BoardBuilder::PlaceTile))                                                               \
     X(MethodAs, "PlaceTile",                                                                       \
-      static_cast<Game::Puzzle::BoardCell* (                                                       \
-          BoardBuilder::*)(Game::Puzzle::BoardCell*, Game::Puzzle::DefaultTile*, bool, bool,       \
-                           bool)>(&BoardBuilder::PlaceTile))                                       \
+      static_cast<Game::Board::BoardCell* (                                                        \
+          BoardBuilder::*)(Game::Board::BoardCell*, Game::Board::DefaultTile*, bool, bool, bool)>( \
+          &BoardBuilder::PlaceTile))                                                               \
     X(Methods, CountState, UncountState, get_Board)                                                \
     X(Events, CellsCreating, BoardReady, BoardBuilt, BuildStarted)
 
@@ -135,7 +135,7 @@ class BoardBuilder : public TavixEngine::MonoBehaviour
     static System::String* PlaceName(int32_t row, int32_t column, System::String* name);
     // The state must have been counted.
     void UncountState(int32_t state);
-    Puzzle::Board* get_Board() { return Board; }
+    Game::Board::Board* get_Board() { return Board; }
 
     static void add_CellsCreating(BuilderHandler* handler);
     static void remove_CellsCreating(BuilderHandler* handler);
@@ -169,4 +169,4 @@ private:
     // The rows that the board's limited walks visit.
     int32_t RowsInPlay();
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

@@ -17,7 +17,7 @@
 #include "ScriptInterface/ScriptingAPI/Mathf.h"
 #include "ScriptInterface/ScriptingAPI/Random.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 namespace
 {
@@ -397,7 +397,7 @@ void BoardCell::SnapTileToCell()
 BoardCell* BoardCell::GetNeighbourAt(int32_t index, bool requirePlayable)
 {
     GridPosition offset = (*NeighbourOffsets)[index];
-    Puzzle::Board* board = Deref(Board);
+    Game::Board::Board* board = Deref(Board);
     int32_t row = WrappingAdd(Position.Row, offset.Row);
     if (row >= board->Height)
         return nullptr;
@@ -552,22 +552,21 @@ TAVIX_CELL_STATIC_EVENT(TileEvent4)
 #undef TAVIX_CELL_STATIC_EVENT
 
 TAVIX_MANAGED_ENUM_METADATA(BoardCellType, "Game.Board", "Game.Puzzle", "BoardCellType");
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::BoardCell, "Game.Board", "Game.Puzzle", "BoardCell",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::BoardCell, "Game.Board", "Game.Puzzle", "BoardCell",
                                  BOARD_CELL_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::CellAnimatorStateHandler, "Game.Board",
-                                 "Game.Puzzle", "CellAnimatorStateHandler",
-                                 CELL_ANIMATOR_STATE_HANDLER_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::CellAnimatorStateHandler, "Game.Board", "Game.Puzzle",
+                                 "CellAnimatorStateHandler", CELL_ANIMATOR_STATE_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::CellVisual, "Game.Board", "Game.Puzzle",
-                                 "CellVisual", TAVIX_NO_MEMBERS);
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PlainCellA, "Game.Board", "Game.Puzzle",
-                                 "PlainCellA", TAVIX_NO_MEMBERS);
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PlainCellB, "Game.Board", "Game.Puzzle",
-                                 "PlainCellB", TAVIX_NO_MEMBERS);
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PlainCellC, "Game.Board", "Game.Puzzle",
-                                 "PlainCellC", TAVIX_NO_MEMBERS);
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PlainCellD, "Game.Board", "Game.Puzzle",
-                                 "PlainCellD", TAVIX_NO_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::CellVisual, "Game.Board", "Game.Puzzle", "CellVisual",
+                                 TAVIX_NO_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::PlainCellA, "Game.Board", "Game.Puzzle", "PlainCellA",
+                                 TAVIX_NO_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::PlainCellB, "Game.Board", "Game.Puzzle", "PlainCellB",
+                                 TAVIX_NO_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::PlainCellC, "Game.Board", "Game.Puzzle", "PlainCellC",
+                                 TAVIX_NO_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::PlainCellD, "Game.Board", "Game.Puzzle", "PlainCellD",
+                                 TAVIX_NO_MEMBERS);

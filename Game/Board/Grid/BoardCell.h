@@ -14,7 +14,7 @@
 #include "ScriptInterface/ScriptingAPI/Color.h"
 #include "ScriptInterface/ScriptingAPI/Transform.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 class Board;
 class BoardBuilder;
@@ -70,7 +70,7 @@ enum : int32_t
       kScriptingFieldPrivate) /* stored between ExtraRef and Tile; nothing reads it */             \
     X(Field, DefaultTile*, Tile, kScriptingFieldPrivate)                                           \
     X(Field, GridPosition, Position, kScriptingFieldPrivate)                                       \
-    X(Field, Puzzle::Board*, Board, kScriptingFieldPrivate)                                        \
+    X(Field, Game::Board::Board*, Board, kScriptingFieldPrivate)                                   \
     X(Field, bool, IsHole, kScriptingFieldPublic)                                                  \
     X(Field, bool, Decorate, kScriptingFieldPublic)                                                \
     X(Field, TavixEngine::Transform*, CachedTransform, kScriptingFieldPrivate)                     \
@@ -209,8 +209,8 @@ class BoardCell : public TavixEngine::MonoBehaviour
     GridPosition get_Position() { return Position; }
     void set_Position(GridPosition position) { Position = position; }
     void SetPosition(int32_t row, int32_t column) { Position = {row, column}; }
-    Puzzle::Board* get_Board() { return Board; }
-    void set_Board(Puzzle::Board* board) { Board = board; }
+    Game::Board::Board* get_Board() { return Board; }
+    void set_Board(Game::Board::Board* board) { Board = board; }
     BoardBuilder* get_Builder() { return Builder; }
     void set_Builder(BoardBuilder* builder) { Builder = builder; }
     bool get_Unreachable() { return Unreachable; }
@@ -356,4 +356,4 @@ class PlainCellD : public BoardCell
 {
     TAVIX_MANAGED_CLASS(PlainCellD, BoardCell)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

@@ -10,7 +10,7 @@
 #include "Game/Board/Shared/NullCheck.h"
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 namespace
 {
@@ -124,7 +124,7 @@ void BoardDecorator::DecorateCell(BoardCell* cell)
 
 bool BoardDecorator::IsInnerOrHole(BoardCell* cell)
 {
-    Puzzle::Board* board = Deref(Deref(cell)->get_Board());
+    Game::Board::Board* board = Deref(Deref(cell)->get_Board());
     GridPosition at = cell->get_Position();
     if (at.Row != 0 && at.Column != 0 && at.Row != board->Height - 1 &&
         at.Column != board->Width - 1)
@@ -138,7 +138,7 @@ System::ArrayOf<BoardCell*>* BoardDecorator::CornerNeighbours(BoardCell* cell, i
     auto* neighbours = System::ArrayOf<BoardCell*>::New(3);
     if (corner < 0 || corner > 3)
         return neighbours;
-    Puzzle::Board* board = Deref(Deref(cell)->get_Board());
+    Game::Board::Board* board = Deref(Deref(cell)->get_Board());
     int32_t v = IsTopCorner(corner) ? row - 1 : row + 1;
     int32_t c = IsLeftCorner(corner) ? column - 1 : column + 1;
     bool rowIn = v >= 0 && v < board->Height;
@@ -230,10 +230,10 @@ BorderPiece* BoardDecorator::PlacePiece(BoardCell* cell, BorderShape shape, int3
 }
 
 TAVIX_MANAGED_ENUM_METADATA(BorderShape, "Game.Board", "Game.Puzzle", "BorderShape");
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::BorderPiece, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::BorderPiece, "Game.Board", "Game.Puzzle",
                                  "BorderPiece", BORDER_PIECE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::BoardDecorator, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::BoardDecorator, "Game.Board", "Game.Puzzle",
                                  "BoardDecorator", BOARD_DECORATOR_MEMBERS);

@@ -9,7 +9,7 @@
 #include "Kits/ClassLibrary/SystemArray.h"
 #include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 class BoardCell;
 
@@ -107,4 +107,4 @@ class BoardDecorator : public TavixEngine::MonoBehaviour
 
     TAVIX_MANAGED_MEMBERS(BOARD_DECORATOR_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

@@ -4,7 +4,7 @@
 #include "Kits/ClassLibrary/GenericList.h"
 #include "Kits/ClassLibrary/SystemDelegate.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 class BoardBuilder;
 class BoardCell;
@@ -193,4 +193,4 @@ class ValueHandler final : public System::TypedDelegate<ValueHandler, void(float
 
     TAVIX_MANAGED_MEMBERS(VALUE_HANDLER_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

@@ -3,7 +3,7 @@
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "ScriptInterface/ScriptingAPI/LayerMask.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 BoardOptions* BoardOptions::Instance = nullptr;
 BoardLayerInfo* BoardLayerInfo::s_Instance = nullptr;
@@ -22,10 +22,10 @@ BoardLayerInfo* BoardLayerInfo::get_Instance()
         s_Instance = New<BoardLayerInfo>();
     return s_Instance;
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::BoardOptions, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::BoardOptions, "Game.Board", "Game.Puzzle",
                                  "BoardOptions", BOARD_OPTIONS_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::BoardLayerInfo, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::BoardLayerInfo, "Game.Board", "Game.Puzzle",
                                  "BoardLayerInfo", BOARD_LAYER_INFO_MEMBERS);

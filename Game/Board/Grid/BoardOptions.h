@@ -5,7 +5,7 @@
 
 #include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 #define BOARD_OPTIONS_MEMBERS(X)                                                                   \
     X(Field, bool, SpecialTiles, kScriptingFieldPublic)                                            \
@@ -51,4 +51,4 @@ class BoardLayerInfo : public System::Object
 
     TAVIX_MANAGED_MEMBERS(BOARD_LAYER_INFO_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

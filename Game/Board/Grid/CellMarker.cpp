@@ -6,7 +6,7 @@
 #include "Game/Board/Spawning/TileRequest.h"
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 void CellMarker::SetShown(bool shown)
 {
@@ -16,7 +16,7 @@ void CellMarker::SetShown(bool shown)
     auto* cell = GetComponent<BoardCell>();
     if (!Live(cell) || Live(cell->get_Tile()))
         return;
-    Puzzle::Board* board = cell->get_Board();
+    Game::Board::Board* board = cell->get_Board();
     if (!Live(board) || board->PendingRequestLists == nullptr)
         return;
     TileRequestList* entry = board->TakeQueuedEntry();
@@ -26,7 +26,7 @@ void CellMarker::SetShown(bool shown)
         Entries = New<System::Collections::Generic::List<TileRequestList*>>();
     Entries->Add(entry);
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::CellMarker, "Game.Board", "Game.Puzzle",
-                                 "CellMarker", CELL_MARKER_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::CellMarker, "Game.Board", "Game.Puzzle", "CellMarker",
+                                 CELL_MARKER_MEMBERS);

@@ -7,7 +7,7 @@
 #include "Kits/ClassLibrary/GenericList.h"
 #include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 class TileRequestList;
 
@@ -32,4 +32,4 @@ class CellMarker : public TavixEngine::MonoBehaviour
 
     TAVIX_MANAGED_MEMBERS(CELL_MARKER_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

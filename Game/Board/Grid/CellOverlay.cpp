@@ -6,7 +6,7 @@
 #include "Game/Board/Shared/NullCheck.h"
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 OverlayHandler* CellOverlay::Broken = nullptr;
 
@@ -60,7 +60,7 @@ void CellOverlay::remove_Broken(OverlayHandler* handler)
 {
     Broken = OverlayHandler::Remove(Broken, handler);
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::CellOverlay, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::CellOverlay, "Game.Board", "Game.Puzzle",
                                  "CellOverlay", CELL_OVERLAY_MEMBERS);

@@ -8,7 +8,7 @@
 #include "Game/Board/Pieces/DefaultTile.h"
 #include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 class BoardCell;
 
@@ -59,4 +59,4 @@ class CellOverlay : public TavixEngine::MonoBehaviour
 
     TAVIX_MANAGED_MEMBERS(CELL_OVERLAY_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

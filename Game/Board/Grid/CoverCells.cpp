@@ -5,6 +5,7 @@
 
 #include "Game/Board/Effects/ParticleWatchers.h"
 #include "Game/Board/Grid/BoardActivityCounter.h"
+#include "Game/Board/Matching/MatchRules.h"
 #include "Game/Board/PowerUps/PowerUpKinds.h"
 #include "Game/Board/Shared/AnimatorNames.h"
 #include "Game/Board/Shared/BoardSounds.h"
@@ -16,7 +17,7 @@
 #include "ScriptInterface/ScriptingAPI/Random.h"
 #include "ScriptInterface/ScriptingAPI/Transform.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 using TileList = System::Collections::Generic::List<DefaultTile*>;
 
@@ -244,16 +245,16 @@ void AnimatedCoverLayer::BeginBreak()
         BoardSounds::Play(BreakSound);
     Invoke(System::String::New(kOverlayFinishStep), kBreakSeconds);
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LeveledCoverCell, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::LeveledCoverCell, "Game.Board", "Game.Puzzle",
                                  "LeveledCoverCell", LEVELED_COVER_CELL_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ColourCoverCell, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::ColourCoverCell, "Game.Board", "Game.Puzzle",
                                  "ColourCoverCell", COLOUR_COVER_CELL_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::GuardedCoverCell, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::GuardedCoverCell, "Game.Board", "Game.Puzzle",
                                  "GuardedCoverCell", GUARDED_COVER_CELL_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::AnimatedCoverLayer, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::AnimatedCoverLayer, "Game.Board", "Game.Puzzle",
                                  "AnimatedCoverLayer", ANIMATED_COVER_LAYER_MEMBERS);

@@ -12,7 +12,7 @@ class Animator;
 class AudioClip;
 }  // namespace TavixEngine
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 // Fired on the level animator for levels 3, 2 and 1.
 inline constexpr const char* kLevel3Trigger = "Level3";
@@ -138,4 +138,4 @@ class AnimatedCoverLayer : public CellOverlay
 
     TAVIX_MANAGED_MEMBERS(ANIMATED_COVER_LAYER_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

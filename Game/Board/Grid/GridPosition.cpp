@@ -11,7 +11,7 @@
 #include "ScriptInterface/ScriptingAPI/Mathf.h"
 #include "ScriptInterface/ScriptingAPI/ValueTypeSupport.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 const char* const kGridPositionParseError = "A grid position needs a row and a column: ";
 
@@ -75,7 +75,7 @@ GridPosition GridPosition::op_Subtraction(GridPosition a, GridPosition b)
 {
     return {Wrap(int64_t(a.Row) - b.Row), Wrap(int64_t(a.Column) - b.Column)};
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::GridPosition, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::GridPosition, "Game.Board", "Game.Puzzle",
                                  "GridPosition", GRID_POSITION_MEMBERS);

@@ -8,7 +8,7 @@
 #include "Kits/ClassLibrary/SystemString.h"
 #include "Kits/ScriptRuntime/ManagedClass.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 #define GRID_POSITION_MEMBERS(X)                                                                   \
     X(Flags, kScriptingTypeSerializable)                                                           \
@@ -71,4 +71,4 @@ struct GridPosition
 
 // The text that a position without its two parts is logged with, before the input.
 extern const char* const kGridPositionParseError;
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

@@ -9,7 +9,7 @@
 #include "Game/Board/Shared/NullCheck.h"
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 using TavixEngine::Object;
 using TavixEngine::Transform;
@@ -264,10 +264,10 @@ void CagedCell::RestoreTileState()
     IsOpen = true;
     AcceptsActions = true;
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LayeredCell, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::LayeredCell, "Game.Board", "Game.Puzzle",
                                  "LayeredCell", LAYERED_CELL_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::CagedCell, "Game.Board", "Game.Puzzle", "CagedCell",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::CagedCell, "Game.Board", "Game.Puzzle", "CagedCell",
                                  CAGED_CELL_MEMBERS);

@@ -10,7 +10,7 @@
 #include "Kits/ClassLibrary/GenericList.h"
 #include "ScriptInterface/ScriptingAPI/Vector.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 inline constexpr const char* kLayeredCellNoVisualRootError =
     "Layered cell has no child for its layer visuals";
@@ -126,4 +126,4 @@ class CagedCell : public LayeredCell
 
     TAVIX_MANAGED_MEMBERS(CAGED_CELL_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

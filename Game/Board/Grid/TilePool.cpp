@@ -2,7 +2,7 @@
 
 #include "Game/Board/Pieces/DefaultTile.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 namespace
 {
@@ -15,7 +15,7 @@ void TilePool::Awake()
     if (Tiles == nullptr)
         Tiles = New<System::Collections::Generic::List<DefaultTile*>>(kInitialCapacity);
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TilePool, "Game.Board", "Game.Puzzle", "TilePool",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::TilePool, "Game.Board", "Game.Puzzle", "TilePool",
                                  TILE_POOL_MEMBERS);

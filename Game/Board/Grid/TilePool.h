@@ -5,7 +5,7 @@
 #include "Game/Board/Shared/SingletonBehaviour.h"
 #include "Kits/ClassLibrary/GenericList.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 class DefaultTile;
 
@@ -24,4 +24,4 @@ class TilePool : public SingletonBehaviour<TilePool>
 
     TAVIX_MANAGED_MEMBERS(TILE_POOL_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

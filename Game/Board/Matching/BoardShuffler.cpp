@@ -11,7 +11,7 @@
 #include "Kits/ClassLibrary/SystemRandom.h"
 #include "ScriptInterface/ScriptingAPI/Random.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 namespace
 {
@@ -96,7 +96,7 @@ bool BoardShuffler::HasMatch()
 void BoardShuffler::Shuffle()
 {
     auto* collector = New<ShuffleCellCollector>();
-    Puzzle::Board* board = Deref(Deref(SwapController::get_Instance())->get_Board());
+    Game::Board::Board* board = Deref(Deref(SwapController::get_Instance())->get_Board());
     board->ForEachCell(CellAction::Bind<&ShuffleCellCollector::Collect>(collector), true);
     ShuffleTiles(collector->Cells);
 }
@@ -159,13 +159,13 @@ void DelayedShuffleCheck::Reset()
 {
     System::ThrowNotSupportedException();
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::BoardShuffler, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::BoardShuffler, "Game.Board", "Game.Puzzle",
                                  "BoardShuffler", BOARD_SHUFFLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ShuffleCellCollector, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::ShuffleCellCollector, "Game.Board", "Game.Puzzle",
                                  "ShuffleCellCollector", SHUFFLE_CELL_COLLECTOR_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::DelayedShuffleCheck, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::DelayedShuffleCheck, "Game.Board", "Game.Puzzle",
                                  "DelayedShuffleCheck", DELAYED_SHUFFLE_CHECK_MEMBERS);

@@ -20,7 +20,7 @@ namespace System
 class Random;
 }
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 class BoardCell;
 
@@ -132,4 +132,4 @@ class DelayedShuffleCheck : public System::Object,
 
     TAVIX_MANAGED_MEMBERS(DELAYED_SHUFFLE_CHECK_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

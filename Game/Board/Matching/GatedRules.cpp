@@ -2,8 +2,8 @@
 
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ValuedGroupAction, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::ValuedGroupAction, "Game.Board", "Game.Puzzle",
                                  "ValuedGroupAction", VALUED_GROUP_ACTION_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::GatedMatchRules, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::GatedMatchRules, "Game.Board", "Game.Puzzle",
                                  "GatedMatchRules", GATED_MATCH_RULES_MEMBERS);

@@ -9,7 +9,7 @@
 #include "Game/Board/Matching/MatchRules.h"
 #include "Game/Board/Matching/MatchSearches.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 #define VALUED_GROUP_ACTION_MEMBERS(X) X(Field, int32_t, Value, kScriptingFieldPublic)
 
@@ -28,4 +28,4 @@ class GatedMatchRules : public GroupMatchRules
 
     TAVIX_MANAGED_MEMBERS(GATED_MATCH_RULES_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

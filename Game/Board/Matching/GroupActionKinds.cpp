@@ -11,7 +11,7 @@
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "ScriptInterface/ScriptingAPI/Random.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 GroupActionHandler* SpecialInGroupAction::Triggered = nullptr;
 
@@ -241,25 +241,25 @@ void SpecialInGroupAction::remove_Triggered(GroupActionHandler* handler)
 {
     Triggered = GroupActionHandler::Remove(Triggered, handler);
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::KindGroupAction, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::KindGroupAction, "Game.Board", "Game.Puzzle",
                                  "KindGroupAction", KIND_GROUP_ACTION_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::CrossGroupAction, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::CrossGroupAction, "Game.Board", "Game.Puzzle",
                                  "CrossGroupAction", CROSS_GROUP_ACTION_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::CornerGroupAction, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::CornerGroupAction, "Game.Board", "Game.Puzzle",
                                  "CornerGroupAction", CORNER_GROUP_ACTION_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ScoringGroupAction, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::ScoringGroupAction, "Game.Board", "Game.Puzzle",
                                  "ScoringGroupAction", SCORING_GROUP_ACTION_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SpecialTileAction, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::SpecialTileAction, "Game.Board", "Game.Puzzle",
                                  "SpecialTileAction", SPECIAL_TILE_ACTION_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::RandomSpecialTileAction, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::RandomSpecialTileAction, "Game.Board", "Game.Puzzle",
                                  "RandomSpecialTileAction", RANDOM_SPECIAL_TILE_ACTION_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SpecialInGroupAction, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::SpecialInGroupAction, "Game.Board", "Game.Puzzle",
                                  "SpecialInGroupAction", SPECIAL_IN_GROUP_ACTION_MEMBERS);

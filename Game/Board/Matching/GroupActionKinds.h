@@ -6,7 +6,7 @@
 
 #include "Game/Board/Matching/MatchRules.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 inline constexpr const char* kMergeLinePrefix = "Merged the match of ";
 inline constexpr const char* kMergeLineSuffix = " into a crossing group";
@@ -139,4 +139,4 @@ class SpecialInGroupAction : public TileGroupAction
 
     TAVIX_MANAGED_MEMBERS(SPECIAL_IN_GROUP_ACTION_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

@@ -14,7 +14,7 @@
 #include "ScriptInterface/ScriptingAPI/Random.h"
 #include "ScriptInterface/ScriptingAPI/Time.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 void HintMarkers::Show(System::Collections::Generic::List<DefaultTile*>* pieces)
 {
@@ -152,10 +152,10 @@ int32_t HintingMatchRules::SpecialStateOf(TileGroupAction* action)
         return twoState->SpecialStateA;
     return 0;
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::HintingMatchRules, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::HintingMatchRules, "Game.Board", "Game.Puzzle",
                                  "HintingMatchRules", HINTING_MATCH_RULES_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::HintMarkers, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::HintMarkers, "Game.Board", "Game.Puzzle",
                                  "HintMarkers", HINT_MARKERS_MEMBERS);

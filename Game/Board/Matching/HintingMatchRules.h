@@ -10,7 +10,7 @@
 #include "Game/Board/Matching/MatchSearches.h"
 #include "Kits/ClassLibrary/GenericList.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 #define HINT_MARKERS_MEMBERS(X) X(Methods, Show, HideAll, HideInLevel, SetEnabled)
 
@@ -67,4 +67,4 @@ class HintingMatchRules : public GroupMatchRules
 
     TAVIX_MANAGED_MEMBERS(HINTING_MATCH_RULES_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

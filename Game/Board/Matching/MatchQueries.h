@@ -7,7 +7,7 @@
 #include "Game/Board/Shared/NullCheck.h"
 #include "Kits/ScriptRuntime/VirtualImplementation.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 // A piece as one visit of a search reads it: its matchable state and kind
 // read once. TileVisit{} is no piece.
@@ -189,4 +189,4 @@ private:
     int32_t m_Minimum = 0;
     bool m_Plain = true;
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

@@ -14,7 +14,7 @@
 #include "ScriptInterface/ScriptingAPI/Mathf.h"
 #include "ScriptInterface/ScriptingAPI/Random.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 MatchRulesHandler* MatchRules::Changed = nullptr;
 TileGroupHandler* TileGroupAction::GroupApplied = nullptr;
@@ -25,7 +25,7 @@ void MatchRules::ctor()
     Matches = New<MatchList>();
 }
 
-void MatchRules::ctor(Puzzle::Board* board)
+void MatchRules::ctor(Game::Board::Board* board)
 {
     ctor();
     Board = board;
@@ -219,25 +219,25 @@ TileMatch* MatchSelector::Pick(MatchPicker* picker, MatchList* matches)
         return SelectFirst();
     return picker->Pick(matches);
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TileMatch, "Game.Board", "Game.Puzzle", "TileMatch",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::TileMatch, "Game.Board", "Game.Puzzle", "TileMatch",
                                  TILE_MATCH_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::MatchRules, "Game.Board", "Game.Puzzle",
-                                 "MatchRules", MATCH_RULES_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::MatchRules, "Game.Board", "Game.Puzzle", "MatchRules",
+                                 MATCH_RULES_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TileGroupAction, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::TileGroupAction, "Game.Board", "Game.Puzzle",
                                  "TileGroupAction", TILE_GROUP_ACTION_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::MatchPicker, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::MatchPicker, "Game.Board", "Game.Puzzle",
                                  "MatchPicker", MATCH_PICKER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::FirstMatchPicker, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::FirstMatchPicker, "Game.Board", "Game.Puzzle",
                                  "FirstMatchPicker", FIRST_MATCH_PICKER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::RandomMatchPicker, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::RandomMatchPicker, "Game.Board", "Game.Puzzle",
                                  "RandomMatchPicker", RANDOM_MATCH_PICKER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::MatchSelector, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::MatchSelector, "Game.Board", "Game.Puzzle",
                                  "MatchSelector", MATCH_SELECTOR_MEMBERS);

@@ -11,7 +11,7 @@
 #include "ScriptInterface/ScriptingAPI/AudioClip.h"
 #include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 class Board;
 class BoardBuilder;
@@ -46,11 +46,11 @@ using MatchList = System::Collections::Generic::List<TileMatch*>;
     X(Field, System::Collections::Generic::List<TileGroupAction*>*, Actions,                       \
       kScriptingFieldPublic)                                                                       \
     X(Field, MatchList*, Matches, kScriptingFieldPublic)                                           \
-    X(Field, Puzzle::Board*, Board, kScriptingFieldPublic)                                         \
+    X(Field, Game::Board::Board*, Board, kScriptingFieldPublic)                                    \
     X(Static, MatchRulesHandler*, Changed, kScriptingFieldPrivate)                                 \
     X(MethodAs, ".ctor", static_cast<void (MatchRules::*)()>(&MatchRules::ctor))                   \
     X(MethodAs, ".ctor",                                                                           \
-      static_cast<void (MatchRules::*)(Game::Puzzle::Board*)>(&MatchRules::ctor))                  \
+      static_cast<void (MatchRules::*)(Game::Board::Board*)>(&MatchRules::ctor))                   \
     X(Methods, OnEnable, OnDisable, FindMatches, MatchesForTile, CanLink, OnMatchAdded, AddMatch,  \
       HasMatches, ApplyMatches, CopyFrom, RaiseChanged, CheckState)                                \
     X(Method, OnBoardReady, kScriptingMethodPrivate)                                               \
@@ -62,7 +62,7 @@ class MatchRules : public TavixEngine::MonoBehaviour
     TAVIX_MANAGED_CLASS(MatchRules, TavixEngine::MonoBehaviour)
 
     void ctor();
-    void ctor(Puzzle::Board* board);
+    void ctor(Game::Board::Board* board);
 
     // Virtual operations, in their slot order.
     // Pair OnBoardReady with BoardBuilder::BoardReady.
@@ -92,8 +92,8 @@ class MatchRules : public TavixEngine::MonoBehaviour
     // The board becomes the current swap controller's.
     void OnBoardReady(BoardBuilder* builder);
 
-    Puzzle::Board* get_Board() { return Board; }
-    void set_Board(Puzzle::Board* board) { Board = board; }
+    Game::Board::Board* get_Board() { return Board; }
+    void set_Board(Game::Board::Board* board) { Board = board; }
     TavixEngine::Object* get_Tag() { return Tag; }
     void set_Tag(TavixEngine::Object* tag) { Tag = tag; }
 
@@ -218,4 +218,4 @@ class MatchSelector : public TavixEngine::MonoBehaviour
 
     TAVIX_MANAGED_MEMBERS(MATCH_SELECTOR_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

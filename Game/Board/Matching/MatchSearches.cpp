@@ -9,7 +9,7 @@
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "ScriptInterface/ScriptingAPI/Mathf.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 namespace
 {
@@ -389,10 +389,10 @@ void LineMatchRules::CopyFrom(MatchRules* source)
     if (auto* other = As<LineMatchRules>(source))
         Run = other->Run;
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::GroupMatchRules, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::GroupMatchRules, "Game.Board", "Game.Puzzle",
                                  "GroupMatchRules", GROUP_MATCH_RULES_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LineMatchRules, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::LineMatchRules, "Game.Board", "Game.Puzzle",
                                  "LineMatchRules", LINE_MATCH_RULES_MEMBERS);

@@ -7,7 +7,7 @@
 
 #include "Game/Board/Matching/MatchRules.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 class SearchActions;
 struct TileVisit;
@@ -108,4 +108,4 @@ private:
     // tiles change only their count of tiles after them.
     static void MarkGrownRun(TileList* run, bool vertical);
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

@@ -13,7 +13,7 @@
 #include "Game/Board/Spawning/PieceSpec.h"
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 GroupActionHandler* MergeAction::Merged = nullptr;
 GroupActionHandler* ColourMergeAction::Merged = nullptr;
@@ -283,28 +283,28 @@ void ComboMergeCompletion::OnMerged(DefaultTile* piece)
     if (Live(piece))
         piece->Clear(true, 0.0f);
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ComboHandler, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::ComboHandler, "Game.Board", "Game.Puzzle",
                                  "ComboHandler", COMBO_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::MergeAction, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::MergeAction, "Game.Board", "Game.Puzzle",
                                  "MergeAction", MERGE_ACTION_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ColourMergeAction, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::ColourMergeAction, "Game.Board", "Game.Puzzle",
                                  "ColourMergeAction", COLOUR_MERGE_ACTION_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::RandomStateMergeAction, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::RandomStateMergeAction, "Game.Board", "Game.Puzzle",
                                  "RandomStateMergeAction", RANDOM_STATE_MERGE_ACTION_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ScoredGroupAction, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::ScoredGroupAction, "Game.Board", "Game.Puzzle",
                                  "ScoredGroupAction", SCORED_GROUP_ACTION_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PlainComboAction, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::PlainComboAction, "Game.Board", "Game.Puzzle",
                                  "PlainComboAction", TAVIX_NO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SpecialComboAction, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::SpecialComboAction, "Game.Board", "Game.Puzzle",
                                  "SpecialComboAction", SPECIAL_COMBO_ACTION_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ComboMergeCompletion, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::ComboMergeCompletion, "Game.Board", "Game.Puzzle",
                                  "ComboMergeCompletion", COMBO_MERGE_COMPLETION_MEMBERS);

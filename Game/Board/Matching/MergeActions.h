@@ -9,7 +9,7 @@
 
 #include "Game/Board/Matching/GroupActionKinds.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 class PieceSpec;
 class TargetKindTile;
@@ -173,4 +173,4 @@ class ComboMergeCompletion : public System::Object
 
     TAVIX_MANAGED_MEMBERS(COMBO_MERGE_COMPLETION_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

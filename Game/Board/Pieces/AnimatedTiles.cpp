@@ -12,7 +12,7 @@
 #include "ScriptInterface/ScriptingAPI/Animator.h"
 #include "ScriptInterface/ScriptingAPI/Renderer.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 namespace
 {
@@ -38,7 +38,7 @@ const char* VariantTrigger(int32_t variant)
     }
 }
 
-Puzzle::Board* PlayBoard()
+Game::Board::Board* PlayBoard()
 {
     return Deref(Deref(SwapController::get_Instance())->get_Board());
 }
@@ -209,7 +209,7 @@ TileList* TargetKindTile::GetAffectedTiles(int32_t)
 {
     AffectedCollector* collector = AffectedCollector::Make(this, false);
     collector->targetKind = TargetKind;
-    Puzzle::Board* board = Live(Board) ? Board : PlayBoard();
+    Game::Board::Board* board = Live(Board) ? Board : PlayBoard();
     board->ForEachCellWhile(CellVisitor::Bind<&AffectedCollector::AddIfTarget>(collector), true);
     return collector->tiles;
 }
@@ -253,7 +253,7 @@ void CrossTile::DestroyAfter(bool flag, float delay)
 TileList* CrossTile::GetAffectedTiles(int32_t)
 {
     AffectedCollector* collector = AffectedCollector::Make(this, false);
-    Puzzle::Board* board = PlayBoard();
+    Game::Board::Board* board = PlayBoard();
     GridPosition at = Deref(Cell)->get_Position();
     CellAction* add = CellAction::Bind<&AffectedCollector::AddIfAffected>(collector);
     board->ForEachCellInRow(at.Row, add);
@@ -287,7 +287,7 @@ TileList* WideCrossTile::CollectColumn(int32_t column)
 
 TileList* WideCrossTile::GetAffectedTiles(int32_t)
 {
-    Puzzle::Board* board = PlayBoard();
+    Game::Board::Board* board = PlayBoard();
     GridPosition at = Deref(Cell)->get_Position();
     auto* tiles = New<TileList>();
     AppendAll(tiles, CollectRow(at.Row));
@@ -361,25 +361,25 @@ void AreaTile::ClearCell(BoardCell* cell)
         piece->Clear(false, 0.0f);
 }
 
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::AnimatedTile, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::AnimatedTile, "Game.Board", "Game.Puzzle",
                                  "AnimatedTile", ANIMATED_TILE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PlainAnimatedTile, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::PlainAnimatedTile, "Game.Board", "Game.Puzzle",
                                  "PlainAnimatedTile", PLAIN_ANIMATED_TILE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TargetKindTile, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::TargetKindTile, "Game.Board", "Game.Puzzle",
                                  "TargetKindTile", TARGET_KIND_TILE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::CrossTile, "Game.Board", "Game.Puzzle", "CrossTile",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::CrossTile, "Game.Board", "Game.Puzzle", "CrossTile",
                                  CROSS_TILE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::WideCrossTile, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::WideCrossTile, "Game.Board", "Game.Puzzle",
                                  "WideCrossTile", WIDE_CROSS_TILE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::AreaTile, "Game.Board", "Game.Puzzle", "AreaTile",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::AreaTile, "Game.Board", "Game.Puzzle", "AreaTile",
                                  AREA_TILE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::AffectedCollector, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::AffectedCollector, "Game.Board", "Game.Puzzle",
                                  "AffectedCollector", AFFECTED_COLLECTOR_MEMBERS);

@@ -15,7 +15,7 @@ namespace TavixEngine
 class Animator;
 }
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 class PieceSpec;
 
@@ -178,4 +178,4 @@ class AffectedCollector : public System::Object
 
     TAVIX_MANAGED_MEMBERS(AFFECTED_COLLECTOR_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

@@ -4,6 +4,7 @@
 
 #include "Game/Board/Effects/TileEffect.h"
 #include "Game/Board/Grid/BoardCell.h"
+#include "Game/Board/Matching/MatchRules.h"
 #include "Game/Board/Shared/AnimatorNames.h"
 #include "Game/Board/Shared/BoardSounds.h"
 #include "Game/Board/Shared/GameLog.h"
@@ -13,7 +14,7 @@
 #include "ScriptInterface/ScriptingAPI/AudioClip.h"
 #include "ScriptInterface/ScriptingAPI/Random.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 using TileList = System::Collections::Generic::List<DefaultTile*>;
 
@@ -174,7 +175,7 @@ void BigTile::ForceClear()
     ClearAllowed = true;
     Clear(true, 0.0f);
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::BigTile, "Game.Board", "Game.Puzzle", "BigTile",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::BigTile, "Game.Board", "Game.Puzzle", "BigTile",
                                  BIG_TILE_MEMBERS);

@@ -8,7 +8,7 @@
 #include "Game/Board/Pieces/DefaultTile.h"
 #include "Kits/ClassLibrary/GenericList.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 // The leader's state.
 inline constexpr int32_t kBigTileLeaderState = 37;
@@ -61,4 +61,4 @@ private:
     // The piece of the cell when it is a BigTile, else none.
     static BigTile* BigTileIn(BoardCell* cell);
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

@@ -19,7 +19,7 @@
 #include "ScriptInterface/ScriptingAPI/Animator.h"
 #include "ScriptInterface/ScriptingAPI/AudioClip.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 namespace
 {
@@ -56,7 +56,7 @@ TileKind ChameleonTile::KindOfVariant(int32_t variant)
 bool ChameleonTile::IsKindInPlay(int32_t variant)
 {
     SwapController* controller = SwapController::get_Instance();
-    Puzzle::Board* board = Live(controller) ? controller->get_Board() : nullptr;
+    Game::Board::Board* board = Live(controller) ? controller->get_Board() : nullptr;
     TileSpawner* spawner = Live(board) ? board->get_Spawner() : nullptr;
     return Live(spawner) && spawner->HasKindInState(KindOfVariant(variant), 0);
 }
@@ -300,16 +300,16 @@ ManagedRoutine ChameleonCycleRoutine::Steps()
     }
     current = nullptr;
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ChameleonTile, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::ChameleonTile, "Game.Board", "Game.Puzzle",
                                  "ChameleonTile", CHAMELEON_TILE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ChameleonController, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::ChameleonController, "Game.Board", "Game.Puzzle",
                                  "ChameleonController", CHAMELEON_CONTROLLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ChameleonChangeRoutine, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::ChameleonChangeRoutine, "Game.Board", "Game.Puzzle",
                                  "ChameleonChangeRoutine", CHAMELEON_CHANGE_ROUTINE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ChameleonCycleRoutine, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::ChameleonCycleRoutine, "Game.Board", "Game.Puzzle",
                                  "ChameleonCycleRoutine", CHAMELEON_CYCLE_ROUTINE_MEMBERS);

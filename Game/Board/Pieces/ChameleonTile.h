@@ -15,7 +15,7 @@ class Animator;
 class AudioClip;
 }  // namespace TavixEngine
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 class ChameleonController;
 
@@ -185,4 +185,4 @@ class ChameleonCycleRoutine : public System::Object, public System::Collections:
 
     TAVIX_MANAGED_MEMBERS(CHAMELEON_CYCLE_ROUTINE_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

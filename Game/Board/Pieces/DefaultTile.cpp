@@ -21,7 +21,7 @@
 #include "ScriptInterface/ScriptingAPI/Animator.h"
 #include "ScriptInterface/ScriptingAPI/Time.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 namespace
 {
@@ -427,13 +427,13 @@ void DefaultTile::Awake()
 
 void DefaultTile::OnEnable()
 {
-    Puzzle::Board::add_RowChanged(System::Action::Bind<&DefaultTile::OnRowChanged>(this));
+    Game::Board::Board::add_RowChanged(System::Action::Bind<&DefaultTile::OnRowChanged>(this));
     BoardCamera::add_RowReached(System::Action::Bind<&DefaultTile::OnRowChanged>(this));
 }
 
 void DefaultTile::OnDisable()
 {
-    Puzzle::Board::remove_RowChanged(System::Action::Bind<&DefaultTile::OnRowChanged>(this));
+    Game::Board::Board::remove_RowChanged(System::Action::Bind<&DefaultTile::OnRowChanged>(this));
     BoardCamera::remove_RowReached(System::Action::Bind<&DefaultTile::OnRowChanged>(this));
 }
 
@@ -727,7 +727,7 @@ BoardCell* DefaultTile::FindFallTarget()
     BoardCell* answer = Deref(Cell)->get_Down();
     if (SwapController::get_StepwiseGravity())
         return answer;
-    Puzzle::Board* board = Cell->get_Board();
+    Game::Board::Board* board = Cell->get_Board();
     if (!Live(board))
         return answer;
     GridPosition at = Cell->get_Position();
@@ -840,7 +840,7 @@ bool DefaultTile::IsFedFromAbove(BoardCell* cell, bool fallingOnly)
 {
     if (!Live(cell))
         return false;
-    Puzzle::Board* board = Deref(cell->get_Board());
+    Game::Board::Board* board = Deref(cell->get_Board());
     GridPosition at = cell->get_Position();
     int32_t rows = std::min(board->Height, board->get_CurrentRow() + 1);
     if (at.Row < 0 || at.Row >= rows)
@@ -1041,29 +1041,28 @@ bool DefaultTile::IsMoving()
 }
 
 TAVIX_MANAGED_ENUM_METADATA(TileKind, "Game.Board", "Game.Puzzle", "TileKind");
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::DefaultTile, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::DefaultTile, "Game.Board", "Game.Puzzle",
                                  "DefaultTile", DEFAULT_TILE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TileAnimatorStateHandler, "Game.Board",
-                                 "Game.Puzzle", "TileAnimatorStateHandler",
-                                 TILE_ANIMATOR_STATE_HANDLER_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::TileAnimatorStateHandler, "Game.Board", "Game.Puzzle",
+                                 "TileAnimatorStateHandler", TILE_ANIMATOR_STATE_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::BonusTile, "Game.Board", "Game.Puzzle", "BonusTile",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::BonusTile, "Game.Board", "Game.Puzzle", "BonusTile",
                                  TAVIX_NO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::RestrictedTile, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::RestrictedTile, "Game.Board", "Game.Puzzle",
                                  "RestrictedTile", TAVIX_NO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SpecialTile, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::SpecialTile, "Game.Board", "Game.Puzzle",
                                  "SpecialTile", SPECIAL_TILE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TileMoveRoutine, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::TileMoveRoutine, "Game.Board", "Game.Puzzle",
                                  "TileMoveRoutine", TILE_MOVE_ROUTINE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TileBounceRoutine, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::TileBounceRoutine, "Game.Board", "Game.Puzzle",
                                  "TileBounceRoutine", TILE_BOUNCE_ROUTINE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TileDestroyRoutine, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::TileDestroyRoutine, "Game.Board", "Game.Puzzle",
                                  "TileDestroyRoutine", TILE_DESTROY_ROUTINE_MEMBERS);

@@ -24,7 +24,7 @@ class Collider;
 struct AnimatorStateInfo;
 }  // namespace TavixEngine
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 class Board;
 class BoardCell;
@@ -80,7 +80,7 @@ class TileAnimatorStateHandler final
     /* 0 for a plain piece, 1 to 4 for the special states. */                                      \
     X(Field, int32_t, State, kScriptingFieldPublic)                                                \
     X(Field, BoardCell*, Cell, kScriptingFieldPrivate)                                             \
-    X(Field, Puzzle::Board*, Board, kScriptingFieldPrivate)                                        \
+    X(Field, Game::Board::Board*, Board, kScriptingFieldPrivate)                                   \
     /* The board builder that made the piece. */                                                   \
     X(Field, System::Object*, Container, kScriptingFieldPrivate)                                   \
     X(Field, bool, Locked, kScriptingFieldPrivate)                                                 \
@@ -311,8 +311,8 @@ class DefaultTile : public TavixEngine::MonoBehaviour
     BoardCell* get_Cell() { return Cell; }
     // Nothing but the store when the cell is the one held (engine equality).
     void SetCell(BoardCell* cell);
-    Puzzle::Board* get_Board() { return Board; }
-    void set_Board(Puzzle::Board* board) { Board = board; }
+    Game::Board::Board* get_Board() { return Board; }
+    void set_Board(Game::Board::Board* board) { Board = board; }
     bool get_Locked() { return Locked; }
     void SetLocked(bool value);
     bool get_MoveRoutineOn() { return MoveRoutineOn; }
@@ -684,4 +684,4 @@ class TileDestroyRoutine : public System::Object, public System::Collections::IE
 
     TAVIX_MANAGED_MEMBERS(TILE_DESTROY_ROUTINE_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

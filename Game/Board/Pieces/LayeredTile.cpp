@@ -2,10 +2,11 @@
 
 #include "Game/Board/Grid/BoardCell.h"
 #include "Game/Board/Grid/LayeredCell.h"
+#include "Game/Board/Matching/MatchRules.h"
 #include "Game/Board/Shared/NullCheck.h"
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 using TavixEngine::Object;
 using TavixEngine::Transform;
@@ -135,13 +136,13 @@ void SettlingTile::OnArrived()
     Held = true;
     Settle(true);
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TileLayerRemovedHandler, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::TileLayerRemovedHandler, "Game.Board", "Game.Puzzle",
                                  "TileLayerRemovedHandler", TILE_LAYER_REMOVED_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LayeredTile, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::LayeredTile, "Game.Board", "Game.Puzzle",
                                  "LayeredTile", LAYERED_TILE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SettlingTile, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::SettlingTile, "Game.Board", "Game.Puzzle",
                                  "SettlingTile", SETTLING_TILE_MEMBERS);

@@ -8,7 +8,7 @@
 #include "Game/Board/Pieces/DefaultTile.h"
 #include "Kits/ClassLibrary/GenericList.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 class LayeredTile;
 
@@ -95,4 +95,4 @@ class SettlingTile : public DefaultTile
 
     TAVIX_MANAGED_MEMBERS(SETTLING_TILE_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

@@ -11,7 +11,7 @@
 #include "ScriptInterface/ScriptingAPI/AudioClip.h"
 #include "ScriptInterface/ScriptingAPI/Random.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 using TavixEngine::Random;
 
@@ -167,13 +167,13 @@ void IdleAnimatedTile::RegisterSounds()
     if (Live(TouchSound))
         BoardSounds::Register(TouchSound, OneClip(TouchSound), 2);
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::CollectibleTile, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::CollectibleTile, "Game.Board", "Game.Puzzle",
                                  "CollectibleTile", COLLECTIBLE_TILE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::AnimatedCollectibleTile, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::AnimatedCollectibleTile, "Game.Board", "Game.Puzzle",
                                  "AnimatedCollectibleTile", ANIMATED_COLLECTIBLE_TILE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::IdleAnimatedTile, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::IdleAnimatedTile, "Game.Board", "Game.Puzzle",
                                  "IdleAnimatedTile", IDLE_ANIMATED_TILE_MEMBERS);

@@ -10,7 +10,7 @@ namespace TavixEngine
 class Animator;
 }
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 #define COLLECTIBLE_TILE_MEMBERS(X)                                                                \
     /* Collected in an exit cell. */                                                               \
@@ -98,4 +98,4 @@ class IdleAnimatedTile : public DefaultTile
 
     TAVIX_MANAGED_MEMBERS(IDLE_ANIMATED_TILE_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

@@ -2,9 +2,10 @@
 
 #include <utility>
 
+#include "Game/Board/Pieces/DefaultTile.h"
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 TileHandler* SpecialTileEvents::BombActivated = nullptr;
 TileHandler* SpecialTileEvents::LineActivated = nullptr;
@@ -71,10 +72,10 @@ void SpecialTileEvents::RaiseKindAppeared(DefaultTile* tile, int32_t kind)
     if (KindAppeared != nullptr)
         KindAppeared->Invoke(tile, kind);
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TileKindHandler, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::TileKindHandler, "Game.Board", "Game.Puzzle",
                                  "TileKindHandler", TILE_KIND_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SpecialTileEvents, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::SpecialTileEvents, "Game.Board", "Game.Puzzle",
                                  "SpecialTileEvents", SPECIAL_TILE_EVENTS_MEMBERS);

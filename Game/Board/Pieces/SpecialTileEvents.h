@@ -7,7 +7,7 @@
 
 #include "Game/Board/Grid/BoardDelegates.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 #define TILE_KIND_HANDLER_MEMBERS(X)                                                               \
     X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
@@ -59,4 +59,4 @@ class SpecialTileEvents : public System::Object
 
     TAVIX_MANAGED_MEMBERS(SPECIAL_TILE_EVENTS_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

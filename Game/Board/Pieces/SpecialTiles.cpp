@@ -18,7 +18,7 @@
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "ScriptInterface/ScriptingAPI/Animator.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 namespace
 {
@@ -71,7 +71,7 @@ void ShowPointsOf(DefaultTile* tile)
         BoardPopups::ShowPoints(tile->GetAffectedTiles(0), cell);
 }
 
-Puzzle::Board* ControllerBoard()
+Game::Board::Board* ControllerBoard()
 {
     return Deref(Deref(SwapController::get_Instance())->get_Board());
 }
@@ -205,7 +205,7 @@ void LineTile::DestroyAfter(bool flag, float delay)
 
 void LineTile::ClearLine()
 {
-    Puzzle::Board* board = ControllerBoard();
+    Game::Board::Board* board = ControllerBoard();
     GridPosition at = Deref(Cell)->get_Position();
     CellAction* step = CellAction::Bind<&LineTile::ClearOtherIn>(this);
     if (Horizontal)
@@ -245,7 +245,7 @@ void ColourTile::OnEnable()
     DefaultTile::OnEnable();
     TargetKind = static_cast<int32_t>(get_Kind());
     SwapController* controller = SwapController::get_Instance();
-    Puzzle::Board* board = Live(controller) ? controller->get_Board() : nullptr;
+    Game::Board::Board* board = Live(controller) ? controller->get_Board() : nullptr;
     TileSpawner* spawner = Live(board) ? board->get_Spawner() : nullptr;
     if (RandomTarget && Live(spawner))
     {
@@ -372,7 +372,7 @@ System::Collections::Generic::List<DefaultTile*>* SweepLineTile::GetAffectedTile
     using TileList = System::Collections::Generic::List<DefaultTile*>;
     auto* first = New<TileList>();
     auto* second = New<TileList>();
-    Puzzle::Board* board = Deref(Board);
+    Game::Board::Board* board = Deref(Board);
     GridPosition at = Deref(Cell)->get_Position();
     if (Horizontal)
     {
@@ -510,7 +510,7 @@ void AnimatedColourTile::PlayClearEffect(bool useEffect, float delay)
 System::Collections::Generic::List<DefaultTile*>* AnimatedColourTile::GetAffectedTiles(int32_t)
 {
     auto* affected = New<System::Collections::Generic::List<DefaultTile*>>();
-    Puzzle::Board* board = ControllerBoard();
+    Game::Board::Board* board = ControllerBoard();
     int32_t lastRow = std::min(board->get_Height() - 1, board->get_CurrentRow());
     int32_t kind = static_cast<int32_t>(get_Kind());
     for (int32_t row = 0; row <= lastRow; ++row)
@@ -546,34 +546,34 @@ void AnimatedColourTile::DestroyAfter(bool flag, float delay)
         BoardPopups::ShowPoints(AffectedTiles, Cell);
     ColourTile::DestroyAfter(flag, delay);
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::AnimatedColourTile, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::AnimatedColourTile, "Game.Board", "Game.Puzzle",
                                  "AnimatedColourTile", ANIMATED_COLOUR_TILE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PieceTemplateSet, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::PieceTemplateSet, "Game.Board", "Game.Puzzle",
                                  "PieceTemplateSet", PIECE_TEMPLATE_SET_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::BombTile, "Game.Board", "Game.Puzzle", "BombTile",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::BombTile, "Game.Board", "Game.Puzzle", "BombTile",
                                  BOMB_TILE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ReplacingTile, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::ReplacingTile, "Game.Board", "Game.Puzzle",
                                  "ReplacingTile", REPLACING_TILE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LineTile, "Game.Board", "Game.Puzzle", "LineTile",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::LineTile, "Game.Board", "Game.Puzzle", "LineTile",
                                  LINE_TILE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ColourTile, "Game.Board", "Game.Puzzle",
-                                 "ColourTile", COLOUR_TILE_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::ColourTile, "Game.Board", "Game.Puzzle", "ColourTile",
+                                 COLOUR_TILE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::FlaggedTile, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::FlaggedTile, "Game.Board", "Game.Puzzle",
                                  "FlaggedTile", FLAGGED_TILE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::AnimatedBombTile, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::AnimatedBombTile, "Game.Board", "Game.Puzzle",
                                  "AnimatedBombTile", ANIMATED_BOMB_TILE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SweepLineTile, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::SweepLineTile, "Game.Board", "Game.Puzzle",
                                  "SweepLineTile", SWEEP_LINE_TILE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::AnimatedReplacingTile, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::AnimatedReplacingTile, "Game.Board", "Game.Puzzle",
                                  "AnimatedReplacingTile", ANIMATED_REPLACING_TILE_MEMBERS);

@@ -12,7 +12,7 @@ namespace TavixEngine
 class Animator;
 }
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 #define PIECE_TEMPLATE_SET_MEMBERS(X)                                                              \
     X(Field, System::Collections::Generic::List<DefaultTile*>*, Templates, kScriptingFieldPublic)  \
@@ -323,4 +323,4 @@ class AnimatedColourTile : public ColourTile
 
     TAVIX_MANAGED_MEMBERS(ANIMATED_COLOUR_TILE_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

@@ -18,7 +18,7 @@
 #include "ScriptInterface/ScriptingAPI/Animator.h"
 #include "ScriptInterface/ScriptingAPI/AudioClip.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 namespace
 {
@@ -375,16 +375,16 @@ void SpreadController::remove_Spread(SpreadHandler* handler)
 {
     Spread = SpreadHandler::Remove(Spread, handler);
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SpreadingTileHandler, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::SpreadingTileHandler, "Game.Board", "Game.Puzzle",
                                  "SpreadingTileHandler", SPREADING_TILE_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SpreadHandler, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::SpreadHandler, "Game.Board", "Game.Puzzle",
                                  "SpreadHandler", SPREAD_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SpreadingTile, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::SpreadingTile, "Game.Board", "Game.Puzzle",
                                  "SpreadingTile", SPREADING_TILE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SpreadController, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::SpreadController, "Game.Board", "Game.Puzzle",
                                  "SpreadController", SPREAD_CONTROLLER_MEMBERS);

@@ -15,7 +15,7 @@ namespace TavixEngine
 class AudioClip;
 }
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 class PowerUp;
 class SpreadController;
@@ -179,4 +179,4 @@ class SpreadController : public TavixEngine::MonoBehaviour
 
     TAVIX_MANAGED_MEMBERS(SPREAD_CONTROLLER_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

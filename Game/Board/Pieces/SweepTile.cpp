@@ -16,7 +16,7 @@
 #include "ScriptInterface/ScriptingAPI/AudioClip.h"
 #include "ScriptInterface/ScriptingAPI/Random.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 namespace
 {
@@ -69,7 +69,7 @@ void SweepTile::PlayClearEffect(bool useEffect, float delay)
 
 TavixEngine::Vector3 SweepTile::BoardCentre()
 {
-    Puzzle::Board* board = Deref(Board);
+    Game::Board::Board* board = Deref(Board);
     // Kept on the grid: a board showing only its first row takes that row, and
     // a current row past the grid its last (the first on a board of no rows).
     const int32_t lastRow =
@@ -234,10 +234,10 @@ void SweepTileRoutine::HideMarkerOf(BoardCell* cell)
     marker->SetShown(false);
     owner->MutedCellMarkers->Add(marker);
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SweepTile, "Game.Board", "Game.Puzzle", "SweepTile",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::SweepTile, "Game.Board", "Game.Puzzle", "SweepTile",
                                  SWEEP_TILE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SweepTileRoutine, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::SweepTileRoutine, "Game.Board", "Game.Puzzle",
                                  "SweepTileRoutine", SWEEP_TILE_ROUTINE_MEMBERS);

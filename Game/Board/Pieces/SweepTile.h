@@ -15,7 +15,7 @@ class AudioClip;
 class Coroutine;
 }  // namespace TavixEngine
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 class CellMarker;
 class TileEffect;
@@ -114,4 +114,4 @@ class SweepTileRoutine : public System::Object, public System::Collections::IEnu
 
     TAVIX_MANAGED_MEMBERS(SWEEP_TILE_ROUTINE_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

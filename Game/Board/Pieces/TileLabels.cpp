@@ -6,7 +6,7 @@
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "ScriptInterface/ScriptingAPI/TextMesh.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 using TavixEngine::Color;
 
@@ -86,22 +86,22 @@ System::ArrayOf<Color>* ColourPalette::get_Colours()
             Color{kUnits[i][0] / 255.0f, kUnits[i][1] / 255.0f, kUnits[i][2] / 255.0f, 1.0f};
     return Colours;
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::VariantTile, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::VariantTile, "Game.Board", "Game.Puzzle",
                                  "VariantTile", VARIANT_TILE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TileVariantColourLabel, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::TileVariantColourLabel, "Game.Board", "Game.Puzzle",
                                  "TileVariantColourLabel", TILE_VARIANT_COLOUR_LABEL_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TileVariantNumberLabel, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::TileVariantNumberLabel, "Game.Board", "Game.Puzzle",
                                  "TileVariantNumberLabel", TILE_VARIANT_NUMBER_LABEL_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::MarkerBehaviourA, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::MarkerBehaviourA, "Game.Board", "Game.Puzzle",
                                  "MarkerBehaviourA", TAVIX_NO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::MarkerBehaviourB, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::MarkerBehaviourB, "Game.Board", "Game.Puzzle",
                                  "MarkerBehaviourB", TAVIX_NO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ColourPalette, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::ColourPalette, "Game.Board", "Game.Puzzle",
                                  "ColourPalette", COLOUR_PALETTE_MEMBERS);

@@ -10,7 +10,7 @@
 #include "Game/Board/Pieces/DefaultTile.h"
 #include "ScriptInterface/ScriptingAPI/Color.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 #define VARIANT_TILE_MEMBERS(X)                                                                    \
     X(Static, TileHandler*, VariantChosen, kScriptingFieldPrivate)                                 \
@@ -83,4 +83,4 @@ class ColourPalette : public System::Object
 
     TAVIX_MANAGED_MEMBERS(COLOUR_PALETTE_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

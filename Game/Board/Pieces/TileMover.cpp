@@ -7,7 +7,7 @@
 #include "Kits/ScriptRuntime/ScriptRuntime.h"
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 namespace
 {
@@ -123,13 +123,13 @@ void TileMover::remove_SwapFinished(SwapHandler* handler)
 {
     SwapFinished = SwapHandler::Remove(SwapFinished, handler);
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SwapHandler, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::SwapHandler, "Game.Board", "Game.Puzzle",
                                  "SwapHandler", SWAP_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TileMover, "Game.Board", "Game.Puzzle", "TileMover",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::TileMover, "Game.Board", "Game.Puzzle", "TileMover",
                                  TILE_MOVER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TileSwap, "Game.Board", "Game.Puzzle", "TileSwap",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::TileSwap, "Game.Board", "Game.Puzzle", "TileSwap",
                                  TILE_SWAP_MEMBERS);

@@ -13,7 +13,7 @@ namespace Tavix::Tweening
 class Tween;
 }
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 class BoardCell;
 class DefaultTile;
@@ -85,4 +85,4 @@ class TileSwap : public System::Object
 
     TAVIX_MANAGED_MEMBERS(TILE_SWAP_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

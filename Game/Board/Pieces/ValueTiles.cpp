@@ -2,7 +2,7 @@
 
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 TileHandler* TilePicker::TilePicked = nullptr;
 
@@ -21,13 +21,13 @@ void TilePicker::remove_TilePicked(TileHandler* handler)
 {
     TilePicked = TileHandler::Remove(TilePicked, handler);
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ValueTile, "Game.Board", "Game.Puzzle", "ValueTile",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::ValueTile, "Game.Board", "Game.Puzzle", "ValueTile",
                                  VALUE_TILE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PickableTile, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::PickableTile, "Game.Board", "Game.Puzzle",
                                  "PickableTile", PICKABLE_TILE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TilePicker, "Game.Board", "Game.Puzzle",
-                                 "TilePicker", TILE_PICKER_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::TilePicker, "Game.Board", "Game.Puzzle", "TilePicker",
+                                 TILE_PICKER_MEMBERS);

@@ -9,7 +9,7 @@
 #include "Game/Board/Grid/BoardDelegates.h"
 #include "Game/Board/Pieces/DefaultTile.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 #define VALUE_TILE_MEMBERS(X)                                                                      \
     X(Field, int32_t, ActionValue, kScriptingFieldPublic)                                          \
@@ -61,4 +61,4 @@ class TilePicker : public System::Object
 
     TAVIX_MANAGED_MEMBERS(TILE_PICKER_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

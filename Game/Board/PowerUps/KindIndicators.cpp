@@ -9,7 +9,7 @@
 #include "ScriptInterface/ScriptingAPI/Animator.h"
 #include "ScriptInterface/ScriptingAPI/RectTransform.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 const char* const kSelectorTrigger = "Hide";
 
@@ -107,10 +107,10 @@ void IndicatorSelector::FireTrigger()
     if (Live(SelectorAnimator))
         SelectorAnimator->SetTrigger(System::String::New(kSelectorTrigger));
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::KindIndicator, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::KindIndicator, "Game.Board", "Game.Puzzle",
                                  "KindIndicator", KIND_INDICATOR_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::IndicatorSelector, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::IndicatorSelector, "Game.Board", "Game.Puzzle",
                                  "IndicatorSelector", INDICATOR_SELECTOR_MEMBERS);

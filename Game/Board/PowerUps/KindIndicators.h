@@ -13,7 +13,7 @@ namespace TavixEngine
 class Animator;
 }
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 class RecolorPowerUp;
 
@@ -75,4 +75,4 @@ class IndicatorSelector : public TavixEngine::MonoBehaviour
 private:
     void FireTrigger();
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

@@ -17,7 +17,7 @@
 #include "ScriptInterface/ScriptingAPI/Texture.h"
 #include "ScriptInterface/ScriptingAPI/Transform.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 void PickerRecolorPowerUp::Init()
 {
@@ -108,7 +108,7 @@ void PickerRecolorPowerUp::HidePicker()
     if (Live(Selector))
         Selector->Close();
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PickerRecolorPowerUp, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::PickerRecolorPowerUp, "Game.Board", "Game.Puzzle",
                                  "PickerRecolorPowerUp", PICKER_RECOLOR_POWER_UP_MEMBERS);

@@ -14,7 +14,7 @@ class Material;
 class Texture;
 }  // namespace TavixEngine
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 class IndicatorSelector;
 
@@ -57,4 +57,4 @@ class PickerRecolorPowerUp : public RecolorPowerUp
 
     TAVIX_MANAGED_MEMBERS(PICKER_RECOLOR_POWER_UP_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

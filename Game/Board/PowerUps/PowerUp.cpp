@@ -14,7 +14,7 @@
 #include "ScriptInterface/ScriptingAPI/Time.h"
 #include "ScriptInterface/ScriptingAPI/Transform.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 using TavixEngine::GameObject;
 using TavixEngine::Vector3;
@@ -234,13 +234,13 @@ TAVIX_POWER_UP_EVENT(Deactivated)
 TAVIX_POWER_UP_EVENT(Consumed)
 TAVIX_POWER_UP_EVENT(Cancelled)
 #undef TAVIX_POWER_UP_EVENT
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PowerUpHandler, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::PowerUpHandler, "Game.Board", "Game.Puzzle",
                                  "PowerUpHandler", POWER_UP_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PowerUp, "Game.Board", "Game.Puzzle", "PowerUp",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::PowerUp, "Game.Board", "Game.Puzzle", "PowerUp",
                                  POWER_UP_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PowerUpShakeRoutine, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::PowerUpShakeRoutine, "Game.Board", "Game.Puzzle",
                                  "PowerUpShakeRoutine", POWER_UP_SHAKE_ROUTINE_MEMBERS);

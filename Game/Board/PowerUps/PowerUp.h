@@ -20,7 +20,7 @@ class AudioClip;
 class Transform;
 }  // namespace TavixEngine
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 class DefaultTile;
 class PowerUp;
@@ -191,4 +191,4 @@ class PowerUpShakeRoutine : public System::Object, public System::Collections::I
 
     TAVIX_MANAGED_MEMBERS(POWER_UP_SHAKE_ROUTINE_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

@@ -9,7 +9,7 @@
 #include "Kits/ScriptRuntime/ScriptRuntime.h"
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 using System::String;
 
@@ -152,7 +152,7 @@ System::Object* PowerUpInventory::SpawnItem(String* key)
                ? nullptr
                : TavixEngine::Object::Instantiate(static_cast<TavixEngine::Object*>(item));
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PowerUpInventory, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::PowerUpInventory, "Game.Board", "Game.Puzzle",
                                  "PowerUpInventory", POWER_UP_INVENTORY_MEMBERS);

@@ -10,7 +10,7 @@
 #include "Kits/ClassLibrary/GenericList.h"
 #include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 class PowerUp;
 
@@ -29,8 +29,8 @@ using PowerUpCounts = System::Collections::Generic::Dictionary<System::String*, 
     X(Method, OnDisable, kScriptingMethodPrivate)                                                  \
     X(Method, Start, kScriptingMethodPrivate)                                                      \
     X(Method, CountOf)                                                                             \
-    X(MethodAs, "CreatePowerUp", &PowerUpInventory::Spawn<Game::Puzzle::PowerUp>)                  \
-    X(MethodAs, "GetPowerUp", &PowerUpInventory::GetPowerUp<Game::Puzzle::PowerUp>)                \
+    X(MethodAs, "CreatePowerUp", &PowerUpInventory::Spawn<Game::Board::PowerUp>)                   \
+    X(MethodAs, "GetPowerUp", &PowerUpInventory::GetPowerUp<Game::Board::PowerUp>)                 \
     X(Method, get_Selected)
 
 class PowerUpInventory : public TavixEngine::MonoBehaviour
@@ -95,4 +95,4 @@ private:
     // only declared here).
     System::Object* FindItemObject(System::String* key);
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

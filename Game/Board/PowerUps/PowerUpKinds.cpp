@@ -19,7 +19,7 @@
 #include "ScriptInterface/ScriptingAPI/Renderer.h"
 #include "ScriptInterface/ScriptingAPI/Transform.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 using Tavix::Gestures::Gesture;
 using Tavix::Gestures::GestureHandler;
@@ -842,22 +842,22 @@ void AreaClearPowerUp::OnDestroy()
         TavixEngine::Object::Destroy(Marker);
     TearDownClearing(this);
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::KindPickerScreen, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::KindPickerScreen, "Game.Board", "Game.Puzzle",
                                  "KindPickerScreen", KIND_PICKER_SCREEN_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::RecolorPowerUp, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::RecolorPowerUp, "Game.Board", "Game.Puzzle",
                                  "RecolorPowerUp", RECOLOR_POWER_UP_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::KindClearPowerUp, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::KindClearPowerUp, "Game.Board", "Game.Puzzle",
                                  "KindClearPowerUp", KIND_CLEAR_POWER_UP_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LineClearPowerUp, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::LineClearPowerUp, "Game.Board", "Game.Puzzle",
                                  "LineClearPowerUp", LINE_CLEAR_POWER_UP_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SingleClearPowerUp, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::SingleClearPowerUp, "Game.Board", "Game.Puzzle",
                                  "SingleClearPowerUp", SINGLE_CLEAR_POWER_UP_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::AreaClearPowerUp, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::AreaClearPowerUp, "Game.Board", "Game.Puzzle",
                                  "AreaClearPowerUp", AREA_CLEAR_POWER_UP_MEMBERS);

@@ -15,7 +15,7 @@ namespace Tavix::Gestures
 class Gesture;
 }
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 class BoardCell;
 
@@ -266,4 +266,4 @@ class AreaClearPowerUp : public PowerUp
 
     TAVIX_MANAGED_MEMBERS(AREA_CLEAR_POWER_UP_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

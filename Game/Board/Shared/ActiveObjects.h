@@ -6,7 +6,7 @@
 #include "Kits/ClassLibrary/GenericList.h"
 #include "ScriptInterface/ScriptingAPI/Object.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 inline void SetActiveAll(System::Collections::Generic::List<TavixEngine::GameObject*>* objects,
                          bool active)
@@ -15,4 +15,4 @@ inline void SetActiveAll(System::Collections::Generic::List<TavixEngine::GameObj
         if (TavixEngine::GameObject* object = objects->get_Item(i); Live(object))
             object->SetActive(active);
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

@@ -4,7 +4,7 @@
 #include "ScriptInterface/ScriptingAPI/Animator.h"
 #include "ScriptInterface/ScriptingAPI/Random.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 namespace
 {
@@ -42,4 +42,4 @@ void DrawIdleValues(TavixEngine::Animator* animator, float aMin, float aMax, flo
     animator->SetFloat(System::String::New(kIdleA), TavixEngine::Random::Range(aMin, aMax));
     animator->SetFloat(System::String::New(kIdleB), TavixEngine::Random::Range(bMin, bMax));
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

@@ -7,7 +7,7 @@ namespace TavixEngine
 class Animator;
 }
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 // Fired as a piece is cleared or a cover layer breaks.
 inline constexpr const char* kClearTrigger = "Clear";
@@ -45,4 +45,4 @@ void SetMarkerLayerWeight(TavixEngine::Animator* animator, float weight);
 // nothing for a missing animator.
 void DrawIdleValues(TavixEngine::Animator* animator, float aMin, float aMax, float bMin,
                     float bMax);
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

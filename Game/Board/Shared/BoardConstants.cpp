@@ -3,7 +3,7 @@
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "ScriptInterface/ScriptingAPI/LayerMask.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 const char* const kPieceLayerName = "Pieces";
 const char* const kCellLayerName = "Cells";
@@ -24,7 +24,7 @@ BoardConstants* BoardConstants::get_Instance()
         Instance = New<BoardConstants>();
     return Instance;
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::BoardConstants, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::BoardConstants, "Game.Board", "Game.Puzzle",
                                  "BoardConstants", BOARD_CONSTANTS_MEMBERS);

@@ -8,7 +8,7 @@
 
 #include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 #define BOARD_CONSTANTS_MEMBERS(X)                                                                 \
     X(Field, TavixEngine::WaitForEndOfFrame*, EndOfFrame, kScriptingFieldPrivate)                  \
@@ -36,4 +36,4 @@ extern const char* const kPieceLayerName;
 constexpr int32_t kDefaultPieceLayer = 8;
 extern const char* const kCellLayerName;
 constexpr int32_t kDefaultCellLayer = 9;
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

@@ -6,7 +6,7 @@
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "ScriptInterface/ScriptingAPI/Object.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 TilesAtCellHandler* BoardPopups::PointsShower = nullptr;
 NumberAtHandler* BoardPopups::NumberShower = nullptr;
@@ -23,13 +23,13 @@ void BoardPopups::ShowNumberAt(int32_t count, TavixEngine::Component* anchor, bo
     if (NumberShower != nullptr)
         NumberShower->Invoke(count, anchor, usePoints);
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TilesAtCellHandler, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::TilesAtCellHandler, "Game.Board", "Game.Puzzle",
                                  "TilesAtCellHandler", TILES_AT_CELL_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::NumberAtHandler, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::NumberAtHandler, "Game.Board", "Game.Puzzle",
                                  "NumberAtHandler", NUMBER_AT_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::BoardPopups, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::BoardPopups, "Game.Board", "Game.Puzzle",
                                  "BoardPopups", BOARD_POPUPS_MEMBERS);

@@ -14,7 +14,7 @@ namespace TavixEngine
 class Component;
 }
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 class BoardCell;
 class DefaultTile;
@@ -61,4 +61,4 @@ class BoardPopups : public System::Object
 
     TAVIX_MANAGED_MEMBERS(BOARD_POPUPS_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

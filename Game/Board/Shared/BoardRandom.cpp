@@ -2,7 +2,7 @@
 
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 namespace
 {
@@ -78,7 +78,7 @@ uint32_t BoardRandom::StateWord(int32_t index)
             return W;
     }
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::BoardRandom, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::BoardRandom, "Game.Board", "Game.Puzzle",
                                  "BoardRandom", BOARD_RANDOM_MEMBERS);

@@ -10,7 +10,7 @@
 
 #include "Kits/ClassLibrary/SystemObject.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 #define BOARD_RANDOM_MEMBERS(X) X(Methods, Seed, LevelSeed, get_value)
 
@@ -40,4 +40,4 @@ class BoardRandom : public System::Object
 
     TAVIX_MANAGED_MEMBERS(BOARD_RANDOM_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

@@ -1,8 +1,9 @@
 #include "Game/Board/Shared/BoardReports.h"
 
+#include "Kits/ClassLibrary/SystemString.h"
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 CountHandler* BoardReports::MoveCounter = nullptr;
 ItemCountQuery* BoardReports::ItemCounter = nullptr;
@@ -33,13 +34,13 @@ int32_t BoardReports::StoredItemCount(System::String* key)
     int32_t count = ItemCounter != nullptr ? ItemCounter->Invoke(key) : 0;
     return count > 0 ? count : 0;
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::CountHandler, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::CountHandler, "Game.Board", "Game.Puzzle",
                                  "CountHandler", COUNT_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ItemCountQuery, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::ItemCountQuery, "Game.Board", "Game.Puzzle",
                                  "ItemCountQuery", ITEM_COUNT_QUERY_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::BoardReports, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::BoardReports, "Game.Board", "Game.Puzzle",
                                  "BoardReports", BOARD_REPORTS_MEMBERS);

@@ -10,7 +10,7 @@
 
 #include "Kits/ClassLibrary/SystemDelegate.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 #define COUNT_HANDLER_MEMBERS(X)                                                                   \
     X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
@@ -64,4 +64,4 @@ class BoardReports : public System::Object
 
     TAVIX_MANAGED_MEMBERS(BOARD_REPORTS_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

@@ -3,7 +3,7 @@
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "ScriptInterface/ScriptingAPI/AudioClip.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 ClipHandler* BoardSounds::Player = nullptr;
 ClipHandler* BoardSounds::LoopPlayer = nullptr;
@@ -34,16 +34,16 @@ void BoardSounds::Play(TavixEngine::AudioClip* clip)
     if (Player != nullptr && TavixEngine::Object::op_Implicit(clip))
         Player->Invoke(clip);
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ClipHandler, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::ClipHandler, "Game.Board", "Game.Puzzle",
                                  "ClipHandler", CLIP_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ClipVoicesHandler, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::ClipVoicesHandler, "Game.Board", "Game.Puzzle",
                                  "ClipVoicesHandler", CLIP_VOICES_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ClipEntryHandler, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::ClipEntryHandler, "Game.Board", "Game.Puzzle",
                                  "ClipEntryHandler", CLIP_ENTRY_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::BoardSounds, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::BoardSounds, "Game.Board", "Game.Puzzle",
                                  "BoardSounds", BOARD_SOUNDS_MEMBERS);

@@ -14,7 +14,7 @@ namespace TavixEngine
 class AudioClip;
 }
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 #define CLIP_HANDLER_MEMBERS(X)                                                                    \
     X(Flags, kScriptingTypeSealed | kScriptingTypeSerializable)                                    \
@@ -62,10 +62,10 @@ class ClipEntryHandler final
     X(Static, ClipEntryHandler*, EntryRegistrar, kScriptingFieldPrivate)                           \
     X(MethodAs, "Register",                                                                        \
       static_cast<void (*)(TavixEngine::AudioClip*, int32_t)>(                                     \
-          &Game::Puzzle::BoardSounds::Register))                                                   \
+          &Game::Board::BoardSounds::Register))                                                    \
     X(MethodAs, "Register",                                                                        \
       static_cast<void (*)(TavixEngine::AudioClip*, System::ArrayOf<TavixEngine::AudioClip*>*,     \
-                           int32_t)>(&Game::Puzzle::BoardSounds::Register))
+                           int32_t)>(&Game::Board::BoardSounds::Register))
 
 class BoardSounds : public System::Object
 {
@@ -86,4 +86,4 @@ class BoardSounds : public System::Object
 
     TAVIX_MANAGED_MEMBERS(BOARD_SOUNDS_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

@@ -2,7 +2,7 @@
 
 #include "ScriptInterface/ScriptingAPI/Object.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 using TavixEngine::Object;
 
@@ -20,4 +20,4 @@ void ReplaceChildrenWithCopies(TavixEngine::Transform* own, TavixEngine::Transfo
         copyTransform->set_position(own->get_position());
     }
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

@@ -6,7 +6,7 @@
 
 #include "ScriptInterface/ScriptingAPI/Transform.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 void ReplaceChildrenWithCopies(TavixEngine::Transform* own, TavixEngine::Transform* source);
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

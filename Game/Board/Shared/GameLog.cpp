@@ -4,7 +4,7 @@
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "ScriptInterface/ScriptingAPI/Debug.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 using TavixEngine::Color;
 using TavixEngine::Debug;
@@ -126,7 +126,7 @@ void GameLog::LogWarning(const char* text)
     if (On())
         Debug::LogWarning(System::String::New(text));
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::GameLog, "Game.Board", "Game.Puzzle", "GameLog",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::GameLog, "Game.Board", "Game.Puzzle", "GameLog",
                                  GAME_LOG_MEMBERS);

@@ -10,7 +10,7 @@
 #include "ScriptInterface/ScriptingAPI/Object.h"
 #include "ScriptInterface/ScriptingAPI/Vector.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 #define GAME_LOG_MEMBERS(X)                                                                        \
     X(Methods, get_IsDebugBuild, Assert)                                                           \
@@ -70,4 +70,4 @@ class GameLog : public System::Object
 
     TAVIX_MANAGED_MEMBERS(GAME_LOG_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

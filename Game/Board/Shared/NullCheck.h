@@ -7,7 +7,7 @@
 #include "Kits/ClassLibrary/SystemString.h"
 #include "ScriptInterface/ScriptingAPI/Object.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 [[noreturn]] inline void ThrowNullReference()
 {
@@ -26,4 +26,4 @@ T* Deref(T* reference)
         ThrowNullReference();
     return reference;
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

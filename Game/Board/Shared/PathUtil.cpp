@@ -5,7 +5,7 @@
 #include "Kits/ClassLibrary/SystemException.h"
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 const char* const kPathSeparator = "/";
 const char* const kPathSeparatorToReplace = "\\";
@@ -49,7 +49,7 @@ System::String* PathUtil::Normalize(String* path, bool trimEnd, bool trimStart)
         text.erase(0, 1);
     return String::New(text.data(), static_cast<int32_t>(text.size()));
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PathUtil, "Game.Board", "Game.Puzzle", "PathUtil",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::PathUtil, "Game.Board", "Game.Puzzle", "PathUtil",
                                  PATH_UTIL_MEMBERS);

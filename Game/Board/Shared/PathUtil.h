@@ -4,7 +4,7 @@
 
 #include "Kits/ClassLibrary/SystemString.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 // The separator that paths use, and the one Normalize replaces by it.
 extern const char* const kPathSeparator;
@@ -26,4 +26,4 @@ class PathUtil : public System::Object
 
     TAVIX_MANAGED_MEMBERS(PATH_UTIL_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

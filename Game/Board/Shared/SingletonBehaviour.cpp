@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 const char* const kSingletonQuitWarningHead = "Singleton instance of ";
 const char* const kSingletonQuitWarningTail =
@@ -53,4 +53,4 @@ std::string TextOf(System::Object* object)
 {
     return object != nullptr ? object->ToString()->ToUTF8() : std::string("Null");
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

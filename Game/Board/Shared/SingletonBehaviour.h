@@ -14,7 +14,7 @@
 #include "ScriptInterface/ScriptingAPI/Behaviour.h"
 #include "ScriptInterface/ScriptingAPI/Transform.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 // The texts of the singleton getters; each is one text wherever it is used.
 extern const char* const kSingletonQuitWarningHead;
@@ -148,4 +148,4 @@ T* SingletonBehaviour<T>::get_Instance()
 {
     return FindOrMakeSingleton<T>(s_Instance, s_Quitting, InstanceLock());
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

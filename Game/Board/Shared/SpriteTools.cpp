@@ -9,7 +9,7 @@
 #include "ScriptInterface/ScriptingAPI/Texture.h"
 #include "ScriptInterface/ScriptingAPI/ValueText.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 const char* const kDefaultAppLinkAddress = "https://tavix.example/app";
 System::String* SpriteTools::AppLinkAddress = nullptr;
@@ -62,7 +62,7 @@ System::Uri* SpriteTools::CreateAddress()
         return nullptr;
     }
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SpriteTools, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::SpriteTools, "Game.Board", "Game.Puzzle",
                                  "SpriteTools", SPRITE_TOOLS_MEMBERS);

@@ -13,7 +13,7 @@ class Sprite;
 class Texture2D;
 }  // namespace TavixEngine
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 extern const char* const kDefaultAppLinkAddress;
 
@@ -46,4 +46,4 @@ class SpriteTools : public System::Object
 
     TAVIX_MANAGED_MEMBERS(SPRITE_TOOLS_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

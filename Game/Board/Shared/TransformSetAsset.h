@@ -6,7 +6,7 @@
 #include "ScriptInterface/ScriptingAPI/Behaviour.h"
 #include "ScriptInterface/ScriptingAPI/Transform.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 #define TRANSFORM_SET_ASSET_MEMBERS(X)                                                             \
     X(Field, System::ArrayOf<TavixEngine::Transform*>*, Items, kScriptingFieldPublic)              \
@@ -21,4 +21,4 @@ class TransformSetAsset : public TavixEngine::ScriptableObject
 
     TAVIX_MANAGED_MEMBERS(TRANSFORM_SET_ASSET_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

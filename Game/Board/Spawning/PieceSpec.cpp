@@ -9,7 +9,7 @@
 #include "Game/Board/Spawning/TileSpawner.h"
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 void PieceSpecEntry::ctor()
 {
@@ -50,7 +50,7 @@ PieceSpecEntry* DrawEntry(System::Collections::Generic::List<PieceSpecEntry*>* e
 // The kind of the spawner's first template of the state; None without one.
 TileKind FirstKindOfState(BoardBuilder* builder, int32_t state)
 {
-    Puzzle::Board* board = builder->Board;
+    Game::Board::Board* board = builder->Board;
     TileSpawner* spawner = Live(board) ? board->get_Spawner() : nullptr;
     if (!Live(spawner) || spawner->get_PrefabsByState() == nullptr ||
         !spawner->get_PrefabsByState()->ContainsKey(state))
@@ -76,10 +76,10 @@ DefaultTile* PieceSpec::CreatePiece(int32_t kind, System::Collections::Generic::
         return nullptr;
     return builder->InstantiateTile(entry->Value, chosen, false);
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PieceSpecEntry, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::PieceSpecEntry, "Game.Board", "Game.Puzzle",
                                  "PieceSpecEntry", PIECE_SPEC_ENTRY_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PieceSpec, "Game.Board", "Game.Puzzle", "PieceSpec",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::PieceSpec, "Game.Board", "Game.Puzzle", "PieceSpec",
                                  PIECE_SPEC_MEMBERS);

@@ -9,7 +9,7 @@
 #include "Kits/ClassLibrary/SystemArray.h"
 #include "Kits/ScriptRuntime/ManagedClass.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 class DefaultTile;
 
@@ -66,4 +66,4 @@ class PieceSpec : public System::Object
 
     TAVIX_MANAGED_MEMBERS(PIECE_SPEC_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

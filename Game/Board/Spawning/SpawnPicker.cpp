@@ -7,7 +7,7 @@
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "ScriptInterface/ScriptingAPI/Random.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 namespace
 {
@@ -455,13 +455,13 @@ int32_t SpawnWeightTable::Pick()
             return slot;
     }
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SpawnPickEntry, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::SpawnPickEntry, "Game.Board", "Game.Puzzle",
                                  "SpawnPickEntry", SPAWN_PICK_ENTRY_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SpawnPicker, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::SpawnPicker, "Game.Board", "Game.Puzzle",
                                  "SpawnPicker", SPAWN_PICKER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SpawnWeightTable, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::SpawnWeightTable, "Game.Board", "Game.Puzzle",
                                  "SpawnWeightTable", SPAWN_WEIGHT_TABLE_MEMBERS);

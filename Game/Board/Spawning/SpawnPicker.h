@@ -9,7 +9,7 @@
 
 #include "Game/Board/Spawning/TileSpawner.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 class BoardBuilder;
 
@@ -171,4 +171,4 @@ class SpawnWeightTable : public TavixEngine::MonoBehaviour
 private:
     void Subscribe(bool on);
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

@@ -15,7 +15,7 @@
 #include "ScriptInterface/ScriptingAPI/Resources.h"
 #include "ScriptInterface/ScriptingAPI/Time.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 namespace
 {
@@ -259,13 +259,13 @@ void TileDropper::remove_TileEvent(TileHandler* handler)
 {
     TileEvent = TileHandler::Remove(TileEvent, handler);
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::DropEntry, "Game.Board", "Game.Puzzle", "DropEntry",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::DropEntry, "Game.Board", "Game.Puzzle", "DropEntry",
                                  DROP_ENTRY_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TileDropper, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::TileDropper, "Game.Board", "Game.Puzzle",
                                  "TileDropper", TILE_DROPPER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::DropRoutine, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::DropRoutine, "Game.Board", "Game.Puzzle",
                                  "DropRoutine", DROP_ROUTINE_MEMBERS);

@@ -14,7 +14,7 @@
 #include "ScriptInterface/ScriptingAPI/Transform.h"
 #include "ScriptInterface/ScriptingAPI/Vector.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 class BoardBuilder;
 class BoardCell;
@@ -141,4 +141,4 @@ class DropRoutine : public System::Object, public System::Collections::IEnumerat
 
     TAVIX_MANAGED_MEMBERS(DROP_ROUTINE_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

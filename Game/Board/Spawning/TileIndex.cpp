@@ -2,7 +2,7 @@
 
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 void TileIndex::ctor()
 {
@@ -20,7 +20,7 @@ void TileIndex::BuildIndex()
         AddToGroup(ByState, tile->get_State(), tile);
     }
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TileIndex, "Game.Board", "Game.Puzzle", "TileIndex",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::TileIndex, "Game.Board", "Game.Puzzle", "TileIndex",
                                  TILE_INDEX_MEMBERS);

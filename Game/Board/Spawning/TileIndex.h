@@ -4,7 +4,7 @@
 
 #include "Game/Board/Spawning/TileSpawner.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 #define TILE_INDEX_MEMBERS(X)                                                                      \
     X(Field, TileList*, Tiles, kScriptingFieldPublic)                                              \
@@ -13,7 +13,7 @@ namespace Game::Puzzle
     X(Constructor)                                                                                 \
     X(Method, BuildIndex)                                                                          \
     X(MethodAs, "MakeTile",                                                                        \
-      static_cast<Game::Puzzle::DefaultTile* (TileIndex::*)(int32_t, Game::Puzzle::TileKind)>(     \
+      static_cast<Game::Board::DefaultTile* (TileIndex::*)(int32_t, Game::Board::TileKind)>(       \
           &TileIndex::MakeTile))
 
 class TileIndex : public TavixEngine::MonoBehaviour
@@ -44,4 +44,4 @@ class TileIndex : public TavixEngine::MonoBehaviour
 
     TAVIX_MANAGED_MEMBERS(TILE_INDEX_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

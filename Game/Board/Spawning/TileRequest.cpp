@@ -13,7 +13,7 @@
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "ScriptInterface/ScriptingAPI/Random.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 namespace
 {
@@ -226,10 +226,10 @@ TileKind TileRequestList::RandomCandidateKind()
 {
     return Deref(BoardSpawner())->GetRandomKind();
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TileRequest, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::TileRequest, "Game.Board", "Game.Puzzle",
                                  "TileRequest", TILE_REQUEST_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TileRequestList, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::TileRequestList, "Game.Board", "Game.Puzzle",
                                  "TileRequestList", TILE_REQUEST_LIST_MEMBERS);

@@ -7,7 +7,7 @@
 
 #include "Game/Board/Spawning/TileSpawner.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 class LevelGoal;
 class TileDropper;
@@ -27,12 +27,12 @@ class TileDropper;
     X(MethodAs, ".ctor", static_cast<void (TileRequest::*)()>(&TileRequest::ctor))                 \
     X(MethodAs, ".ctor", static_cast<void (TileRequest::*)(int32_t)>(&TileRequest::ctor))          \
     X(MethodAs, ".ctor",                                                                           \
-      static_cast<void (TileRequest::*)(int32_t, Game::Puzzle::TileKind)>(&TileRequest::ctor))     \
+      static_cast<void (TileRequest::*)(int32_t, Game::Board::TileKind)>(&TileRequest::ctor))      \
     X(MethodAs, ".ctor",                                                                           \
-      static_cast<void (TileRequest::*)(int32_t, Game::Puzzle::TileKind, bool)>(                   \
+      static_cast<void (TileRequest::*)(int32_t, Game::Board::TileKind, bool)>(                    \
           &TileRequest::ctor))                                                                     \
     X(MethodAs, ".ctor",                                                                           \
-      static_cast<void (TileRequest::*)(int32_t, Game::Puzzle::TileKind, bool, int32_t)>(          \
+      static_cast<void (TileRequest::*)(int32_t, Game::Board::TileKind, bool, int32_t)>(           \
           &TileRequest::ctor))                                                                     \
     X(Methods, get_State, set_State, get_Kind, set_Kind, Equals, ResolveTile)
 
@@ -83,7 +83,7 @@ private:
     X(Field, int32_t, UsesLeft, kScriptingFieldPublic)                                             \
     X(MethodAs, ".ctor", static_cast<void (TileRequestList::*)()>(&TileRequestList::ctor))         \
     X(MethodAs, ".ctor",                                                                           \
-      static_cast<void (TileRequestList::*)(Game::Puzzle::List<TileRequestList*>*)>(               \
+      static_cast<void (TileRequestList::*)(Game::Board::List<TileRequestList*>*)>(                \
           &TileRequestList::ctor))                                                                 \
     X(Methods, CreateTile, RemoveFromOwner, MatchingRequests, FirstFixedIndex, IsReady,            \
       IsSingleFixedKind, RandomCandidateKind)
@@ -114,4 +114,4 @@ class TileRequestList : public System::Object
 
     TAVIX_MANAGED_MEMBERS(TILE_REQUEST_LIST_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

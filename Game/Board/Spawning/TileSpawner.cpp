@@ -13,7 +13,7 @@
 #include "ScriptInterface/ScriptingAPI/Random.h"
 #include "ScriptInterface/ScriptingAPI/Transform.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 const char* const kTemplateHolderName = "TileTemplates";
 
@@ -363,10 +363,10 @@ DefaultTile* FirstPrefabOfKind(const char* maker, TileList* prefabs, int32_t sta
     GameLog::LogError(text.c_str());
     return nullptr;
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SpawnCandidate, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::SpawnCandidate, "Game.Board", "Game.Puzzle",
                                  "SpawnCandidate", SPAWN_CANDIDATE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TileSpawner, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::TileSpawner, "Game.Board", "Game.Puzzle",
                                  "TileSpawner", TILE_SPAWNER_MEMBERS);

@@ -15,7 +15,7 @@
 #include "ScriptInterface/ScriptingAPI/Behaviour.h"
 #include "ScriptInterface/ScriptingAPI/Color.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 template <class T>
 using List = System::Collections::Generic::List<T>;
@@ -78,21 +78,21 @@ struct SpawnCandidate
     X(MethodAs, "Start", &TileSpawner::Initialise, kScriptingMethodPrivate)                        \
     X(Method, HasCellPrefab)                                                                       \
     X(MethodAs, "CreateCell",                                                                      \
-      static_cast<Game::Puzzle::BoardCell* (TileSpawner::*)(Game::Puzzle::BoardCellType)>(         \
+      static_cast<Game::Board::BoardCell* (TileSpawner::*)(Game::Board::BoardCellType)>(           \
           &TileSpawner::CreateCell))                                                               \
-    X(MethodAs, "Create", &TileSpawner::Create<Game::Puzzle::DefaultTile>)                         \
-    X(MethodAs, "Spawn", &TileSpawner::Spawn<Game::Puzzle::DefaultTile>)                           \
-    X(MethodAs, "PickWeightedPrefab", &TileSpawner::PickWeightedPrefab<Game::Puzzle::DefaultTile>) \
+    X(MethodAs, "Create", &TileSpawner::Create<Game::Board::DefaultTile>)                          \
+    X(MethodAs, "Spawn", &TileSpawner::Spawn<Game::Board::DefaultTile>)                            \
+    X(MethodAs, "PickWeightedPrefab", &TileSpawner::PickWeightedPrefab<Game::Board::DefaultTile>)  \
     X(MethodAs, "PickRandomPrefab",                                                                \
-      static_cast<Game::Puzzle::DefaultTile* (TileSpawner::*)(KindList*)>(                         \
-          &TileSpawner::PickRandomPrefab<Game::Puzzle::DefaultTile>))                              \
-    X(MethodAs, "FindPrefab", &TileSpawner::FindPrefab<Game::Puzzle::DefaultTile>)                 \
+      static_cast<Game::Board::DefaultTile* (TileSpawner::*)(KindList*)>(                          \
+          &TileSpawner::PickRandomPrefab<Game::Board::DefaultTile>))                               \
+    X(MethodAs, "FindPrefab", &TileSpawner::FindPrefab<Game::Board::DefaultTile>)                  \
     X(MethodAs, "FindPrefabOfVariant",                                                             \
-      &TileSpawner::FindPrefabOfVariant<Game::Puzzle::DefaultTile>)                                \
+      &TileSpawner::FindPrefabOfVariant<Game::Board::DefaultTile>)                                 \
     X(MethodAs, "PickRandomOfVariant",                                                             \
-      &TileSpawner::PickRandomOfVariant<Game::Puzzle::DefaultTile>)                                \
-    X(MethodAs, "PickRandomOfKind", &TileSpawner::PickRandomOfKind<Game::Puzzle::DefaultTile>)     \
-    X(MethodAs, "PrefabAt", &TileSpawner::PrefabAt<Game::Puzzle::DefaultTile>)                     \
+      &TileSpawner::PickRandomOfVariant<Game::Board::DefaultTile>)                                 \
+    X(MethodAs, "PickRandomOfKind", &TileSpawner::PickRandomOfKind<Game::Board::DefaultTile>)      \
+    X(MethodAs, "PrefabAt", &TileSpawner::PrefabAt<Game::Board::DefaultTile>)                      \
     X(Methods, SpawnRandom, PickRandomPrefabExcept, PickRandomPrefabOfKind,                        \
       PickRandomPrefabOfState, PickPrefabOfStateAndKind, GetPrefabAt, GetKinds, GetKindsOfState,   \
       HasKind, HasKindInState, GetKindAt, IndexOfKind, GetRandomKind, get_KindCount,               \
@@ -261,4 +261,4 @@ TileSpawner* BoardSpawner();
 
 // The name of the object that holds the parked templates.
 extern const char* const kTemplateHolderName;
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

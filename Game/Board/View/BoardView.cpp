@@ -18,7 +18,7 @@
 #include "ScriptInterface/ScriptingAPI/Texture.h"
 #include "ScriptInterface/ScriptingAPI/Time.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 using TavixEngine::Vector3;
 
@@ -162,7 +162,7 @@ void BoardCamera::Update()
 
 TavixEngine::Rect BoardCamera::GetBoardScreenRect()
 {
-    Puzzle::Board* board = Deref(Board);
+    Game::Board::Board* board = Deref(Board);
     int32_t row = board->get_CurrentRow();
     float w = static_cast<float>(TavixEngine::Screen::get_width());
     float h = static_cast<float>(TavixEngine::Screen::get_height());
@@ -227,9 +227,9 @@ void BoardFrame::ApplyLayout(ScreenLayout layout)
 
 void BoardFrame::Build()
 {
-    Puzzle::Board* board = Deref(Board);
+    Game::Board::Board* board = Deref(Board);
     SpawnEdge(board->GetCell(board->Height - 1, 0), false);
-    if (!Puzzle::Board::GetOptionsFlag())
+    if (!Game::Board::Board::GetOptionsFlag())
         SpawnEdge(board->GetCell(board->Height - board->VisibleRows, 0), true);
     if (Live(FrameObject))
         FrameObject->set_localPosition(Deref(BottomEdge)->get_localPosition());
@@ -265,13 +265,13 @@ void BoardFrame::OnBoardSettled()
     if (!Live(Board))
         return;
     UpdateClearedRows();
-    Puzzle::Board* board = Board;
+    Game::Board::Board* board = Board;
     board->SetCurrentRow(board->VisibleRows + board->ClearedRowMarker);
 }
 
 void BoardFrame::UpdateClearedRows()
 {
-    Puzzle::Board* board = Deref(Board);
+    Game::Board::Board* board = Deref(Board);
     int32_t old = board->ClearedRowMarker;
     int32_t candidate = old;
     for (int32_t row = board->get_CurrentRow(); row > old; --row)
@@ -296,7 +296,7 @@ void BoardFrame::OnNoMatchesLeft()
     if (!Live(Board) || !TurnMatched)
         return;
     TurnMatched = false;
-    Puzzle::Board* board = Board;
+    Game::Board::Board* board = Board;
     int32_t row = board->get_CurrentRow();
     if (row >= board->Height - 1)
         return;
@@ -372,7 +372,7 @@ void LayoutSwitcher::Awake()
         OrientationHandler::Bind<&LayoutSwitcher::OnOrientationChanged>(this));
     BoardBuilder::add_BoardReady(BuilderHandler::Bind<&LayoutSwitcher::OnBoardBuilt>(this));
     Frame = get_gameObject()->GetComponent<BoardFrame>();
-    BoardCamera = get_gameObject()->GetComponent<Puzzle::BoardCamera>();
+    BoardCamera = get_gameObject()->GetComponent<Game::Board::BoardCamera>();
 }
 
 void LayoutSwitcher::OnDestroy()
@@ -481,28 +481,28 @@ void RenderTextureCamera::remove_Hidden(System::Action* handler)
 
 TAVIX_MANAGED_ENUM_METADATA(ScreenOrientationMode, "Game.Board", "Game.Puzzle",
                             "ScreenOrientationMode");
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::OrientationHandler, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::OrientationHandler, "Game.Board", "Game.Puzzle",
                                  "OrientationHandler", ORIENTATION_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ScreenLayout, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::ScreenLayout, "Game.Board", "Game.Puzzle",
                                  "ScreenLayout", SCREEN_LAYOUT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::BoardCamera, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::BoardCamera, "Game.Board", "Game.Puzzle",
                                  "BoardCamera", BOARD_CAMERA_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::BoardFrame, "Game.Board", "Game.Puzzle",
-                                 "BoardFrame", BOARD_FRAME_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::BoardFrame, "Game.Board", "Game.Puzzle", "BoardFrame",
+                                 BOARD_FRAME_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::OrientationWatcher, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::OrientationWatcher, "Game.Board", "Game.Puzzle",
                                  "OrientationWatcher", ORIENTATION_WATCHER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LayoutSwitcher, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::LayoutSwitcher, "Game.Board", "Game.Puzzle",
                                  "LayoutSwitcher", LAYOUT_SWITCHER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::RenderTextureCamera, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::RenderTextureCamera, "Game.Board", "Game.Puzzle",
                                  "RenderTextureCamera", RENDER_TEXTURE_CAMERA_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::OrientationPoll, "Game.Board", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board::OrientationPoll, "Game.Board", "Game.Puzzle",
                                  "OrientationPoll", ORIENTATION_POLL_MEMBERS);

@@ -25,7 +25,7 @@ namespace TavixEngine
 class Camera;
 }
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 class Board;
 class BoardBuilder;
@@ -76,7 +76,7 @@ struct ScreenLayout
     X(Field, TavixEngine::Vector3, CameraOffset, kScriptingFieldPublic)                            \
     X(Field, float, FollowSpeed, kScriptingFieldPublic)                                            \
     X(Field, float, FollowDelay, kScriptingFieldPublic)                                            \
-    X(Field, Puzzle::Board*, Board, kScriptingFieldPrivate)                                        \
+    X(Field, Game::Board::Board*, Board, kScriptingFieldPrivate)                                   \
     X(Field, int32_t, Spare1, kScriptingFieldPrivate)                                              \
     X(Field, float, ScreenRatio, kScriptingFieldPrivate)                                           \
     X(Field, TavixEngine::Vector3, TopLeft, kScriptingFieldPrivate)                                \
@@ -140,7 +140,7 @@ private:
     X(Field, TavixEngine::Vector3, BottomOffset, kScriptingFieldPublic)                            \
     X(Field, TavixEngine::Vector3, TopOffset, kScriptingFieldPublic)                               \
     X(Field, TavixEngine::Vector2, EdgeScale, kScriptingFieldPublic)                               \
-    X(Field, Puzzle::Board*, Board, kScriptingFieldPrivate)                                        \
+    X(Field, Game::Board::Board*, Board, kScriptingFieldPrivate)                                   \
     X(Field, TavixEngine::Transform*, BottomEdge, kScriptingFieldPrivate)                          \
     X(Field, bool, Built, kScriptingFieldPrivate)                                                  \
     X(Field, int32_t, Spare, kScriptingFieldPrivate)                                               \
@@ -228,7 +228,7 @@ class RenderTextureCamera;
 #define LAYOUT_SWITCHER_MEMBERS(X)                                                                 \
     X(Field, RenderTextureCamera*, RenderCamera, kScriptingFieldPublic)                            \
     X(Field, BoardFrame*, Frame, kScriptingFieldPrivate)                                           \
-    X(Field, Puzzle::BoardCamera*, BoardCamera, kScriptingFieldPrivate)                            \
+    X(Field, Game::Board::BoardCamera*, BoardCamera, kScriptingFieldPrivate)                       \
     X(Field, ScreenLayout, LandscapeLayout, kScriptingFieldPublic)                                 \
     X(Field, ScreenLayout, PortraitLayout, kScriptingFieldPublic)                                  \
     X(Methods, OnOrientationChanged, Awake, OnDestroy)                                             \
@@ -286,4 +286,4 @@ class RenderTextureCamera : public TavixEngine::MonoBehaviour
 
 // The tag of the objects that the render-texture camera shows.
 extern const char* const kSnapshotTag;
-}  // namespace Game::Puzzle
+}  // namespace Game::Board

@@ -10,8 +10,9 @@
 #include "ScriptInterface/ScriptingAPI/GameCenterPlatform.h"
 #include "ScriptInterface/ScriptingAPI/SocialPlatforms.h"
 
-namespace Game::Puzzle
+namespace Game::Data
 {
+using namespace Game::Board;
 using System::String;
 using namespace TavixEngine::SocialPlatforms;
 
@@ -201,13 +202,13 @@ void SocialApiAchievements::OnProgressReported(bool success)
                                 : "Achievements: progress not reported ") +
             Text(reportedId));
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Data
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::AchievementPlatform, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::AchievementPlatform, "Game.Data", "Game.Puzzle",
                                  "AchievementPlatform", ACHIEVEMENT_PLATFORM_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::GameCenterAchievements, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::GameCenterAchievements, "Game.Data", "Game.Puzzle",
                                  "GameCenterAchievements", GAME_CENTER_ACHIEVEMENTS_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SocialApiAchievements, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::SocialApiAchievements, "Game.Data", "Game.Puzzle",
                                  "SocialApiAchievements", SOCIAL_API_ACHIEVEMENTS_MEMBERS);

@@ -19,7 +19,7 @@ class SocialAchievementDescription;
 class SocialLeaderboard;
 }  // namespace TavixEngine::SocialPlatforms
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 class AchievementDefinition;
 class AchievementManager;
@@ -96,4 +96,4 @@ class SocialApiAchievements : public AchievementPlatform
 
     TAVIX_MANAGED_MEMBERS(SOCIAL_API_ACHIEVEMENTS_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Data

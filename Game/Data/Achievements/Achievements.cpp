@@ -17,8 +17,11 @@
 #include "ScriptInterface/ScriptingAPI/Resources.h"
 #include "ScriptInterface/ScriptingAPI/SocialPlatforms.h"
 
-namespace Game::Puzzle
+namespace Game::Data
 {
+using namespace Game::Board;
+using namespace Game::ServiceAdapters;
+
 const char* const kAchievementFolder = "Achievements";
 const char* const kAchievementAssetName = "AchievementTable";
 const char* const kMarkerAchievementId = "marker";
@@ -384,19 +387,19 @@ void CollectibleObject::DestroyAll()
     TavixEngine::Object::Destroy(effectObject);
     TavixEngine::Object::Destroy(get_gameObject());
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Data
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::AchievementDefinition, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::AchievementDefinition, "Game.Data", "Game.Puzzle",
                                  "AchievementDefinition", ACHIEVEMENT_DEFINITION_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::AchievementTable, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::AchievementTable, "Game.Data", "Game.Puzzle",
                                  "AchievementTable", ACHIEVEMENT_TABLE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::AchievementManager, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::AchievementManager, "Game.Data", "Game.Puzzle",
                                  "AchievementManager", ACHIEVEMENT_MANAGER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::CollectNotifier, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::CollectNotifier, "Game.Data", "Game.Puzzle",
                                  "CollectNotifier", COLLECT_NOTIFIER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::CollectibleObject, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::CollectibleObject, "Game.Data", "Game.Puzzle",
                                  "CollectibleObject", COLLECTIBLE_OBJECT_MEMBERS);

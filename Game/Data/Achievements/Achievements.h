@@ -21,7 +21,7 @@ namespace TavixEngine
 class Renderer;
 }
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 class AchievementPlatform;
 class SceneAnnouncer;
@@ -111,9 +111,9 @@ class AchievementTable : public TavixEngine::ScriptableObject
       OnScoreSignal, Subscribe, Unsubscribe)                                                       \
     X(Event, SignInChanged)
 
-class AchievementManager : public SingletonBehaviour<AchievementManager>
+class AchievementManager : public Game::Board::SingletonBehaviour<AchievementManager>
 {
-    TAVIX_MANAGED_CLASS(AchievementManager, SingletonBehaviour<AchievementManager>)
+    TAVIX_MANAGED_CLASS(AchievementManager, Game::Board::SingletonBehaviour<AchievementManager>)
 
     void ctor();
     // The engine's message when the manager goes: the handlers removed.
@@ -203,4 +203,4 @@ class CollectibleObject : public CollectNotifier
 
     TAVIX_MANAGED_MEMBERS(COLLECTIBLE_OBJECT_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Data

@@ -6,8 +6,9 @@
 #include "Game/Data/Hud/ChargeElement.h"
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
-namespace Game::Puzzle
+namespace Game::Data
 {
+using namespace Game::Board;
 using System::String;
 
 NamedValue* NamedValueTable::Find(String* key)
@@ -76,46 +77,46 @@ KeyedText* KeyedTextTable::Find(int32_t key)
             return item->Clone();
     return New<KeyedText>();
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Data
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::NamedValueTable, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::NamedValueTable, "Game.Data", "Game.Puzzle",
                                  "NamedValueTable", NAMED_VALUE_TABLE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LevelRange, "Game.Data", "Game.Puzzle", "LevelRange",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::LevelRange, "Game.Data", "Game.Puzzle", "LevelRange",
                                  LEVEL_RANGE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LevelRangeTable, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::LevelRangeTable, "Game.Data", "Game.Puzzle",
                                  "LevelRangeTable", LEVEL_RANGE_TABLE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ProductDisplay, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::ProductDisplay, "Game.Data", "Game.Puzzle",
                                  "ProductDisplay", PRODUCT_DISPLAY_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ProductDisplayTable, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::ProductDisplayTable, "Game.Data", "Game.Puzzle",
                                  "ProductDisplayTable", PRODUCT_DISPLAY_TABLE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PrefabList, "Game.Data", "Game.Puzzle", "PrefabList",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::PrefabList, "Game.Data", "Game.Puzzle", "PrefabList",
                                  PREFAB_LIST_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ElementPrefabEntry, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::ElementPrefabEntry, "Game.Data", "Game.Puzzle",
                                  "ElementPrefabEntry", ELEMENT_PREFAB_ENTRY_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ChargeElementCatalog, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::ChargeElementCatalog, "Game.Data", "Game.Puzzle",
                                  "ChargeElementCatalog", CHARGE_ELEMENT_CATALOG_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::KeyedText, "Game.Data", "Game.Puzzle", "KeyedText",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::KeyedText, "Game.Data", "Game.Puzzle", "KeyedText",
                                  KEYED_TEXT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::KeyedTextTable, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::KeyedTextTable, "Game.Data", "Game.Puzzle",
                                  "KeyedTextTable", KEYED_TEXT_TABLE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ContentAssetA, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::ContentAssetA, "Game.Data", "Game.Puzzle",
                                  "ContentAssetA", CONTENT_ASSET_A_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ContentAssetB, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::ContentAssetB, "Game.Data", "Game.Puzzle",
                                  "ContentAssetB", CONTENT_ASSET_B_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ContentAssetC, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::ContentAssetC, "Game.Data", "Game.Puzzle",
                                  "ContentAssetC", CONTENT_ASSET_C_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ContentAssetD, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::ContentAssetD, "Game.Data", "Game.Puzzle",
                                  "ContentAssetD", CONTENT_ASSET_D_MEMBERS);

@@ -14,7 +14,7 @@
 #include "Kits/ClassLibrary/SystemArray.h"
 #include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 class ChargeElement;
 class NamedValue;
@@ -203,4 +203,4 @@ class ContentAssetD : public TavixEngine::ScriptableObject
 
     TAVIX_MANAGED_MEMBERS(CONTENT_ASSET_D_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Data

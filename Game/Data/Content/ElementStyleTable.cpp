@@ -3,7 +3,7 @@
 #include "Game/Data/Content/KeyedEntries.h"
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 NamedValue* ElementStyleTable::Find(System::String* key)
 {
@@ -25,10 +25,10 @@ TavixEngine::Object* ElementStyleTable::GetAt(int32_t index)
 {
     return ElementAtOrNull(Prefabs, index);
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Data
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::NamedValue, "Game.Data", "Game.Puzzle", "NamedValue",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::NamedValue, "Game.Data", "Game.Puzzle", "NamedValue",
                                  NAMED_VALUE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ElementStyleTable, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::ElementStyleTable, "Game.Data", "Game.Puzzle",
                                  "ElementStyleTable", ELEMENT_STYLE_TABLE_MEMBERS);

@@ -7,7 +7,7 @@
 #include "Kits/ClassLibrary/SystemArray.h"
 #include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 #define NAMED_VALUE_MEMBERS(X)                                                                     \
     X(Flags, kScriptingTypeSerializable)                                                           \
@@ -42,4 +42,4 @@ class ElementStyleTable : public TavixEngine::ScriptableObject
 
     TAVIX_MANAGED_MEMBERS(ELEMENT_STYLE_TABLE_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Data

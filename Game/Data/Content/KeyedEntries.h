@@ -8,7 +8,7 @@
 #include "Kits/ClassLibrary/SystemArray.h"
 #include "Kits/ClassLibrary/SystemException.h"
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 // The first entry whose text field is ordinally equal to the key.
 template <class Entry>
@@ -58,4 +58,4 @@ T* ElementAtOrNull(System::ArrayOf<T*>* items, int32_t index)
         return nullptr;
     return (*items)[index];
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Data

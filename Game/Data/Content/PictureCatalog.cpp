@@ -5,7 +5,7 @@
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "ScriptInterface/ScriptingAPI/Resources.h"
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 const char* const kPicturePathPrefix = "UserPictures/";
 
@@ -37,16 +37,16 @@ Sprite* PictureCatalog::GetPicture(String* key)
     NamedPicture* entry = Find(key);
     return entry != nullptr ? entry->GetPicture() : nullptr;
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Data
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::NamedPicture, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::NamedPicture, "Game.Data", "Game.Puzzle",
                                  "NamedPicture", NAMED_PICTURE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PictureCatalog, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::PictureCatalog, "Game.Data", "Game.Puzzle",
                                  "PictureCatalog", PICTURE_CATALOG_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::UserPictureCatalog, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::UserPictureCatalog, "Game.Data", "Game.Puzzle",
                                  "UserPictureCatalog", TAVIX_NO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::AvatarCatalog, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::AvatarCatalog, "Game.Data", "Game.Puzzle",
                                  "AvatarCatalog", TAVIX_NO_MEMBERS);

@@ -8,7 +8,7 @@
 #include "ScriptInterface/ScriptingAPI/Behaviour.h"
 #include "ScriptInterface/ScriptingAPI/Sprite.h"
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 // The resources folder of the named pictures.
 extern const char* const kPicturePathPrefix;
@@ -61,4 +61,4 @@ class AvatarCatalog : public PictureCatalog
 {
     TAVIX_MANAGED_CLASS(AvatarCatalog, PictureCatalog)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Data

@@ -4,7 +4,7 @@
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "ScriptInterface/ScriptingAPI/Sprite.h"
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 UserDirectory* UserDirectory::Current = nullptr;
 UserAction* UserDirectory::PictureReady = nullptr;
@@ -24,7 +24,7 @@ void UserDirectory::RaisePictureReady(System::Object* user)
     if (PictureReady != nullptr)
         PictureReady->Invoke(user);
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Data
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::UserDirectory, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::UserDirectory, "Game.Data", "Game.Puzzle",
                                  "UserDirectory", USER_DIRECTORY_MEMBERS);

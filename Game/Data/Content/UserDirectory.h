@@ -15,7 +15,7 @@ namespace TavixEngine
 class Sprite;
 }
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 class PlayerSaveRecord;
 using ObjectList = System::Collections::Generic::List<System::Object*>;
@@ -57,4 +57,4 @@ class UserDirectory : public System::Object
 
     TAVIX_MANAGED_MEMBERS(USER_DIRECTORY_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Data

@@ -9,8 +9,10 @@
 #include "Game/Data/ServiceCalls.h"
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
-namespace Game::Puzzle
+namespace Game::Data
 {
+using namespace Game::Board;
+
 const char* const kChargedLogText = "ChargeElement: charged";
 const char* const kChargeChangedLogText = "ChargeElement: charge changed";
 
@@ -168,17 +170,16 @@ void ConfigurableChargeElement::Configure(int32_t setting, int32_t argument)
     Setting = setting;
     Argument = argument;
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Data
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ChargeElementHandler, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::ChargeElementHandler, "Game.Data", "Game.Puzzle",
                                  "ChargeElementHandler", CHARGE_ELEMENT_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ChargeRatioHandler, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::ChargeRatioHandler, "Game.Data", "Game.Puzzle",
                                  "ChargeRatioHandler", CHARGE_RATIO_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ChargeElement, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::ChargeElement, "Game.Data", "Game.Puzzle",
                                  "ChargeElement", CHARGE_ELEMENT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ConfigurableChargeElement, "Game.Data",
-                                 "Game.Puzzle", "ConfigurableChargeElement",
-                                 CONFIGURABLE_CHARGE_ELEMENT_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::ConfigurableChargeElement, "Game.Data", "Game.Puzzle",
+                                 "ConfigurableChargeElement", CONFIGURABLE_CHARGE_ELEMENT_MEMBERS);

@@ -12,10 +12,14 @@
 #include "Kits/ClassLibrary/SystemDelegate.h"
 #include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
-namespace Game::Puzzle
+namespace Game::Board
+{
+class PowerUp;
+}  // namespace Game::Board
+
+namespace Game::Data
 {
 class ChargeElement;
-class PowerUp;
 class PowerUpButton;
 
 // The game log's lines of the two events.
@@ -103,7 +107,7 @@ class ChargeElement : public TavixEngine::MonoBehaviour
     // The first live button of PowerUpId, marked as linked and refreshed; null when none.
     PowerUpButton* FindButton();
     // A charged element of the finished power-up's id empties and skips the next award.
-    void OnPowerUpFinished(PowerUp* powerUp);
+    void OnPowerUpFinished(Game::Board::PowerUp* powerUp);
 
     static void add_Charged(ChargeElementHandler* handler);
     static void remove_Charged(ChargeElementHandler* handler);
@@ -131,4 +135,4 @@ class ConfigurableChargeElement : public ChargeElement
 
     TAVIX_MANAGED_MEMBERS(CONFIGURABLE_CHARGE_ELEMENT_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Data

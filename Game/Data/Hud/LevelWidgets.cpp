@@ -11,6 +11,7 @@
 #include "Game/Board/PowerUps/PowerUp.h"
 #include "Game/Board/PowerUps/PowerUpInventory.h"
 #include "Game/Board/Shared/NullCheck.h"
+#include "Game/Data/Hud/ChargeElement.h"
 #include "Game/Data/ServiceCalls.h"
 #include "Kits/ClassLibrary/SystemNumber.h"
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
@@ -18,8 +19,12 @@
 #include "ScriptInterface/ScriptingAPI/RectTransform.h"
 #include "ScriptInterface/UI/Text.h"
 
-namespace Game::Puzzle
+namespace Game::Data
 {
+using namespace Game::Board;
+using namespace Game::Audio;
+using Game::Board::Board;
+
 const char* const kMovesLabelText = "Moves";
 const char* const kSecondsSinceFirstLaunchAttr = "Seconds";
 const char* const kScoreResetText = "0";
@@ -338,43 +343,43 @@ void HudLimitDisplay::Refresh()
         View->Refresh(controller->get_Limit());
 }
 
-}  // namespace Game::Puzzle
+}  // namespace Game::Data
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ChargeDisplay, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::ChargeDisplay, "Game.Data", "Game.Puzzle",
                                  "ChargeDisplay", CHARGE_DISPLAY_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PowerUpButton, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::PowerUpButton, "Game.Data", "Game.Puzzle",
                                  "PowerUpButton", GAME_PUZZLE_POWER_UP_BUTTON_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LimitView, "Game.Data", "Game.Puzzle", "LimitView",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::LimitView, "Game.Data", "Game.Puzzle", "LimitView",
                                  LIMIT_VIEW_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ScoreBar, "Game.Data", "Game.Puzzle", "ScoreBar",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::ScoreBar, "Game.Data", "Game.Puzzle", "ScoreBar",
                                  SCORE_BAR_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PauseLabel, "Game.Data", "Game.Puzzle", "PauseLabel",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::PauseLabel, "Game.Data", "Game.Puzzle", "PauseLabel",
                                  PAUSE_LABEL_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LimitViewEntry, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::LimitViewEntry, "Game.Data", "Game.Puzzle",
                                  "LimitViewEntry", LIMIT_VIEW_ENTRY_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LimitViewTable, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::LimitViewTable, "Game.Data", "Game.Puzzle",
                                  "LimitViewTable", LIMIT_VIEW_TABLE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LevelLimitPanel, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::LevelLimitPanel, "Game.Data", "Game.Puzzle",
                                  "LevelLimitPanel", LEVEL_LIMIT_PANEL_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PowerUpBar, "Game.Data", "Game.Puzzle", "PowerUpBar",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::PowerUpBar, "Game.Data", "Game.Puzzle", "PowerUpBar",
                                  POWER_UP_BAR_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ScorePanel, "Game.Data", "Game.Puzzle", "ScorePanel",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::ScorePanel, "Game.Data", "Game.Puzzle", "ScorePanel",
                                  SCORE_PANEL_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::HudElement, "Game.Data", "Game.Puzzle", "HudElement",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::HudElement, "Game.Data", "Game.Puzzle", "HudElement",
                                  HUD_ELEMENT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::HudTextElement, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::HudTextElement, "Game.Data", "Game.Puzzle",
                                  "HudTextElement", HUD_TEXT_ELEMENT_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::HudLimitDisplay, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::HudLimitDisplay, "Game.Data", "Game.Puzzle",
                                  "HudLimitDisplay", HUD_LIMIT_DISPLAY_MEMBERS);

@@ -29,12 +29,16 @@ class Text;
 }
 }  // namespace TavixEngine
 
-namespace Game::Puzzle
+namespace Game::Board
 {
-class ChargeElement;
 class LevelLimit;
 class PowerUpInventory;
 class TimeLimit;
+}  // namespace Game::Board
+
+namespace Game::Data
+{
+class ChargeElement;
 
 // The limit panel's labels, and the score panel's text before the first points.
 extern const char* const kMovesLabelText;
@@ -44,7 +48,7 @@ extern const char* const kScoreResetText;
 extern const char* const kHudTextResetText;
 
 // The board's power-up inventory of the current swap controller, or null.
-PowerUpInventory* CurrentPowerUps();
+Game::Board::PowerUpInventory* CurrentPowerUps();
 
 #define CHARGE_DISPLAY_MEMBERS(X)                                                                  \
     X(Field, ChargeElement*, Element, kScriptingFieldPublic)                                       \
@@ -88,7 +92,7 @@ class PowerUpButton : public TavixEngine::MonoBehaviour
 };
 
 #define LIMIT_VIEW_MEMBERS(X)                                                                      \
-    X(Field, LevelLimit*, Limit, kScriptingFieldPublic)                                            \
+    X(Field, Game::Board::LevelLimit*, Limit, kScriptingFieldPublic)                               \
     X(Field, TavixEngine::UI::Text*, Label, kScriptingFieldPublic)                                 \
     X(Field, int32_t, Shown, kScriptingFieldPublic)                                                \
     X(Methods, Start, Refresh)
@@ -101,7 +105,7 @@ class LimitView : public TavixEngine::MonoBehaviour
     void Start();
     // The moves or steps left, or the whole seconds left of a time limit,
     // in Label; Shown keeps the number.
-    virtual void Refresh(LevelLimit* limit);
+    virtual void Refresh(Game::Board::LevelLimit* limit);
 
     TAVIX_MANAGED_MEMBERS(LIMIT_VIEW_MEMBERS)
 };
@@ -179,7 +183,7 @@ using LimitViewMap = System::Collections::Generic::Dictionary<LimitKind, LimitVi
     X(Field, LimitViewTable*, ViewTable, kScriptingFieldPublic)                                    \
     X(Field, TavixEngine::GameObject*, ActiveContainer, kScriptingFieldPublic)                     \
     X(Field, LimitView*, View, kScriptingFieldPublic)                                              \
-    X(Field, LevelLimit*, Limit, kScriptingFieldPublic)                                            \
+    X(Field, Game::Board::LevelLimit*, Limit, kScriptingFieldPublic)                               \
     X(Field, LimitViewMap*, ViewPrefabs, kScriptingFieldPrivate)                                   \
     X(Methods, Start, OnEnable, OnDisable, Subscribe, Unsubscribe, OnLimitChanged, OnLimitUpdated, \
       OnTimeTick, BuildViewTable, ShowContainers, ShowLimit, RefreshTime)
@@ -197,8 +201,8 @@ class LevelLimitPanel : public TavixEngine::MonoBehaviour
     virtual void Subscribe();
     virtual void Unsubscribe();
     virtual void OnLimitChanged(int32_t remaining);
-    virtual void OnLimitUpdated(LevelLimit* limit);
-    virtual void OnTimeTick(TimeLimit* limit);
+    virtual void OnLimitUpdated(Game::Board::LevelLimit* limit);
+    virtual void OnTimeTick(Game::Board::TimeLimit* limit);
     // ViewPrefabs from ViewTable (a kind twice raises System.ArgumentException).
     virtual void BuildViewTable();
     // The count container for moves and steps, the time container for seconds.
@@ -239,7 +243,7 @@ class PowerUpBar : public TavixEngine::MonoBehaviour
 
 #define SCORE_PANEL_MEMBERS(X)                                                                     \
     X(Field, TavixEngine::UI::Text*, ScoreText, kScriptingFieldPublic)                             \
-    X(Field, Puzzle::ScoreBar*, ScoreBar, kScriptingFieldPublic)                                   \
+    X(Field, Game::Data::ScoreBar*, ScoreBar, kScriptingFieldPublic)                               \
     X(Field, TavixEngine::AudioClip*, StarClip, kScriptingFieldPublic)                             \
     X(Methods, Start, OnEnable, OnDisable, Subscribe, Unsubscribe, OnScoreChanged, OnStarsChanged, \
       ResetView)
@@ -315,4 +319,4 @@ class HudLimitDisplay : public HudElement
 
     TAVIX_MANAGED_MEMBERS(HUD_LIMIT_DISPLAY_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Data

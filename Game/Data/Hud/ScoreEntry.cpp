@@ -2,8 +2,8 @@
 
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ScoreEntry, "Game.Data", "Game.Puzzle", "ScoreEntry",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::ScoreEntry, "Game.Data", "Game.Puzzle", "ScoreEntry",
                                  SCORE_ENTRY_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PointsHandler, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::PointsHandler, "Game.Data", "Game.Puzzle",
                                  "PointsHandler", POINTS_HANDLER_MEMBERS);

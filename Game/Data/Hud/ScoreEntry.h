@@ -8,11 +8,11 @@
 #include "Kits/ClassLibrary/GenericList.h"
 #include "Kits/ClassLibrary/SystemDelegate.h"
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 #define SCORE_ENTRY_MEMBERS(X)                                                                     \
     X(Field, int32_t, State, kScriptingFieldPublic)                                                \
-    X(Field, TileKind, Variant, kScriptingFieldPublic)                                             \
+    X(Field, Game::Board::TileKind, Variant, kScriptingFieldPublic)                                \
     X(Constructor)
 
 // One scored piece: its state and its kind.
@@ -20,7 +20,7 @@ class ScoreEntry : public System::Object
 {
     TAVIX_MANAGED_CLASS(ScoreEntry, System::Object)
 
-    void ctor(int32_t state, TileKind variant)
+    void ctor(int32_t state, Game::Board::TileKind variant)
     {
         State = state;
         Variant = variant;
@@ -43,4 +43,4 @@ class PointsHandler final
 
     TAVIX_MANAGED_MEMBERS(POINTS_HANDLER_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Data

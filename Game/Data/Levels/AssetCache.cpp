@@ -7,8 +7,10 @@
 #include "ScriptInterface/ScriptingAPI/Resources.h"
 #include "ScriptInterface/ScriptingAPI/Sprite.h"
 
-namespace Game::Puzzle
+namespace Game::Data
 {
+using namespace Game::Board;
+
 const char* const kAltPictureKeyFormat = "portrait_{0}";
 const char* const kPictureKeyFormat = "avatar_{0}";
 const char* const kAltFallbackKey = "portrait_default";
@@ -93,7 +95,7 @@ Sprite* AssetCache::LoadSprite(String* key, bool useAltCache)
         return fallback;
     }
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Data
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::AssetCache, "Game.Data", "Game.Puzzle", "AssetCache",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::AssetCache, "Game.Data", "Game.Puzzle", "AssetCache",
                                  ASSET_CACHE_MEMBERS);

@@ -13,7 +13,7 @@ namespace TavixEngine
 class Sprite;
 }
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 // The fixed texts; "{0}" stands for the id in a key format and for the key in
 // a path format. The first of each pair is the one its switch chooses.
@@ -31,9 +31,9 @@ using SpriteMap = System::Collections::Generic::Dictionary<System::String*, Tavi
     X(Field, SpriteMap*, altSpriteCache, kScriptingFieldPrivate)                                   \
     X(Methods, Get, EnsureDefaults, LoadSprite)
 
-class AssetCache : public SingletonBehaviour<AssetCache>
+class AssetCache : public Game::Board::SingletonBehaviour<AssetCache>
 {
-    TAVIX_MANAGED_CLASS(AssetCache, SingletonBehaviour<AssetCache>)
+    TAVIX_MANAGED_CLASS(AssetCache, Game::Board::SingletonBehaviour<AssetCache>)
 
     TavixEngine::Sprite* Get(int32_t id, bool useAltCache, bool useAltKey);
     void EnsureDefaults();
@@ -43,4 +43,4 @@ class AssetCache : public SingletonBehaviour<AssetCache>
 
     TAVIX_MANAGED_MEMBERS(ASSET_CACHE_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Data

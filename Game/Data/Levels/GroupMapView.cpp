@@ -11,8 +11,10 @@
 #include "ScriptInterface/ScriptingAPI/Resources.h"
 #include "ScriptInterface/ScriptingAPI/Transform.h"
 
-namespace Game::Puzzle
+namespace Game::Data
 {
+using namespace Game::Board;
+
 const char* const kDecorationPathPrefix = "MapDecorations/";
 const char* const kSecondDecorationPathPrefix = "MapDecorations/Second/";
 const char* const kUnlockTrigger = "Unlock";
@@ -264,19 +266,19 @@ void DecorationLoad::Reset()
 {
     System::ThrowNotSupportedException();
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Data
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::MapSetItem, "Game.Data", "Game.Puzzle", "MapSetItem",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::MapSetItem, "Game.Data", "Game.Puzzle", "MapSetItem",
                                  MAP_SET_ITEM_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::DelayedMapSetItem, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::DelayedMapSetItem, "Game.Data", "Game.Puzzle",
                                  "DelayedMapSetItem", DELAYED_MAP_SET_ITEM_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::AnimatedMapSetItem, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::AnimatedMapSetItem, "Game.Data", "Game.Puzzle",
                                  "AnimatedMapSetItem", ANIMATED_MAP_SET_ITEM_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::GroupMapView, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::GroupMapView, "Game.Data", "Game.Puzzle",
                                  "GroupMapView", GROUP_MAP_VIEW_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::DecorationLoad, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::DecorationLoad, "Game.Data", "Game.Puzzle",
                                  "DecorationLoad", DECORATION_LOAD_MEMBERS);

@@ -17,10 +17,13 @@ class Animator;
 class ResourceRequest;
 }  // namespace TavixEngine
 
-namespace Game::Puzzle
+namespace Game::Map
 {
 class LevelMapNode;
+}  // namespace Game::Map
 
+namespace Game::Data
+{
 // The fixed texts: the decoration path prefixes, the unlock trigger, the
 // scheduled steps' names and GetLevelCount's error.
 extern const char* const kDecorationPathPrefix;
@@ -112,7 +115,7 @@ using PathList = System::Collections::Generic::List<System::String*>;
     X(Field, int32_t, firstButtonLevel, kScriptingFieldPublic)                                     \
     X(Field, System::String*, decorationName, kScriptingFieldPublic)                               \
     X(Field, System::String*, secondDecorationName, kScriptingFieldPublic)                         \
-    X(Field, LevelMapNode*, buttonPrefab, kScriptingFieldPublic)                                   \
+    X(Field, Game::Map::LevelMapNode*, buttonPrefab, kScriptingFieldPublic)                        \
     X(Field, TavixEngine::Transform*, layoutPrefab, kScriptingFieldPublic)                         \
     X(Constructor)                                                                                 \
     X(Method, Start, kScriptingMethodPrivate)                                                      \
@@ -172,4 +175,4 @@ class DecorationLoad : public System::Object, public System::Collections::IEnume
 
     TAVIX_MANAGED_MEMBERS(DECORATION_LOAD_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Data

@@ -3,6 +3,8 @@
 #include <mutex>
 #include <string>
 
+#include "Game/Board/Goals/LevelGoal.h"
+#include "Game/Board/Goals/LevelLimit.h"
 #include "Game/Board/Shared/GameLog.h"
 #include "Game/Board/Shared/PathUtil.h"
 #include "Game/Data/Levels/GroupMapView.h"
@@ -10,8 +12,10 @@
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "ScriptInterface/ScriptingAPI/Resources.h"
 
-namespace Game::Puzzle
+namespace Game::Data
 {
+using namespace Game::Board;
+
 const char* const kLevelTableFolder = "Levels";
 const char* const kLevelTableAssetName = "LevelTable";
 const char* const kLevelTableMissingError =
@@ -237,14 +241,14 @@ TavixEngine::GameObject* LevelCatalog::GetBoardPrefabOfLevel(int32_t groupId, in
 float LevelCatalog::GetBestScore(int32_t number)
 {
     const ServiceCalls& services = g_ServiceCalls.Filled();
-    ProgressManager* progress = services.progress();
+    Game::Services::ProgressManager* progress = services.progress();
     return progress != nullptr ? services.bestScore(progress, number) : 0.0f;
 }
 
 int32_t LevelCatalog::GetStars(int32_t number)
 {
     const ServiceCalls& services = g_ServiceCalls.Filled();
-    ProgressManager* progress = services.progress();
+    Game::Services::ProgressManager* progress = services.progress();
     return progress != nullptr ? services.bestStars(progress, number) : 0;
 }
 
@@ -279,7 +283,7 @@ bool LevelCatalog::PlayNextSetUnlock(LevelDefinition* level)
     }
     return false;
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Data
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LevelCatalog, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::LevelCatalog, "Game.Data", "Game.Puzzle",
                                  "LevelCatalog", LEVEL_CATALOG_MEMBERS);

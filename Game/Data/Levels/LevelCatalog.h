@@ -10,7 +10,7 @@
 #include "Game/Board/Controller/LevelCatalogBase.h"
 #include "Game/Data/Levels/LevelTable.h"
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 // The two parts of the table's resource path.
 extern const char* const kLevelTableFolder;
@@ -42,9 +42,9 @@ using GroupPathMap = System::Collections::Generic::Dictionary<int32_t, System::S
       GetGoalOfLevel, GetLimitOfLevel, GetBoardPrefabOfLevel, GetBestScore, GetStars,              \
       OpensNextSet, PlayNextSetUnlock)
 
-class LevelCatalog : public LevelCatalogBase
+class LevelCatalog : public Game::Board::LevelCatalogBase
 {
-    TAVIX_MANAGED_CLASS(LevelCatalog, LevelCatalogBase)
+    TAVIX_MANAGED_CLASS(LevelCatalog, Game::Board::LevelCatalogBase)
 
     void ctor();
 
@@ -71,8 +71,8 @@ class LevelCatalog : public LevelCatalogBase
     int32_t GetGroupCount() { return groupCount; }
     LevelGroupList* GetGroupsSorted();
     GroupPathMap* GetGroupMapPaths();
-    LevelGoal* GetGoalOfLevel(int32_t number);
-    LevelLimit* GetLimitOfLevel(int32_t number);
+    Game::Board::LevelGoal* GetGoalOfLevel(int32_t number);
+    Game::Board::LevelLimit* GetLimitOfLevel(int32_t number);
     TavixEngine::GameObject* GetBoardPrefabOfLevel(int32_t groupId, int32_t number) override;
     static float GetBestScore(int32_t number);
     static int32_t GetStars(int32_t number);
@@ -81,4 +81,4 @@ class LevelCatalog : public LevelCatalogBase
 
     TAVIX_MANAGED_MEMBERS(LEVEL_CATALOG_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Data

@@ -1,12 +1,12 @@
 #include "Game/Data/Levels/LevelMapCalls.h"
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 constinit CallTable<LevelMapCalls> g_LevelMapCalls{"LevelMapCalls", CallTableEntries::kAllRequired};
-}  // namespace Game::Puzzle
+}  // namespace Game::Data
 
 template <>
-ScriptingClass* ScriptingClassOfType<Game::Puzzle::LevelMapNode*>()
+ScriptingClass* ScriptingClassOfType<Game::Map::LevelMapNode*>()
 {
-    return Game::Puzzle::g_LevelMapCalls.Filled().buttonClass();
+    return Game::Data::g_LevelMapCalls.Filled().buttonClass();
 }

@@ -19,17 +19,21 @@ class MonoBehaviour;
 class Object;
 }  // namespace TavixEngine
 
-namespace Game::Puzzle
+namespace Game::Map
+{
+class LevelMapNode;
+}  // namespace Game::Map
+
+namespace Game::Data
 {
 // The map's level button; the group view keeps a prefab of it.
-class LevelMapNode;
 
 struct LevelMapCalls
 {
     // The level button's managed class.
     ScriptingClass* (*buttonClass)();
     // A button as an engine object; null for null.
-    TavixEngine::Object* (*buttonObject)(LevelMapNode* button);
+    TavixEngine::Object* (*buttonObject)(Game::Map::LevelMapNode* button);
     // A copy of the button prefab (null when the copy is no button), and a
     // copied button given its level.
     TavixEngine::MonoBehaviour* (*copyButton)(TavixEngine::Object* prefab);
@@ -58,10 +62,10 @@ struct LevelMapCalls
 };
 
 extern constinit CallTable<LevelMapCalls> g_LevelMapCalls;
-}  // namespace Game::Puzzle
+}  // namespace Game::Data
 
 // A field or parameter of the button's type names its class through the
 // calls, so that this layer need not see the button's definition. Declared
 // here, before any use: LevelMapNode.h includes this header.
 template <>
-ScriptingClass* ScriptingClassOfType<Game::Puzzle::LevelMapNode*>();
+ScriptingClass* ScriptingClassOfType<Game::Map::LevelMapNode*>();

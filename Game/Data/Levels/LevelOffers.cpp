@@ -15,8 +15,10 @@
 #include "ScriptInterface/ScriptingAPI/PlayerPrefs.h"
 #include "ScriptInterface/ScriptingAPI/Resources.h"
 
-namespace Game::Puzzle
+namespace Game::Data
 {
+using namespace Game::Board;
+
 const char* const kOfferTablePath = "Offers/OfferTable";
 const char* const kLastGrantTimeKey = "LastOfferGrantTime";
 const char* const kOfferFlagsKey = "OfferFlags";
@@ -140,7 +142,7 @@ void ProductOffer::ApplyLevelItem(StoreProductRecord* product)
 void LevelProductHandler::RecordWithProgress(StoreProductRecord* product)
 {
     const ServiceCalls& services = g_ServiceCalls.Filled();
-    if (ProgressManager* progress = services.progress(); progress != nullptr)
+    if (Game::Services::ProgressManager* progress = services.progress(); progress != nullptr)
         services.addItem(progress, OwnedItemRecord::FromStoreEntry(product));
 }
 
@@ -185,8 +187,8 @@ void LevelOfferManager::OnDestroy()
 void LevelOfferManager::Init()
 {
     offerIndex = 0;
-    offerTable = As<Puzzle::OfferTable>(TavixEngine::Resources::Load(
-        String::New(kOfferTablePath), System::TypeOf<Puzzle::OfferTable>()));
+    offerTable = As<Game::Data::OfferTable>(TavixEngine::Resources::Load(
+        String::New(kOfferTablePath), System::TypeOf<Game::Data::OfferTable>()));
     ReadStoredTime();
     Refresh();
 }
@@ -348,22 +350,22 @@ void LevelOfferManager::remove_OfferGranted(OfferHandler* handler)
 {
     OfferGranted = OfferHandler::Remove(OfferGranted, handler);
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Data
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ProductOffer, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::ProductOffer, "Game.Data", "Game.Puzzle",
                                  "ProductOffer", PRODUCT_OFFER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LevelProductHandler, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::LevelProductHandler, "Game.Data", "Game.Puzzle",
                                  "LevelProductHandler", LEVEL_PRODUCT_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::OfferTableEntry, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::OfferTableEntry, "Game.Data", "Game.Puzzle",
                                  "OfferTableEntry", OFFER_TABLE_ENTRY_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::OfferTable, "Game.Data", "Game.Puzzle", "OfferTable",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::OfferTable, "Game.Data", "Game.Puzzle", "OfferTable",
                                  OFFER_TABLE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::OfferHandler, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::OfferHandler, "Game.Data", "Game.Puzzle",
                                  "OfferHandler", OFFER_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LevelOfferManager, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::LevelOfferManager, "Game.Data", "Game.Puzzle",
                                  "LevelOfferManager", LEVEL_OFFER_MANAGER_MEMBERS);

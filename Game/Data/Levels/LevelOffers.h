@@ -19,7 +19,7 @@
 #include "Kits/ClassLibrary/SystemDateTime.h"
 #include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 class LevelOfferManager;
 class ProductOffer;
@@ -115,7 +115,7 @@ class OfferHandler final
 #define LEVEL_OFFER_MANAGER_MEMBERS(X)                                                             \
     X(Field, int32_t, offerLevel, kScriptingFieldPublic)                                           \
     X(Field, ProductOfferList*, levelOffers, kScriptingFieldPublic)                                \
-    X(Field, Puzzle::OfferTable*, offerTable, kScriptingFieldPublic)                               \
+    X(Field, Game::Data::OfferTable*, offerTable, kScriptingFieldPublic)                           \
     X(Field, System::String*, lastGrantTime, kScriptingFieldPublic)                                \
     X(Field, double, grantIntervalHours, kScriptingFieldPublic)                                    \
     X(Static, OfferHandler*, OfferPurchaseStarted, kScriptingFieldPrivate)                         \
@@ -127,9 +127,9 @@ class OfferHandler final
       OnPurchaseFinished, OnPurchaseEnded, GrantOffer, IsIntervalElapsed, GetStoredTime,           \
       StoreTime, ReadStoredTime)
 
-class LevelOfferManager : public SingletonBehaviour<LevelOfferManager>
+class LevelOfferManager : public Game::Board::SingletonBehaviour<LevelOfferManager>
 {
-    TAVIX_MANAGED_CLASS(LevelOfferManager, SingletonBehaviour<LevelOfferManager>)
+    TAVIX_MANAGED_CLASS(LevelOfferManager, Game::Board::SingletonBehaviour<LevelOfferManager>)
 
     void ctor() { grantIntervalHours = 6.0; }
 
@@ -180,4 +180,4 @@ class LevelOfferManager : public SingletonBehaviour<LevelOfferManager>
     // Tests' clock: when set, Now answers it.
     static System::DateTime (*s_Clock)();
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Data

@@ -11,8 +11,11 @@
 #include "ScriptInterface/ScriptingAPI/AudioClip.h"
 #include "ScriptInterface/ScriptingAPI/Resources.h"
 
-namespace Game::Puzzle
+namespace Game::Data
 {
+using namespace Game::Board;
+using Game::Board::Board;
+
 const char* const kGroupMapPathPrefix = "Maps/";
 const char* const kSetIconPathPrefix = "MapIcons/";
 const char* const kSetBackdropPathPrefix = "Backdrops/";
@@ -374,19 +377,19 @@ LevelSet* LevelTable::FindSet(int32_t id, int32_t setIndex)
     LevelGroup* group = FindGroup(id);
     return group != nullptr ? group->GetSet(setIndex) : nullptr;
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Data
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LevelGoalDescriptor, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::LevelGoalDescriptor, "Game.Data", "Game.Puzzle",
                                  "LevelGoalDescriptor", LEVEL_GOAL_DESCRIPTOR_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LevelDefinition, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::LevelDefinition, "Game.Data", "Game.Puzzle",
                                  "LevelDefinition", LEVEL_DEFINITION_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LevelSet, "Game.Data", "Game.Puzzle", "LevelSet",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::LevelSet, "Game.Data", "Game.Puzzle", "LevelSet",
                                  LEVEL_SET_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LevelGroup, "Game.Data", "Game.Puzzle", "LevelGroup",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::LevelGroup, "Game.Data", "Game.Puzzle", "LevelGroup",
                                  LEVEL_GROUP_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LevelTable, "Game.Data", "Game.Puzzle", "LevelTable",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::LevelTable, "Game.Data", "Game.Puzzle", "LevelTable",
                                  LEVEL_TABLE_MEMBERS);

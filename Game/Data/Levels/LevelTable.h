@@ -16,13 +16,17 @@ namespace TavixEngine
 class AudioClip;
 }
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 class Board;
-class LevelDefinition;
 class LevelGoal;
-class LevelGroup;
 class LevelLimit;
+}  // namespace Game::Board
+
+namespace Game::Data
+{
+class LevelDefinition;
+class LevelGroup;
 class LevelSet;
 using LevelDefinitionList = System::Collections::Generic::List<LevelDefinition*>;
 using LevelSetList = System::Collections::Generic::List<LevelSet*>;
@@ -108,8 +112,8 @@ class LevelDefinition : public System::Object
     System::String* GetBackdropPath();
     // The first goal, limit or board among the prefab's descendants,
     // inactive ones included; null without one or without a prefab.
-    LevelGoal* GetGoal();
-    LevelLimit* GetLimit();
+    Game::Board::LevelGoal* GetGoal();
+    Game::Board::LevelLimit* GetLimit();
     System::String* GetBoardName();
     // The level's tutorial entry; 0 or less for none.
     int32_t get_TutorialId() { return levelSetupId; }
@@ -228,4 +232,4 @@ class LevelTable : public TavixEngine::ScriptableObject
 
     TAVIX_MANAGED_MEMBERS(LEVEL_TABLE_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Data

@@ -7,8 +7,11 @@
 #include "Game/Json/JsonNode.h"
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
-namespace Game::Puzzle
+namespace Game::Data
 {
+using namespace Game::Board;
+using namespace Game::Json;
+
 const char* const kAttemptCountKey = "count";
 
 void LevelAttemptStats::Reset()
@@ -119,16 +122,16 @@ void AnalyticsRecords::SetPurchaseAppended(bool value)
 {
     Deref(purchase)->appended = value;
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Data
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LevelAttemptStats, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::LevelAttemptStats, "Game.Data", "Game.Puzzle",
                                  "LevelAttemptStats", LEVEL_ATTEMPT_STATS_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PurchaseFlowStats, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::PurchaseFlowStats, "Game.Data", "Game.Puzzle",
                                  "PurchaseFlowStats", PURCHASE_FLOW_STATS_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::AttemptCounter, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::AttemptCounter, "Game.Data", "Game.Puzzle",
                                  "AttemptCounter", ATTEMPT_COUNTER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::AnalyticsRecords, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::AnalyticsRecords, "Game.Data", "Game.Puzzle",
                                  "AnalyticsRecords", ANALYTICS_RECORDS_MEMBERS);

@@ -12,9 +12,13 @@
 #include "Kits/ClassLibrary/SystemDateTime.h"
 #include "Kits/ClassLibrary/SystemString.h"
 
-namespace Game::Puzzle
+namespace Game::Json
 {
 class JsonNode;
+}  // namespace Game::Json
+
+namespace Game::Data
+{
 class LevelDefinition;
 class StoreProductRecord;
 
@@ -35,7 +39,7 @@ extern const char* const kAttemptCountKey;
     X(Field, System::DateTime, startTime, kScriptingFieldPublic)                                   \
     X(MethodAs, ".ctor", static_cast<void (LevelAttemptStats::*)()>(&LevelAttemptStats::ctor))     \
     X(MethodAs, ".ctor",                                                                           \
-      static_cast<void (LevelAttemptStats::*)(Game::Puzzle::LevelDefinition*)>(                    \
+      static_cast<void (LevelAttemptStats::*)(Game::Data::LevelDefinition*)>(                      \
           &LevelAttemptStats::ctor))                                                               \
     X(Methods, Reset, SetLimitStart, SetSourceText, CountMove, CountOffer)
 
@@ -91,7 +95,7 @@ class AttemptCounter : public System::Object
     // The new count.
     int32_t Increment() { return ++count; }
     // Null for a missing node; a node without the member gives count 0.
-    static AttemptCounter* FromJson(JsonNode* node);
+    static AttemptCounter* FromJson(Game::Json::JsonNode* node);
     static System::String* ToJson(AttemptCounter* counter);
 
     TAVIX_MANAGED_MEMBERS(ATTEMPT_COUNTER_MEMBERS)
@@ -128,4 +132,4 @@ class AnalyticsRecords : public System::Object
 
     TAVIX_MANAGED_MEMBERS(ANALYTICS_RECORDS_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Data

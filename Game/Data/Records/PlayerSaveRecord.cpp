@@ -11,8 +11,11 @@
 #include "GameKits/Localisation/LanguageManager.h"
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
-namespace Game::Puzzle
+namespace Game::Data
 {
+using namespace Game::Board;
+using namespace Game::Json;
+
 const char* const kDefaultPlayerNameKey = "PLAYER_DEFAULT_NAME";
 const char* const kDefaultOwnedItemId = "unknown";
 const char* const kNoKindOneItemsError = "PlayerSaveRecord: the record holds no items of kind 1";
@@ -560,16 +563,16 @@ String* PlayerSaveRecord::LevelResultsToJson(PlayerSaveRecord* record)
 }
 
 TAVIX_MANAGED_ENUM_METADATA(OwnedItemKind, "Game.Data", "Game.Puzzle", "OwnedItemKind");
-}  // namespace Game::Puzzle
+}  // namespace Game::Data
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PlayerSettingsRecord, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::PlayerSettingsRecord, "Game.Data", "Game.Puzzle",
                                  "PlayerSettingsRecord", PLAYER_SETTINGS_RECORD_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LevelResultRecord, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::LevelResultRecord, "Game.Data", "Game.Puzzle",
                                  "LevelResultRecord", LEVEL_RESULT_RECORD_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::OwnedItemRecord, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::OwnedItemRecord, "Game.Data", "Game.Puzzle",
                                  "OwnedItemRecord", OWNED_ITEM_RECORD_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PlayerSaveRecord, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::PlayerSaveRecord, "Game.Data", "Game.Puzzle",
                                  "PlayerSaveRecord", PLAYER_SAVE_RECORD_MEMBERS);

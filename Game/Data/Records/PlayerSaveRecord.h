@@ -11,10 +11,14 @@
 #include "Kits/ClassLibrary/GenericList.h"
 #include "Kits/ClassLibrary/SystemString.h"
 
-namespace Game::Puzzle
+namespace Game::Json
 {
 class JsonNode;
 class JsonObject;
+}  // namespace Game::Json
+
+namespace Game::Data
+{
 class StoreProductRecord;
 
 // The kinds of owned items: kind 1 for products of store kind 2, kind 0 for
@@ -47,7 +51,7 @@ class PlayerSettingsRecord : public System::Object
     TAVIX_MANAGED_CLASS(PlayerSettingsRecord, System::Object)
 
     void ctor();
-    static PlayerSettingsRecord* FromJson(JsonNode* node);
+    static PlayerSettingsRecord* FromJson(Game::Json::JsonNode* node);
     System::String* ToJson();
 
     TAVIX_MANAGED_MEMBERS(PLAYER_SETTINGS_RECORD_MEMBERS)
@@ -67,10 +71,10 @@ class LevelResultRecord : public System::Object
 {
     TAVIX_MANAGED_CLASS(LevelResultRecord, System::Object)
 
-    static LevelResultRecord* FromJson(JsonNode* node);
+    static LevelResultRecord* FromJson(Game::Json::JsonNode* node);
     System::String* ToJson();
     // The tree ToJson writes (its values are numbers, never empty texts).
-    JsonObject* ToJsonObject();
+    Game::Json::JsonObject* ToJsonObject();
     // By Level; 1 against null or another class.
     int32_t CompareTo(System::Object* other);
 
@@ -84,10 +88,10 @@ class LevelResultRecord : public System::Object
     X(Field, int32_t, Count, kScriptingFieldPublic)                                                \
     X(MethodAs, ".ctor", static_cast<void (OwnedItemRecord::*)()>(&OwnedItemRecord::ctor))         \
     X(MethodAs, ".ctor",                                                                           \
-      static_cast<void (OwnedItemRecord::*)(Game::Puzzle::OwnedItemKind)>(&OwnedItemRecord::ctor)) \
+      static_cast<void (OwnedItemRecord::*)(Game::Data::OwnedItemKind)>(&OwnedItemRecord::ctor))   \
     X(MethodAs, ".ctor",                                                                           \
-      static_cast<void (OwnedItemRecord::*)(System::String*, Game::Puzzle::OwnedItemKind,          \
-                                            int32_t)>(&OwnedItemRecord::ctor))                     \
+      static_cast<void (OwnedItemRecord::*)(System::String*, Game::Data::OwnedItemKind, int32_t)>( \
+          &OwnedItemRecord::ctor))                                                                 \
     X(Methods, FromJson, FromStoreEntry, ToJson)
 
 class OwnedItemRecord : public System::Object
@@ -98,7 +102,7 @@ class OwnedItemRecord : public System::Object
     void ctor(OwnedItemKind kind);
     void ctor(System::String* id, OwnedItemKind kind, int32_t count);
 
-    static OwnedItemRecord* FromJson(JsonNode* node);
+    static OwnedItemRecord* FromJson(Game::Json::JsonNode* node);
     // The product's id and count; kind 1 for a product of kind 2, else 0.
     static OwnedItemRecord* FromStoreEntry(StoreProductRecord* entry);
     System::String* ToJson();
@@ -135,7 +139,7 @@ using OwnedItemMap = System::Collections::Generic::Dictionary<OwnedItemKind, Own
     X(MethodAs, "ConsumeItem",                                                                     \
       static_cast<bool (PlayerSaveRecord::*)(System::String*)>(&PlayerSaveRecord::ConsumeItem))    \
     X(MethodAs, "ConsumeItem",                                                                     \
-      static_cast<bool (PlayerSaveRecord::*)(Game::Puzzle::OwnedItemKind, System::String*)>(       \
+      static_cast<bool (PlayerSaveRecord::*)(Game::Data::OwnedItemKind, System::String*)>(         \
           &PlayerSaveRecord::ConsumeItem))                                                         \
     X(Methods, GetItemsOfKindZero, GetItemsOfKindOne, GetItems, GetItemCount, FindItem, MergeItem, \
       GetFinalLevelResult, get_Counter, set_Counter, get_Coins, set_Coins, get_Settings,           \
@@ -183,9 +187,9 @@ class PlayerSaveRecord : public System::Object
     // and 3 that are not excluded.
     void AddStarterItems();
 
-    static PlayerSaveRecord* FromJson(JsonNode* node);
+    static PlayerSaveRecord* FromJson(Game::Json::JsonNode* node);
     System::String* ToJson(bool includeLevelResults);
-    static void ReadLevelResults(PlayerSaveRecord* record, JsonNode* node);
+    static void ReadLevelResults(PlayerSaveRecord* record, Game::Json::JsonNode* node);
     static System::String* LevelResultsToJson(PlayerSaveRecord* record);
 
     TAVIX_MANAGED_MEMBERS(PLAYER_SAVE_RECORD_MEMBERS)
@@ -194,4 +198,4 @@ private:
     void SortLevelResults();
     void UpdateHighestLevel();
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Data

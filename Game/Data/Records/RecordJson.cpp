@@ -4,8 +4,10 @@
 #include "Kits/ClassLibrary/SystemException.h"
 #include "Kits/ClassLibrary/SystemNumber.h"
 
-namespace Game::Puzzle
+namespace Game::Data
 {
+using namespace Game::Json;
+
 const char* const kRecordKeyId = "id";
 const char* const kRecordKeyName = "name";
 const char* const kRecordKeyKind = "type";
@@ -74,4 +76,4 @@ System::String* Text(const std::string& text)
     return System::String::New(text.c_str(), text.size());
 }
 }  // namespace RecordJson
-}  // namespace Game::Puzzle
+}  // namespace Game::Data

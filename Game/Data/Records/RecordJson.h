@@ -6,23 +6,23 @@
 
 #include "Game/Json/JsonNode.h"
 
-namespace Game::Puzzle::RecordJson
+namespace Game::Data::RecordJson
 {
 // Whether the member is there (a pending node is not).
-bool Has(JsonNode* node, const char* key);
+bool Has(Game::Json::JsonNode* node, const char* key);
 // The member's text, or null when it is missing.
-System::String* TextOf(JsonNode* node, const char* key);
-int32_t IntOf(JsonNode* node, const char* key);
+System::String* TextOf(Game::Json::JsonNode* node, const char* key);
+int32_t IntOf(Game::Json::JsonNode* node, const char* key);
 // Sets the member to a value holding the text (null writes an empty value,
 // which reads back as missing).
-void SetText(JsonNode* object, const char* key, System::String* text);
-void SetInt(JsonNode* object, const char* key, int32_t value);
-void SetFloat(JsonNode* object, const char* key, float value);
+void SetText(Game::Json::JsonNode* object, const char* key, System::String* text);
+void SetInt(Game::Json::JsonNode* object, const char* key, int32_t value);
+void SetFloat(Game::Json::JsonNode* object, const char* key, float value);
 // The base library's texts of a boolean: True and False.
-void SetBoolean(JsonNode* object, const char* key, bool value);
+void SetBoolean(Game::Json::JsonNode* object, const char* key, bool value);
 System::String* BooleanText(bool value);
 // The text parsed into a node, or null when it holds no JSON or is not well
 // formed (the parse error is dropped).
-JsonNode* ParseOrNull(System::String* text);
+Game::Json::JsonNode* ParseOrNull(System::String* text);
 System::String* Text(const std::string& text);
-}  // namespace Game::Puzzle::RecordJson
+}  // namespace Game::Data::RecordJson

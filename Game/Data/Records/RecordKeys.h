@@ -4,7 +4,7 @@
 // by the save record, its level results and owned items, and the store's
 // product records.
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 // Shared keys.
 extern const char* const kRecordKeyId;            // product, level result and owned item ids
@@ -13,4 +13,4 @@ extern const char* const kRecordKeyKind;          // a product's and an owned it
 extern const char* const kRecordKeyLevelResults;  // the save record's level results
 extern const char* const kRecordKeyText;          // the settings' text, shared with other code
 extern const char* const kRecordKeyPrice;         // a product's price, shared with other code
-}  // namespace Game::Puzzle
+}  // namespace Game::Data

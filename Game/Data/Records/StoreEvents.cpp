@@ -2,16 +2,16 @@
 
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 TAVIX_MANAGED_ENUM_METADATA(PaymentKind, "Game.Data", "Game.Puzzle", "PaymentKind");
-}  // namespace Game::Puzzle
+}  // namespace Game::Data
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PurchaseFinishedHandler, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::PurchaseFinishedHandler, "Game.Data", "Game.Puzzle",
                                  "PurchaseFinishedHandler", PURCHASE_FINISHED_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::PurchaseEndedHandler, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::PurchaseEndedHandler, "Game.Data", "Game.Puzzle",
                                  "PurchaseEndedHandler", PURCHASE_ENDED_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::RestoreEndedHandler, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::RestoreEndedHandler, "Game.Data", "Game.Puzzle",
                                  "RestoreEndedHandler", RESTORE_ENDED_HANDLER_MEMBERS);

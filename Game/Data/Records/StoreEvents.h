@@ -6,7 +6,7 @@
 #include "Kits/ClassLibrary/SystemDelegate.h"
 #include "Kits/ClassLibrary/SystemString.h"
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 // How a purchase was paid: real money through the store, or coins.
 enum class PaymentKind : int32_t
@@ -55,4 +55,4 @@ class RestoreEndedHandler final
 
     TAVIX_MANAGED_MEMBERS(RESTORE_ENDED_HANDLER_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Data

@@ -6,8 +6,11 @@
 #include "Game/Data/Records/RecordKeys.h"
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
-namespace Game::Puzzle
+namespace Game::Data
 {
+using namespace Game::Board;
+using namespace Game::Json;
+
 const char* const kProductMarkerText = "[timed]";
 const char* const kProductDisplayPrefix = "+";
 
@@ -310,16 +313,16 @@ String* StoreProductWithTexts::ToString()
 }
 
 TAVIX_MANAGED_ENUM_METADATA(ProductKind, "Game.Data", "Game.Puzzle", "ProductKind");
-}  // namespace Game::Puzzle
+}  // namespace Game::Data
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::StoreProductRecord, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::StoreProductRecord, "Game.Data", "Game.Puzzle",
                                  "StoreProductRecord", STORE_PRODUCT_RECORD_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SimpleProductRecord, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::SimpleProductRecord, "Game.Data", "Game.Puzzle",
                                  "SimpleProductRecord", SIMPLE_PRODUCT_RECORD_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::StoreProductWithCodes, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::StoreProductWithCodes, "Game.Data", "Game.Puzzle",
                                  "StoreProductWithCodes", STORE_PRODUCT_WITH_CODES_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::StoreProductWithTexts, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::StoreProductWithTexts, "Game.Data", "Game.Puzzle",
                                  "StoreProductWithTexts", STORE_PRODUCT_WITH_TEXTS_MEMBERS);

@@ -12,10 +12,13 @@
 #include "Kits/ClassLibrary/GenericList.h"
 #include "Kits/ClassLibrary/SystemString.h"
 
-namespace Game::Puzzle
+namespace Game::Json
 {
 class JsonNode;
+}  // namespace Game::Json
 
+namespace Game::Data
+{
 // A product's kind. Kinds 2 and 3 become starter items (owned item kinds 1
 // and 0); 5 and 7 answer IsKindFiveOrSeven; 5 is searched for the marker.
 enum class ProductKind : int32_t
@@ -62,7 +65,7 @@ class StoreProductRecord : public System::Object
     TAVIX_MANAGED_CLASS(StoreProductRecord, System::Object)
 
     // Null for a missing node; members that are missing keep their defaults.
-    static StoreProductRecord* FromJson(JsonNode* node);
+    static StoreProductRecord* FromJson(Game::Json::JsonNode* node);
 
     System::String* ToString() override;
 
@@ -87,14 +90,14 @@ class StoreProductRecord : public System::Object
 
 protected:
     // Reads the base fields of a node into this record.
-    void ReadBase(JsonNode* node);
+    void ReadBase(Game::Json::JsonNode* node);
     void CopyBaseTo(StoreProductRecord* copy);
 };
 
 #define STORE_PRODUCT_WITH_CODES_MEMBERS(X)                                                        \
     X(Flags, kScriptingTypeSerializable)                                                           \
-    X(Field, TileKind, FirstCode, kScriptingFieldPublic)                                           \
-    X(Field, BoardCellType, SecondCode, kScriptingFieldPublic)                                     \
+    X(Field, Game::Board::TileKind, FirstCode, kScriptingFieldPublic)                              \
+    X(Field, Game::Board::BoardCellType, SecondCode, kScriptingFieldPublic)                        \
     X(Field, bool, CodeSwitch, kScriptingFieldPublic)                                              \
     X(Methods, FromJson, ToString, ToJson, Clone)
 
@@ -102,7 +105,7 @@ class StoreProductWithCodes : public StoreProductRecord
 {
     TAVIX_MANAGED_CLASS(StoreProductWithCodes, StoreProductRecord)
 
-    static StoreProductWithCodes* FromJson(JsonNode* node);
+    static StoreProductWithCodes* FromJson(Game::Json::JsonNode* node);
 
     System::String* ToString() override;
     System::String* ToJson() override;
@@ -135,7 +138,7 @@ class StoreProductWithTexts : public StoreProductRecord
 {
     TAVIX_MANAGED_CLASS(StoreProductWithTexts, StoreProductRecord)
 
-    static StoreProductWithTexts* FromJson(JsonNode* node);
+    static StoreProductWithTexts* FromJson(Game::Json::JsonNode* node);
 
     System::String* ToString() override;
     System::String* ToJson() override;
@@ -148,4 +151,4 @@ class StoreProductWithTexts : public StoreProductRecord
 
     TAVIX_MANAGED_MEMBERS(STORE_PRODUCT_WITH_TEXTS_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Data

@@ -3,7 +3,7 @@
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "ScriptInterface/ScriptingAPI/Animator.h"
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 namespace
 {
@@ -52,14 +52,13 @@ void AnimatedBehaviour::remove_AnimatorStateEntered(AnimatedStateHandler* handle
 {
     AnimatorStateEntered = AnimatedStateHandler::Remove(AnimatorStateEntered, handler);
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Data
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::AnimatedBehaviourCallback, "Game.Data",
-                                 "Game.Puzzle", "AnimatedBehaviourCallback",
-                                 ANIMATED_BEHAVIOUR_CALLBACK_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::AnimatedBehaviourCallback, "Game.Data", "Game.Puzzle",
+                                 "AnimatedBehaviourCallback", ANIMATED_BEHAVIOUR_CALLBACK_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::AnimatedStateHandler, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::AnimatedStateHandler, "Game.Data", "Game.Puzzle",
                                  "AnimatedStateHandler", ANIMATED_STATE_HANDLER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::AnimatedBehaviour, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::AnimatedBehaviour, "Game.Data", "Game.Puzzle",
                                  "AnimatedBehaviour", ANIMATED_BEHAVIOUR_MEMBERS);

@@ -15,7 +15,7 @@ class Animator;
 struct AnimatorStateInfo;
 }  // namespace TavixEngine
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 class AnimatedBehaviour;
 
@@ -74,4 +74,4 @@ class AnimatedBehaviour : public TavixEngine::MonoBehaviour
 
     TAVIX_MANAGED_MEMBERS(ANIMATED_BEHAVIOUR_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Data

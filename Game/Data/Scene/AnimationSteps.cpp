@@ -11,8 +11,11 @@
 #include "ScriptInterface/ScriptingAPI/Random.h"
 #include "ScriptInterface/ScriptingAPI/Transform.h"
 
-namespace Game::Puzzle
+namespace Game::Data
 {
+using namespace Game::Board;
+using namespace Game::Audio;
+using namespace Game::ServiceAdapters;
 using System::String;
 using TavixEngine::GameObject;
 
@@ -278,9 +281,9 @@ int32_t StepGroup::FireAll(AnimationEntryList* list, int32_t index, bool random)
             step->FireNextEntry(list, index, random);
     return index;
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Data
 
-using namespace Game::Puzzle;
+using namespace Game::Data;
 
 TAVIX_MANAGED_CLASS_REGISTRATION(AnimationEntry, "Game.Data", "Game.Puzzle", "AnimationEntry",
                                  ANIMATION_ENTRY_MEMBERS);

@@ -21,7 +21,7 @@ class ParticleSystem;
 class Transform;
 }  // namespace TavixEngine
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 extern const char* const kPlayChildrenName;
 extern const char* const kStepObjectEventText;
@@ -164,4 +164,4 @@ class AnimationStepRelay : public StateEventBehaviour<AnimationStep>
 {
     TAVIX_MANAGED_CLASS(AnimationStepRelay, StateEventBehaviour<AnimationStep>)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Data

@@ -8,8 +8,10 @@
 #include "Game/Board/Shared/NullCheck.h"
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 
-namespace Game::Puzzle
+namespace Game::Data
 {
+using namespace Game::Board;
+
 namespace
 {
 // The state both threshold relays act in when they check the name.
@@ -132,16 +134,16 @@ void FlyerStateRelay::OnStateEnter(TavixEngine::Animator* animator,
 
 template class ThresholdStateRelay<BoardCell>;
 template class ThresholdStateRelay<DefaultTile>;
-}  // namespace Game::Puzzle
+}  // namespace Game::Data
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::CellStateRelay, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::CellStateRelay, "Game.Data", "Game.Puzzle",
                                  "CellStateRelay", TAVIX_NO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::TileStateRelay, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::TileStateRelay, "Game.Data", "Game.Puzzle",
                                  "TileStateRelay", TILE_STATE_RELAY_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SweepStartRelay, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::SweepStartRelay, "Game.Data", "Game.Puzzle",
                                  "SweepStartRelay", SWEEP_START_RELAY_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::FlyerStateRelay, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::FlyerStateRelay, "Game.Data", "Game.Puzzle",
                                  "FlyerStateRelay", FLYER_STATE_RELAY_MEMBERS);

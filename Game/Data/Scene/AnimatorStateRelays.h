@@ -11,11 +11,14 @@
 #include "Kits/ClassLibrary/SystemString.h"
 #include "ScriptInterface/ScriptingAPI/Animator.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 class BoardCell;
 class DefaultTile;
+}  // namespace Game::Board
 
+namespace Game::Data
+{
 #define THRESHOLD_STATE_RELAY_MEMBERS(X)                                                           \
     X(GenericArgument, ScriptingClassOfType<T>)                                                    \
     X(Field, bool, checkStateName, kScriptingFieldPublic)                                          \
@@ -60,17 +63,17 @@ private:
 };
 
 // Acts in every state of its layer by default.
-class CellStateRelay : public ThresholdStateRelay<BoardCell>
+class CellStateRelay : public ThresholdStateRelay<Game::Board::BoardCell>
 {
-    TAVIX_MANAGED_CLASS(CellStateRelay, ThresholdStateRelay<BoardCell>)
+    TAVIX_MANAGED_CLASS(CellStateRelay, ThresholdStateRelay<Game::Board::BoardCell>)
 };
 
 #define TILE_STATE_RELAY_MEMBERS(X) X(Constructor)
 
 // Acts only in its named state by default.
-class TileStateRelay : public ThresholdStateRelay<DefaultTile>
+class TileStateRelay : public ThresholdStateRelay<Game::Board::DefaultTile>
 {
-    TAVIX_MANAGED_CLASS(TileStateRelay, ThresholdStateRelay<DefaultTile>)
+    TAVIX_MANAGED_CLASS(TileStateRelay, ThresholdStateRelay<Game::Board::DefaultTile>)
 
     void ctor()
     {
@@ -109,4 +112,4 @@ class FlyerStateRelay : public TavixEngine::StateMachineBehaviour
 
     TAVIX_MANAGED_MEMBERS(FLYER_STATE_RELAY_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Data

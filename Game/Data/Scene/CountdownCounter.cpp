@@ -6,8 +6,11 @@
 #include "ScriptInterface/ScriptingAPI/Animator.h"
 #include "ScriptInterface/ScriptingAPI/AudioClip.h"
 
-namespace Game::Puzzle
+namespace Game::Data
 {
+using namespace Game::Board;
+using namespace Game::Audio;
+
 void StateSoundBehaviour::Arm()
 {
     nextEnterCallback = AnimatedBehaviourCallback::Bind<&StateSoundBehaviour::PlayClip>(this);
@@ -27,13 +30,13 @@ void StateSoundBehaviour::PlayClip(AnimatedBehaviour*)
     if (Live(clip) && player != nullptr)
         player->PlayClip(clip);
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Data
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::CountdownCounter, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::CountdownCounter, "Game.Data", "Game.Puzzle",
                                  "CountdownCounter", COUNTDOWN_COUNTER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::StateSoundRelay, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::StateSoundRelay, "Game.Data", "Game.Puzzle",
                                  "StateSoundRelay", TAVIX_NO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::StateSoundBehaviour, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::StateSoundBehaviour, "Game.Data", "Game.Puzzle",
                                  "StateSoundBehaviour", STATE_SOUND_BEHAVIOUR_MEMBERS);

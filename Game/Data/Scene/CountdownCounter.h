@@ -13,7 +13,7 @@ namespace TavixEngine
 class AudioClip;
 }
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 #define COUNTDOWN_COUNTER_MEMBERS(X)                                                               \
     X(Field, int32_t, maximum, kScriptingFieldPublic)                                              \
@@ -60,4 +60,4 @@ class StateSoundRelay : public StateEventBehaviour<StateSoundBehaviour>
 {
     TAVIX_MANAGED_CLASS(StateSoundRelay, StateEventBehaviour<StateSoundBehaviour>)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Data

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Game/Board/Shared/GameLog.h"
 #include "Game/Board/Shared/NullCheck.h"
 #include "Game/Data/Records/StoreProductRecord.h"
 #include "Game/Data/ServiceCalls.h"
@@ -13,8 +14,9 @@
 #include "ScriptInterface/UI/ScrollRect.h"
 #include "ScriptInterface/UI/Text.h"
 
-namespace Game::Puzzle
+namespace Game::Data
 {
+using namespace Game::Board;
 using System::String;
 
 void ItemViewBase::Awake()
@@ -157,22 +159,22 @@ MessageTextEntry* MessageTextTable::Find(int32_t kind)
             return entry;
     return nullptr;
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Data
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ListItemBase, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::ListItemBase, "Game.Data", "Game.Puzzle",
                                  "ListItemBase", LIST_ITEM_BASE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ItemViewBase, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::ItemViewBase, "Game.Data", "Game.Puzzle",
                                  "ItemViewBase", ITEM_VIEW_BASE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ProductEntry, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::ProductEntry, "Game.Data", "Game.Puzzle",
                                  "ProductEntry", PRODUCT_ENTRY_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ProductItemView, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::ProductItemView, "Game.Data", "Game.Puzzle",
                                  "ProductItemView", PRODUCT_ITEM_VIEW_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::MessageTextEntry, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::MessageTextEntry, "Game.Data", "Game.Puzzle",
                                  "MessageTextEntry", MESSAGE_TEXT_ENTRY_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::MessageTextTable, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::MessageTextTable, "Game.Data", "Game.Puzzle",
                                  "MessageTextTable", MESSAGE_TEXT_TABLE_MEMBERS);

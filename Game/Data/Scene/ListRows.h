@@ -24,7 +24,7 @@ class Text;
 }  // namespace UI
 }  // namespace TavixEngine
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 class StoreProductRecord;
 
@@ -154,4 +154,4 @@ class MessageTextTable : public TavixEngine::MonoBehaviour
 
     TAVIX_MANAGED_MEMBERS(MESSAGE_TEXT_TABLE_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Data

@@ -2,8 +2,10 @@
 
 #include <cstdio>
 
-namespace Game::Puzzle
+namespace Game::Data
 {
+using namespace Game::Board;
+
 const char* const kScrollLogFormat = "ListView: scrolled to (%g, %g)";
 
 void LogScroll(TavixEngine::Vector2 position)
@@ -12,10 +14,10 @@ void LogScroll(TavixEngine::Vector2 position)
     std::snprintf(line, sizeof line, kScrollLogFormat, double(position.x), double(position.y));
     GameLog::Log(line);
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Data
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SimpleListItem, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::SimpleListItem, "Game.Data", "Game.Puzzle",
                                  "SimpleListItem", TAVIX_NO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SimpleListView, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::SimpleListView, "Game.Data", "Game.Puzzle",
                                  "SimpleListView", TAVIX_NO_MEMBERS);

@@ -16,7 +16,7 @@
 #include "ScriptInterface/ScriptingAPI/RectTransform.h"
 #include "ScriptInterface/UI/ScrollRect.h"
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 // The log line of a scroll (the position's two coordinates follow).
 extern const char* const kScrollLogFormat;
@@ -80,23 +80,23 @@ public:
     // Every row under the content, destroyed at the end of the frame.
     virtual void ClearViews()
     {
-        if (!Live(content))
+        if (!Game::Board::Live(content))
             return;
         for (int32_t i = content->get_childCount() - 1; i >= 0; --i)
             if (TavixEngine::Transform* child = content->GetChild(i);
-                Live(child->GetComponent<TView>()))
+                Game::Board::Live(child->GetComponent<TView>()))
                 TavixEngine::Object::Destroy(child->get_gameObject());
     }
     virtual void LoadItems() {}
     // The left end of a horizontal list, the top of a vertical one.
     virtual void ResetScroll()
     {
-        if (!Live(scrollRect))
+        if (!Game::Board::Live(scrollRect))
             return;
         if (scrollRect->get_horizontal())
         {
             scrollRect->set_horizontalNormalizedPosition(0.0f);
-            Deref(content)->set_anchoredPosition(TavixEngine::Vector2{0.0f, 0.0f});
+            Game::Board::Deref(content)->set_anchoredPosition(TavixEngine::Vector2{0.0f, 0.0f});
         }
         else
             scrollRect->set_verticalNormalizedPosition(1.0f);
@@ -105,12 +105,12 @@ public:
     // the children the content has.
     virtual void Populate()
     {
-        const int32_t count = Deref(items)->get_Count();
+        const int32_t count = Game::Board::Deref(items)->get_Count();
         for (int32_t n = 0; n < count; ++n)
         {
             const int32_t i = insertAtTop ? count - 1 - n : n;
             TItem* item = items->get_Item(i);
-            Deref(item)->Index = i;
+            Game::Board::Deref(item)->Index = i;
             CreateView(item, insertAtTop, content, nullptr);
         }
     }
@@ -133,14 +133,14 @@ public:
     }
     virtual void ReturnToPool(TView* view)
     {
-        Deref(view)->get_transform()->SetParent(pool, true);
+        Game::Board::Deref(view)->get_transform()->SetParent(pool, true);
         view->get_gameObject()->SetActive(false);
     }
     // The row at the other end goes to the pool, a pooled one to this end.
     virtual void Recycle(bool atTop)
     {
         TView* view = TakeFromPool();
-        const int32_t children = Deref(content)->get_childCount();
+        const int32_t children = Game::Board::Deref(content)->get_childCount();
         TavixEngine::Transform* child = content->GetChild(atTop ? children - 1 : 0);
         ReturnToPool(child->GetComponent<TView>());
         view->scrollRect = scrollRect;
@@ -149,33 +149,37 @@ public:
     // The pool's last row, or a new inactive-to-be one under the pool.
     virtual TView* TakeFromPool()
     {
-        if (const int32_t pooled = Deref(pool)->get_childCount(); pooled > 0)
+        if (const int32_t pooled = Game::Board::Deref(pool)->get_childCount(); pooled > 0)
             return pool->GetChild(pooled - 1)->GetComponent<TView>();
         return CreateView(nullptr, false, pool, nullptr);
     }
     virtual bool IsNearTop()
     {
-        return Deref(scrollRect)->get_verticalNormalizedPosition() > kNearTopPosition;
+        return Game::Board::Deref(scrollRect)->get_verticalNormalizedPosition() > kNearTopPosition;
     }
     virtual bool IsNearBottom()
     {
-        return Deref(scrollRect)->get_verticalNormalizedPosition() < kNearBottomPosition;
+        return Game::Board::Deref(scrollRect)->get_verticalNormalizedPosition() <
+               kNearBottomPosition;
     }
     // An empty row while the content has fewer rows than there are items.
     virtual void AddView(bool atTop)
     {
-        if (Deref(content)->get_childCount() < Deref(items)->get_Count())
+        if (Game::Board::Deref(content)->get_childCount() < Game::Board::Deref(items)->get_Count())
             CreateView(nullptr, atTop, content, nullptr);
     }
 
     void Start() { Refresh(); }
-    void OnEnable() { OrientationWatcher::get_Instance()->add_Changed(OrientationHandlerOf()); }
+    void OnEnable()
+    {
+        Game::Board::OrientationWatcher::get_Instance()->add_Changed(OrientationHandlerOf());
+    }
     void OnDisable()
     {
-        if (Live(OrientationWatcher::s_Instance))
-            OrientationWatcher::s_Instance->remove_Changed(OrientationHandlerOf());
+        if (Game::Board::Live(Game::Board::OrientationWatcher::s_Instance))
+            Game::Board::OrientationWatcher::s_Instance->remove_Changed(OrientationHandlerOf());
     }
-    void OnOrientationChanged(ScreenOrientationMode) { Refresh(); }
+    void OnOrientationChanged(Game::Board::ScreenOrientationMode) { Refresh(); }
 
     TAVIX_MANAGED_MEMBERS(LIST_VIEW_BASE_MEMBERS)
 
@@ -183,7 +187,7 @@ private:
     // The parent of the scroll view's content, as a rectangle transform.
     TavixEngine::RectTransform* Viewport()
     {
-        if (!Live(scrollRect) || !Live(scrollRect->get_content()))
+        if (!Game::Board::Live(scrollRect) || !Game::Board::Live(scrollRect->get_content()))
             return nullptr;
         return As<TavixEngine::RectTransform>(scrollRect->get_content()->get_parent());
     }
@@ -198,9 +202,10 @@ private:
         else
             transform->SetAsLastSibling();
     }
-    OrientationHandler* OrientationHandlerOf()
+    Game::Board::OrientationHandler* OrientationHandlerOf()
     {
-        return OrientationHandler::template Bind<&ListViewBase::OnOrientationChanged>(this);
+        return Game::Board::OrientationHandler::template Bind<&ListViewBase::OnOrientationChanged>(
+            this);
     }
 };
 
@@ -216,4 +221,4 @@ class SimpleListView : public SimpleListViewBase
 {
     TAVIX_MANAGED_CLASS(SimpleListView, SimpleListViewBase)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Data

@@ -20,8 +20,10 @@ extern "C" __attribute__((weak)) void PickerPluginSetTarget(const char* objectNa
 extern "C" __attribute__((weak)) void PickerPluginShowDatePicker(const char* methodName,
                                                                  const char* initialDate);
 
-namespace Game::Puzzle
+namespace Game::Data
 {
+using namespace Game::Board;
+using namespace Game::Audio;
 using System::String;
 
 const char* const kDatePickerCallbackName = "OnDateChosen";
@@ -288,30 +290,31 @@ void CoinsLabel::OnCoinsChanged(int32_t coins)
 
 void CoinsLabel::OpenShop()
 {
-    g_ServiceCalls.Filled().showForOrientation(ScreenKind(9), ScreenKind(10), false);
+    g_ServiceCalls.Filled().showForOrientation(Game::Services::ScreenKind(9),
+                                               Game::Services::ScreenKind(10), false);
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Data
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::SoundSettingFollower, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::SoundSettingFollower, "Game.Data", "Game.Puzzle",
                                  "SoundSettingFollower", SOUND_SETTING_FOLLOWER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::DatePickerBridge, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::DatePickerBridge, "Game.Data", "Game.Puzzle",
                                  "DatePickerBridge", DATE_PICKER_BRIDGE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::DateChosenHandler, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::DateChosenHandler, "Game.Data", "Game.Puzzle",
                                  "DateChosenHandler", TAVIX_NO_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::DatePicker, "Game.Data", "Game.Puzzle", "DatePicker",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::DatePicker, "Game.Data", "Game.Puzzle", "DatePicker",
                                  DATE_PICKER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LevelSetBadge, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::LevelSetBadge, "Game.Data", "Game.Puzzle",
                                  "LevelSetBadge", LEVEL_SET_BADGE_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::LevelSetButton, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::LevelSetButton, "Game.Data", "Game.Puzzle",
                                  "LevelSetButton", LEVEL_SET_BUTTON_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ProductListView, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::ProductListView, "Game.Data", "Game.Puzzle",
                                  "ProductListView", PRODUCT_LIST_VIEW_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::CoinsLabel, "Game.Data", "Game.Puzzle", "CoinsLabel",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::CoinsLabel, "Game.Data", "Game.Puzzle", "CoinsLabel",
                                  COINS_LABEL_MEMBERS);

@@ -19,7 +19,7 @@ class AudioSource;
 class Sprite;
 }  // namespace TavixEngine
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 class LevelSet;
 
@@ -185,4 +185,4 @@ class CoinsLabel : public TavixEngine::MonoBehaviour
 
     TAVIX_MANAGED_MEMBERS(COINS_LABEL_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Data

@@ -15,8 +15,10 @@
 #include "ScriptInterface/ScriptingAPI/Animator.h"
 #include "ScriptInterface/ScriptingAPI/Sprite.h"
 
-namespace Game::Puzzle
+namespace Game::Data
 {
+using namespace Game::Board;
+using namespace Game::ServiceAdapters;
 using System::String;
 using TavixEngine::GameObject;
 
@@ -116,7 +118,8 @@ void PopupTrigger::Open()
     const ServiceCalls& services = g_ServiceCalls.Filled();
     try
     {
-        openedScreen = services.showScreen(static_cast<ScreenKind>(popupScreenIndex), false);
+        openedScreen =
+            services.showScreen(static_cast<Game::Services::ScreenKind>(popupScreenIndex), false);
     }
     catch (const ScriptingThrownException&)
     {
@@ -278,9 +281,9 @@ void StoredPowerUpInventory::OnItemConsumed(PowerUp* item)
         services.setItemCount(services.progress(), item->Id, count, true);
     }
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Data
 
-using namespace Game::Puzzle;
+using namespace Game::Data;
 
 TAVIX_MANAGED_CLASS_REGISTRATION(ValueReceiver, "Game.Data", "Game.Puzzle", "ValueReceiver",
                                  VALUE_RECEIVER_MEMBERS);

@@ -20,7 +20,7 @@ class GameObject;
 class Sprite;
 }  // namespace TavixEngine
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 // The names the components reach by delayed call and the trigger they fire.
 extern const char* const kTriggerOnEventName;
@@ -283,16 +283,16 @@ class LevelConditionObjectsAlt : public LevelConditionObjects
 
 #define STORED_POWER_UP_INVENTORY_MEMBERS(X) X(Methods, CopyFrom, GetStoredCount, OnItemConsumed)
 
-class StoredPowerUpInventory : public PowerUpInventory
+class StoredPowerUpInventory : public Game::Board::PowerUpInventory
 {
-    TAVIX_MANAGED_CLASS(StoredPowerUpInventory, PowerUpInventory)
+    TAVIX_MANAGED_CLASS(StoredPowerUpInventory, Game::Board::PowerUpInventory)
 
-    void CopyFrom(PowerUpInventory* other);
+    void CopyFrom(Game::Board::PowerUpInventory* other);
     // The progress manager's count of the item.
     int32_t GetStoredCount(System::String* key) override;
     // The count left stored with the player's progress.
-    void OnItemConsumed(PowerUp* item) override;
+    void OnItemConsumed(Game::Board::PowerUp* item) override;
 
     TAVIX_MANAGED_MEMBERS(STORED_POWER_UP_INVENTORY_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Data

@@ -14,8 +14,9 @@
 #include "ScriptInterface/ScriptingAPI/ValueWrappers.h"
 #include "ScriptInterface/UI/Text.h"
 
-namespace Game::Puzzle
+namespace Game::Data
 {
+using namespace Game::Board;
 using System::String;
 using Tavix::Localisation::LanguageManager;
 using TavixEngine::GameObject;
@@ -232,9 +233,9 @@ void TypewriterText::OnDestroy()
         LanguageManager::remove_LanguageChanged(
             System::Action::Bind<&TypewriterText::LoadText>(this));
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Data
 
-using namespace Game::Puzzle;
+using namespace Game::Data;
 
 TAVIX_MANAGED_CLASS_REGISTRATION(PooledSpawner, "Game.Data", "Game.Puzzle", "PooledSpawner",
                                  POOLED_SPAWNER_MEMBERS);

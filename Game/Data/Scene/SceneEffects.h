@@ -21,10 +21,13 @@ class Text;
 }
 }  // namespace TavixEngine
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 class BoardCamera;
+}  // namespace Game::Board
 
+namespace Game::Data
+{
 // The names of the delayed steps, the material's property and the
 // typewriter's default text.
 extern const char* const kCurveStepName;
@@ -100,7 +103,7 @@ class CurveShaderValue : public TavixEngine::MonoBehaviour
     X(Field, float, introStep, kScriptingFieldPublic)                                              \
     X(Field, TavixEngine::Transform*, cameraTransform, kScriptingFieldPrivate)                     \
     X(Field, TavixEngine::Camera*, introCamera, kScriptingFieldPrivate)                            \
-    X(Field, BoardCamera*, cameraController, kScriptingFieldPrivate)                               \
+    X(Field, Game::Board::BoardCamera*, cameraController, kScriptingFieldPrivate)                  \
     X(Constructor)                                                                                 \
     X(Methods, Start, Begin, Step, OnDestroy)
 
@@ -145,4 +148,4 @@ class TypewriterText : public TavixEngine::MonoBehaviour
 
     TAVIX_MANAGED_MEMBERS(TYPEWRITER_TEXT_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Data

@@ -18,8 +18,10 @@
 #include "ScriptInterface/ScriptingAPI/Rotation.h"
 #include "ScriptInterface/ScriptingAPI/Transform.h"
 
-namespace Game::Puzzle
+namespace Game::Data
 {
+using namespace Game::Board;
+using namespace Game::Audio;
 using System::String;
 using TavixEngine::GameObject;
 using TavixEngine::Vector2;
@@ -194,16 +196,16 @@ void HoldPusher::OnGesture(Tavix::Gestures::Gesture* gesture)
         if (GameSoundPlayer* player = GameSoundPlayer::get_Instance(); Live(player))
             player->PlayClip(pushSound);
 }
-}  // namespace Game::Puzzle
+}  // namespace Game::Data
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::ForceSpawner, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::ForceSpawner, "Game.Data", "Game.Puzzle",
                                  "ForceSpawner", FORCE_SPAWNER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::DragSpawner, "Game.Data", "Game.Puzzle",
-                                 "DragSpawner", DRAG_SPAWNER_MEMBERS);
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::DragSpawner, "Game.Data", "Game.Puzzle", "DragSpawner",
+                                 DRAG_SPAWNER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::CappedSpawner, "Game.Data", "Game.Puzzle",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::CappedSpawner, "Game.Data", "Game.Puzzle",
                                  "CappedSpawner", CAPPED_SPAWNER_MEMBERS);
 
-TAVIX_MANAGED_CLASS_REGISTRATION(Game::Puzzle::HoldPusher, "Game.Data", "Game.Puzzle", "HoldPusher",
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Data::HoldPusher, "Game.Data", "Game.Puzzle", "HoldPusher",
                                  HOLD_PUSHER_MEMBERS);

@@ -22,7 +22,7 @@ namespace Tavix::Gestures
 class Gesture;
 }
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 class TriggerOnEvent;
 
@@ -128,4 +128,4 @@ class HoldPusher : public TavixEngine::MonoBehaviour
 
     TAVIX_MANAGED_MEMBERS(HOLD_PUSHER_MEMBERS)
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Data

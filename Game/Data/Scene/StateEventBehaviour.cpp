@@ -1,6 +1,6 @@
 #include "Game/Data/Scene/StateEventBehaviour.h"
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 const char* const kStateEventDefaultStateName = "Open";
-}  // namespace Game::Puzzle
+}  // namespace Game::Data

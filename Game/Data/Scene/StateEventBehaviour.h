@@ -10,7 +10,7 @@
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "ScriptInterface/ScriptingAPI/Animator.h"
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 // The state the behaviour acts in unless its stateName is set otherwise.
 extern const char* const kStateEventDefaultStateName;
@@ -93,7 +93,7 @@ public:
     // The first T on the animator's object, else on its nearest parent that has one.
     static T* FindTarget(TavixEngine::Animator* animator)
     {
-        if (!Live(animator))
+        if (!Game::Board::Live(animator))
             return nullptr;
         System::ArrayOf<T*>* found = animator->get_gameObject()->GetComponentsInParent<T>(false);
         return found != nullptr && found->get_Length() > 0 ? found->Data()[0] : nullptr;
@@ -107,4 +107,4 @@ private:
         return checkStateName && !stateInfo.MatchesName(stateName);
     }
 };
-}  // namespace Game::Puzzle
+}  // namespace Game::Data

@@ -11,6 +11,9 @@
 
 namespace DataTests
 {
+using namespace Game::Audio;
+using namespace Game::Services;
+
 void DataScene::SetUp()
 {
     BoardScene::SetUp();

@@ -10,7 +10,8 @@
 
 namespace DataTests
 {
-using namespace Game::Puzzle;
+using namespace Game::Board;
+using namespace Game::Json;
 using BoardTests::BoardScene;
 
 class DataScene : public BoardScene

@@ -2,6 +2,8 @@
 
 #include "Game/Data/ServiceCalls.h"
 
+using namespace Game::Data;
+
 namespace
 {
 // The services sit above the data and install their calls from a static
@@ -10,6 +12,6 @@ namespace
 // the data would stop on the uninstalled table.
 TEST(ServiceCalls, TheServicesFillEveryEntryAtStartUp)
 {
-    EXPECT_STREQ(Game::Puzzle::g_ServiceCalls.Installer(), "TavixGameServices");
+    EXPECT_STREQ(Game::Data::g_ServiceCalls.Installer(), "TavixGameServices");
 }
 }  // namespace

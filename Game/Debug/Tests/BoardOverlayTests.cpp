@@ -17,6 +17,8 @@ using namespace Game::Debug;
 
 namespace BoardTests
 {
+using namespace Game::Board;
+
 namespace
 {
 class BoardOverlayTest : public SpawnScene

@@ -54,6 +54,9 @@ using namespace Game::Debug;
 
 namespace BoardTests
 {
+using namespace Game::Board;
+using namespace Game::Services;
+
 namespace
 {
 using DebugToolTest = BoardScene;
@@ -64,7 +67,7 @@ const char* const kCaseTwoDigest =
 
 TEST_F(DebugToolTest, TheSignatureSelfTestLogsTheKnownDigestThatThePurchaseReportsGiveToo)
 {
-    ASSERT_EQ(std::string(Game::Puzzle::kHexStripText), "-");
+    ASSERT_EQ(std::string(Game::Services::kHexStripText), "-");
     AddNew<Game::Debug::SignatureSelfTest>("SelfTest");
     Frame();
     int found = 0;
@@ -72,18 +75,18 @@ TEST_F(DebugToolTest, TheSignatureSelfTestLogsTheKnownDigestThatThePurchaseRepor
         found += line == std::string(Game::Debug::kSignatureCaption) + kCaseTwoDigest;
     EXPECT_EQ(found, 1);
 
-    System::String* saved = Game::Puzzle::WebRequestManager::PurchaseSigningKey;
-    Game::Puzzle::WebRequestManager::PurchaseSigningKey =
+    System::String* saved = Game::Services::WebRequestManager::PurchaseSigningKey;
+    Game::Services::WebRequestManager::PurchaseSigningKey =
         System::String::New(Game::Debug::kSignatureTestKey);
-    System::String* signature = Game::Puzzle::WebRequestManager::SignPayload(
+    System::String* signature = Game::Services::WebRequestManager::SignPayload(
         System::String::New(Game::Debug::kSignatureTestText));
-    Game::Puzzle::WebRequestManager::PurchaseSigningKey = saved;
+    Game::Services::WebRequestManager::PurchaseSigningKey = saved;
     EXPECT_EQ(Deref(signature)->ToUTF8(), kCaseTwoDigest);
 }
 
 TEST_F(DebugToolTest, TheClockShiftKeepsTheLastClaimThreeHoursBackInMemoryOnly)
 {
-    using Game::Puzzle::TimedRewardManager;
+    using Game::Services::TimedRewardManager;
     SingletonBehaviour<TimedRewardManager>::s_Instance = nullptr;
     SingletonBehaviour<TimedRewardManager>::s_Quitting = false;
     TavixEngine::PlayerPrefs::DeleteAll();
@@ -109,7 +112,7 @@ TEST_F(DebugToolTest, TheClockShiftKeepsTheLastClaimThreeHoursBackInMemoryOnly)
         EXPECT_EQ(rewards->GetLastClaimTime().ToString()->ToUTF8(), c.claim) << c.seconds;
     }
     EXPECT_FALSE(
-        TavixEngine::PlayerPrefs::HasKey(System::String::New(Game::Puzzle::kLastClaimTimeKey)));
+        TavixEngine::PlayerPrefs::HasKey(System::String::New(Game::Services::kLastClaimTimeKey)));
     HostSetWallClock(NAN);
     HostSetTimeZone(nullptr);
 }
@@ -132,11 +135,11 @@ TEST_F(DebugToolTest, TheRegistryLoaderLoadsOnlyARegistryNotYetLoaded)
 
 TEST_F(DebugToolTest, TheBannerPanelShowsBothLinesInOrderAndHidesAfterTheSecond)
 {
-    using Game::Puzzle::MessageBanner;
+    using Game::Services::MessageBanner;
     auto* tags = static_cast<TagManager*>(
         CreateObjectFromClassID(ClassID(TagManager), 0, kMemBaseObject, kCreateObjectDefault));
     tags->SetDefaults();
-    tags->AddTag(20000, Game::Puzzle::kBannerTag);
+    tags->AddTag(20000, Game::Services::kBannerTag);
     ::Object* previousTags = GetManagerPtrFromContext(kTagManagerSlot);
     SetManagerInContext(kTagManagerSlot, tags);
     MessageBanner::instance = nullptr;
@@ -145,7 +148,7 @@ TEST_F(DebugToolTest, TheBannerPanelShowsBothLinesInOrderAndHidesAfterTheSecond)
     host.SetTag(20000);
     GameObject& viewObject = NewGameObject("View");
     Managed(viewObject)->get_transform()->SetParent(Managed(host)->get_transform());
-    auto* view = AddScripted<Game::Puzzle::MessageBannerView>(viewObject);
+    auto* view = AddScripted<Game::Services::MessageBannerView>(viewObject);
     view->Kind = 0;
     GameObject& panel = NewGameObject("Panel");
     Managed(panel)->get_transform()->SetParent(Managed(viewObject)->get_transform());
@@ -182,10 +185,10 @@ TEST_F(DebugToolTest, TheBannerPanelShowsBothLinesInOrderAndHidesAfterTheSecond)
 
 TEST_F(DebugToolTest, SetOneLifeStoresOneLife)
 {
-    using Game::Puzzle::ProgressManager;
+    using Game::Services::ProgressManager;
     SingletonBehaviour<ProgressManager>::s_Instance = nullptr;
     SingletonBehaviour<ProgressManager>::s_Quitting = false;
-    auto* record = New<Game::Puzzle::PlayerSaveRecord>();
+    auto* record = New<Game::Data::PlayerSaveRecord>();
     record->Initialise();
     ProgressManager::get_Instance()->Record = record;
     Game::Debug::LivesDebug::SetOneLife();

@@ -19,6 +19,10 @@
 
 namespace DataTests
 {
+using namespace Game::Board;
+using namespace Game::Data;
+using namespace Game::Map;
+
 namespace
 {
 using TavixEngine::PlayerPrefs;

@@ -22,6 +22,9 @@
 
 namespace DataTests
 {
+using namespace Game::Data;
+using namespace Game::Map;
+
 namespace
 {
 using TavixEngine::PlayerPrefs;

@@ -16,6 +16,9 @@
 
 namespace DataTests
 {
+using namespace Game::Data;
+using namespace Game::Map;
+
 namespace
 {
 using TavixEngine::Vector3;

@@ -22,6 +22,11 @@
 
 namespace DataTests
 {
+using namespace Game::Board;
+using namespace Game::Data;
+using namespace Game::Services;
+using namespace Game::Map;
+
 class MapScene : public LevelScene
 {
 protected:

@@ -24,7 +24,7 @@ const char* const kItemStillThere = "The cloud item is still there after its del
 namespace
 {
 using namespace CloudTexts;
-using Puzzle::GameLog;
+using Game::Board::GameLog;
 using System::String;
 using Tavix::Cloud::CloudCallback;
 using Tavix::Cloud::CloudItem;
@@ -214,7 +214,7 @@ void CloudSaveManager::SaveLeaderboardRecord(CloudUserRecord* record, CloudResul
     {
         auto* summary = New<LeaderboardRecord>();
         summary->UserId = record->Id;
-        summary->Levels = Puzzle::PlayerSaveRecord::LevelResultsToJson(record->Progress);
+        summary->Levels = Game::Data::PlayerSaveRecord::LevelResultsToJson(record->Progress);
         summary->PictureId = record->Progress->ChoiceIndex;
         context->SaveAsync(Text(kLeaderboardTable), Text(kCloudRecordIdAttribute),
                            LeaderboardRecordToItem(summary),

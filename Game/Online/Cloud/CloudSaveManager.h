@@ -101,9 +101,9 @@ class LeaderboardListHandler final
     X(Field, LeaderboardListHandler*, LeaderboardRecordsLoaded, kScriptingFieldPrivate)            \
     X(Methods, OnEnable, OnDisable, CreateClients, OnLoginCompleted, OnLoggedOut)
 
-class CloudSaveManager : public Puzzle::SingletonBehaviour<CloudSaveManager>
+class CloudSaveManager : public Game::Board::SingletonBehaviour<CloudSaveManager>
 {
-    TAVIX_MANAGED_CLASS(CloudSaveManager, Puzzle::SingletonBehaviour<CloudSaveManager>)
+    TAVIX_MANAGED_CLASS(CloudSaveManager, Game::Board::SingletonBehaviour<CloudSaveManager>)
 
     void CreateClients();
     void OnEnable() { SubscribeToSocialEvents(); }

@@ -19,7 +19,7 @@ void CloudUserRecord::ctor()
 {
     CloudRecord::ctor();
     ProfileTextA = Name = get_DefaultUserId();
-    Progress = New<Puzzle::PlayerSaveRecord>();
+    Progress = New<Game::Data::PlayerSaveRecord>();
     Progress->Initialise();
 }
 
@@ -39,7 +39,7 @@ void CloudUserRecord::ctor(CloudRecord* source)
     if (auto* user = As<CloudUserRecord>(source))
     {
         ProgressJson = user->ProgressJson;
-        if (Puzzle::PlayerSaveRecord* read = ReadSaveText(ProgressJson))
+        if (Game::Data::PlayerSaveRecord* read = ReadSaveText(ProgressJson))
             Progress = read;
     }
 }
@@ -48,17 +48,18 @@ float CloudUserRecord::GetLevelScore(int32_t level)
 {
     if (Progress == nullptr)
         return -1.0f;
-    Puzzle::LevelResultRecord* result = Progress->FindLevelResult(level);
+    Game::Data::LevelResultRecord* result = Progress->FindLevelResult(level);
     return result != nullptr ? result->BestScore : -1.0f;
 }
 
 LevelScoreMap* CloudUserRecord::GetLevelScores()
 {
     auto* scores = New<LevelScoreMap>();
-    Puzzle::LevelResultList* results = Progress != nullptr ? Progress->get_LevelResults() : nullptr;
+    Game::Data::LevelResultList* results =
+        Progress != nullptr ? Progress->get_LevelResults() : nullptr;
     for (int32_t i = 0; results != nullptr && i < results->get_Count(); ++i)
     {
-        Puzzle::LevelResultRecord* result = results->get_Item(i);
+        Game::Data::LevelResultRecord* result = results->get_Item(i);
         if (result != nullptr && !scores->ContainsKey(result->Level))
             scores->Add(result->Level, result->BestScore);
     }
@@ -90,7 +91,7 @@ TavixEngine::Sprite* CloudUserRecord::GetPicture()
         return nullptr;
     if (registry->IsConnected(UserKind::SocialNetwork) && TavixEngine::Object::op_Implicit(Image))
         return ImageSprite();
-    Puzzle::AvatarCatalog* avatars = registry->avatarCatalog;
+    Game::Data::AvatarCatalog* avatars = registry->avatarCatalog;
     if (!TavixEngine::Object::op_Implicit(avatars) || Progress == nullptr)
         return nullptr;
     System::String* key = Progress->PlayerName;
@@ -99,11 +100,11 @@ TavixEngine::Sprite* CloudUserRecord::GetPicture()
     return avatars->GetPicture(key);
 }
 
-Puzzle::PlayerSaveRecord* ReadSaveText(System::String* text)
+Game::Data::PlayerSaveRecord* ReadSaveText(System::String* text)
 {
     if (text == nullptr || text->get_Length() == 0)
         return nullptr;
-    return Puzzle::PlayerSaveRecord::FromJson(Puzzle::RecordJson::ParseOrNull(text));
+    return Game::Data::PlayerSaveRecord::FromJson(Game::Data::RecordJson::ParseOrNull(text));
 }
 }  // namespace Game::Online
 

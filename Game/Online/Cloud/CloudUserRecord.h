@@ -16,7 +16,7 @@ using LevelScoreMap = System::Collections::Generic::Dictionary<int32_t, float>;
 extern const char* const kAvatarKeys[6];
 
 #define CLOUD_USER_RECORD_MEMBERS(X)                                                               \
-    X(Field, Puzzle::PlayerSaveRecord*, Progress, kScriptingFieldPublic)                           \
+    X(Field, Game::Data::PlayerSaveRecord*, Progress, kScriptingFieldPublic)                       \
     X(Field, System::String*, ProgressJson, kScriptingFieldPublic)                                 \
     X(Field, TavixEngine::Sprite*, imageSprite, kScriptingFieldPrivate)                            \
     X(MethodAs, ".ctor", static_cast<void (CloudUserRecord::*)()>(&CloudUserRecord::ctor))         \
@@ -59,5 +59,5 @@ private:
 };
 
 // The save record a save text holds; null for a text that is empty or no JSON.
-Puzzle::PlayerSaveRecord* ReadSaveText(System::String* text);
+Game::Data::PlayerSaveRecord* ReadSaveText(System::String* text);
 }  // namespace Game::Online

@@ -49,9 +49,9 @@ const char* const kBatchLimitWarning = "A batch holds at most ";
 namespace
 {
 using namespace SocialTexts;
-using Puzzle::Deref;
-using Puzzle::GameLog;
-using Puzzle::JoinTexts;
+using Game::Board::Deref;
+using Game::Board::GameLog;
+using Game::Board::JoinTexts;
 using System::String;
 using Tavix::Social::HttpMethod;
 using Tavix::Social::LoginResult;

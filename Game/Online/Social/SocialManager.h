@@ -261,9 +261,9 @@ class TextHandler final : public System::TypedDelegate<TextHandler, void(System:
     X(Events, Initialized, GameShownChanged, LoginCompleted, LoggedOut, RecordPictureLoaded,       \
       OwnPictureLoaded, OwnScoreFetched, ScorePosted)
 
-class SocialManager : public Puzzle::SingletonBehaviour<SocialManager>
+class SocialManager : public Game::Board::SingletonBehaviour<SocialManager>
 {
-    TAVIX_MANAGED_CLASS(SocialManager, Puzzle::SingletonBehaviour<SocialManager>)
+    TAVIX_MANAGED_CLASS(SocialManager, Game::Board::SingletonBehaviour<SocialManager>)
 
     void ctor();
 

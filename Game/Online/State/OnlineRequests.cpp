@@ -35,7 +35,7 @@ const char* const kNoAppLink = "The game has no app-link address: no app invite.
 }  // namespace OnlineTexts
 
 using namespace OnlineTexts;
-using Puzzle::GameLog;
+using Game::Board::GameLog;
 using System::String;
 using Tavix::Social::ActionType;
 using Tavix::Social::FormFields;
@@ -87,7 +87,8 @@ String* RequestDecimal(int64_t number)
 // The language of the player's settings, then the key's text.
 void SetLanguage()
 {
-    Puzzle::PlayerSaveRecord* record = Puzzle::ProgressManager::get_Instance()->GetSaveRecord();
+    Game::Data::PlayerSaveRecord* record =
+        Game::Services::ProgressManager::get_Instance()->GetSaveRecord();
     Tavix::Localisation::LanguageManager::get_Instance()->ChangeLanguage(
         record->get_Settings()->Text);
 }
@@ -303,7 +304,7 @@ void OnlineStateController::SendInvitesToIds(TextList* ids)
 
 System::Uri* OnlineStateController::GetAppLinkAddress()
 {
-    return Puzzle::SpriteTools::CreateAddress();
+    return Game::Board::SpriteTools::CreateAddress();
 }
 
 void OnlineStateController::ShowAppInvite()
@@ -365,7 +366,7 @@ void OnlineStateController::PublishResultStory(int32_t number, int32_t secondNum
         description = String::New(text.c_str());
     }
     fields->set_Item(RequestText(kDescriptionKey), description);
-    fields->set_Item(RequestText(Puzzle::kRecordKeyId), RequestDecimal(secondNumber));
+    fields->set_Item(RequestText(Game::Data::kRecordKeyId), RequestDecimal(secondNumber));
     fields->set_Item(RequestText(kValueKey), NumberedValue(number));
     auto* result = New<StoryResult>();
     result->RememberResult = rememberResult;

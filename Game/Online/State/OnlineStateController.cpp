@@ -26,9 +26,9 @@ const char* const kDamagedSave =
 namespace
 {
 using namespace OnlineTexts;
-using Puzzle::GameLog;
-using Puzzle::PlayerSaveRecord;
-using Puzzle::ProgressManager;
+using Game::Board::GameLog;
+using Game::Data::PlayerSaveRecord;
+using Game::Services::ProgressManager;
 using System::String;
 using TavixEngine::PlayerPrefs;
 
@@ -74,7 +74,7 @@ void ApplySummary(PlayerSaveRecord* save, LeaderboardRecord* record)
 {
     if (save == nullptr || record == nullptr)
         return;
-    PlayerSaveRecord::ReadLevelResults(save, Puzzle::RecordJson::ParseOrNull(record->Levels));
+    PlayerSaveRecord::ReadLevelResults(save, Game::Data::RecordJson::ParseOrNull(record->Levels));
     save->ChoiceIndex = record->PictureId;
 }
 }  // namespace
@@ -214,8 +214,8 @@ void OnlineStateController::OnUserRecordLoaded(CloudUserRecord* record)
             save = local;
         }
         record->Progress = save;
-        save->FlagD = PlayerPrefs::GetInt(String::New(Puzzle::kRecordFlagKeyA), 0) == 1;
-        save->FlagE = PlayerPrefs::GetInt(String::New(Puzzle::kRecordFlagKeyB), 0) == 1;
+        save->FlagD = PlayerPrefs::GetInt(String::New(Game::Services::kRecordFlagKeyA), 0) == 1;
+        save->FlagE = PlayerPrefs::GetInt(String::New(Game::Services::kRecordFlagKeyB), 0) == 1;
         save->FlagC = true;
         CloudSaveManager::get_Instance()->LoadLeaderboardRecord(
             record->Id, LeaderboardRecordHandler::Bind<&LoginFlow::OnLeaderboardRecordLoaded>(flow),

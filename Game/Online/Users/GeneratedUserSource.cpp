@@ -24,9 +24,9 @@ const char* const kSecondRequestId = "2";
 }  // namespace GeneratedTexts
 
 using namespace GeneratedTexts;
-using Puzzle::GameLog;
-using Puzzle::PlayerSaveRecord;
-using Puzzle::ProgressManager;
+using Game::Board::GameLog;
+using Game::Data::PlayerSaveRecord;
+using Game::Services::ProgressManager;
 using System::String;
 
 namespace
@@ -77,7 +77,7 @@ void GeneratedUserSource::ctor(bool enabled)
 void GeneratedUserSource::Initialize()
 {
     MinLevel = 1;
-    Puzzle::LevelCatalog* catalog = Puzzle::LevelCatalog::get_Instance();
+    Game::Data::LevelCatalog* catalog = Game::Data::LevelCatalog::get_Instance();
     catalog->EnsureLoaded();
     MaxLevel = catalog->levelBound - 1;
 }
@@ -100,7 +100,7 @@ UserList* GeneratedUserSource::GetFriends()
     if (!GeneratePlayers)
         return players;
     UserRegistry* registry = UserRegistry::get_Instance();
-    Puzzle::TextList* names =
+    Game::Data::TextList* names =
         registry != nullptr && TavixEngine::Object::op_Implicit(registry->userPictureCatalog)
             ? registry->userPictureCatalog->GetKeys()
             : nullptr;
@@ -141,7 +141,7 @@ void GeneratedUserSource::PublishProgress(PlayerSaveRecord* record)
     {
         String* text = record->ToJson(true);
         LogGenerated(kGeneratedSaveLogText + text->ToUTF8());
-        TavixEngine::PlayerPrefs::SetString(String::New(Puzzle::kSaveRecordKey), text);
+        TavixEngine::PlayerPrefs::SetString(String::New(Game::Services::kSaveRecordKey), text);
     }
     progress->Load();
     if (LocalUser != nullptr)

@@ -45,7 +45,7 @@ class GeneratedUserSource : public UserSource
     CloudUserRecord* FindUser(System::String* id) override;
     // The progress manager's own record is only attached to the local user
     // (it was just stored); any other record is stored and read back.
-    void PublishProgress(Puzzle::PlayerSaveRecord* record) override;
+    void PublishProgress(Game::Data::PlayerSaveRecord* record) override;
     void SyncProgress() override;
     // Two gifts from the first two invented players; empty with fewer.
     UserRequestList* GetRequests() override;
@@ -83,7 +83,7 @@ class PlaceholderUserSource : public UserSource
     UserList* GetOtherUsers() override { return GetFriends(); }
     // Every later operation raises System.NotImplementedException.
     CloudUserRecord* FindUser(System::String* id) override;
-    void PublishProgress(Puzzle::PlayerSaveRecord* record) override;
+    void PublishProgress(Game::Data::PlayerSaveRecord* record) override;
     void SyncProgress() override;
     UserRequestList* GetRequests() override;
     void AnswerRequest(UserRequest* request) override;

@@ -24,9 +24,9 @@ const char* const kSourceInitWarningText =
 }  // namespace SocialSourceTexts
 
 using namespace SocialSourceTexts;
-using Puzzle::GameLog;
-using Puzzle::PlayerSaveRecord;
-using Puzzle::ProgressManager;
+using Game::Board::GameLog;
+using Game::Data::PlayerSaveRecord;
+using Game::Services::ProgressManager;
 using System::String;
 using TavixEngine::PlayerPrefs;
 
@@ -203,7 +203,7 @@ void SocialUserSource::SyncProgress()
         return;
     ProgressManager* progress = ProgressManager::get_Instance();
     const int32_t local = progress->GetLastResultLevel();
-    Puzzle::LevelResultRecord* latest =
+    Game::Data::LevelResultRecord* latest =
         user->Progress != nullptr ? user->Progress->GetLastLevelResult() : nullptr;
     const int32_t remote = latest != nullptr ? latest->Level : -1;
     if (local < remote)
@@ -307,7 +307,7 @@ void SocialUserSource::ClaimRequests(UserRequestList* requests)
             lives += value;
         RemoveRequest(request);
     }
-    Puzzle::LivesManager* manager = Puzzle::LivesManager::get_Instance();
+    Game::Services::LivesManager* manager = Game::Services::LivesManager::get_Instance();
     manager->Initialise();
     manager->AddLives(lives);
     OnlineStateController::ProcessRequests(requests);

@@ -68,7 +68,7 @@ class SocialUserSource : public UserSource
     UserList* GetFriends() override;
     UserList* GetOtherUsers() override;
     CloudUserRecord* FindUser(System::String* id) override;
-    void PublishProgress(Puzzle::PlayerSaveRecord* record) override;
+    void PublishProgress(Game::Data::PlayerSaveRecord* record) override;
     void SyncProgress() override;
     UserRequestList* GetRequests() override;
     void AnswerRequest(UserRequest* request) override;

@@ -17,9 +17,9 @@ const char* const kSelectAllLogText = "UserListView: select all";
 const char* const kInviteLogText = "UserListView: inviting the selected users";
 const char* const kInviteIdLogText = "UserListView: inviting ";
 
-using Puzzle::Deref;
-using Puzzle::GameLog;
-using Puzzle::Live;
+using Game::Board::Deref;
+using Game::Board::GameLog;
+using Game::Board::Live;
 using System::String;
 using TavixEngine::UI::Image;
 using TavixEngine::UI::Toggle;
@@ -124,8 +124,9 @@ void RankingListView::AddLocalEntry()
     entry->User = user;
     entry->Score = user->GetLevelScore(Level);
     entry->LocalUser = network;
-    entry->Index = registry->IndexOfUser(UserKind::SocialNetwork, user,
-                                         Puzzle::LevelCatalog::get_Instance()->get_CurrentLevel());
+    entry->Index =
+        registry->IndexOfUser(UserKind::SocialNetwork, user,
+                              Game::Data::LevelCatalog::get_Instance()->get_CurrentLevel());
     CreateView(entry, true, content, localRowPrefab);
 }
 
@@ -258,7 +259,7 @@ void UserPictureView::SetFrame(CloudUserRecord* user, bool connected, bool isLoc
     if (!Live(FrameImage) || user == nullptr || user->Progress == nullptr)
         return;
     const int32_t id = connected ? user->Progress->ChoiceIndex : -1;
-    FrameImage->set_overrideSprite(Puzzle::AssetCache::get_Instance()->Get(id, true, isLocal));
+    FrameImage->set_overrideSprite(Game::Data::AssetCache::get_Instance()->Get(id, true, isLocal));
 }
 
 void UserPictureView::OnUserPictureReady(CloudUserRecord* user)

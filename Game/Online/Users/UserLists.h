@@ -31,7 +31,7 @@ extern const char* const kSelectAllLogText;
 extern const char* const kInviteLogText;
 extern const char* const kInviteIdLogText;
 
-using RankingListBase = Puzzle::ListViewBase<RankingEntry, RankingItemView>;
+using RankingListBase = Game::Data::ListViewBase<RankingEntry, RankingItemView>;
 
 #define RANKING_LIST_VIEW_MEMBERS(X)                                                               \
     X(Field, int32_t, Level, kScriptingFieldPublic)                                                \
@@ -70,7 +70,7 @@ enum class UserListMode : int32_t
 };
 TAVIX_MANAGED_ENUM(UserListMode);
 
-using UserListBase = Puzzle::ListViewBase<UserEntry, UserItemView>;
+using UserListBase = Game::Data::ListViewBase<UserEntry, UserItemView>;
 using UserViewList = System::Collections::Generic::List<UserItemView*>;
 
 #define USER_LIST_VIEW_MEMBERS(X)                                                                  \

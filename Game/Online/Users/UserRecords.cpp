@@ -24,17 +24,17 @@ void GeneratedUser::ctor(String* name, int32_t levelsPlayed)
 void GeneratedUser::Setup(String* name)
 {
     if (Progress == nullptr)
-        Progress = New<Puzzle::PlayerSaveRecord>();
+        Progress = New<Game::Data::PlayerSaveRecord>();
     Progress->PlayerName = name;
     Id = ProfileTextA = Name = name;
     ProfileTextB = String::New("");
-    Puzzle::LevelCatalog* catalog = Puzzle::LevelCatalog::get_Instance();
+    Game::Data::LevelCatalog* catalog = Game::Data::LevelCatalog::get_Instance();
     for (int32_t number = 0; number <= LevelsPlayed; ++number)
     {
-        Puzzle::LevelDefinition* level = catalog->GetLevel(number);
+        Game::Data::LevelDefinition* level = catalog->GetLevel(number);
         if (level == nullptr)
             continue;
-        auto* result = New<Puzzle::LevelResultRecord>();
+        auto* result = New<Game::Data::LevelResultRecord>();
         result->Level = level->levelNumber;
         result->LevelGroup = level->groupId;
         result->ExtraValue = level->setIndex;
@@ -48,7 +48,7 @@ void GeneratedUser::Setup(String* name)
 TavixEngine::Sprite* GeneratedUser::GetPicture()
 {
     UserRegistry* registry = UserRegistry::get_Instance();
-    Puzzle::UserPictureCatalog* pictures =
+    Game::Data::UserPictureCatalog* pictures =
         registry != nullptr ? registry->userPictureCatalog : nullptr;
     return TavixEngine::Object::op_Implicit(pictures) ? pictures->GetPicture(Id) : nullptr;
 }

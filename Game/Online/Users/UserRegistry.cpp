@@ -26,7 +26,7 @@ const char* const kNoAvatars = "UserRegistry: the avatar catalogue has no avatar
 }  // namespace RegistryTexts
 
 using namespace RegistryTexts;
-using Puzzle::PlayerSaveRecord;
+using Game::Data::PlayerSaveRecord;
 using System::String;
 
 namespace
@@ -43,33 +43,33 @@ constexpr const char* kSendCountKey = "Count";
 
 void ReportSend(UserKind kind, int32_t count)
 {
-    auto* attributes = New<Puzzle::TextMap>();
+    auto* attributes = New<Game::ServiceAdapters::TextMap>();
     attributes->set_Item(String::New(kSendKindKey),
                          String::New(std::to_string(static_cast<int32_t>(kind)).c_str()));
     attributes->set_Item(String::New(kSendCountKey), String::New(std::to_string(count).c_str()));
-    Puzzle::AnalyticsService::TagEvent(String::New(kSendEventName), attributes);
+    Game::ServiceAdapters::AnalyticsService::TagEvent(String::New(kSendEventName), attributes);
 }
 
 void ReportAction(const char* action)
 {
-    Puzzle::ServiceRegistry::UserReports::ReportUserAction(String::New(action));
+    Game::Services::ServiceRegistry::UserReports::ReportUserAction(String::New(action));
 }
 }  // namespace
 
 #define REGISTRY_DIRECTORY_MEMBERS(X) X(Field, UserRegistry*, Registry, kScriptingFieldPublic)
 
 // What the data layer asks of the registry (progress saves, the level sets' friends).
-class RegistryDirectory : public Puzzle::UserDirectory
+class RegistryDirectory : public Game::Data::UserDirectory
 {
-    TAVIX_MANAGED_CLASS(RegistryDirectory, Puzzle::UserDirectory)
+    TAVIX_MANAGED_CLASS(RegistryDirectory, Game::Data::UserDirectory)
 
     bool HasKind(int32_t kind) override { return Registry->HasSource(static_cast<UserKind>(kind)); }
-    Puzzle::ObjectList* GetUsersAtLevel(int32_t kind, int32_t level) override
+    Game::Data::ObjectList* GetUsersAtLevel(int32_t kind, int32_t level) override
     {
         UserList* users = Registry->GetUsersAtLevel(static_cast<UserKind>(kind), level);
         if (users == nullptr)
             return nullptr;
-        auto* list = New<Puzzle::ObjectList>();
+        auto* list = New<Game::Data::ObjectList>();
         for (int32_t i = 0; i < users->get_Count(); ++i)
             list->Add(users->get_Item(i));
         return list;
@@ -108,7 +108,7 @@ class RegistryDirectory : public Puzzle::UserDirectory
 };
 
 KindHandler* UserRegistry::SocialReady = nullptr;
-Puzzle::CountHandler* UserRegistry::StateChanged = nullptr;
+Game::Board::CountHandler* UserRegistry::StateChanged = nullptr;
 KindUserHandler* UserRegistry::LoggedIn = nullptr;
 KindTextHandler* UserRegistry::LoginFailed = nullptr;
 KindHandler* UserRegistry::LoggedOut = nullptr;
@@ -128,20 +128,20 @@ void UserRegistry::Awake()
 {
     auto* directory = New<RegistryDirectory>();
     directory->Registry = this;
-    Puzzle::UserDirectory::Current = directory;
+    Game::Data::UserDirectory::Current = directory;
 }
 
 void UserRegistry::OnDestroy()
 {
-    if (auto* directory = As<RegistryDirectory>(Puzzle::UserDirectory::Current);
+    if (auto* directory = As<RegistryDirectory>(Game::Data::UserDirectory::Current);
         directory != nullptr && directory->Registry == this)
-        Puzzle::UserDirectory::Current = nullptr;
+        Game::Data::UserDirectory::Current = nullptr;
     SingletonBehaviour<UserRegistry>::OnDestroy();
 }
 
 void UserRegistry::Load()
 {
-    avatarCatalog = As<Puzzle::AvatarCatalog>(TavixEngine::Object::Instantiate(
+    avatarCatalog = As<Game::Data::AvatarCatalog>(TavixEngine::Object::Instantiate(
         TavixEngine::Resources::Load(String::New(kAvatarCatalogPath))));
     CreateSources();
     ResolveLocalUser();
@@ -179,7 +179,7 @@ int32_t UserRegistry::PickAvatar()
     const int32_t count = avatarCatalog->get_Count();
     if (count == 0)
     {
-        Puzzle::GameLog::Log(String::New(kNoAvatars));
+        Game::Board::GameLog::Log(String::New(kNoAvatars));
         return -1;
     }
     return TavixEngine::Random::Range(0, count);
@@ -209,31 +209,31 @@ void UserRegistry::RebuildIndex()
         !(LocalUser->Id->Equals(CloudUserRecord::get_DefaultUserId()) ||
           LocalUser->Id->Equals(String::New(kDefaultUserIdAlt))))
         return;
-    PlayerSaveRecord* record = Puzzle::ProgressManager::get_Instance()->GetSaveRecord();
+    PlayerSaveRecord* record = Game::Services::ProgressManager::get_Instance()->GetSaveRecord();
     const int32_t index = PickAvatar();
     if (index < 0)
         return;
-    if (Puzzle::TextList* keys = avatarCatalog->GetKeys())
+    if (Game::Data::TextList* keys = avatarCatalog->GetKeys())
         LocalUser->Id = keys->get_Item(index);
     LocalUser->Progress = record;
-    if (Puzzle::NamedPicture* entry = avatarCatalog->Entries->Data()[index];
+    if (Game::Data::NamedPicture* entry = avatarCatalog->Entries->Data()[index];
         entry != nullptr && record != nullptr)
     {
         record->PlayerName = entry->Key;
-        Puzzle::ProgressManager::get_Instance()->Save(true);
+        Game::Services::ProgressManager::get_Instance()->Save(true);
     }
 }
 
 void UserRegistry::EnsureLocalUser()
 {
-    PlayerSaveRecord* record = Puzzle::ProgressManager::get_Instance()->GetSaveRecord();
+    PlayerSaveRecord* record = Game::Services::ProgressManager::get_Instance()->GetSaveRecord();
     if (LocalUser == nullptr)
     {
         LocalUser = New<CloudUserRecord>();
         if (TavixEngine::Object::op_Implicit(avatarCatalog))
         {
             const int32_t index = PickAvatar();
-            Puzzle::TextList* keys = avatarCatalog->GetKeys();
+            Game::Data::TextList* keys = avatarCatalog->GetKeys();
             if (index >= 0 && keys != nullptr)
                 LocalUser->Id = keys->get_Item(index);
         }
@@ -246,14 +246,14 @@ void UserRegistry::EnsureLocalUser()
 void UserRegistry::Connect(UserKind kind)
 {
     GetLocalUser(kind);
-    ReportAction(Puzzle::AnalyticsNames::kConnectActionName);
+    ReportAction(Game::Services::AnalyticsNames::kConnectActionName);
 }
 
 CloudUserRecord* UserRegistry::Login(UserKind kind)
 {
     UserSource* source = GetSource(kind);
     CloudUserRecord* user = source != nullptr ? source->Login() : nullptr;
-    ReportAction(Puzzle::AnalyticsNames::kConnectActionName);
+    ReportAction(Game::Services::AnalyticsNames::kConnectActionName);
     return user;
 }
 
@@ -263,7 +263,7 @@ void UserRegistry::Disconnect(UserKind kind)
     if (source == nullptr)
         return;
     source->Logout();
-    ReportAction(Puzzle::AnalyticsNames::kDisconnectActionName);
+    ReportAction(Game::Services::AnalyticsNames::kDisconnectActionName);
     for (UserListMap* cache : {friendsByKind, othersByKind})
         if (cache != nullptr && cache->ContainsKey(kind))
             cache->set_Item(kind, nullptr);
@@ -338,7 +338,7 @@ UserList* UserRegistry::GetUsersAtLevel(UserKind kind, int32_t level)
     for (int32_t i = 0; i < friends->get_Count(); ++i)
     {
         CloudUserRecord* user = friends->get_Item(i);
-        Puzzle::LevelResultRecord* latest =
+        Game::Data::LevelResultRecord* latest =
             user->Progress != nullptr ? user->Progress->GetLastLevelResult() : nullptr;
         if (latest != nullptr && latest->Level == level)
             users->Add(user);
@@ -473,7 +473,7 @@ void UserRegistry::SendRequests(UserKind kind, UserList* users)
         source != nullptr && users != nullptr && users->get_Count() > 0)
     {
         source->SendRequests(users);
-        ReportAction(Puzzle::AnalyticsNames::kSendRequestsActionName);
+        ReportAction(Game::Services::AnalyticsNames::kSendRequestsActionName);
     }
 }
 
@@ -482,7 +482,7 @@ void UserRegistry::NoteUser(UserKind kind, CloudUserRecord* user)
     if (UserSource* source = GetSource(kind))
     {
         source->NoteUser(user);
-        ReportAction(Puzzle::AnalyticsNames::kNoteUserActionName);
+        ReportAction(Game::Services::AnalyticsNames::kNoteUserActionName);
     }
 }
 
@@ -491,7 +491,7 @@ void UserRegistry::ClaimRequests(UserKind kind, UserRequestList* requests)
     if (UserSource* source = GetSource(kind))
     {
         source->ClaimRequests(requests);
-        ReportAction(Puzzle::AnalyticsNames::kClaimRequestsActionName);
+        ReportAction(Game::Services::AnalyticsNames::kClaimRequestsActionName);
     }
 }
 
@@ -500,7 +500,7 @@ void UserRegistry::Invite(UserKind kind)
     if (UserSource* source = GetSource(kind))
     {
         source->Invite();
-        ReportAction(Puzzle::AnalyticsNames::kInviteActionName);
+        ReportAction(Game::Services::AnalyticsNames::kInviteActionName);
     }
 }
 
@@ -510,7 +510,7 @@ void UserRegistry::InviteUsers(UserKind kind, TextList* userIds)
     for (int32_t i = 0; source != nullptr && userIds != nullptr && i < userIds->get_Count(); ++i)
         source->InviteUser(userIds->get_Item(i));
     if (source != nullptr)
-        ReportAction(Puzzle::AnalyticsNames::kInviteUsersActionName);
+        ReportAction(Game::Services::AnalyticsNames::kInviteUsersActionName);
 }
 
 UserList* UserRegistry::GetUsersOfKind(UserKind kind)
@@ -566,7 +566,7 @@ void UserRegistry::NoteText(UserKind kind, String* text)
     if (UserSource* source = GetSource(kind))
     {
         source->NoteText(text);
-        ReportAction(Puzzle::AnalyticsNames::kNoteTextActionName);
+        ReportAction(Game::Services::AnalyticsNames::kNoteTextActionName);
     }
 }
 
@@ -575,7 +575,7 @@ void UserRegistry::PostLevel(UserKind kind, String* text, int32_t value)
     if (UserSource* source = GetSource(kind))
     {
         source->PostLevel(text, value);
-        ReportAction(Puzzle::AnalyticsNames::kPostLevelActionName);
+        ReportAction(Game::Services::AnalyticsNames::kPostLevelActionName);
     }
 }
 
@@ -584,7 +584,7 @@ void UserRegistry::PostMilestone(UserKind kind, String* text, int32_t value)
     if (UserSource* source = GetSource(kind))
     {
         source->PostMilestone(text, value);
-        ReportAction(Puzzle::AnalyticsNames::kPostMilestoneActionName);
+        ReportAction(Game::Services::AnalyticsNames::kPostMilestoneActionName);
     }
 }
 
@@ -593,7 +593,7 @@ void UserRegistry::ShareResult(UserKind kind, int32_t level, int32_t value)
     if (UserSource* source = GetSource(kind))
     {
         source->ShareResult(level, value);
-        ReportAction(Puzzle::AnalyticsNames::kShareResultActionName);
+        ReportAction(Game::Services::AnalyticsNames::kShareResultActionName);
     }
 }
 
@@ -699,14 +699,14 @@ void UserRegistry::remove_UserPictureReady(UserHandler* handler)
     UserPictureReady = UserHandler::Remove(UserPictureReady, handler);
 }
 
-void UserRegistry::add_StateChanged(Puzzle::CountHandler* handler)
+void UserRegistry::add_StateChanged(Game::Board::CountHandler* handler)
 {
-    StateChanged = Puzzle::CountHandler::Combine(StateChanged, handler);
+    StateChanged = Game::Board::CountHandler::Combine(StateChanged, handler);
 }
 
-void UserRegistry::remove_StateChanged(Puzzle::CountHandler* handler)
+void UserRegistry::remove_StateChanged(Game::Board::CountHandler* handler)
 {
-    StateChanged = Puzzle::CountHandler::Remove(StateChanged, handler);
+    StateChanged = Game::Board::CountHandler::Remove(StateChanged, handler);
 }
 
 void UserRegistry::RaiseStateChanged(int32_t state)
@@ -718,7 +718,7 @@ void UserRegistry::RaiseStateChanged(int32_t state)
 namespace
 {
 [[maybe_unused]] const bool s_UserStateCallsInstalled =
-    (Puzzle::g_UserStateCalls.Install(
+    (Game::ServiceAdapters::g_UserStateCalls.Install(
          "TavixGameOnline", {&UserRegistry::add_StateChanged, &UserRegistry::remove_StateChanged}),
      true);
 }  // namespace
@@ -726,7 +726,7 @@ namespace
 void UserRegistry::RaiseRecordUpdated(CloudUserRecord* user)
 {
     TAVIX_RAISE(UserPictureReady, user)
-    Puzzle::UserDirectory::RaisePictureReady(user);
+    Game::Data::UserDirectory::RaisePictureReady(user);
 }
 #undef TAVIX_RAISE
 }  // namespace Game::Online

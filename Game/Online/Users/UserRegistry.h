@@ -16,11 +16,11 @@
 #include "Kits/ClassLibrary/GenericDictionary.h"
 #include "Kits/ClassLibrary/SystemAction.h"
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 class AvatarCatalog;
 class UserPictureCatalog;
-}  // namespace Game::Puzzle
+}  // namespace Game::Data
 
 namespace Game::Online
 {
@@ -109,8 +109,8 @@ class UserHandler final : public System::TypedDelegate<UserHandler, void(CloudUs
     X(Field, CloudUserRecord*, LocalUser, kScriptingFieldPublic)                                   \
     X(Field, UserMap*, usersById, kScriptingFieldPrivate)                                          \
     X(Field, SourceMap*, sources, kScriptingFieldPrivate)                                          \
-    X(Field, Puzzle::UserPictureCatalog*, userPictureCatalog, kScriptingFieldPublic)               \
-    X(Field, Puzzle::AvatarCatalog*, avatarCatalog, kScriptingFieldPrivate)                        \
+    X(Field, Game::Data::UserPictureCatalog*, userPictureCatalog, kScriptingFieldPublic)           \
+    X(Field, Game::Data::AvatarCatalog*, avatarCatalog, kScriptingFieldPrivate)                    \
     X(Field, UserListMap*, friendsByKind, kScriptingFieldPrivate)                                  \
     X(Field, UserListMap*, othersByKind, kScriptingFieldPrivate)                                   \
     X(Field, bool, IsLoaded, kScriptingFieldPrivate)                                               \
@@ -140,13 +140,13 @@ class UserHandler final : public System::TypedDelegate<UserHandler, void(CloudUs
     X(Static, UserHandler*, UserPictureReady, kScriptingFieldPublic)                               \
     X(Method, add_UserPictureReady)                                                                \
     /* The registry's state (0 the first), for the social adapter. */                              \
-    X(Static, Puzzle::CountHandler*, StateChanged, kScriptingFieldPublic)                          \
+    X(Static, Game::Board::CountHandler*, StateChanged, kScriptingFieldPublic)                     \
     X(Event, StateChanged)                                                                         \
     X(Methods, RaiseStateChanged, remove_UserPictureReady)
 
-class UserRegistry : public Puzzle::SingletonBehaviour<UserRegistry>
+class UserRegistry : public Game::Board::SingletonBehaviour<UserRegistry>
 {
-    TAVIX_MANAGED_CLASS(UserRegistry, Puzzle::SingletonBehaviour<UserRegistry>)
+    TAVIX_MANAGED_CLASS(UserRegistry, Game::Board::SingletonBehaviour<UserRegistry>)
 
     // Installs and takes away the registry's face to the data layer
     // (progress saves and the level sets' friends).
@@ -170,8 +170,8 @@ class UserRegistry : public Puzzle::SingletonBehaviour<UserRegistry>
     // The users with a score of the level, and the local user with one above 0.
     virtual UserList* GetLevelLeaderboard(UserKind kind, int32_t level);
     virtual int32_t IndexOfUser(UserKind kind, CloudUserRecord* user, int32_t level);
-    virtual void PublishProgressToAll(Puzzle::PlayerSaveRecord* record);
-    virtual void PublishProgress(UserKind kind, Puzzle::PlayerSaveRecord* record);
+    virtual void PublishProgressToAll(Game::Data::PlayerSaveRecord* record);
+    virtual void PublishProgress(UserKind kind, Game::Data::PlayerSaveRecord* record);
     virtual void SyncProgress(UserKind kind);
     virtual UserRequestList* GetRequests(UserKind kind);
     virtual UserRequestList* GetRequestsOfType(UserKind kind, int32_t type);
@@ -244,8 +244,8 @@ class UserRegistry : public Puzzle::SingletonBehaviour<UserRegistry>
 
     static void add_UserPictureReady(UserHandler* handler);
     static void remove_UserPictureReady(UserHandler* handler);
-    static void add_StateChanged(Puzzle::CountHandler* handler);
-    static void remove_StateChanged(Puzzle::CountHandler* handler);
+    static void add_StateChanged(Game::Board::CountHandler* handler);
+    static void remove_StateChanged(Game::Board::CountHandler* handler);
     static void RaiseStateChanged(int32_t state);
 
 private:

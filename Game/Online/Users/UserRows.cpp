@@ -11,6 +11,7 @@
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "ScriptInterface/UI/Image.h"
 #include "ScriptInterface/UI/Text.h"
+#include "ScriptInterface/UI/Toggle.h"
 
 namespace Game::Online
 {
@@ -18,7 +19,7 @@ const char* const kRankFormat = "{0}. {1}";
 const char* const kUnrankedFormat = "{0}";
 const char* const kRankScoreFormat = "%.0f";
 
-using Puzzle::Live;
+using Game::Board::Live;
 using System::String;
 
 namespace
@@ -65,7 +66,7 @@ void ShowAvatars(TavixEngine::UI::Image* a, TavixEngine::UI::Image* b, CloudUser
 TavixEngine::Sprite* FrameOf(CloudUserRecord* user, bool shown, bool own)
 {
     const int32_t id = shown ? user->Progress->ChoiceIndex : -1;
-    return Puzzle::AssetCache::get_Instance()->Get(id, true, own);
+    return Game::Data::AssetCache::get_Instance()->Get(id, true, own);
 }
 }  // namespace
 
@@ -128,7 +129,7 @@ CloudUserRecord* UserItemView::RowUser()
     return entry != nullptr ? entry->User : nullptr;
 }
 
-void UserItemView::SetData(Puzzle::ListItemBase* entry)
+void UserItemView::SetData(Game::Data::ListItemBase* entry)
 {
     ItemViewBase::SetData(entry);
     CloudUserRecord* user = RowUser();
@@ -171,7 +172,7 @@ CloudUserRecord* UserEventItemView::RowUser()
     return entry != nullptr && entry->Event != nullptr ? entry->Event->User : nullptr;
 }
 
-void UserEventItemView::SetData(Puzzle::ListItemBase* entry)
+void UserEventItemView::SetData(Game::Data::ListItemBase* entry)
 {
     ItemViewBase::SetData(entry);
     Refresh(RowUser());
@@ -186,7 +187,7 @@ String* UserEventItemView::EventText(int32_t n)
     auto* entry = As<UserEventEntry>(Item);
     if (!Live(Texts) || entry == nullptr || entry->Event == nullptr)
         return nullptr;
-    Puzzle::MessageTextEntry* keys = Texts->Find(entry->Event->Kind);
+    Game::Data::MessageTextEntry* keys = Texts->Find(entry->Event->Kind);
     if (keys == nullptr)
         return nullptr;
     String* text = Tavix::Localisation::LanguageManager::get_Instance()->GetTextValue(
@@ -214,7 +215,7 @@ void RankingItemView::Unsubscribe()
     UserRegistry::remove_UserPictureReady(UserHandler::Bind<&RankingItemView::OnUserUpdated>(this));
 }
 
-void RankingItemView::SetData(Puzzle::ListItemBase* entry)
+void RankingItemView::SetData(Game::Data::ListItemBase* entry)
 {
     ItemViewBase::SetData(entry);
     auto* ranking = As<RankingEntry>(entry);

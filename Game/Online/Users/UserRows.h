@@ -22,9 +22,9 @@ class CloudUserRecord;
     X(Field, CloudUserRecord*, User, kScriptingFieldPublic)                                        \
     X(Method, CompareTo)
 
-class UserEntry : public Puzzle::ListItemBase
+class UserEntry : public Game::Data::ListItemBase
 {
-    TAVIX_MANAGED_CLASS(UserEntry, Puzzle::ListItemBase)
+    TAVIX_MANAGED_CLASS(UserEntry, Game::Data::ListItemBase)
 
     // By the users' names (lower case before upper case of the same letter);
     // -1 against anything but a user entry.
@@ -47,9 +47,9 @@ class UserEvent : public System::Object
 
 #define USER_EVENT_ENTRY_MEMBERS(X) X(Field, UserEvent*, Event, kScriptingFieldPublic)
 
-class UserEventEntry : public Puzzle::ListItemBase
+class UserEventEntry : public Game::Data::ListItemBase
 {
-    TAVIX_MANAGED_CLASS(UserEventEntry, Puzzle::ListItemBase)
+    TAVIX_MANAGED_CLASS(UserEventEntry, Game::Data::ListItemBase)
 
     TAVIX_MANAGED_MEMBERS(USER_EVENT_ENTRY_MEMBERS)
 };
@@ -61,9 +61,9 @@ class UserEventEntry : public Puzzle::ListItemBase
     X(Method, CompareTo)
 
 // A ranked user; the rank is the entry's Index.
-class RankingEntry : public Puzzle::ListItemBase
+class RankingEntry : public Game::Data::ListItemBase
 {
-    TAVIX_MANAGED_CLASS(RankingEntry, Puzzle::ListItemBase)
+    TAVIX_MANAGED_CLASS(RankingEntry, Game::Data::ListItemBase)
 
     // The higher score first; anything but a ranking entry comes before this one.
     int32_t CompareTo(System::Object* other);
@@ -91,15 +91,15 @@ extern const char* const kRankScoreFormat;
     X(Field, TavixEngine::UI::Toggle*, SelectionToggle, kScriptingFieldPublic)                     \
     X(Methods, OnDisable, Subscribe, Unsubscribe, Refresh, UpdateFrame, OnUserUpdated)
 
-class UserItemView : public Puzzle::ItemViewBase
+class UserItemView : public Game::Data::ItemViewBase
 {
-    TAVIX_MANAGED_CLASS(UserItemView, Puzzle::ItemViewBase)
+    TAVIX_MANAGED_CLASS(UserItemView, Game::Data::ItemViewBase)
 
     void OnEnable() override;
     void OnDisable() { Unsubscribe(); }
     void Subscribe();
     void Unsubscribe();
-    void SetData(Puzzle::ListItemBase* entry) override;
+    void SetData(Game::Data::ListItemBase* entry) override;
     // The user's picture on both avatars, the network one shown while the
     // social network's source is there, and the frame.
     virtual void Refresh(CloudUserRecord* user);
@@ -113,14 +113,14 @@ class UserItemView : public Puzzle::ItemViewBase
 };
 
 #define USER_EVENT_ITEM_VIEW_MEMBERS(X)                                                            \
-    X(Field, Puzzle::MessageTextTable*, Texts, kScriptingFieldPublic)                              \
+    X(Field, Game::Data::MessageTextTable*, Texts, kScriptingFieldPublic)                          \
     X(Method, EventText)
 
 class UserEventItemView : public UserItemView
 {
     TAVIX_MANAGED_CLASS(UserEventItemView, UserItemView)
 
-    void SetData(Puzzle::ListItemBase* entry) override;
+    void SetData(Game::Data::ListItemBase* entry) override;
     CloudUserRecord* RowUser() override;
     // The localised text of the event kind's first or second key, the user's
     // name put in for kinds 0 to 3; null without a table or an entry.
@@ -138,15 +138,15 @@ class UserEventItemView : public UserItemView
     X(Field, TavixEngine::UI::Image*, FrameImage, kScriptingFieldPublic)                           \
     X(Methods, OnDisable, Subscribe, Unsubscribe, Refresh, UpdateFrameAndColour, OnUserUpdated)
 
-class RankingItemView : public Puzzle::ItemViewBase
+class RankingItemView : public Game::Data::ItemViewBase
 {
-    TAVIX_MANAGED_CLASS(RankingItemView, Puzzle::ItemViewBase)
+    TAVIX_MANAGED_CLASS(RankingItemView, Game::Data::ItemViewBase)
 
     void OnEnable() override;
     void OnDisable() { Unsubscribe(); }
     void Subscribe();
     void Unsubscribe();
-    void SetData(Puzzle::ListItemBase* entry) override;
+    void SetData(Game::Data::ListItemBase* entry) override;
     void Refresh(RankingEntry* entry);
     void UpdateFrameAndColour(CloudUserRecord* user, bool shown, bool own);
     void OnUserUpdated(CloudUserRecord* record);

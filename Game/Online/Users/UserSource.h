@@ -84,7 +84,7 @@ class UserSource : public System::Object
     virtual UserList* GetFriends() { return nullptr; }
     virtual UserList* GetOtherUsers() { return nullptr; }
     virtual CloudUserRecord* FindUser(System::String*) { return nullptr; }
-    virtual void PublishProgress(Puzzle::PlayerSaveRecord*) {}
+    virtual void PublishProgress(Game::Data::PlayerSaveRecord*) {}
     virtual void SyncProgress() {}
     virtual UserRequestList* GetRequests() { return nullptr; }
     virtual void AnswerRequest(UserRequest*) {}

@@ -17,10 +17,10 @@
 
 namespace Game::Screens
 {
-using Puzzle::Deref;
-using Puzzle::GameSoundPlayer;
-using Puzzle::LevelController;
-using Puzzle::Live;
+using Game::Audio::GameSoundPlayer;
+using Game::Board::Deref;
+using Game::Board::Live;
+using Game::Services::LevelController;
 using TavixEngine::Vector3;
 
 const char* const kFlyDestroyName = "DestroySelf";

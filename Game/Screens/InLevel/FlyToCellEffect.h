@@ -12,15 +12,15 @@ namespace TavixEngine
 class AudioClip;
 }
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 class DefaultTile;
-}
+}  // namespace Game::Board
 
 namespace Game::Screens
 {
 class CurvePath;
-using Puzzle::DefaultTile;
+using Game::Board::DefaultTile;
 
 // The name of the delayed destruction.
 extern const char* const kFlyDestroyName;

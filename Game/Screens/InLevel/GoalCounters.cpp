@@ -23,6 +23,7 @@
 #include "Kits/ClassLibrary/SystemException.h"
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "ScriptInterface/ScriptingAPI/Animator.h"
+#include "ScriptInterface/ScriptingAPI/AudioClip.h"
 #include "ScriptInterface/ScriptingAPI/Transform.h"
 #include "ScriptInterface/UI/Image.h"
 #include "ScriptInterface/UI/Text.h"
@@ -46,14 +47,14 @@ constexpr float kBurstSeconds = 1.5f;
 constexpr float kLandedBurstSeconds = 1.3f;
 }  // namespace
 
-using Puzzle::BoardCell;
-using Puzzle::CellTileHandler;
-using Puzzle::DefaultTile;
-using Puzzle::GameLog;
-using Puzzle::LevelController;
-using Puzzle::LevelGoal;
-using Puzzle::Live;
-using Puzzle::SwapController;
+using Game::Board::BoardCell;
+using Game::Board::CellTileHandler;
+using Game::Board::DefaultTile;
+using Game::Board::GameLog;
+using Game::Board::LevelGoal;
+using Game::Board::Live;
+using Game::Board::SwapController;
+using Game::Services::LevelController;
 using System::String;
 using TavixEngine::GameObject;
 using TavixEngine::Object;
@@ -100,20 +101,20 @@ String* LeftText(int32_t count)
 GoalKeys GoalWatcher::KeysOf(LevelGoal* goal)
 {
     GoalKeys keys;
-    if (auto* piece = As<Puzzle::PieceGoal>(goal))
+    if (auto* piece = As<Game::Board::PieceGoal>(goal))
     {
         if (piece->CheckState)
             keys.first = piece->GoalState;
         if (piece->CheckKind)
             keys.second = piece->GoalKind;
-        if (auto* states = As<Puzzle::StateSetPieceGoal>(goal);
+        if (auto* states = As<Game::Board::StateSetPieceGoal>(goal);
             states != nullptr && states->States != nullptr && states->States->get_Count() > 0)
             keys.first = states->States->get_Item(0);
-        if (auto* kinds = As<Puzzle::KindSetPieceGoal>(goal);
+        if (auto* kinds = As<Game::Board::KindSetPieceGoal>(goal);
             kinds != nullptr && kinds->KindSetFlag)
             keys.second = kAnyKindKey;
     }
-    else if (auto* look = As<Puzzle::TemplatePieceGoal>(goal);
+    else if (auto* look = As<Game::Board::TemplatePieceGoal>(goal);
              look != nullptr && Live(look->Template))
     {
         if (look->CheckState)
@@ -173,7 +174,7 @@ void GoalWatcher::Subscribe(LevelGoal*)
 
 void GoalWatcher::ResolveGoal()
 {
-    if (auto* list = As<Puzzle::LevelGoalList>(Goal))
+    if (auto* list = As<Game::Board::LevelGoalList>(Goal))
         Goal = PickFromList(list);
     else
         Goal = Filter(Goal);
@@ -192,9 +193,9 @@ void GoalWatcher::SetGoal(LevelGoal* goal)
         Count = Goal->RemainingCount();
 }
 
-LevelGoal* GoalWatcher::PickFromList(Puzzle::LevelGoalList* list)
+LevelGoal* GoalWatcher::PickFromList(Game::Board::LevelGoalList* list)
 {
-    Puzzle::LevelGoalList::GoalList* goals = Live(list) ? list->get_Goals() : nullptr;
+    Game::Board::LevelGoalList::GoalList* goals = Live(list) ? list->get_Goals() : nullptr;
     for (int32_t i = 0; goals != nullptr && i < goals->get_Count(); ++i)
         if (LevelGoal* picked = Filter(goals->get_Item(i)); Live(picked))
             return picked;
@@ -245,11 +246,11 @@ void AppearanceGoalCounter::Subscribe(LevelGoal* goal)
 
 LevelGoal* AppearanceGoalCounter::Filter(LevelGoal* goal)
 {
-    auto* look = As<Puzzle::TemplatePieceGoal>(goal);
+    auto* look = As<Game::Board::TemplatePieceGoal>(goal);
     return look != nullptr && MatchAppearance(look) ? goal : nullptr;
 }
 
-bool AppearanceGoalCounter::MatchAppearance(Puzzle::TemplatePieceGoal* goal)
+bool AppearanceGoalCounter::MatchAppearance(Game::Board::TemplatePieceGoal* goal)
 {
     return KeysMatch(KeysOf(goal), FirstKey, SecondKey, MatchFirstKey, MatchSecondKey);
 }
@@ -280,16 +281,16 @@ void CollectGoalCounter::Awake()
 
 bool CollectGoalCounter::IsMyGoal(System::Object* object)
 {
-    return GoalWatcher::IsMyGoal(object) && As<Puzzle::PieceGoal>(object) != nullptr;
+    return GoalWatcher::IsMyGoal(object) && As<Game::Board::PieceGoal>(object) != nullptr;
 }
 
 LevelGoal* CollectGoalCounter::Filter(LevelGoal* goal)
 {
-    auto* piece = As<Puzzle::PieceGoal>(goal);
+    auto* piece = As<Game::Board::PieceGoal>(goal);
     return piece != nullptr && MatchAppearance(piece) ? goal : nullptr;
 }
 
-bool CollectGoalCounter::MatchAppearance(Puzzle::PieceGoal* goal)
+bool CollectGoalCounter::MatchAppearance(Game::Board::PieceGoal* goal)
 {
     return KeysMatch(KeysOf(goal), FirstKey, SecondKey, MatchFirstKey, MatchSecondKey);
 }
@@ -327,7 +328,7 @@ void CollectGoalCounter::UpdateView(LevelGoal* goal, bool animate)
 
 void CollectGoalCounter::ApplyCount(LevelGoal* goal, bool decrement)
 {
-    if (As<Puzzle::PieceGoal>(goal) == nullptr)
+    if (As<Game::Board::PieceGoal>(goal) == nullptr)
         return;
     const int32_t old = Count;
     Count = goal->RemainingCount();
@@ -337,7 +338,7 @@ void CollectGoalCounter::ApplyCount(LevelGoal* goal, bool decrement)
     if (decrement && Live(CountLabel) && ShowsNumber(CountLabel, &shown))
         Count = shown - 1;
     if (old != 0 && Count == 0 && Live(CompletedSound))
-        if (Puzzle::GameSoundPlayer* sounds = Puzzle::GameSoundPlayer::get_Instance())
+        if (Game::Audio::GameSoundPlayer* sounds = Game::Audio::GameSoundPlayer::get_Instance())
             sounds->PlayClip(CompletedSound);
     const bool done = ShowDoneMark && Count < 1;
     const bool open = ShowIconWhileOpen && Count > 0;
@@ -446,13 +447,13 @@ void MoveCounter::OnEnable()
 
 bool MoveCounter::IsMyLimit(System::Object* object)
 {
-    return LimitCounter::IsMyLimit(object) && As<Puzzle::MoveLimit>(object) != nullptr;
+    return LimitCounter::IsMyLimit(object) && As<Game::Board::MoveLimit>(object) != nullptr;
 }
 
 void MoveCounter::UpdateView(System::Object* object)
 {
     if (IsMyLimit(object) && Live(Label))
-        ShowCount(As<Puzzle::MoveLimit>(object)->get_MovesLeft(),
+        ShowCount(As<Game::Board::MoveLimit>(object)->get_MovesLeft(),
                   AnimateChanges ? Burst() : nullptr);
 }
 
@@ -472,14 +473,14 @@ void StepCounter::OnEnable()
 
 bool StepCounter::IsMyLimit(System::Object* object)
 {
-    return LimitCounter::IsMyLimit(object) && As<Puzzle::StepLimit>(object) != nullptr;
+    return LimitCounter::IsMyLimit(object) && As<Game::Board::StepLimit>(object) != nullptr;
 }
 
 void StepCounter::UpdateView(System::Object* object)
 {
     if (!IsMyLimit(object) || !Live(Label))
         return;
-    const int32_t steps = As<Puzzle::StepLimit>(object)->get_StepsLeft();
+    const int32_t steps = As<Game::Board::StepLimit>(object)->get_StepsLeft();
     ShowCount(steps, AnimateChanges ? Burst(steps) : nullptr);
 }
 
@@ -506,14 +507,14 @@ System::Collections::IEnumerator* StepCounter::Burst(int32_t value)
 
 bool TimeCounter::IsMyLimit(System::Object* object)
 {
-    return LimitCounter::IsMyLimit(object) && As<Puzzle::TimeLimit>(object) != nullptr;
+    return LimitCounter::IsMyLimit(object) && As<Game::Board::TimeLimit>(object) != nullptr;
 }
 
 void TimeCounter::UpdateView(System::Object* object)
 {
     if (!IsMyLimit(object) || !Live(Label))
         return;
-    const float left = As<Puzzle::TimeLimit>(object)->get_TimeLeft();
+    const float left = As<Game::Board::TimeLimit>(object)->get_TimeLeft();
     Label->set_text(FormatMinutesSeconds(left > 0.0f ? left : 0.0f));
 }
 

@@ -34,17 +34,21 @@ class Text;
 }  // namespace UI
 }  // namespace TavixEngine
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 class BoardCell;
 class DefaultTile;
 class LevelGoal;
-class LevelGoalDescriptor;
 class LevelGoalList;
 class LevelLimit;
 class PieceGoal;
 class TemplatePieceGoal;
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
+
+namespace Game::Data
+{
+class LevelGoalDescriptor;
+}  // namespace Game::Data
 
 namespace Game::Screens
 {
@@ -70,7 +74,7 @@ struct GoalKeys
 };
 
 #define GOAL_WATCHER_MEMBERS(X)                                                                    \
-    X(Field, Puzzle::LevelGoal*, Goal, kScriptingFieldPublic)                                      \
+    X(Field, Game::Board::LevelGoal*, Goal, kScriptingFieldPublic)                                 \
     X(Field, bool, Listening, kScriptingFieldPublic)                                               \
     X(Field, TavixEngine::Sprite*, PieceSprite, kScriptingFieldPublic)                             \
     X(Field, TavixEngine::AudioClip*, CompletedSound, kScriptingFieldPublic)                       \
@@ -91,35 +95,35 @@ class GoalWatcher : public TavixEngine::MonoBehaviour
     virtual void Start() { Refresh(); }
     virtual void Awake() {}
     virtual void OnDisable();
-    virtual void OnGoalChanged(Puzzle::LevelGoal* goal, bool completed);
+    virtual void OnGoalChanged(Game::Board::LevelGoal* goal, bool completed);
     // The tile events and the record signal, only while the level
     // controller tracks goals; a warning without a controller.
-    virtual void Subscribe(Puzzle::LevelGoal* goal);
+    virtual void Subscribe(Game::Board::LevelGoal* goal);
     virtual void ResolveGoal();
     virtual bool IsMyGoal(System::Object* object);
     // A given goal replaces Goal; Count is Goal's remaining amount.
-    virtual void SetGoal(Puzzle::LevelGoal* goal);
-    virtual void UpdateView(Puzzle::LevelGoal*, bool) {}
+    virtual void SetGoal(Game::Board::LevelGoal* goal);
+    virtual void UpdateView(Game::Board::LevelGoal*, bool) {}
     // The first goal of the list that Filter keeps; null for none.
-    virtual Puzzle::LevelGoal* PickFromList(Puzzle::LevelGoalList* list);
-    virtual Puzzle::LevelGoal* Filter(Puzzle::LevelGoal* goal) { return goal; }
+    virtual Game::Board::LevelGoal* PickFromList(Game::Board::LevelGoalList* list);
+    virtual Game::Board::LevelGoal* Filter(Game::Board::LevelGoal* goal) { return goal; }
     // A tile Goal counts, not marked, while listening.
-    virtual bool Accepts(Puzzle::DefaultTile* tile);
+    virtual bool Accepts(Game::Board::DefaultTile* tile);
     // Counting stops for the rest of the level.
     virtual void OnRecordSignal() { Listening = false; }
-    virtual void OnTileEvent3(Puzzle::BoardCell* cell, Puzzle::DefaultTile* tile);
-    virtual void OnTileEvent1(Puzzle::BoardCell* cell, Puzzle::DefaultTile* tile);
-    virtual void OnTileCounted(Puzzle::DefaultTile*) {}
+    virtual void OnTileEvent3(Game::Board::BoardCell* cell, Game::Board::DefaultTile* tile);
+    virtual void OnTileEvent1(Game::Board::BoardCell* cell, Game::Board::DefaultTile* tile);
+    virtual void OnTileCounted(Game::Board::DefaultTile*) {}
     // An accepted tile is counted; a marked one that Goal counts refreshes the count.
-    virtual void HandleTile(Puzzle::DefaultTile* tile);
-    virtual void ApplyCount(Puzzle::LevelGoal*, bool) {}
+    virtual void HandleTile(Game::Board::DefaultTile* tile);
+    virtual void ApplyCount(Game::Board::LevelGoal*, bool) {}
 
-    Puzzle::LevelGoal* get_Goal() { return Goal; }
+    Game::Board::LevelGoal* get_Goal() { return Goal; }
     int32_t get_Count() { return Count; }
 
     // The goal's keys (-1 where it has none), and whether the counter's own
     // keys take it under its two switches.
-    static GoalKeys KeysOf(Puzzle::LevelGoal* goal);
+    static GoalKeys KeysOf(Game::Board::LevelGoal* goal);
     static bool KeysMatch(GoalKeys keys, int32_t firstKey, int32_t secondKey, bool matchFirst,
                           bool matchSecond);
 
@@ -153,11 +157,11 @@ class AppearanceGoalCounter : public GoalWatcher
         ThirdSwitch = true;
     }
 
-    void Subscribe(Puzzle::LevelGoal* goal) override;
-    Puzzle::LevelGoal* Filter(Puzzle::LevelGoal* goal) override;
+    void Subscribe(Game::Board::LevelGoal* goal) override;
+    Game::Board::LevelGoal* Filter(Game::Board::LevelGoal* goal) override;
     // The count left, shown as 0 once matches pass the goal, or the marks.
-    void UpdateView(Puzzle::LevelGoal* goal, bool animate) override;
-    virtual bool MatchAppearance(Puzzle::TemplatePieceGoal* goal);
+    void UpdateView(Game::Board::LevelGoal* goal, bool animate) override;
+    virtual bool MatchAppearance(Game::Board::TemplatePieceGoal* goal);
 
     TAVIX_MANAGED_MEMBERS(APPEARANCE_GOAL_COUNTER_MEMBERS)
 };
@@ -194,16 +198,16 @@ class CollectGoalCounter : public GoalWatcher
     void Awake() override;
     void OnDisable() override { GoalWatcher::OnDisable(); }
     bool IsMyGoal(System::Object* object) override;
-    Puzzle::LevelGoal* Filter(Puzzle::LevelGoal* goal) override;
-    void Subscribe(Puzzle::LevelGoal* goal) override;
-    void UpdateView(Puzzle::LevelGoal* goal, bool animate) override;
+    Game::Board::LevelGoal* Filter(Game::Board::LevelGoal* goal) override;
+    void Subscribe(Game::Board::LevelGoal* goal) override;
+    void UpdateView(Game::Board::LevelGoal* goal, bool animate) override;
     // The shown number counts down one per landed piece (decrement), else
     // shows the goal's remaining amount, never below 0; the completed sound
     // once at 0.
-    void ApplyCount(Puzzle::LevelGoal* goal, bool decrement) override;
+    void ApplyCount(Game::Board::LevelGoal* goal, bool decrement) override;
     // A flying piece from the tile to this counter.
-    void OnTileCounted(Puzzle::DefaultTile* tile) override;
-    virtual bool MatchAppearance(Puzzle::PieceGoal* goal);
+    void OnTileCounted(Game::Board::DefaultTile* tile) override;
+    virtual bool MatchAppearance(Game::Board::PieceGoal* goal);
 
     void OnPieceArrived();
     void HideBurst();
@@ -212,7 +216,7 @@ class CollectGoalCounter : public GoalWatcher
 };
 
 #define GOAL_PREVIEW_ITEM_MEMBERS(X)                                                               \
-    X(Field, Puzzle::LevelGoalDescriptor*, Descriptor, kScriptingFieldPublic)                      \
+    X(Field, Game::Data::LevelGoalDescriptor*, Descriptor, kScriptingFieldPublic)                  \
     X(Field, TavixEngine::UI::Image*, Icon, kScriptingFieldPublic)                                 \
     X(Field, TavixEngine::UI::Text*, CountLabel, kScriptingFieldPublic)                            \
     X(Methods, Start, OnEnable, Show)
@@ -230,7 +234,7 @@ class GoalPreviewItem : public TavixEngine::MonoBehaviour
 };
 
 #define LIMIT_COUNTER_MEMBERS(X)                                                                   \
-    X(Field, Puzzle::LevelLimit*, Limit, kScriptingFieldPublic)                                    \
+    X(Field, Game::Board::LevelLimit*, Limit, kScriptingFieldPublic)                               \
     X(Field, TavixEngine::UI::Text*, Label, kScriptingFieldPublic)                                 \
     X(Field, TavixEngine::GameObject*, BurstTemplate, kScriptingFieldPublic)                       \
     X(Field, bool, AnimateChanges, kScriptingFieldPublic)                                          \

@@ -22,11 +22,11 @@ namespace Game::Screens
 const char* const kGoalPanelNoLevelWarning = "The goal panel has no level to show";
 const char* const kDuplicateGoalViewWarning = "The goal view catalogue repeats kind ";
 
-using Puzzle::DefaultTile;
-using Puzzle::GameLog;
-using Puzzle::LevelGoal;
-using Puzzle::Live;
-using Puzzle::SwapController;
+using Game::Board::DefaultTile;
+using Game::Board::GameLog;
+using Game::Board::LevelGoal;
+using Game::Board::Live;
+using Game::Board::SwapController;
 using System::String;
 using TavixEngine::GameObject;
 using TavixEngine::Object;
@@ -51,13 +51,13 @@ struct KindRow
 };
 
 const KindRow kKindTable[] = {
-    {&Is<Puzzle::LayerRemovalGoal>, GoalViewKind::Kind6},
-    {&Is<Puzzle::OverlayCountGoal>, GoalViewKind::Kind7},
-    {&Is<Puzzle::CollectGoal>, GoalViewKind::Kind2},
-    {&Is<Puzzle::PieceGoal>, GoalViewKind::Kind3},
-    {&Is<Puzzle::TileCountdownGoal>, GoalViewKind::Kind4},
-    {&Is<Puzzle::ValueGoal>, GoalViewKind::Kind5},
-    {&Is<Puzzle::TemplatePieceGoal>, GoalViewKind::Kind10},
+    {&Is<Game::Board::LayerRemovalGoal>, GoalViewKind::Kind6},
+    {&Is<Game::Board::OverlayCountGoal>, GoalViewKind::Kind7},
+    {&Is<Game::Board::CollectGoal>, GoalViewKind::Kind2},
+    {&Is<Game::Board::PieceGoal>, GoalViewKind::Kind3},
+    {&Is<Game::Board::TileCountdownGoal>, GoalViewKind::Kind4},
+    {&Is<Game::Board::ValueGoal>, GoalViewKind::Kind5},
+    {&Is<Game::Board::TemplatePieceGoal>, GoalViewKind::Kind10},
 };
 
 }  // namespace
@@ -75,8 +75,8 @@ GoalViewKind LevelGoalPanel::KindOf(LevelGoal* goal)
 void LevelGoalPanel::Start()
 {
     SwapController* controller = SwapController::get_Instance();
-    Puzzle::LevelCatalog* catalog = Puzzle::LevelCatalog::get_Instance();
-    Puzzle::LevelDefinition* level = catalog != nullptr ? catalog->GetCurrentLevel() : nullptr;
+    Game::Data::LevelCatalog* catalog = Game::Data::LevelCatalog::get_Instance();
+    Game::Data::LevelDefinition* level = catalog != nullptr ? catalog->GetCurrentLevel() : nullptr;
     if (!Live(controller) || level == nullptr)
     {
         GameLog::LogWarning(kGoalPanelNoLevelWarning);
@@ -94,23 +94,24 @@ void LevelGoalPanel::Start()
 
 void LevelGoalPanel::OnEnable()
 {
-    Puzzle::SceneControllerBase::add_ValueChanged(
-        Puzzle::ValueHandler::Bind<&LevelGoalPanel::OnScoreChanged>(this));
-    LevelGoal::add_Changed(Puzzle::GoalChangedHandler::Bind<&LevelGoalPanel::OnGoalChanged>(this));
-    Puzzle::SceneControllerBase::add_TileSignal(
-        Puzzle::TileHandler::Bind<&LevelGoalPanel::OnTileSignal>(this));
+    Game::Board::SceneControllerBase::add_ValueChanged(
+        Game::Board::ValueHandler::Bind<&LevelGoalPanel::OnScoreChanged>(this));
+    LevelGoal::add_Changed(
+        Game::Board::GoalChangedHandler::Bind<&LevelGoalPanel::OnGoalChanged>(this));
+    Game::Board::SceneControllerBase::add_TileSignal(
+        Game::Board::TileHandler::Bind<&LevelGoalPanel::OnTileSignal>(this));
     if (AwaitsGoal)
         Start();
 }
 
 void LevelGoalPanel::OnDisable()
 {
-    Puzzle::SceneControllerBase::remove_ValueChanged(
-        Puzzle::ValueHandler::Bind<&LevelGoalPanel::OnScoreChanged>(this));
+    Game::Board::SceneControllerBase::remove_ValueChanged(
+        Game::Board::ValueHandler::Bind<&LevelGoalPanel::OnScoreChanged>(this));
     LevelGoal::remove_Changed(
-        Puzzle::GoalChangedHandler::Bind<&LevelGoalPanel::OnGoalChanged>(this));
-    Puzzle::SceneControllerBase::remove_TileSignal(
-        Puzzle::TileHandler::Bind<&LevelGoalPanel::OnTileSignal>(this));
+        Game::Board::GoalChangedHandler::Bind<&LevelGoalPanel::OnGoalChanged>(this));
+    Game::Board::SceneControllerBase::remove_TileSignal(
+        Game::Board::TileHandler::Bind<&LevelGoalPanel::OnTileSignal>(this));
 }
 
 void LevelGoalPanel::RefreshViews()
@@ -167,7 +168,7 @@ void LevelGoalPanel::SetGoals(LevelGoal* goal)
         return;
     Goals = New<GoalList>();
     Slots = New<GameObjectList>();
-    if (auto* list = As<Puzzle::LevelGoalList>(goal))
+    if (auto* list = As<Game::Board::LevelGoalList>(goal))
         Goals = list->get_Goals();
     else
         Goals->Add(goal);
@@ -246,8 +247,9 @@ void LevelGoalPanel::CreateViews()
 
 void LevelGoalPreviewPanel::Start()
 {
-    Puzzle::LevelCatalog* catalog = Puzzle::LevelCatalog::get_Instance();
-    Puzzle::LevelDefinition* level = catalog != nullptr ? catalog->GetLevel(LevelNumber) : nullptr;
+    Game::Data::LevelCatalog* catalog = Game::Data::LevelCatalog::get_Instance();
+    Game::Data::LevelDefinition* level =
+        catalog != nullptr ? catalog->GetLevel(LevelNumber) : nullptr;
     if (level == nullptr)
         return;
     Descriptors = level->get_GoalDescriptors();
@@ -282,7 +284,7 @@ void CompactGoalPanel::LayoutSlots(int32_t count)
                 Slots->Add(slot->get_gameObject());
         }
     if (Live(TimedMarker))
-        SetShown(TimedMarker, As<Puzzle::TimeLimit>(Limit) != nullptr);
+        SetShown(TimedMarker, As<Game::Board::TimeLimit>(Limit) != nullptr);
 }
 
 void CompactGoalPanel::CreateViews()

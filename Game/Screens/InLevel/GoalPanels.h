@@ -13,13 +13,17 @@
 #include "Kits/ClassLibrary/SystemArray.h"
 #include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 class DefaultTile;
 class LevelGoal;
-class LevelGoalDescriptor;
 class LevelLimit;
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
+
+namespace Game::Data
+{
+class LevelGoalDescriptor;
+}  // namespace Game::Data
 
 namespace Game::Screens
 {
@@ -69,18 +73,18 @@ class GoalViewCatalog : public TavixEngine::ScriptableObject
     TAVIX_MANAGED_MEMBERS(GOAL_VIEW_CATALOG_MEMBERS)
 };
 
-using GoalList = System::Collections::Generic::List<Puzzle::LevelGoal*>;
+using GoalList = System::Collections::Generic::List<Game::Board::LevelGoal*>;
 using GameObjectList = System::Collections::Generic::List<TavixEngine::GameObject*>;
 using GoalWatcherList = System::Collections::Generic::List<GoalWatcher*>;
 using GoalViewMap = System::Collections::Generic::Dictionary<GoalViewKind, GoalViewEntry*>;
-using GoalDescriptors = System::Collections::Generic::List<Puzzle::LevelGoalDescriptor*>;
+using GoalDescriptors = System::Collections::Generic::List<Game::Data::LevelGoalDescriptor*>;
 
 #define LEVEL_GOAL_PANEL_MEMBERS(X)                                                                \
     X(Field, TavixEngine::Transform*, FirstRow, kScriptingFieldPublic)                             \
     X(Field, TavixEngine::Transform*, SecondRow, kScriptingFieldPublic)                            \
     X(Field, GoalViewCatalog*, ViewCatalog, kScriptingFieldPublic)                                 \
     X(Field, GoalList*, Goals, kScriptingFieldPrivate)                                             \
-    X(Field, Puzzle::LevelLimit*, Limit, kScriptingFieldPrivate)                                   \
+    X(Field, Game::Board::LevelLimit*, Limit, kScriptingFieldPrivate)                              \
     X(Field, GameObjectList*, Slots, kScriptingFieldPrivate)                                       \
     X(Field, GoalWatcherList*, Views, kScriptingFieldPrivate)                                      \
     X(Field, GoalViewMap*, ViewsByKind, kScriptingFieldPrivate)                                    \
@@ -101,13 +105,13 @@ class LevelGoalPanel : public TavixEngine::MonoBehaviour
     virtual void OnDisable();
     // Each view refreshed with the goal of its index.
     virtual void OnScoreChanged(float score);
-    virtual void OnGoalChanged(Puzzle::LevelGoal* goal, bool completed);
-    virtual void OnTileSignal(Puzzle::DefaultTile* tile);
+    virtual void OnGoalChanged(Game::Board::LevelGoal* goal, bool completed);
+    virtual void OnTileSignal(Game::Board::DefaultTile* tile);
     // ViewsByKind from the catalogue; a second entry of a kind is skipped
     // with a warning.
     virtual void BuildViewCatalog();
     // The goals of a goal list (the list's own), or the goal alone.
-    virtual void SetGoals(Puzzle::LevelGoal* goal);
+    virtual void SetGoals(Game::Board::LevelGoal* goal);
     // The rows and slots of 1 to 4 goals shown (their old contents
     // destroyed), the rest hidden; Slots in goal order.
     virtual void LayoutSlots(int32_t count);
@@ -117,7 +121,7 @@ class LevelGoalPanel : public TavixEngine::MonoBehaviour
     // Every child's object destroyed, last child first.
     static void DestroyChildren(TavixEngine::Transform* transform);
     // The view kind of the goal's class, in the table's order; None for the rest.
-    static GoalViewKind KindOf(Puzzle::LevelGoal* goal);
+    static GoalViewKind KindOf(Game::Board::LevelGoal* goal);
 
     TAVIX_MANAGED_MEMBERS(LEVEL_GOAL_PANEL_MEMBERS)
 

@@ -37,16 +37,16 @@ const char* const kFailedLevelContext = "LevelFailed";
 const char* const kWonLevelContext = "LevelWon";
 const char* const kFriendsBeatenShownKey = "FriendsBeatenShown";
 
-using Puzzle::Deref;
-using Puzzle::GestureRouter;
-using Puzzle::LevelCatalog;
-using Puzzle::Live;
-using Puzzle::OrientationHandler;
-using Puzzle::OrientationWatcher;
-using Puzzle::ScreenBase;
-using Puzzle::ScreenKind;
-using Puzzle::ScreenOrientationMode;
-using Puzzle::SwapController;
+using Game::Board::Deref;
+using Game::Board::GestureRouter;
+using Game::Board::Live;
+using Game::Board::OrientationHandler;
+using Game::Board::OrientationWatcher;
+using Game::Board::ScreenOrientationMode;
+using Game::Board::SwapController;
+using Game::Data::LevelCatalog;
+using Game::Services::ScreenBase;
+using Game::Services::ScreenKind;
 using System::String;
 using TavixEngine::PlayerPrefs;
 
@@ -97,20 +97,21 @@ void InLevelScreen::OnEnable()
         System::Action::Bind<&InLevelScreen::ShowOnPlayContinued>(this));
     SwapController::add_RecordSignal(System::Action::Bind<&InLevelScreen::OnRecordSignal>(this));
     SwapController::add_LevelFailed(System::Action::Bind<&InLevelScreen::OnLevelFailed>(this));
-    Puzzle::SceneControllerBase::add_Signalled(
+    Game::Board::SceneControllerBase::add_Signalled(
         System::Action::Bind<&InLevelScreen::OnLevelWon>(this));
-    Puzzle::BoardShuffler::add_ShuffleStarted(
+    Game::Board::BoardShuffler::add_ShuffleStarted(
         System::Action::Bind<&InLevelScreen::OnShuffleStarted>(this));
-    Puzzle::SpecialTileEvents::add_BombActivated(
-        Puzzle::TileHandler::Bind<&InLevelScreen::OnBombActivated>(this));
-    Puzzle::SpecialTileEvents::add_LineActivated(
-        Puzzle::TileHandler::Bind<&InLevelScreen::OnLineActivated>(this));
-    Puzzle::SpecialTileEvents::add_ColourActivated(
-        Puzzle::TileHandler::Bind<&InLevelScreen::OnColourActivated>(this));
-    Puzzle::SpecialTileEvents::add_KindAppeared(
-        Puzzle::TileKindHandler::Bind<&InLevelScreen::OnKindAppeared>(this));
-    for (Puzzle::HudElement* element : {HudA, static_cast<Puzzle::HudElement*>(LimitDisplay), HudC,
-                                        static_cast<Puzzle::HudElement*>(TextElement)})
+    Game::Board::SpecialTileEvents::add_BombActivated(
+        Game::Board::TileHandler::Bind<&InLevelScreen::OnBombActivated>(this));
+    Game::Board::SpecialTileEvents::add_LineActivated(
+        Game::Board::TileHandler::Bind<&InLevelScreen::OnLineActivated>(this));
+    Game::Board::SpecialTileEvents::add_ColourActivated(
+        Game::Board::TileHandler::Bind<&InLevelScreen::OnColourActivated>(this));
+    Game::Board::SpecialTileEvents::add_KindAppeared(
+        Game::Board::TileKindHandler::Bind<&InLevelScreen::OnKindAppeared>(this));
+    for (Game::Data::HudElement* element :
+         {HudA, static_cast<Game::Data::HudElement*>(LimitDisplay), HudC,
+          static_cast<Game::Data::HudElement*>(TextElement)})
         if (Live(element))
             element->Attach();
     if (Live(HudE))
@@ -126,20 +127,21 @@ void InLevelScreen::OnDisable()
         System::Action::Bind<&InLevelScreen::ShowOnPlayContinued>(this));
     SwapController::remove_RecordSignal(System::Action::Bind<&InLevelScreen::OnRecordSignal>(this));
     SwapController::remove_LevelFailed(System::Action::Bind<&InLevelScreen::OnLevelFailed>(this));
-    Puzzle::SceneControllerBase::remove_Signalled(
+    Game::Board::SceneControllerBase::remove_Signalled(
         System::Action::Bind<&InLevelScreen::OnLevelWon>(this));
-    Puzzle::BoardShuffler::remove_ShuffleStarted(
+    Game::Board::BoardShuffler::remove_ShuffleStarted(
         System::Action::Bind<&InLevelScreen::OnShuffleStarted>(this));
-    Puzzle::SpecialTileEvents::remove_BombActivated(
-        Puzzle::TileHandler::Bind<&InLevelScreen::OnBombActivated>(this));
-    Puzzle::SpecialTileEvents::remove_LineActivated(
-        Puzzle::TileHandler::Bind<&InLevelScreen::OnLineActivated>(this));
-    Puzzle::SpecialTileEvents::remove_ColourActivated(
-        Puzzle::TileHandler::Bind<&InLevelScreen::OnColourActivated>(this));
-    Puzzle::SpecialTileEvents::remove_KindAppeared(
-        Puzzle::TileKindHandler::Bind<&InLevelScreen::OnKindAppeared>(this));
-    for (Puzzle::HudElement* element : {HudA, static_cast<Puzzle::HudElement*>(LimitDisplay), HudC,
-                                        static_cast<Puzzle::HudElement*>(TextElement)})
+    Game::Board::SpecialTileEvents::remove_BombActivated(
+        Game::Board::TileHandler::Bind<&InLevelScreen::OnBombActivated>(this));
+    Game::Board::SpecialTileEvents::remove_LineActivated(
+        Game::Board::TileHandler::Bind<&InLevelScreen::OnLineActivated>(this));
+    Game::Board::SpecialTileEvents::remove_ColourActivated(
+        Game::Board::TileHandler::Bind<&InLevelScreen::OnColourActivated>(this));
+    Game::Board::SpecialTileEvents::remove_KindAppeared(
+        Game::Board::TileKindHandler::Bind<&InLevelScreen::OnKindAppeared>(this));
+    for (Game::Data::HudElement* element :
+         {HudA, static_cast<Game::Data::HudElement*>(LimitDisplay), HudC,
+          static_cast<Game::Data::HudElement*>(TextElement)})
         if (Live(element))
             element->Detach();
     ScreenBase::OnDisable();
@@ -155,7 +157,8 @@ void InLevelScreen::Show()
         TextElement->Reset();
     if (Live(HudC))
         HudC->ResetAndShow();
-    if (Puzzle::LevelController* controller = Puzzle::LevelController::get_Instance();
+    if (Game::Services::LevelController* controller =
+            Game::Services::LevelController::get_Instance();
         Live(controller))
         controller->SetUpChargeElement(ContentIndex);
 }
@@ -224,13 +227,13 @@ void InLevelScreen::LoadBackground(bool variant)
     if (!Live(BackgroundParent) || Live(Background))
         return;
     LevelCatalog* catalog = LevelCatalog::get_Instance();
-    Puzzle::LevelDefinition* level = Live(catalog) ? catalog->GetCurrentLevel() : nullptr;
+    Game::Data::LevelDefinition* level = Live(catalog) ? catalog->GetCurrentLevel() : nullptr;
     if (level == nullptr)
         return;
     String* path = level->GetBackdropPath();
     if (!HasText(path))
     {
-        Puzzle::LevelSet* set = catalog->GetSet(level->groupId, level->setIndex);
+        Game::Data::LevelSet* set = catalog->GetSet(level->groupId, level->setIndex);
         path = set != nullptr ? set->GetBackdropPath() : nullptr;
     }
     if (!HasText(path))
@@ -254,7 +257,7 @@ void InLevelScreen::ShowHint(String* key)
 {
     ShowScreenForOrientation(ScreenKind(kHintPopup), ScreenKind(kHintPopupLandscape), false, false,
                              ScreenOrientationMode(0));
-    ScreenBase* current = Deref(Puzzle::UIRoot::get_Instance())->get_CurrentScreen();
+    ScreenBase* current = Deref(Game::Services::UIRoot::get_Instance())->get_CurrentScreen();
     if (!Live(current))
         return;
     if (auto* popup = current->GetComponent<HintPopup>(); Live(popup))
@@ -264,11 +267,11 @@ void InLevelScreen::ShowHint(String* key)
 void InLevelScreen::SelectPowerUp(String* id)
 {
     SwapController* controller = SwapController::get_Instance();
-    Puzzle::Board* board = Live(controller) ? controller->get_Board() : nullptr;
-    Puzzle::PowerUpInventory* inventory = Live(board) ? board->get_PowerUps() : nullptr;
+    Game::Board::Board* board = Live(controller) ? controller->get_Board() : nullptr;
+    Game::Board::PowerUpInventory* inventory = Live(board) ? board->get_PowerUps() : nullptr;
     if (!Live(inventory))
         return;
-    if (Puzzle::PowerUp* selected = inventory->get_Selected(); Live(selected))
+    if (Game::Board::PowerUp* selected = inventory->get_Selected(); Live(selected))
     {
         String* previous = selected->Id;
         inventory->CancelSelection();
@@ -289,13 +292,13 @@ void InLevelScreen::OnLevelFailed()
 {
     LevelEnded = true;
     SwapController* controller = SwapController::get_Instance();
-    Puzzle::MatchRules* rules = Live(controller) ? controller->get_Rules() : nullptr;
+    Game::Board::MatchRules* rules = Live(controller) ? controller->get_Rules() : nullptr;
     if (Live(rules) && rules->CheckState())
     {
         ShowPair(kLevelOfferPopup, false);
         return;
     }
-    Deref(Puzzle::ServiceRegistry::get_Instance())
+    Deref(Game::Services::ServiceRegistry::get_Instance())
         ->SetAnalyticsContext(String::New(kFailedLevelContext));
     ShowPair(kLevelFailedPopup, false);
 }
@@ -304,7 +307,8 @@ void InLevelScreen::OnLevelWon()
 {
     LevelEnded = true;
     ShowPair(kDelayedNotice, true);
-    Puzzle::ServiceRegistry* services = Deref(Puzzle::ServiceRegistry::get_Instance());
+    Game::Services::ServiceRegistry* services =
+        Deref(Game::Services::ServiceRegistry::get_Instance());
     services->SetAnalyticsContext(String::New(kWonLevelContext));
     services->LevelFinished(Deref(LevelCatalog::get_Instance())->get_CurrentLevel());
 }
@@ -312,7 +316,7 @@ void InLevelScreen::OnLevelWon()
 void InLevelScreen::ShowFriendsBeaten()
 {
     const int32_t level = Deref(LevelCatalog::get_Instance())->get_CurrentLevel();
-    const float score = Deref(Puzzle::ScoreManager::get_Instance())->get_Score();
+    const float score = Deref(Game::Services::ScoreManager::get_Instance())->get_Score();
     String* ids = FriendsPassedPopup::JoinBeatenIds(level, score);
     String* counterKey = String::New(kFriendsBeatenShownKey);
     const int32_t shown = PlayerPrefs::GetInt(counterKey, 0);
@@ -348,22 +352,22 @@ void InLevelScreen::OnShuffleStarted()
     ShowHint(String::New(kShuffleHintKey));
 }
 
-void InLevelScreen::OnBombActivated(Puzzle::DefaultTile*)
+void InLevelScreen::OnBombActivated(Game::Board::DefaultTile*)
 {
     ShowHint(String::New(kPieceHintKeys[0]));
 }
 
-void InLevelScreen::OnLineActivated(Puzzle::DefaultTile*)
+void InLevelScreen::OnLineActivated(Game::Board::DefaultTile*)
 {
     ShowHint(String::New(kPieceHintKeys[1]));
 }
 
-void InLevelScreen::OnColourActivated(Puzzle::DefaultTile*)
+void InLevelScreen::OnColourActivated(Game::Board::DefaultTile*)
 {
     ShowHint(String::New(kPieceHintKeys[2]));
 }
 
-void InLevelScreen::OnKindAppeared(Puzzle::DefaultTile*, int32_t kind)
+void InLevelScreen::OnKindAppeared(Game::Board::DefaultTile*, int32_t kind)
 {
     for (int32_t i = 0; i < 6; ++i)
         if (kHintedPieceKinds[i] == kind)

@@ -15,13 +15,17 @@ namespace TavixEngine
 class Transform;
 }
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 class DefaultTile;
+}  // namespace Game::Board
+
+namespace Game::Data
+{
 class HudElement;
 class HudLimitDisplay;
 class HudTextElement;
-}  // namespace Game::Puzzle
+}  // namespace Game::Data
 
 namespace Game::Screens
 {
@@ -39,11 +43,11 @@ extern const char* const kWonLevelContext;
 extern const char* const kFriendsBeatenShownKey;
 
 #define IN_LEVEL_SCREEN_MEMBERS(X)                                                                 \
-    X(Field, Puzzle::HudElement*, HudA, kScriptingFieldPublic)                                     \
-    X(Field, Puzzle::HudLimitDisplay*, LimitDisplay, kScriptingFieldPublic)                        \
-    X(Field, Puzzle::HudElement*, HudC, kScriptingFieldPublic)                                     \
-    X(Field, Puzzle::HudTextElement*, TextElement, kScriptingFieldPublic)                          \
-    X(Field, Puzzle::HudElement*, HudE, kScriptingFieldPublic)                                     \
+    X(Field, Game::Data::HudElement*, HudA, kScriptingFieldPublic)                                 \
+    X(Field, Game::Data::HudLimitDisplay*, LimitDisplay, kScriptingFieldPublic)                    \
+    X(Field, Game::Data::HudElement*, HudC, kScriptingFieldPublic)                                 \
+    X(Field, Game::Data::HudTextElement*, TextElement, kScriptingFieldPublic)                      \
+    X(Field, Game::Data::HudElement*, HudE, kScriptingFieldPublic)                                 \
     X(Field, TavixEngine::Transform*, BackgroundParent, kScriptingFieldPublic)                     \
     X(Field, bool, BackgroundVariant, kScriptingFieldPublic)                                       \
     X(Field, TavixEngine::GameObject*, Background, kScriptingFieldPrivate)                         \
@@ -58,9 +62,9 @@ extern const char* const kFriendsBeatenShownKey;
       OnBombActivated, OnLineActivated, OnColourActivated, OnKindAppeared, get_LevelEnded,         \
       set_LevelEnded)
 
-class InLevelScreen : public Puzzle::ScreenBase
+class InLevelScreen : public Game::Services::ScreenBase
 {
-    TAVIX_MANAGED_CLASS(InLevelScreen, Puzzle::ScreenBase)
+    TAVIX_MANAGED_CLASS(InLevelScreen, Game::Services::ScreenBase)
 
     static constexpr int32_t kMaxFriendsBeatenShown = 10;
 
@@ -91,12 +95,12 @@ class InLevelScreen : public Puzzle::ScreenBase
     void Show() override;
     // A dismiss with no screen open pauses, unless the level has ended.
     void OnScreenOpenChanged(bool open) override;
-    void OnOrientationLayout(Puzzle::ScreenOrientationMode mode, bool useCurrent) override;
+    void OnOrientationLayout(Game::Board::ScreenOrientationMode mode, bool useCurrent) override;
     // Screens other than 0 and 35 lock the board's gestures once; 1 and 2
     // also stop the sound button.
-    void OnScreenShown(Puzzle::ScreenBase* screen) override;
+    void OnScreenShown(Game::Services::ScreenBase* screen) override;
     // The lock taken when the screen was shown given back.
-    void OnScreenHidden(Puzzle::ScreenBase* screen) override;
+    void OnScreenHidden(Game::Services::ScreenBase* screen) override;
 
     // The level's background prefab (else its set's), the variant's suffix
     // added once, under BackgroundParent; nothing when one exists.
@@ -112,10 +116,10 @@ class InLevelScreen : public Puzzle::ScreenBase
     // Handlers.
     void OnRecordSignal();
     void OnShuffleStarted();
-    void OnBombActivated(Puzzle::DefaultTile*);
-    void OnLineActivated(Puzzle::DefaultTile*);
-    void OnColourActivated(Puzzle::DefaultTile*);
-    void OnKindAppeared(Puzzle::DefaultTile*, int32_t kind);
+    void OnBombActivated(Game::Board::DefaultTile*);
+    void OnLineActivated(Game::Board::DefaultTile*);
+    void OnColourActivated(Game::Board::DefaultTile*);
+    void OnKindAppeared(Game::Board::DefaultTile*, int32_t kind);
 
     bool get_LevelEnded() { return LevelEnded; }
     void set_LevelEnded(bool value) { LevelEnded = value; }
@@ -123,8 +127,8 @@ class InLevelScreen : public Puzzle::ScreenBase
     TAVIX_MANAGED_MEMBERS(IN_LEVEL_SCREEN_MEMBERS)
 
 private:
-    static bool LocksGestures(Puzzle::ScreenBase* screen);
-    static bool IsGoalBanner(Puzzle::ScreenBase* screen);
+    static bool LocksGestures(Game::Services::ScreenBase* screen);
+    static bool IsGoalBanner(Game::Services::ScreenBase* screen);
     void ShowPair(int32_t portrait, bool hideCurrent);
 };
 
@@ -142,8 +146,8 @@ class InLevelScreenPair : public TavixEngine::MonoBehaviour
     void OnEnable();
     void OnDisable();
     void ApplyCurrent();
-    void OnOrientationChanged(Puzzle::ScreenOrientationMode mode);
-    void ApplyMode(Puzzle::ScreenOrientationMode mode) { OnOrientationChanged(mode); }
+    void OnOrientationChanged(Game::Board::ScreenOrientationMode mode);
+    void ApplyMode(Game::Board::ScreenOrientationMode mode) { OnOrientationChanged(mode); }
     // The orientation's copy active and shown, with the other's level-ended flag.
     void Apply(bool portrait);
 

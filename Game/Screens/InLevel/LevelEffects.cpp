@@ -19,6 +19,7 @@
 #include "Kits/ClassLibrary/SystemException.h"
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "ScriptInterface/ScriptingAPI/Animator.h"
+#include "ScriptInterface/ScriptingAPI/AudioClip.h"
 #include "ScriptInterface/ScriptingAPI/Camera.h"
 #include "ScriptInterface/ScriptingAPI/Random.h"
 #include "ScriptInterface/ScriptingAPI/RectTransform.h"
@@ -44,12 +45,12 @@ const char* const kMascotState8Trigger = "Farewell";
 const char* const kStarBarMaxScoreWarning =
     "The level's third star score is above its maximum score; the maximum becomes the third";
 
-using Puzzle::Deref;
-using Puzzle::GameLog;
-using Puzzle::GameSoundPlayer;
-using Puzzle::LevelController;
-using Puzzle::Live;
-using Puzzle::SwapController;
+using Game::Audio::GameSoundPlayer;
+using Game::Board::Deref;
+using Game::Board::GameLog;
+using Game::Board::Live;
+using Game::Board::SwapController;
+using Game::Services::LevelController;
 using System::String;
 using TavixEngine::Object;
 using TavixEngine::Random;
@@ -82,10 +83,10 @@ void FlyingGoalPiece::ctor()
     CurveDuration = 1.5f;
 }
 
-void FlyingGoalPiece::Launch(Puzzle::DefaultTile* tile, TavixEngine::Sprite* fallback,
+void FlyingGoalPiece::Launch(Game::Board::DefaultTile* tile, TavixEngine::Sprite* fallback,
                              Vector3 target)
 {
-    IsSpecial = As<Puzzle::SpecialTile>(tile) != nullptr;
+    IsSpecial = As<Game::Board::SpecialTile>(tile) != nullptr;
     if (Live(Renderer))
     {
         TavixEngine::Transform* own = Deref(tile)->get_transform();
@@ -200,16 +201,16 @@ void LevelMascot::Start()
 
 void LevelMascot::OnEnable()
 {
-    Puzzle::ScoreManager::add_PointsAwarded(
-        Puzzle::PointsHandler::Bind<&LevelMascot::OnGroupScored>(this));
+    Game::Services::ScoreManager::add_PointsAwarded(
+        Game::Data::PointsHandler::Bind<&LevelMascot::OnGroupScored>(this));
     StartCoroutine(Poll());
     SwapController::add_RecordSignal(System::Action::Bind<&LevelMascot::OnRecordSignal>(this));
 }
 
 void LevelMascot::OnDisable()
 {
-    Puzzle::ScoreManager::remove_PointsAwarded(
-        Puzzle::PointsHandler::Bind<&LevelMascot::OnGroupScored>(this));
+    Game::Services::ScoreManager::remove_PointsAwarded(
+        Game::Data::PointsHandler::Bind<&LevelMascot::OnGroupScored>(this));
     StopAllCoroutines();
     SwapController::remove_RecordSignal(System::Action::Bind<&LevelMascot::OnRecordSignal>(this));
 }
@@ -231,7 +232,7 @@ void LevelMascot::Update()
         SetState(0);
 }
 
-void LevelMascot::OnGroupScored(float, Puzzle::ScoreEntryList* tiles)
+void LevelMascot::OnGroupScored(float, Game::Data::ScoreEntryList* tiles)
 {
     LastGroupSize = tiles != nullptr ? tiles->get_Count() : 0;
     Evaluate(0);
@@ -261,11 +262,11 @@ float LevelMascot::GetLimitProgress()
     // An allowance of 0 or less gives no progress rather than a division by it.
     const auto used = [](float left, float allowance)
     { return allowance > 0.0f ? 1.0f - left / allowance : 0.0f; };
-    if (auto* moves = As<Puzzle::MoveLimit>(Limit))
+    if (auto* moves = As<Game::Board::MoveLimit>(Limit))
         return used(float(moves->get_MovesLeft()), moves->Allowance);
-    if (auto* steps = As<Puzzle::StepLimit>(Limit))
+    if (auto* steps = As<Game::Board::StepLimit>(Limit))
         return used(float(steps->get_StepsLeft()), steps->Allowance);
-    if (auto* time = As<Puzzle::TimeLimit>(Limit))
+    if (auto* time = As<Game::Board::TimeLimit>(Limit))
         return used(time->get_TimeLeft(), time->LimitSeconds);
     return 0.0f;
 }
@@ -354,7 +355,7 @@ void StarProgressBar::Start()
     for (int32_t i = 0; MarkerImages != nullptr && i < MarkerImages->get_Length(); ++i)
         if (Live((*MarkerImages)[i]))
             (*MarkerImages)[i]->set_overrideSprite(MarkerSprite);
-    Puzzle::LevelCatalog* catalog = Puzzle::LevelCatalog::get_Instance();
+    Game::Data::LevelCatalog* catalog = Game::Data::LevelCatalog::get_Instance();
     Level = catalog != nullptr
                 ? catalog->GetLevelInGroup(catalog->get_CurrentGroup(), catalog->get_CurrentLevel())
                 : nullptr;
@@ -373,7 +374,7 @@ void StarProgressBar::Start()
         MaxScore = (*Thresholds)[2];
     }
     LayoutStars();
-    Puzzle::ScoreManager* score = Puzzle::ScoreManager::get_Instance();
+    Game::Services::ScoreManager* score = Game::Services::ScoreManager::get_Instance();
     const float current = Live(score) ? score->get_Score() : 0.0f;
     UpdateStars(current);
     SetTarget(current);
@@ -470,7 +471,7 @@ void LimitVariantLabel::Show(VariantRecord* record)
     const bool twoParts = parts != nullptr && parts->get_Length() >= 2;
     SwapController* controller = SwapController::get_Instance();
     const bool timed =
-        Live(controller) && As<Puzzle::TimeLimit>(controller->get_Limit()) != nullptr;
+        Live(controller) && As<Game::Board::TimeLimit>(controller->get_Limit()) != nullptr;
     if (TavixEngine::GameObject* mark = timed ? TimedMark : MovesMark; Live(mark))
         mark->SetActive(true);
     if (twoParts && Live(Label))

@@ -29,14 +29,18 @@ class Text;
 }  // namespace UI
 }  // namespace TavixEngine
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 class DefaultTile;
-class LevelDefinition;
 class LevelLimit;
+}  // namespace Game::Board
+
+namespace Game::Data
+{
+class LevelDefinition;
 class ScoreEntry;
 using ScoreEntryList = System::Collections::Generic::List<ScoreEntry*>;
-}  // namespace Game::Puzzle
+}  // namespace Game::Data
 
 namespace Game::Screens
 {
@@ -96,7 +100,7 @@ class FlyingGoalPiece : public TavixEngine::MonoBehaviour
     void ctor();
     // From the tile, seen through the board camera, to the target in the
     // interface camera's world; Begin after the tile's delay, or now.
-    void Launch(Puzzle::DefaultTile* tile, TavixEngine::Sprite* fallback,
+    void Launch(Game::Board::DefaultTile* tile, TavixEngine::Sprite* fallback,
                 TavixEngine::Vector3 target);
     void Begin();
     // One step of the flight; the object is destroyed the frame after it lands.
@@ -113,7 +117,7 @@ class FlyingGoalPiece : public TavixEngine::MonoBehaviour
     X(Field, int32_t, GroupForExcitedCheer, kScriptingFieldPublic)                                 \
     X(Field, float, CheerCooldown, kScriptingFieldPublic)                                          \
     X(Field, float, CheerTimer, kScriptingFieldPrivate)                                            \
-    X(Field, Puzzle::LevelLimit*, Limit, kScriptingFieldPrivate)                                   \
+    X(Field, Game::Board::LevelLimit*, Limit, kScriptingFieldPrivate)                              \
     X(Field, float, ExcitedThreshold, kScriptingFieldPublic)                                       \
     X(Field, float, ExcitedCooldown, kScriptingFieldPublic)                                        \
     X(Field, float, ExcitedTimer, kScriptingFieldPrivate)                                          \
@@ -142,7 +146,7 @@ class LevelMascot : public TavixEngine::MonoBehaviour
     void Evaluate(int32_t mode);
     // The used share of the limit's allowance; 0 without one.
     float GetLimitProgress();
-    void OnGroupScored(float points, Puzzle::ScoreEntryList* tiles);
+    void OnGroupScored(float points, Game::Data::ScoreEntryList* tiles);
     void OnRecordSignal() { SetState(5); }
     System::Collections::IEnumerator* Poll();
 
@@ -164,7 +168,7 @@ private:
     X(Field, TavixEngine::Sprite*, StarEmptySprite, kScriptingFieldPublic)                         \
     X(Field, System::ArrayOf<float>*, Thresholds, kScriptingFieldPublic)                           \
     X(Field, float, MaxScore, kScriptingFieldPublic)                                               \
-    X(Field, Puzzle::LevelDefinition*, Level, kScriptingFieldPrivate)                              \
+    X(Field, Game::Data::LevelDefinition*, Level, kScriptingFieldPrivate)                          \
     X(Field, bool, Animating, kScriptingFieldPrivate)                                              \
     X(Field, float, TargetFill, kScriptingFieldPrivate)                                            \
     X(Field, float, FillStep, kScriptingFieldPublic)                                               \

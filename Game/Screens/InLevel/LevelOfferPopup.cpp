@@ -29,17 +29,17 @@ const char* const kOfferFixedLabel = "Last chance!";
 const char* const kOfferAmountSuffix = " more";
 bool LevelOfferPopup::ReturnFromStore = false;
 
-using Puzzle::AnimatedBehaviour;
-using Puzzle::AnimatedBehaviourCallback;
-using Puzzle::Deref;
-using Puzzle::LevelOfferManager;
-using Puzzle::Live;
-using Puzzle::ProductOffer;
-using Puzzle::ScreenKind;
-using Puzzle::ScreenOrientationMode;
-using Puzzle::StoreManager;
-using Puzzle::StoreProductRecord;
-using Puzzle::SwapController;
+using Game::Board::Deref;
+using Game::Board::Live;
+using Game::Board::ScreenOrientationMode;
+using Game::Board::SwapController;
+using Game::Data::AnimatedBehaviour;
+using Game::Data::AnimatedBehaviourCallback;
+using Game::Data::LevelOfferManager;
+using Game::Data::ProductOffer;
+using Game::Data::StoreProductRecord;
+using Game::Services::ScreenKind;
+using Game::Services::StoreManager;
 using System::String;
 
 namespace
@@ -59,7 +59,7 @@ void FormatWith(TavixEngine::UI::Text* label, int32_t value)
 bool LevelMayContinue()
 {
     SwapController* controller = SwapController::get_Instance();
-    Puzzle::MatchRules* rules = Live(controller) ? controller->get_Rules() : nullptr;
+    Game::Board::MatchRules* rules = Live(controller) ? controller->get_Rules() : nullptr;
     return Live(rules) && rules->CheckState();
 }
 }  // namespace
@@ -80,7 +80,7 @@ void LevelOfferPopup::OnEnable()
         controller->SetBoardEnabled(false);
     }
     LevelOfferManager::add_OfferGranted(
-        Puzzle::OfferHandler::Bind<&LevelOfferPopup::OnOfferGranted>(this));
+        Game::Data::OfferHandler::Bind<&LevelOfferPopup::OnOfferGranted>(this));
     Show();
 }
 
@@ -88,7 +88,7 @@ void LevelOfferPopup::OnDisable()
 {
     ScreenBase::OnDisable();
     LevelOfferManager::remove_OfferGranted(
-        Puzzle::OfferHandler::Bind<&LevelOfferPopup::OnOfferGranted>(this));
+        Game::Data::OfferHandler::Bind<&LevelOfferPopup::OnOfferGranted>(this));
 }
 
 void LevelOfferPopup::Show()
@@ -125,11 +125,12 @@ void LevelOfferPopup::RunShowStep(int32_t step)
 
 void LevelOfferPopup::WriteLimitText()
 {
-    Puzzle::LevelDefinition* level = Deref(Puzzle::LevelCatalog::get_Instance())->GetCurrentLevel();
-    Puzzle::LevelLimit* limit = level != nullptr ? level->GetLimit() : nullptr;
+    Game::Data::LevelDefinition* level =
+        Deref(Game::Data::LevelCatalog::get_Instance())->GetCurrentLevel();
+    Game::Board::LevelLimit* limit = level != nullptr ? level->GetLimit() : nullptr;
     if (!Live(limit) || !Live(LimitText))
         return;
-    String* key = Live(As<Puzzle::TimeLimit>(limit)) ? TimeLimitKey : MoveLimitKey;
+    String* key = Live(As<Game::Board::TimeLimit>(limit)) ? TimeLimitKey : MoveLimitKey;
     LimitText->set_text(LocalizedOrKey(key));
 }
 
@@ -155,7 +156,7 @@ void LevelOfferPopup::RefreshOffer()
         return;
     if (!System::Int32TryParse(product->PriceText, Price))
     {
-        Puzzle::GameLog::LogError(
+        Game::Board::GameLog::LogError(
             String::Concat(String::New("Offer price is no whole number: "), product->PriceText));
         return;
     }
@@ -173,16 +174,16 @@ void LevelOfferPopup::RefreshOffer()
         StoreProductRecord* item = store->GetProduct(product->Texts->get_Item(i));
         if (item == nullptr)
             continue;
-        Puzzle::ProductItemView* prefab = nullptr;
+        Game::Data::ProductItemView* prefab = nullptr;
         switch (item->Kind)
         {
-            case Puzzle::ProductKind::Kind2:
+            case Game::Data::ProductKind::Kind2:
                 prefab = Kind2ItemPrefab;
                 break;
-            case Puzzle::ProductKind::Kind3:
+            case Game::Data::ProductKind::Kind3:
                 prefab = Kind3ItemPrefab;
                 break;
-            case Puzzle::ProductKind::Kind6:
+            case Game::Data::ProductKind::Kind6:
                 prefab = Kind6ItemPrefab;
                 break;
             default:
@@ -193,7 +194,7 @@ void LevelOfferPopup::RefreshOffer()
         auto* view = TavixEngine::Object::Instantiate(prefab);
         view->get_transform()->SetParent(ItemContainer, true);
         view->get_transform()->set_localScale({1.0f, 1.0f, 1.0f});
-        auto* entry = New<Puzzle::ProductEntry>();
+        auto* entry = New<Game::Data::ProductEntry>();
         entry->Product = item;
         view->SetData(entry);
     }
@@ -224,7 +225,7 @@ void LevelOfferPopup::DeclineAfterHide(AnimatedBehaviour*)
     Close(true, nullptr);
     ShowScreenForOrientation(ScreenKind(kFailedScreen), ScreenKind(kFailedScreen + 1), true, false,
                              ScreenOrientationMode(0));
-    Deref(Puzzle::LivesManager::get_Instance())->UseLife();
+    Deref(Game::Services::LivesManager::get_Instance())->UseLife();
 }
 
 void LevelOfferPopup::OnStore()
@@ -251,7 +252,8 @@ void LevelOfferPopup::OnOfferGranted(LevelOfferManager*, ProductOffer* offer)
     auto* hide = New<DeferredHide>();
     hide->popup = this;
     StartCoroutine(hide);
-    if (Puzzle::GestureRouter* router = Puzzle::GestureRouter::get_Instance(); Live(router))
+    if (Game::Board::GestureRouter* router = Game::Board::GestureRouter::get_Instance();
+        Live(router))
         router->ResetLocks();
     if (SwapController* controller = SwapController::get_Instance(); Live(controller))
         controller->ResumePlay();

@@ -17,10 +17,10 @@ namespace TavixEngine
 class Transform;
 }
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 class ProductItemView;
-}
+}  // namespace Game::Data
 
 namespace Game::Screens
 {
@@ -41,11 +41,11 @@ extern const char* const kOfferAmountSuffix;
     X(Field, TavixEngine::GameObject*, FreeMarker, kScriptingFieldPublic)                          \
     X(Field, int32_t, Price, kScriptingFieldPublic)                                                \
     X(Field, int32_t, Amount, kScriptingFieldPublic)                                               \
-    X(Field, Puzzle::ProductOffer*, ShownOffer, kScriptingFieldPrivate)                            \
+    X(Field, Game::Data::ProductOffer*, ShownOffer, kScriptingFieldPrivate)                        \
     X(Field, TavixEngine::Transform*, ItemContainer, kScriptingFieldPublic)                        \
-    X(Field, Puzzle::ProductItemView*, Kind6ItemPrefab, kScriptingFieldPublic)                     \
-    X(Field, Puzzle::ProductItemView*, Kind3ItemPrefab, kScriptingFieldPublic)                     \
-    X(Field, Puzzle::ProductItemView*, Kind2ItemPrefab, kScriptingFieldPublic)                     \
+    X(Field, Game::Data::ProductItemView*, Kind6ItemPrefab, kScriptingFieldPublic)                 \
+    X(Field, Game::Data::ProductItemView*, Kind3ItemPrefab, kScriptingFieldPublic)                 \
+    X(Field, Game::Data::ProductItemView*, Kind2ItemPrefab, kScriptingFieldPublic)                 \
     /* Set before the coin store opens; the store's close clears it and shows 21/22 again. */      \
     X(Static, bool, ReturnFromStore, kScriptingFieldPublic)                                        \
     X(Constructor)                                                                                 \
@@ -81,11 +81,11 @@ class LevelOfferPopup : public SteppedPopup
     void OnDecline();
     // Hidden; then the coin store, which comes back here.
     void OnStore();
-    void DeclineAfterHide(Puzzle::AnimatedBehaviour* behaviour);
-    void StoreAfterHide(Puzzle::AnimatedBehaviour* behaviour);
+    void DeclineAfterHide(Game::Data::AnimatedBehaviour* behaviour);
+    void StoreAfterHide(Game::Data::AnimatedBehaviour* behaviour);
     // The shown offer granted: hidden at the end of the frame, the input
     // locks cleared and play resumed.
-    void OnOfferGranted(Puzzle::LevelOfferManager* manager, Puzzle::ProductOffer* offer);
+    void OnOfferGranted(Game::Data::LevelOfferManager* manager, Game::Data::ProductOffer* offer);
     void FormatTexts();
     void WriteAmountLabels();
 
@@ -97,7 +97,7 @@ private:
 
 #define DEFERRED_HIDE_MEMBERS(X)                                                                   \
     X(Interface, System::Collections::IEnumerator)                                                 \
-    X(Field, Puzzle::ScreenBase*, popup, kScriptingFieldPrivate)                                   \
+    X(Field, Game::Services::ScreenBase*, popup, kScriptingFieldPrivate)                           \
     X(Field, int32_t, state, kScriptingFieldPrivate)                                               \
     X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
     X(Native, ManagedRoutine, routine)                                                             \

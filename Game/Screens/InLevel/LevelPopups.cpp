@@ -33,15 +33,15 @@ const char* const kResultStarTriggers[3] = {"OneStar", "TwoStars", "ThreeStars"}
 const char* const kFriendPassedCountKey = "FriendPassedShown";
 const char* const kNoSwapControllerWarning = "The level result popup opened outside a level";
 
+using Game::Board::Deref;
+using Game::Board::Live;
+using Game::Board::ScreenOrientationMode;
+using Game::Data::AnimatedBehaviour;
+using Game::Data::AnimatedBehaviourCallback;
+using Game::Data::LevelCatalog;
+using Game::Services::ScreenKind;
 using Online::UserKind;
 using Online::UserRegistry;
-using Puzzle::AnimatedBehaviour;
-using Puzzle::AnimatedBehaviourCallback;
-using Puzzle::Deref;
-using Puzzle::LevelCatalog;
-using Puzzle::Live;
-using Puzzle::ScreenKind;
-using Puzzle::ScreenOrientationMode;
 using System::String;
 
 namespace
@@ -61,14 +61,14 @@ int32_t CurrentLevelNumber()
 
 float LevelScore()
 {
-    return Deref(Puzzle::ScoreManager::get_Instance())->get_Score();
+    return Deref(Game::Services::ScoreManager::get_Instance())->get_Score();
 }
 
 // The level's number (or the catalogue's current one) made the map's, then the map scene.
 void StoreMapLevelAndLeave(int32_t level)
 {
-    Deref(Puzzle::ProgressManager::get_Instance())->SetCurrentLevelNumber(level);
-    Deref(Puzzle::SceneTransitionManager::get_Instance())->LoadLevel(kMapSceneIndex, false);
+    Deref(Game::Services::ProgressManager::get_Instance())->SetCurrentLevelNumber(level);
+    Deref(Game::Services::SceneTransitionManager::get_Instance())->LoadLevel(kMapSceneIndex, false);
 }
 
 bool IsSet(String* text)
@@ -79,7 +79,7 @@ bool IsSet(String* text)
 // Play paused and disabled, while a popup interrupts it; false without a level.
 bool PausePlay()
 {
-    Puzzle::SwapController* controller = Puzzle::SwapController::get_Instance();
+    Game::Board::SwapController* controller = Game::Board::SwapController::get_Instance();
     if (!Live(controller))
         return false;
     controller->SetPaused(true);
@@ -87,7 +87,7 @@ bool PausePlay()
     return true;
 }
 
-void ShowPairAfter(Puzzle::ScreenBase* screen, int32_t portrait)
+void ShowPairAfter(Game::Services::ScreenBase* screen, int32_t portrait)
 {
     screen->get_gameObject()->SetActive(false);
     screen->ShowScreenForOrientation(ScreenKind(portrait), ScreenKind(portrait + 1), false, false,
@@ -165,9 +165,11 @@ void LevelFailedPopup::RunShowStep(int32_t step)
                 FriendsList->ShowLevel(EntryTemplate, catalog->get_CurrentLevel());
             break;
         case 5:
-            if (Puzzle::SwapController* controller = Puzzle::SwapController::get_Instance();
+            if (Game::Board::SwapController* controller =
+                    Game::Board::SwapController::get_Instance();
                 Live(controller) && Live(TimeLimitObject))
-                TimeLimitObject->SetActive(Live(As<Puzzle::TimeLimit>(controller->get_Limit())));
+                TimeLimitObject->SetActive(
+                    Live(As<Game::Board::TimeLimit>(controller->get_Limit())));
             break;
         case 6:
             if (Live(LevelWidget))
@@ -181,7 +183,7 @@ void LevelFailedPopup::RunShowStep(int32_t step)
                 SocialButton->Bind(this, screenAnimator);
             break;
         case 9:
-            Deref(Puzzle::ServiceRegistry::get_Instance())
+            Deref(Game::Services::ServiceRegistry::get_Instance())
                 ->LevelFinished(catalog->get_CurrentLevel());
             break;
         default:
@@ -196,7 +198,7 @@ void LevelFailedPopup::ShowMap()
 
 void LevelFailedPopup::OnRetry()
 {
-    const bool lives = Deref(Puzzle::LivesManager::get_Instance())->HasLives();
+    const bool lives = Deref(Game::Services::LivesManager::get_Instance())->HasLives();
     ScreenBase::Hide();
     nextExitCallback =
         lives ? AnimatedBehaviourCallback::Bind<&LevelFailedPopup::LevelStartAfterHide>(this)
@@ -220,7 +222,7 @@ void LevelResultPopup::OnEnable()
         UserRegistry::RequestSent,
         Online::KindTextHandler::Bind<&LevelResultPopup::OnRequestSent>(this));
     if (!PausePlay())
-        Puzzle::GameLog::LogWarning(kNoSwapControllerWarning);
+        Game::Board::GameLog::LogWarning(kNoSwapControllerWarning);
     Show();
 }
 
@@ -242,7 +244,7 @@ void LevelResultPopup::RunShowStep(int32_t step)
 {
     LevelCatalog* catalog = Deref(LevelCatalog::get_Instance());
     const int32_t level = catalog->get_CurrentLevel();
-    Puzzle::ScoreManager* score = Deref(Puzzle::ScoreManager::get_Instance());
+    Game::Services::ScoreManager* score = Deref(Game::Services::ScoreManager::get_Instance());
     switch (step)
     {
         case 1:
@@ -252,8 +254,8 @@ void LevelResultPopup::RunShowStep(int32_t step)
             Level = catalog->GetLevel(level);
             break;
         case 3:
-            Puzzle::LevelMapController::StoreCompletedLevel(level);
-            Deref(Puzzle::ProgressManager::get_Instance())
+            Game::Map::LevelMapController::StoreCompletedLevel(level);
+            Deref(Game::Services::ProgressManager::get_Instance())
                 ->SetLevelResult(level, score->Stars, score->get_Score());
             catalog->SelectLevel(level);
             break;
@@ -298,7 +300,7 @@ void LevelResultPopup::RunShowStep(int32_t step)
     }
 }
 
-int32_t LevelResultPopup::PictureFor(Puzzle::LevelDefinition* level)
+int32_t LevelResultPopup::PictureFor(Game::Data::LevelDefinition* level)
 {
     if (level == nullptr)
         return 1;
@@ -337,7 +339,7 @@ void LevelResultPopup::OnContinue()
 {
     if (Level != nullptr &&
         Deref(LevelCatalog::get_Instance())->GetGroupEndLevel(Level->groupId) != Level->levelNumber)
-        TavixEngine::PlayerPrefs::DeleteKey(String::New(Puzzle::kMapCompletedLevelKey));
+        TavixEngine::PlayerPrefs::DeleteKey(String::New(Game::Map::kMapCompletedLevelKey));
     ShowMap();
 }
 
@@ -347,13 +349,13 @@ void LevelResultPopup::OnSubmit()
     if (!registry->IsConnected(UserKind::SocialNetwork))
         return ShowMap();
     registry->SubmitLevelStars(UserKind::SocialNetwork, CurrentLevelNumber(),
-                               Deref(Puzzle::ScoreManager::get_Instance())->Stars);
+                               Deref(Game::Services::ScoreManager::get_Instance())->Stars);
 }
 
 void LevelResultPopup::OnFriendPassed()
 {
     const int32_t level = CurrentLevelNumber();
-    if (Deref(Puzzle::ProgressManager::get_Instance())->GetNextLevelNumber() != level + 1)
+    if (Deref(Game::Services::ProgressManager::get_Instance())->GetNextLevelNumber() != level + 1)
         return;
     Online::UserList* users =
         Deref(UserRegistry::get_Instance())->GetUsersWithScore(UserKind::SocialNetwork, level);
@@ -375,8 +377,9 @@ void LevelResultPopup::OnFriendPassed()
 void LevelResultPopup::ShowMap()
 {
     StoreMapLevelAndLeave(
-        Level != nullptr ? Level->levelNumber
-                         : Deref(Puzzle::ProgressManager::get_Instance())->GetLastResultLevel());
+        Level != nullptr
+            ? Level->levelNumber
+            : Deref(Game::Services::ProgressManager::get_Instance())->GetLastResultLevel());
 }
 }  // namespace Game::Screens
 

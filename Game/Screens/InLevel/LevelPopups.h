@@ -30,10 +30,10 @@ class RankingItemView;
 class RankingListView;
 }  // namespace Game::Online
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 class LevelDefinition;
-}
+}  // namespace Game::Data
 
 namespace Game::Screens
 {
@@ -56,9 +56,9 @@ constexpr int32_t kOutOfLivesPortraitScreen = 11;
     X(Methods, ShowStepCount, WaitsBeforeFirstStep, RunShowStep, StartShowSteps)
 
 // A popup whose show fills its widgets in numbered steps, one a frame.
-class SteppedPopup : public Puzzle::ScreenBase
+class SteppedPopup : public Game::Services::ScreenBase
 {
-    TAVIX_MANAGED_CLASS(SteppedPopup, Puzzle::ScreenBase)
+    TAVIX_MANAGED_CLASS(SteppedPopup, Game::Services::ScreenBase)
 
     virtual int32_t ShowStepCount() { return 0; }
     // Whether the coroutine waits a frame before the first step.
@@ -99,7 +99,7 @@ class PopupShowSteps : public System::Object, public System::Collections::IEnume
     X(Field, TavixEngine::GameObject*, TimeLimitObject, kScriptingFieldPublic)                     \
     X(Field, LivesWidget*, LevelWidget, kScriptingFieldPublic)                                     \
     X(Field, SocialConnectButton*, SocialButton, kScriptingFieldPublic)                            \
-    X(Field, Puzzle::LevelDefinition*, Level, kScriptingFieldPrivate)                              \
+    X(Field, Game::Data::LevelDefinition*, Level, kScriptingFieldPrivate)                          \
     /* The score label's text as the prefab holds it, kept at the first show. */                   \
     X(Field, System::String*, scoreFormat, kScriptingFieldPrivate)                                 \
     X(Methods, OnEnable, Show, Hide, OnScreenOpenChanged, OnMap, OnRetry, ShowMap, MapAfterHide,   \
@@ -127,9 +127,9 @@ class LevelFailedPopup : public SteppedPopup
     void OnRetry();
     // The current level stored as the map's, then the map scene.
     void ShowMap();
-    void MapAfterHide(Puzzle::AnimatedBehaviour*) { ShowMap(); }
-    void LevelStartAfterHide(Puzzle::AnimatedBehaviour* behaviour);
-    void OutOfLivesAfterHide(Puzzle::AnimatedBehaviour* behaviour);
+    void MapAfterHide(Game::Data::AnimatedBehaviour*) { ShowMap(); }
+    void LevelStartAfterHide(Game::Data::AnimatedBehaviour* behaviour);
+    void OutOfLivesAfterHide(Game::Data::AnimatedBehaviour* behaviour);
 
     TAVIX_MANAGED_MEMBERS(LEVEL_FAILED_POPUP_MEMBERS)
 };
@@ -146,7 +146,7 @@ class LevelFailedPopup : public SteppedPopup
     X(Field, Online::RankingItemView*, EntryTemplate, kScriptingFieldPublic)                       \
     X(Field, TavixEngine::UI::Text*, SocialLabel, kScriptingFieldPublic)                           \
     X(Field, SocialConnectButton*, SocialButton, kScriptingFieldPublic)                            \
-    X(Field, Puzzle::LevelDefinition*, Level, kScriptingFieldPrivate)                              \
+    X(Field, Game::Data::LevelDefinition*, Level, kScriptingFieldPrivate)                          \
     X(Methods, OnEnable, OnDisable, Show, Hide, OnContinue, OnSubmit, OnMap, OnRequestSent,        \
       OnFriendPassed, ShowMap, MapAfterHide)
 
@@ -168,7 +168,7 @@ class LevelResultPopup : public SteppedPopup
     void RunShowStep(int32_t step) override;
 
     // The picture of the level's goal kind: 1 to 8, 0 for none.
-    static int32_t PictureFor(Puzzle::LevelDefinition* level);
+    static int32_t PictureFor(Game::Data::LevelDefinition* level);
     void ShowPicture();
     void ShowStars(int32_t stars);
     // The completed-level preference deleted unless the level ends its group; the map step.
@@ -181,7 +181,7 @@ class LevelResultPopup : public SteppedPopup
     void OnFriendPassed();
     // The level (or the last result's) stored as the map's, then the map scene.
     void ShowMap();
-    void MapAfterHide(Puzzle::AnimatedBehaviour*) { ShowMap(); }
+    void MapAfterHide(Game::Data::AnimatedBehaviour*) { ShowMap(); }
 
     TAVIX_MANAGED_MEMBERS(LEVEL_RESULT_POPUP_MEMBERS)
 };

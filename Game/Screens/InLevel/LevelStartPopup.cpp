@@ -28,15 +28,15 @@ const char* const kLevelTitleKey = "LEVEL_TITLE";
 const char* const kLevelTitleFallback = "Level {0}";
 const char* const kLevelKindKey = "LevelKind";
 
+using Game::Board::Deref;
+using Game::Board::Live;
+using Game::Board::ScreenOrientationMode;
+using Game::Data::AnimatedBehaviour;
+using Game::Data::AnimatedBehaviourCallback;
+using Game::Data::LevelCatalog;
+using Game::Services::ScreenKind;
 using Online::UserKind;
 using Online::UserRegistry;
-using Puzzle::AnimatedBehaviour;
-using Puzzle::AnimatedBehaviourCallback;
-using Puzzle::Deref;
-using Puzzle::LevelCatalog;
-using Puzzle::Live;
-using Puzzle::ScreenKind;
-using Puzzle::ScreenOrientationMode;
 using System::String;
 
 namespace
@@ -44,13 +44,13 @@ namespace
 
 // Every screen closed and forgotten (the screens' parent made again with the
 // next one cached), then the scene.
-void LeaveForScene(Puzzle::ScreenBase* screen, int32_t scene)
+void LeaveForScene(Game::Services::ScreenBase* screen, int32_t scene)
 {
     screen->Close(true, nullptr);
-    Puzzle::UIRoot* root = Deref(Puzzle::UIRoot::get_Instance());
+    Game::Services::UIRoot* root = Deref(Game::Services::UIRoot::get_Instance());
     root->ClearCache();
     root->ScreensRoot = nullptr;
-    Deref(Puzzle::SceneTransitionManager::get_Instance())->LoadLevel(scene, true);
+    Deref(Game::Services::SceneTransitionManager::get_Instance())->LoadLevel(scene, true);
 }
 
 // The localisation kit's format of the key, else the fallback.
@@ -108,7 +108,7 @@ void LevelStartPopup::RunShowStep(int32_t step)
             }
             break;
         case 3:
-            if (Puzzle::LevelDefinition* level =
+            if (Game::Data::LevelDefinition* level =
                     Deref(LevelCatalog::get_Instance())->GetLevel(LevelNumber))
             {
                 const bool boosters = level->get_ShowsBoosters();
@@ -161,14 +161,14 @@ void LevelStartPopup::OnFriendsLoaded(UserKind, Online::UserList*)
 void LevelStartPopup::OnBack()
 {
     if (TavixEngine::Application::get_loadedLevel() ==
-        Puzzle::SceneTransitionManager::kLevelSceneIndex)
+        Game::Services::SceneTransitionManager::kLevelSceneIndex)
         return LeaveForScene(this, kMapSceneIndex);
     ScreenBase::Hide();
 }
 
 void LevelStartPopup::OnPlay()
 {
-    const bool lives = Deref(Puzzle::LivesManager::get_Instance())->HasLives();
+    const bool lives = Deref(Game::Services::LivesManager::get_Instance())->HasLives();
     ScreenBase::Hide();
     nextExitCallback =
         lives ? AnimatedBehaviourCallback::Bind<&LevelStartPopup::StartLevel>(this)
@@ -181,10 +181,10 @@ void LevelStartPopup::StartLevel(AnimatedBehaviour*)
         return;
     LevelCatalog* catalog = Deref(LevelCatalog::get_Instance());
     catalog->SelectLevel(LevelNumber);
-    Puzzle::LevelDefinition* level = catalog->GetLevel(LevelNumber);
+    Game::Data::LevelDefinition* level = catalog->GetLevel(LevelNumber);
     TavixEngine::PlayerPrefs::SetInt(String::New(kLevelKindKey),
                                      level != nullptr ? level->get_Kind() : 0);
-    LeaveForScene(this, Puzzle::SceneTransitionManager::kLevelSceneIndex);
+    LeaveForScene(this, Game::Services::SceneTransitionManager::kLevelSceneIndex);
 }
 
 void LevelStartPopup::ShowOutOfLives(AnimatedBehaviour*)
@@ -208,7 +208,7 @@ void LevelStartPopup::ShowProduct(AnimatedBehaviour*)
 {
     get_gameObject()->SetActive(false);
     ProductDetailPopup::SelectedProduct =
-        Deref(Puzzle::StoreManager::get_Instance())->GetProduct(pendingProduct);
+        Deref(Game::Services::StoreManager::get_Instance())->GetProduct(pendingProduct);
     ShowForOrientation(ScreenKind(kProductDetailPortraitScreen),
                        ScreenKind(kProductDetailPortraitScreen + 1), false);
 }

@@ -58,9 +58,9 @@ class LevelStartPopup : public SteppedPopup
     void OnPlay();
     // Hidden; then the product's detail popup (27/28). Nothing for no id.
     void OnProduct(System::String* productId);
-    void StartLevel(Puzzle::AnimatedBehaviour* behaviour);
-    void ShowOutOfLives(Puzzle::AnimatedBehaviour* behaviour);
-    void ShowProduct(Puzzle::AnimatedBehaviour* behaviour);
+    void StartLevel(Game::Data::AnimatedBehaviour* behaviour);
+    void ShowOutOfLives(Game::Data::AnimatedBehaviour* behaviour);
+    void ShowProduct(Game::Data::AnimatedBehaviour* behaviour);
     // The friends' list built when it holds no more than one row.
     void OnFriendsLoaded(Online::UserKind kind, Online::UserList* users);
 

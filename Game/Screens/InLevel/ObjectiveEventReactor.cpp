@@ -12,7 +12,7 @@
 
 namespace Game::Screens
 {
-using Puzzle::Live;
+using Game::Board::Live;
 
 namespace
 {
@@ -32,7 +32,7 @@ void CharacterBehaviour::OnEnable()
 {
     Animator = GetComponentInChildren<TavixEngine::Animator>();
     Renderer = GetComponentInChildren<TavixEngine::SpriteRenderer>();
-    Puzzle::SwapController* controller = Puzzle::SwapController::get_Instance();
+    Game::Board::SwapController* controller = Game::Board::SwapController::get_Instance();
     Limit = Live(controller) ? controller->get_Limit() : nullptr;
     IdleTimer = TavixEngine::Random::Range(IdleMin, IdleMax);
     SetState(4);

@@ -14,10 +14,10 @@ namespace TavixEngine
 class Animator;
 }
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 class LevelLimit;
-}
+}  // namespace Game::Board
 
 namespace Game::Screens
 {
@@ -27,7 +27,7 @@ class BoardEventObjective;
     X(Field, float, IdleMin, kScriptingFieldPublic)                                                \
     X(Field, float, IdleMax, kScriptingFieldPublic)                                                \
     X(Field, float, IdleTimer, kScriptingFieldPublic)                                              \
-    X(Field, Puzzle::LevelLimit*, Limit, kScriptingFieldPublic)                                    \
+    X(Field, Game::Board::LevelLimit*, Limit, kScriptingFieldPublic)                               \
     X(Field, TavixEngine::Animator*, Animator, kScriptingFieldPublic)                              \
     X(Field, TavixEngine::Component*, Renderer, kScriptingFieldPublic)                             \
     X(Constructor)                                                                                 \

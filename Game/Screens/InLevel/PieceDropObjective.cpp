@@ -29,7 +29,7 @@
 
 namespace Game::Screens
 {
-using Puzzle::Live;
+using Game::Board::Live;
 
 ObjectiveHandler* ObjectiveBase::Completed = nullptr;
 ObjectiveProgressHandler* ObjectiveBase::ProgressChanged = nullptr;
@@ -55,18 +55,18 @@ float ObjectiveBase::GetProgress()
 
 void ObjectiveBase::OnEnable()
 {
-    Puzzle::ScoreManager::add_ScoreChanged(
-        Puzzle::ValueHandler::Bind<&ObjectiveBase::OnScoreChanged>(this));
-    Puzzle::PowerUp::add_Finished(
-        Puzzle::PowerUpHandler::Bind<&ObjectiveBase::OnPowerUpFinished>(this));
+    Game::Services::ScoreManager::add_ScoreChanged(
+        Game::Board::ValueHandler::Bind<&ObjectiveBase::OnScoreChanged>(this));
+    Game::Board::PowerUp::add_Finished(
+        Game::Board::PowerUpHandler::Bind<&ObjectiveBase::OnPowerUpFinished>(this));
 }
 
 void ObjectiveBase::OnDisable()
 {
-    Puzzle::ScoreManager::remove_ScoreChanged(
-        Puzzle::ValueHandler::Bind<&ObjectiveBase::OnScoreChanged>(this));
-    Puzzle::PowerUp::remove_Finished(
-        Puzzle::PowerUpHandler::Bind<&ObjectiveBase::OnPowerUpFinished>(this));
+    Game::Services::ScoreManager::remove_ScoreChanged(
+        Game::Board::ValueHandler::Bind<&ObjectiveBase::OnScoreChanged>(this));
+    Game::Board::PowerUp::remove_Finished(
+        Game::Board::PowerUpHandler::Bind<&ObjectiveBase::OnPowerUpFinished>(this));
 }
 
 void ObjectiveBase::RaiseCompleted()
@@ -104,23 +104,23 @@ void ObjectiveBase::remove_ProgressChanged(ObjectiveProgressHandler* handler)
 void BoardEventObjective::OnEnable()
 {
     ObjectiveBase::OnEnable();
-    Puzzle::SceneControllerBase::add_Signalled(
+    Game::Board::SceneControllerBase::add_Signalled(
         System::Action::Bind<&BoardEventObjective::OnLevelSignalled>(this));
-    Puzzle::SceneControllerBase::add_LevelCompleted(
+    Game::Board::SceneControllerBase::add_LevelCompleted(
         System::Action::Bind<&BoardEventObjective::OnLevelCompleted>(this));
-    Puzzle::TileGroupAction::add_GroupApplied(
-        Puzzle::TileGroupHandler::Bind<&BoardEventObjective::OnGroupApplied>(this));
+    Game::Board::TileGroupAction::add_GroupApplied(
+        Game::Board::TileGroupHandler::Bind<&BoardEventObjective::OnGroupApplied>(this));
 }
 
 void BoardEventObjective::OnDisable()
 {
     ObjectiveBase::OnDisable();
-    Puzzle::SceneControllerBase::remove_Signalled(
+    Game::Board::SceneControllerBase::remove_Signalled(
         System::Action::Bind<&BoardEventObjective::OnLevelSignalled>(this));
-    Puzzle::SceneControllerBase::remove_LevelCompleted(
+    Game::Board::SceneControllerBase::remove_LevelCompleted(
         System::Action::Bind<&BoardEventObjective::OnLevelCompleted>(this));
-    Puzzle::TileGroupAction::remove_GroupApplied(
-        Puzzle::TileGroupHandler::Bind<&BoardEventObjective::OnGroupApplied>(this));
+    Game::Board::TileGroupAction::remove_GroupApplied(
+        Game::Board::TileGroupHandler::Bind<&BoardEventObjective::OnGroupApplied>(this));
 }
 
 void BoardEventObjective::OnLevelEnded()
@@ -141,7 +141,7 @@ void BoardEventObjective::OnDropFinished()
 
 void BoardEventObjective::Warn()
 {
-    Puzzle::GameLog::LogWarning(System::String::New(kWarningText));
+    Game::Board::GameLog::LogWarning(System::String::New(kWarningText));
 }
 
 void BoardEventObjective::add_DropStarted(BoardEventObjectiveHandler* handler)
@@ -198,8 +198,8 @@ void BoardEventObjective::SetUp(int32_t key, TavixEngine::Component* target_)
 
 void BoardEventObjective::SetBoardBusy(bool busy)
 {
-    Puzzle::BoardActivityCounter* counter = Puzzle::BoardActivityCounter::get_Instance();
-    Puzzle::GestureRouter* input = Puzzle::GestureRouter::get_Instance();
+    Game::Board::BoardActivityCounter* counter = Game::Board::BoardActivityCounter::get_Instance();
+    Game::Board::GestureRouter* input = Game::Board::GestureRouter::get_Instance();
     if (busy)
     {
         counter->Increment();
@@ -210,7 +210,7 @@ void BoardEventObjective::SetBoardBusy(bool busy)
     if (Live(input))
         input->Unlock();
     counter->Decrement();
-    if (Puzzle::SwapController* controller = Puzzle::SwapController::get_Instance();
+    if (Game::Board::SwapController* controller = Game::Board::SwapController::get_Instance();
         Live(controller))
         controller->StartResolve();
 }
@@ -283,8 +283,8 @@ void PieceDropObjective::CheckDrop()
         BeginDrop();
 }
 
-void PieceDropObjective::OnGroupApplied(Puzzle::TileGroupAction*,
-                                        System::Collections::Generic::List<Puzzle::DefaultTile*>*)
+void PieceDropObjective::OnGroupApplied(
+    Game::Board::TileGroupAction*, System::Collections::Generic::List<Game::Board::DefaultTile*>*)
 {
     CountOne();
 }
@@ -310,7 +310,7 @@ void PieceDropObjective::OnDropFinished()
 
 bool PieceDropObjective::IsDropDue()
 {
-    Puzzle::SwapController* controller = Puzzle::SwapController::get_Instance();
+    Game::Board::SwapController* controller = Game::Board::SwapController::get_Instance();
     return currentStage != nullptr && count >= currentStage->threshold &&
            !(Live(controller) && controller->get_InputLocked());
 }
@@ -333,10 +333,10 @@ void PieceDropObjective::RemoveDuplicateStages()
 {
     if (stages == nullptr || stages->get_Count() < 2)
         return;
-    int32_t kept = Puzzle::Deref(stages->get_Item(stages->get_Count() - 1))->key;
+    int32_t kept = Game::Board::Deref(stages->get_Item(stages->get_Count() - 1))->key;
     for (int32_t i = stages->get_Count() - 2; i >= 0; --i)
     {
-        const int32_t key = Puzzle::Deref(stages->get_Item(i))->key;
+        const int32_t key = Game::Board::Deref(stages->get_Item(i))->key;
         if (key == kept)
             stages->RemoveAt(i);
         else
@@ -344,14 +344,14 @@ void PieceDropObjective::RemoveDuplicateStages()
     }
 }
 
-Puzzle::PieceSpec* PieceDropObjective::ChooseSpawnTable()
+Game::Board::PieceSpec* PieceDropObjective::ChooseSpawnTable()
 {
     if (currentStage == nullptr || currentStage->spawnTables == nullptr ||
         currentStage->spawnTables->get_Count() == 0)
         return nullptr;
     auto* tables = currentStage->spawnTables;
     if (currentStage->randomTable)
-        return tables->get_Item(Puzzle::BoardRandom::Range(0, tables->get_Count()));
+        return tables->get_Item(Game::Board::BoardRandom::Range(0, tables->get_Count()));
     return tables->get_Item(fixedIndex + 1 < tables->get_Count() ? fixedIndex + 1 : 0);
 }
 
@@ -359,7 +359,7 @@ void PieceDropObjective::BeginDrop()
 {
     OnDropStarting();
     if (Live(startSound))
-        if (Puzzle::GameSoundPlayer* sounds = Puzzle::GameSoundPlayer::get_Instance())
+        if (Game::Audio::GameSoundPlayer* sounds = Game::Audio::GameSoundPlayer::get_Instance())
             sounds->PlayClip(startSound);
     if (currentStage == nullptr)
         SetUp(0, screenTarget);
@@ -383,11 +383,11 @@ ManagedRoutine PieceDropRoutine::Steps()
     placements = New<System::Collections::Generic::List<System::Object*>>();
     for (int32_t i = 0; stage != nullptr && i < stage->pieceCount; ++i)
     {
-        Puzzle::PieceSpec* table = objective->ChooseSpawnTable();
-        Puzzle::BoardCell* cell = objective->ChooseCell();
+        Game::Board::PieceSpec* table = objective->ChooseSpawnTable();
+        Game::Board::BoardCell* cell = objective->ChooseCell();
         if (table == nullptr)
             continue;
-        Puzzle::DefaultTile* piece = table->CreatePiece(0, nullptr, nullptr);
+        Game::Board::DefaultTile* piece = table->CreatePiece(0, nullptr, nullptr);
         if (piece == nullptr)
             continue;
         // Out of sight until it is placed: the builder makes it at
@@ -427,40 +427,40 @@ void PieceDropRoutine::Reset()
     System::ThrowNotSupportedException();
 }
 
-Puzzle::BoardCell* PieceDropObjective::ChooseCell()
+Game::Board::BoardCell* PieceDropObjective::ChooseCell()
 {
     if (eligibleCells == nullptr)
     {
-        eligibleCells = New<System::Collections::Generic::List<Puzzle::BoardCell*>>();
-        Puzzle::SwapController* controller = Puzzle::SwapController::get_Instance();
+        eligibleCells = New<System::Collections::Generic::List<Game::Board::BoardCell*>>();
+        Game::Board::SwapController* controller = Game::Board::SwapController::get_Instance();
         if (Live(controller) && Live(controller->get_Board()))
             controller->get_Board()->ForEachCell(
-                Puzzle::CellAction::Bind<&PieceDropObjective::CollectCell>(this), true);
+                Game::Board::CellAction::Bind<&PieceDropObjective::CollectCell>(this), true);
     }
     if (eligibleCells->get_Count() == 0)
         return nullptr;
     // The board's own stream: a level replayed with the same moves drops the
     // same pieces into the same cells.
-    return eligibleCells->get_Item(Puzzle::BoardRandom::Range(0, eligibleCells->get_Count()));
+    return eligibleCells->get_Item(Game::Board::BoardRandom::Range(0, eligibleCells->get_Count()));
 }
 
-void PieceDropObjective::CollectCell(Puzzle::BoardCell* cell)
+void PieceDropObjective::CollectCell(Game::Board::BoardCell* cell)
 {
     if (IsCellEligible(cell))
         eligibleCells->Add(cell);
 }
 
-bool PieceDropObjective::IsCellEligible(Puzzle::BoardCell* cell)
+bool PieceDropObjective::IsCellEligible(Game::Board::BoardCell* cell)
 {
     if (!Live(cell))
         return false;
-    Puzzle::DefaultTile* tile = cell->get_Tile();
+    Game::Board::DefaultTile* tile = cell->get_Tile();
     return Live(tile) && tile->Shuffleable && cell->Replaceable && tile->Clearable;
 }
 
-void PieceDropObjective::LaunchPiece(Puzzle::BoardCell* cell, Puzzle::DefaultTile* piece)
+void PieceDropObjective::LaunchPiece(Game::Board::BoardCell* cell, Game::Board::DefaultTile* piece)
 {
-    Puzzle::LevelController* level = Puzzle::LevelController::get_Instance();
+    Game::Services::LevelController* level = Game::Services::LevelController::get_Instance();
     auto* prefab = Live(level) ? As<FlyToCellEffect>(level->FlyEffectPrefab) : nullptr;
     if (prefab == nullptr || !Live(cell))
     {
@@ -478,11 +478,11 @@ void PieceDropObjective::LaunchPiece(Puzzle::BoardCell* cell, Puzzle::DefaultTil
     effect->Launch(screenTarget, cell->get_Tile());
 }
 
-void PieceDropObjective::PlacePiece(Puzzle::BoardCell* cell, Puzzle::DefaultTile* piece)
+void PieceDropObjective::PlacePiece(Game::Board::BoardCell* cell, Game::Board::DefaultTile* piece)
 {
     if (!Live(piece))
         return;
-    Puzzle::DefaultTile* old = Live(cell) ? cell->get_Tile() : nullptr;
+    Game::Board::DefaultTile* old = Live(cell) ? cell->get_Tile() : nullptr;
     if (!Live(old))
     {
         // The cell lost its tile while the piece flew: drop the piece rather
@@ -491,7 +491,7 @@ void PieceDropObjective::PlacePiece(Puzzle::BoardCell* cell, Puzzle::DefaultTile
         return;
     }
     piece->get_gameObject()->SetActive(true);
-    Puzzle::SwapController* controller = Puzzle::SwapController::get_Instance();
+    Game::Board::SwapController* controller = Game::Board::SwapController::get_Instance();
     if (Live(controller) && Live(controller->get_Builder()))
         controller->get_Builder()->PlaceTile(cell, piece, false, true, true);
     else
@@ -501,11 +501,12 @@ void PieceDropObjective::PlacePiece(Puzzle::BoardCell* cell, Puzzle::DefaultTile
     piece->SetCell(cell);
     piece->set_Board(cell->get_Board());
     piece->RefreshMoveRoutine();
-    Puzzle::PendingBoosters::SpawnPlacementEffect(cell->get_transform());
+    Game::Services::PendingBoosters::SpawnPlacementEffect(cell->get_transform());
     if (Live(placeSound))
-        if (Puzzle::GameSoundPlayer* sounds = Puzzle::GameSoundPlayer::get_Instance())
+        if (Game::Audio::GameSoundPlayer* sounds = Game::Audio::GameSoundPlayer::get_Instance())
             sounds->PlayClip(placeSound);
-    if (Puzzle::LevelController* level = Puzzle::LevelController::get_Instance(); Live(level))
+    if (Game::Services::LevelController* level = Game::Services::LevelController::get_Instance();
+        Live(level))
         level->EvaluateCellComponents();
     RaisePiecePlaced();
 }

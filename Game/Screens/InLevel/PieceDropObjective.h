@@ -17,15 +17,19 @@ namespace TavixEngine
 class AudioClip;
 }
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 class BoardCell;
 class TileGroupAction;
-class CountdownCounter;
 class DefaultTile;
 class PieceSpec;
 class PowerUp;
-}  // namespace Game::Puzzle
+}  // namespace Game::Board
+
+namespace Game::Data
+{
+class CountdownCounter;
+}  // namespace Game::Data
 
 namespace Game::Screens
 {
@@ -88,7 +92,7 @@ class ObjectiveBase : public TavixEngine::MonoBehaviour
     virtual void OnDisable();
     virtual void ResetObjective() {}
     virtual void OnScoreChanged(float) {}
-    virtual void OnPowerUpFinished(Puzzle::PowerUp*) {}
+    virtual void OnPowerUpFinished(Game::Board::PowerUp*) {}
     void RaiseCompleted();
     void RaiseProgressChanged();
 
@@ -101,7 +105,7 @@ class ObjectiveBase : public TavixEngine::MonoBehaviour
 };
 
 #define BOARD_EVENT_OBJECTIVE_MEMBERS(X)                                                           \
-    X(Field, Puzzle::CountdownCounter*, progressDisplay, kScriptingFieldPublic)                    \
+    X(Field, Game::Data::CountdownCounter*, progressDisplay, kScriptingFieldPublic)                \
     X(Field, TavixEngine::Component*, screenTarget, kScriptingFieldPublic)                         \
     X(Field, int32_t, stageKey, kScriptingFieldPublic)                                             \
     X(Static, BoardEventObjectiveHandler*, DropStarted, kScriptingFieldPrivate)                    \
@@ -132,8 +136,8 @@ class BoardEventObjective : public ObjectiveBase
 
     // The hooks the handlers and a drop forward to. A counted group; the
     // base counts nothing.
-    virtual void OnGroupApplied(Puzzle::TileGroupAction*,
-                                System::Collections::Generic::List<Puzzle::DefaultTile*>*)
+    virtual void OnGroupApplied(Game::Board::TileGroupAction*,
+                                System::Collections::Generic::List<Game::Board::DefaultTile*>*)
     {
     }
     // The level is over: the objective stops counting (disabled).
@@ -178,7 +182,7 @@ private:
     X(Field, float, pieceDelay, kScriptingFieldPublic)                                             \
     X(Field, float, finalDelay, kScriptingFieldPublic)                                             \
     X(Field, bool, randomTable, kScriptingFieldPublic)                                             \
-    X(Field, System::Collections::Generic::List<Puzzle::PieceSpec*>*, spawnTables,                 \
+    X(Field, System::Collections::Generic::List<Game::Board::PieceSpec*>*, spawnTables,            \
       kScriptingFieldPublic)                                                                       \
     X(Constructor)                                                                                 \
     X(Method, CompareTo)
@@ -201,7 +205,7 @@ using PieceDropStageList = System::Collections::Generic::List<PieceDropStage*>;
     X(Field, int32_t, count, kScriptingFieldPublic)                                                \
     X(Field, PieceDropStage*, currentStage, kScriptingFieldPublic)                                 \
     X(Field, int32_t, fixedIndex, kScriptingFieldPublic)                                           \
-    X(Field, System::Collections::Generic::List<Puzzle::BoardCell*>*, eligibleCells,               \
+    X(Field, System::Collections::Generic::List<Game::Board::BoardCell*>*, eligibleCells,          \
       kScriptingFieldPrivate)                                                                      \
     X(Field, TavixEngine::GameObject*, startPrefab, kScriptingFieldPublic)                         \
     X(Field, TavixEngine::GameObject*, targetEffectPrefab, kScriptingFieldPublic)                  \
@@ -236,8 +240,9 @@ class PieceDropObjective : public BoardEventObjective
     // A drop begins when one is due and none runs.
     void CheckDrop();
     // Every applied group counts one.
-    void OnGroupApplied(Puzzle::TileGroupAction* action,
-                        System::Collections::Generic::List<Puzzle::DefaultTile*>* group) override;
+    void
+    OnGroupApplied(Game::Board::TileGroupAction* action,
+                   System::Collections::Generic::List<Game::Board::DefaultTile*>* group) override;
     void OnDropStarting() override;
     void OnDropFinished() override;
     // A drop not yet under way goes with the level (the board is held only
@@ -256,20 +261,20 @@ class PieceDropObjective : public BoardEventObjective
     // Walking down from the second last, a key equal to the last one kept goes.
     void RemoveDuplicateStages();
     // At random, or the table after the fixed index (the first past the end).
-    Puzzle::PieceSpec* ChooseSpawnTable();
+    Game::Board::PieceSpec* ChooseSpawnTable();
     // A random eligible cell of the board's rows in play, drawn with
     // replacement from the cells gathered on first use; null for none.
-    Puzzle::BoardCell* ChooseCell();
+    Game::Board::BoardCell* ChooseCell();
     // A cell holding a tile that may be shuffled and cleared, and that the
     // cell lets a dropped piece replace.
-    bool IsCellEligible(Puzzle::BoardCell* cell);
+    bool IsCellEligible(Game::Board::BoardCell* cell);
     // The level controller's fly effect from the screen target to the cell's
     // tile, placing the piece on arrival.
-    void LaunchPiece(Puzzle::BoardCell* cell, Puzzle::DefaultTile* piece);
+    void LaunchPiece(Game::Board::BoardCell* cell, Game::Board::DefaultTile* piece);
     // The piece replaces the cell's tile; nothing when the cell lost its tile
     // meanwhile (the piece is destroyed, not left over the board).
-    void PlacePiece(Puzzle::BoardCell* cell, Puzzle::DefaultTile* piece);
-    void CollectCell(Puzzle::BoardCell* cell);
+    void PlacePiece(Game::Board::BoardCell* cell, Game::Board::DefaultTile* piece);
+    void CollectCell(Game::Board::BoardCell* cell);
 
     TAVIX_MANAGED_MEMBERS(PIECE_DROP_OBJECTIVE_MEMBERS)
 };
@@ -301,8 +306,8 @@ class PieceDropRoutine : public System::Object, public System::Collections::IEnu
 
 #define PIECE_PLACEMENT_MEMBERS(X)                                                                 \
     X(Field, PieceDropObjective*, objective, kScriptingFieldPublic)                                \
-    X(Field, Puzzle::BoardCell*, cell, kScriptingFieldPublic)                                      \
-    X(Field, Puzzle::DefaultTile*, piece, kScriptingFieldPublic)                                   \
+    X(Field, Game::Board::BoardCell*, cell, kScriptingFieldPublic)                                 \
+    X(Field, Game::Board::DefaultTile*, piece, kScriptingFieldPublic)                              \
     X(Method, Place)
 
 // A launched piece and its cell, placed when the effect arrives.

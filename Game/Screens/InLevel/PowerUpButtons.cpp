@@ -21,7 +21,9 @@
 #include "Game/Services/UIRoot.h"
 #include "GameKits/Localisation/LanguageManager.h"
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/AudioClip.h"
 #include "ScriptInterface/ScriptingAPI/RectTransform.h"
+#include "ScriptInterface/ScriptingAPI/Sprite.h"
 #include "ScriptInterface/UI/Button.h"
 #include "ScriptInterface/UI/Image.h"
 #include "ScriptInterface/UI/Text.h"
@@ -40,12 +42,12 @@ const PowerUpInfo kPowerUpInfos[6] = {
 const char* const kAnimateChargeMethod = "AnimateCharge";
 const char* const kPowerUpSettledMethod = "OnPowerUpSettled";
 
-using Puzzle::ChargeElement;
-using Puzzle::LevelController;
-using Puzzle::Live;
-using Puzzle::PowerUp;
-using Puzzle::PowerUpCounts;
-using Puzzle::PowerUpInventory;
+using Game::Board::Live;
+using Game::Board::PowerUp;
+using Game::Board::PowerUpCounts;
+using Game::Board::PowerUpInventory;
+using Game::Data::ChargeElement;
+using Game::Services::LevelController;
 using System::String;
 using TavixEngine::Color;
 
@@ -54,8 +56,8 @@ namespace
 constexpr float kChargeStep = 0.01f;
 constexpr float kChargeInterval = 0.1f;
 constexpr int32_t kPurchasedItemKind = 2;
-constexpr Puzzle::ScreenKind kProductDetailPortrait = Puzzle::ScreenKind(27);
-constexpr Puzzle::ScreenKind kProductDetailLandscape = Puzzle::ScreenKind(28);
+constexpr Game::Services::ScreenKind kProductDetailPortrait = Game::Services::ScreenKind(27);
+constexpr Game::Services::ScreenKind kProductDetailLandscape = Game::Services::ScreenKind(28);
 
 void SetObjectShown(TavixEngine::GameObject* object, bool shown)
 {
@@ -65,7 +67,7 @@ void SetObjectShown(TavixEngine::GameObject* object, bool shown)
 
 Color PaletteColour(int32_t index)
 {
-    System::ArrayOf<Color>* colours = Puzzle::ColourPalette::get_Colours();
+    System::ArrayOf<Color>* colours = Game::Board::ColourPalette::get_Colours();
     return colours != nullptr && index >= 0 && index < colours->get_Length() ? (*colours)[index]
                                                                              : Color{};
 }
@@ -81,7 +83,7 @@ const PowerUpInfo* InfoOf(String* id)
 
 PowerUpCounts* PowerUpButton::CountsWithKey()
 {
-    PowerUpInventory* inventory = Puzzle::CurrentPowerUps();
+    PowerUpInventory* inventory = Game::Data::CurrentPowerUps();
     PowerUpCounts* counts = inventory != nullptr ? inventory->Counts : nullptr;
     return counts != nullptr && Id != nullptr && counts->ContainsKey(Id) ? counts : nullptr;
 }
@@ -99,7 +101,7 @@ void PowerUpButton::SetButtonEnabled(bool enabled)
 
 void PowerUpButton::SetUp()
 {
-    Puzzle::PowerUpButton::SetUp();
+    Game::Data::PowerUpButton::SetUp();
     SetObjectShown(InfoPanel, false);
 }
 
@@ -111,55 +113,60 @@ void PowerUpButton::Refresh()
     UpdateCount();
     UpdateIcon();
     LevelController* level = LevelController::get_Instance();
-    if (Live(level) && level->State == Puzzle::LevelState::Playing)
+    if (Live(level) && level->State == Game::Services::LevelState::Playing)
         Ready = true;
 }
 
 void PowerUpButton::OnEnable()
 {
-    using Puzzle::SwapController;
+    using Game::Board::SwapController;
     SwapController::add_InputLockSet(System::Action::Bind<&PowerUpButton::OnInputLocked>(this));
     SwapController::add_PlayStarted(System::Action::Bind<&PowerUpButton::OnPlayBegan>(this));
     SwapController::add_PlayResumed(System::Action::Bind<&PowerUpButton::OnPlayBegan>(this));
-    Puzzle::UIRoot::add_ScreenHidden(
-        Puzzle::ScreenHandler::Bind<&PowerUpButton::OnScreenHidden>(this));
-    PowerUp::add_Activated(Puzzle::PowerUpHandler::Bind<&PowerUpButton::OnPowerUpStarted>(this));
-    PowerUp::add_Cancelled(Puzzle::PowerUpHandler::Bind<&PowerUpButton::OnPowerUpCancelled>(this));
-    PowerUp::add_Finished(Puzzle::PowerUpHandler::Bind<&PowerUpButton::OnPowerUpFinished>(this));
+    Game::Services::UIRoot::add_ScreenHidden(
+        Game::Services::ScreenHandler::Bind<&PowerUpButton::OnScreenHidden>(this));
+    PowerUp::add_Activated(
+        Game::Board::PowerUpHandler::Bind<&PowerUpButton::OnPowerUpStarted>(this));
+    PowerUp::add_Cancelled(
+        Game::Board::PowerUpHandler::Bind<&PowerUpButton::OnPowerUpCancelled>(this));
+    PowerUp::add_Finished(
+        Game::Board::PowerUpHandler::Bind<&PowerUpButton::OnPowerUpFinished>(this));
     ChargeElement::add_ChargeChanged(
-        Puzzle::ChargeRatioHandler::Bind<&PowerUpButton::OnChargeChanged>(this));
+        Game::Data::ChargeRatioHandler::Bind<&PowerUpButton::OnChargeChanged>(this));
     ChargeElement::add_Charged(
-        Puzzle::ChargeElementHandler::Bind<&PowerUpButton::OnChargeFull>(this));
-    Puzzle::StoreManager::add_PurchaseFinished(
-        Puzzle::PurchaseFinishedHandler::Bind<&PowerUpButton::OnPurchaseFinished>(this));
-    Puzzle::TutorialPopup::add_Opened(
-        Puzzle::TutorialPopupHandler::Bind<&PowerUpButton::OnHintShown>(this));
-    Puzzle::TutorialPopup::add_Closed(
-        Puzzle::TutorialPopupFlagHandler::Bind<&PowerUpButton::OnHintHidden>(this));
+        Game::Data::ChargeElementHandler::Bind<&PowerUpButton::OnChargeFull>(this));
+    Game::Services::StoreManager::add_PurchaseFinished(
+        Game::Data::PurchaseFinishedHandler::Bind<&PowerUpButton::OnPurchaseFinished>(this));
+    Game::Services::TutorialPopup::add_Opened(
+        Game::Services::TutorialPopupHandler::Bind<&PowerUpButton::OnHintShown>(this));
+    Game::Services::TutorialPopup::add_Closed(
+        Game::Services::TutorialPopupFlagHandler::Bind<&PowerUpButton::OnHintHidden>(this));
 }
 
 void PowerUpButton::OnDisable()
 {
-    using Puzzle::SwapController;
+    using Game::Board::SwapController;
     SwapController::remove_InputLockSet(System::Action::Bind<&PowerUpButton::OnInputLocked>(this));
     SwapController::remove_PlayStarted(System::Action::Bind<&PowerUpButton::OnPlayBegan>(this));
     SwapController::remove_PlayResumed(System::Action::Bind<&PowerUpButton::OnPlayBegan>(this));
-    Puzzle::UIRoot::remove_ScreenHidden(
-        Puzzle::ScreenHandler::Bind<&PowerUpButton::OnScreenHidden>(this));
-    PowerUp::remove_Activated(Puzzle::PowerUpHandler::Bind<&PowerUpButton::OnPowerUpStarted>(this));
+    Game::Services::UIRoot::remove_ScreenHidden(
+        Game::Services::ScreenHandler::Bind<&PowerUpButton::OnScreenHidden>(this));
+    PowerUp::remove_Activated(
+        Game::Board::PowerUpHandler::Bind<&PowerUpButton::OnPowerUpStarted>(this));
     PowerUp::remove_Cancelled(
-        Puzzle::PowerUpHandler::Bind<&PowerUpButton::OnPowerUpCancelled>(this));
-    PowerUp::remove_Finished(Puzzle::PowerUpHandler::Bind<&PowerUpButton::OnPowerUpFinished>(this));
+        Game::Board::PowerUpHandler::Bind<&PowerUpButton::OnPowerUpCancelled>(this));
+    PowerUp::remove_Finished(
+        Game::Board::PowerUpHandler::Bind<&PowerUpButton::OnPowerUpFinished>(this));
     ChargeElement::remove_ChargeChanged(
-        Puzzle::ChargeRatioHandler::Bind<&PowerUpButton::OnChargeChanged>(this));
+        Game::Data::ChargeRatioHandler::Bind<&PowerUpButton::OnChargeChanged>(this));
     ChargeElement::remove_Charged(
-        Puzzle::ChargeElementHandler::Bind<&PowerUpButton::OnChargeFull>(this));
-    Puzzle::StoreManager::remove_PurchaseFinished(
-        Puzzle::PurchaseFinishedHandler::Bind<&PowerUpButton::OnPurchaseFinished>(this));
-    Puzzle::TutorialPopup::remove_Opened(
-        Puzzle::TutorialPopupHandler::Bind<&PowerUpButton::OnHintShown>(this));
-    Puzzle::TutorialPopup::remove_Closed(
-        Puzzle::TutorialPopupFlagHandler::Bind<&PowerUpButton::OnHintHidden>(this));
+        Game::Data::ChargeElementHandler::Bind<&PowerUpButton::OnChargeFull>(this));
+    Game::Services::StoreManager::remove_PurchaseFinished(
+        Game::Data::PurchaseFinishedHandler::Bind<&PowerUpButton::OnPurchaseFinished>(this));
+    Game::Services::TutorialPopup::remove_Opened(
+        Game::Services::TutorialPopupHandler::Bind<&PowerUpButton::OnHintShown>(this));
+    Game::Services::TutorialPopup::remove_Closed(
+        Game::Services::TutorialPopupFlagHandler::Bind<&PowerUpButton::OnHintHidden>(this));
 }
 
 void PowerUpButton::UpdateAvailability()
@@ -230,7 +237,7 @@ void PowerUpButton::SetCharge(ChargeElement* meter, float fraction)
         Charged = true;
         SetObjectShown(ChargeBar, false);
         if (Live(ChargedMark) && !ChargedMark->get_activeInHierarchy() && Live(ChargedSound))
-            if (Puzzle::GameSoundPlayer* sounds = Puzzle::GameSoundPlayer::get_Instance())
+            if (Game::Audio::GameSoundPlayer* sounds = Game::Audio::GameSoundPlayer::get_Instance())
                 sounds->PlayClip(ChargedSound);
         SetObjectShown(ChargedMark, true);
     }
@@ -259,10 +266,10 @@ void PowerUpButton::AnimateCharge()
 
 void PowerUpButton::OnClick()
 {
-    Puzzle::TutorialManager* tutorial = Puzzle::TutorialManager::get_Instance();
+    Game::Services::TutorialManager* tutorial = Game::Services::TutorialManager::get_Instance();
     if (Busy || (Live(tutorial) && Live(tutorial->Popup)) || !Ready)
         return;
-    PowerUpInventory* inventory = Puzzle::CurrentPowerUps();
+    PowerUpInventory* inventory = Game::Data::CurrentPowerUps();
     if (((Count > 0 && ShowCount) || Charged) && inventory != nullptr)
     {
         if (PowerUp* selected = inventory->get_Selected(); Live(selected))
@@ -285,11 +292,11 @@ void PowerUpButton::OnClick()
     }
     if (Count == 0 && ShowCount && ProductId != nullptr && ProductId->get_Length() > 0)
     {
-        Puzzle::StoreManager* store = Puzzle::StoreManager::get_Instance();
+        Game::Services::StoreManager* store = Game::Services::StoreManager::get_Instance();
         ProductDetailPopup::SelectedProduct =
             store != nullptr ? store->GetProduct(ProductId) : nullptr;
-        Puzzle::ScreenBase::ShowForOrientation(kProductDetailPortrait, kProductDetailLandscape,
-                                               false);
+        Game::Services::ScreenBase::ShowForOrientation(kProductDetailPortrait,
+                                                       kProductDetailLandscape, false);
     }
 }
 
@@ -333,14 +340,14 @@ void PowerUpButton::OnInputLocked()
 
 void PowerUpButton::OnPlayBegan()
 {
-    Puzzle::SwapController::remove_PlayStarted(
+    Game::Board::SwapController::remove_PlayStarted(
         System::Action::Bind<&PowerUpButton::OnPlayBegan>(this));
-    Puzzle::SwapController::remove_PlayResumed(
+    Game::Board::SwapController::remove_PlayResumed(
         System::Action::Bind<&PowerUpButton::OnPlayBegan>(this));
     Refresh();
 }
 
-void PowerUpButton::OnScreenHidden(Puzzle::ScreenBase* screen)
+void PowerUpButton::OnScreenHidden(Game::Services::ScreenBase* screen)
 {
     if (!Live(screen) || (int32_t(screen->ScreenIndex) != 1 && int32_t(screen->ScreenIndex) != 2))
         return;
@@ -377,7 +384,7 @@ void PowerUpButton::OnPowerUpFinished(PowerUp* powerUp)
     if (Live(level) && Live(level->ChargeElementInstance))
         SetCharge(level->ChargeElementInstance, level->ChargeElementInstance->GetChargeRatio());
     if (IsOwn(powerUp))
-        Puzzle::ServiceRegistry::StoreReports::ReportBoosterUse(Id);
+        Game::Services::ServiceRegistry::StoreReports::ReportBoosterUse(Id);
     Invoke(String::New(kPowerUpSettledMethod), Live(powerUp) ? powerUp->DeactivateDelay : 0.0f);
 }
 
@@ -394,17 +401,18 @@ void PowerUpButton::OnChargeChanged(ChargeElement* meter, float fraction)
 
 void PowerUpButton::RestoreCount()
 {
-    Puzzle::ProgressManager* progress = Puzzle::ProgressManager::get_Instance();
-    Puzzle::OwnedItemRecord* owned = Live(progress) ? progress->FindItem(Id) : nullptr;
+    Game::Services::ProgressManager* progress = Game::Services::ProgressManager::get_Instance();
+    Game::Data::OwnedItemRecord* owned = Live(progress) ? progress->FindItem(Id) : nullptr;
     if (owned != nullptr)
         if (PowerUpCounts* counts = CountsWithKey())
             counts->set_Item(Id, owned->Count);
 }
 
-void PowerUpButton::OnPurchaseFinished(String* productId, bool, Puzzle::PaymentKind)
+void PowerUpButton::OnPurchaseFinished(String* productId, bool, Game::Data::PaymentKind)
 {
-    Puzzle::StoreManager* store = Puzzle::StoreManager::get_Instance();
-    Puzzle::StoreProductRecord* product = store != nullptr ? store->GetProduct(productId) : nullptr;
+    Game::Services::StoreManager* store = Game::Services::StoreManager::get_Instance();
+    Game::Data::StoreProductRecord* product =
+        store != nullptr ? store->GetProduct(productId) : nullptr;
     if (product == nullptr)
         return;
     // The counts are read again from the saved items, whatever the outcome.
@@ -414,7 +422,7 @@ void PowerUpButton::OnPurchaseFinished(String* productId, bool, Puzzle::PaymentK
         UpdateCount();
         return;
     }
-    if (product->Kind != Puzzle::ProductKind::Kind5 || product->Texts == nullptr)
+    if (product->Kind != Game::Data::ProductKind::Kind5 || product->Texts == nullptr)
         return;
     for (int32_t i = 0; i < product->Texts->get_Count(); ++i)
         if (SameText(product->Texts->get_Item(i), Id))
@@ -424,19 +432,19 @@ void PowerUpButton::OnPurchaseFinished(String* productId, bool, Puzzle::PaymentK
         }
 }
 
-bool PowerUpButton::PointsHere(Puzzle::TutorialPopup* hint)
+bool PowerUpButton::PointsHere(Game::Services::TutorialPopup* hint)
 {
     String* target = Live(hint) && hint->Entry != nullptr ? hint->Entry->TargetId : nullptr;
     return target != nullptr && target->get_Length() > 0 && SameText(target, Id);
 }
 
-void PowerUpButton::OnHintShown(Puzzle::TutorialPopup* hint)
+void PowerUpButton::OnHintShown(Game::Services::TutorialPopup* hint)
 {
     if (PointsHere(hint))
         SetObjectShown(TutorialMark, true);
 }
 
-void PowerUpButton::OnHintHidden(Puzzle::TutorialPopup* hint, bool)
+void PowerUpButton::OnHintHidden(Game::Services::TutorialPopup* hint, bool)
 {
     if (PointsHere(hint))
         SetObjectShown(TutorialMark, false);

@@ -28,12 +28,16 @@ class Image;
 }  // namespace UI
 }  // namespace TavixEngine
 
-namespace Game::Puzzle
+namespace Game::Board
 {
 class PowerUp;
+}  // namespace Game::Board
+
+namespace Game::Services
+{
 class ScreenBase;
 class TutorialPopup;
-}  // namespace Game::Puzzle
+}  // namespace Game::Services
 
 namespace Game::Screens
 {
@@ -82,9 +86,9 @@ extern const char* const kPowerUpSettledMethod;
     X(Methods, OnEnable, OnDisable, UpdateAvailability, UpdateCount, UpdateIcon, SetCharge,        \
       AnimateCharge, RestoreCount, ShowInfo, HideHighlights, OnClick, OnPowerUpSettled)
 
-class PowerUpButton : public Puzzle::PowerUpButton
+class PowerUpButton : public Game::Data::PowerUpButton
 {
-    TAVIX_MANAGED_CLASS(PowerUpButton, Puzzle::PowerUpButton)
+    TAVIX_MANAGED_CLASS(PowerUpButton, Game::Data::PowerUpButton)
 
     void ctor() { ShowCount = true; }
 
@@ -100,7 +104,7 @@ class PowerUpButton : public Puzzle::PowerUpButton
     void UpdateIcon();
     // The fill moves towards this item's meter's fraction (a lower one at
     // once), with the charged mark when full.
-    void SetCharge(Puzzle::ChargeElement* meter, float fraction);
+    void SetCharge(Game::Data::ChargeElement* meter, float fraction);
     // One step of 0.01 of the fill, never past the target.
     void AnimateCharge();
     void RestoreCount();
@@ -110,24 +114,25 @@ class PowerUpButton : public Puzzle::PowerUpButton
 
     void OnInputLocked();
     void OnPlayBegan();
-    void OnScreenHidden(Puzzle::ScreenBase* screen);
-    void OnPowerUpStarted(Puzzle::PowerUp* powerUp);
-    void OnPowerUpCancelled(Puzzle::PowerUp* powerUp);
-    void OnPowerUpFinished(Puzzle::PowerUp* powerUp);
+    void OnScreenHidden(Game::Services::ScreenBase* screen);
+    void OnPowerUpStarted(Game::Board::PowerUp* powerUp);
+    void OnPowerUpCancelled(Game::Board::PowerUp* powerUp);
+    void OnPowerUpFinished(Game::Board::PowerUp* powerUp);
     void OnPowerUpSettled();
-    void OnChargeChanged(Puzzle::ChargeElement* meter, float fraction);
-    void OnChargeFull(Puzzle::ChargeElement* meter) { SetCharge(meter, 1.0f); }
-    void OnPurchaseFinished(System::String* productId, bool success, Puzzle::PaymentKind payment);
-    void OnHintShown(Puzzle::TutorialPopup* hint);
-    void OnHintHidden(Puzzle::TutorialPopup* hint, bool flag);
+    void OnChargeChanged(Game::Data::ChargeElement* meter, float fraction);
+    void OnChargeFull(Game::Data::ChargeElement* meter) { SetCharge(meter, 1.0f); }
+    void OnPurchaseFinished(System::String* productId, bool success,
+                            Game::Data::PaymentKind payment);
+    void OnHintShown(Game::Services::TutorialPopup* hint);
+    void OnHintHidden(Game::Services::TutorialPopup* hint, bool flag);
 
     TAVIX_MANAGED_MEMBERS(GAME_SCREENS_POWER_UP_BUTTON_MEMBERS)
 
 private:
     // The count dictionary of the board's inventory when it holds the key.
-    Puzzle::PowerUpCounts* CountsWithKey();
-    bool IsOwn(Puzzle::PowerUp* powerUp);
-    bool PointsHere(Puzzle::TutorialPopup* hint);
+    Game::Board::PowerUpCounts* CountsWithKey();
+    bool IsOwn(Game::Board::PowerUp* powerUp);
+    bool PointsHere(Game::Services::TutorialPopup* hint);
     void SetButtonEnabled(bool enabled);
 };
 }  // namespace Game::Screens

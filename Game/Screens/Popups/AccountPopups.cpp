@@ -25,7 +25,7 @@ const char* const kDefaultLivesProductId = "lives.refill";
 const char* const kTermsUrl = "https://tavix.example/terms";
 const char* const SocialConnectPopup::ConnectAttemptKey = "SocialConnectAttempt";
 const char* const SocialConnectPopup::RewardGivenKey = "SocialConnectRewardGiven";
-const char* const TermsConsentPopup::ConsentKey = Puzzle::kRecordFlagKeyA;
+const char* const TermsConsentPopup::ConsentKey = Game::Services::kRecordFlagKeyA;
 bool LogoutPopup::RestrictAfterLogout = false;
 bool TermsConsentPopup::ContinueToBirthDate = true;
 
@@ -44,20 +44,20 @@ constexpr int32_t kRestartScreen = 48;
 constexpr int32_t kMapSceneIndex = 1;
 }  // namespace
 
+using Game::Board::Deref;
+using Game::Board::GameLog;
+using Game::Board::ScreenOrientationMode;
+using Game::Data::AnimatedBehaviour;
+using Game::Data::AnimatedBehaviourCallback;
+using Game::Data::PaymentKind;
+using Game::Data::PurchaseFinishedHandler;
+using Game::Services::ProgressManager;
+using Game::Services::ScreenKind;
+using Game::Services::SettingsManager;
+using Game::Services::StoreManager;
 using Online::CloudUserRecord;
 using Online::UserKind;
 using Online::UserRegistry;
-using Puzzle::AnimatedBehaviour;
-using Puzzle::AnimatedBehaviourCallback;
-using Puzzle::Deref;
-using Puzzle::GameLog;
-using Puzzle::PaymentKind;
-using Puzzle::ProgressManager;
-using Puzzle::PurchaseFinishedHandler;
-using Puzzle::ScreenKind;
-using Puzzle::ScreenOrientationMode;
-using Puzzle::SettingsManager;
-using Puzzle::StoreManager;
 using System::String;
 using TavixEngine::Application;
 using TavixEngine::Object;
@@ -110,7 +110,7 @@ void OutOfLivesPopup::Show()
     {
         // A price that is no whole number is shown as it is stored, so that
         // the popup still opens.
-        Puzzle::StoreProductRecord* product =
+        Game::Data::StoreProductRecord* product =
             Deref(StoreManager::get_Instance())->GetProduct(String::New(kDefaultLivesProductId));
         String* price = product != nullptr ? product->PriceText : nullptr;
         const std::string text = price != nullptr ? price->ToUTF8() : std::string();
@@ -265,7 +265,7 @@ void SocialConnectPopup::OnLoggedIn(UserKind kind, CloudUserRecord* user)
         return;
     ProgressManager* progress = Deref(ProgressManager::get_Instance());
     progress->AddCoins(kSocialConnectReward, false);
-    Puzzle::ServiceRegistry::StoreReports::ReportGrant(
+    Game::Services::ServiceRegistry::StoreReports::ReportGrant(
         String::New(std::to_string(int32_t(kind)).c_str()),
         String::New(std::to_string(kSocialConnectReward).c_str()));
     PlayerPrefs::SetInt(key, 1);
@@ -290,7 +290,7 @@ void ConnectedPopup::OnButton()
     {
         nextExitCallback = nullptr;
         Close(true, nullptr);
-        Deref(Puzzle::SceneTransitionManager::get_Instance())->RestartLevel();
+        Deref(Game::Services::SceneTransitionManager::get_Instance())->RestartLevel();
         return;
     }
     nextExitCallback = AnimatedBehaviourCallback::Bind<&ClosingPopup::CloseQuietly>(this);
@@ -324,7 +324,7 @@ void LogoutPopup::ShowRestart()
 void RestartPopup::Hide()
 {
     ScreenBase::Hide();
-    Deref(Puzzle::SceneTransitionManager::get_Instance())->RestartLevel();
+    Deref(Game::Services::SceneTransitionManager::get_Instance())->RestartLevel();
 }
 
 void TermsConsentPopup::OnEnable()
@@ -355,7 +355,7 @@ void TermsConsentPopup::Hide()
 void TermsConsentPopup::OnLink()
 {
     if (IsFirstRun())
-        Puzzle::ServiceRegistry::GeneralReports::ReportStep(String::New(kTermsLinkStep));
+        Game::Services::ServiceRegistry::GeneralReports::ReportStep(String::New(kTermsLinkStep));
     Application::OpenURL(String::New(kTermsUrl));
 }
 
@@ -377,7 +377,7 @@ void TermsConsentPopup::OnClosed(AnimatedBehaviour*)
     if (ContinueToBirthDate)
         ShowForOrientation(ScreenKind(kBirthDateScreen), ScreenKind(kBirthDateScreen + 1), true);
     if (IsFirstRun())
-        Puzzle::ServiceRegistry::GeneralReports::ReportStep(String::New(kTermsCloseStep));
+        Game::Services::ServiceRegistry::GeneralReports::ReportStep(String::New(kTermsCloseStep));
     if (!ContinueToBirthDate)
         Close(true, nullptr);
 }

@@ -37,26 +37,26 @@ bool IsFirstRun();
 #define CLOSING_POPUP_MEMBERS(X) X(Method, CloseQuietly)
 
 // A screen whose hide ends in ScreenBase::Close (false, none).
-class ClosingPopup : public Puzzle::ScreenBase
+class ClosingPopup : public Game::Services::ScreenBase
 {
-    TAVIX_MANAGED_CLASS(ClosingPopup, Puzzle::ScreenBase)
+    TAVIX_MANAGED_CLASS(ClosingPopup, Game::Services::ScreenBase)
 
     // The base's, then Show.
     void OnEnable() override;
     void Hide() override;
-    void CloseQuietly(Puzzle::AnimatedBehaviour* behaviour);
+    void CloseQuietly(Game::Data::AnimatedBehaviour* behaviour);
 
     TAVIX_MANAGED_MEMBERS(CLOSING_POPUP_MEMBERS)
 };
 
 #define TAVIX_SCREEN_PAIR(portrait)                                                                \
-    Puzzle::ScreenKind GetPortraitIndex() override                                                 \
+    Game::Services::ScreenKind GetPortraitIndex() override                                         \
     {                                                                                              \
-        return Puzzle::ScreenKind(portrait);                                                       \
+        return Game::Services::ScreenKind(portrait);                                               \
     }                                                                                              \
-    Puzzle::ScreenKind GetLandscapeIndex() override                                                \
+    Game::Services::ScreenKind GetLandscapeIndex() override                                        \
     {                                                                                              \
-        return Puzzle::ScreenKind((portrait) + 1);                                                 \
+        return Game::Services::ScreenKind((portrait) + 1);                                         \
     }
 
 #define OUT_OF_LIVES_POPUP_MEMBERS(X)                                                              \
@@ -79,8 +79,9 @@ class OutOfLivesPopup : public ClosingPopup
     void OnBuy();
     void OnAskFriends();
     // Friend requests when connected, else the connection or the birth date.
-    void AskFriends(Puzzle::AnimatedBehaviour* behaviour);
-    void OnPurchaseFinished(System::String* productId, bool success, Puzzle::PaymentKind payment);
+    void AskFriends(Game::Data::AnimatedBehaviour* behaviour);
+    void OnPurchaseFinished(System::String* productId, bool success,
+                            Game::Data::PaymentKind payment);
 
     TAVIX_MANAGED_MEMBERS(OUT_OF_LIVES_POPUP_MEMBERS)
 };
@@ -109,8 +110,8 @@ class SocialConnectPopup : public ClosingPopup
     void OnFriendsLoaded(Online::UserKind kind, Online::UserList* users);
     void ShowConnectFailed();
     void ShowConnected();
-    void ShowFailedAfterHide(Puzzle::AnimatedBehaviour* behaviour);
-    void ShowConnectedAfterHide(Puzzle::AnimatedBehaviour* behaviour);
+    void ShowFailedAfterHide(Game::Data::AnimatedBehaviour* behaviour);
+    void ShowConnectedAfterHide(Game::Data::AnimatedBehaviour* behaviour);
 
     static const char* const ConnectAttemptKey;
     static const char* const RewardGivenKey;
@@ -154,7 +155,7 @@ class LogoutPopup : public ClosingPopup
     // Logs out (with the flag: restricted, birth date forgotten), then restart.
     void OnLogout();
     void ShowRestart();
-    void CloseAllAndRestart(Puzzle::AnimatedBehaviour* behaviour);
+    void CloseAllAndRestart(Game::Data::AnimatedBehaviour* behaviour);
     void EmptyHook() {}
 
     TAVIX_MANAGED_MEMBERS(LOGOUT_POPUP_MEMBERS)
@@ -174,20 +175,20 @@ class RestartPopup : public ClosingPopup
     X(Static, bool, ContinueToBirthDate, kScriptingFieldPublic)                                    \
     X(Methods, OnLink, Answer, OnClosed)
 
-class TermsConsentPopup : public Puzzle::ScreenBase
+class TermsConsentPopup : public Game::Services::ScreenBase
 {
-    TAVIX_MANAGED_CLASS(TermsConsentPopup, Puzzle::ScreenBase)
+    TAVIX_MANAGED_CLASS(TermsConsentPopup, Game::Services::ScreenBase)
     TAVIX_SCREEN_PAIR(66)
 
     // The base's, Show, the message.
     void OnEnable() override;
     // The message again, then the base's.
-    void OnOrientationChanged(Puzzle::ScreenOrientationMode mode) override;
+    void OnOrientationChanged(Game::Board::ScreenOrientationMode mode) override;
     void Hide() override;
     void OnLink();
     // Accept: stored, hidden. Decline: stored, the record saved, the game quits.
     void Answer(bool accept);
-    void OnClosed(Puzzle::AnimatedBehaviour* behaviour);
+    void OnClosed(Game::Data::AnimatedBehaviour* behaviour);
 
     static const char* const ConsentKey;
 

@@ -29,14 +29,14 @@ namespace
 constexpr int32_t kEmptyYear = 3000;
 constexpr int32_t kConnectScreen = 44;
 
-using Puzzle::AnimatedBehaviour;
-using Puzzle::AnimatedBehaviourCallback;
-using Puzzle::DateChosenHandler;
-using Puzzle::DatePicker;
-using Puzzle::Deref;
-using Puzzle::GameLog;
-using Puzzle::ScreenKind;
-using Puzzle::SettingsManager;
+using Game::Board::Deref;
+using Game::Board::GameLog;
+using Game::Data::AnimatedBehaviour;
+using Game::Data::AnimatedBehaviourCallback;
+using Game::Data::DateChosenHandler;
+using Game::Data::DatePicker;
+using Game::Services::ScreenKind;
+using Game::Services::SettingsManager;
 using System::DateTime;
 using System::String;
 using TavixEngine::Object;
@@ -49,7 +49,7 @@ bool InFirstScene()
 void ReportStep(const char* step)
 {
     if (IsFirstRun())
-        Puzzle::ServiceRegistry::GeneralReports::ReportStep(String::New(step));
+        Game::Services::ServiceRegistry::GeneralReports::ReportStep(String::New(step));
 }
 
 // A field's whole number; false for an empty or unset field.
@@ -211,7 +211,7 @@ void BirthDatePopup::OnConfirm()
 void BirthDatePopup::ContinueToConnect(AnimatedBehaviour*)
 {
     ShowScreenForOrientation(ScreenKind(kConnectScreen), ScreenKind(kConnectScreen + 1), false,
-                             false, Puzzle::ScreenOrientationMode(0));
+                             false, Game::Board::ScreenOrientationMode(0));
     Close(false, nullptr);
 }
 }  // namespace Game::Screens

@@ -15,10 +15,10 @@ namespace TavixEngine::UI
 class Selectable;
 }
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 class DatePicker;
-}
+}  // namespace Game::Data
 
 namespace Game::Screens
 {
@@ -36,7 +36,7 @@ extern const char* const kBirthDateConfirmedStep;
     X(Field, TavixEngine::GameObject*, CloseButtonObject, kScriptingFieldPublic)                   \
     X(Field, TavixEngine::UI::Selectable*, CloseButton, kScriptingFieldPublic)                     \
     X(Field, System::DateTime, Date, kScriptingFieldPublic)                                        \
-    X(Field, Puzzle::DatePicker*, Picker, kScriptingFieldPublic)                                   \
+    X(Field, Game::Data::DatePicker*, Picker, kScriptingFieldPublic)                               \
     X(Field, bool, KeepCallback, kScriptingFieldPublic)                                            \
     X(Methods, OnDatePicked, OnOpenPicker, OnConfirm, ContinueToConnect, ReadTypedDate, IsValidDate)
 
@@ -52,13 +52,13 @@ class BirthDatePopup : public ClosingPopup
     // The close button outside scene 0; the stored date shown.
     void Show() override;
     // In scene 0 (unless kept) the callback is dropped.
-    void Close(bool clearHistory, Puzzle::AnimatedBehaviourCallback* callback) override;
+    void Close(bool clearHistory, Game::Data::AnimatedBehaviourCallback* callback) override;
 
     void OnDatePicked(System::DateTime date);
     // The picker on the shown date, or today less the age threshold.
     void OnOpenPicker();
     void OnConfirm();
-    void ContinueToConnect(Puzzle::AnimatedBehaviour* behaviour);
+    void ContinueToConnect(Game::Data::AnimatedBehaviour* behaviour);
 
     // The typed date (month 1, day 1, year 3000 for empty fields); false when
     // the fields make no calendar date.

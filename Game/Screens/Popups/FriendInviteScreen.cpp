@@ -22,11 +22,11 @@ const char* const kInviteSelectAllChild = "SelectAll";
 const char* const kInviteCountChild = "Count";
 const char* const kInviteSendLogPrefix = "Friend invite: inviting ";
 
+using Game::Board::Deref;
+using Game::Board::GameLog;
+using Game::Board::Live;
 using Online::UserKind;
 using Online::UserRegistry;
-using Puzzle::Deref;
-using Puzzle::GameLog;
-using Puzzle::Live;
 using System::String;
 using TavixEngine::Object;
 using TavixEngine::Transform;
@@ -122,7 +122,7 @@ void FriendInviteScreen::BuildEntries()
         Deref(UserRegistry::get_Instance())->GetUsersOfKind(UserKind::SocialNetwork);
     for (int32_t i = 0; friends != nullptr && i < friends->get_Count(); ++i)
     {
-        Puzzle::PlayerSaveRecord* progress = friends->get_Item(i)->Progress;
+        Game::Data::PlayerSaveRecord* progress = friends->get_Item(i)->Progress;
         Entries->Add(New<InviteEntry>(progress != nullptr ? progress->PlayerName : nullptr));
     }
     const int32_t fixed = FirstTabActive ? kFirstTabEntries : kSecondTabEntries;

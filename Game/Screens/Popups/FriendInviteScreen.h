@@ -65,9 +65,9 @@ using InviteEntryList = System::Collections::Generic::List<InviteEntry*>;
     X(Methods, OnFirstTab, OnSecondTab, OnSelectAllChanged, OnSend, OpenTab, BuildEntries,         \
       PlaceRows, GetSelectedEntries, WriteCount)
 
-class FriendInviteScreen : public Puzzle::ScreenBase
+class FriendInviteScreen : public Game::Services::ScreenBase
 {
-    TAVIX_MANAGED_CLASS(FriendInviteScreen, Puzzle::ScreenBase)
+    TAVIX_MANAGED_CLASS(FriendInviteScreen, Game::Services::ScreenBase)
 
     void ctor();
     // The base's, then the first tab.

@@ -26,11 +26,11 @@ namespace
 constexpr int32_t kInviteTab = 1;
 }
 
+using Game::Board::Deref;
+using Game::Board::GameLog;
 using Online::UserKind;
 using Online::UserListView;
 using Online::UserRegistry;
-using Puzzle::Deref;
-using Puzzle::GameLog;
 using System::String;
 using TavixEngine::Object;
 
@@ -86,7 +86,7 @@ void FriendRequestScreen::SetTabLook(UserListView* view, bool selected)
     const int32_t entry = selected ? kSelectedTabColour : kOtherTabColour;
     auto* effects = tab->GetComponentsInChildren<TavixEngine::UI::Shadow>(true);
     if (effects != nullptr && effects->get_Length() > 0)
-        (*effects)[0]->set_effectColor((*Puzzle::ColourPalette::get_Colours())[entry]);
+        (*effects)[0]->set_effectColor((*Game::Board::ColourPalette::get_Colours())[entry]);
     auto* button = tab->GetComponent<TavixEngine::UI::Selectable>();
     if (Object::op_Implicit(button) && Object::op_Implicit(button->get_image()))
         button->get_image()->set_overrideSprite(selected ? SelectedTabSprite : UnselectedTabSprite);

@@ -40,12 +40,12 @@ const char* const kSeparator = ": ";
 const char* const kJoiner = " ";
 const char* const kScoreFormat = "{0}";
 
+using Game::Board::Deref;
+using Game::Board::Live;
+using Game::Data::AnimatedBehaviourCallback;
 using Online::CloudUserRecord;
 using Online::UserKind;
 using Online::UserRegistry;
-using Puzzle::AnimatedBehaviourCallback;
-using Puzzle::Deref;
-using Puzzle::Live;
 using System::String;
 using TavixEngine::PlayerPrefs;
 
@@ -102,7 +102,7 @@ bool IsSet(String* text)
 
 void OpenCurrentNode()
 {
-    Puzzle::LevelMapController* map = Deref(Puzzle::LevelMapController::get_Instance());
+    Game::Map::LevelMapController* map = Deref(Game::Map::LevelMapController::get_Instance());
     map->OpenLevelNode(map->CurrentNode);
 }
 
@@ -191,7 +191,7 @@ void FriendsPassedPopup::ReadHandover()
         PassedFriends->Sort(New<Online::LevelScoreComparer>(LevelNumber)->AsComparison());
     }
     if (LevelNumber >= 0)
-        Level = Deref(Puzzle::LevelCatalog::get_Instance())->GetLevel(LevelNumber);
+        Level = Deref(Game::Data::LevelCatalog::get_Instance())->GetLevel(LevelNumber);
 }
 
 void FriendsPassedPopup::Refresh()
@@ -201,7 +201,8 @@ void FriendsPassedPopup::Refresh()
     if (Live(ScoreText))
         ScoreText->set_text(String::Concat(
             String::Concat(LocalizedOrKey(String::New(kScoreLabelKey)), String::New(kSeparator)),
-            ::Game::Screens::ScoreText(Deref(Puzzle::ScoreManager::get_Instance())->get_Score())));
+            ::Game::Screens::ScoreText(
+                Deref(Game::Services::ScoreManager::get_Instance())->get_Score())));
     const int32_t count = PassedFriends != nullptr ? PassedFriends->get_Count() : 0;
     CloudUserRecord* last = count > 0 ? PassedFriends->get_Item(count - 1) : nullptr;
     if (last != nullptr && Live(FriendPicture))
@@ -237,7 +238,7 @@ void FriendsPassedPopup::Hide()
     OpenCurrentNode();
 }
 
-void FriendsPassedPopup::OnOrientationChanged(Puzzle::ScreenOrientationMode mode)
+void FriendsPassedPopup::OnOrientationChanged(Game::Board::ScreenOrientationMode mode)
 {
     ScreenBase::OnOrientationChanged(mode);
     if (IdsText != nullptr && LevelNumber >= 0)
@@ -274,7 +275,8 @@ void FriendPassedPopup::ReadHandover()
     String* id = TakeText(PassedIdKey);
     const int32_t level = TakeLevel(PassedLevelKey);
     Friend = IsSet(id) ? Registry()->FindUser(UserKind::SocialNetwork, id) : nullptr;
-    Level = level != -1 ? Deref(Puzzle::LevelCatalog::get_Instance())->GetLevel(level) : nullptr;
+    Level =
+        level != -1 ? Deref(Game::Data::LevelCatalog::get_Instance())->GetLevel(level) : nullptr;
 }
 
 void FriendPassedPopup::Refresh()
@@ -300,7 +302,7 @@ void FriendPassedPopup::Hide()
     nextExitCallback = AnimatedBehaviourCallback::Bind<&FriendPassedPopup::OpenNodeAndClose>(this);
 }
 
-void FriendPassedPopup::OpenNodeAndClose(Puzzle::AnimatedBehaviour*)
+void FriendPassedPopup::OpenNodeAndClose(Game::Data::AnimatedBehaviour*)
 {
     OpenCurrentNode();
     Close(false, nullptr);

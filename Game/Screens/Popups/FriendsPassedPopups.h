@@ -17,10 +17,10 @@ class Image;
 class Text;
 }  // namespace TavixEngine::UI
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 class LevelDefinition;
-}
+}  // namespace Game::Data
 
 namespace Game::Screens
 {
@@ -41,7 +41,7 @@ System::String* ConnectionTitle();
     X(Field, TavixEngine::UI::Image*, FriendPicture, kScriptingFieldPublic)                        \
     X(Field, TavixEngine::UI::Text*, Title, kScriptingFieldPublic)                                 \
     X(Field, System::String*, QuotedName, kScriptingFieldPrivate)                                  \
-    X(Field, Puzzle::LevelDefinition*, Level, kScriptingFieldPrivate)                              \
+    X(Field, Game::Data::LevelDefinition*, Level, kScriptingFieldPrivate)                          \
     X(Field, Online::UserList*, PassedFriends, kScriptingFieldPrivate)                             \
     X(Field, System::String*, IdsText, kScriptingFieldPrivate)                                     \
     X(Field, int32_t, LevelNumber, kScriptingFieldPrivate)                                         \
@@ -49,14 +49,20 @@ System::String* ConnectionTitle();
     X(Methods, OnEnable, Show, Hide, OnOrientationChanged, OnSend, ReadHandover, JoinBeatenIds,    \
       StoreHandover, Refresh, CloseAfterHide)
 
-class FriendsPassedPopup : public Puzzle::ScreenBase
+class FriendsPassedPopup : public Game::Services::ScreenBase
 {
-    TAVIX_MANAGED_CLASS(FriendsPassedPopup, Puzzle::ScreenBase)
+    TAVIX_MANAGED_CLASS(FriendsPassedPopup, Game::Services::ScreenBase)
 
     void ctor() { LevelNumber = -1; }
 
-    Puzzle::ScreenKind GetPortraitIndex() override { return Puzzle::ScreenKind(40); }
-    Puzzle::ScreenKind GetLandscapeIndex() override { return Puzzle::ScreenKind(41); }
+    Game::Services::ScreenKind GetPortraitIndex() override
+    {
+        return Game::Services::ScreenKind(40);
+    }
+    Game::Services::ScreenKind GetLandscapeIndex() override
+    {
+        return Game::Services::ScreenKind(41);
+    }
     // The base's, then Show.
     void OnEnable() override;
     // The handover read, the base's, the refresh.
@@ -64,11 +70,11 @@ class FriendsPassedPopup : public Puzzle::ScreenBase
     // The base's, closing at the end; the map's current node opened at once.
     void Hide() override;
     // The base's; the handover written back, then the pair of the orientation.
-    void OnOrientationChanged(Puzzle::ScreenOrientationMode mode) override;
+    void OnOrientationChanged(Game::Board::ScreenOrientationMode mode) override;
     void OnSend();
     void ReadHandover();
     void Refresh();
-    void CloseAfterHide(Puzzle::AnimatedBehaviour*) { Close(false, nullptr); }
+    void CloseAfterHide(Game::Data::AnimatedBehaviour*) { Close(false, nullptr); }
 
     // The ids of the social network's users with a result on the level
     // below the score, joined with IdSeparator; empty for none.
@@ -93,15 +99,21 @@ class FriendsPassedPopup : public Puzzle::ScreenBase
     X(Field, TavixEngine::UI::Text*, Title, kScriptingFieldPublic)                                 \
     X(Field, System::String*, QuotedName, kScriptingFieldPrivate)                                  \
     X(Field, Online::CloudUserRecord*, Friend, kScriptingFieldPrivate)                             \
-    X(Field, Puzzle::LevelDefinition*, Level, kScriptingFieldPrivate)                              \
+    X(Field, Game::Data::LevelDefinition*, Level, kScriptingFieldPrivate)                          \
     X(Methods, OnEnable, Show, Hide, OnSend, ReadHandover, Refresh, OpenNodeAndClose)
 
-class FriendPassedPopup : public Puzzle::ScreenBase
+class FriendPassedPopup : public Game::Services::ScreenBase
 {
-    TAVIX_MANAGED_CLASS(FriendPassedPopup, Puzzle::ScreenBase)
+    TAVIX_MANAGED_CLASS(FriendPassedPopup, Game::Services::ScreenBase)
 
-    Puzzle::ScreenKind GetPortraitIndex() override { return Puzzle::ScreenKind(38); }
-    Puzzle::ScreenKind GetLandscapeIndex() override { return Puzzle::ScreenKind(39); }
+    Game::Services::ScreenKind GetPortraitIndex() override
+    {
+        return Game::Services::ScreenKind(38);
+    }
+    Game::Services::ScreenKind GetLandscapeIndex() override
+    {
+        return Game::Services::ScreenKind(39);
+    }
     // The base's, then Show.
     void OnEnable() override;
     // The base's, the handover read, the refresh.
@@ -111,7 +123,7 @@ class FriendPassedPopup : public Puzzle::ScreenBase
     void OnSend();
     void ReadHandover();
     void Refresh();
-    void OpenNodeAndClose(Puzzle::AnimatedBehaviour* behaviour);
+    void OpenNodeAndClose(Game::Data::AnimatedBehaviour* behaviour);
 
     static const char* const PassedIdKey;
     static const char* const PassedLevelKey;

@@ -28,11 +28,11 @@ namespace
 const char* const kRefreshMessage = "Refresh";
 }
 
-using Puzzle::AnimatedBehaviour;
-using Puzzle::AnimatedBehaviourCallback;
-using Puzzle::Deref;
-using Puzzle::GameLog;
-using Puzzle::Live;
+using Game::Board::Deref;
+using Game::Board::GameLog;
+using Game::Board::Live;
+using Game::Data::AnimatedBehaviour;
+using Game::Data::AnimatedBehaviourCallback;
 
 void GoalBanner::ctor()
 {
@@ -51,14 +51,14 @@ void GoalBanner::Start()
 void GoalBanner::Show()
 {
     ScreenBase::Show();
-    Deref(Puzzle::LevelController::get_Instance())->Pause(nullptr);
-    Deref(Puzzle::GestureRouter::get_Instance())->Lock();
+    Deref(Game::Services::LevelController::get_Instance())->Pause(nullptr);
+    Deref(Game::Board::GestureRouter::get_Instance())->Lock();
     OnShowFinished(this);
     if (Live(TimeLimitObject))
     {
-        Puzzle::SwapController* controller = Puzzle::SwapController::get_Instance();
+        Game::Board::SwapController* controller = Game::Board::SwapController::get_Instance();
         const bool timed =
-            Live(controller) && As<Puzzle::TimeLimit>(controller->get_Limit()) != nullptr;
+            Live(controller) && As<Game::Board::TimeLimit>(controller->get_Limit()) != nullptr;
         TimeLimitObject->SetActive(timed);
     }
     Invoke(String::New(kGoalBannerHideName), AutoHideDelay);
@@ -72,8 +72,8 @@ void GoalBanner::Hide()
 
 void GoalBanner::ResumeStep(AnimatedBehaviour*)
 {
-    Puzzle::LevelController::Resume(nullptr);
-    Deref(Puzzle::GestureRouter::get_Instance())->Unlock();
+    Game::Services::LevelController::Resume(nullptr);
+    Deref(Game::Board::GestureRouter::get_Instance())->Unlock();
     Close(true, nullptr);
 }
 

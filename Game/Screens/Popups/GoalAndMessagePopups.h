@@ -52,7 +52,7 @@ class GoalBanner : public ShownOnEnable
     // The base's; once hidden, the resume step.
     void Hide() override;
     // Play resumed, input unlocked, every screen closed.
-    void ResumeStep(Puzzle::AnimatedBehaviour* behaviour);
+    void ResumeStep(Game::Data::AnimatedBehaviour* behaviour);
     // The back key: a warning only.
     void OnScreenOpenChanged(bool open) override;
 
@@ -74,7 +74,7 @@ class FriendSelectPopupA : public ShownOnEnable
     void OnSelectAllChanged();
     // Hidden; then sent and every screen closed.
     void OnSend();
-    void SendAndClose(Puzzle::AnimatedBehaviour* behaviour);
+    void SendAndClose(Game::Data::AnimatedBehaviour* behaviour);
 
     TAVIX_MANAGED_MEMBERS(FRIEND_SELECT_POPUP_A_MEMBERS)
 };
@@ -94,7 +94,7 @@ class FriendSelectPopupB : public ClosingPopup
     void OnSelectAllChanged();
     // Hidden; then sent and closed alone.
     void OnSend();
-    void SendAndClose(Puzzle::AnimatedBehaviour* behaviour);
+    void SendAndClose(Game::Data::AnimatedBehaviour* behaviour);
 
     TAVIX_MANAGED_MEMBERS(FRIEND_SELECT_POPUP_B_MEMBERS)
 };

@@ -12,12 +12,12 @@ namespace Game::Screens
 {
 const char* const kOfferPurchasedKey = "OfferPurchased";
 
-using Puzzle::Deref;
-using Puzzle::PaymentKind;
-using Puzzle::ProgressManager;
-using Puzzle::PurchaseEndedHandler;
-using Puzzle::PurchaseFinishedHandler;
-using Puzzle::StoreManager;
+using Game::Board::Deref;
+using Game::Data::PaymentKind;
+using Game::Data::PurchaseEndedHandler;
+using Game::Data::PurchaseFinishedHandler;
+using Game::Services::ProgressManager;
+using Game::Services::StoreManager;
 using System::String;
 using TavixEngine::Object;
 using TavixEngine::PlayerPrefs;

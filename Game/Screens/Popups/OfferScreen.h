@@ -25,32 +25,32 @@ class PriceLabel;
 // catalogue id of the offer bundle are the store manager's, which the
 // purchase report reads.
 extern const char* const kOfferPurchasedKey;
-using Puzzle::kOfferChoiceKey;
-using Puzzle::kOfferProductId;
+using Game::Services::kOfferChoiceKey;
+using Game::Services::kOfferProductId;
 constexpr int32_t kOfferPortraitScreen = 73;
 constexpr int32_t kOfferLandscapeScreen = 74;
 
 #define OFFER_SCREEN_MEMBERS(X)                                                                    \
     X(Field, int32_t, MinimumLevel, kScriptingFieldPublic)                                         \
     X(Field, TavixEngine::GameObject*, OfferObject, kScriptingFieldPublic)                         \
-    X(Field, Puzzle::StoreProductRecord*, Bundle, kScriptingFieldPublic)                           \
+    X(Field, Game::Data::StoreProductRecord*, Bundle, kScriptingFieldPublic)                       \
     X(Field, PageCarousel*, Carousel, kScriptingFieldPublic)                                       \
     /* Its name hides the type's, hence the class keyword. */                                      \
     X(Field, class PriceLabel*, PriceLabel, kScriptingFieldPublic)                                 \
     X(Methods, Start, OnClose, OnNextPicture, OnPreviousPicture, OnBuy, OnOfferPurchaseEnded,      \
       OnOfferPurchaseFinished, SetOfferPurchased)
 
-class OfferScreen : public Puzzle::ScreenBase
+class OfferScreen : public Game::Services::ScreenBase
 {
-    TAVIX_MANAGED_CLASS(OfferScreen, Puzzle::ScreenBase)
+    TAVIX_MANAGED_CLASS(OfferScreen, Game::Services::ScreenBase)
 
-    Puzzle::ScreenKind GetPortraitIndex() override
+    Game::Services::ScreenKind GetPortraitIndex() override
     {
-        return Puzzle::ScreenKind(kOfferPortraitScreen);
+        return Game::Services::ScreenKind(kOfferPortraitScreen);
     }
-    Puzzle::ScreenKind GetLandscapeIndex() override
+    Game::Services::ScreenKind GetLandscapeIndex() override
     {
-        return Puzzle::ScreenKind(kOfferLandscapeScreen);
+        return Game::Services::ScreenKind(kOfferLandscapeScreen);
     }
     // The base's, then Show.
     void OnEnable() override;
@@ -70,7 +70,7 @@ class OfferScreen : public Puzzle::ScreenBase
     void OnOfferPurchaseEnded(System::String* error);
     // For the offer product only: bought flag, avatar, save, hide.
     void OnOfferPurchaseFinished(System::String* productId, bool callerFlag,
-                                 Puzzle::PaymentKind payment);
+                                 Game::Data::PaymentKind payment);
     static void SetOfferPurchased(int32_t value);
 
     TAVIX_MANAGED_MEMBERS(OFFER_SCREEN_MEMBERS)

@@ -17,16 +17,16 @@ const char* const kOverlayOpenLogText = "Overlay panel: open";
 const char* const kOverlayCloseLogText = "Overlay panel: closed";
 const char* const kOverlayValueLogFormat = "Overlay panel: value %d";
 
-using Puzzle::AnimatedBehaviourCallback;
-using Puzzle::GameLog;
-using Puzzle::Live;
+using Game::Board::GameLog;
+using Game::Board::Live;
+using Game::Data::AnimatedBehaviourCallback;
 using System::String;
 using TavixEngine::Object;
 
 void OverlayPanelScreen::Show()
 {
     ScreenBase::Show();
-    CameraFitter = Object::FindObjectOfType<Puzzle::CameraFollow>();
+    CameraFitter = Object::FindObjectOfType<Game::Services::CameraFollow>();
     PlayShowTrigger();
     screenAnimator = GetComponent<TavixEngine::Animator>();
 }
@@ -39,7 +39,7 @@ void OverlayPanelScreen::PlayShowTrigger()
     nextExitCallback = AnimatedBehaviourCallback::Bind<&OverlayPanelScreen::OnShowEnded>(this);
 }
 
-void OverlayPanelScreen::OnShowEnded(Puzzle::AnimatedBehaviour*)
+void OverlayPanelScreen::OnShowEnded(Game::Data::AnimatedBehaviour*)
 {
     if (Live(screenAnimator))
         screenAnimator->SetTrigger(String::New(kOverlayThirdTrigger));
@@ -47,7 +47,7 @@ void OverlayPanelScreen::OnShowEnded(Puzzle::AnimatedBehaviour*)
 
 void OverlayPanelScreen::RequestOpen()
 {
-    CameraFitter = Object::FindObjectOfType<Puzzle::CameraFollow>();
+    CameraFitter = Object::FindObjectOfType<Game::Services::CameraFollow>();
     if (!IsOpen)
         OpenPanel();
 }

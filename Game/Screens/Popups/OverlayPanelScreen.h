@@ -5,10 +5,10 @@
 
 #include "Game/Services/ScreenBase.h"
 
-namespace Game::Puzzle
+namespace Game::Services
 {
 class CameraFollow;
-}
+}  // namespace Game::Services
 
 namespace Game::Screens
 {
@@ -24,19 +24,19 @@ extern const char* const kOverlayValueLogFormat;
 #define OVERLAY_PANEL_SCREEN_MEMBERS(X)                                                            \
     X(Field, TavixEngine::Component*, Panel, kScriptingFieldPublic)                                \
     X(Field, bool, IsOpen, kScriptingFieldPublic)                                                  \
-    X(Field, Puzzle::CameraFollow*, CameraFitter, kScriptingFieldPublic)                           \
+    X(Field, Game::Services::CameraFollow*, CameraFitter, kScriptingFieldPublic)                   \
     X(Methods, PlayShowTrigger, OnShowEnded, RequestOpen, RequestClose, OpenPanel, ClosePanel,     \
       LogValue)
 
-class OverlayPanelScreen : public Puzzle::ScreenBase
+class OverlayPanelScreen : public Game::Services::ScreenBase
 {
-    TAVIX_MANAGED_CLASS(OverlayPanelScreen, Puzzle::ScreenBase)
+    TAVIX_MANAGED_CLASS(OverlayPanelScreen, Game::Services::ScreenBase)
 
     // The base's; the scene's camera follower; the second trigger, whose end
     // plays the third.
     void Show() override;
     void PlayShowTrigger();
-    void OnShowEnded(Puzzle::AnimatedBehaviour* behaviour);
+    void OnShowEnded(Game::Data::AnimatedBehaviour* behaviour);
     // Opens the panel unless it is open.
     void RequestOpen();
     void RequestClose() { ClosePanel(); }

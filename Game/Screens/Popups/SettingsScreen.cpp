@@ -35,14 +35,14 @@ constexpr int32_t kConnectScreen = 44;
 constexpr int32_t kBirthDateScreen = 33;
 constexpr int32_t kMessageScreen = 78;
 
-using Puzzle::ScreenKind;
+using Game::Services::ScreenKind;
 using System::String;
 
 // The live instance of a service singleton, without making one.
 template <class T>
 T* Existing()
 {
-    return Puzzle::SingletonBehaviour<T>::FindExisting();
+    return Game::Board::SingletonBehaviour<T>::FindExisting();
 }
 
 String* Localised(const char* key)
@@ -54,41 +54,41 @@ String* Localised(const char* key)
 
 void SetActive(TavixEngine::GameObject* object, bool active)
 {
-    if (Puzzle::Live(object))
+    if (Game::Board::Live(object))
         object->SetActive(active);
 }
 
 bool IsOn(TavixEngine::UI::Toggle* toggle)
 {
-    return Puzzle::Live(toggle) && toggle->get_isOn();
+    return Game::Board::Live(toggle) && toggle->get_isOn();
 }
 
 bool IsOldEnough()
 {
-    Puzzle::SettingsManager* settings = Existing<Puzzle::SettingsManager>();
+    Game::Services::SettingsManager* settings = Existing<Game::Services::SettingsManager>();
     return settings != nullptr && settings->get_IsOldEnough();
 }
 
-void ShowPair(Puzzle::ScreenBase* screen, int32_t portrait, bool hideCurrent)
+void ShowPair(Game::Services::ScreenBase* screen, int32_t portrait, bool hideCurrent)
 {
     screen->ShowScreenForOrientation(ScreenKind(portrait), ScreenKind(portrait + 1), hideCurrent,
-                                     false, Puzzle::ScreenOrientationMode::Unknown);
+                                     false, Game::Board::ScreenOrientationMode::Unknown);
 }
 }  // namespace
 
+using Game::Board::Deref;
+using Game::Board::GameLog;
+using Game::Board::Live;
+using Game::Data::AchievementManager;
+using Game::Data::AnimatedBehaviour;
+using Game::Data::AnimatedBehaviourCallback;
+using Game::Data::RestoreEndedHandler;
+using Game::Services::NotificationScheduler;
+using Game::Services::RestrictedModeHandler;
+using Game::Services::SettingsManager;
+using Game::Services::StoreManager;
 using Online::UserKind;
 using Online::UserRegistry;
-using Puzzle::AchievementManager;
-using Puzzle::AnimatedBehaviour;
-using Puzzle::AnimatedBehaviourCallback;
-using Puzzle::Deref;
-using Puzzle::GameLog;
-using Puzzle::Live;
-using Puzzle::NotificationScheduler;
-using Puzzle::RestoreEndedHandler;
-using Puzzle::RestrictedModeHandler;
-using Puzzle::SettingsManager;
-using Puzzle::StoreManager;
 
 void SettingsScreen::OnEnable()
 {

@@ -44,9 +44,9 @@ extern const char* const kRestoreSuccessText;
       OnGameService, OnRestore, OnLogoutPopup, ConnectChoice, OnRestrictionChanged,                \
       OnSignInChanged, OnRestoreFinished, SocialContinuation, LogoutThenRestrict)
 
-class SettingsScreen : public Puzzle::ScreenBase
+class SettingsScreen : public Game::Services::ScreenBase
 {
-    TAVIX_MANAGED_CLASS(SettingsScreen, Puzzle::ScreenBase)
+    TAVIX_MANAGED_CLASS(SettingsScreen, Game::Services::ScreenBase)
     TAVIX_SCREEN_PAIR(23)
 
     // The base's, the three handlers (restriction, sign-in, restore), Show.
@@ -74,8 +74,8 @@ class SettingsScreen : public Puzzle::ScreenBase
     void OnRestoreFinished(bool success, System::String* text);
 
     // The hides' ends.
-    void SocialContinuation(Puzzle::AnimatedBehaviour* behaviour);
-    void LogoutThenRestrict(Puzzle::AnimatedBehaviour* behaviour);
+    void SocialContinuation(Game::Data::AnimatedBehaviour* behaviour);
+    void LogoutThenRestrict(Game::Data::AnimatedBehaviour* behaviour);
 
     void RefreshLoginLabels();
     void RefreshNotificationObjects();
@@ -97,7 +97,7 @@ class GameServiceStep : public System::Object
 
     // The service's own view, or the birth date, or a sign-in; then every
     // screen closed.
-    void Run(Puzzle::AnimatedBehaviour* behaviour);
+    void Run(Game::Data::AnimatedBehaviour* behaviour);
 
     TAVIX_MANAGED_MEMBERS(GAME_SERVICE_STEP_MEMBERS)
 };

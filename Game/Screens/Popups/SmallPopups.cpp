@@ -26,11 +26,11 @@ const char* const kHintHideMethod = "HideHint";
 const char* const kRewardLabelFormat = "You got {0}!";
 const char* const kLinkPopupUrl = "https://tavix.example/news";
 
-using Puzzle::AnimatedBehaviourCallback;
-using Puzzle::Deref;
-using Puzzle::Live;
-using Puzzle::ScreenKind;
-using Puzzle::ScreenOrientationMode;
+using Game::Board::Deref;
+using Game::Board::Live;
+using Game::Board::ScreenOrientationMode;
+using Game::Data::AnimatedBehaviourCallback;
+using Game::Services::ScreenKind;
 using System::String;
 
 namespace
@@ -67,13 +67,14 @@ void RewardChestPopup::OnChest(int32_t chest)
     if (Live(sprite) && Live(ChestImage))
         ChestImage->set_overrideSprite(sprite);
     if (Live(ChestAnimator))
-        ChestAnimator->SetTrigger(String::New(Puzzle::kScreenHideTrigger));
-    Puzzle::TimedRewardManager* rewards = Deref(Puzzle::TimedRewardManager::get_Instance());
-    Puzzle::StoreProductRecord* reward = rewards->ClaimReward();
+        ChestAnimator->SetTrigger(String::New(Game::Services::kScreenHideTrigger));
+    Game::Services::TimedRewardManager* rewards =
+        Deref(Game::Services::TimedRewardManager::get_Instance());
+    Game::Data::StoreProductRecord* reward = rewards->ClaimReward();
     // Without a reward there is nothing to report.
     if (reward == nullptr)
         return;
-    Puzzle::ServiceRegistry::ReportRewardClaim(reward);
+    Game::Services::ServiceRegistry::ReportRewardClaim(reward);
     auto* picture = As<TavixEngine::Sprite>(reward->AttachedObject);
     if (reward->DisplayText != nullptr && Live(picture))
     {
@@ -117,7 +118,7 @@ void DelayedNoticePopup::Hide()
     nextExitCallback = AnimatedBehaviourCallback::Bind<&DelayedNoticePopup::ResultAfterHide>(this);
 }
 
-void DelayedNoticePopup::ResultAfterHide(Puzzle::AnimatedBehaviour*)
+void DelayedNoticePopup::ResultAfterHide(Game::Data::AnimatedBehaviour*)
 {
     Invoke(String::New(kNoticeResultMethod), kNoticeResultDelay);
 }
@@ -130,7 +131,7 @@ void DelayedNoticePopup::ShowResult()
 
 void DelayedNoticePopup::LogNotice()
 {
-    Puzzle::GameLog::LogWarning(kNoticeWarning);
+    Game::Board::GameLog::LogWarning(kNoticeWarning);
 }
 
 void AutoClosePopup::ctor()
@@ -157,7 +158,7 @@ void HintPopup::ShowHint(String* key)
         return;
     for (int32_t i = 0; i < Pictures->Entries->get_Length(); ++i)
     {
-        Puzzle::NamedPicture* entry = (*Pictures->Entries)[i];
+        Game::Data::NamedPicture* entry = (*Pictures->Entries)[i];
         if (entry == nullptr || entry->Key == nullptr || !entry->Key->Equals(key))
             continue;
         if (Live(PictureImage))
@@ -193,8 +194,8 @@ void LoadingBarPopup::Update()
 
 void LinkPopup::OnEnable()
 {
-    Puzzle::JsonFileStore* store = Puzzle::JsonFileStore::get_Instance();
-    Puzzle::UpdateNotice* notice = Live(store) ? store->get_UpdateNotice() : nullptr;
+    Game::Services::JsonFileStore* store = Game::Services::JsonFileStore::get_Instance();
+    Game::Services::UpdateNotice* notice = Live(store) ? store->get_UpdateNotice() : nullptr;
     if (notice != nullptr && notice->get_Repeat() && Live(HiddenObject))
         HiddenObject->SetActive(false);
     ShownOnEnable::OnEnable();
@@ -219,7 +220,7 @@ void TimedOverlay::Show()
     auto* canvas = GetComponentInChildren<TavixEngine::Canvas>();
     if (Live(canvas))
     {
-        auto* marker = TavixEngine::Object::FindObjectOfType<Puzzle::UICameraMarker>();
+        auto* marker = TavixEngine::Object::FindObjectOfType<Game::Services::UICameraMarker>();
         canvas->set_worldCamera(Live(marker) ? marker->GetComponent<TavixEngine::Camera>()
                                              : nullptr);
     }

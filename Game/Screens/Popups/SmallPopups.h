@@ -22,10 +22,10 @@ class Text;
 }  // namespace UI
 }  // namespace TavixEngine
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 class PictureCatalog;
-}
+}  // namespace Game::Data
 
 namespace Game::Screens
 {
@@ -42,9 +42,9 @@ extern const char* const kLinkPopupUrl;
 #define SHOWN_ON_ENABLE_MEMBERS(X) X(Method, OnEnable)
 
 // A screen shown when it is enabled: the base's, then Show.
-class ShownOnEnable : public Puzzle::ScreenBase
+class ShownOnEnable : public Game::Services::ScreenBase
 {
-    TAVIX_MANAGED_CLASS(ShownOnEnable, Puzzle::ScreenBase)
+    TAVIX_MANAGED_CLASS(ShownOnEnable, Game::Services::ScreenBase)
 
     void OnEnable() override;
 
@@ -83,9 +83,9 @@ class RewardChestPopup : public ShownOnEnable
     X(Constructor)                                                                                 \
     X(Methods, OnEnable, Show, Hide, ResultAfterHide, HideNotice, ShowResult, LogNotice)
 
-class DelayedNoticePopup : public Puzzle::ScreenBase
+class DelayedNoticePopup : public Game::Services::ScreenBase
 {
-    TAVIX_MANAGED_CLASS(DelayedNoticePopup, Puzzle::ScreenBase)
+    TAVIX_MANAGED_CLASS(DelayedNoticePopup, Game::Services::ScreenBase)
     TAVIX_SCREEN_PAIR(15)
 
     void ctor();
@@ -95,7 +95,7 @@ class DelayedNoticePopup : public Puzzle::ScreenBase
     void Show() override;
     // The base's; at its end the level result 0.3 s later.
     void Hide() override;
-    void ResultAfterHide(Puzzle::AnimatedBehaviour* behaviour);
+    void ResultAfterHide(Game::Data::AnimatedBehaviour* behaviour);
     void HideNotice() { Hide(); }
     // The level result popup (13/14) in place of this one.
     void ShowResult();
@@ -109,13 +109,19 @@ class DelayedNoticePopup : public Puzzle::ScreenBase
     X(Constructor)                                                                                 \
     X(Methods, OnEnable, Show, CloseAfterDelay)
 
-class AutoClosePopup : public Puzzle::ScreenBase
+class AutoClosePopup : public Game::Services::ScreenBase
 {
-    TAVIX_MANAGED_CLASS(AutoClosePopup, Puzzle::ScreenBase)
+    TAVIX_MANAGED_CLASS(AutoClosePopup, Game::Services::ScreenBase)
 
     void ctor();
-    Puzzle::ScreenKind GetPortraitIndex() override { return Puzzle::ScreenKind(17); }
-    Puzzle::ScreenKind GetLandscapeIndex() override { return Puzzle::ScreenKind(17); }
+    Game::Services::ScreenKind GetPortraitIndex() override
+    {
+        return Game::Services::ScreenKind(17);
+    }
+    Game::Services::ScreenKind GetLandscapeIndex() override
+    {
+        return Game::Services::ScreenKind(17);
+    }
     void OnEnable() override;
     // The base's; the close after the delay.
     void Show() override;
@@ -125,16 +131,22 @@ class AutoClosePopup : public Puzzle::ScreenBase
 };
 
 #define HINT_POPUP_MEMBERS(X)                                                                      \
-    X(Field, Puzzle::PictureCatalog*, Pictures, kScriptingFieldPublic)                             \
+    X(Field, Game::Data::PictureCatalog*, Pictures, kScriptingFieldPublic)                         \
     X(Field, TavixEngine::UI::Image*, PictureImage, kScriptingFieldPublic)                         \
     X(Methods, OnClose, HideHint, ShowHint)
 
-class HintPopup : public Puzzle::ScreenBase
+class HintPopup : public Game::Services::ScreenBase
 {
-    TAVIX_MANAGED_CLASS(HintPopup, Puzzle::ScreenBase)
+    TAVIX_MANAGED_CLASS(HintPopup, Game::Services::ScreenBase)
 
-    Puzzle::ScreenKind GetPortraitIndex() override { return Puzzle::ScreenKind(35); }
-    Puzzle::ScreenKind GetLandscapeIndex() override { return Puzzle::ScreenKind(75); }
+    Game::Services::ScreenKind GetPortraitIndex() override
+    {
+        return Game::Services::ScreenKind(35);
+    }
+    Game::Services::ScreenKind GetLandscapeIndex() override
+    {
+        return Game::Services::ScreenKind(75);
+    }
     void OnClose() { Close(false, nullptr); }
     void HideHint() { Hide(); }
     // Every entry of the table with the key shown in turn, each hidden a second later.
@@ -148,16 +160,16 @@ class HintPopup : public Puzzle::ScreenBase
     X(Field, bool, AlternateTarget, kScriptingFieldPublic)                                         \
     X(Methods, OnEnable, Update, ShowAlternate, ShowTarget)
 
-class LoadingBarPopup : public Puzzle::ScreenBase
+class LoadingBarPopup : public Game::Services::ScreenBase
 {
-    TAVIX_MANAGED_CLASS(LoadingBarPopup, Puzzle::ScreenBase)
+    TAVIX_MANAGED_CLASS(LoadingBarPopup, Game::Services::ScreenBase)
 
     // The base's; the bar empty.
     void OnEnable() override;
     // The bar a step fuller; once full, the target screen in place of this one.
     void Update();
-    void ShowAlternate() { ShowScreen(Puzzle::ScreenKind(64), true); }
-    void ShowTarget() { ShowScreen(Puzzle::ScreenKind(62), true); }
+    void ShowAlternate() { ShowScreen(Game::Services::ScreenKind(64), true); }
+    void ShowTarget() { ShowScreen(Game::Services::ScreenKind(62), true); }
 
     TAVIX_MANAGED_MEMBERS(LOADING_BAR_POPUP_MEMBERS)
 };
@@ -190,23 +202,23 @@ class BarePopupB : public ShownOnEnable
 #define BARE_POPUP_C_MEMBERS(X) X(Method, OnEnable)
 
 // Shown on enable without the base's sounds, music and handlers.
-class BarePopupC : public Puzzle::ScreenBase
+class BarePopupC : public Game::Services::ScreenBase
 {
-    TAVIX_MANAGED_CLASS(BarePopupC, Puzzle::ScreenBase)
+    TAVIX_MANAGED_CLASS(BarePopupC, Game::Services::ScreenBase)
 
     void OnEnable() override { Show(); }
 
     TAVIX_MANAGED_MEMBERS(BARE_POPUP_C_MEMBERS)
 };
 
-class PlainScreenA : public Puzzle::ScreenBase
+class PlainScreenA : public Game::Services::ScreenBase
 {
-    TAVIX_MANAGED_CLASS(PlainScreenA, Puzzle::ScreenBase)
+    TAVIX_MANAGED_CLASS(PlainScreenA, Game::Services::ScreenBase)
 };
 
-class PlainScreenB : public Puzzle::ScreenBase
+class PlainScreenB : public Game::Services::ScreenBase
 {
-    TAVIX_MANAGED_CLASS(PlainScreenB, Puzzle::ScreenBase)
+    TAVIX_MANAGED_CLASS(PlainScreenB, Game::Services::ScreenBase)
 };
 
 #define TIMED_OVERLAY_MEMBERS(X)                                                                   \

@@ -39,14 +39,15 @@ constexpr int32_t kPauseScreen = 3;
 constexpr int32_t kLevelFailedScreen = 5;
 
 // The stored switch of the settings, music or sound effects.
-bool& SwitchOf(Puzzle::PlayerSettingsRecord* settings, bool music)
+bool& SwitchOf(Game::Data::PlayerSettingsRecord* settings, bool music)
 {
     return music ? settings->MusicEnabled : settings->SoundEnabled;
 }
 
 void ApplySwitch(bool music, bool on)
 {
-    Puzzle::GameSoundPlayer* player = Puzzle::Deref(Puzzle::GameSoundPlayer::get_Instance());
+    Game::Audio::GameSoundPlayer* player =
+        Game::Board::Deref(Game::Audio::GameSoundPlayer::get_Instance());
     if (music)
         player->SetMusicEnabled(on);
     else
@@ -58,35 +59,35 @@ const char* EventOf(bool music)
     return music ? kMusicSwitchEvent : kSoundSwitchEvent;
 }
 
-Puzzle::ScreenKind Kind(int32_t index)
+Game::Services::ScreenKind Kind(int32_t index)
 {
-    return Puzzle::ScreenKind(index);
+    return Game::Services::ScreenKind(index);
 }
 }  // namespace
 
-using Puzzle::AnimatedBehaviour;
-using Puzzle::AnimatedBehaviourCallback;
-using Puzzle::GameLog;
-using Puzzle::Live;
-using Puzzle::ProgressManager;
-using Puzzle::ScreenOrientationMode;
-using Puzzle::RecordJson::BooleanText;
+using Game::Board::GameLog;
+using Game::Board::Live;
+using Game::Board::ScreenOrientationMode;
+using Game::Data::AnimatedBehaviour;
+using Game::Data::AnimatedBehaviourCallback;
+using Game::Data::RecordJson::BooleanText;
+using Game::Services::ProgressManager;
 
 bool ReportSwitch(const char* eventName, bool value)
 {
-    Puzzle::ServiceRegistry* services = Puzzle::ServiceRegistry::get_Instance();
-    auto* analytics =
-        services != nullptr
-            ? As<Puzzle::AnalyticsService>(services->Get(Puzzle::ServiceKey::Analytics))
-            : nullptr;
+    Game::Services::ServiceRegistry* services = Game::Services::ServiceRegistry::get_Instance();
+    auto* analytics = services != nullptr
+                          ? As<Game::ServiceAdapters::AnalyticsService>(
+                                services->Get(Game::ServiceAdapters::ServiceKey::Analytics))
+                          : nullptr;
     if (analytics == nullptr)
     {
         GameLog::LogWarning(kNoAnalyticsWarning);
         return false;
     }
-    auto* attributes = New<Puzzle::TextMap>();
+    auto* attributes = New<Game::ServiceAdapters::TextMap>();
     attributes->set_Item(String::New(kSwitchAttributeKey), BooleanText(value));
-    Puzzle::AnalyticsService::TagEvent(String::New(eventName), attributes);
+    Game::ServiceAdapters::AnalyticsService::TagEvent(String::New(eventName), attributes);
     return true;
 }
 
@@ -101,7 +102,7 @@ void SoundSettingsPopup::Show()
 {
     if (SaveRecord == nullptr)
         SaveRecord = ProgressManager::get_Instance()->GetSaveRecord();
-    Puzzle::PlayerSettingsRecord* settings = SaveRecord->get_Settings();
+    Game::Data::PlayerSettingsRecord* settings = SaveRecord->get_Settings();
     if (Live(MusicToggle))
         MusicToggle->set_isOn(settings->MusicEnabled);
     if (Live(SoundToggle))
@@ -152,7 +153,7 @@ void SoundSettingsPopup::OnSoundChanged(bool value)
 
 void SoundSettingsPopup::ChangeSwitch(bool music, bool value)
 {
-    Puzzle::PlayerSettingsRecord* settings =
+    Game::Data::PlayerSettingsRecord* settings =
         SaveRecord != nullptr ? SaveRecord->get_Settings() : nullptr;
     if (settings != nullptr)
     {
@@ -185,7 +186,7 @@ void GameSoundPopup::Show()
 
 void GameSoundPopup::Refresh()
 {
-    Puzzle::PlayerSettingsRecord* settings = Puzzle::Deref(Settings);
+    Game::Data::PlayerSettingsRecord* settings = Game::Board::Deref(Settings);
     GameLog::Log(String::Concat(
         String::Concat(String::New(kGameSoundRefreshLogText), BooleanText(settings->SoundEnabled)),
         String::Concat(String::New(kGameSoundRefreshMusicText),
@@ -208,7 +209,7 @@ void GameSoundPopup::OnSoundChanged(bool)
 
 void GameSoundPopup::ChangeSwitch(bool music, TavixEngine::UI::Toggle* toggle)
 {
-    const bool value = Puzzle::Deref(toggle)->get_isOn();
+    const bool value = Game::Board::Deref(toggle)->get_isOn();
     (music ? MusicOn : SoundOn) = value;
     GameLog::Log(String::Concat(
         String::New(music ? kGameSoundMusicLogText : kGameSoundSoundLogText), BooleanText(value)));
@@ -233,13 +234,14 @@ void GameSoundPopup::ReturnToPause(AnimatedBehaviour*)
     Close(true, nullptr);
     ShowScreenForOrientation(Kind(kPauseScreen), Kind(kPauseScreen + 1), true, false,
                              ScreenOrientationMode::Unknown);
-    Puzzle::Deref(Puzzle::ServiceRegistry::get_Instance())
+    Game::Board::Deref(Game::Services::ServiceRegistry::get_Instance())
         ->SetAnalyticsContext(String::New(kLevelSoundContext));
 }
 
 void PausePopup::OnEnable()
 {
-    Puzzle::SwapController* controller = Puzzle::Deref(Puzzle::SwapController::get_Instance());
+    Game::Board::SwapController* controller =
+        Game::Board::Deref(Game::Board::SwapController::get_Instance());
     controller->SetPaused(true);
     controller->SetBoardEnabled(false);
     ScreenBase::OnEnable();
@@ -253,7 +255,7 @@ void PausePopup::HideByAnimator(AnimatedBehaviourCallback* then)
     if (Live(screenAnimator))
     {
         screenAnimator->set_enabled(true);
-        screenAnimator->SetTrigger(String::New(Puzzle::kScreenHideTrigger));
+        screenAnimator->SetTrigger(String::New(Game::Services::kScreenHideTrigger));
     }
     nextExitCallback = then;
 }
@@ -276,7 +278,8 @@ void PausePopup::OnScreenOpenChanged(bool)
 void PausePopup::ResumeStep(AnimatedBehaviour*)
 {
     Close(true, nullptr);
-    Puzzle::SwapController* controller = Puzzle::Deref(Puzzle::SwapController::get_Instance());
+    Game::Board::SwapController* controller =
+        Game::Board::Deref(Game::Board::SwapController::get_Instance());
     controller->SetPaused(false);
     controller->SetBoardEnabled(true);
 }
@@ -285,7 +288,7 @@ void PausePopup::QuitStep(AnimatedBehaviour*)
 {
     Close(false, nullptr);
     // The life goes first, so that the failed popup shows what is left.
-    Puzzle::Deref(Puzzle::LivesManager::get_Instance())->UseLife();
+    Game::Board::Deref(Game::Services::LivesManager::get_Instance())->UseLife();
     ShowScreenForOrientation(Kind(kLevelFailedScreen), Kind(kLevelFailedScreen + 1), true, false,
                              ScreenOrientationMode::Unknown);
 }

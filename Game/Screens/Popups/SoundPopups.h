@@ -14,11 +14,11 @@ namespace TavixEngine::UI
 class Toggle;
 }
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 class PlayerSaveRecord;
 class PlayerSettingsRecord;
-}  // namespace Game::Puzzle
+}  // namespace Game::Data
 
 namespace Game::Screens
 {
@@ -42,7 +42,7 @@ bool ReportSwitch(const char* eventName, bool value);
     X(Field, TavixEngine::UI::Toggle*, SoundToggle, kScriptingFieldPublic)                         \
     X(Field, TavixEngine::UI::Toggle*, MusicToggle, kScriptingFieldPublic)                         \
     X(Field, SocialConnectButton*, ConnectButton, kScriptingFieldPublic)                           \
-    X(Field, Puzzle::PlayerSaveRecord*, SaveRecord, kScriptingFieldPublic)                         \
+    X(Field, Game::Data::PlayerSaveRecord*, SaveRecord, kScriptingFieldPublic)                     \
     X(Methods, OnSettingsButton, OnFriendsButton, ShowSettings, ShowFriends, OnMusicChanged,       \
       OnSoundChanged)
 
@@ -58,8 +58,8 @@ class SoundSettingsPopup : public ClosingPopup
     // Replaced by the settings screen (23/24) or the friend selection (53/54).
     void OnSettingsButton();
     void OnFriendsButton();
-    void ShowSettings(Puzzle::AnimatedBehaviour* behaviour);
-    void ShowFriends(Puzzle::AnimatedBehaviour* behaviour);
+    void ShowSettings(Game::Data::AnimatedBehaviour* behaviour);
+    void ShowFriends(Game::Data::AnimatedBehaviour* behaviour);
     void OnMusicChanged(bool value);
     void OnSoundChanged(bool value);
 
@@ -74,7 +74,7 @@ private:
     X(Field, TavixEngine::UI::Toggle*, MusicToggle, kScriptingFieldPublic)                         \
     X(Field, bool, MusicOn, kScriptingFieldPublic)                                                 \
     X(Field, bool, SoundOn, kScriptingFieldPublic)                                                 \
-    X(Field, Puzzle::PlayerSettingsRecord*, Settings, kScriptingFieldPublic)                       \
+    X(Field, Game::Data::PlayerSettingsRecord*, Settings, kScriptingFieldPublic)                   \
     X(Constructor)                                                                                 \
     X(Methods, Refresh, OnMusicChanged, OnSoundChanged, OnClose, ReturnToPause)
 
@@ -91,7 +91,7 @@ class GameSoundPopup : public ShownOnEnable
     void OnSoundChanged(bool value);
     // Back to the pause popup once hidden.
     void OnClose();
-    void ReturnToPause(Puzzle::AnimatedBehaviour* behaviour);
+    void ReturnToPause(Game::Data::AnimatedBehaviour* behaviour);
 
     TAVIX_MANAGED_MEMBERS(GAME_SOUND_POPUP_MEMBERS)
 
@@ -101,9 +101,9 @@ private:
 
 #define PAUSE_POPUP_MEMBERS(X) X(Methods, OnResume, OnQuit, ResumeStep, QuitStep)
 
-class PausePopup : public Puzzle::ScreenBase
+class PausePopup : public Game::Services::ScreenBase
 {
-    TAVIX_MANAGED_CLASS(PausePopup, Puzzle::ScreenBase)
+    TAVIX_MANAGED_CLASS(PausePopup, Game::Services::ScreenBase)
     TAVIX_SCREEN_PAIR(3)
 
     // The board paused and its play off, the base's, Show.
@@ -116,12 +116,12 @@ class PausePopup : public Puzzle::ScreenBase
     // The back key: the resume step at once.
     void OnScreenOpenChanged(bool open) override;
     // Closed, the board unpaused and its play on.
-    void ResumeStep(Puzzle::AnimatedBehaviour* behaviour);
+    void ResumeStep(Game::Data::AnimatedBehaviour* behaviour);
     // Closed, the level failed popup (5/6), a life spent.
-    void QuitStep(Puzzle::AnimatedBehaviour* behaviour);
+    void QuitStep(Game::Data::AnimatedBehaviour* behaviour);
 
 private:
-    void HideByAnimator(Puzzle::AnimatedBehaviourCallback* then);
+    void HideByAnimator(Game::Data::AnimatedBehaviourCallback* then);
 
     TAVIX_MANAGED_MEMBERS(PAUSE_POPUP_MEMBERS)
 };

@@ -23,22 +23,22 @@ const char* const kStoreErrorLogPrefix = "Store error: ";
 const char* const kStoreNoticeLogPrefix = "Store notice: ";
 const char* const kProductAmountFormat = "x%d";
 const char* const kProductPreviewFolder = "Store/Previews/";
-const char* const CoinStorePopup::PendingPurchaseKey = Puzzle::kPendingPurchaseKey;
+const char* const CoinStorePopup::PendingPurchaseKey = Game::Services::kPendingPurchaseKey;
 
-Puzzle::StoreProductRecord* ProductDetailPopup::SelectedProduct = nullptr;
-Puzzle::AnimatedBehaviourCallback* ProductDetailPopup::ReturnToStoreCallback = nullptr;
+Game::Data::StoreProductRecord* ProductDetailPopup::SelectedProduct = nullptr;
+Game::Data::AnimatedBehaviourCallback* ProductDetailPopup::ReturnToStoreCallback = nullptr;
 
-using Puzzle::AnimatedBehaviour;
-using Puzzle::AnimatedBehaviourCallback;
-using Puzzle::Deref;
-using Puzzle::GameLog;
-using Puzzle::PaymentKind;
-using Puzzle::ProgressManager;
-using Puzzle::PurchaseEndedHandler;
-using Puzzle::PurchaseFinishedHandler;
-using Puzzle::ScreenKind;
-using Puzzle::StoreManager;
-using Puzzle::StoreProductRecord;
+using Game::Board::Deref;
+using Game::Board::GameLog;
+using Game::Data::AnimatedBehaviour;
+using Game::Data::AnimatedBehaviourCallback;
+using Game::Data::PaymentKind;
+using Game::Data::PurchaseEndedHandler;
+using Game::Data::PurchaseFinishedHandler;
+using Game::Data::StoreProductRecord;
+using Game::Services::ProgressManager;
+using Game::Services::ScreenKind;
+using Game::Services::StoreManager;
 using System::String;
 using TavixEngine::Object;
 using TavixEngine::PlayerPrefs;
@@ -124,7 +124,7 @@ void CoinStorePopup::OnClosed(AnimatedBehaviour*)
         LevelOfferPopup::ReturnFromStore = false;
         ScreenBase::ShowScreenForOrientation(ScreenKind(kLevelOfferPortraitScreen),
                                              ScreenKind(kLevelOfferPortraitScreen + 1), true, false,
-                                             Puzzle::ScreenOrientationMode(0));
+                                             Game::Board::ScreenOrientationMode(0));
     }
 }
 
@@ -202,7 +202,7 @@ void ProductDetailPopup::RefreshPreview()
 
 int32_t ProductDetailPopup::ShownAmount(StoreProductRecord* product)
 {
-    if (product->Kind == Puzzle::ProductKind::Kind5)
+    if (product->Kind == Game::Data::ProductKind::Kind5)
         return product->Texts != nullptr ? product->Texts->get_Count() : 0;
     return product->Quantity;
 }
@@ -260,7 +260,7 @@ void ProductDetailPopup::ReturnToStore(AnimatedBehaviour*)
 {
     try
     {
-        Deref(Puzzle::GestureRouter::get_Instance())->Unlock();
+        Deref(Game::Board::GestureRouter::get_Instance())->Unlock();
     }
     catch (const ScriptingThrownException& thrown)
     {

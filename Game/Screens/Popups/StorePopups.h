@@ -20,10 +20,10 @@ class Text;
 }
 }  // namespace TavixEngine
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 class ProductListView;
-}
+}  // namespace Game::Data
 
 namespace Game::Screens
 {
@@ -40,20 +40,20 @@ extern const char* const kProductPreviewFolder;
 
 #define COIN_STORE_POPUP_MEMBERS(X)                                                                \
     X(Field, TavixEngine::UI::Text*, CoinText, kScriptingFieldPublic)                              \
-    X(Field, Puzzle::ProductListView*, ProductList, kScriptingFieldPublic)                         \
+    X(Field, Game::Data::ProductListView*, ProductList, kScriptingFieldPublic)                     \
     X(Methods, OnPurchaseFinished, OnPurchaseErrorText, OnPurchaseNoticeText, OnClosed)
 
-class CoinStorePopup : public Puzzle::ScreenBase
+class CoinStorePopup : public Game::Services::ScreenBase
 {
-    TAVIX_MANAGED_CLASS(CoinStorePopup, Puzzle::ScreenBase)
+    TAVIX_MANAGED_CLASS(CoinStorePopup, Game::Services::ScreenBase)
 
-    Puzzle::ScreenKind GetPortraitIndex() override
+    Game::Services::ScreenKind GetPortraitIndex() override
     {
-        return Puzzle::ScreenKind(kCoinStorePortraitScreen);
+        return Game::Services::ScreenKind(kCoinStorePortraitScreen);
     }
-    Puzzle::ScreenKind GetLandscapeIndex() override
+    Game::Services::ScreenKind GetLandscapeIndex() override
     {
-        return Puzzle::ScreenKind(kCoinStorePortraitScreen + 1);
+        return Game::Services::ScreenKind(kCoinStorePortraitScreen + 1);
     }
     // The base's, the three store handlers, Show.
     void OnEnable() override;
@@ -63,12 +63,13 @@ class CoinStorePopup : public Puzzle::ScreenBase
     // The base's, ending in OnClosed.
     void Hide() override;
 
-    void OnPurchaseFinished(System::String* productId, bool success, Puzzle::PaymentKind payment);
+    void OnPurchaseFinished(System::String* productId, bool success,
+                            Game::Data::PaymentKind payment);
     void OnPurchaseErrorText(System::String* text);
     void OnPurchaseNoticeText(System::String* text);
     // Closed; the waiting product bought when affordable, its key deleted;
     // back to the level offer when it asked.
-    void OnClosed(Puzzle::AnimatedBehaviour* behaviour);
+    void OnClosed(Game::Data::AnimatedBehaviour* behaviour);
 
     // The preference of the product that waits for coins.
     static const char* const PendingPurchaseKey;
@@ -85,22 +86,23 @@ class CoinStorePopup : public Puzzle::ScreenBase
     X(Field, TavixEngine::UI::Text*, DescriptionText, kScriptingFieldPublic)                       \
     X(Field, TavixEngine::UI::Text*, PriceText, kScriptingFieldPublic)                             \
     X(Field, bool, BuyOpensScreen, kScriptingFieldPublic)                                          \
-    X(Static, Puzzle::StoreProductRecord*, SelectedProduct, kScriptingFieldPublic)                 \
-    X(Static, Puzzle::AnimatedBehaviourCallback*, ReturnToStoreCallback, kScriptingFieldPublic)    \
+    X(Static, Game::Data::StoreProductRecord*, SelectedProduct, kScriptingFieldPublic)             \
+    X(Static, Game::Data::AnimatedBehaviourCallback*, ReturnToStoreCallback,                       \
+      kScriptingFieldPublic)                                                                       \
     X(Methods, RefreshTitle, RefreshPreview, RefreshTexts, RefreshCoins, OnPurchaseFinished,       \
       OnBuy, OnCoins, OnClosed, ReturnToStore)
 
-class ProductDetailPopup : public Puzzle::ScreenBase
+class ProductDetailPopup : public Game::Services::ScreenBase
 {
-    TAVIX_MANAGED_CLASS(ProductDetailPopup, Puzzle::ScreenBase)
+    TAVIX_MANAGED_CLASS(ProductDetailPopup, Game::Services::ScreenBase)
 
-    Puzzle::ScreenKind GetPortraitIndex() override
+    Game::Services::ScreenKind GetPortraitIndex() override
     {
-        return Puzzle::ScreenKind(kProductDetailPortraitScreen);
+        return Game::Services::ScreenKind(kProductDetailPortraitScreen);
     }
-    Puzzle::ScreenKind GetLandscapeIndex() override
+    Game::Services::ScreenKind GetLandscapeIndex() override
     {
-        return Puzzle::ScreenKind(kProductDetailPortraitScreen + 1);
+        return Game::Services::ScreenKind(kProductDetailPortraitScreen + 1);
     }
     // The base's, Show, the purchase handler.
     void OnEnable() override;
@@ -109,7 +111,7 @@ class ProductDetailPopup : public Puzzle::ScreenBase
     void Show() override;
     void Hide() override;
     // The base's, then no product selected.
-    void Close(bool clearHistory, Puzzle::AnimatedBehaviourCallback* callback) override;
+    void Close(bool clearHistory, Game::Data::AnimatedBehaviourCallback* callback) override;
 
     // Virtual operations, in their slot order.
     virtual void RefreshTitle();
@@ -119,21 +121,21 @@ class ProductDetailPopup : public Puzzle::ScreenBase
     virtual void RefreshCoins();
     // Hides on the selected product's id only.
     virtual void OnPurchaseFinished(System::String* productId, bool success,
-                                    Puzzle::PaymentKind payment);
+                                    Game::Data::PaymentKind payment);
 
     void OnBuy();
     void OnCoins();
-    void OnClosed(Puzzle::AnimatedBehaviour* behaviour);
+    void OnClosed(Game::Data::AnimatedBehaviour* behaviour);
     // One input lock released (a failure logged), then the coin store.
-    static void ReturnToStore(Puzzle::AnimatedBehaviour* behaviour);
+    static void ReturnToStore(Game::Data::AnimatedBehaviour* behaviour);
     // The amount a product shows: a bundle's item count, else its quantity.
-    static int32_t ShownAmount(Puzzle::StoreProductRecord* product);
+    static int32_t ShownAmount(Game::Data::StoreProductRecord* product);
 
     TAVIX_MANAGED_MEMBERS(PRODUCT_DETAIL_POPUP_MEMBERS)
 
 private:
     void HandlePurchaseFinished(System::String* productId, bool success,
-                                Puzzle::PaymentKind payment)
+                                Game::Data::PaymentKind payment)
     {
         OnPurchaseFinished(productId, success, payment);
     }

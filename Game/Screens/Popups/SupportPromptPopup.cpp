@@ -17,8 +17,8 @@ namespace
 constexpr int32_t kSupportPromptScreen = 36;
 }
 
-using Puzzle::Deref;
-using Puzzle::LinkPrompt;
+using Game::Board::Deref;
+using Game::Services::LinkPrompt;
 using System::String;
 
 void SupportPromptPopup::Show()
@@ -28,22 +28,23 @@ void SupportPromptPopup::Show()
         ->add_Requested(System::Action::Bind<&SupportPromptPopup::OnCloseRequested>(this));
 }
 
-void SupportPromptPopup::Close(bool clearHistory, Puzzle::AnimatedBehaviourCallback* callback)
+void SupportPromptPopup::Close(bool clearHistory, Game::Data::AnimatedBehaviourCallback* callback)
 {
     if (LinkPrompt* prompt = LinkPrompt::get_Instance())
         prompt->remove_Requested(System::Action::Bind<&SupportPromptPopup::OnCloseRequested>(this));
     ScreenBase::Close(clearHistory, callback);
 }
 
-void SupportPromptPopup::OnOrientationChanged(Puzzle::ScreenOrientationMode mode)
+void SupportPromptPopup::OnOrientationChanged(Game::Board::ScreenOrientationMode mode)
 {
     ScreenBase::OnOrientationChanged(mode);
     // A screen that follows the orientation was just swapped by the base, with
     // the instant-show flag; showing the pair again would hide the new screen
     // and bring it back with its show animation.
     if (!FollowsOrientation)
-        ShowScreenForOrientation(Puzzle::ScreenKind(kSupportPromptScreen),
-                                 Puzzle::ScreenKind(kSupportPromptScreen + 1), true, true, mode);
+        ShowScreenForOrientation(Game::Services::ScreenKind(kSupportPromptScreen),
+                                 Game::Services::ScreenKind(kSupportPromptScreen + 1), true, true,
+                                 mode);
 }
 
 void SupportPromptPopup::OnLink()

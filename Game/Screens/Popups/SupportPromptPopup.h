@@ -24,9 +24,9 @@ class SupportPromptPopup : public ClosingPopup
     // The base's, then the prompt's close request heard.
     void Show() override;
     // The request no longer heard, then the base's.
-    void Close(bool clearHistory, Puzzle::AnimatedBehaviourCallback* callback) override;
+    void Close(bool clearHistory, Game::Data::AnimatedBehaviourCallback* callback) override;
     // The base's, then shown again as the screen of the new orientation.
-    void OnOrientationChanged(Puzzle::ScreenOrientationMode mode) override;
+    void OnOrientationChanged(Game::Board::ScreenOrientationMode mode) override;
 
     void OnCloseRequested() { Hide(); }
     // The address opened and the prompt done, then hidden.

@@ -10,6 +10,7 @@
 #include "Game/Services/AnalyticsReports.h"
 #include "Game/Services/ProgressManager.h"
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/Sprite.h"
 #include "ScriptInterface/UI/Image.h"
 
 namespace Game::Screens
@@ -19,11 +20,11 @@ const char* const kTriggeredContinueName = "ContinueMap";
 const char* const kTriggeredNoTextError = ": the popup has no localised text";
 const char* const kTriggeredNoTriggerWarning = ": the popup closed without a trigger";
 
-using Puzzle::AnimatedBehaviour;
-using Puzzle::AnimatedBehaviourCallback;
-using Puzzle::GameLog;
-using Puzzle::Live;
-using Puzzle::PopupTrigger;
+using Game::Board::GameLog;
+using Game::Board::Live;
+using Game::Data::AnimatedBehaviour;
+using Game::Data::AnimatedBehaviourCallback;
+using Game::Data::PopupTrigger;
 using System::String;
 
 void TriggeredPopup::OnEnable()
@@ -81,7 +82,7 @@ void TriggeredPopup::OnCloseButton()
 void TriggeredPopup::Hide()
 {
     ScreenBase::Hide();
-    Puzzle::ServiceRegistry::GeneralReports::ReportPopupValue(
+    Game::Services::ServiceRegistry::GeneralReports::ReportPopupValue(
         Trigger != nullptr ? Trigger->get_MessageKey() : nullptr);
     nextExitCallback = AnimatedBehaviourCallback::Bind<&TriggeredPopup::OnHidden>(this);
 }
@@ -110,13 +111,14 @@ void TriggeredPopup::OnHidden(AnimatedBehaviour*)
 void TriggeredPopup::ContinueMap()
 {
     // Found, not made: outside the map scene there is nothing to continue.
-    Puzzle::LevelMapController* map = Puzzle::LevelMapController::FindExisting();
+    Game::Map::LevelMapController* map = Game::Map::LevelMapController::FindExisting();
     if (!Live(map))
         return;
     if (!Live(map->Avatar))
         return map->ResumeInput();
-    if (Live(map->CurrentNode) && Puzzle::ProgressManager::get_Instance()->GetCurrentLevelNumber() <
-                                      map->CurrentNode->LevelNumber)
+    if (Live(map->CurrentNode) &&
+        Game::Services::ProgressManager::get_Instance()->GetCurrentLevelNumber() <
+            map->CurrentNode->LevelNumber)
     {
         map->Avatar->set_OpenOnArrival(true);
         map->Avatar->RaiseArrived();

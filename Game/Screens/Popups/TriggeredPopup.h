@@ -27,7 +27,7 @@ extern const char* const kTriggeredNoTextError;
 extern const char* const kTriggeredNoTriggerWarning;
 
 #define TRIGGERED_POPUP_MEMBERS(X)                                                                 \
-    X(Field, Puzzle::PopupTrigger*, Trigger, kScriptingFieldPublic)                                \
+    X(Field, Game::Data::PopupTrigger*, Trigger, kScriptingFieldPublic)                            \
     X(Field, LocalizedText*, Message, kScriptingFieldPublic)                                       \
     X(Field, TavixEngine::Sprite*, Picture, kScriptingFieldPublic)                                 \
     X(Field, TavixEngine::UI::Image*, PictureImage, kScriptingFieldPublic)                         \
@@ -35,15 +35,15 @@ extern const char* const kTriggeredNoTriggerWarning;
     X(Field, TavixEngine::Vector3, Position, kScriptingFieldPublic)                                \
     X(Methods, SetPicture, Refresh, CloseByTrigger, OnCloseButton, OnHidden, ContinueMap)
 
-class TriggeredPopup : public Puzzle::TriggeredScreen
+class TriggeredPopup : public Game::Services::TriggeredScreen
 {
-    TAVIX_MANAGED_CLASS(TriggeredPopup, Puzzle::TriggeredScreen)
+    TAVIX_MANAGED_CLASS(TriggeredPopup, Game::Services::TriggeredScreen)
 
     // The base's, then the base's Show.
     void OnEnable() override;
     // Not closing; the trigger's message delay, key and picture taken; the
     // message refreshed.
-    void SetUp(Puzzle::PopupTrigger* trigger) override;
+    void SetUp(Game::Data::PopupTrigger* trigger) override;
     void SetPicture(TavixEngine::Sprite* sprite) { Picture = sprite; }
     void Refresh();
     // Closing: every delayed call cancelled, hidden, the continuation after
@@ -52,7 +52,7 @@ class TriggeredPopup : public Puzzle::TriggeredScreen
     void OnCloseButton();
     // The base's, the message key reported; once hidden, the close callback.
     void Hide() override;
-    void OnHidden(Puzzle::AnimatedBehaviour* behaviour);
+    void OnHidden(Game::Data::AnimatedBehaviour* behaviour);
     // The avatar walks on when the map's level is below its node's, else the
     // map's input resumes.
     void ContinueMap();

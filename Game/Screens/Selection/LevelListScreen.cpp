@@ -22,11 +22,11 @@ const char* const kLevelListPrefabPrefix = "LevelList";
 const char* const kLevelListPrefabNames[8] = {
     "CapRowA", "CapRowB", "RowA", "RowB", "FirstRow", "Decoration1", "Decoration2", "Decoration3"};
 
+using Game::Board::Deref;
+using Game::Board::Live;
+using Game::Data::LevelSet;
 using Online::UserKind;
 using Online::UserList;
-using Puzzle::Deref;
-using Puzzle::LevelSet;
-using Puzzle::Live;
 using System::String;
 using TavixEngine::GameObject;
 using TavixEngine::Object;
@@ -71,7 +71,7 @@ GameObject* LevelListScreen::GetPrefab(int32_t index)
 {
     if (!Live((*Prefabs)[index]))
         (*Prefabs)[index] = ::As<GameObject>(TavixEngine::Resources::Load(
-            Puzzle::PathUtil::Combine(PrefabPrefix, (*PrefabNames)[index])));
+            Game::Board::PathUtil::Combine(PrefabPrefix, (*PrefabNames)[index])));
     return (*Prefabs)[index];
 }
 
@@ -122,7 +122,7 @@ void LevelListScreen::GroupFriends()
         Online::CloudUserRecord* user = Friends->get_Item(i);
         if (user == nullptr || user->Progress == nullptr)
             continue;
-        Puzzle::LevelResultRecord* latest = user->Progress->GetLastLevelResult();
+        Game::Data::LevelResultRecord* latest = user->Progress->GetLastLevelResult();
         if (latest == nullptr)
             continue;
         UserList* atLevel = nullptr;
@@ -141,13 +141,13 @@ void LevelListScreen::SelectGroup(int32_t group, int32_t set)
     SelectedSet = set;
     Hide();
     nextExitCallback =
-        Puzzle::AnimatedBehaviourCallback::Bind<&LevelListScreen::CloseAndOpenGroup>(this);
+        Game::Data::AnimatedBehaviourCallback::Bind<&LevelListScreen::CloseAndOpenGroup>(this);
 }
 
-void LevelListScreen::CloseAndOpenGroup(Puzzle::AnimatedBehaviour*)
+void LevelListScreen::CloseAndOpenGroup(Game::Data::AnimatedBehaviour*)
 {
     Close(false, nullptr);
-    Deref(Puzzle::LevelMapController::get_Instance())
+    Deref(Game::Map::LevelMapController::get_Instance())
         ->OpenGroupOrSet(SelectedGroup, SelectedSet, true);
 }
 
@@ -208,10 +208,11 @@ ManagedRoutine LevelListRowBuilder::Steps()
         co_return;
     }
     sets = New<System::Collections::Generic::List<LevelSet*>>();
-    Puzzle::LevelGroupList* groups = Deref(Puzzle::LevelCatalog::get_Instance())->GetGroupsSorted();
+    Game::Data::LevelGroupList* groups =
+        Deref(Game::Data::LevelCatalog::get_Instance())->GetGroupsSorted();
     for (int32_t g = 0; groups != nullptr && g < groups->get_Count(); ++g)
     {
-        Puzzle::LevelSetList* groupSets = Deref(groups->get_Item(g))->levelSets;
+        Game::Data::LevelSetList* groupSets = Deref(groups->get_Item(g))->levelSets;
         for (int32_t s = 0; groupSets != nullptr && s < groupSets->get_Count(); ++s)
             sets->Add(groupSets->get_Item(s));
     }

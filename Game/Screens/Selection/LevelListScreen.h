@@ -18,10 +18,10 @@ namespace TavixEngine::UI
 class ScrollRect;
 }
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 class LevelSet;
-}
+}  // namespace Game::Data
 
 namespace Game::Screens
 {
@@ -48,9 +48,9 @@ using FriendsByLevelMap = System::Collections::Generic::Dictionary<int32_t, Onli
     X(Methods, OnEnable, Show, GetPrefab, AddRow, ClearRows, GroupFriends, SelectGroup,            \
       CloseAndOpenGroup)
 
-class LevelListScreen : public Puzzle::ScreenBase
+class LevelListScreen : public Game::Services::ScreenBase
 {
-    TAVIX_MANAGED_CLASS(LevelListScreen, Puzzle::ScreenBase)
+    TAVIX_MANAGED_CLASS(LevelListScreen, Game::Services::ScreenBase)
 
     // The prefab names' order in kLevelListPrefabNames.
     enum PrefabIndex
@@ -76,7 +76,7 @@ class LevelListScreen : public Puzzle::ScreenBase
     TavixEngine::GameObject* GetPrefab(int32_t index);
     // A row of the prefab under the content, first sibling, set up with the
     // set (none for the cap row) and the decorations.
-    LevelSetRow* AddRow(Puzzle::LevelSet* set, TavixEngine::GameObject* prefab);
+    LevelSetRow* AddRow(Game::Data::LevelSet* set, TavixEngine::GameObject* prefab);
     // The content's children destroyed, last first, unless it holds one or none.
     void ClearRows();
     // The friends of the social network, else the generated players with no
@@ -84,7 +84,7 @@ class LevelListScreen : public Puzzle::ScreenBase
     void GroupFriends();
     // Hidden, then closed and the map moved to the group or set.
     void SelectGroup(int32_t group, int32_t set);
-    void CloseAndOpenGroup(Puzzle::AnimatedBehaviour*);
+    void CloseAndOpenGroup(Game::Data::AnimatedBehaviour*);
 
     TAVIX_MANAGED_MEMBERS(LEVEL_LIST_SCREEN_MEMBERS)
 };
@@ -96,13 +96,13 @@ class LevelListScreen : public Puzzle::ScreenBase
 // The badge of a row of the level list, set up by the row's set button with
 // the set's group and index; its button's stored call, which passes no
 // values, chooses them on the list screen above it.
-class LevelListBadge : public Puzzle::LevelSetBadge
+class LevelListBadge : public Game::Data::LevelSetBadge
 {
-    TAVIX_MANAGED_CLASS(LevelListBadge, Puzzle::LevelSetBadge)
+    TAVIX_MANAGED_CLASS(LevelListBadge, Game::Data::LevelSetBadge)
 
     void ctor()
     {
-        Puzzle::LevelSetBadge::ctor();
+        Game::Data::LevelSetBadge::ctor();
         GroupId = -1;
     }
 
@@ -143,8 +143,9 @@ class LevelListShowRoutine : public System::Object, public System::Collections::
 #define LEVEL_LIST_ROW_BUILDER_MEMBERS(X)                                                          \
     X(Interface, System::Collections::IEnumerator)                                                 \
     X(Field, LevelListScreen*, screen, kScriptingFieldPrivate)                                     \
-    X(Field, System::Collections::Generic::List<Puzzle::LevelSet*>*, sets, kScriptingFieldPrivate) \
-    X(Field, Puzzle::LevelSet*, firstSet, kScriptingFieldPrivate)                                  \
+    X(Field, System::Collections::Generic::List<Game::Data::LevelSet*>*, sets,                     \
+      kScriptingFieldPrivate)                                                                      \
+    X(Field, Game::Data::LevelSet*, firstSet, kScriptingFieldPrivate)                              \
     X(Field, int32_t, next, kScriptingFieldPrivate)                                                \
     X(Field, bool, alternate, kScriptingFieldPrivate)                                              \
     X(Field, int32_t, step, kScriptingFieldPrivate)                                                \
@@ -200,9 +201,9 @@ using EntryGroups = System::Collections::Generic::Dictionary<int32_t, EntryRecor
     X(Field, EntryTarget*, Notified, kScriptingFieldPublic)                                        \
     X(Methods, Show, WalkEntries)
 
-class EntryGroupScreen : public Puzzle::ScreenBase
+class EntryGroupScreen : public Game::Services::ScreenBase
 {
-    TAVIX_MANAGED_CLASS(EntryGroupScreen, Puzzle::ScreenBase)
+    TAVIX_MANAGED_CLASS(EntryGroupScreen, Game::Services::ScreenBase)
 
     // The base's, the walk, then the notified object refreshed.
     void Show() override;

@@ -41,18 +41,18 @@ const char* const kMapOfferTrigger = "Offer";
 
 MainMapScreen* MainMapScreen::Current = nullptr;
 
+using Game::Board::Deref;
+using Game::Board::Live;
+using Game::Board::ScreenOrientationMode;
+using Game::Data::AchievementManager;
+using Game::Data::LevelCatalog;
+using Game::Map::LevelMapController;
+using Game::Services::ProgressManager;
+using Game::Services::ScreenBase;
+using Game::Services::ScreenKind;
+using Game::Services::SettingsManager;
 using Online::UserKind;
 using Online::UserRegistry;
-using Puzzle::AchievementManager;
-using Puzzle::Deref;
-using Puzzle::LevelCatalog;
-using Puzzle::LevelMapController;
-using Puzzle::Live;
-using Puzzle::ProgressManager;
-using Puzzle::ScreenBase;
-using Puzzle::ScreenKind;
-using Puzzle::ScreenOrientationMode;
-using Puzzle::SettingsManager;
 using System::String;
 using TavixEngine::PlayerPrefs;
 
@@ -100,10 +100,10 @@ bool AgeConfirmed()
 }
 
 // The map's music source, or null without a live one.
-Puzzle::SoundSource* MapMusic()
+Game::Audio::SoundSource* MapMusic()
 {
-    Puzzle::SoundSource* music =
-        Deref(Puzzle::GameSoundPlayer::get_Instance())->FindSource(String::New(kMapMusicName));
+    Game::Audio::SoundSource* music =
+        Deref(Game::Audio::GameSoundPlayer::get_Instance())->FindSource(String::New(kMapMusicName));
     return Live(music) ? music : nullptr;
 }
 }  // namespace
@@ -118,12 +118,12 @@ void MainMapScreen::Start()
 void MainMapScreen::OnEnable()
 {
     SaveRecord = Deref(ProgressManager::get_Instance())->GetSaveRecord();
-    Puzzle::LevelMapAvatar::AddArrivedHandler(
-        Puzzle::AvatarArrivedHandler::Bind<&MainMapScreen::OnAvatarArrived>(this));
-    Puzzle::TimedRewardManager::add_RewardClaimed(
-        Puzzle::RewardClaimedHandler::Bind<&MainMapScreen::OnTimedRewardChanged>(this));
+    Game::Map::LevelMapAvatar::AddArrivedHandler(
+        Game::Map::AvatarArrivedHandler::Bind<&MainMapScreen::OnAvatarArrived>(this));
+    Game::Services::TimedRewardManager::add_RewardClaimed(
+        Game::Services::RewardClaimedHandler::Bind<&MainMapScreen::OnTimedRewardChanged>(this));
     SettingsManager::add_RestrictedModeChanged(
-        Puzzle::RestrictedModeHandler::Bind<&MainMapScreen::OnSettingsChanged>(this));
+        Game::Services::RestrictedModeHandler::Bind<&MainMapScreen::OnSettingsChanged>(this));
     AchievementManager::add_SignInChanged(
         System::ActionOf<bool>::Bind<&MainMapScreen::OnAchievementsChanged>(this));
     ScreenBase::OnEnable();
@@ -132,12 +132,12 @@ void MainMapScreen::OnEnable()
 void MainMapScreen::OnDisable()
 {
     ScreenBase::OnDisable();
-    Puzzle::LevelMapAvatar::RemoveArrivedHandler(
-        Puzzle::AvatarArrivedHandler::Bind<&MainMapScreen::OnAvatarArrived>(this));
-    Puzzle::TimedRewardManager::remove_RewardClaimed(
-        Puzzle::RewardClaimedHandler::Bind<&MainMapScreen::OnTimedRewardChanged>(this));
+    Game::Map::LevelMapAvatar::RemoveArrivedHandler(
+        Game::Map::AvatarArrivedHandler::Bind<&MainMapScreen::OnAvatarArrived>(this));
+    Game::Services::TimedRewardManager::remove_RewardClaimed(
+        Game::Services::RewardClaimedHandler::Bind<&MainMapScreen::OnTimedRewardChanged>(this));
     SettingsManager::remove_RestrictedModeChanged(
-        Puzzle::RestrictedModeHandler::Bind<&MainMapScreen::OnSettingsChanged>(this));
+        Game::Services::RestrictedModeHandler::Bind<&MainMapScreen::OnSettingsChanged>(this));
     AchievementManager::remove_SignInChanged(
         System::ActionOf<bool>::Bind<&MainMapScreen::OnAchievementsChanged>(this));
 }
@@ -161,10 +161,10 @@ void MainMapScreen::Show()
     SetObject(LivesNotFullMarker, lives != SaveRecord->CounterMax);
     SetText(CoinsText, DecimalText(SaveRecord->get_Coins()));
     SetObject(TimedRewardButton,
-              Deref(Puzzle::TimedRewardManager::get_Instance())->IsRewardAvailable() &&
+              Deref(Game::Services::TimedRewardManager::get_Instance())->IsRewardAvailable() &&
                   progress->GetLastResultLevel() >= kFirstRewardLevel);
     ShowTip();
-    CameraScroller = TavixEngine::Object::FindObjectOfType<Puzzle::CameraFollow>();
+    CameraScroller = TavixEngine::Object::FindObjectOfType<Game::Services::CameraFollow>();
     RefreshRestriction();
     RefreshAchievementButtons();
     ArrivalCounter = PlayerPrefs::GetInt(String::New(kMapArrivalCounterKey), 0);
@@ -221,7 +221,8 @@ void MainMapScreen::OnScreenOpenChanged(bool open)
 {
     if (open)
         return;
-    Puzzle::NotificationScheduler* scheduler = Puzzle::NotificationScheduler::get_Instance();
+    Game::Services::NotificationScheduler* scheduler =
+        Game::Services::NotificationScheduler::get_Instance();
     if (Live(scheduler) && scheduler->initialised)
         scheduler->ScheduleAll();
     else if (Live(scheduler))
@@ -237,14 +238,14 @@ void MainMapScreen::ShowPair(int32_t portrait, bool hideCurrent)
 
 void MainMapScreen::OnLives()
 {
-    Puzzle::LivesManager* lives = Deref(Puzzle::LivesManager::get_Instance());
+    Game::Services::LivesManager* lives = Deref(Game::Services::LivesManager::get_Instance());
     if (lives->get_Lives() < lives->get_MaxLives())
         ShowPair(kOutOfLivesPopup, true);
 }
 
 void MainMapScreen::OnAddLife()
 {
-    Deref(Puzzle::LivesManager::get_Instance())->AddLives(1);
+    Deref(Game::Services::LivesManager::get_Instance())->AddLives(1);
     ShowPair(kCoinStorePopup, false);
 }
 
@@ -311,17 +312,18 @@ void MainMapScreen::OnOffer()
 
 void MainMapScreen::OnMusicUp()
 {
-    if (Puzzle::SoundSource* music = MapMusic())
+    if (Game::Audio::SoundSource* music = MapMusic())
         music->LayerUp();
 }
 
 void MainMapScreen::OnMusicDown()
 {
-    if (Puzzle::SoundSource* music = MapMusic())
+    if (Game::Audio::SoundSource* music = MapMusic())
         music->LayerDown();
 }
 
-void MainMapScreen::OnAvatarArrived(Puzzle::LevelMapAvatar* avatar, Puzzle::LevelMapNode* node)
+void MainMapScreen::OnAvatarArrived(Game::Map::LevelMapAvatar* avatar,
+                                    Game::Map::LevelMapNode* node)
 {
     if (Live(avatar) && avatar->get_OpenOnArrival())
         HandleArrival(node);
@@ -329,15 +331,15 @@ void MainMapScreen::OnAvatarArrived(Puzzle::LevelMapAvatar* avatar, Puzzle::Leve
         Deref(LevelMapController::get_Instance())->InputEnabled = true;
 }
 
-void MainMapScreen::HandleArrival(Puzzle::LevelMapNode* node)
+void MainMapScreen::HandleArrival(Game::Map::LevelMapNode* node)
 {
     LevelMapController* map = Deref(LevelMapController::get_Instance());
     map->CurrentNode = node;
-    if (Live(Deref(Puzzle::UIRoot::get_Instance())->get_CurrentScreen()))
+    if (Live(Deref(Game::Services::UIRoot::get_Instance())->get_CurrentScreen()))
         return;
     const int32_t count = ArrivalCounter;
     ArrivalCounter = count + 1;
-    Puzzle::LinkPrompt* prompt = Puzzle::LinkPrompt::get_Instance();
+    Game::Services::LinkPrompt* prompt = Game::Services::LinkPrompt::get_Instance();
     if (Live(node))
     {
         // Without a prompt schedule there is no prompt to make: the other checks still run.
@@ -381,7 +383,7 @@ bool MainMapScreen::CheckFriendsBeaten()
 {
     const int32_t level = CatalogLevel();
     String* ids = FriendsPassedPopup::JoinBeatenIds(
-        level, Deref(Puzzle::ScoreManager::get_Instance())->get_Score());
+        level, Deref(Game::Services::ScoreManager::get_Instance())->get_Score());
     if (ids->get_Length() == 0)
         return false;
     FriendsPassedPopup::StoreHandover(ids, level);
@@ -393,7 +395,7 @@ void MainMapScreen::ForwardMapTap(Tavix::Gestures::Gesture* hit)
     Deref(LevelMapController::get_Instance())->HandleMapTap(hit);
 }
 
-void MainMapScreen::OnTimedRewardChanged(Puzzle::TimedRewardManager* manager)
+void MainMapScreen::OnTimedRewardChanged(Game::Services::TimedRewardManager* manager)
 {
     if (Live(manager) && !manager->IsRewardAvailable())
         SetObject(TimedRewardButton, false);

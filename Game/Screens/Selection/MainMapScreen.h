@@ -22,14 +22,22 @@ class Text;
 }
 }  // namespace TavixEngine
 
-namespace Game::Puzzle
+namespace Game::Data
+{
+class PlayerSaveRecord;
+}  // namespace Game::Data
+
+namespace Game::Services
 {
 class CameraFollow;
+class TimedRewardManager;
+}  // namespace Game::Services
+
+namespace Game::Map
+{
 class LevelMapAvatar;
 class LevelMapNode;
-class PlayerSaveRecord;
-class TimedRewardManager;
-}  // namespace Game::Puzzle
+}  // namespace Game::Map
 
 namespace Game::Screens
 {
@@ -49,8 +57,8 @@ extern const char* const kMapOfferTrigger;
     X(Field, TavixEngine::GameObject*, UnrestrictedObject, kScriptingFieldPublic)                  \
     X(Field, TavixEngine::GameObject*, LivesNotFullMarker, kScriptingFieldPublic)                  \
     X(Field, LivesWidget*, LivesTimer, kScriptingFieldPublic)                                      \
-    X(Field, Puzzle::PlayerSaveRecord*, SaveRecord, kScriptingFieldPrivate)                        \
-    X(Field, Puzzle::CameraFollow*, CameraScroller, kScriptingFieldPrivate)                        \
+    X(Field, Game::Data::PlayerSaveRecord*, SaveRecord, kScriptingFieldPrivate)                    \
+    X(Field, Game::Services::CameraFollow*, CameraScroller, kScriptingFieldPrivate)                \
     X(Field, TavixEngine::GameObject*, TimedRewardButton, kScriptingFieldPublic)                   \
     X(Field, TavixEngine::GameObject*, TipRoot, kScriptingFieldPublic)                             \
     X(Field, TavixEngine::UI::Text*, TipText, kScriptingFieldPublic)                               \
@@ -69,9 +77,9 @@ extern const char* const kMapOfferTrigger;
       OnSpareA, OnSpareB, OnAvatarArrived, HandleArrival, CheckFriendPassed, CheckFriendsBeaten,   \
       ForwardMapTap, OnTimedRewardChanged, OnSettingsChanged, OnAchievementsChanged)
 
-class MainMapScreen : public Puzzle::ScreenBase
+class MainMapScreen : public Game::Services::ScreenBase
 {
-    TAVIX_MANAGED_CLASS(MainMapScreen, Puzzle::ScreenBase)
+    TAVIX_MANAGED_CLASS(MainMapScreen, Game::Services::ScreenBase)
 
     static constexpr int32_t kFirstTipLevel = 8;
     static constexpr int32_t kFirstRewardLevel = 8;
@@ -88,9 +96,9 @@ class MainMapScreen : public Puzzle::ScreenBase
     // the base's.
     void Show() override;
     // The level start popup of the orientation hidden.
-    void OnOrientationLayout(Puzzle::ScreenOrientationMode mode, bool useCurrent) override;
+    void OnOrientationLayout(Game::Board::ScreenOrientationMode mode, bool useCurrent) override;
     // With CheckFriendsOnHide, the friend passed popup when a friend was passed.
-    void OnScreenHidden(Puzzle::ScreenBase* screen) override;
+    void OnScreenHidden(Game::Services::ScreenBase* screen) override;
     // With no screen open: the reminders scheduled (or registered for), then quit.
     void OnScreenOpenChanged(bool open) override;
 
@@ -116,10 +124,10 @@ class MainMapScreen : public Puzzle::ScreenBase
     void OnSpareB() {}
 
     // With the avatar's open-on-arrival the arrival is handled; else map input on.
-    void OnAvatarArrived(Puzzle::LevelMapAvatar* avatar, Puzzle::LevelMapNode* node);
+    void OnAvatarArrived(Game::Map::LevelMapAvatar* avatar, Game::Map::LevelMapNode* node);
     // The node current; with no screen open, counted, and the prompt, the
     // beaten friends, the passed friend or the level opened.
-    void HandleArrival(Puzzle::LevelMapNode* node);
+    void HandleArrival(Game::Map::LevelMapNode* node);
     // The level just completed for the first time with a friend standing
     // there: the friend and the level handed to 38/39.
     static bool CheckFriendPassed();
@@ -127,7 +135,7 @@ class MainMapScreen : public Puzzle::ScreenBase
     static bool CheckFriendsBeaten();
     static void ForwardMapTap(Tavix::Gestures::Gesture* hit);
 
-    void OnTimedRewardChanged(Puzzle::TimedRewardManager* manager);
+    void OnTimedRewardChanged(Game::Services::TimedRewardManager* manager);
     void OnSettingsChanged(bool);
     void OnAchievementsChanged(bool) { RefreshAchievementButtons(); }
 

@@ -42,16 +42,16 @@ const char* const kTotalTimeTailText = " ms in all";
 System::DateTime StartupController::startTime;
 System::DateTime StartupController::lastTime;
 
+using Game::Board::Deref;
+using Game::Board::GameLog;
+using Game::Board::Live;
+using Game::Services::JsonFileStore;
+using Game::Services::ScreenBase;
+using Game::Services::ScreenKind;
+using Game::Services::ServiceRegistry;
+using Game::Services::SettingsManager;
 using Online::UserKind;
 using Online::UserRegistry;
-using Puzzle::Deref;
-using Puzzle::GameLog;
-using Puzzle::JsonFileStore;
-using Puzzle::Live;
-using Puzzle::ScreenBase;
-using Puzzle::ScreenKind;
-using Puzzle::ServiceRegistry;
-using Puzzle::SettingsManager;
 using System::String;
 using TavixEngine::PlayerPrefs;
 
@@ -84,18 +84,18 @@ void Say(const std::string& text)
 
 bool Watching()
 {
-    return Live(Puzzle::SingletonBehaviour<Puzzle::OrientationWatcher>::s_Instance);
+    return Live(Game::Board::SingletonBehaviour<Game::Board::OrientationWatcher>::s_Instance);
 }
 
-Puzzle::OrientationHandler* OrientationHandlerOf(StartupController* controller)
+Game::Board::OrientationHandler* OrientationHandlerOf(StartupController* controller)
 {
-    return Puzzle::OrientationHandler::Bind<&StartupController::ApplyOrientation>(controller);
+    return Game::Board::OrientationHandler::Bind<&StartupController::ApplyOrientation>(controller);
 }
 }  // namespace
 
 void StartupController::OnEnable()
 {
-    ApplyOrientation(Deref(Puzzle::OrientationWatcher::get_Instance())->get_Mode());
+    ApplyOrientation(Deref(Game::Board::OrientationWatcher::get_Instance())->get_Mode());
     Subscribe();
 }
 
@@ -126,7 +126,7 @@ void StartupController::Begin()
     if (waitForFileStore)
     {
         JsonFileStore::add_Loaded(
-            Puzzle::FileStoreHandler::Bind<&StartupController::OnFileStoreLoaded>(this));
+            Game::Services::FileStoreHandler::Bind<&StartupController::OnFileStoreLoaded>(this));
         auto* routine = New<FileStoreRoutine>();
         routine->controller = this;
         StartCoroutine(routine);
@@ -140,7 +140,7 @@ void StartupController::Begin()
 void StartupController::OnFileStoreLoaded(JsonFileStore* store)
 {
     JsonFileStore::remove_Loaded(
-        Puzzle::FileStoreHandler::Bind<&StartupController::OnFileStoreLoaded>(this));
+        Game::Services::FileStoreHandler::Bind<&StartupController::OnFileStoreLoaded>(this));
     // The notice, when it is due, holds the start until its screen hides.
     if (Deref(store)->ShowUpdateNoticeIfNeeded())
         return;
@@ -151,8 +151,8 @@ void StartupController::OnFileStoreLoaded(JsonFileStore* store)
 
 void StartupController::Subscribe()
 {
-    Puzzle::UIRoot::add_ScreenHidden(
-        Puzzle::ScreenHandler::Bind<&StartupController::OnScreenHidden>(this));
+    Game::Services::UIRoot::add_ScreenHidden(
+        Game::Services::ScreenHandler::Bind<&StartupController::OnScreenHidden>(this));
     UserRegistry::SocialReady = Online::KindHandler::Combine(
         UserRegistry::SocialReady,
         Online::KindHandler::Bind<&StartupController::OnSocialReady>(this));
@@ -166,13 +166,13 @@ void StartupController::Subscribe()
         UserRegistry::FriendsFailed,
         Online::KindTextHandler::Bind<&StartupController::OnFriendsFailed>(this));
     if (Watching())
-        Puzzle::OrientationWatcher::get_Instance()->add_Changed(OrientationHandlerOf(this));
+        Game::Board::OrientationWatcher::get_Instance()->add_Changed(OrientationHandlerOf(this));
 }
 
 void StartupController::Unsubscribe()
 {
-    Puzzle::UIRoot::remove_ScreenHidden(
-        Puzzle::ScreenHandler::Bind<&StartupController::OnScreenHidden>(this));
+    Game::Services::UIRoot::remove_ScreenHidden(
+        Game::Services::ScreenHandler::Bind<&StartupController::OnScreenHidden>(this));
     UserRegistry::SocialReady = Online::KindHandler::Remove(
         UserRegistry::SocialReady,
         Online::KindHandler::Bind<&StartupController::OnSocialReady>(this));
@@ -186,12 +186,12 @@ void StartupController::Unsubscribe()
         UserRegistry::FriendsFailed,
         Online::KindTextHandler::Bind<&StartupController::OnFriendsFailed>(this));
     if (Watching())
-        Puzzle::OrientationWatcher::get_Instance()->remove_Changed(OrientationHandlerOf(this));
+        Game::Board::OrientationWatcher::get_Instance()->remove_Changed(OrientationHandlerOf(this));
 }
 
-void StartupController::ApplyOrientation(Puzzle::ScreenOrientationMode mode)
+void StartupController::ApplyOrientation(Game::Board::ScreenOrientationMode mode)
 {
-    const bool landscape = mode == Puzzle::ScreenOrientationMode::Landscape;
+    const bool landscape = mode == Game::Board::ScreenOrientationMode::Landscape;
     if (Live(landscapeBackground))
         landscapeBackground->SetActive(landscape);
     if (Live(portraitBackground))
@@ -224,14 +224,14 @@ void StartupController::OnScreenHidden(ScreenBase* screen)
 {
     const bool live = Live(screen);
     const int32_t kind = live ? int32_t(screen->ScreenIndex) : 0;
-    if (live && kind == Puzzle::kUpdateNoticeScreen && waitForFileStore)
+    if (live && kind == Game::Services::kUpdateNoticeScreen && waitForFileStore)
     {
         auto* boot = New<BootRoutine>();
         boot->controller = this;
         StartCoroutine(boot);
     }
     const bool flagA =
-        Deref(Deref(Puzzle::ProgressManager::get_Instance())->GetSaveRecord())->FlagD;
+        Deref(Deref(Game::Services::ProgressManager::get_Instance())->GetSaveRecord())->FlagD;
     if (!flagA)
         return;
     if (kind == kFirstLaunchPortraitScreen || kind == kFirstLaunchLandscapeScreen)
@@ -280,12 +280,12 @@ void StartupController::EnterGame()
     LogElapsed(Str(kEnterGameLabelText));
     Say(kTotalTimeHeadText + Utf8(System::DoubleToText(lastTime.SecondsSince(startTime) * 1000.0)) +
         kTotalTimeTailText);
-    Puzzle::SceneTransitionManager* transitions =
-        Deref(Puzzle::SceneTransitionManager::get_Instance());
+    Game::Services::SceneTransitionManager* transitions =
+        Deref(Game::Services::SceneTransitionManager::get_Instance());
     if (IsFirstLaunch())
     {
         ServiceRegistry::GeneralReports::ReportStep(Str(kFirstGameStepName));
-        Deref(Puzzle::LevelCatalog::get_Instance())->SelectLevel(1);
+        Deref(Game::Data::LevelCatalog::get_Instance())->SelectLevel(1);
         transitions->LoadLevel(kLevelScene, false);
         PlayerPrefs::SetInt(Str(kFirstLaunchKey), 1);
         return;
@@ -307,12 +307,13 @@ void StartupController::FinishStartup()
     EnterGame();
     const int32_t count = StoredInt(kLaunchCountKey, 1);
     PlayerPrefs::SetInt(Str(kLaunchCountKey), count + 1);
-    auto* attributes = New<Puzzle::TextMap>();
-    attributes->set_Item(Str(Puzzle::AnalyticsNames::kLaunchCountAttribute),
+    auto* attributes = New<Game::ServiceAdapters::TextMap>();
+    attributes->set_Item(Str(Game::Services::AnalyticsNames::kLaunchCountAttribute),
                          String::New(std::to_string(StoredInt(kLaunchCountKey, 0)).c_str()));
-    if (Deref(ServiceRegistry::get_Instance())->Get(Puzzle::ServiceKey::Analytics) != nullptr)
-        Puzzle::AnalyticsService::TagEvent(Str(Puzzle::AnalyticsNames::kLaunchEventName),
-                                           attributes);
+    if (Deref(ServiceRegistry::get_Instance())->Get(Game::ServiceAdapters::ServiceKey::Analytics) !=
+        nullptr)
+        Game::ServiceAdapters::AnalyticsService::TagEvent(
+            Str(Game::Services::AnalyticsNames::kLaunchEventName), attributes);
 }
 
 // The boot routine
@@ -326,27 +327,28 @@ ManagedRoutine StartupController::BootRoutine::Steps()
     co_yield New<TavixEngine::WaitForEndOfFrame>();
     StartOverlayManager::get_Instance();
     StartOverlayManager::SetShown(0);
-    Puzzle::ScreenOpenNotifier::get_Instance();
+    Game::Services::ScreenOpenNotifier::get_Instance();
     co_yield New<TavixEngine::WaitForEndOfFrame>();
-    Deref(Puzzle::LevelCatalog::get_Instance())->EnsureLoaded();
+    Deref(Game::Data::LevelCatalog::get_Instance())->EnsureLoaded();
     co_yield New<TavixEngine::WaitForEndOfFrame>();
-    Deref(Puzzle::ProgressManager::get_Instance())->Initialise();
+    Deref(Game::Services::ProgressManager::get_Instance())->Initialise();
     co_yield New<TavixEngine::WaitForEndOfFrame>();
-    Deref(Puzzle::StoreManager::get_Instance())->Initialise();
+    Deref(Game::Services::StoreManager::get_Instance())->Initialise();
     co_yield New<TavixEngine::WaitForEndOfFrame>();
-    Deref(Puzzle::LivesManager::get_Instance())->Initialise();
+    Deref(Game::Services::LivesManager::get_Instance())->Initialise();
     co_yield New<TavixEngine::WaitForEndOfFrame>();
-    Puzzle::TimedRewardManager* reward = Deref(Puzzle::TimedRewardManager::get_Instance());
+    Game::Services::TimedRewardManager* reward =
+        Deref(Game::Services::TimedRewardManager::get_Instance());
     reward->LoadRewardList();
     reward->LoadLastClaimTime();
     co_yield New<TavixEngine::WaitForEndOfFrame>();
     languages = Tavix::Localisation::LanguageManager::get_Instance();
     co_yield New<TavixEngine::WaitForEndOfFrame>();
-    Deref(Puzzle::NotificationScheduler::get_Instance())->RegisterAndReset();
+    Deref(Game::Services::NotificationScheduler::get_Instance())->RegisterAndReset();
     co_yield New<TavixEngine::WaitForEndOfFrame>();
     Deref(SettingsManager::get_Instance())->ResetEntryFlag();
     co_yield New<TavixEngine::WaitForEndOfFrame>();
-    Deref(Puzzle::AchievementManager::get_Instance())->Initialize();
+    Deref(Game::Data::AchievementManager::get_Instance())->Initialize();
     co_yield New<TavixEngine::WaitForEndOfFrame>();
     Deref(ServiceRegistry::get_Instance())->Initialise();
     co_yield New<TavixEngine::WaitForEndOfFrame>();

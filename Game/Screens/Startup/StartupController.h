@@ -20,11 +20,11 @@
 #include "Kits/ScriptRuntime/ManagedRoutine.h"
 #include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
-namespace Game::Puzzle
+namespace Game::Services
 {
 class JsonFileStore;
 class ScreenBase;
-}  // namespace Game::Puzzle
+}  // namespace Game::Services
 
 namespace Tavix::Localisation
 {
@@ -35,8 +35,8 @@ namespace Game::Screens
 {
 // The stored keys (AnalyticsNames.h): FirstLaunchKey reads below 0 until the
 // first game entry writes 1; LaunchCountKey counts the later launches.
-using Puzzle::AnalyticsNames::kFirstLaunchKey;
-using Puzzle::AnalyticsNames::kLaunchCountKey;
+using Game::Services::AnalyticsNames::kFirstLaunchKey;
+using Game::Services::AnalyticsNames::kLaunchCountKey;
 // The start-up steps reported, and the timing log's texts.
 extern const char* const kFirstStartStepName;
 extern const char* const kFirstGameStepName;
@@ -87,17 +87,17 @@ class StartupController : public TavixEngine::MonoBehaviour
 
     // The timing started; the file store's wait or the boot routine.
     void Begin();
-    void OnFileStoreLoaded(Puzzle::JsonFileStore* store);
+    void OnFileStoreLoaded(Game::Services::JsonFileStore* store);
     void Subscribe();
     void Unsubscribe();
     // The landscape background for mode 2, the portrait one otherwise.
-    void ApplyOrientation(Puzzle::ScreenOrientationMode mode);
+    void ApplyOrientation(Game::Board::ScreenOrientationMode mode);
     // The persistent prefab made once, under its own name.
     void EnsurePersistentObject();
     // One pass of the wait for the social layer; FinishStartup once it
     // answered or after the last pass.
     void WaitForUsers();
-    void OnScreenHidden(Puzzle::ScreenBase* screen);
+    void OnScreenHidden(Game::Services::ScreenBase* screen);
     void OnSocialReady(Online::UserKind kind);
     void OnLoginFailed(Online::UserKind kind, System::String* message);
     void OnFriendsLoaded(Online::UserKind kind, Online::UserList* users);

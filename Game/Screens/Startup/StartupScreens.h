@@ -29,9 +29,9 @@ class StartupSwitch : public System::Object
 
 #define START_OVERLAY_MANAGER_MEMBERS(X) X(Methods, GetShown, SetShown)
 
-class StartOverlayManager : public Puzzle::SingletonBehaviour<StartOverlayManager>
+class StartOverlayManager : public Game::Board::SingletonBehaviour<StartOverlayManager>
 {
-    TAVIX_MANAGED_CLASS(StartOverlayManager, Puzzle::SingletonBehaviour<StartOverlayManager>)
+    TAVIX_MANAGED_CLASS(StartOverlayManager, Game::Board::SingletonBehaviour<StartOverlayManager>)
 
     static int32_t GetShown();
     static void SetShown(int32_t value);

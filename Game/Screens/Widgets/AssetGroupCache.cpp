@@ -70,9 +70,9 @@ SpriteMap* AssetGroupCache::BuildGroup(AssetGroup group)
         // unreachable: the first sprite of the name stays.
         if (sprites->ContainsKey(name))
         {
-            Puzzle::GameLog::LogWarning(
-                Puzzle::JoinTexts({kDuplicateSpriteHead, name->ToUTF8(), kDuplicateSpriteMiddle,
-                                   kBoardSpriteFolder, kDuplicateSpriteTail}));
+            Game::Board::GameLog::LogWarning(Game::Board::JoinTexts(
+                {kDuplicateSpriteHead, name->ToUTF8(), kDuplicateSpriteMiddle, kBoardSpriteFolder,
+                 kDuplicateSpriteTail}));
             continue;
         }
         sprites->Add(name, static_cast<TavixEngine::Sprite*>(asset));

@@ -32,9 +32,9 @@ using GroupMap = System::Collections::Generic::Dictionary<AssetGroup, SpriteMap*
     X(Field, GroupMap*, Groups, kScriptingFieldPrivate) /* made on first use */                    \
     X(Methods, LoadGroup, GetGroup, GetSprite, UnloadGroup, PathOf, BuildGroup)
 
-class AssetGroupCache : public Puzzle::SingletonBehaviour<AssetGroupCache>
+class AssetGroupCache : public Game::Board::SingletonBehaviour<AssetGroupCache>
 {
-    TAVIX_MANAGED_CLASS(AssetGroupCache, Puzzle::SingletonBehaviour<AssetGroupCache>)
+    TAVIX_MANAGED_CLASS(AssetGroupCache, Game::Board::SingletonBehaviour<AssetGroupCache>)
 
     void LoadGroup(AssetGroup group);
     // Null when the group has no folder.

@@ -23,15 +23,15 @@ namespace Game::Screens
 const char* const kBoosterPanelClosedMessage = "OnBoosterPanelClosed";
 const char* const kUnownedBoosterWarning = "The player owns no booster ";
 
-using Puzzle::AnimatedBehaviourCallback;
-using Puzzle::Deref;
-using Puzzle::GameLog;
-using Puzzle::Live;
-using Puzzle::PendingBoosters;
-using Puzzle::ProductKind;
-using Puzzle::ProductList;
-using Puzzle::StoreManager;
-using Puzzle::StoreProductRecord;
+using Game::Board::Deref;
+using Game::Board::GameLog;
+using Game::Board::Live;
+using Game::Data::AnimatedBehaviourCallback;
+using Game::Data::ProductKind;
+using Game::Data::ProductList;
+using Game::Data::StoreProductRecord;
+using Game::Services::PendingBoosters;
+using Game::Services::StoreManager;
 using System::String;
 
 namespace
@@ -39,8 +39,9 @@ namespace
 
 int32_t OwnedCount(String* productId)
 {
-    Puzzle::ProgressManager* progress = Puzzle::ProgressManager::get_Instance();
-    Puzzle::OwnedItemRecord* item = progress != nullptr ? progress->FindItem(productId) : nullptr;
+    Game::Services::ProgressManager* progress = Game::Services::ProgressManager::get_Instance();
+    Game::Data::OwnedItemRecord* item =
+        progress != nullptr ? progress->FindItem(productId) : nullptr;
     return item != nullptr ? item->Count : 0;
 }
 
@@ -52,7 +53,7 @@ void BoosterPanel::Setup(int32_t levelNumber, TavixEngine::MonoBehaviour* owner)
     Selected = New<ProductList>();
     StoreManager* store = StoreManager::get_Instance();
     BoosterProducts = store != nullptr ? store->GetProductsOfKind(ProductKind::Kind3) : nullptr;
-    Puzzle::LevelCatalog* catalog = Puzzle::LevelCatalog::get_Instance();
+    Game::Data::LevelCatalog* catalog = Game::Data::LevelCatalog::get_Instance();
     Level = catalog != nullptr ? catalog->GetLevel(levelNumber) : nullptr;
     ItemViews = New<BoosterViewList>();
     auto* views = get_gameObject()->GetComponentsInChildren<BoosterItemView>(true);
@@ -111,7 +112,7 @@ void BoosterPanel::ShowState(bool open)
     if (Live(Animator) && Live(Body) && Body->get_gameObject()->get_activeSelf())
     {
         Animator->set_enabled(true);
-        Animator->SetTrigger(String::New(Puzzle::kScreenHideTrigger));
+        Animator->SetTrigger(String::New(Game::Services::kScreenHideTrigger));
         nextExitCallback = AnimatedBehaviourCallback::Bind<&BoosterPanel::OnHideFinished>(this);
         return;
     }
@@ -119,7 +120,7 @@ void BoosterPanel::ShowState(bool open)
     SetShown(Decoration, false);
 }
 
-void BoosterPanel::OnHideFinished(Puzzle::AnimatedBehaviour*)
+void BoosterPanel::OnHideFinished(Game::Data::AnimatedBehaviour*)
 {
     if (Live(Owner))
         Owner->get_gameObject()->SendMessage(String::New(kBoosterPanelClosedMessage), this,

@@ -22,10 +22,10 @@ class Text;
 }  // namespace UI
 }  // namespace TavixEngine
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 class LevelDefinition;
-}
+}  // namespace Game::Data
 
 namespace Game::Screens
 {
@@ -45,19 +45,19 @@ using BoosterViewList = System::Collections::Generic::List<BoosterItemView*>;
     X(Field, TavixEngine::Component*, Body, kScriptingFieldPublic)                                 \
     X(Field, TavixEngine::Component*, Decoration, kScriptingFieldPublic)                           \
     X(Field, int32_t, MaxSelected, kScriptingFieldPublic)                                          \
-    X(Field, Puzzle::ProductList*, BoosterProducts, kScriptingFieldPrivate)                        \
-    X(Field, Puzzle::ProductList*, ItemProducts, kScriptingFieldPrivate)                           \
-    X(Field, Puzzle::ProductList*, Selected, kScriptingFieldPrivate)                               \
-    X(Field, Puzzle::LevelDefinition*, Level, kScriptingFieldPrivate)                              \
+    X(Field, Game::Data::ProductList*, BoosterProducts, kScriptingFieldPrivate)                    \
+    X(Field, Game::Data::ProductList*, ItemProducts, kScriptingFieldPrivate)                       \
+    X(Field, Game::Data::ProductList*, Selected, kScriptingFieldPrivate)                           \
+    X(Field, Game::Data::LevelDefinition*, Level, kScriptingFieldPrivate)                          \
     X(Field, TavixEngine::MonoBehaviour*, Owner, kScriptingFieldPrivate)                           \
     X(Field, TavixEngine::Animator*, Animator, kScriptingFieldPrivate)                             \
     X(Constructor)                                                                                 \
     X(Methods, Setup, ShowIfAvailable, FillItems, ApplyLevelState, ShowState, ToggleItem,          \
       OnHideFinished, HideImmediately)
 
-class BoosterPanel : public Puzzle::AnimatedBehaviour
+class BoosterPanel : public Game::Data::AnimatedBehaviour
 {
-    TAVIX_MANAGED_CLASS(BoosterPanel, Puzzle::AnimatedBehaviour)
+    TAVIX_MANAGED_CLASS(BoosterPanel, Game::Data::AnimatedBehaviour)
 
     void ctor() { MaxSelected = 3; }
 
@@ -77,7 +77,7 @@ class BoosterPanel : public Puzzle::AnimatedBehaviour
     // product is selected or deselected, and true when the views hold it.
     // The selection is stored in every case but the first.
     bool ToggleItem(System::String* productId);
-    void OnHideFinished(Puzzle::AnimatedBehaviour* self);
+    void OnHideFinished(Game::Data::AnimatedBehaviour* self);
     void HideImmediately();
 
     TAVIX_MANAGED_MEMBERS(BOOSTER_PANEL_MEMBERS)
@@ -96,7 +96,7 @@ private:
     X(Field, ItemIconTable*, IconTable, kScriptingFieldPublic)                                     \
     X(Field, TavixEngine::UI::Selectable*, Selectable, kScriptingFieldPrivate)                     \
     X(Field, BoosterPanel*, Panel, kScriptingFieldPrivate)                                         \
-    X(Field, Puzzle::StoreProductRecord*, Product, kScriptingFieldPrivate)                         \
+    X(Field, Game::Data::StoreProductRecord*, Product, kScriptingFieldPrivate)                     \
     X(Field, ItemIcon*, IconEntry, kScriptingFieldPrivate)                                         \
     X(Field, bool, IsSelected, kScriptingFieldPrivate)                                             \
     X(Methods, Setup, RefreshIcon, OnClick, RequestPanelState, OnSelectionChanged)

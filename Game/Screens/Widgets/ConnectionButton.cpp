@@ -11,17 +11,17 @@
 
 namespace Game::Screens
 {
+using Game::Board::Deref;
+using Game::Board::Live;
+using Game::Board::OrientationHandler;
+using Game::Board::OrientationWatcher;
+using Game::Board::ScreenOrientationMode;
+using Game::Data::AnimatedBehaviour;
+using Game::Data::AnimatedBehaviourCallback;
+using Game::Services::ScreenKind;
+using Game::Services::SettingsManager;
 using Online::UserKind;
 using Online::UserRegistry;
-using Puzzle::AnimatedBehaviour;
-using Puzzle::AnimatedBehaviourCallback;
-using Puzzle::Deref;
-using Puzzle::Live;
-using Puzzle::OrientationHandler;
-using Puzzle::OrientationWatcher;
-using Puzzle::ScreenKind;
-using Puzzle::ScreenOrientationMode;
-using Puzzle::SettingsManager;
 
 namespace
 {
@@ -39,8 +39,8 @@ void OrientationCameraLayout::OnEnable()
     Deref(OrientationWatcher::get_Instance())
         ->add_Changed(
             OrientationHandler::Bind<&OrientationCameraLayout::OnOrientationChanged>(this));
-    Puzzle::LevelMapRoot::add_MapReady(
-        Puzzle::MapReadyHandler::Bind<&OrientationCameraLayout::OnMapReady>(this));
+    Game::Map::LevelMapRoot::add_MapReady(
+        Game::Map::MapReadyHandler::Bind<&OrientationCameraLayout::OnMapReady>(this));
 }
 
 void OrientationCameraLayout::OnDisable()
@@ -48,8 +48,8 @@ void OrientationCameraLayout::OnDisable()
     if (OrientationWatcher* watcher = OrientationWatcher::get_Instance())
         watcher->remove_Changed(
             OrientationHandler::Bind<&OrientationCameraLayout::OnOrientationChanged>(this));
-    Puzzle::LevelMapRoot::remove_MapReady(
-        Puzzle::MapReadyHandler::Bind<&OrientationCameraLayout::OnMapReady>(this));
+    Game::Map::LevelMapRoot::remove_MapReady(
+        Game::Map::MapReadyHandler::Bind<&OrientationCameraLayout::OnMapReady>(this));
 }
 
 void OrientationCameraLayout::OnOrientationChanged(ScreenOrientationMode mode)
@@ -66,14 +66,14 @@ void OrientationCameraLayout::Apply(bool portrait)
 {
     if (!Live(Target))
         return;
-    auto* camera = Target->GetComponent<Puzzle::CameraFollow>();
+    auto* camera = Target->GetComponent<Game::Services::CameraFollow>();
     if (!Live(camera))
         return;
     const CameraView& view = portrait ? PortraitView : LandscapeView;
     camera->Configure(view.BasePosition, view.Offset, view.Distance, view.FieldOfView);
 }
 
-void SocialConnectButton::Bind(Puzzle::ScreenBase* owner, TavixEngine::Animator* animator)
+void SocialConnectButton::Bind(Game::Services::ScreenBase* owner, TavixEngine::Animator* animator)
 {
     OwnerScreen = owner;
     OwnerAnimator = animator;
@@ -133,7 +133,8 @@ void SocialConnectButton::ShowNextAfterHide(AnimatedBehaviour*)
 void SocialConnectButton::ShowNext()
 {
     const int32_t portrait = oldEnough ? kSocialConnectScreen : kBirthDateScreen;
-    Puzzle::ScreenBase::ShowForOrientation(ScreenKind(portrait), ScreenKind(portrait + 1), false);
+    Game::Services::ScreenBase::ShowForOrientation(ScreenKind(portrait), ScreenKind(portrait + 1),
+                                                   false);
 }
 }  // namespace Game::Screens
 

@@ -15,12 +15,20 @@ class Animator;
 class GameObject;
 }  // namespace TavixEngine
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 class AnimatedBehaviour;
-class LevelMapRoot;
+}  // namespace Game::Data
+
+namespace Game::Services
+{
 class ScreenBase;
-}  // namespace Game::Puzzle
+}  // namespace Game::Services
+
+namespace Game::Map
+{
+class LevelMapRoot;
+}  // namespace Game::Map
 
 namespace Game::Screens
 {
@@ -53,8 +61,8 @@ class OrientationCameraLayout : public TavixEngine::MonoBehaviour
     void OnEnable();
     void OnDisable();
     void Start() { ApplyCurrent(); }
-    void OnMapReady(Puzzle::LevelMapRoot*) { ApplyCurrent(); }
-    void OnOrientationChanged(Puzzle::ScreenOrientationMode mode);
+    void OnMapReady(Game::Map::LevelMapRoot*) { ApplyCurrent(); }
+    void OnOrientationChanged(Game::Board::ScreenOrientationMode mode);
     void ApplyCurrent();
     // The target's follow camera configured with the orientation's view.
     void Apply(bool portrait);
@@ -62,16 +70,16 @@ class OrientationCameraLayout : public TavixEngine::MonoBehaviour
     TAVIX_MANAGED_MEMBERS(ORIENTATION_CAMERA_LAYOUT_MEMBERS)
 };
 
-class ScreenOrientationLayout : public Puzzle::LayoutSwitcher
+class ScreenOrientationLayout : public Game::Board::LayoutSwitcher
 {
-    TAVIX_MANAGED_CLASS(ScreenOrientationLayout, Puzzle::LayoutSwitcher)
+    TAVIX_MANAGED_CLASS(ScreenOrientationLayout, Game::Board::LayoutSwitcher)
 };
 
 #define SOCIAL_CONNECT_BUTTON_MEMBERS(X)                                                           \
     X(Field, TavixEngine::GameObject*, ConnectedObject, kScriptingFieldPublic)                     \
     X(Field, TavixEngine::GameObject*, DisconnectedObject, kScriptingFieldPublic)                  \
     X(Field, bool, HideWhenRestricted, kScriptingFieldPublic)                                      \
-    X(Field, Puzzle::ScreenBase*, OwnerScreen, kScriptingFieldPublic)                              \
+    X(Field, Game::Services::ScreenBase*, OwnerScreen, kScriptingFieldPublic)                      \
     X(Field, TavixEngine::Animator*, OwnerAnimator, kScriptingFieldPublic)                         \
     X(Field, bool, oldEnough, kScriptingFieldPrivate)                                              \
     X(Constructor)                                                                                 \
@@ -83,7 +91,7 @@ class SocialConnectButton : public TavixEngine::MonoBehaviour
 
     void ctor() { HideWhenRestricted = true; }
 
-    void Bind(Puzzle::ScreenBase* owner, TavixEngine::Animator* animator);
+    void Bind(Game::Services::ScreenBase* owner, TavixEngine::Animator* animator);
     // The two objects by the connection; the button itself hidden in
     // restricted mode when asked. Nothing without a settings manager.
     void Refresh();
@@ -93,7 +101,7 @@ class SocialConnectButton : public TavixEngine::MonoBehaviour
     // enough, else the birth date (33/34); after the hide animation when the
     // owner has an animator.
     void StartConnect();
-    void ShowNextAfterHide(Puzzle::AnimatedBehaviour* behaviour);
+    void ShowNextAfterHide(Game::Data::AnimatedBehaviour* behaviour);
 
     TAVIX_MANAGED_MEMBERS(SOCIAL_CONNECT_BUTTON_MEMBERS)
 

@@ -6,7 +6,7 @@
 
 namespace Game::Screens
 {
-using Puzzle::Deref;
+using Game::Board::Deref;
 
 void CurvePathFollower::Update()
 {

@@ -19,13 +19,13 @@ const char* const kChecklistSentLogPrefix = "Friend checklist: sending to ";
 const char* const kChecklistNameChild = "Name";
 const char* const kChecklistDetailChild = "Detail";
 
+using Game::Board::GameLog;
+using Game::Board::Live;
+using Game::Data::ItemViewBase;
 using Online::CloudUserRecord;
 using Online::UserKind;
 using Online::UserList;
 using Online::UserRegistry;
-using Puzzle::GameLog;
-using Puzzle::ItemViewBase;
-using Puzzle::Live;
 using System::String;
 using TavixEngine::Object;
 using TavixEngine::RectTransform;
@@ -72,7 +72,7 @@ void FriendPickerList::LoadItems()
 {
     items = New<FriendItemList>();
     UserList* friends =
-        Puzzle::Deref(UserRegistry::get_Instance())->GetFriends(UserKind::SocialNetwork);
+        Game::Board::Deref(UserRegistry::get_Instance())->GetFriends(UserKind::SocialNetwork);
     for (int32_t i = 0; friends != nullptr && i < friends->get_Count(); ++i)
         items->Add(New<FriendListItem>(friends->get_Item(i)));
     // A stable sort, so that friends of one value keep the registry's order.
@@ -117,13 +117,15 @@ void FriendPickerList::SendToSelected()
         if (auto* item = As<FriendListItem>(views->get_Item(i)->Item);
             item != nullptr && item->Friend != nullptr)
             records->Add(item->Friend);
-    Puzzle::Deref(UserRegistry::get_Instance())->SendToRecords(UserKind::SocialNetwork, records);
+    Game::Board::Deref(UserRegistry::get_Instance())
+        ->SendToRecords(UserKind::SocialNetwork, records);
 }
 
 void FriendPickerList::SendToFriend(CloudUserRecord* record)
 {
     if (record != nullptr)
-        Puzzle::Deref(UserRegistry::get_Instance())->SendToUser(UserKind::SocialNetwork, record);
+        Game::Board::Deref(UserRegistry::get_Instance())
+            ->SendToUser(UserKind::SocialNetwork, record);
 }
 
 void FriendChecklistItem::ctor()
@@ -153,7 +155,7 @@ void FriendChecklist::BuildItems()
 {
     Items = New<ChecklistItemList>();
     UserList* users =
-        Puzzle::Deref(UserRegistry::get_Instance())->GetUsersOfKind(UserKind::SocialNetwork);
+        Game::Board::Deref(UserRegistry::get_Instance())->GetUsersOfKind(UserKind::SocialNetwork);
     for (int32_t i = 0; users != nullptr && i < users->get_Count(); ++i)
     {
         CloudUserRecord* user = users->get_Item(i);
@@ -229,13 +231,13 @@ void FriendChecklist::SendToSelected()
         if (item->User != nullptr)
             ids->Add(item->User->get_Id());
     }
-    Puzzle::Deref(UserRegistry::get_Instance())->SendToIds(UserKind::SocialNetwork, ids);
+    Game::Board::Deref(UserRegistry::get_Instance())->SendToIds(UserKind::SocialNetwork, ids);
 }
 
 void FriendChecklist::OpenInvite(bool open)
 {
     if (open)
-        Puzzle::Deref(UserRegistry::get_Instance())
+        Game::Board::Deref(UserRegistry::get_Instance())
             ->SendInvite(UserKind::SocialNetwork, New<Online::InviteRecord>(), false);
 }
 }  // namespace Game::Screens

@@ -39,9 +39,9 @@ extern const char* const kChecklistDetailChild;
           &FriendListItem::ctor))                                                                  \
     X(Method, CompareTo)
 
-class FriendListItem : public Puzzle::ListItemBase
+class FriendListItem : public Game::Data::ListItemBase
 {
-    TAVIX_MANAGED_CLASS(FriendListItem, Puzzle::ListItemBase)
+    TAVIX_MANAGED_CLASS(FriendListItem, Game::Data::ListItemBase)
 
     void ctor() {}
     void ctor(Online::CloudUserRecord* record);
@@ -52,8 +52,8 @@ class FriendListItem : public Puzzle::ListItemBase
 };
 
 using FriendItemList = System::Collections::Generic::List<FriendListItem*>;
-using FriendPickerBase = Puzzle::ListViewBase<FriendListItem, Puzzle::ItemViewBase>;
-using FriendViewList = System::Collections::Generic::List<Puzzle::ItemViewBase*>;
+using FriendPickerBase = Game::Data::ListViewBase<FriendListItem, Game::Data::ItemViewBase>;
+using FriendViewList = System::Collections::Generic::List<Game::Data::ItemViewBase*>;
 
 #define FRIEND_PICKER_LIST_MEMBERS(X)                                                              \
     X(Methods, LoadItems, SetAllSelected, SendToSelected, SendToFriend, GetSelectedViews,          \
@@ -71,7 +71,7 @@ class FriendPickerList : public FriendPickerBase
     void SendToSelected();
     void SendToFriend(Online::CloudUserRecord* record);
     FriendViewList* GetSelectedViews();
-    static bool IsViewSelected(Puzzle::ItemViewBase* view);
+    static bool IsViewSelected(Game::Data::ItemViewBase* view);
 
     FriendItemList* get_Items() { return items; }
 

@@ -9,7 +9,8 @@
 
 namespace Game::Screens
 {
-using namespace Game::Puzzle;
+using namespace Game::Board;
+using namespace Game::Data;
 
 namespace
 {

@@ -10,10 +10,10 @@
 #include "Kits/ClassLibrary/GenericList.h"
 #include "ScriptInterface/ScriptingAPI/Sprite.h"
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 class LevelDefinition;
-}
+}  // namespace Game::Data
 
 namespace Game::Screens
 {
@@ -42,7 +42,7 @@ class LevelGoalSummaries : public System::Object
 
     // Empty when the level's goal is not a goal list; a goal without an icon
     // entry is left out.
-    static GoalSummaryList* BuildGoalSummaries(Game::Puzzle::LevelDefinition* level,
+    static GoalSummaryList* BuildGoalSummaries(Game::Data::LevelDefinition* level,
                                                TileIconTable* tileIcons,
                                                PieceIconTable* pieceIcons);
     static GoalSummary* MakeGoalSummary(int32_t kind, TavixEngine::Sprite* icon, int32_t count);

@@ -19,9 +19,9 @@
 
 namespace Game::Screens
 {
-using Puzzle::LevelCatalog;
-using Puzzle::LevelSet;
-using Puzzle::ProgressManager;
+using Game::Data::LevelCatalog;
+using Game::Data::LevelSet;
+using Game::Services::ProgressManager;
 using TavixEngine::GameObject;
 using TavixEngine::Object;
 
@@ -126,7 +126,7 @@ void LevelSpot::Setup(LevelSet* set, GameObject* markerA, GameObject* markerB, G
 
 Online::CloudUserRecord* LevelSpot::PlacePlayerMarker()
 {
-    Online::CloudUserRecord* player = Puzzle::Deref(Online::UserRegistry::get_Instance())
+    Online::CloudUserRecord* player = Game::Board::Deref(Online::UserRegistry::get_Instance())
                                           ->GetLocalUser(Online::UserKind::SocialNetwork);
     GameObject* prefab = UseMarkerA ? PlayerMarkerPrefabA : PlayerMarkerPrefabB;
     if (!Object::op_Implicit(prefab) || !Object::op_Implicit(Marker))
@@ -179,9 +179,10 @@ void LevelSpot::ShowSign()
 {
     if (!Object::op_Implicit(SignPrefab))
         return;
-    Puzzle::LevelDefinition* level =
-        Puzzle::Deref(LevelCatalog::get_Instance())->GetLevel(LevelNumber);
-    const int32_t stars = Puzzle::Deref(ProgressManager::get_Instance())->GetBestStars(LevelNumber);
+    Game::Data::LevelDefinition* level =
+        Game::Board::Deref(LevelCatalog::get_Instance())->GetLevel(LevelNumber);
+    const int32_t stars =
+        Game::Board::Deref(ProgressManager::get_Instance())->GetBestStars(LevelNumber);
     if (level == nullptr || stars > 0 || !level->get_ShowsSign())
         return;
     auto* copy = TavixEngine::CastTo<GameObject>(Object::Instantiate(SignPrefab));
@@ -214,9 +215,9 @@ ManagedRoutine LevelSpotRoutine::Steps()
     co_yield endOfFrame;
     spot->Marker = spot->UseMarkerA ? spot->MarkerA : spot->MarkerB;
     co_yield endOfFrame;
-    ProgressManager* progress = Puzzle::Deref(ProgressManager::get_Instance());
+    ProgressManager* progress = Game::Board::Deref(ProgressManager::get_Instance());
     currentLevel = progress->GetNextLevelNumber();
-    if (Puzzle::Deref(LevelCatalog::get_Instance())->GetLevel(currentLevel) == nullptr)
+    if (Game::Board::Deref(LevelCatalog::get_Instance())->GetLevel(currentLevel) == nullptr)
         currentLevel = progress->GetLastResultLevel();
     co_yield endOfFrame;
     isCurrent = currentLevel == spot->LevelNumber;
@@ -252,7 +253,7 @@ void LevelSetRow::Setup(LevelSet* set, GameObject* markerA, GameObject* markerB,
 void LevelSetRow::RefreshCompletionMark()
 {
     const int32_t last = ProgressManager::get_Instance()->GetLastResultLevel();
-    LevelCatalog* catalog = Puzzle::Deref(LevelCatalog::get_Instance());
+    LevelCatalog* catalog = Game::Board::Deref(LevelCatalog::get_Instance());
     catalog->EnsureLoaded();
     if (Object::op_Implicit(CompletionMark))
         CompletionMark->get_gameObject()->SetActive(last >= catalog->levelBound - 1);

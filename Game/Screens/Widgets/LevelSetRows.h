@@ -25,11 +25,11 @@ class Image;
 class Text;
 }  // namespace TavixEngine::UI
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 class LevelSet;
 class LevelSetButton;
-}  // namespace Game::Puzzle
+}  // namespace Game::Data
 
 namespace Game::Online
 {
@@ -62,7 +62,7 @@ class LevelSpot : public TavixEngine::MonoBehaviour
     TAVIX_MANAGED_CLASS(LevelSpot, TavixEngine::MonoBehaviour)
 
     // The prefabs kept, then the spot routine started with the set and the user.
-    void Setup(Puzzle::LevelSet* set, TavixEngine::GameObject* markerA,
+    void Setup(Game::Data::LevelSet* set, TavixEngine::GameObject* markerA,
                TavixEngine::GameObject* markerB, TavixEngine::GameObject* sign,
                Online::CloudUserRecord* user);
     // A new player marker in Marker's place, its pointer mirrored across the
@@ -81,7 +81,7 @@ class LevelSpot : public TavixEngine::MonoBehaviour
 #define LEVEL_SPOT_ROUTINE_MEMBERS(X)                                                              \
     X(Interface, System::Collections::IEnumerator)                                                 \
     X(Field, LevelSpot*, spot, kScriptingFieldPrivate)                                             \
-    X(Field, Puzzle::LevelSet*, set, kScriptingFieldPrivate)                                       \
+    X(Field, Game::Data::LevelSet*, set, kScriptingFieldPrivate)                                   \
     X(Field, Online::CloudUserRecord*, user, kScriptingFieldPrivate)                               \
     X(Field, System::Collections::Generic::List<System::Object*>*, users, kScriptingFieldPrivate)  \
     X(Field, int32_t, currentLevel, kScriptingFieldPrivate)                                        \
@@ -114,7 +114,7 @@ using LevelSpotList = System::Collections::Generic::List<LevelSpot*>;
     X(Field, TavixEngine::GameObject*, PlayerMarkerPrefabA, kScriptingFieldPrivate)                \
     X(Field, TavixEngine::GameObject*, PlayerMarkerPrefabB, kScriptingFieldPrivate)                \
     X(Field, TavixEngine::GameObject*, SignPrefab, kScriptingFieldPrivate)                         \
-    X(Field, Puzzle::LevelSet*, Set, kScriptingFieldPrivate)                                       \
+    X(Field, Game::Data::LevelSet*, Set, kScriptingFieldPrivate)                                   \
     X(Field, LevelSpotList*, Spots, kScriptingFieldPrivate)                                        \
     X(Field, float, HighestUnlocked, kScriptingFieldPrivate)                                       \
     X(Methods, Setup, Refresh, SetupSpots, GetProgressIndex, ApplyPicture)
@@ -124,7 +124,7 @@ class LevelSetProgress : public TavixEngine::MonoBehaviour
     TAVIX_MANAGED_CLASS(LevelSetProgress, TavixEngine::MonoBehaviour)
 
     // The set and the prefabs kept, then the progress routine started.
-    void Setup(Puzzle::LevelSet* set, TavixEngine::GameObject* markerA,
+    void Setup(Game::Data::LevelSet* set, TavixEngine::GameObject* markerA,
                TavixEngine::GameObject* markerB, TavixEngine::GameObject* sign);
     void Refresh();
     // The active LevelSpot children, in hierarchy order, each given the
@@ -164,8 +164,8 @@ class LevelSetProgressRoutine : public System::Object, public System::Collection
 };
 
 #define LEVEL_SET_ROW_MEMBERS(X)                                                                   \
-    X(Field, Puzzle::LevelSet*, Set, kScriptingFieldPrivate)                                       \
-    X(Field, Puzzle::LevelSetButton*, Header, kScriptingFieldPublic)                               \
+    X(Field, Game::Data::LevelSet*, Set, kScriptingFieldPrivate)                                   \
+    X(Field, Game::Data::LevelSetButton*, Header, kScriptingFieldPublic)                           \
     X(Field, LevelSetProgress*, Progress, kScriptingFieldPublic)                                   \
     X(Field, TavixEngine::GameObject*, PlayerMarkerPrefabA, kScriptingFieldPrivate)                \
     X(Field, TavixEngine::GameObject*, PlayerMarkerPrefabB, kScriptingFieldPrivate)                \
@@ -179,7 +179,7 @@ class LevelSetRow : public TavixEngine::MonoBehaviour
     TAVIX_MANAGED_CLASS(LevelSetRow, TavixEngine::MonoBehaviour)
 
     // The set (none for the cap row) to the header and the progress picture.
-    void Setup(Puzzle::LevelSet* set, TavixEngine::GameObject* markerA,
+    void Setup(Game::Data::LevelSet* set, TavixEngine::GameObject* markerA,
                TavixEngine::GameObject* markerB, TavixEngine::GameObject* sign);
     // The mark shown once the last result is the table's last level or later.
     void RefreshCompletionMark();

@@ -14,8 +14,8 @@ const char* const kSecondSelectableLanguage = "fr";
 const char* const kDefaultTextKey = "BUTTON_OK";
 const char* const kUnsupportedLanguageError = "LanguageSelector: the language is not supported";
 
-using Game::Puzzle::GameLog;
-using Game::Puzzle::ProgressManager;
+using Game::Board::GameLog;
+using Game::Services::ProgressManager;
 using System::String;
 using Tavix::Localisation::LanguageManager;
 using TavixEngine::Object;

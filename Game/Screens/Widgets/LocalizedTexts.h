@@ -17,10 +17,10 @@ namespace Tavix::Localisation
 class LanguageManager;
 }
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 class PlayerSettingsRecord;
-}
+}  // namespace Game::Data
 
 namespace Game::Screens
 {
@@ -34,7 +34,7 @@ extern const char* const kUnsupportedLanguageError;
 #define LANGUAGE_SELECTOR_MEMBERS(X)                                                               \
     X(Field, Tavix::Localisation::LanguageManager*, Languages, kScriptingFieldPublic)              \
     X(Field, System::ArrayOf<System::String*>*, SelectableLanguages, kScriptingFieldPublic)        \
-    X(Field, Game::Puzzle::PlayerSettingsRecord*, Settings, kScriptingFieldPublic)                 \
+    X(Field, Game::Data::PlayerSettingsRecord*, Settings, kScriptingFieldPublic)                   \
     X(Constructor)                                                                                 \
     X(Methods, Start, ApplyStored, Select, SaveCurrent)
 

@@ -39,7 +39,7 @@ void PageCarousel::Start()
 void PageCarousel::Reload()
 {
     Table = As<NamedEntryTable>(
-        TavixEngine::Resources::Load(Puzzle::PathUtil::Combine(ResourceFolder, ResourceName),
+        TavixEngine::Resources::Load(Game::Board::PathUtil::Combine(ResourceFolder, ResourceName),
                                      System::TypeOf<NamedEntryTable>()));
     CurrentIndex = 0;
     BuildPages();

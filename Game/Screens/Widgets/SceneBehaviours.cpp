@@ -22,23 +22,23 @@ constexpr int32_t kMainScene = 1;
 
 void ContentAssetPreparer::Start()
 {
-    if (Game::Puzzle::Live(TileIcons))
+    if (Game::Board::Live(TileIcons))
         TileIcons->Release();
-    if (Game::Puzzle::Live(PieceIcons))
+    if (Game::Board::Live(PieceIcons))
         PieceIcons->Release();
-    if (Game::Puzzle::Live(Levels))
+    if (Game::Board::Live(Levels))
         Levels->AssignNumbers();
 }
 
 void MainSceneButton::Press()
 {
-    Game::Puzzle::Deref(Game::Puzzle::SceneTransitionManager::get_Instance())
+    Game::Board::Deref(Game::Services::SceneTransitionManager::get_Instance())
         ->LoadLevel(kMainScene, false);
 }
 
 void StoreDebugPanel::Start()
 {
-    Game::Puzzle::Deref(Game::Puzzle::StoreManager::get_Instance())->Initialise();
+    Game::Board::Deref(Game::Services::StoreManager::get_Instance())->Initialise();
 }
 
 void StoreDebugPanel::OnGUI()
@@ -47,21 +47,21 @@ void StoreDebugPanel::OnGUI()
     if (Button(System::String::New(kStoreDebugListCaption)))
         LogStoreProducts();
     if (Button(System::String::New(kStoreDebugBuyCaption)))
-        Game::Puzzle::Deref(Game::Puzzle::StoreManager::get_Instance())
+        Game::Board::Deref(Game::Services::StoreManager::get_Instance())
             ->Purchase(System::String::New(kStoreDebugProductId), false, false);
     EndColumn();
 }
 
 void StoreDebugPanel::LogStoreProducts()
 {
-    Game::Puzzle::StoreRecordList* products =
-        Game::Puzzle::Deref(Game::Puzzle::StoreManager::get_Instance())->GetStoreProducts();
+    Game::Services::StoreRecordList* products =
+        Game::Board::Deref(Game::Services::StoreManager::get_Instance())->GetStoreProducts();
     if (products == nullptr)
         return;
     for (int32_t i = 0; i < products->get_Count(); ++i)
-        Game::Puzzle::GameLog::Log(
+        Game::Board::GameLog::Log(
             System::String::Concat(System::String::New(kStoreDebugProductPrefix),
-                                   Game::Puzzle::Deref(products->get_Item(i))->get_StoreId()));
+                                   Game::Board::Deref(products->get_Item(i))->get_StoreId()));
 }
 }  // namespace Game::Screens
 

@@ -7,10 +7,10 @@
 #include "GameKits/StoreSupport/StoreSupportGUI.h"
 #include "ScriptInterface/ScriptingAPI/Behaviour.h"
 
-namespace Game::Puzzle
+namespace Game::Data
 {
 class LevelTable;
-}
+}  // namespace Game::Data
 
 namespace Game::Screens
 {
@@ -20,7 +20,7 @@ class PieceIconTable;
 #define CONTENT_ASSET_PREPARER_MEMBERS(X)                                                          \
     X(Field, TileIconTable*, TileIcons, kScriptingFieldPublic)                                     \
     X(Field, PieceIconTable*, PieceIcons, kScriptingFieldPublic)                                   \
-    X(Field, Game::Puzzle::LevelTable*, Levels, kScriptingFieldPublic)                             \
+    X(Field, Game::Data::LevelTable*, Levels, kScriptingFieldPublic)                               \
     X(Method, Start)
 
 class ContentAssetPreparer : public TavixEngine::MonoBehaviour

@@ -69,7 +69,7 @@ void FirstTimeHint::OnApplicationPause(bool paused)
 {
     if (paused)
         return;
-    Puzzle::UIRoot* root = Puzzle::UIRoot::FindExisting();
+    Game::Services::UIRoot* root = Game::Services::UIRoot::FindExisting();
     if (root != nullptr && root->get_CurrentScreen() != nullptr)
         return;
     PlayerPrefs::SetInt(String::New(kHintSeenKey), 0);

@@ -22,10 +22,10 @@ class Image;
 class Text;
 }  // namespace TavixEngine::UI
 
-namespace Game::Puzzle
+namespace Game::Services
 {
 class ScreenBase;
-}
+}  // namespace Game::Services
 
 namespace Game::Screens
 {
@@ -62,9 +62,9 @@ class TimedNotice : public TavixEngine::MonoBehaviour
     X(Field, MarkerBehaviourA*, HintObject, kScriptingFieldPrivate)                                \
     X(Methods, Start, Refresh, ShowIfNew, OnApplicationPause)
 
-class FirstTimeHint : public Puzzle::SingletonBehaviour<FirstTimeHint>
+class FirstTimeHint : public Game::Board::SingletonBehaviour<FirstTimeHint>
 {
-    TAVIX_MANAGED_CLASS(FirstTimeHint, Puzzle::SingletonBehaviour<FirstTimeHint>)
+    TAVIX_MANAGED_CLASS(FirstTimeHint, Game::Board::SingletonBehaviour<FirstTimeHint>)
 
     void Start() { Refresh(); }
     // The scene's first hint object taken, then ShowIfNew.
@@ -123,7 +123,7 @@ class ParticleSortingSetter : public TavixEngine::MonoBehaviour
 
 #define ANIMATION_EVENT_RELAY_MEMBERS(X)                                                           \
     X(Field, TavixEngine::Animator*, TargetAnimator, kScriptingFieldPublic)                        \
-    X(Field, Puzzle::ScreenBase*, Screen, kScriptingFieldPublic)                                   \
+    X(Field, Game::Services::ScreenBase*, Screen, kScriptingFieldPublic)                           \
     X(Methods, SetFirstTrigger, SetSecondTrigger, CloseScreen)
 
 // Called by animation events, by name; each does nothing without its target.

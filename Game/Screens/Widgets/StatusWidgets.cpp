@@ -10,6 +10,7 @@
 #include "GameKits/Localisation/LanguageManager.h"
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "ScriptInterface/ScriptingAPI/Animator.h"
+#include "ScriptInterface/ScriptingAPI/Sprite.h"
 #include "ScriptInterface/UI/Image.h"
 #include "ScriptInterface/UI/Text.h"
 
@@ -23,9 +24,9 @@ const char* const kDurationWithHoursFormat = "%d:%02d:%02d";
 const char* const kDurationFormat = "%d:%02d";
 const char* const kLivesFullKey = "LIVES_FULL";
 
-using Game::Puzzle::LevelCatalog;
-using Game::Puzzle::LivesManager;
-using Game::Puzzle::ProgressManager;
+using Game::Data::LevelCatalog;
+using Game::Services::LivesManager;
+using Game::Services::ProgressManager;
 using System::String;
 using TavixEngine::Object;
 
@@ -174,9 +175,9 @@ int32_t StarTotalLabel::CountAllStars()
         catalog->levelTable->levelGroups == nullptr)
         return 0;
     int32_t total = 0;
-    Game::Puzzle::LevelGroupList* groups = catalog->levelTable->levelGroups;
+    Game::Data::LevelGroupList* groups = catalog->levelTable->levelGroups;
     for (int32_t i = 0; i < groups->get_Count(); ++i)
-        if (Game::Puzzle::LevelGroup* group = groups->get_Item(i); group != nullptr)
+        if (Game::Data::LevelGroup* group = groups->get_Item(i); group != nullptr)
             total += group->GetEarnedStars();
     return total;
 }

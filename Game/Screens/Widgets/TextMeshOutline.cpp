@@ -10,7 +10,7 @@
 namespace Game::Screens
 {
 using namespace TavixEngine;
-using Puzzle::Deref;
+using Game::Board::Deref;
 
 const char* const kOutlineCopyName = "Outline";
 

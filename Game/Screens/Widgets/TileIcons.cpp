@@ -6,8 +6,8 @@
 
 namespace Game::Screens
 {
-using Puzzle::Deref;
-using Puzzle::Live;
+using Game::Board::Deref;
+using Game::Board::Live;
 using TavixEngine::Sprite;
 
 namespace

@@ -20,7 +20,7 @@ const char* const kOverlayProgressPrefix = "Loading: ";
 const char* const kOverlayProgressSuffix = "%";
 const char* const kTextHintLog = "TextTutorialHint: target ";
 
-using Puzzle::GameLog;
+using Game::Board::GameLog;
 using System::String;
 using TavixEngine::Animator;
 using TavixEngine::Object;
@@ -48,7 +48,7 @@ void TransitionOverlay::Show()
     if (!Object::op_Implicit(OverlayAnimator))
         return;
     OverlayAnimator->set_enabled(true);
-    OverlayAnimator->SetTrigger(String::New(Puzzle::kScreenShowTrigger));
+    OverlayAnimator->SetTrigger(String::New(Game::Services::kScreenShowTrigger));
 }
 
 void TransitionOverlay::Hide()
@@ -60,11 +60,12 @@ void TransitionOverlay::Hide()
         OnHidden();
         return;
     }
-    OverlayAnimator->SetTrigger(String::New(Puzzle::kScreenHideTrigger));
-    nextExitCallback = Puzzle::AnimatedBehaviourCallback::Bind<&TransitionOverlay::OnHidden>(this);
+    OverlayAnimator->SetTrigger(String::New(Game::Services::kScreenHideTrigger));
+    nextExitCallback =
+        Game::Data::AnimatedBehaviourCallback::Bind<&TransitionOverlay::OnHidden>(this);
 }
 
-void TransitionOverlay::OnHidden(Puzzle::AnimatedBehaviour*)
+void TransitionOverlay::OnHidden(Game::Data::AnimatedBehaviour*)
 {
     GameLog::Log(kOverlayHiddenLog);
     FindAnimator();
@@ -77,15 +78,15 @@ void TransitionOverlay::PlaceInFrontOfCamera()
 {
     TavixEngine::Transform* transform = get_transform();
     transform->set_position(
-        Puzzle::Deref(TavixEngine::Camera::get_main())->get_transform()->get_position());
+        Game::Board::Deref(TavixEngine::Camera::get_main())->get_transform()->get_position());
     transform->set_position(transform->get_position() + TavixEngine::Vector3{0.0f, 0.0f, 12.0f});
 }
 
 void TransitionOverlay::LogProgress(float fraction)
 {
-    GameLog::Log(Puzzle::JoinTexts({kOverlayProgressPrefix,
-                                    System::SingleToText(fraction * 100.0f)->ToUTF8(),
-                                    kOverlayProgressSuffix}));
+    GameLog::Log(Game::Board::JoinTexts({kOverlayProgressPrefix,
+                                         System::SingleToText(fraction * 100.0f)->ToUTF8(),
+                                         kOverlayProgressSuffix}));
 }
 void TextTutorialHint::StartStep()
 {
@@ -97,7 +98,7 @@ void TextTutorialHint::StartStep()
 
 void TextTutorialHint::Refresh()
 {
-    GameLog::Log(Puzzle::JoinTexts({kTextHintLog, std::to_string(HintTargetId)}));
+    GameLog::Log(Game::Board::JoinTexts({kTextHintLog, std::to_string(HintTargetId)}));
     if (Object::op_Implicit(Marker))
         Marker->SetActive(Record == nullptr || Record->Kind != kUnmarkedKind);
 }
@@ -114,9 +115,10 @@ void TextTutorialHint::Show()
     if (!Object::op_Implicit(HintAnimator))
         return;
     HintAnimator->set_enabled(true);
-    HintAnimator->SetTrigger(String::New(Puzzle::kScreenShowTrigger));
+    HintAnimator->SetTrigger(String::New(Game::Services::kScreenShowTrigger));
     nextExitCallback =
-        Puzzle::AnimatedBehaviourCallback::Bind<&Puzzle::TutorialHint::DestroySelf>(this);
+        Game::Data::AnimatedBehaviourCallback::Bind<&Game::Services::TutorialHint::DestroySelf>(
+            this);
 }
 
 void TextTutorialHint::Hide()
@@ -127,9 +129,9 @@ void TextTutorialHint::Hide()
         return;
     }
     HintAnimator->set_enabled(true);
-    HintAnimator->SetTrigger(String::New(Puzzle::kScreenHideTrigger));
+    HintAnimator->SetTrigger(String::New(Game::Services::kScreenHideTrigger));
     nextExitCallback =
-        Puzzle::AnimatedBehaviourCallback::Bind<&Puzzle::TutorialHint::OnHidden>(this);
+        Game::Data::AnimatedBehaviourCallback::Bind<&Game::Services::TutorialHint::OnHidden>(this);
 }
 
 void TextTutorialHint::SetText(String* key)

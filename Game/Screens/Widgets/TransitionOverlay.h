@@ -23,9 +23,9 @@ extern const char* const kTextHintLog;
     X(Field, TavixEngine::Animator*, OverlayAnimator, kScriptingFieldPrivate)                      \
     X(Methods, Awake, FindAnimator, Show, Hide, OnHidden, PlaceInFrontOfCamera, LogProgress)
 
-class TransitionOverlay : public Puzzle::AnimatedBehaviour
+class TransitionOverlay : public Game::Data::AnimatedBehaviour
 {
-    TAVIX_MANAGED_CLASS(TransitionOverlay, Puzzle::AnimatedBehaviour)
+    TAVIX_MANAGED_CLASS(TransitionOverlay, Game::Data::AnimatedBehaviour)
 
     // Kept across loads; the animator found.
     void Awake();
@@ -36,7 +36,7 @@ class TransitionOverlay : public Puzzle::AnimatedBehaviour
     // The hide trigger, hidden when its animation ends; hidden at once without an animator.
     void Hide();
     // The animator off and the object inactive.
-    void OnHidden(Puzzle::AnimatedBehaviour* = nullptr);
+    void OnHidden(Game::Data::AnimatedBehaviour* = nullptr);
     // At the main camera's position, then 12 units further along world z.
     void PlaceInFrontOfCamera();
     // "<prefix><fraction x 100><suffix>" in the game log.
@@ -53,9 +53,9 @@ class TransitionOverlay : public Puzzle::AnimatedBehaviour
     X(Field, TavixEngine::GameObject*, Marker, kScriptingFieldPublic)                              \
     X(Methods, StartStep, Show, Hide, Refresh, SetText, DismissHint, HasAnimator)
 
-class TextTutorialHint : public Puzzle::TutorialHint
+class TextTutorialHint : public Game::Services::TutorialHint
 {
-    TAVIX_MANAGED_CLASS(TextTutorialHint, Puzzle::TutorialHint)
+    TAVIX_MANAGED_CLASS(TextTutorialHint, Game::Services::TutorialHint)
 
     static constexpr int32_t kUnmarkedKind = 2;
 

@@ -29,7 +29,11 @@ const char* const kDebugSaveText =
     "{\"Counter\":3,\"Coins\":100,\"Lives\":5,\"LevelResults\":[{\"Level\":1,\"BestStars\":3,"
     "\"BestScore\":1500}]}";
 
-using namespace Game::Puzzle;
+using namespace Game::Board;
+using namespace Game::Audio;
+using namespace Game::Data;
+using namespace Game::Services;
+using namespace Game::Map;
 using System::String;
 using TavixEngine::Object;
 

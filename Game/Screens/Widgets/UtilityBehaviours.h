@@ -180,9 +180,9 @@ class DebugPanel : public TavixEngine::MonoBehaviour
 
 #define SERVICE_STUB_MEMBERS(X) X(Methods, Initialise, Refresh, Report, Shutdown)
 
-class ServiceStub : public Puzzle::SingletonBehaviour<ServiceStub>
+class ServiceStub : public Game::Board::SingletonBehaviour<ServiceStub>
 {
-    TAVIX_MANAGED_CLASS(ServiceStub, Puzzle::SingletonBehaviour<ServiceStub>)
+    TAVIX_MANAGED_CLASS(ServiceStub, Game::Board::SingletonBehaviour<ServiceStub>)
 
     void Initialise() {}
     void Refresh() {}

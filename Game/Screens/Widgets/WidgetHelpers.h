@@ -12,7 +12,7 @@ namespace Game::Screens
 {
 inline void SetShown(TavixEngine::Component* component, bool shown)
 {
-    if (Puzzle::Live(component))
+    if (Game::Board::Live(component))
         component->get_gameObject()->SetActive(shown);
 }
 

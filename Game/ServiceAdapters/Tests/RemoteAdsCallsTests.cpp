@@ -2,6 +2,8 @@
 
 #include "Game/ServiceAdapters/RemoteAdsCalls.h"
 
+using namespace Game::ServiceAdapters;
+
 namespace
 {
 // The file store sits above the adapters and installs their call from a
@@ -9,7 +11,7 @@ namespace
 // an empty entry.
 TEST(RemoteAdsCalls, TheFileStoreFillsTheEntryAtStartUp)
 {
-    EXPECT_STREQ(Game::Puzzle::g_RemoteAdsCalls.Installer(), "TavixGameServices");
-    EXPECT_NE(Game::Puzzle::g_RemoteAdsCalls->adsEnabled, nullptr);
+    EXPECT_STREQ(Game::ServiceAdapters::g_RemoteAdsCalls.Installer(), "TavixGameServices");
+    EXPECT_NE(Game::ServiceAdapters::g_RemoteAdsCalls->adsEnabled, nullptr);
 }
 }  // namespace

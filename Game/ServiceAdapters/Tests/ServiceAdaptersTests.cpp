@@ -14,6 +14,10 @@
 
 namespace DataTests
 {
+using namespace Game::Board;
+using namespace Game::ServiceAdapters;
+using namespace Game::Services;
+
 namespace
 {
 namespace Sdks = Tavix::ServiceSdks;

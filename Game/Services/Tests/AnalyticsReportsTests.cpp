@@ -28,6 +28,11 @@
 
 namespace DataTests
 {
+using namespace Game::Board;
+using namespace Game::Json;
+using namespace Game::Data;
+using namespace Game::Services;
+
 namespace
 {
 namespace Sdks = Tavix::ServiceSdks;

@@ -23,6 +23,7 @@
 
 namespace DataTests
 {
+using namespace Game::Services;
 #define DRAG_WATCH_MEMBERS(X)                                                                      \
     X(Field, int32_t, count, kScriptingFieldPublic)                                                \
     X(Field, TavixEngine::Vector3, last, kScriptingFieldPublic)                                    \

@@ -17,6 +17,8 @@
 
 namespace DataTests
 {
+using namespace Game::Services;
+
 namespace
 {
 using TavixEngine::Vector3;

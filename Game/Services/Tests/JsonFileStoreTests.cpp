@@ -26,6 +26,7 @@
 
 namespace DataTests
 {
+using namespace Game::Board;
 #define LOADED_PROBE_MEMBERS(X)                                                                    \
     X(Field, int32_t, count, kScriptingFieldPublic)                                                \
     X(Field, bool, failedWhenHeard, kScriptingFieldPublic)                                         \

@@ -41,6 +41,10 @@
 
 namespace DataTests
 {
+using namespace Game::Board;
+using namespace Game::Audio;
+using namespace Game::Data;
+
 // The level screen: kind 1 in portrait, 2 in landscape; another kind is
 // itself in both.
 class LevelTestScreen : public ScreenBase

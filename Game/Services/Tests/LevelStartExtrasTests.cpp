@@ -34,6 +34,9 @@
 
 namespace DataTests
 {
+using namespace Game::Board;
+using namespace Game::Data;
+
 namespace
 {
 using System::String;

@@ -20,6 +20,8 @@
 
 namespace DataTests
 {
+using namespace Game::Board;
+
 namespace
 {
 // 1 June 2026, 12:00:00 UTC.

@@ -27,6 +27,8 @@ struct LocalNotificationWrapper
 
 namespace DataTests
 {
+using namespace Game::Board;
+
 namespace
 {
 using System::DateTime;

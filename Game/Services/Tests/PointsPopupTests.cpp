@@ -17,6 +17,9 @@
 
 namespace DataTests
 {
+using namespace Game::Board;
+using namespace Game::Data;
+
 namespace
 {
 constexpr float kSpacing = 0.4f;

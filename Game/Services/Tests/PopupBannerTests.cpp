@@ -18,6 +18,8 @@
 
 namespace DataTests
 {
+using namespace Game::Board;
+
 namespace
 {
 std::string g_PopupLog;

@@ -27,6 +27,9 @@
 
 namespace DataTests
 {
+using namespace Game::Board;
+using namespace Game::Json;
+using namespace Game::Data;
 #define COUNTING_DIRECTORY_MEMBERS(X)                                                              \
     X(Field, int32_t, published, kScriptingFieldPublic)                                            \
     X(Field, PlayerSaveRecord*, last, kScriptingFieldPublic)                                       \

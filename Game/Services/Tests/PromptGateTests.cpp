@@ -13,6 +13,9 @@
 
 namespace DataTests
 {
+using namespace Game::Board;
+using namespace Game::Data;
+
 namespace
 {
 class PromptGateTest : public ServicesScene

@@ -21,6 +21,9 @@
 
 namespace DataTests
 {
+using namespace Game::Board;
+using namespace Game::Services;
+
 namespace
 {
 using Lines = std::vector<std::string>;

@@ -18,6 +18,9 @@
 
 namespace DataTests
 {
+using namespace Game::Board;
+using namespace Game::Services;
+using namespace Game::Map;
 #define COUNTING_EFFECT_MEMBERS(X) X(Field, int32_t, shown, kScriptingFieldPublic)
 
 // An effect that counts its shows.

@@ -18,6 +18,8 @@
 
 namespace DataTests
 {
+using namespace Game::Board;
+using namespace Game::Data;
 #define SCORE_RECORDER_MEMBERS(X)                                                                  \
     X(Field, ScoreEntryList*, entries, kScriptingFieldPublic)                                      \
     X(Methods, Score, Stars, Points)

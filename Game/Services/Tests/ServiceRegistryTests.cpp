@@ -16,6 +16,8 @@
 
 namespace DataTests
 {
+using namespace Game::Board;
+using namespace Game::Data;
 #define RECORDING_ADAPTER_MEMBERS(X)                                                               \
     X(Field, int32_t, key, kScriptingFieldPublic)                                                  \
     X(Field, bool, starts, kScriptingFieldPublic)                                                  \

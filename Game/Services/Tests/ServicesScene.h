@@ -16,6 +16,10 @@
 
 namespace DataTests
 {
+using namespace Game::Board;
+using namespace Game::ServiceAdapters;
+using namespace Game::Services;
+
 // The UI root, the orientation watcher and the screen-open notifier afresh.
 inline void ResetScreens()
 {

@@ -13,6 +13,8 @@
 
 namespace DataTests
 {
+using namespace Game::Board;
+
 namespace
 {
 std::vector<bool> g_Heard;

@@ -19,6 +19,11 @@
 
 namespace DataTests
 {
+using namespace Game::Board;
+using namespace Game::Json;
+using namespace Game::Data;
+using namespace Game::Services;
+
 namespace
 {
 using Lines = std::vector<std::string>;

@@ -11,6 +11,9 @@
 
 namespace DataTests
 {
+using namespace Game::Data;
+using namespace Game::Services;
+
 namespace
 {
 using Lines = std::vector<std::string>;

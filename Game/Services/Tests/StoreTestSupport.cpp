@@ -10,6 +10,9 @@
 
 namespace DataTests
 {
+using namespace Game::Data;
+using namespace Game::Services;
+
 std::vector<std::string> g_StoreHeard;
 
 namespace

@@ -13,6 +13,8 @@
 
 namespace DataTests
 {
+using namespace Game::Data;
+
 extern std::vector<std::string> g_StoreHeard;
 
 class StoreEventProbe : public System::Object

@@ -20,6 +20,9 @@
 
 namespace DataTests
 {
+using namespace Game::Board;
+using namespace Game::Data;
+using namespace Game::Services;
 #define CLAIM_COUNTER_MEMBERS(X) X(Field, int32_t, claims, kScriptingFieldPublic)
 
 class ClaimCounter : public System::Object

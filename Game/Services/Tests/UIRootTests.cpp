@@ -25,6 +25,9 @@
 
 namespace DataTests
 {
+using namespace Game::Board;
+using namespace Game::Audio;
+using namespace Game::Data;
 #define PROBE_SCREEN_MEMBERS(X)                                                                    \
     X(Field, ScreenKind, portrait, kScriptingFieldPublic)                                          \
     X(Field, ScreenKind, landscape, kScriptingFieldPublic)                                         \

@@ -12,6 +12,8 @@
 
 namespace BoardTests
 {
+using namespace Game::Board;
+
 namespace
 {
 class BinaryRecordStoreTest : public BoardScene

@@ -30,6 +30,8 @@
 
 namespace BoardTests
 {
+using namespace Game::Board;
+
 // A piece with the base class's fall and clear sequence.
 class ReplayTile : public DefaultTile
 {

@@ -14,6 +14,7 @@
 
 namespace BoardTests
 {
+using namespace Game::Board;
 #define SEQUENCE_END_MEMBERS(X)                                                                    \
     X(Field, int32_t, count, kScriptingFieldPublic)                                                \
     X(Field, float, at, kScriptingFieldPublic)                                                     \

@@ -15,6 +15,8 @@
 
 namespace BoardTests
 {
+using namespace Game::Board;
+
 namespace
 {
 class LevelStartTest : public SpawnScene

@@ -19,6 +19,7 @@
 
 namespace BoardTests
 {
+using namespace Game::Board;
 #define PLAY_COUNTER_MEMBERS(X) X(Field, int32_t, started, kScriptingFieldPublic)
 
 // A swap controller that only counts the starts of play.

@@ -16,6 +16,7 @@
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ObjectModel/TagManager.h"
 #include "Runtime/ObjectModel/Tests/ManagerTestUtilities.h"
+#include "Runtime/Testing/LogCapture.h"
 
 namespace BoardTests
 {

@@ -19,6 +19,8 @@
 
 namespace BoardTests
 {
+using namespace Game::Board;
+
 namespace
 {
 // What the effects and the sound hooks were told, in order.

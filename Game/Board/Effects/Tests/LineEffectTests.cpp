@@ -14,11 +14,14 @@
 #include "Game/Board/Spawning/PieceSpec.h"
 #include "Game/Board/View/BoardView.h"
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/AudioClip.h"
 #include "ScriptInterface/ScriptingAPI/Rotation.h"
 #include "ScriptInterface/ScriptingAPI/Time.h"
 
 namespace BoardTests
 {
+using namespace Game::Board;
+
 namespace
 {
 using TileList = System::Collections::Generic::List<DefaultTile*>;

@@ -12,6 +12,8 @@
 
 namespace BoardTests
 {
+using namespace Game::Board;
+
 // What the effect reported, in order.
 std::string s_Notes;
 

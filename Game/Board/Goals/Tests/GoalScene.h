@@ -8,6 +8,7 @@
 
 namespace BoardTests
 {
+using namespace Game::Board;
 #define TEST_GOAL_MEMBERS(X)                                                                       \
     X(Field, bool, done, kScriptingFieldPublic)                                                    \
     X(Method, IsComplete)

@@ -6,6 +6,7 @@
 
 namespace BoardTests
 {
+using namespace Game::Board;
 #define LIMIT_REPORTS_MEMBERS(X)                                                                   \
     X(Field, int32_t, reached, kScriptingFieldPublic)                                              \
     X(Field, int32_t, changed, kScriptingFieldPublic)                                              \

@@ -7,6 +7,8 @@
 
 namespace BoardTests
 {
+using namespace Game::Board;
+
 namespace
 {
 class BoardActivityCounterTest : public BoardScene

@@ -10,6 +10,8 @@
 
 namespace BoardTests
 {
+using namespace Game::Board;
+
 // The stages announced so far, in order.
 std::string s_Stages;
 

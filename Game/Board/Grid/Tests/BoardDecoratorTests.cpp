@@ -10,6 +10,8 @@
 
 namespace BoardTests
 {
+using namespace Game::Board;
+
 namespace
 {
 constexpr float kColumnSpacing = 2.0f;

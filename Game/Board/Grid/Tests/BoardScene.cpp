@@ -29,6 +29,8 @@
 
 namespace BoardTests
 {
+using namespace Game::Board;
+
 CellRecorder* CellRecorder::Make(Board* board_, int32_t stopAt_, int32_t widthOnVisit_)
 {
     auto* recorder = New<CellRecorder>();

@@ -31,7 +31,7 @@ class ParticleSystem;
 
 namespace BoardTests
 {
-using namespace Game::Puzzle;
+using namespace Game::Board;
 
 #define TEST_TILE_MEMBERS(X)                                                                       \
     X(Field, int32_t, leaving, kScriptingFieldPublic)                                              \

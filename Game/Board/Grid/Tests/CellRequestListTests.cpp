@@ -4,6 +4,8 @@
 
 namespace BoardTests
 {
+using namespace Game::Board;
+
 namespace
 {
 using CellRequestListTest = SpawnScene;

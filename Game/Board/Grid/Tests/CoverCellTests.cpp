@@ -13,6 +13,8 @@
 
 namespace BoardTests
 {
+using namespace Game::Board;
+
 namespace
 {
 // The names of the clips played, in order.

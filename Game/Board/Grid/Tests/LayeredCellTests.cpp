@@ -8,6 +8,8 @@
 
 namespace BoardTests
 {
+using namespace Game::Board;
+
 namespace
 {
 #define LAYER_RECORDER_MEMBERS(X)                                                                  \

@@ -14,6 +14,8 @@
 
 namespace BoardTests
 {
+using namespace Game::Board;
+
 // (row, column) places.
 using Places = std::vector<std::pair<int32_t, int32_t>>;
 

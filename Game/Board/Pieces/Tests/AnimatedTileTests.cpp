@@ -18,6 +18,8 @@
 
 namespace BoardTests
 {
+using namespace Game::Board;
+
 namespace
 {
 using TileList = System::Collections::Generic::List<DefaultTile*>;

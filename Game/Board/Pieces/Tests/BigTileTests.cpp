@@ -9,9 +9,12 @@
 #include "Game/Board/Shared/NullCheck.h"
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "ScriptInterface/ScriptingAPI/AudioClip.h"
 
 namespace BoardTests
 {
+using namespace Game::Board;
+
 namespace
 {
 #define BIG_TILE_SOUNDS_MEMBERS(X)                                                                 \

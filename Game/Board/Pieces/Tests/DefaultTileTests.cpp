@@ -11,6 +11,8 @@
 
 namespace BoardTests
 {
+using namespace Game::Board;
+
 namespace
 {
 #define LOCK_COUNTING_TILE_MEMBERS(X)                                                              \

@@ -7,6 +7,8 @@
 
 namespace BoardTests
 {
+using namespace Game::Board;
+
 namespace
 {
 using LayerList = System::Collections::Generic::List<CellOverlay*>;

@@ -15,6 +15,8 @@
 
 namespace BoardTests
 {
+using namespace Game::Board;
+
 namespace
 {
 // The entries registered, as "name:voices[alternatives]".

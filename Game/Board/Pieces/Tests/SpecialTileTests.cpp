@@ -15,6 +15,8 @@
 
 namespace BoardTests
 {
+using namespace Game::Board;
+
 namespace
 {
 // A piece with the base class's clear sequence.

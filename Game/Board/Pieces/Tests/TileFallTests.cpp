@@ -8,6 +8,8 @@
 
 namespace BoardTests
 {
+using namespace Game::Board;
+
 namespace
 {
 // A piece with the base class's movement, cell events and exits.

@@ -7,6 +7,7 @@
 
 namespace BoardTests
 {
+using namespace Game::Board;
 #define SWAP_RECORDER_MEMBERS(X)                                                                   \
     X(Field, System::String*, notes, kScriptingFieldPublic)                                        \
     X(Field, TileMover*, mover, kScriptingFieldPublic)                                             \

@@ -20,6 +20,8 @@
 
 namespace BoardTests
 {
+using namespace Game::Board;
+
 class TurnPieceScene : public SpawnScene
 {
 protected:

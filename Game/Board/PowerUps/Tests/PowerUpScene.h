@@ -19,6 +19,7 @@
 
 namespace BoardTests
 {
+using namespace Game::Board;
 #define NOTING_TILE_MEMBERS(X) X(Method, Clear)
 
 // A piece that notes "row,column" in ClearedOrder when cleared and counts as removed.

@@ -13,6 +13,7 @@
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "ScriptInterface/ScriptingAPI/Camera.h"
+#include "ScriptInterface/ScriptingAPI/Time.h"
 #include "ScriptInterface/ScriptingAPI/Transform.h"
 
 namespace BoardTests

@@ -8,6 +8,8 @@
 
 namespace BoardTests
 {
+using namespace Game::Board;
+
 namespace
 {
 using GameLogTest = BoardScene;

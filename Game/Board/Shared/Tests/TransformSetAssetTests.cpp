@@ -5,6 +5,8 @@
 
 namespace BoardTests
 {
+using namespace Game::Board;
+
 namespace
 {
 using TransformSetAssetTest = BoardScene;

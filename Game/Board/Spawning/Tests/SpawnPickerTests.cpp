@@ -6,6 +6,8 @@
 
 namespace BoardTests
 {
+using namespace Game::Board;
+
 namespace
 {
 using SpawnPickerTest = SpawnScene;

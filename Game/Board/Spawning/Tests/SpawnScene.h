@@ -13,6 +13,8 @@
 
 namespace BoardTests
 {
+using namespace Game::Board;
+
 // One candidate row: its prefab's kind and state, chance and limits.
 struct CandidateRow
 {

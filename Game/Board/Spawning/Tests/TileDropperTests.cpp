@@ -15,6 +15,8 @@
 
 namespace BoardTests
 {
+using namespace Game::Board;
+
 namespace
 {
 constexpr float kSpacing = 1.008f;

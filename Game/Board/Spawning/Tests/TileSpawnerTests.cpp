@@ -9,6 +9,8 @@
 
 namespace BoardTests
 {
+using namespace Game::Board;
+
 namespace
 {
 using TileSpawnerTest = SpawnScene;

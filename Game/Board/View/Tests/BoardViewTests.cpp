@@ -14,6 +14,7 @@
 
 namespace BoardTests
 {
+using namespace Game::Board;
 #define VIEW_REPORTS_MEMBERS(X)                                                                    \
     X(Field, int32_t, count, kScriptingFieldPublic)                                                \
     X(Field, int32_t, modes, kScriptingFieldPublic)                                                \

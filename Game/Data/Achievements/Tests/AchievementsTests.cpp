@@ -28,6 +28,8 @@
 
 namespace DataTests
 {
+using namespace Game::Board;
+using namespace Game::Data;
 #define SIGN_IN_RECORDER_MEMBERS(X) X(Method, Heard)
 
 // Hears SignInChanged.

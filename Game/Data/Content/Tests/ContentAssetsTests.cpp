@@ -13,6 +13,8 @@
 
 namespace DataTests
 {
+using namespace Game::Data;
+
 namespace
 {
 using ContentAssetsTest = LevelScene;

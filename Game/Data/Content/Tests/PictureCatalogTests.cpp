@@ -9,6 +9,8 @@
 
 namespace DataTests
 {
+using namespace Game::Data;
+
 namespace
 {
 using PictureCatalogTest = LevelScene;

@@ -15,6 +15,9 @@
 
 namespace DataTests
 {
+using namespace Game::Board;
+using namespace Game::Data;
+
 // The charge events heard, as "charged" and "changed R" lines (R in hundredths).
 std::vector<std::string> g_ChargeLines;
 

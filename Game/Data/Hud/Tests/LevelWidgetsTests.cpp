@@ -18,6 +18,10 @@
 
 namespace DataTests
 {
+using namespace Game::Board;
+using namespace Game::Audio;
+using namespace Game::Data;
+
 namespace
 {
 class LevelWidgetsTest : public ServicesScene

@@ -13,6 +13,11 @@
 
 namespace DataTests
 {
+using namespace Game::Board;
+using namespace Game::Data;
+using namespace Game::Services;
+using namespace Game::Map;
+
 namespace
 {
 class GroupMapViewTest : public LevelScene

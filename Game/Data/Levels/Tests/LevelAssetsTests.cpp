@@ -10,6 +10,9 @@
 
 namespace DataTests
 {
+using namespace Game::Board;
+using namespace Game::Data;
+
 namespace
 {
 using LevelAssetsTest = LevelScene;

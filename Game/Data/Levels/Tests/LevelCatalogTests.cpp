@@ -6,6 +6,9 @@
 
 namespace DataTests
 {
+using namespace Game::Board;
+using namespace Game::Data;
+
 namespace
 {
 using LevelCatalogTest = LevelScene;

@@ -3,9 +3,12 @@
 #include "Game/Data/Levels/LevelMapCalls.h"
 #include "Game/Map/LevelMapNode.h"
 
+using namespace Game::Data;
+using namespace Game::Map;
+
 namespace
 {
-using Game::Puzzle::LevelMapNode;
+using Game::Map::LevelMapNode;
 
 // The map sits above the data and installs their calls from a static
 // constructor, every entry filled (the install checks it): linked without it,
@@ -13,7 +16,7 @@ using Game::Puzzle::LevelMapNode;
 // would stop on the uninstalled table.
 TEST(LevelMapCalls, TheMapFillsEveryEntryAtStartUp)
 {
-    EXPECT_STREQ(Game::Puzzle::g_LevelMapCalls.Installer(), "TavixGameMap");
+    EXPECT_STREQ(Game::Data::g_LevelMapCalls.Installer(), "TavixGameMap");
 }
 
 // The group view's button field is typed by the class the calls name, which

@@ -20,6 +20,10 @@
 
 namespace DataTests
 {
+using namespace Game::Board;
+using namespace Game::Data;
+using namespace Game::Services;
+
 namespace
 {
 System::DateTime s_Now;

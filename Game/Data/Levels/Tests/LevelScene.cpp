@@ -16,6 +16,9 @@
 
 namespace DataTests
 {
+using namespace Game::Services;
+using namespace Game::Map;
+
 void LevelScene::SetUp()
 {
     DataScene::SetUp();

@@ -15,6 +15,8 @@ class ResourceManager;
 
 namespace DataTests
 {
+using namespace Game::Data;
+
 // A group of a table: its id and the level count of each of its sets.
 struct GroupShape
 {

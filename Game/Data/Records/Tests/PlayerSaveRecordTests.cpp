@@ -10,6 +10,10 @@
 
 namespace DataTests
 {
+using namespace Game::Json;
+using namespace Game::Data;
+using namespace Game::Services;
+
 namespace
 {
 using PlayerSaveRecordTest = DataScene;

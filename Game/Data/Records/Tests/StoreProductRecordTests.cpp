@@ -5,6 +5,10 @@
 
 namespace DataTests
 {
+using namespace Game::Board;
+using namespace Game::Json;
+using namespace Game::Data;
+
 namespace
 {
 using StoreProductRecordTest = DataScene;

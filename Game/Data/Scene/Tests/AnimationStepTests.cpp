@@ -19,6 +19,10 @@
 
 namespace DataTests
 {
+using namespace Game::Board;
+using namespace Game::Audio;
+using namespace Game::Data;
+
 namespace
 {
 // What the steps fired, in order: "<object>:<entry>".

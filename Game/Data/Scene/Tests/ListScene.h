@@ -40,8 +40,8 @@ protected:
     }
     static void ResetWatcher()
     {
-        Game::Puzzle::OrientationWatcher::s_Instance = nullptr;
-        Game::Puzzle::OrientationWatcher::s_Quitting = false;
+        Game::Board::OrientationWatcher::s_Instance = nullptr;
+        Game::Board::OrientationWatcher::s_Quitting = false;
     }
 
     // A rectangle of that size at the parent's origin, anchored and pivoted at
@@ -96,7 +96,7 @@ protected:
         return row;
     }
     // The index text of a row (its first text, inactive ones included).
-    static std::string IndexText(Game::Puzzle::ItemViewBase* row)
+    static std::string IndexText(Game::Data::ItemViewBase* row)
     {
         auto* texts =
             row->get_gameObject()->template GetComponentsInChildren<TavixEngine::UI::Text>(true);
@@ -113,7 +113,7 @@ protected:
         for (int32_t i = 0; i < parent->get_childCount(); ++i)
         {
             TavixEngine::Transform* child = parent->GetChild(i);
-            auto* row = child->template GetComponent<Game::Puzzle::ItemViewBase>();
+            auto* row = child->template GetComponent<Game::Data::ItemViewBase>();
             std::string name = row != nullptr ? "#" + IndexText(row) : child->get_name()->ToUTF8();
             names.push_back(child->get_gameObject()->get_activeSelf() ? name : "-" + name);
         }

@@ -11,6 +11,9 @@
 
 namespace DataTests
 {
+using namespace Game::Board;
+using namespace Game::Data;
+
 namespace
 {
 using Lines = std::vector<std::string>;
@@ -183,14 +186,14 @@ TEST_F(ListViewTest, AnOrientationChangeBuildsTheRowsAgainAndTheOldOnesGoAtTheFr
     ASSERT_EQ(m_Content->get_childCount(), 2);
     auto* first = m_Content->GetChild(0)->GetComponent<ItemViewBase>();
     OrientationWatcher* watcher = OrientationWatcher::s_Instance;
-    ASSERT_TRUE(Game::Puzzle::Live(watcher));
+    ASSERT_TRUE(Game::Board::Live(watcher));
     watcher->SetMode(watcher->get_Mode() == ScreenOrientationMode::Portrait
                          ? ScreenOrientationMode::Landscape
                          : ScreenOrientationMode::Portrait);
     EXPECT_EQ(m_Content->get_childCount(), 4);
     Frame();
     EXPECT_EQ(Children(m_Content), (Lines{"#0", "#1"}));
-    EXPECT_FALSE(Game::Puzzle::Live(first));
+    EXPECT_FALSE(Game::Board::Live(first));
     // Disabled, it no longer follows.
     list->get_gameObject()->SetActive(false);
     watcher->SetMode(ScreenOrientationMode::Unknown);

@@ -40,6 +40,10 @@ extern "C" void PickerPluginShowDatePicker(const char* methodName, const char* i
 
 namespace DataTests
 {
+using namespace Game::Board;
+using namespace Game::Audio;
+using namespace Game::Data;
+using namespace Game::Services;
 #define PICKED_DATE_LOG_MEMBERS(X)                                                                 \
     X(Field, System::Collections::Generic::List<System::String*>*, dates, kScriptingFieldPublic)   \
     X(Method, Chosen)

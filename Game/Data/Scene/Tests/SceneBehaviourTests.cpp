@@ -22,6 +22,10 @@
 
 namespace DataTests
 {
+using namespace Game::Board;
+using namespace Game::Data;
+using namespace Game::Services;
+using namespace Game::Map;
 #define RECORDING_RECEIVER_MEMBERS(X)                                                              \
     X(Field, System::Collections::Generic::List<int32_t>*, heard, kScriptingFieldPublic)
 

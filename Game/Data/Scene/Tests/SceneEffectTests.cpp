@@ -29,6 +29,9 @@
 
 namespace DataTests
 {
+using namespace Game::Board;
+using namespace Game::Data;
+
 namespace
 {
 using Tavix::Localisation::LanguageManager;

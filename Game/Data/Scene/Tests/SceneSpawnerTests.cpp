@@ -15,6 +15,7 @@
 #include "Runtime/Physics2D/Physics2DScriptClasses.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Scripting/InternalCall.h"
+#include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "ScriptInterface/ScriptingAPI/Time.h"
@@ -22,6 +23,9 @@
 
 namespace DataTests
 {
+using namespace Game::Board;
+using namespace Game::Data;
+
 namespace
 {
 using TavixEngine::Vector2;

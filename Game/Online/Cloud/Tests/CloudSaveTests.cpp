@@ -13,6 +13,8 @@
 
 namespace OnlineTests
 {
+using namespace Game::Data;
+
 namespace
 {
 using Lines = std::vector<std::string>;

@@ -15,8 +15,9 @@
 
 namespace OnlineTests
 {
-using Game::Puzzle::LevelResultRecord;
-using Game::Puzzle::PlayerSaveRecord;
+using namespace Game::Board;
+using Game::Data::LevelResultRecord;
+using Game::Data::PlayerSaveRecord;
 using Tavix::Cloud::CloudKit;
 using Tavix::Cloud::CloudResult;
 
@@ -113,7 +114,7 @@ using CloudLines = std::vector<std::string>;
 // Destroys the cloud save manager and the kit's driver and closes the kit.
 inline void ResetCloudKit()
 {
-    using Singleton = Game::Puzzle::SingletonBehaviour<CloudSaveManager>;
+    using Singleton = Game::Board::SingletonBehaviour<CloudSaveManager>;
     if (TavixEngine::Object::op_Implicit(Singleton::s_Instance))
         TavixEngine::Object::DestroyImmediate(Singleton::s_Instance->get_gameObject());
     Singleton::s_Instance = nullptr;

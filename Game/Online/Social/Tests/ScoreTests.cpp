@@ -14,6 +14,8 @@
 
 namespace OnlineTests
 {
+using namespace Game::Board;
+
 namespace
 {
 using Lines = std::vector<std::string>;

@@ -164,13 +164,13 @@ void SocialScene::SetUp()
     SetGfxDevice(&m_Device);
     BoardScene::SetUp();
     Tavix::Social::SocialKitDriver::Instance = nullptr;
-    Game::Puzzle::SingletonBehaviour<SocialManager>::s_Instance = nullptr;
+    Game::Board::SingletonBehaviour<SocialManager>::s_Instance = nullptr;
     Restart();
 }
 
 void ResetSocialKit()
 {
-    using Singleton = Game::Puzzle::SingletonBehaviour<SocialManager>;
+    using Singleton = Game::Board::SingletonBehaviour<SocialManager>;
     if (TavixEngine::Object::op_Implicit(Singleton::s_Instance))
         TavixEngine::Object::DestroyImmediate(Singleton::s_Instance->get_gameObject());
     Singleton::s_Instance = nullptr;
@@ -196,7 +196,7 @@ void SocialScene::TearDown()
     BoardScene::TearDown();
     // A controller disabled on the scene's way out asks for the social manager,
     // which makes it again under the singletons' root: that goes too.
-    using Singleton = Game::Puzzle::SingletonBehaviour<SocialManager>;
+    using Singleton = Game::Board::SingletonBehaviour<SocialManager>;
     if (TavixEngine::Object::op_Implicit(Singleton::s_Instance))
         TavixEngine::Object::DestroyImmediate(
             Singleton::s_Instance->get_transform()->get_root()->get_gameObject());

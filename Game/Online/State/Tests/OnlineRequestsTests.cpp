@@ -106,19 +106,19 @@ TEST_F(OnlineRequestsTest, TheAppInviteNeedsTheLinkAndDropsOnlyABadPreview)
         const char* preview;
         const char* kept;  // in the kit's invites, "" for no invite
     };
-    Game::Puzzle::SpriteTools::AppLinkAddress = System::String::New("");
+    Game::Board::SpriteTools::AppLinkAddress = System::String::New("");
     TestLog::ExpectError(OnlineTexts::kNoAppLink);
     OnlineStateController::ShowAppInvite();
     EXPECT_EQ(State().find("invites"), std::string::npos);
 
-    Game::Puzzle::SpriteTools::AppLinkAddress = nullptr;  // the game's own
+    Game::Board::SpriteTools::AppLinkAddress = nullptr;  // the game's own
     OnlineStateController::InvitePreviewText = System::String::New("not an address");
     OnlineStateController::ShowAppInvite();
-    EXPECT_NE(State().find(std::string(R"("appLink": ")") + Game::Puzzle::kDefaultAppLinkAddress +
+    EXPECT_NE(State().find(std::string(R"("appLink": ")") + Game::Board::kDefaultAppLinkAddress +
                            R"(", "preview": null)"),
               std::string::npos)
         << State();
-    Game::Puzzle::SpriteTools::AppLinkAddress = System::String::New("https://tavix.example/x");
+    Game::Board::SpriteTools::AppLinkAddress = System::String::New("https://tavix.example/x");
     OnlineStateController::InvitePreviewText = System::String::New("https://tavix.example/p.png");
     OnlineStateController::ShowAppInvite();
     EXPECT_NE(State().find(R"("preview": "https://tavix.example/p.png")"), std::string::npos);
@@ -126,7 +126,7 @@ TEST_F(OnlineRequestsTest, TheAppInviteNeedsTheLinkAndDropsOnlyABadPreview)
 
 TEST_F(OnlineRequestsTest, AnAppLinkThatIsNoAddressLogsItsFormatErrorAndGivesNone)
 {
-    Game::Puzzle::SpriteTools::AppLinkAddress = System::String::New("no scheme here");
+    Game::Board::SpriteTools::AppLinkAddress = System::String::New("no scheme here");
     TestLog::ExpectError("UriFormatException: Invalid URI: The format of the URI could not be "
                          "determined.");
     EXPECT_EQ(OnlineStateController::GetAppLinkAddress(), nullptr);

@@ -16,6 +16,8 @@
 
 namespace OnlineTests
 {
+using namespace Game::Data;
+using namespace Game::Services;
 #define REGISTRY_RECORDER_MEMBERS(X)                                                               \
     X(Field, System::Collections::Generic::List<System::String*>*, lines, kScriptingFieldPublic)
 
@@ -57,7 +59,7 @@ namespace
 {
 using Lines = std::vector<std::string>;
 using namespace OnlineTexts;
-using Game::Puzzle::ProgressManager;
+using Game::Services::ProgressManager;
 
 class OnlineStateTest : public CloudScene
 {
@@ -88,10 +90,10 @@ protected:
         UserRegistry::FriendsLoaded = nullptr;
         UserRegistry::FriendsFailed = nullptr;
         UserRegistry::UserPictureReady = nullptr;
-        Game::Puzzle::SingletonBehaviour<UserRegistry>::s_Instance = nullptr;
-        Game::Puzzle::SingletonBehaviour<UserRegistry>::s_Quitting = false;
-        Game::Puzzle::SingletonBehaviour<ProgressManager>::s_Instance = nullptr;
-        Game::Puzzle::SingletonBehaviour<ProgressManager>::s_Quitting = false;
+        Game::Board::SingletonBehaviour<UserRegistry>::s_Instance = nullptr;
+        Game::Board::SingletonBehaviour<UserRegistry>::s_Quitting = false;
+        Game::Board::SingletonBehaviour<ProgressManager>::s_Instance = nullptr;
+        Game::Board::SingletonBehaviour<ProgressManager>::s_Quitting = false;
     }
     // The player 10 logged in on the social kit with these friends (ids,
     // each with a picture), and a cloud store of these items.
@@ -371,7 +373,7 @@ TEST_F(OnlineStateTest, TheControllerEndingWithoutASocialManagerMakesNone)
 {
     // The scene's manager gone and forgotten, as in a scene that never had one.
     TavixEngine::Object::DestroyImmediate(SocialManager::FindExisting()->get_gameObject());
-    Game::Puzzle::ForgetDestroyedSingletons();
+    Game::Board::ForgetDestroyedSingletons();
     ASSERT_EQ(SocialManager::FindExisting(), nullptr);
     m_Online->get_gameObject()->SetActive(false);
     EXPECT_EQ(SocialManager::FindExisting(), nullptr);

@@ -79,9 +79,9 @@ void RegistryScene::SetUp()
     ResetSocialKit();
     ResetCloudKit();
     ResetRegistry();
-    Game::Puzzle::SingletonBehaviour<Game::Puzzle::LivesManager>::s_Instance = nullptr;
-    Game::Puzzle::SingletonBehaviour<Game::Puzzle::LivesManager>::s_Quitting = false;
-    Game::Puzzle::SpriteTools::AppLinkAddress = nullptr;
+    Game::Board::SingletonBehaviour<Game::Services::LivesManager>::s_Instance = nullptr;
+    Game::Board::SingletonBehaviour<Game::Services::LivesManager>::s_Quitting = false;
+    Game::Board::SpriteTools::AppLinkAddress = nullptr;
     OnlineStateController::InvitePreviewText = nullptr;
     m_Events = New<UserEvents>();
     m_Events->lines = New<System::Collections::Generic::List<System::String*>>();
@@ -105,7 +105,7 @@ void RegistryScene::TearDown()
 
 void RegistryScene::ResetRegistry()
 {
-    using Singleton = Game::Puzzle::SingletonBehaviour<UserRegistry>;
+    using Singleton = Game::Board::SingletonBehaviour<UserRegistry>;
     if (TavixEngine::Object::op_Implicit(Singleton::s_Instance))
     {
         if (TavixEngine::Object::op_Implicit(Singleton::s_Instance->avatarCatalog))
@@ -114,7 +114,7 @@ void RegistryScene::ResetRegistry()
     }
     Singleton::s_Instance = nullptr;
     Singleton::s_Quitting = false;
-    Game::Puzzle::UserDirectory::Current = nullptr;
+    Game::Data::UserDirectory::Current = nullptr;
     UserRegistry::SocialReady = nullptr;
     UserRegistry::LoggedIn = nullptr;
     UserRegistry::LoginFailed = nullptr;
@@ -156,7 +156,7 @@ void RegistryScene::UseStore(const std::string& users)
     ASSERT_TRUE(CloudKit::Open(System::String::New(path.c_str()), reason));
 }
 
-Game::Puzzle::LevelCatalog* RegistryScene::Levels(int32_t count)
+Game::Data::LevelCatalog* RegistryScene::Levels(int32_t count)
 {
     return CatalogWith(NewTable({{1, {count}}}));
 }
@@ -176,7 +176,7 @@ TavixEngine::Sprite* RegistryScene::NewSprite(int32_t width)
 AvatarCatalog* RegistryScene::Avatars(const std::vector<std::string>& keys)
 {
     auto* catalog = NewAsset<AvatarCatalog>();
-    catalog->Entries = Game::Puzzle::NamedPictureArray::New(static_cast<int32_t>(keys.size()));
+    catalog->Entries = Game::Data::NamedPictureArray::New(static_cast<int32_t>(keys.size()));
     for (size_t i = 0; i < keys.size(); ++i)
     {
         auto* entry = New<NamedPicture>();
@@ -208,11 +208,11 @@ CloudUserRecord* RegistryScene::UserWith(const char* id,
     user->Id = System::String::New(id);
     for (auto [level, score] : scores)
     {
-        auto* result = New<Game::Puzzle::LevelResultRecord>();
+        auto* result = New<Game::Data::LevelResultRecord>();
         result->Level = level;
         result->BestScore = score;
         if (user->Progress->LevelResults == nullptr)
-            user->Progress->LevelResults = New<Game::Puzzle::LevelResultList>();
+            user->Progress->LevelResults = New<Game::Data::LevelResultList>();
         user->Progress->LevelResults->Add(result);
     }
     return user;

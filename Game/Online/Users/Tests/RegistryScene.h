@@ -19,9 +19,10 @@
 
 namespace OnlineTests
 {
-using Game::Puzzle::AvatarCatalog;
-using Game::Puzzle::NamedPicture;
-using Game::Puzzle::ProgressManager;
+using namespace Game::Data;
+using Game::Data::AvatarCatalog;
+using Game::Data::NamedPicture;
+using Game::Services::ProgressManager;
 
 #define USER_EVENTS_MEMBERS(X)                                                                     \
     X(Field, System::Collections::Generic::List<System::String*>*, lines, kScriptingFieldPublic)
@@ -58,7 +59,7 @@ protected:
     // The cloud kit over a store of these "Users" items.
     void UseStore(const std::string& users);
     // A catalogue of one group of one set of this many levels.
-    Game::Puzzle::LevelCatalog* Levels(int32_t count);
+    Game::Data::LevelCatalog* Levels(int32_t count);
     // An avatar catalogue resource with these keys, each with a picture of its own.
     AvatarCatalog* Avatars(const std::vector<std::string>& keys);
     // The registry, loaded.

@@ -66,8 +66,8 @@ protected:
     void SetUp() override
     {
         ListScene<RegistryScene>::SetUp();
-        Game::Puzzle::SingletonBehaviour<Game::Puzzle::AssetCache>::s_Instance = nullptr;
-        Game::Puzzle::SingletonBehaviour<Game::Puzzle::AssetCache>::s_Quitting = false;
+        Game::Board::SingletonBehaviour<Game::Data::AssetCache>::s_Instance = nullptr;
+        Game::Board::SingletonBehaviour<Game::Data::AssetCache>::s_Quitting = false;
         Levels(20);
         Avatars({"Avatar0"});
         m_Registry = Loaded();
@@ -113,7 +113,7 @@ protected:
         TavixEngine::Transform* content = m_Scroll->get_content();
         for (int32_t i = 0; i < content->get_childCount(); ++i)
         {
-            auto* row = content->GetChild(i)->GetComponent<Game::Puzzle::ItemViewBase>();
+            auto* row = content->GetChild(i)->GetComponent<Game::Data::ItemViewBase>();
             std::string text = row->get_name()->ToUTF8().rfind("Own", 0) == 0 ? "*" : "";
             if (auto* ranked = As<RankingEntry>(row->Item))
                 text += Utf8(ranked->User->Id) + "@" + std::to_string(row->Index);
@@ -157,7 +157,7 @@ TEST_F(UserListTest, ARankingShowsTheTopTenAndThePlayersOwnRowOnlyWhenRankedBelo
         // Among the ten: no own row.
         {650.0f, {"f0@0", "f1@1", "f2@2", "f3@3", "f4@4", "f5@5", "me@6", "f6@7", "f7@8", "f8@9"}},
     };
-    Game::Puzzle::LevelCatalog::get_Instance()->set_CurrentLevel(5);
+    Game::Data::LevelCatalog::get_Instance()->set_CurrentLevel(5);
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.localScore);
@@ -327,7 +327,7 @@ protected:
 
 TEST_F(UserPictureTest, WithoutAUserTheDefaultSpriteShowsInTheAvatarImage)
 {
-    ASSERT_TRUE(Game::Puzzle::Live(m_View->NetworkImage));
+    ASSERT_TRUE(Game::Board::Live(m_View->NetworkImage));
     m_View->SetUser(nullptr);
     EXPECT_EQ(m_View->AvatarImage->get_overrideSprite(), m_Default);
     EXPECT_EQ(m_View->NetworkImage->get_overrideSprite(), m_Default);

@@ -12,7 +12,7 @@ namespace OnlineTests
 {
 namespace
 {
-using Game::Puzzle::LevelResultRecord;
+using Game::Data::LevelResultRecord;
 
 using UserRecordTest = RegistryScene;
 
@@ -66,7 +66,7 @@ TEST_F(UserRecordTest, AGeneratedPlayerHasWholeScoresBetweenTheBoundsOfEachDefin
     EXPECT_EQ(user->Id->ToUTF8(), "Zed");
     EXPECT_EQ(user->Name->ToUTF8(), "Zed");
     EXPECT_EQ(user->Progress->PlayerName->ToUTF8(), "Zed");
-    Game::Puzzle::LevelResultList* results = user->Progress->get_LevelResults();
+    Game::Data::LevelResultList* results = user->Progress->get_LevelResults();
     ASSERT_EQ(results->get_Count(), 3);  // level 0 has no definition
     for (int32_t i = 0; i < 3; ++i)
     {

@@ -12,6 +12,10 @@
 
 namespace OnlineTests
 {
+using namespace Game::Data;
+using namespace Game::Services;
+using DataTests::Str;
+
 namespace
 {
 class UserRegistryTest : public RegistryScene
@@ -49,7 +53,7 @@ TEST_F(UserRegistryTest, TheSocialAdapterHearsTheRegistrysStatesWhileSubscribed)
     UserRegistry::StateChanged = nullptr;
     Sdks::SocialNetwork().initialised = true;
     const int32_t before = Sdks::SocialNetwork().activations;
-    auto* social = New<Game::Puzzle::SocialNetworkAdapter>();
+    auto* social = New<Game::ServiceAdapters::SocialNetworkAdapter>();
     social->SubscribeUserState();
     UserRegistry::RaiseStateChanged(1);
     UserRegistry::RaiseStateChanged(0);
@@ -227,20 +231,20 @@ TEST_F(UserRegistryTest, ALevelSetFindsTheFriendsAtItsLevelsAndThoseWhoseCurrent
     CloudUserRecord* atThree = UserWith("three", {{3, 30.0f}});
     atThree->Progress->HighestLevel = 5;
     FriendsAre(registry, {atTwo, UserWith("nine", {{9, 1.0f}}), atThree});
-    Game::Puzzle::LevelSet* set = Game::Puzzle::LevelCatalog::get_Instance()->GetSet(1, 0);
+    Game::Data::LevelSet* set = Game::Data::LevelCatalog::get_Instance()->GetSet(1, 0);
     ASSERT_NE(set, nullptr);
-    Game::Puzzle::ObjectList* friends = set->GetFriendsInSet();
+    Game::Data::ObjectList* friends = set->GetFriendsInSet();
     ASSERT_NE(friends, nullptr);
     ASSERT_EQ(friends->get_Count(), 3);  // levels 1 to 20, in level order
     EXPECT_EQ(friends->get_Item(0), atTwo);
     EXPECT_EQ(friends->get_Item(1), atThree);
     EXPECT_EQ(As<CloudUserRecord>(friends->get_Item(2))->Id->ToUTF8(), "nine");
-    Game::Puzzle::ObjectList* current = set->GetFriendsAtLevel(2);
+    Game::Data::ObjectList* current = set->GetFriendsAtLevel(2);
     ASSERT_NE(current, nullptr);
     ASSERT_EQ(current->get_Count(), 1);
     EXPECT_EQ(current->get_Item(0), atTwo);
 
-    Game::Puzzle::UserDirectory::Current = nullptr;  // no registry: nobody
+    Game::Data::UserDirectory::Current = nullptr;  // no registry: nobody
     EXPECT_EQ(set->GetFriendsInSet()->get_Count(), 0);
     EXPECT_EQ(set->GetFriendsAtLevel(2), nullptr);
 }

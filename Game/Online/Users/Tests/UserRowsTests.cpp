@@ -15,15 +15,18 @@
 
 namespace OnlineTests
 {
+using namespace Game::Data;
+using namespace Game::Services;
+
 namespace
 {
 using DataTests::Str;
 using DataTests::Utf8;
-using Game::Puzzle::ProductEntry;
-using Game::Puzzle::ProductItemView;
-using Game::Puzzle::ProgressManager;
-using Game::Puzzle::StoreManager;
-using Game::Puzzle::StoreProductRecord;
+using Game::Data::ProductEntry;
+using Game::Data::ProductItemView;
+using Game::Data::StoreProductRecord;
+using Game::Services::ProgressManager;
+using Game::Services::StoreManager;
 using TavixEngine::UI::Image;
 using TavixEngine::UI::Text;
 
@@ -111,12 +114,11 @@ TEST_F(UserRowsTest, AnEventsTextsTakeTheUsersNameOnlyForTheFirstFourKinds)
     auto* row = Row<UserEventItemView>();
     row->NameText = NewText();
     row->ExtraText = NewText();
-    row->Texts = Add<Game::Puzzle::MessageTextTable>(NewGameObject("Texts"));
-    row->Texts->entries =
-        New<System::Collections::Generic::List<Game::Puzzle::MessageTextEntry*>>();
+    row->Texts = Add<Game::Data::MessageTextTable>(NewGameObject("Texts"));
+    row->Texts->entries = New<System::Collections::Generic::List<Game::Data::MessageTextEntry*>>();
     for (int32_t kind : {0, 5})
     {
-        auto* keys = New<Game::Puzzle::MessageTextEntry>();
+        auto* keys = New<Game::Data::MessageTextEntry>();
         keys->kind = kind;
         keys->firstKey = Str("STORY_RESULT_TEXT");  // "I scored on level {0}!"
         keys->secondKey = Str("ASK_TITLE");

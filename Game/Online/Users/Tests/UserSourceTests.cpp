@@ -20,10 +20,13 @@
 
 namespace OnlineTests
 {
+using namespace Game::Data;
+using namespace Game::Services;
+
 namespace
 {
-using Game::Puzzle::LevelResultRecord;
-using Game::Puzzle::PlayerSaveRecord;
+using Game::Data::LevelResultRecord;
+using Game::Data::PlayerSaveRecord;
 using Lines = std::vector<std::string>;
 using Tavix::Social::ActionType;
 
@@ -38,7 +41,7 @@ int CountLogs(const std::string& start)
 std::string StoredText()
 {
     System::String* text = TavixEngine::PlayerPrefs::GetString(
-        System::String::New(Game::Puzzle::kSaveRecordKey), nullptr);
+        System::String::New(Game::Services::kSaveRecordKey), nullptr);
     return text != nullptr ? text->ToUTF8() : "";
 }
 
@@ -222,9 +225,9 @@ TEST_F(UserSourceTest, ClaimingTwoGiftsAndAnAskAddsTheirLivesAndDeletesAllThree)
     ProgressManager::get_Instance()->GetSaveRecord()->set_Counter(0);
     // The next life not due yet, so that the lives manager's start credits none.
     TavixEngine::PlayerPrefs::SetString(
-        System::String::New(Game::Puzzle::kNextLifeTimeKey),
+        System::String::New(Game::Services::kNextLifeTimeKey),
         System::DateTime::get_Now().AddSeconds(900.0).ToString(
-            System::String::New(Game::Puzzle::kStoredDateTimeFormat)));
+            System::String::New(Game::Services::kStoredDateTimeFormat)));
     SocialUserSource* source = Social(registry);
     source->Requests = New<UserRequestList>();
     struct Entry
@@ -249,7 +252,7 @@ TEST_F(UserSourceTest, ClaimingTwoGiftsAndAnAskAddsTheirLivesAndDeletesAllThree)
     TestLog::ExpectWarning(OnlineTexts::kSendWarning);
     source->ClaimRequests(claimed);
     EXPECT_EQ(source->Requests->get_Count(), 0);
-    EXPECT_EQ(Game::Puzzle::LivesManager::get_Instance()->get_Lives(), 5);
+    EXPECT_EQ(Game::Services::LivesManager::get_Instance()->get_Lives(), 5);
     EXPECT_EQ(ProgressManager::get_Instance()->GetLives(), 5);
     for (int i = 0; i < 10 && m_Events->lines->get_Count() < 2; ++i)
         Frame();

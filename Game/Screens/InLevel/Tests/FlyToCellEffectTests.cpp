@@ -62,13 +62,13 @@ protected:
             m_MadeScreen = true;
         }
         GameObject& levelObject = NewGameObject("Level", false);
-        level = Add<Game::Puzzle::LevelController>(levelObject);
+        level = Add<Game::Services::LevelController>(levelObject);
         level->InterfaceCamera = NewCamera(-10);
         level->BoardViewCamera = NewCamera(-20);
-        Game::Puzzle::LevelController::Instance = level;
+        Game::Services::LevelController::Instance = level;
         element = Managed(NewGameObject("Counter"))->get_transform();
         element->set_position(Vector3{1, 2, 0});
-        Game::Puzzle::Board* board = NewBoard({"#"});
+        Game::Board::Board* board = NewBoard({"#"});
         cell = board->GetCell(0, 0);
         tile = NewTile();
         cell->SetTile(tile);
@@ -77,7 +77,7 @@ protected:
     }
     void TearDown() override
     {
-        Game::Puzzle::LevelController::Instance = nullptr;
+        Game::Services::LevelController::Instance = nullptr;
         ScreenScene::TearDown();
         if (m_MadeScreen)
             ReleaseScreenManager();
@@ -106,10 +106,10 @@ protected:
         effect->arrivedCallback = System::Action::Bind<&ArrivalCounter::Arrived>(counter);
     }
 
-    Game::Puzzle::LevelController* level = nullptr;
+    Game::Services::LevelController* level = nullptr;
     TavixEngine::Transform* element = nullptr;
-    Game::Puzzle::BoardCell* cell = nullptr;
-    Game::Puzzle::DefaultTile* tile = nullptr;
+    Game::Board::BoardCell* cell = nullptr;
+    Game::Board::DefaultTile* tile = nullptr;
     ArrivalCounter* counter = nullptr;
     bool m_MadeScreen = false;
 };
@@ -135,10 +135,10 @@ TEST_F(FlyToCellEffectTest, TheEasedFlightReachesTheCellAfterItsDurationAndCalls
     for (int i = 0; i < 5; ++i)
         Frame(0.1);
     EXPECT_EQ(counter->count, 1);
-    EXPECT_TRUE(Game::Puzzle::Live(effect));
+    EXPECT_TRUE(Game::Board::Live(effect));
     for (int i = 0; i < 8; ++i)
         Frame(0.1);
-    EXPECT_FALSE(Game::Puzzle::Live(effect));  // about a second after its arrival
+    EXPECT_FALSE(Game::Board::Live(effect));  // about a second after its arrival
 }
 
 TEST_F(FlyToCellEffectTest, ACellWithinTwoTenthsArrivesOnTheFirstFrame)
@@ -202,7 +202,7 @@ TEST_F(FlyToCellEffectTest, AStoppedEffectSchedulesItsDestructionOnce)
         for (int i = 0; i < 30; ++i)
             Frame(0.1);
         EXPECT_EQ(g_Destructions, 1);
-        EXPECT_TRUE(Game::Puzzle::Live(effect));
+        EXPECT_TRUE(Game::Board::Live(effect));
         TavixEngine::Object::Destroy(effect->get_gameObject());
         Frame(0.1);
     }

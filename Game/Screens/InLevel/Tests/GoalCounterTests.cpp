@@ -21,6 +21,7 @@
 
 namespace DataTests
 {
+using namespace Game::Audio;
 #define COUNTING_WATCHER_MEMBERS(X)                                                                \
     X(Field, int32_t, counted, kScriptingFieldPublic)                                              \
     X(Field, int32_t, applied, kScriptingFieldPublic)

@@ -322,14 +322,13 @@ TEST_F(GoalPanelTest, WithoutTheSpriteCacheAPreviewItemShowsItsCountOnly)
     item->Descriptor->spriteName = Str("Red");
     item->Descriptor->count = 9;
     TavixEngine::Object::DestroyImmediate(AssetGroupCache::get_Instance()->get_gameObject());
-    TestLog::ExpectWarning(std::string(Game::Puzzle::kSingletonQuitWarningHead) +
-                           "Game.Screens.AssetGroupCache" +
-                           Game::Puzzle::kSingletonQuitWarningTail);
+    TestLog::ExpectWarning(std::string(Game::Board::kSingletonQuitWarningHead) +
+                           "Game.Screens.AssetGroupCache" + Game::Board::kSingletonQuitWarningTail);
     item->Show();
     EXPECT_EQ(TextOf(item->CountLabel), "9");
     EXPECT_EQ(item->Icon->get_overrideSprite(), nullptr);
-    Game::Puzzle::SingletonBehaviour<AssetGroupCache>::s_Instance = nullptr;
-    Game::Puzzle::SingletonBehaviour<AssetGroupCache>::s_Quitting = false;
+    Game::Board::SingletonBehaviour<AssetGroupCache>::s_Instance = nullptr;
+    Game::Board::SingletonBehaviour<AssetGroupCache>::s_Quitting = false;
 }
 
 TEST_F(GoalPanelTest, TheCompactPanelShowsItsTimedMarkerOnlyForATimeLimit)

@@ -32,6 +32,10 @@
 
 namespace DataTests
 {
+using namespace Game::Board;
+using namespace Game::Data;
+using namespace Game::Services;
+
 class HudScene : public ServicesScene
 {
 protected:

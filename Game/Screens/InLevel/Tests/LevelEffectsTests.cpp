@@ -34,6 +34,7 @@
 
 namespace DataTests
 {
+using namespace Game::Audio;
 #define LANDING_COUNTER_MEMBERS(X) X(Field, int32_t, count, kScriptingFieldPublic)
 
 class LandingCounter : public System::Object
@@ -83,7 +84,7 @@ protected:
     }
     bool Flying(FlyingGoalPiece* piece)
     {
-        return Game::Puzzle::Live(piece) && piece->get_gameObject()->get_activeSelf();
+        return Game::Board::Live(piece) && piece->get_gameObject()->get_activeSelf();
     }
     SoundSource* LandedSound()
     {
@@ -116,7 +117,7 @@ TEST_F(LevelEffectsTest, AStraightFlightLandsOnceWithItsSoundAndIsGoneTheFrameAf
     EXPECT_TRUE(ScreenTests::Near(piece->get_transform()->get_position(), piece->End, 0.2f));
     EXPECT_NE(LandedSound(), nullptr);
     Frame(0.1);
-    EXPECT_FALSE(Game::Puzzle::Live(piece));
+    EXPECT_FALSE(Game::Board::Live(piece));
     EXPECT_EQ(landings->count, 1);
 }
 

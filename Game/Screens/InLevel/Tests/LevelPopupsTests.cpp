@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Game/Board/Controller/GestureRouter.h"
+#include "Game/Board/Controller/SceneControllerBase.h"
 #include "Game/Board/Goals/LimitKinds.h"
 #include "Game/Board/Matching/BoardShuffler.h"
 #include "Game/Board/Matching/MatchRules.h"
@@ -35,12 +36,13 @@
 
 namespace DataTests
 {
+using namespace Game::Map;
 #define CONTINUING_RULES_MEMBERS(X) X(Method, CheckState)
 
 // Rules that let a failed level go on.
-class ContinuingRules : public Game::Puzzle::MatchRules
+class ContinuingRules : public Game::Board::MatchRules
 {
-    TAVIX_MANAGED_CLASS(ContinuingRules, Game::Puzzle::MatchRules)
+    TAVIX_MANAGED_CLASS(ContinuingRules, Game::Board::MatchRules)
 
     bool CheckState() override { return true; }
 
@@ -55,10 +57,10 @@ namespace DataTests
 {
 namespace
 {
-using Game::Puzzle::LevelOfferManager;
-using Game::Puzzle::ProductOffer;
-using Game::Puzzle::ScoreManager;
-using Game::Puzzle::SwapController;
+using Game::Board::SwapController;
+using Game::Data::LevelOfferManager;
+using Game::Data::ProductOffer;
+using Game::Services::ScoreManager;
 using TavixEngine::Transform;
 using TavixEngine::UI::Text;
 
@@ -103,7 +105,7 @@ protected:
         LevelOfferManager::OfferGranted = LevelOfferManager::OfferPurchaseStarted = nullptr;
         SwapController::Current = nullptr;
         SwapController::PlayStarted = SwapController::PlayResumed = nullptr;
-        Game::Puzzle::GestureRouter::Current = nullptr;
+        Game::Board::GestureRouter::Current = nullptr;
     }
     void Frames(int count)
     {
@@ -120,7 +122,7 @@ protected:
     {
         return Managed(NewGameObject(name, active));
     }
-    SwapController* ControllerWith(Game::Puzzle::LevelLimit* limit)
+    SwapController* ControllerWith(Game::Board::LevelLimit* limit)
     {
         SwapController* controller = NewController();
         controller->Limit = limit;
@@ -152,7 +154,7 @@ protected:
     ProductOffer* Offers(std::initializer_list<const char*> productIds)
     {
         LevelOfferManager* offers = LevelOfferManager::get_Instance();
-        offers->levelOffers = New<Game::Puzzle::ProductOfferList>();
+        offers->levelOffers = New<Game::Data::ProductOfferList>();
         for (const char* id : productIds)
         {
             auto* offer = New<ProductOffer>();
@@ -186,9 +188,9 @@ protected:
         popup->Kind6ItemPrefab = ItemPrefab("Kind6");
         return popup;
     }
-    Game::Puzzle::ProductItemView* ItemPrefab(const char* name)
+    Game::Data::ProductItemView* ItemPrefab(const char* name)
     {
-        return AddScripted<Game::Puzzle::ProductItemView>(NewGameObject(name));
+        return AddScripted<Game::Data::ProductItemView>(NewGameObject(name));
     }
     // The start popup cached, with its booster panel.
     LevelStartPopup* StartPopup()
@@ -452,7 +454,7 @@ TEST_F(LevelPopupsTest, TheResultPictureFollowsTheLevelsTextsAndNoneForAnUnknown
     };
     for (const Case& c : cases)
     {
-        Game::Puzzle::LevelDefinition* level = c.level ? catalog->GetLevel(1) : nullptr;
+        Game::Data::LevelDefinition* level = c.level ? catalog->GetLevel(1) : nullptr;
         if (level != nullptr)
         {
             level->powerUpPrefabKey = c.resultText != nullptr ? Str(c.resultText) : nullptr;
@@ -631,7 +633,7 @@ TEST_F(LevelPopupsTest, OnlyTheShownOffersGrantHidesThePopupClearsTheLocksAndRes
 {
     SwapController* controller = NewController();
     controller->set_Rules(AddNew<ContinuingRules>("Rules"));
-    auto* router = AddNew<Game::Puzzle::GestureRouter>("Router");
+    auto* router = AddNew<Game::Board::GestureRouter>("Router");
     router->Lock();
     router->Lock();
     Bundle("offer", "10", {"x"});
@@ -767,10 +769,10 @@ TEST_F(LevelPopupsTest, TheGoalPreviewHoldsOneItemPerGoalOfTheLevelShownAfterEve
 {
     const auto goals = [](std::initializer_list<int32_t> counts)
     {
-        auto* descriptors = New<Game::Puzzle::GoalDescriptorList>();
+        auto* descriptors = New<Game::Data::GoalDescriptorList>();
         for (int32_t count : counts)
         {
-            auto* descriptor = New<Game::Puzzle::LevelGoalDescriptor>();
+            auto* descriptor = New<Game::Data::LevelGoalDescriptor>();
             descriptor->assetGroup = 1;
             descriptor->spriteName = Str("Tile 2");
             descriptor->count = count;
@@ -865,7 +867,7 @@ TEST_F(LevelPopupsTest, BackFromTheStartPopupLeavesTheLevelSceneElseOnlyHides)
 TEST_F(LevelPopupsTest, TheCameraLayoutGivesTheFollowCameraTheViewOfTheOrientation)
 {
     auto* layout = AddNew<OrientationCameraLayout>("Layout");
-    auto* follow = AddNew<Game::Puzzle::CameraFollow>("Camera");
+    auto* follow = AddNew<Game::Services::CameraFollow>("Camera");
     layout->Target = follow->get_gameObject();
     layout->PortraitView = {{1.0f, 2.0f, 3.0f}, {0.0f, 0.0f, -10.0f}, 60.0f, 12.0f};
     layout->LandscapeView = {{4.0f, 5.0f, 6.0f}, {1.0f, 1.0f, -20.0f}, 40.0f, 7.0f};
@@ -958,20 +960,20 @@ protected:
         for (int32_t kind : {1, 3, 5, 17, 21, 25, 29, 40})
             Placeholder(kind);
         controller = NewController();
-        router = AddNew<Game::Puzzle::GestureRouter>("Router");
+        router = AddNew<Game::Board::GestureRouter>("Router");
         screen = AddNew<InLevelScreen>("InLevel");
     }
     void TearDown() override
     {
-        Game::Puzzle::SceneControllerBase::Signalled = nullptr;
+        Game::Board::SceneControllerBase::Signalled = nullptr;
         SwapController::LevelFailed = SwapController::RecordSignal = nullptr;
-        Game::Puzzle::BoardShuffler::ShuffleStarted = nullptr;
-        Game::Puzzle::SpecialTileEvents::KindAppeared = nullptr;
+        Game::Board::BoardShuffler::ShuffleStarted = nullptr;
+        Game::Board::SpecialTileEvents::KindAppeared = nullptr;
         LevelPopupsTest::TearDown();
     }
 
     SwapController* controller = nullptr;
-    Game::Puzzle::GestureRouter* router = nullptr;
+    Game::Board::GestureRouter* router = nullptr;
     InLevelScreen* screen = nullptr;
 };
 
@@ -1001,20 +1003,20 @@ TEST_F(InLevelScreenTest, OnlyTheScreensThatLockedTheBoardsGesturesUnlockThemWhe
 TEST_F(InLevelScreenTest, TappingTheSelectedPowerUpAgainDeselectsIt)
 {
     controller->Board = NewBoard({"#"});
-    auto* inventory = AddNew<Game::Puzzle::PowerUpInventory>("Inventory");
+    auto* inventory = AddNew<Game::Board::PowerUpInventory>("Inventory");
     controller->Board->set_PowerUps(inventory);
-    inventory->Items = New<System::Collections::Generic::List<Game::Puzzle::PowerUp*>>();
-    inventory->Counts = New<Game::Puzzle::PowerUpCounts>();
+    inventory->Items = New<System::Collections::Generic::List<Game::Board::PowerUp*>>();
+    inventory->Counts = New<Game::Board::PowerUpCounts>();
     for (const char* id : {"hammer", "bomb"})
     {
-        auto* item = AddScripted<Game::Puzzle::PowerUp>(NewGameObject(id, false));
+        auto* item = AddScripted<Game::Board::PowerUp>(NewGameObject(id, false));
         item->Id = Str(id);
         inventory->Items->Add(item);
         inventory->Counts->set_Item(Str(id), 2);
     }
     auto selected = [&]
     {
-        Game::Puzzle::PowerUp* item = inventory->get_Selected();
+        Game::Board::PowerUp* item = inventory->get_Selected();
         return item != nullptr ? Utf8(item->Id) : std::string("none");
     };
     struct Tap
@@ -1072,7 +1074,7 @@ TEST_F(InLevelScreenTest, AWinOpensTheDelayedNoticeOverTheScreenAndThenTheResult
     Placeholder(13);
     Prefab<DelayedNoticePopup>(15);
     Show<ScreenBase>(3);
-    Game::Puzzle::SceneControllerBase::Signalled->Invoke();
+    Game::Board::SceneControllerBase::Signalled->Invoke();
     EXPECT_TRUE(screen->LevelEnded);
     EXPECT_EQ(Current(), 15);
     EXPECT_EQ(UIRoot::get_Instance()->History->get_Count(), 1);  // the pause hidden
@@ -1151,7 +1153,7 @@ TEST_F(InLevelScreenTest, TheBackgroundIsTheLevelsElseItsSetsWithTheVariantSuffi
 TEST_F(InLevelScreenTest, TheBoardsSituationsShowTheirHintsAndOtherKindsNothing)
 {
     Prefab<HintPopup>(35);
-    Game::Puzzle::BoardShuffler::ShuffleStarted->Invoke();
+    Game::Board::BoardShuffler::ShuffleStarted->Invoke();
     EXPECT_EQ(Current(), 35);
     struct Case
     {
@@ -1161,7 +1163,7 @@ TEST_F(InLevelScreenTest, TheBoardsSituationsShowTheirHintsAndOtherKindsNothing)
     for (const Case& c : {Case{1, true}, Case{2, false}, Case{14, true}, Case{15, false}})
     {
         UIRoot::get_Instance()->HideAllScreens();
-        Game::Puzzle::SpecialTileEvents::RaiseKindAppeared(nullptr, c.kind);
+        Game::Board::SpecialTileEvents::RaiseKindAppeared(nullptr, c.kind);
         EXPECT_EQ(Current(), c.hinted ? 35 : 0) << c.kind;
     }
 }
@@ -1170,13 +1172,13 @@ TEST_F(InLevelScreenTest, TheBoardsSituationsShowTheirHintsAndOtherKindsNothing)
 // popup; a kind's later firings in the level do not.
 TEST_F(InLevelScreenTest, EachSpecialKindsFirstFiringInALevelShowsTheHintOnce)
 {
-    using Game::Puzzle::SpecialTileEvents;
+    using Game::Board::SpecialTileEvents;
     Prefab<HintPopup>(35);
     SpecialTileEvents::BeginLevel();
     struct Case
     {
         const char* name;
-        void (*fire)(Game::Puzzle::DefaultTile*);
+        void (*fire)(Game::Board::DefaultTile*);
         bool hinted;
     };
     const Case cases[] = {{"first bomb", &SpecialTileEvents::NoteBombFired, true},
@@ -1195,16 +1197,16 @@ TEST_F(InLevelScreenTest, EachSpecialKindsFirstFiringInALevelShowsTheHintOnce)
 
 TEST_F(InLevelScreenTest, AShowResetsTheTextAndShowsTheHudsElementsWithTheLimitLeft)
 {
-    auto* limit = AddNew<Game::Puzzle::MoveLimit>("Moves");
+    auto* limit = AddNew<Game::Board::MoveLimit>("Moves");
     limit->MovesLeft = 7;
     controller->Limit = limit;
-    auto* display = AddNew<Game::Puzzle::HudLimitDisplay>("Limit");
-    display->View = AddNew<Game::Puzzle::LimitView>("View");
+    auto* display = AddNew<Game::Data::HudLimitDisplay>("Limit");
+    display->View = AddNew<Game::Data::LimitView>("View");
     display->View->Label = NewText("");
-    auto* text = AddNew<Game::Puzzle::HudTextElement>("Text");
+    auto* text = AddNew<Game::Data::HudTextElement>("Text");
     text->Label = NewText("old");
     GameObject& hidden = NewGameObject("Element C", false);
-    auto* element = Add<Game::Puzzle::HudElement>(hidden);
+    auto* element = Add<Game::Data::HudElement>(hidden);
     auto* shown = AddNew<InLevelScreen>("Shown");
     shown->get_gameObject()->SetActive(false);
     shown->LimitDisplay = display;
@@ -1214,7 +1216,7 @@ TEST_F(InLevelScreenTest, AShowResetsTheTextAndShowsTheHudsElementsWithTheLimitL
     EXPECT_TRUE(display->Attached);
     shown->Show();
     EXPECT_EQ(Utf8(display->View->Label->get_text()), "7");
-    EXPECT_EQ(Utf8(text->Label->get_text()), Game::Puzzle::kHudTextResetText);
+    EXPECT_EQ(Utf8(text->Label->get_text()), Game::Data::kHudTextResetText);
     EXPECT_TRUE(element->get_gameObject()->get_activeSelf());
     shown->get_gameObject()->SetActive(false);
     EXPECT_FALSE(display->Attached);

@@ -101,10 +101,10 @@ TEST_F(PieceDropObjectiveTest, WithoutTheRandomSwitchADropTakesTheTableAfterTheF
     PieceDropObjective* objective = NewObjective({0});
     objective->SetUp(0, nullptr);
     EXPECT_EQ(objective->ChooseSpawnTable(), nullptr);  // no tables
-    auto* first = New<Game::Puzzle::PieceSpec>();
-    auto* second = New<Game::Puzzle::PieceSpec>();
+    auto* first = New<Game::Board::PieceSpec>();
+    auto* second = New<Game::Board::PieceSpec>();
     objective->currentStage->spawnTables =
-        New<System::Collections::Generic::List<Game::Puzzle::PieceSpec*>>();
+        New<System::Collections::Generic::List<Game::Board::PieceSpec*>>();
     objective->currentStage->spawnTables->Add(first);
     EXPECT_EQ(objective->ChooseSpawnTable(), first);
     objective->currentStage->spawnTables->Add(second);
@@ -120,7 +120,7 @@ TEST_F(PieceDropObjectiveTest, WithoutTheRandomSwitchADropTakesTheTableAfterTheF
 TEST_F(PieceDropObjectiveTest, TheDisplayCountsDownToTheStagesThresholdAndADropBegins)
 {
     PieceDropObjective* objective = NewObjective({0});
-    objective->progressDisplay = AddNew<Game::Puzzle::CountdownCounter>("Display");
+    objective->progressDisplay = AddNew<Game::Data::CountdownCounter>("Display");
     objective->SetUp(0, nullptr);
     EXPECT_EQ(objective->progressDisplay->current, 2);
     EXPECT_FALSE(objective->IsDropDue());

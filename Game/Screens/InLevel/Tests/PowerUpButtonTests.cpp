@@ -119,7 +119,7 @@ TEST_F(PowerUpButtonTest, ATapSelectsTheItemAndASecondTapDeselectsIt)
     EXPECT_EQ(TextOf(button->CountLabel), "2");
     EXPECT_TRUE(button->Button->get_enabled());
     button->OnClick();
-    ASSERT_TRUE(Game::Puzzle::Live(Selected()));
+    ASSERT_TRUE(Game::Board::Live(Selected()));
     EXPECT_EQ(Utf8(Selected()->Id), "hammer");
     EXPECT_TRUE(button->InfoPanel->get_activeSelf());
     button->OnClick();
@@ -146,7 +146,7 @@ TEST_F(PowerUpButtonTest, AFullChargeBecomesOneUseTakenBackOnCancelAndSpentOnSta
     button->OnClick();
     EXPECT_EQ(CountOf("bomb"), 1);
     EXPECT_EQ(TextOf(button->ChargeCountLabel), "1");
-    ASSERT_TRUE(Game::Puzzle::Live(Selected()));
+    ASSERT_TRUE(Game::Board::Live(Selected()));
     // Cancelled: the use goes back.
     Selected()->Activate();
     EXPECT_TRUE(button->Busy);
@@ -238,7 +238,7 @@ TEST_F(PowerUpButtonTest, TapsCountOnlyOncePlayHasBegun)
     screen->ScreenIndex = ScreenKind(1);
     UIRoot::ScreenHidden->Invoke(screen);
     button->OnClick();
-    EXPECT_TRUE(Game::Puzzle::Live(Selected()));
+    EXPECT_TRUE(Game::Board::Live(Selected()));
     button->OnClick();
     // Play's start also makes a new button ready, once.
     PowerUpButton* second = NewButton("hammer");
@@ -348,7 +348,7 @@ TEST_F(PowerUpButtonTest, AFinishedPowerUpIsReportedAndTheButtonFreesItselfAfter
 {
     PowerUpButton* button = ReadyButton("hammer");
     button->OnClick();
-    ASSERT_TRUE(Game::Puzzle::Live(Selected()));
+    ASSERT_TRUE(Game::Board::Live(Selected()));
     PowerUp* used = Selected();
     used->DeactivateDelay = 0.3f;
     used->Activate();

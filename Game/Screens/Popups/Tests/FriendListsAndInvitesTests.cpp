@@ -13,9 +13,9 @@ namespace DataTests
 {
 namespace
 {
+using Game::Data::ItemViewBase;
 using Game::Online::CloudUserRecord;
 using Game::Online::UserList;
-using Game::Puzzle::ItemViewBase;
 using TavixEngine::RectTransform;
 using TavixEngine::UI::ScrollRect;
 using TavixEngine::UI::Toggle;

@@ -21,6 +21,10 @@
 
 namespace DataTests
 {
+using namespace Game::Board;
+using namespace Game::Data;
+using namespace Game::Services;
+
 namespace
 {
 using Game::Screens::OfferScreen;

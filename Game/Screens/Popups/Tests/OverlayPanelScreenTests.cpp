@@ -12,7 +12,7 @@ namespace DataTests
 {
 namespace
 {
-using Game::Puzzle::CameraFollow;
+using Game::Services::CameraFollow;
 
 class OverlayPanelTest : public PopupScene
 {

@@ -52,6 +52,9 @@
 
 namespace DataTests
 {
+using namespace Game::Board;
+using namespace Game::Data;
+using namespace Game::Services;
 #define TEST_USER_SOURCE_MEMBERS(X)                                                                \
     X(Field, Game::Online::UserList*, requested, kScriptingFieldPublic)                            \
     X(Field, int32_t, invites, kScriptingFieldPublic)                                              \
@@ -107,7 +110,7 @@ class TestUserRegistry : public Game::Online::UserRegistry
 
     Game::Online::UserList* GetFriends(Game::Online::UserKind) override { return friends; }
     Game::Online::UserList* GetOtherUsers(Game::Online::UserKind) override { return others; }
-    void PublishProgressToAll(Game::Puzzle::PlayerSaveRecord*) override { ++saves; }
+    void PublishProgressToAll(Game::Data::PlayerSaveRecord*) override { ++saves; }
     // A friend by id.
     Game::Online::CloudUserRecord* FindUser(Game::Online::UserKind, System::String* id) override
     {
@@ -173,8 +176,8 @@ protected:
         UserRegistry::FriendsLoaded = nullptr;
         StoreManager::PurchaseFinished = nullptr;
         StoreManager::PurchaseFailed = StoreManager::PurchaseCancelled = nullptr;
-        Game::Puzzle::DatePicker::DateChosen = nullptr;
-        Game::Puzzle::LinkPrompt::Instance = nullptr;
+        Game::Data::DatePicker::DateChosen = nullptr;
+        Game::Services::LinkPrompt::Instance = nullptr;
         ListScene<LevelScene>::TearDown();
     }
     static void Fresh()
@@ -264,7 +267,7 @@ protected:
         auto* user = New<Game::Online::CloudUserRecord>();
         user->set_Id(Str(id));
         user->set_Name(Str(id));
-        auto* result = New<Game::Puzzle::LevelResultRecord>();
+        auto* result = New<Game::Data::LevelResultRecord>();
         result->Level = level;
         result->BestScore = score;
         user->Progress->AddLevelResult(result);

@@ -19,9 +19,9 @@ namespace DataTests
 #define COUNTING_PLATFORM_MEMBERS(X) X(Field, int32_t, signIns, kScriptingFieldPublic)
 
 // Counts the sign-ins asked of the game service.
-class CountingPlatform : public Game::Puzzle::AchievementPlatform
+class CountingPlatform : public Game::Data::AchievementPlatform
 {
-    TAVIX_MANAGED_CLASS(CountingPlatform, Game::Puzzle::AchievementPlatform)
+    TAVIX_MANAGED_CLASS(CountingPlatform, Game::Data::AchievementPlatform)
 
     void Authenticate() override { ++signIns; }
 
@@ -51,9 +51,9 @@ namespace DataTests
 {
 namespace
 {
-using Game::Puzzle::AchievementManager;
-using Game::Puzzle::NotificationScheduler;
-using Game::Puzzle::RestrictedModeHandler;
+using Game::Data::AchievementManager;
+using Game::Services::NotificationScheduler;
+using Game::Services::RestrictedModeHandler;
 using TavixEngine::UI::Toggle;
 
 class SettingsScreenTest : public PopupScene
@@ -103,10 +103,13 @@ protected:
         }
         return Show<SettingsScreen>(23);
     }
-    static bool BirthDateStored() { return PlayerPrefs::HasKey(Str(Game::Puzzle::kBirthDateKey)); }
+    static bool BirthDateStored()
+    {
+        return PlayerPrefs::HasKey(Str(Game::Services::kBirthDateKey));
+    }
     static void StoreBirthDate()
     {
-        PlayerPrefs::SetString(Str(Game::Puzzle::kBirthDateKey), Str("01/01/2000 00:00:00"));
+        PlayerPrefs::SetString(Str(Game::Services::kBirthDateKey), Str("01/01/2000 00:00:00"));
     }
     // Each restricted-mode change the settings manager logs.
     static void ExpectRestricted(bool on)

@@ -22,7 +22,7 @@ namespace DataTests
 {
 namespace
 {
-using Game::Puzzle::TimedRewardManager;
+using Game::Services::TimedRewardManager;
 using TavixEngine::Sprite;
 using TavixEngine::UI::Image;
 
@@ -61,7 +61,7 @@ protected:
     TimedRewardManager* Rewards(bool any)
     {
         for (int32_t i = 0; any && i < 3; ++i)
-            Product(Game::Puzzle::kRewardProductIds[i], ProductKind::Kind0, "0", 10 * (i + 1))
+            Product(Game::Services::kRewardProductIds[i], ProductKind::Kind0, "0", 10 * (i + 1))
                 ->ExcludedFlag = true;
         TimedRewardManager* rewards = TimedRewardManager::get_Instance();
         rewards->LoadRewardList();
@@ -134,7 +134,7 @@ TEST_F(SmallPopupsTest, WithoutRewardsTheChestStillOpensButGrantsAndStoresNothin
     EXPECT_EQ(popup->ChestImage->get_overrideSprite(), (*popup->ChestSprites)[1]);
     EXPECT_EQ(Coins(), coins);
     EXPECT_EQ(Utf8(popup->RewardLabel->get_text()), "prefab");
-    EXPECT_FALSE(PlayerPrefs::HasKey(Str(Game::Puzzle::kLastClaimTimeKey)));
+    EXPECT_FALSE(PlayerPrefs::HasKey(Str(Game::Services::kLastClaimTimeKey)));
     Frames(300);  // no close was scheduled
     EXPECT_EQ(Current(), 19);
 }
@@ -164,12 +164,12 @@ TEST_F(SmallPopupsTest, AHintKeyOfTwoEntriesShowsTheSecondsSprite)
     auto* popup = Show<HintPopup>(35);
     popup->PictureImage = AddNew<Image>("Picture");
     popup->PictureImage->get_gameObject()->SetActive(false);
-    auto* table = TavixEngine::ScriptableObject::CreateInstance<Game::Puzzle::PictureCatalog>();
-    table->Entries = System::ArrayOf<Game::Puzzle::NamedPicture*>::New(3);
+    auto* table = TavixEngine::ScriptableObject::CreateInstance<Game::Data::PictureCatalog>();
+    table->Entries = System::ArrayOf<Game::Data::NamedPicture*>::New(3);
     const char* keys[] = {"swap", "bomb", "swap"};
     for (int32_t i = 0; i < 3; ++i)
     {
-        auto* entry = New<Game::Puzzle::NamedPicture>();
+        auto* entry = New<Game::Data::NamedPicture>();
         entry->Key = Str(keys[i]);
         entry->Picture = NewSprite();
         (*table->Entries)[i] = entry;
@@ -244,12 +244,12 @@ TEST_F(SmallPopupsTest, TheLinkPopupHidesItsObjectWhileTheUpdateNoticeRepeatsAnd
     Prefab<LinkPopup>(63);
     auto* popup = Cached<LinkPopup>(63);
     popup->HiddenObject = NewObject("Hidden");
-    auto* store = Game::Puzzle::JsonFileStore::get_Instance();
+    auto* store = Game::Services::JsonFileStore::get_Instance();
     for (bool repeat : {false, true})
     {
         UIRoot::get_Instance()->HideAllScreens();
         popup->HiddenObject->SetActive(true);
-        store->set_UpdateNotice(New<Game::Puzzle::UpdateNotice>());
+        store->set_UpdateNotice(New<Game::Services::UpdateNotice>());
         store->get_UpdateNotice()->Repeat = repeat;
         Show<LinkPopup>(63);
         EXPECT_EQ(popup->HiddenObject->get_activeSelf(), !repeat) << repeat;

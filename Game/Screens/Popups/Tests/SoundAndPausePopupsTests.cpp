@@ -16,6 +16,8 @@
 
 namespace DataTests
 {
+using namespace Game::Audio;
+using namespace Game::ServiceAdapters;
 #define SWITCH_PROBE_MEMBERS(X)                                                                    \
     X(Field, int32_t, sounds, kScriptingFieldPublic)                                               \
     X(Field, int32_t, musics, kScriptingFieldPublic)                                               \
@@ -49,12 +51,12 @@ namespace DataTests
 {
 namespace
 {
-using Game::Puzzle::GameSoundPlayer;
-using Game::Puzzle::GestureRouter;
-using Game::Puzzle::LevelController;
-using Game::Puzzle::ServiceKey;
-using Game::Puzzle::ServiceRegistry;
-using Game::Puzzle::SwapController;
+using Game::Audio::GameSoundPlayer;
+using Game::Board::GestureRouter;
+using Game::Board::SwapController;
+using Game::ServiceAdapters::ServiceKey;
+using Game::Services::LevelController;
+using Game::Services::ServiceRegistry;
 using TavixEngine::UI::Toggle;
 using ToggleAction = TavixEngine::Events::EventAction<bool>;
 
@@ -68,9 +70,9 @@ protected:
         probe = New<SwitchProbe>();
         GameSoundPlayer* player = GameSoundPlayer::get_Instance();
         player->add_FirstSwitchEvent(
-            Game::Puzzle::SoundSwitchHandler::Bind<&SwitchProbe::Sound>(probe));
+            Game::Audio::SoundSwitchHandler::Bind<&SwitchProbe::Sound>(probe));
         player->add_SecondSwitchEvent(
-            Game::Puzzle::SoundSwitchHandler::Bind<&SwitchProbe::Music>(probe));
+            Game::Audio::SoundSwitchHandler::Bind<&SwitchProbe::Music>(probe));
         Settings()->MusicEnabled = Settings()->SoundEnabled = true;
     }
     void TearDown() override
@@ -114,7 +116,7 @@ protected:
     {
         swaps = AddNew<SwapController>("Swaps");
         if (timed)
-            swaps->Limit = AddNew<Game::Puzzle::TimeLimit>("Limit");
+            swaps->Limit = AddNew<Game::Board::TimeLimit>("Limit");
         router = AddNew<GestureRouter>("Hub");
         LevelController::Instance = Add<LevelController>(NewGameObject("Level", false));
     }
@@ -166,7 +168,7 @@ TEST_F(SoundPopupTest, ShowingTheMapsSoundPopupReportsNothingAndEachRealChangeRe
     EXPECT_FALSE(probe->lastSound);
     // The stored text holds the switches.
     const std::string stored =
-        Utf8(PlayerPrefs::GetString(Str(Game::Puzzle::kSaveRecordKey), Str("")));
+        Utf8(PlayerPrefs::GetString(Str(Game::Services::kSaveRecordKey), Str("")));
     EXPECT_NE(stored.find("\"sound\":\"False\""), std::string::npos) << stored;
 
     // The same value again reports nothing and still applies and saves.

@@ -17,7 +17,7 @@ class SwapProbePrompt : public Game::Screens::SupportPromptPopup
 
     void Show() override
     {
-        flagRead = TavixEngine::PlayerPrefs::GetInt(Str(Game::Puzzle::kScreenSwapFlagKey), 0);
+        flagRead = TavixEngine::PlayerPrefs::GetInt(Str(Game::Services::kScreenSwapFlagKey), 0);
         SupportPromptPopup::Show();
     }
 
@@ -421,7 +421,7 @@ TEST_F(PopupTest, InTheFirstSceneTheBirthDateCannotBeClosedAndThePickerAnswersIt
     EXPECT_FALSE(popup->CloseButton->get_interactable());
     // A close drops its callback here.
     popup->Close(false,
-                 Game::Puzzle::AnimatedBehaviourCallback::Bind<&ClosingPopup::CloseQuietly>(popup));
+                 Game::Data::AnimatedBehaviourCallback::Bind<&ClosingPopup::CloseQuietly>(popup));
     EXPECT_EQ(popup->nextExitCallback, nullptr);
 
     // Elsewhere the close button shows.
@@ -429,7 +429,7 @@ TEST_F(PopupTest, InTheFirstSceneTheBirthDateCannotBeClosedAndThePickerAnswersIt
     Show<BirthDatePopup>(33);
     EXPECT_TRUE(popup->CloseButtonObject->get_activeSelf());
     EXPECT_TRUE(popup->CloseButton->get_interactable());
-    auto* kept = Game::Puzzle::AnimatedBehaviourCallback::Bind<&ClosingPopup::CloseQuietly>(popup);
+    auto* kept = Game::Data::AnimatedBehaviourCallback::Bind<&ClosingPopup::CloseQuietly>(popup);
     popup->Close(false, kept);
     EXPECT_EQ(popup->nextExitCallback, kept);
     Show<BirthDatePopup>(33);
@@ -446,7 +446,7 @@ TEST_F(PopupTest, InTheFirstSceneTheBirthDateCannotBeClosedAndThePickerAnswersIt
     Frame();
     EXPECT_FALSE(TavixEngine::Object::op_Implicit(pickerObject));
     EXPECT_TRUE(TavixEngine::Object::op_Implicit(popup));
-    EXPECT_EQ(Game::Puzzle::DatePicker::DateChosen, nullptr);
+    EXPECT_EQ(Game::Data::DatePicker::DateChosen, nullptr);
 }
 TEST_F(PopupTest, FriendRequestsGoToTheSelectedFriendsOfTheShownTabInItemOrder)
 {

@@ -16,12 +16,14 @@
 
 namespace DataTests
 {
+using namespace Game::Map;
+
 namespace
 {
-using Game::Puzzle::LevelMapAvatar;
-using Game::Puzzle::LevelMapController;
-using Game::Puzzle::LevelMapNode;
-using Game::Puzzle::PopupTrigger;
+using Game::Data::PopupTrigger;
+using Game::Map::LevelMapAvatar;
+using Game::Map::LevelMapController;
+using Game::Map::LevelMapNode;
 
 class TriggeredPopupTest : public PopupScene
 {

@@ -90,8 +90,7 @@ protected:
     {
         int32_t number = 0;
         for (int32_t group : {1, 2})
-            for (int32_t set = 0; Game::Puzzle::LevelSet* found = catalog->GetSet(group, set);
-                 ++set)
+            for (int32_t set = 0; Game::Data::LevelSet* found = catalog->GetSet(group, set); ++set)
                 found->setTitle = Str(("S" + std::to_string(++number)).c_str());
     }
     void ExpectRows(std::initializer_list<GroupShape> groups, const std::vector<std::string>& rows)
@@ -155,7 +154,7 @@ TEST_F(LevelListScreenTest, ARowsBadgeChoosesItsSetOnTheListAboveIt)
                       LevelListScreen::kCapRowB})
     {
         prefabs[i]->GetComponent<LevelSetRow>()->Header =
-            AddScripted<Game::Puzzle::LevelSetButton>(Native(prefabs[i]));
+            AddScripted<Game::Data::LevelSetButton>(Native(prefabs[i]));
         AddScripted<LevelListBadge>(Native(NewRect("Badge", prefabs[i], 10.0f, 10.0f)));
     }
     LevelCatalog* catalog = CatalogWith(NewTable({{1, {3}}, {2, {3, 3}}}));

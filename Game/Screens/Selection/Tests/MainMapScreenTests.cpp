@@ -18,11 +18,13 @@
 
 namespace DataTests
 {
+using namespace Game::Map;
+
 namespace
 {
-using Game::Puzzle::LevelMapAvatar;
-using Game::Puzzle::LevelMapController;
-using Game::Puzzle::LevelMapNode;
+using Game::Map::LevelMapAvatar;
+using Game::Map::LevelMapController;
+using Game::Map::LevelMapNode;
 
 class MainMapScreenTest : public PopupScene
 {
@@ -110,21 +112,21 @@ TEST_F(MainMapScreenTest, AnArrivalOpensThePromptTheBeatenFriendsThePassedFriend
         UIRoot::get_Instance()->HideAllScreens();
         PlayerPrefs::DeleteAll();
         registry->friends = nullptr;
-        Game::Puzzle::LinkPrompt::Instance = nullptr;
+        Game::Services::LinkPrompt::Instance = nullptr;
         if (c.prompt)
         {
-            auto* prompt = AddNew<Game::Puzzle::LinkPrompt>("Prompt");
+            auto* prompt = AddNew<Game::Services::LinkPrompt>("Prompt");
             prompt->Initialise();
             prompt->TriggerLevel = 1;
         }
         if (c.friendScore >= 0.0f)
             Friend("ann", 1, c.friendScore);
         ScoreManager::get_Instance()->set_Score(500.0f);
-        Game::Puzzle::PlayerSaveRecord* record = ProgressManager::get_Instance()->GetSaveRecord();
+        Game::Data::PlayerSaveRecord* record = ProgressManager::get_Instance()->GetSaveRecord();
         record->get_LevelResults()->Clear();
         if (c.completed)
         {
-            auto* result = New<Game::Puzzle::LevelResultRecord>();
+            auto* result = New<Game::Data::LevelResultRecord>();
             result->Level = 1;
             record->get_LevelResults()->Add(result);
         }
@@ -144,7 +146,7 @@ TEST_F(MainMapScreenTest, AnArrivalOpensThePromptTheBeatenFriendsThePassedFriend
 TEST_F(MainMapScreenTest, ADismissQuitsOnlyWithNoScreenOpenAfterSchedulingTheReminders)
 {
     ScopedManager<InputManager> input{kInputManagerSlot};
-    auto* scheduler = AddNew<Game::Puzzle::NotificationScheduler>("Reminders");
+    auto* scheduler = AddNew<Game::Services::NotificationScheduler>("Reminders");
     Frame();  // started: registered
     ASSERT_TRUE(scheduler->initialised);
     screen->OnScreenOpenChanged(true);
@@ -170,7 +172,7 @@ TEST_F(MainMapScreenTest, TheLivesButtonOpensTheOutOfLivesPopupOnlyBelowFullLive
 
 TEST_F(MainMapScreenTest, AShowFillsTheLivesAndCoinsAndHidesTheTipBelowLevelEight)
 {
-    Game::Puzzle::PlayerSaveRecord* record = ProgressManager::get_Instance()->GetSaveRecord();
+    Game::Data::PlayerSaveRecord* record = ProgressManager::get_Instance()->GetSaveRecord();
     record->Counter = 3;
     MainMapScreen::Current = nullptr;
     record->CounterMax = 5;

@@ -30,6 +30,7 @@
 
 namespace DataTests
 {
+using namespace Game::Board;
 #define SYNC_RECORDING_REGISTRY_MEMBERS(X)                                                         \
     X(Field, int32_t, syncs, kScriptingFieldPublic)                                                \
     X(Field, int32_t, lastSynced, kScriptingFieldPublic)

@@ -115,7 +115,7 @@ protected:
     }
     static std::string Stored()
     {
-        return Utf8(PlayerPrefs::GetString(Str(Game::Puzzle::kPendingBoosterIdsKey), Str("-")));
+        return Utf8(PlayerPrefs::GetString(Str(Game::Services::kPendingBoosterIdsKey), Str("-")));
     }
     static bool BodyShown(BoosterPanel* panel)
     {
@@ -130,7 +130,7 @@ protected:
 
 TEST_F(BoosterPanelTest, ThreeOwnedBoostersCloseThePanelWithItsAnimationAndAreStored)
 {
-    PlayerPrefs::SetString(Str(Game::Puzzle::kPendingBoosterIdsKey), Str("Old"));
+    PlayerPrefs::SetString(Str(Game::Services::kPendingBoosterIdsKey), Str("Old"));
     BoosterPanel* panel = NewPanel({"Hammer", "Bomb", "Swap", "Rocket"});
     panel->Setup(1, owner);
     // Set-up clears what an earlier popup stored, and opens the panel.

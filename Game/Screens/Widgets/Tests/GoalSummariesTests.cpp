@@ -15,7 +15,8 @@ namespace ScreenTests
 {
 namespace
 {
-using namespace Game::Puzzle;
+using namespace Game::Board;
+using namespace Game::Data;
 
 class GoalSummariesTest : public ScreenScene
 {

@@ -14,6 +14,8 @@
 
 namespace DataTests
 {
+using namespace Game::Data;
+
 namespace
 {
 using TavixEngine::Sprite;
@@ -252,7 +254,7 @@ TEST_F(LevelSetRowsTest, OnlyAnUncompletedLevelThatAsksForOneGetsASign)
     for (const Case& c : {Case{4, true, 9, nullptr}, Case{5, false, 9, nullptr},
                           Case{5, true, 9, "9"}, Case{5, true, -2, "0"}})
     {
-        Game::Puzzle::LevelDefinition* level = catalog->GetLevel(c.level);
+        Game::Data::LevelDefinition* level = catalog->GetLevel(c.level);
         level->showsSign = c.shows;
         level->signNumber = c.number;
         std::vector<LevelSpot*> spots = SetUpSpots(catalog->GetSet(1, 1), {c.level - 4});

@@ -17,6 +17,10 @@
 
 namespace DataTests
 {
+using namespace Game::Board;
+using namespace Game::Data;
+using namespace Game::Services;
+
 namespace
 {
 using namespace Game::Screens;

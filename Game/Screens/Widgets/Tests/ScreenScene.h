@@ -21,8 +21,8 @@ protected:
         m_PreviousDevice = GetGfxDevicePtr();
         SetGfxDevice(&m_Device);
         BoardScene::SetUp();
-        Game::Puzzle::SingletonBehaviour<AssetGroupCache>::s_Instance = nullptr;
-        Game::Puzzle::SingletonBehaviour<AssetGroupCache>::s_Quitting = false;
+        Game::Board::SingletonBehaviour<AssetGroupCache>::s_Instance = nullptr;
+        Game::Board::SingletonBehaviour<AssetGroupCache>::s_Quitting = false;
     }
     void TearDown() override
     {

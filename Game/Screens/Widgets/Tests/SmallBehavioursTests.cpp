@@ -21,10 +21,14 @@
 
 namespace DataTests
 {
+using namespace Game::Board;
+using namespace Game::Data;
+using namespace Game::Services;
+
 namespace
 {
+using Game::Board::SpriteTools;
 using Game::Online::UserList;
-using Game::Puzzle::SpriteTools;
 using TavixEngine::Sprite;
 using TavixEngine::Texture2D;
 using ManagedObject = TavixEngine::GameObject;
@@ -282,7 +286,7 @@ TEST_F(SmallBehavioursTest, TheTextHintHidesItsMarkerForKindTwoAndTakesTheRecord
     {
         ::GameObject& object = NewGameObject("Hint", false);
         auto* hint = AddScripted<TextTutorialHint>(object);
-        hint->Record = New<Game::Puzzle::TutorialHintRecord>();
+        hint->Record = New<Game::Services::TutorialHintRecord>();
         hint->Record->Id = 4;
         hint->Record->Kind = kind;
         hint->Record->TextKey = Str("HINT_SWAP");
@@ -301,8 +305,8 @@ TEST_F(SmallBehavioursTest, TheTextHintHidesItsMarkerForKindTwoAndTakesTheRecord
     }
 }
 
-std::vector<std::pair<Game::Puzzle::TutorialHint*, bool>> s_Hidden;
-void RecordHidden(Game::Puzzle::TutorialHint* hint, bool dismissed)
+std::vector<std::pair<Game::Services::TutorialHint*, bool>> s_Hidden;
+void RecordHidden(Game::Services::TutorialHint* hint, bool dismissed)
 {
     s_Hidden.push_back({hint, dismissed});
 }
@@ -312,9 +316,9 @@ TEST_F(SmallBehavioursTest, TheTextHintGoesWhenItsShowEndsAndHidesAtOnceWithoutA
     s_Hidden.clear();
     ::GameObject& plain = NewGameObject("Plain");
     auto* bare = AddScripted<TextTutorialHint>(plain);
-    Game::Puzzle::TutorialHint::Hidden = nullptr;
-    Game::Puzzle::TutorialHint::add_Hidden(
-        Game::Puzzle::TutorialHintFlagHandler::Bind<&RecordHidden>());
+    Game::Services::TutorialHint::Hidden = nullptr;
+    Game::Services::TutorialHint::add_Hidden(
+        Game::Services::TutorialHintFlagHandler::Bind<&RecordHidden>());
     bare->StartStep();
     EXPECT_FALSE(bare->HasAnimator());
     bare->DismissHint();
@@ -333,7 +337,7 @@ TEST_F(SmallBehavioursTest, TheTextHintGoesWhenItsShowEndsAndHidesAtOnceWithoutA
     TavixEngine::Object* gone = hint->get_gameObject();
     Frame();
     EXPECT_FALSE(TavixEngine::Object::op_Implicit(gone));
-    Game::Puzzle::TutorialHint::Hidden = nullptr;
+    Game::Services::TutorialHint::Hidden = nullptr;
 }
 
 TEST_F(SmallBehavioursTest, TheDebugPanelsButtonsShowAScreenStoreTheTestSaveAndClearThePrefs)
@@ -344,7 +348,7 @@ TEST_F(SmallBehavioursTest, TheDebugPanelsButtonsShowAScreenStoreTheTestSaveAndC
     auto click = &ScopedGUIClicks::Click;
     TavixEngine::PlayerPrefs::SetInt(Str("Kept"), 1);
     click(120.0f, 135.0f);  // "Test save"
-    EXPECT_EQ(Utf8(TavixEngine::PlayerPrefs::GetString(Str(Game::Puzzle::kSaveRecordKey))),
+    EXPECT_EQ(Utf8(TavixEngine::PlayerPrefs::GetString(Str(Game::Services::kSaveRecordKey))),
               Utf8(DebugPanel::get_TestSaveText()));
     click(60.0f, 85.0f);  // "Screen 1"
     EXPECT_EQ(Current(), 1);

@@ -24,6 +24,9 @@
 
 namespace DataTests
 {
+using namespace Game::Board;
+using namespace Game::Services;
+
 namespace
 {
 using namespace Game::Screens;
@@ -112,9 +115,8 @@ TEST_F(StatusWidgetTest, TheLivesWidgetShowsTheTimerOnlyWhileALifeRefills)
     SingletonBehaviour<LivesManager>::s_Instance = nullptr;
     SingletonBehaviour<LivesManager>::s_Quitting = true;
     for (int asked = 0; asked < 3; ++asked)
-        TestLog::ExpectWarning(std::string(Game::Puzzle::kSingletonQuitWarningHead) +
-                               "Game.Puzzle.LivesManager" +
-                               Game::Puzzle::kSingletonQuitWarningTail);
+        TestLog::ExpectWarning(std::string(Game::Board::kSingletonQuitWarningHead) +
+                               "Game.Puzzle.LivesManager" + Game::Board::kSingletonQuitWarningTail);
     widget->Refresh();
     widget->Tick();
     EXPECT_EQ(widget->Lives, 3);
@@ -147,8 +149,8 @@ TEST_F(StatusWidgetTest, TheStarIconsTriggerFollowsTheLevelsBestStars)
 
     // Once the progress manager is gone (the game quitting) no star is known.
     TavixEngine::Object::DestroyImmediate(ProgressManager::get_Instance()->get_gameObject());
-    TestLog::ExpectWarning(std::string(Game::Puzzle::kSingletonQuitWarningHead) +
-                           "Game.Puzzle.ProgressManager" + Game::Puzzle::kSingletonQuitWarningTail);
+    TestLog::ExpectWarning(std::string(Game::Board::kSingletonQuitWarningHead) +
+                           "Game.Puzzle.ProgressManager" + Game::Board::kSingletonQuitWarningTail);
     EXPECT_STREQ(LevelStarIcon::TriggerFor(1), kNoStarTrigger);
 }
 
@@ -193,7 +195,7 @@ protected:
         LevelScene::SetUp();
         LanguageManager::s_Instance = nullptr;
         LanguageManager::LanguageChanged = nullptr;
-        ProgressManager::get_Instance()->Record = New<Game::Puzzle::PlayerSaveRecord>();
+        ProgressManager::get_Instance()->Record = New<Game::Data::PlayerSaveRecord>();
     }
     void TearDown() override
     {
@@ -236,7 +238,7 @@ TEST_F(LanguageTest, AFirstStartTakesTheDevicesLanguageWhenHeldElseTheFirstAndSt
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.device);
-        ProgressManager::get_Instance()->Record = New<Game::Puzzle::PlayerSaveRecord>();
+        ProgressManager::get_Instance()->Record = New<Game::Data::PlayerSaveRecord>();
         ProgressManager::get_Instance()->GetSettings()->Text =
             c.stored != nullptr ? System::String::New(c.stored) : nullptr;
         LanguageManager::get_Instance()->ChangeLanguage(System::String::New("en"));
