@@ -3,7 +3,9 @@
 #include "Game/ImageEffects/EffectProperties.h"
 #include "Game/ImageEffects/EffectUtilities.h"
 #include "Kits/ScriptRuntime/ScriptingClassBuilder.h"
+#include "ScriptInterface/ScriptingAPI/Material.h"
 #include "ScriptInterface/ScriptingAPI/Mathf.h"
+#include "ScriptInterface/ScriptingAPI/Shader.h"
 #include "ScriptInterface/ScriptingAPI/SystemInfo.h"
 
 namespace Game::ImageEffects

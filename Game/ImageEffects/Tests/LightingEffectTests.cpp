@@ -11,6 +11,7 @@
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/Transform.h"
 #include "ScriptInterface/ScriptingAPI/EngineObjectAccess.h"
+#include "ScriptInterface/ScriptingAPI/Material.h"
 #include "ScriptInterface/ScriptingAPI/Transform.h"
 
 namespace EffectTests
