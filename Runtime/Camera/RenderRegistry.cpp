@@ -7,6 +7,8 @@
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/ObjectModel/Behaviour.h"
 
+constinit CallTable<RenderObjectCalls> g_RenderObjectCalls{"RenderObjectCalls"};
+
 namespace
 {
 RenderRegistry* s_RenderRegistry = nullptr;
@@ -232,6 +234,6 @@ void RenderRegistry::InvokeOnRenderObject()
     detached.owner = &m_RenderObjectBehaviours;
     detached.head.SpliceBack(m_RenderObjectBehaviours);
     while (BehaviourListNode* node = detached.PopFront())
-        if (m_OnRenderObject != nullptr)
-            m_OnRenderObject(*node->owner);
+        if (const auto call = g_RenderObjectCalls->callOnRenderObject)
+            call(*node->owner);
 }

@@ -10,6 +10,7 @@
 
 #include <map>
 
+#include "Foundation/CallTable/CallTable.h"
 #include "Foundation/Math/Rect.h"
 #include "Foundation/Utilities/DynamicArray.h"
 #include "Foundation/Utilities/STLAllocator.h"
@@ -20,6 +21,14 @@ class Behaviour;
 class Camera;
 struct CullResults;
 struct ShaderGlobalState;
+
+// A behaviour's "OnRenderObject", installed by script hosting (TavixMono) when
+// its classes initialise; without it the pass calls nothing.
+struct RenderObjectCalls
+{
+    void (*callOnRenderObject)(Behaviour& behaviour);
+};
+extern constinit CallTable<RenderObjectCalls> g_RenderObjectCalls;
 
 // A single render operation drawn by the forward loop at its render queue,
 // with the render's shader state.
@@ -54,7 +63,6 @@ public:
     using RenderCameraFunc = void (*)(Camera& camera, CullResults& results);
     // Renders a stereo camera, culling included (Camera::RenderStereo).
     using RenderStereoCameraFunc = void (*)(Camera& camera, int flags);
-    using OnRenderObjectFunc = void (*)(Behaviour& behaviour);
     using UpdateReflectionProbesFunc = void (*)();
 
     RenderRegistry();
@@ -96,7 +104,6 @@ public:
     {
         m_RenderStereoCamera = function;
     }
-    void SetOnRenderObjectFunction(OnRenderObjectFunc function) { m_OnRenderObject = function; }
     // The reflection probes' per-frame update, between the two camera loops.
     void SetUpdateReflectionProbesFunction(UpdateReflectionProbesFunc function)
     {
@@ -120,7 +127,6 @@ private:
     RenderCameraFunc m_RenderCamera = nullptr;
     RenderStereoCameraFunc m_RenderStereoCamera = nullptr;
     UpdateReflectionProbesFunc m_UpdateReflectionProbes = nullptr;
-    OnRenderObjectFunc m_OnRenderObject = nullptr;
 };
 
 // Lives from the graphics settings' class initialisation to its clean-up.

@@ -4,6 +4,7 @@
 
 #include "Foundation/Utilities/Logging.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderRegistry.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GameCode/UnloadUnusedAssets.h"
 #include "Runtime/Mono/MonoBehaviourPropertyBinding.h"
@@ -128,7 +129,7 @@ void LogWithObject(const EngineString& text, uint32_t mode, int instanceID)
 MonoBehaviour::MonoBehaviour(MemLabelIdentifier label, ObjectCreationMode mode)
     : Behaviour(label, mode), m_ScriptCache(nullptr), m_Methods(nullptr), m_UpdateNode(this),
       m_FixedUpdateNode(this), m_LateUpdateNode(this), m_GUINode(this, nullptr, nullptr),
-      m_AwakeCalled(0), m_StartCalled(0), m_Destroying(0)
+      m_RenderObjectNode(this), m_AwakeCalled(0), m_StartCalled(0), m_Destroying(0)
 {
 }
 
@@ -152,6 +153,9 @@ void MonoBehaviour::InitializeClass()
                       }});
     g_UnloadScriptingHooks.Install("TavixMono", kUnloadHooks);
     g_ScriptComponentHooks.Install("TavixMono", kComponentHooks);
+    g_RenderObjectCalls.Install("TavixMono", {[](Behaviour& behaviour) {
+                                    static_cast<MonoBehaviour&>(behaviour).CallOnRenderObject();
+                                }});
     RegisterMonoBehaviourPropertyBinding();
 }
 
@@ -160,6 +164,7 @@ void MonoBehaviour::CleanupClass()
     g_ScriptComponentHooks.Install("TavixMono", {});
     g_UnloadScriptingHooks.Install("TavixMono", {});
     g_ScriptComponentLoadCalls.Install("TavixMono", {});
+    g_RenderObjectCalls.Install("TavixMono", {});
 }
 
 // --- The managed instance ---
@@ -606,6 +611,11 @@ void MonoBehaviour::FixedUpdate()
     CallUpdateMethod(kScriptMessageFixedUpdate);
 }
 
+void MonoBehaviour::CallOnRenderObject()
+{
+    CallUpdateMethod(kScriptMessageOnRenderObject);
+}
+
 bool MonoBehaviour::IsScriptObjectScript() const
 {
     if (m_ScriptCache == nullptr)
@@ -728,6 +738,9 @@ void MonoBehaviour::AddToBehaviourLists()
         m_GUINode.getObjectState = guiHooks.objectState;
         guiHooks.addBehaviour(m_GUINode);
     }
+    if (HasMethod(kScriptMessageOnRenderObject))
+        if (RenderRegistry* registry = GetRenderRegistryPtr())
+            registry->AddRenderObjectBehaviour(m_RenderObjectNode);
     if (HasMethod(kScriptMessageOnRenderImage))
         if (Camera* camera = ImageFilterCamera(*this))
         {
@@ -750,6 +763,7 @@ void MonoBehaviour::RemoveFromBehaviourLists()
     m_FixedUpdateNode.Unlink();
     m_LateUpdateNode.Unlink();
     m_GUINode.Unlink();
+    m_RenderObjectNode.Unlink();
     if (HasMethod(kScriptMessageOnRenderImage))
         if (Camera* camera = ImageFilterCamera(*this))
             camera->RemoveImageFilter(this, &RenderImageThroughScript);

@@ -53,6 +53,9 @@ public:
     void Update() override;
     void FixedUpdate() override;
     void LateUpdate() override;
+    // The render registry's pass after a camera drew: "OnRenderObject", after
+    // the first start, while the game object is active.
+    void CallOnRenderObject();
     void AddToManager() override;
     void RemoveFromManager() override;
 
@@ -183,6 +186,7 @@ private:
     BehaviourListNode m_FixedUpdateNode;
     BehaviourListNode m_LateUpdateNode;
     GUIListNode m_GUINode;
+    BehaviourListNode m_RenderObjectNode;
     ObjectGUIState* m_GUIState = nullptr;
     uint8_t m_AwakeCalled;
     uint8_t m_StartCalled;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Camera/CameraCulling.h"
@@ -238,7 +239,8 @@ TEST_F(RenderRegistryTest, RenderObjectPassSurvivesBehavioursLeavingAndJoining)
     Camera& joiner = NewCamera();
     BehaviourListNode nodeA(&a), nodeB(&b), nodeC(&c), nodeJoiner(&joiner);
     RenderRegistry& registry = GetRenderRegistry();
-    registry.SetOnRenderObjectFunction(&RecordRenderObject);
+    const RenderObjectCalls installed = std::exchange(g_RenderObjectCalls.EntriesForTests(),
+                                                      RenderObjectCalls{&RecordRenderObject});
     for (BehaviourListNode* node : {&nodeA, &nodeB, &nodeC})
         registry.AddRenderObjectBehaviour(*node);
     s_RenderObjectCalls.clear();
@@ -257,6 +259,6 @@ TEST_F(RenderRegistryTest, RenderObjectPassSurvivesBehavioursLeavingAndJoining)
     s_OnRenderObject = [](Behaviour&) {};
     registry.InvokeOnRenderObject();
     EXPECT_EQ(s_RenderObjectCalls, (std::vector<Behaviour*>{&a, &joiner, &c}));
-    registry.SetOnRenderObjectFunction(nullptr);
+    g_RenderObjectCalls.EntriesForTests() = installed;
 }
 }  // namespace
