@@ -109,7 +109,7 @@ fi
 # the symbol (from its debugging information), else the object's name.
 where() {
     local object place
-    object=$(find "$build" -path "*/CMakeFiles/$1.dir/*" -name "$2" -print -quit)
+    object=$(newest -path "*/CMakeFiles/$1.dir/*" -name "$2")
     place=
     if [ -n "$object" ]; then
         place=$("$nm" -l --undefined-only "$object" 2>/dev/null |
