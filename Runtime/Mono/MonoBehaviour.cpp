@@ -35,7 +35,6 @@ TAVIX_IMPLEMENT_CLASS(MonoBehaviour);
 
 namespace
 {
-
 // The delayed start runs in the first input, fixed-step or update pass.
 const int kStartCallMode = kDelayedCallFixedStep | kDelayedCallUpdate | kDelayedCallAfterInput;
 
